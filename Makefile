@@ -1,0 +1,42 @@
+# Entry points: `make test` and `make run` (see README.md). `make fuzz` runs the fuzz targets.
+BUILD_DIR   ?= build/default
+ASAN_DIR    ?= build/asan
+FUZZ_DIR    ?= build/fuzz
+JOBS        ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
+GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
+
+.PHONY: test run fuzz deps configure build asan clean
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD_DIR)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD_DIR)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS)
+
+asan: deps
+	@test -f $(ASAN_DIR)/CMakeCache.txt || cmake -S . -B $(ASAN_DIR) -G "$(GENERATOR)" \
+	    -DCMAKE_BUILD_TYPE=Debug -DKC_SANITIZE=ON -DKC_WITH_JUCE=OFF -DKC_BENCHMARKS=OFF
+	cmake --build $(ASAN_DIR) --parallel $(JOBS)
+
+test: build asan
+	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS) --timeout 600
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    ctest --output-on-failure --parallel $(JOBS) --timeout 900
+
+run: build
+	@scripts/run-app.sh $(BUILD_DIR)
+
+fuzz: deps
+	@test -f $(FUZZ_DIR)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKC_FUZZ=ON -DKC_WITH_JUCE=OFF -DKC_BENCHMARKS=OFF -DKC_TESTS=OFF
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS)
+	scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace juce
+{
+class Component;
+class File;
+} // namespace juce
+
+namespace testsupport
+{
+
+// Drives the JUCE message loop on the calling (message) thread until the condition holds or the
+// time-out passes. Returns whether the condition held.
+bool runMessageLoopUntil(const std::function<bool()>& condition,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Runs the message loop until every message posted before this call has been delivered.
+void drainMessageLoop(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Writes a PNG of the component as it paints now. With KC_SCREENSHOT_DIR set, a relative name
+// is placed there; returns whether the file was written.
+bool saveScreenshot(juce::Component& component, const juce::File& file);
+
+} // namespace testsupport
