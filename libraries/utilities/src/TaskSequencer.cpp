@@ -1,0 +1,188 @@
+#include "utils/TaskSequencer.h"
+
+#include "utils/ThreadSafeQueue.h"
+
+#include <atomic>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+namespace utils
+{
+
+TaskSequencer::Task::Task(TaskId id, std::function<void()> function)
+    : id(id), storage(StdFunctionStorage { std::move(function) })
+{
+}
+
+TaskSequencer::Task::Task(TaskId id, std::shared_ptr<void> object, void (*invoke)(void*))
+    : id(id), storage(TypeErasedTaskStorage { std::move(object), invoke })
+{
+}
+
+void TaskSequencer::Task::run()
+{
+    if (auto* stored = std::get_if<StdFunctionStorage>(&storage))
+        stored->function();
+    else
+    {
+        auto& erased = std::get<TypeErasedTaskStorage>(storage);
+        erased.invoke(erased.object.get());
+    }
+}
+
+namespace
+{
+
+struct EarlierDue
+{
+    bool operator()(const TaskSequencer::DelayedTask& a, const TaskSequencer::DelayedTask& b) const
+    {
+        return a.due < b.due;
+    }
+};
+
+} // namespace
+
+struct TaskSequencer::Loop
+{
+    explicit Loop(std::string name) : worker(std::move(name)) {}
+
+    TaskId takeId() { return TaskId { counter.fetch_add(1) }; }
+
+    void append(Task task)
+    {
+        immediate.push(std::move(task));
+        worker.notify();
+    }
+
+    WorkerThread::WorkResult runNextTask();
+    void removeTask(TaskId id);
+
+    // Destroyed in reverse: the worker stops before any unrun task is destroyed.
+    ThreadSafeQueue<Task> immediate;
+    std::multiset<DelayedTask, EarlierDue> delayed; // worker thread only
+    std::unordered_map<TaskId, RepeatingTask> repeating; // worker thread only
+    std::atomic<std::uint64_t> counter { 0 };
+    WorkerThread worker;
+};
+
+WorkerThread::WorkResult TaskSequencer::Loop::runNextTask()
+{
+    if (std::optional<Task> task = immediate.pop())
+    {
+        task->run();
+        if (! repeating.empty())
+        {
+            // Measured from the end of this run, so a slow run pushes the next one back.
+            if (const auto found = repeating.find(task->getId()); found != repeating.end())
+                delayed.insert(DelayedTask { std::move(*task), std::chrono::steady_clock::now() + found->second.interval });
+        }
+    }
+
+    // Due entries join the back of the queue, behind the tasks already waiting there.
+    while (! delayed.empty() && delayed.begin()->due <= std::chrono::steady_clock::now())
+        immediate.push(std::move(delayed.extract(delayed.begin()).value().task));
+
+    if (immediate.size() != 0)
+        return WorkerThread::ReadyNow {};
+    if (! delayed.empty())
+        return WorkerThread::ReadyLater { delayed.begin()->due };
+    return WorkerThread::WaitingForMoreWork {};
+}
+
+void TaskSequencer::Loop::removeTask(TaskId id)
+{
+    for (auto entry = delayed.begin(); entry != delayed.end(); ++entry)
+    {
+        if (entry->task.getId() == id)
+        {
+            delayed.erase(entry);
+            break;
+        }
+    }
+    repeating.erase(id);
+}
+
+TaskSequencer::TaskSequencer() : TaskSequencer("Task Sequencer") {}
+
+TaskSequencer::TaskSequencer(std::string name) : loop(std::make_shared<Loop>(std::move(name)))
+{
+    // The worker's function holds the loop too: when the last owner lets go inside a task,
+    // the loop lives on until that task has returned and the worker has left.
+    loop->worker.start([loop = loop] { return loop->runNextTask(); });
+}
+
+TaskSequencer::~TaskSequencer()
+{
+    // Joins the worker, except on the worker itself, where it only asks it to leave after the
+    // running task; the loop and its unrun tasks then go with the worker's function.
+    loop->worker.stop();
+}
+
+void TaskSequencer::enqueue(std::shared_ptr<void> object, void (*invoke)(void*)) const
+{
+    loop->append(Task(loop->takeId(), std::move(object), invoke));
+}
+
+TaskId TaskSequencer::pushDelayedTask(std::function<void()> function, std::chrono::steady_clock::time_point due) const
+{
+    const TaskId id = loop->takeId();
+    DelayedTask delayed { Task(id, std::move(function)), due };
+    // The delayed set belongs to the worker, so the entry goes in through the queue.
+    loop->append(Task(loop->takeId(), [loop = loop.get(), delayed] { loop->delayed.insert(delayed); }));
+    return id;
+}
+
+TaskId TaskSequencer::pushRepeatingTask(std::function<void()> function, std::chrono::nanoseconds interval) const
+{
+    const TaskId id = loop->takeId();
+    RepeatingTask repeating { Task(id, std::move(function)), interval };
+    loop->append(Task(loop->takeId(), [loop = loop.get(), repeating] {
+        loop->repeating.insert_or_assign(repeating.task.getId(), repeating);
+        loop->immediate.push(repeating.task);
+    }));
+    return id;
+}
+
+std::future<void> TaskSequencer::cancel(TaskId id) const
+{
+    return push([loop = loop.get(), id] { loop->removeTask(id); });
+}
+
+namespace
+{
+
+class TaskSequencerTimeoutDelegate final : public TaskSequencer::TimeoutDelegate
+{
+public:
+    explicit TaskSequencerTimeoutDelegate(const TaskSequencer& sequencer) : sequencer(sequencer) {}
+
+    void restartTimeout(std::function<void()> onTimeout, std::chrono::seconds timeout) override
+    {
+        cancelTimeout();
+        pending = sequencer.pushDelayed(std::move(onTimeout), timeout).first;
+    }
+
+    // After the time-out has fired the id stays: cancelling it again does nothing.
+    void cancelTimeout() override
+    {
+        if (! pending)
+            return;
+        sequencer.cancel(*pending);
+        pending.reset();
+    }
+
+private:
+    const TaskSequencer& sequencer;
+    std::optional<TaskId> pending;
+};
+
+} // namespace
+
+std::unique_ptr<TaskSequencer::TimeoutDelegate> TaskSequencer::createTimeoutDelegate(const TaskSequencer& sequencer)
+{
+    return std::make_unique<TaskSequencerTimeoutDelegate>(sequencer);
+}
+
+} // namespace utils
