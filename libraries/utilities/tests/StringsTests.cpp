@@ -1,0 +1,120 @@
+#include "utils/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ranges>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Pieces = std::vector<std::string_view>;
+
+Pieces collect(utils::string::SplitRange range)
+{
+    return { range.begin(), range.end() };
+}
+
+TEST(Strings, SplitYieldsEmptyPiecesBetweenSeparatorsButNotForTheLastTwo)
+{
+    static_assert(std::ranges::forward_range<utils::string::SplitRange>);
+    struct Case
+    {
+        std::string_view text;
+        Pieces expected;
+    };
+    const Case cases[] = {
+        { "a,b,,c", { "a", "b", "", "c" } },
+        { "", {} },
+        { ",", {} },
+        { "abc", { "abc" } },
+        { "a,", { "a" } },
+        { "a,,", { "a" } },
+        { "a,,,", { "a", "" } },
+        { ",a", { "", "a" } },
+        { ",,a", { "", "", "a" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(collect(utils::string::split(c.text, ',')), c.expected);
+    }
+    EXPECT_EQ(collect(utils::string::lines("a\n\n")), Pieces { "a" });
+    EXPECT_EQ(collect(utils::string::lines("x=1\ny=2\n")), (Pieces { "x=1", "y=2" }));
+}
+
+TEST(Strings, SplitOnceSplitAtAndTake)
+{
+    using Pair = std::pair<std::string_view, std::string_view>;
+    EXPECT_EQ(utils::string::splitOnce("key=value=x", '='), (Pair { "key", "value=x" }));
+    EXPECT_EQ(utils::string::splitOnce("novalue", '='), (Pair { "novalue", "" }));
+    EXPECT_EQ(utils::string::splitAt("abcdef", 2), (Pair { "ab", "cdef" }));
+    EXPECT_EQ(utils::string::splitAt("ab", 5), (Pair { "ab", "" }));
+
+    std::string_view text = "abcdef";
+    EXPECT_EQ(utils::string::take(text, 4), "abcd");
+    EXPECT_EQ(text, "ef");
+    EXPECT_EQ(utils::string::take(text, 9), "ef");
+    EXPECT_EQ(text, "");
+}
+
+TEST(Strings, ToIntFollowsStoiInBaseTen)
+{
+    struct Case
+    {
+        std::string_view text;
+        std::optional<int> expected;
+    };
+    const Case cases[] = {
+        { " 42abc", 42 },
+        { "\t\n-17", -17 },
+        { "+8", 8 },
+        { "2147483647", 2147483647 },
+        { "-2147483648", -2147483647 - 1 },
+        { "0x1f", 0 },
+        { "abc", std::nullopt },
+        { "", std::nullopt },
+        { "   ", std::nullopt },
+        { "-", std::nullopt },
+        { "+-5", std::nullopt },
+        { "- 5", std::nullopt },
+        { "99999999999", std::nullopt },
+        { "2147483648", std::nullopt },
+        { "-2147483649", std::nullopt },
+        { "000000000000000000000000000001", 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(utils::string::toInt(c.text), c.expected);
+    }
+}
+
+TEST(Strings, FromBytesDropsOnlyOneTrailingZero)
+{
+    const auto text = [](std::initializer_list<unsigned char> values)
+    {
+        std::vector<std::byte> b;
+        for (auto v : values)
+            b.push_back(std::byte { v });
+        return utils::string::fromBytes(b);
+    };
+    EXPECT_EQ(text({ 0x61, 0x62, 0x00 }), "ab");
+    EXPECT_EQ(text({ 0x61, 0x00, 0x62 }), std::string("a\0b", 3));
+    EXPECT_EQ(text({ 0x61, 0x00, 0x00 }), std::string("a\0", 2));
+    EXPECT_EQ(text({}), "");
+}
+
+TEST(Strings, BytesOfTextWithAndWithoutTheTerminator)
+{
+    const std::string text = "ab";
+    const auto withZero = utils::string::asBytesNullTerminated(text);
+    ASSERT_EQ(withZero.size(), 3u);
+    EXPECT_EQ(withZero[2], std::byte { 0 });
+    EXPECT_EQ(utils::string::asBytesWithoutNullTerminator(text).size(), 2u);
+    EXPECT_EQ(utils::string::fromBytes(withZero), text);
+}
+
+} // namespace
