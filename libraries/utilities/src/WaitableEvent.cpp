@@ -5,10 +5,10 @@ namespace utils
 
 void WaitableEvent::notify() const
 {
-    {
-        std::lock_guard lock(mutex);
-        signalled = true;
-    }
+    // Woken under the mutex: a waiter that owns the event may destroy it as soon as its wait
+    // returns, which cannot happen before the notifier lets go of the mutex.
+    std::lock_guard lock(mutex);
+    signalled = true;
     condition.notify_one();
 }
 

@@ -149,8 +149,8 @@ TEST(TaskSequencer, TasksFromSeveralProducersKeepEachProducersOrder)
 {
     constexpr int producers = 4;
     constexpr int tasksPerProducer = 500;
-    utils::TaskSequencer sequencer("Producers");
     std::vector<std::vector<int>> seen(producers); // written by the worker only
+    utils::TaskSequencer sequencer("Producers");
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p)
         threads.emplace_back([&, p] {
@@ -175,6 +175,10 @@ TEST(TaskSequencer, FutureCarriesTheResultOrTheExceptionAndTheWorkerGoesOn)
     auto value = sequencer.push([] { return 42; });
     auto failure = sequencer.push([]() -> int { throw std::runtime_error("x"); });
     auto moveOnly = sequencer.push([p = std::make_unique<int>(7)] { return *p; });
+    // Once the last task ran, the worker holds none of the earlier ones, so the exception is
+    // not shared with it while read here (ThreadSanitizer cannot see its reference count).
+    ASSERT_TRUE(isReady(moveOnly));
+    EXPECT_EQ(moveOnly.get(), 7);
     ASSERT_TRUE(isReady(value));
     EXPECT_EQ(value.get(), 42);
     ASSERT_TRUE(isReady(failure));
@@ -187,8 +191,6 @@ TEST(TaskSequencer, FutureCarriesTheResultOrTheExceptionAndTheWorkerGoesOn)
     {
         EXPECT_STREQ(e.what(), "x");
     }
-    ASSERT_TRUE(isReady(moveOnly));
-    EXPECT_EQ(moveOnly.get(), 7);
 }
 
 TEST(TaskSequencer, DelayedAndRepeatingPushesTakeTwoIdsOtherPushesOne)
@@ -205,8 +207,8 @@ TEST(TaskSequencer, DelayedAndRepeatingPushesTakeTwoIdsOtherPushesOne)
 TEST(TaskSequencer, DelayedTaskRunsAfterLaterImmediateTasksAndNotBeforeItsTime)
 {
     constexpr auto delay = 200ms;
-    utils::TaskSequencer sequencer;
     RunLog log;
+    utils::TaskSequencer sequencer;
     const auto pushed = Clock::now();
     auto [id, delayed] = sequencer.pushDelayed([&] { log.add("delayed"); }, delay);
     auto ranAt = std::make_shared<Clock::time_point>();
@@ -220,8 +222,8 @@ TEST(TaskSequencer, DelayedTaskRunsAfterLaterImmediateTasksAndNotBeforeItsTime)
 
 TEST(TaskSequencer, DueDelayedTaskQueuesBehindTasksAlreadyWaiting)
 {
-    utils::TaskSequencer sequencer;
     RunLog log;
+    utils::TaskSequencer sequencer;
     // The long task keeps the worker busy past the due time while more tasks queue up.
     sequencer.push([] { std::this_thread::sleep_for(50ms); });
     auto delayed = sequencer.pushDelayed([&] { log.add("delayed"); }, 10ms).second;
@@ -235,9 +237,9 @@ TEST(TaskSequencer, DelayedTasksWithEqualDueTimesAllRun)
 {
     // Float nanoseconds near the clock's current value are milliseconds apart, so pushes in a
     // row get the same due time.
-    utils::TaskSequencer sequencer;
     std::atomic<int> runs { 0 };
     std::vector<std::future<void>> futures;
+    utils::TaskSequencer sequencer;
     for (int i = 0; i < 3; ++i)
         futures.push_back(sequencer.pushDelayed([&] { ++runs; }, std::chrono::duration<float, std::milli>(5)).second);
     for (auto& f : futures)
@@ -247,8 +249,8 @@ TEST(TaskSequencer, DelayedTasksWithEqualDueTimesAllRun)
 
 TEST(TaskSequencer, CancelledDelayedTaskNeverRunsAndReportsABrokenPromise)
 {
-    utils::TaskSequencer sequencer;
     std::atomic<bool> ran { false };
+    utils::TaskSequencer sequencer;
     auto [id, future] = sequencer.pushDelayed([&] { ran = true; }, 100ms);
     auto cancelled = sequencer.cancel(id);
     ASSERT_TRUE(isReady(cancelled));
@@ -268,8 +270,8 @@ TEST(TaskSequencer, CancelOfAnIdWithoutPendingTaskChangesNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        utils::TaskSequencer sequencer;
         std::atomic<int> repeats { 0 };
+        utils::TaskSequencer sequencer;
         auto [id, delayed] = sequencer.pushDelayed([] {}, 20ms);
         const auto repeating = sequencer.pushRepeating([&] { ++repeats; }, 1ms);
         auto cancelled = sequencer.cancel(utils::TaskId { id.value + c.offset });
@@ -289,10 +291,10 @@ TEST(TaskSequencer, RepeatingTaskRunsAtOnceThenOneIntervalAfterEachRunEnds)
 {
     constexpr auto interval = 50ms;
     constexpr auto runTime = 30ms;
-    utils::TaskSequencer sequencer;
     std::mutex mutex;
     std::vector<Clock::time_point> starts;
     utils::WaitableEvent thirdRun;
+    utils::TaskSequencer sequencer;
     const auto pushed = Clock::now();
     const auto id = sequencer.pushRepeating(
         [&] {
@@ -325,8 +327,8 @@ TEST(TaskSequencer, RepeatingTaskRunsAtOnceThenOneIntervalAfterEachRunEnds)
 
 TEST(TaskSequencer, RepeatingRunAlreadyQueuedRunsOnceAfterCancel)
 {
-    utils::TaskSequencer sequencer;
     RunLog log;
+    utils::TaskSequencer sequencer;
     // The registration queues the first run behind the cancellation pushed right after it.
     sequencer.push([] { std::this_thread::sleep_for(20ms); });
     const auto id = sequencer.pushRepeating([&] { log.add("run"); }, 1ms);
@@ -337,11 +339,11 @@ TEST(TaskSequencer, RepeatingRunAlreadyQueuedRunsOnceAfterCancel)
 
 TEST(TaskSequencer, DestructionFinishesTheRunningTaskAndBreaksTheQueuedOnes)
 {
-    auto sequencer = std::make_unique<utils::TaskSequencer>();
     utils::WaitableEvent started;
     utils::WaitableEvent mayFinish;
     std::atomic<bool> finished { false };
     RunLog log;
+    auto sequencer = std::make_unique<utils::TaskSequencer>();
     sequencer->push([&] {
         started.notify();
         mayFinish.waitFor(generous);
@@ -372,10 +374,10 @@ TEST(TaskSequencer, DestructionFinishesTheRunningTaskAndBreaksTheQueuedOnes)
 TEST(TaskSequencer, DestroyedByItsOwnTaskFinishesThatTaskAndBreaksTheQueuedOnes)
 {
     // The last owner of a device may let go inside one of the device's own tasks.
-    auto sequencer = std::make_unique<utils::TaskSequencer>("Self Destroy");
     RunLog log;
     utils::WaitableEvent proceed;
     std::promise<pid_t> workerId;
+    auto sequencer = std::make_unique<utils::TaskSequencer>("Self Destroy");
     sequencer->push([&] {
         workerId.set_value(::gettid());
         proceed.wait();
@@ -387,19 +389,21 @@ TEST(TaskSequencer, DestroyedByItsOwnTaskFinishesThatTaskAndBreaksTheQueuedOnes)
     const pid_t worker = workerId.get_future().get();
     proceed.notify();
 
-    EXPECT_TRUE(reportsBrokenPromise(queued));
-    EXPECT_TRUE(reportsBrokenPromise(delayed));
-    EXPECT_EQ(log.get(), std::vector<std::string> { "after destruction" });
+    // Read the broken promises only once the worker has let go of them, so that their exception
+    // is not shared with it (ThreadSanitizer cannot see the exception's reference count).
     const auto deadline = Clock::now() + generous;
     while (threadExists(worker) && Clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     EXPECT_FALSE(threadExists(worker)) << "the worker leaves after the task";
+    EXPECT_EQ(log.get(), std::vector<std::string> { "after destruction" });
+    EXPECT_TRUE(reportsBrokenPromise(queued));
+    EXPECT_TRUE(reportsBrokenPromise(delayed));
 }
 
 TEST(TaskSequencer, TasksMayPushToTheirOwnSequencer)
 {
-    utils::TaskSequencer sequencer;
     RunLog log;
+    utils::TaskSequencer sequencer;
     std::promise<void> done;
     sequencer.push([&] {
         sequencer.push([&] { log.add("follow-up"); });
@@ -413,12 +417,12 @@ TEST(TaskSequencer, TasksMayPushToTheirOwnSequencer)
 
 TEST(TimeoutDelegate, RestartReplacesCancelRemovesAndDestructionKeepsThePendingTimeout)
 {
-    utils::TaskSequencer sequencer;
     RunLog log;
     std::mutex mutex;
     Clock::time_point restartedAt;
     Clock::time_point firedAt;
     utils::WaitableEvent fired;
+    utils::TaskSequencer sequencer;
 
     auto restarted = utils::TaskSequencer::createTimeoutDelegate(sequencer);
     auto cancelled = utils::TaskSequencer::createTimeoutDelegate(sequencer);
@@ -463,14 +467,14 @@ TEST(TimeoutDelegate, CancelWithoutPendingTimeoutPushesNothing)
 TEST(TaskSequencerTimer, PushesPeriodicallyToTheSequencerUntilStopped)
 {
     constexpr auto period = 50ms;
+    std::atomic<int> calls { 0 };
+    std::atomic<bool> onWorker { true };
+    utils::WaitableEvent thirdCall;
     utils::TaskSequencer sequencer;
     auto workerFuture = sequencer.push([] { return std::this_thread::get_id(); });
     ASSERT_TRUE(isReady(workerFuture));
     const auto worker = workerFuture.get();
 
-    std::atomic<int> calls { 0 };
-    std::atomic<bool> onWorker { true };
-    utils::WaitableEvent thirdCall;
     utils::TaskSequencerTimer timer(sequencer);
     const auto start = Clock::now();
     timer.start(period, [&] {
@@ -492,10 +496,10 @@ TEST(TaskSequencerTimer, PushesPeriodicallyToTheSequencerUntilStopped)
 TEST(TaskSequencerTimer, SingleShotPushesOnceAfterTheDelay)
 {
     constexpr auto delay = 50ms;
-    utils::TaskSequencer sequencer;
     std::atomic<int> calls { 0 };
     utils::WaitableEvent called;
     Clock::time_point calledAt;
+    utils::TaskSequencer sequencer;
     utils::TaskSequencerTimer timer(sequencer);
     const auto start = Clock::now();
     timer.singleShotTimerStart(delay, [&] {

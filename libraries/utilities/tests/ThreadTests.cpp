@@ -121,11 +121,11 @@ TEST(WaitableEvent, TimedWaitReportsTimeOutAndLeavesTheFlagClear)
 
 TEST(Thread, StopWakesTheFunctionAndJoinsIt)
 {
+    std::atomic<bool> returned { false };
+    utils::WaitableEvent started;
     utils::Thread thread("Stop Test");
     thread.stop(); // never started: nothing to do
 
-    std::atomic<bool> returned { false };
-    utils::WaitableEvent started;
     thread.start([&] {
         started.notify();
         while (! thread.shouldExit())
@@ -139,11 +139,11 @@ TEST(Thread, StopWakesTheFunctionAndJoinsIt)
 
 TEST(Thread, StopFromItsOwnFunctionDoesNotJoinAndTheOwnerJoinsLater)
 {
-    utils::Thread thread("Self Stop");
     utils::WaitableEvent stoppedItself;
     utils::WaitableEvent mayReturn;
     std::atomic<bool> sawExitFlag { false };
     std::atomic<bool> returned { false };
+    utils::Thread thread("Self Stop");
     thread.start([&] {
         thread.stop();
         sawExitFlag = thread.shouldExit();
@@ -160,9 +160,10 @@ TEST(Thread, StopFromItsOwnFunctionDoesNotJoinAndTheOwnerJoinsLater)
 
 TEST(Thread, StartStopsThePreviousRunFirst)
 {
-    utils::Thread thread("Restart");
     std::atomic<bool> firstReturned { false };
     utils::WaitableEvent firstStarted;
+    std::promise<bool> firstHadReturned;
+    utils::Thread thread("Restart");
     thread.start([&] {
         firstStarted.notify();
         while (! thread.shouldExit())
@@ -171,7 +172,6 @@ TEST(Thread, StartStopsThePreviousRunFirst)
     });
     firstStarted.wait();
 
-    std::promise<bool> firstHadReturned;
     thread.start([&] { firstHadReturned.set_value(firstReturned.load()); });
     auto result = firstHadReturned.get_future();
     ASSERT_EQ(result.wait_for(generous), std::future_status::ready);
@@ -195,8 +195,8 @@ TEST(Thread, OperatingSystemNameIsTheFirstFifteenBytes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        utils::Thread thread(c.name);
         std::promise<std::string> name;
+        utils::Thread thread(c.name);
         thread.start([&] { name.set_value(readCurrentThreadName()); });
         EXPECT_EQ(name.get_future().get(), c.expected);
     }
@@ -212,8 +212,9 @@ TEST(Thread, RefusedThreadThrowsAndLeavesTheThreadIdle)
     ::pthread_attr_setstacksize(&huge, std::size_t { 1 } << 60);
     ASSERT_EQ(::pthread_setattr_default_np(&huge), 0);
 
-    utils::Thread thread("Refused");
     std::atomic<bool> ran { false };
+    utils::WaitableEvent ranLater;
+    utils::Thread thread("Refused");
     try
     {
         thread.start([&] { ran = true; });
@@ -230,7 +231,6 @@ TEST(Thread, RefusedThreadThrowsAndLeavesTheThreadIdle)
 
     thread.stop();
     EXPECT_FALSE(ran);
-    utils::WaitableEvent ranLater;
     thread.start([&] { ranLater.notify(); });
     EXPECT_FALSE(ranLater.waitFor(generous)) << "the thread can start once the system allows it";
 }
