@@ -33,7 +33,8 @@ void writeAll(int fd, std::string_view data)
 }
 } // namespace
 
-ProcessResult runProcess(const std::vector<std::string>& arguments, std::string_view input)
+ProcessResult runProcess(const std::vector<std::string>& arguments, std::string_view input,
+                         const std::filesystem::path& workingDirectory)
 {
     ProcessResult result;
     if (arguments.empty())
@@ -54,6 +55,8 @@ ProcessResult runProcess(const std::vector<std::string>& arguments, std::string_
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+    if (! workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
 
     std::vector<char*> argv;
     for (const auto& a : arguments)

@@ -16,8 +16,10 @@ struct ProcessResult
     std::string output; // what the program wrote to its standard output
 };
 
-// Runs arguments[0] (searched in PATH) with the arguments, feeding `input` to its standard input.
-ProcessResult runProcess(const std::vector<std::string>& arguments, std::string_view input = {});
+// Runs arguments[0] (searched in PATH) with the arguments, feeding `input` to its standard
+// input, in `workingDirectory` when one is given.
+ProcessResult runProcess(const std::vector<std::string>& arguments, std::string_view input = {},
+                         const std::filesystem::path& workingDirectory = {});
 
 // A fresh folder under the system's temporary folder, removed with everything in it on destruction.
 class TemporaryDirectory

@@ -1,0 +1,44 @@
+#pragma once
+
+// Frequencies in whole hertz, and the three sample-rate bands that each have their own
+// router table on a device.
+
+#include <compare>
+#include <cstddef>
+#include <functional>
+#include <ostream>
+
+namespace utils
+{
+
+struct Hertz
+{
+    int value = 0;
+
+    constexpr Hertz() noexcept = default;
+    constexpr explicit Hertz(int value) noexcept : value(value) {}
+
+    friend constexpr auto operator<=>(const Hertz&, const Hertz&) noexcept = default;
+};
+
+using SampleRate = Hertz;
+
+inline std::ostream& operator<<(std::ostream& stream, const Hertz& frequency)
+{
+    return stream << frequency.value << " Hz";
+}
+
+enum class SampleRateBand : int
+{
+    low = 0,
+    middle = 1,
+    high = 2,
+};
+
+} // namespace utils
+
+template <>
+struct std::hash<utils::Hertz>
+{
+    std::size_t operator()(const utils::Hertz& frequency) const noexcept { return std::hash<int> {}(frequency.value); }
+};

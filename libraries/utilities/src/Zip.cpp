@@ -1,0 +1,257 @@
+#include "utils/Zip.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <optional>
+
+namespace utils
+{
+
+namespace
+{
+// The file functions below implement minizip's file interface over memory. minizip calls
+// them only on the thread that runs writeZip or readZip.
+
+// The new position of a seek, clamped to [0, size]; any other origin keeps the position.
+std::size_t seekPosition(std::size_t position, std::size_t size, uLong offset, int origin)
+{
+    // Offsets from the current position or the end may be negative, carried in an unsigned
+    // argument.
+    const auto relative = static_cast<long long>(offset);
+    const auto fromBase = [relative](std::size_t base) -> std::size_t
+    {
+        const auto target = static_cast<long long>(base) + relative;
+        return target <= 0 ? 0 : static_cast<std::size_t>(target);
+    };
+    switch (origin)
+    {
+        case ZLIB_FILEFUNC_SEEK_SET:
+            position = static_cast<std::size_t>(offset);
+            break;
+        case ZLIB_FILEFUNC_SEEK_CUR:
+            position = fromBase(position);
+            break;
+        case ZLIB_FILEFUNC_SEEK_END:
+            position = fromBase(size);
+            break;
+        default:
+            break;
+    }
+    return std::min(position, size);
+}
+
+struct MemoryWriter
+{
+    std::size_t position = 0;
+    std::vector<std::byte> buffer;
+
+    static voidpf ZCALLBACK open(voidpf opaque, const char*, int) { return opaque; }
+
+    static uLong ZCALLBACK read(voidpf, voidpf stream, void* destination, uLong size)
+    {
+        auto& self = *static_cast<MemoryWriter*>(stream);
+        const auto count = std::min<std::size_t>(size, self.buffer.size() - self.position);
+        if (count > 0)
+            std::memcpy(destination, self.buffer.data() + self.position, count);
+        self.position += count;
+        return count;
+    }
+
+    static uLong ZCALLBACK write(voidpf, voidpf stream, const void* source, uLong size)
+    {
+        auto& self = *static_cast<MemoryWriter*>(stream);
+        if (self.position + size > self.buffer.size())
+            self.buffer.resize(self.position + size); // zero-fills any gap
+        if (size > 0)
+            std::memcpy(self.buffer.data() + self.position, source, size);
+        self.position += size;
+        return size;
+    }
+
+    static long ZCALLBACK tell(voidpf, voidpf stream)
+    {
+        return static_cast<long>(static_cast<MemoryWriter*>(stream)->position);
+    }
+
+    static long ZCALLBACK seek(voidpf, voidpf stream, uLong offset, int origin)
+    {
+        auto& self = *static_cast<MemoryWriter*>(stream);
+        self.position = seekPosition(self.position, self.buffer.size(), offset, origin);
+        return 0;
+    }
+
+    static int ZCALLBACK close(voidpf, voidpf) { return 0; }
+    static int ZCALLBACK error(voidpf, voidpf) { return 0; }
+
+    zlib_filefunc_def functions() { return { open, read, write, tell, seek, close, error, this }; }
+};
+
+struct MemoryReader
+{
+    std::size_t position = 0;
+    std::span<const std::byte> bytes;
+
+    static voidpf ZCALLBACK open(voidpf opaque, const char*, int) { return opaque; }
+
+    static uLong ZCALLBACK read(voidpf, voidpf stream, void* destination, uLong size)
+    {
+        auto& self = *static_cast<MemoryReader*>(stream);
+        const auto count = std::min<std::size_t>(size, self.bytes.size() - self.position);
+        if (count > 0)
+            std::memcpy(destination, self.bytes.data() + self.position, count);
+        self.position += count;
+        return count;
+    }
+
+    static uLong ZCALLBACK write(voidpf, voidpf, const void*, uLong) { return 0; }
+
+    static long ZCALLBACK tell(voidpf, voidpf stream)
+    {
+        return static_cast<long>(static_cast<MemoryReader*>(stream)->position);
+    }
+
+    static long ZCALLBACK seek(voidpf, voidpf stream, uLong offset, int origin)
+    {
+        auto& self = *static_cast<MemoryReader*>(stream);
+        self.position = seekPosition(self.position, self.bytes.size(), offset, origin);
+        return 0;
+    }
+
+    static int ZCALLBACK close(voidpf, voidpf) { return 0; }
+    static int ZCALLBACK error(voidpf, voidpf) { return 0; }
+
+    zlib_filefunc_def functions() { return { open, read, write, tell, seek, close, error, this }; }
+};
+
+// minizip wants a file name to hand to the open function, which ignores it.
+constexpr char memoryFileName[] = "memory";
+
+bool isStorableName(const std::string& name)
+{
+    return name.size() <= 0xffff && name.find('\0') == std::string::npos;
+}
+
+// Reads the current entry's name whole, whatever its length.
+std::optional<std::pair<std::string, unz_file_info>> readEntryInfo(unzFile archive)
+{
+    unz_file_info info {};
+    if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return std::nullopt;
+    std::vector<char> name(info.size_filename + 1);
+    if (unzGetCurrentFileInfo(archive, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
+        return std::nullopt;
+    return std::pair { std::string(name.data(), info.size_filename), info };
+}
+
+// An archive without entries is nothing but its end-of-central-directory record: its signature,
+// zero counts and offsets, and a comment of the given length. minizip's search for that record
+// never looks at offset 0, so it cannot open such an archive by itself.
+bool isArchiveWithoutEntries(std::span<const std::byte> bytes)
+{
+    constexpr std::size_t recordSize = 22;
+    if (bytes.size() < recordSize)
+        return false;
+    const auto byteAt = [&](std::size_t i) { return std::to_integer<unsigned>(bytes[i]); };
+    constexpr unsigned char signature[] = { 'P', 'K', 5, 6 };
+    for (std::size_t i = 0; i < 4; ++i)
+        if (byteAt(i) != signature[i])
+            return false;
+    for (std::size_t i = 4; i < 20; ++i)
+        if (byteAt(i) != 0)
+            return false;
+    const auto commentLength = byteAt(20) | byteAt(21) << 8;
+    return bytes.size() == recordSize + commentLength;
+}
+} // namespace
+
+expected<std::vector<std::byte>, std::variant<FailedToOpenZip, FailedToWriteFile, FailedToCloseZip>> writeZip(
+    const ZipContents& files)
+{
+    MemoryWriter writer;
+    auto functions = writer.functions();
+    auto archive = zipOpen2(memoryFileName, APPEND_STATUS_CREATE, nullptr, &functions);
+    if (archive == nullptr)
+        return unexpected(FailedToOpenZip {});
+
+    for (const auto& [name, data] : files)
+    {
+        const zip_fileinfo info {};
+        const bool written = isStorableName(name) && data.size() <= UINT_MAX
+            && zipOpenNewFileInZip(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                   Z_DEFAULT_COMPRESSION)
+                == ZIP_OK
+            && zipWriteInFileInZip(archive, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK
+            && zipCloseFileInZip(archive) == ZIP_OK;
+        if (! written)
+        {
+            zipClose(archive, nullptr);
+            return unexpected(FailedToWriteFile { name });
+        }
+    }
+
+    if (zipClose(archive, nullptr) != ZIP_OK)
+        return unexpected(FailedToCloseZip {});
+    return std::move(writer.buffer);
+}
+
+expected<ZipContents, std::variant<FailedToOpenZip, FailedToReadFile>> readZip(std::span<const std::byte> bytes)
+{
+    if (isArchiveWithoutEntries(bytes))
+        return ZipContents {};
+
+    MemoryReader reader { 0, bytes };
+    auto functions = reader.functions();
+    auto archive = unzOpen2(memoryFileName, &functions);
+    if (archive == nullptr)
+        return unexpected(FailedToOpenZip {});
+    struct Closer
+    {
+        unzFile archive;
+        ~Closer() { unzClose(archive); }
+    } closer { archive };
+
+    unz_global_info global {};
+    if (unzGetGlobalInfo(archive, &global) != UNZ_OK)
+        return unexpected(FailedToOpenZip {});
+    ZipContents files;
+    if (global.number_entry == 0)
+        return files;
+    if (unzGoToFirstFile(archive) != UNZ_OK)
+        return unexpected(FailedToOpenZip {});
+
+    do
+    {
+        const auto entry = readEntryInfo(archive);
+        if (! entry)
+            return unexpected(FailedToReadFile {});
+        const auto& [name, info] = *entry;
+        if (unzOpenCurrentFile(archive) != UNZ_OK)
+            return unexpected(FailedToReadFile { name });
+
+        // The header's size is only a hint from the archive: it may lie.
+        constexpr uLong largestReservation = 1 << 20;
+        std::vector<std::byte> data;
+        data.reserve(std::min(info.uncompressed_size, largestReservation));
+        std::byte piece[8192];
+        int count = 0;
+        while ((count = unzReadCurrentFile(archive, piece, sizeof piece)) > 0)
+            data.insert(data.end(), piece, piece + count);
+        if (count < 0)
+        {
+            unzCloseCurrentFile(archive);
+            return unexpected(FailedToReadFile { name });
+        }
+        data.shrink_to_fit();
+        files.try_emplace(name, std::move(data));
+        // A checksum mismatch shows only here, and is not treated as a failure.
+        unzCloseCurrentFile(archive);
+    } while (unzGoToNextFile(archive) == UNZ_OK);
+
+    return files;
+}
+
+} // namespace utils
