@@ -1,0 +1,35 @@
+#pragma once
+
+#include "deviceemulator/DeviceEmulator.h"
+
+#include "pal/DeviceBase.h"
+
+#include <memory>
+
+namespace deviceemulator
+{
+
+// The real DeviceBase over the emulator as its DCP primitive, so that every test above the
+// transport runs the generic device code. Waits of the erase poll are skipped unless a test
+// installs its own sleep function.
+class EmulatedDevice : public Pal::DeviceBase
+{
+public:
+    static constexpr std::uint32_t defaultMaxTransferSize = 1024;
+
+    explicit EmulatedDevice(std::shared_ptr<DeviceEmulator> emulator,
+                            std::uint32_t maxTransferSize = defaultMaxTransferSize);
+    ~EmulatedDevice() override;
+
+    std::uint32_t dcpCommand(std::uint16_t category, std::uint16_t command, const void* data, std::size_t dataSize,
+                             void* response, std::size_t* responseSize) override;
+    std::uint32_t maxTransferSize() const override;
+
+    DeviceEmulator& getEmulator() const noexcept { return *emulator; }
+
+private:
+    std::shared_ptr<DeviceEmulator> emulator;
+    std::uint32_t maxTransfer;
+};
+
+} // namespace deviceemulator
