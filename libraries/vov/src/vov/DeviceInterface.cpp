@@ -1,0 +1,8 @@
+#include "vov/DeviceInterface.h"
+
+namespace vov
+{
+
+template class DeviceInterface<Result>;
+
+} // namespace vov
