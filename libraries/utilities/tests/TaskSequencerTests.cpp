@@ -2,11 +2,11 @@
 #include "utils/TaskSequencerTimer.h"
 #include "utils/WaitableEvent.h"
 
+#include "ThreadInspection.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -81,36 +81,6 @@ void waitPast(const utils::TaskSequencer& sequencer, std::chrono::duration<doubl
     ASSERT_TRUE(isReady(marker));
 }
 
-std::string readThreadName(pid_t tid)
-{
-    std::ifstream comm("/proc/self/task/" + std::to_string(tid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
-}
-
-bool threadExists(pid_t tid)
-{
-    return std::filesystem::exists("/proc/self/task/" + std::to_string(tid));
-}
-
-// True once the thread sleeps in the kernel (for these tests: blocked in a join).
-bool waitUntilThreadSleeps(pid_t tid)
-{
-    const auto deadline = Clock::now() + generous;
-    while (Clock::now() < deadline)
-    {
-        std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        // The state follows the command name, which is in parentheses.
-        const auto close = text.rfind(')');
-        if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S')
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
-}
-
 TEST(TaskSequencer, TasksRunOneAtATimeInPushOrderOnTheNamedWorker)
 {
     struct Case
@@ -132,7 +102,7 @@ TEST(TaskSequencer, TasksRunOneAtATimeInPushOrderOnTheNamedWorker)
                 log.add(name);
                 return ::gettid();
             }));
-        auto name = c.sequencer->push([] { return readThreadName(::gettid()); });
+        auto name = c.sequencer->push([] { return threadinspection::readThreadName(::gettid()); });
         ASSERT_TRUE(isReady(name));
         EXPECT_EQ(name.get(), c.osName);
         EXPECT_EQ(log.get(), (std::vector<std::string> { "A", "B", "C" }));
@@ -361,7 +331,7 @@ TEST(TaskSequencer, DestructionFinishesTheRunningTaskAndBreaksTheQueuedOnes)
         sequencer.reset();
     });
     // Let the running task end only once the destructor waits for it.
-    EXPECT_TRUE(waitUntilThreadSleeps(destroyerId.get_future().get()));
+    EXPECT_TRUE(threadinspection::waitUntilThreadSleeps(destroyerId.get_future().get(), generous));
     mayFinish.notify();
     destroyer.join();
 
@@ -391,10 +361,7 @@ TEST(TaskSequencer, DestroyedByItsOwnTaskFinishesThatTaskAndBreaksTheQueuedOnes)
 
     // Read the broken promises only once the worker has let go of them, so that their exception
     // is not shared with it (ThreadSanitizer cannot see the exception's reference count).
-    const auto deadline = Clock::now() + generous;
-    while (threadExists(worker) && Clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_FALSE(threadExists(worker)) << "the worker leaves after the task";
+    EXPECT_TRUE(threadinspection::waitUntilThreadEnds(worker, generous)) << "the worker leaves after the task";
     EXPECT_EQ(log.get(), std::vector<std::string> { "after destruction" });
     EXPECT_TRUE(reportsBrokenPromise(queued));
     EXPECT_TRUE(reportsBrokenPromise(delayed));

@@ -4,13 +4,15 @@
 #include "utils/WaitableEvent.h"
 #include "utils/WorkerThread.h"
 
+#include "ThreadInspection.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <future>
 #include <mutex>
 #include <pthread.h>
+#include <unistd.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -24,14 +26,6 @@ namespace
 
 // Long enough never to expire on a loaded machine unless something hangs.
 constexpr auto generous = 10s;
-
-std::string readCurrentThreadName()
-{
-    std::ifstream comm("/proc/thread-self/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
-}
 
 // Timestamps of calls made on another thread, with an event per call to wait on.
 class CallLog
@@ -158,6 +152,32 @@ TEST(Thread, StopFromItsOwnFunctionDoesNotJoinAndTheOwnerJoinsLater)
     EXPECT_TRUE(returned);
 }
 
+TEST(Thread, StopFromItsOwnFunctionWhileTheOwnerJoinsDoesNotDeadlock)
+{
+    // A single-shot timer stops its own thread when it fires, possibly just as its owner stops it.
+    // Should they deadlock, both threads are left behind so that the test fails instead of hanging.
+    auto state = std::make_shared<std::atomic<bool>>(false); // whether the owner was joining
+    auto* thread = new utils::Thread("Stop Race");
+    utils::WaitableEvent ownerDone;
+    std::thread owner([state, thread, &ownerDone] {
+        const pid_t ownerId = ::gettid();
+        thread->start([state, thread, ownerId] {
+            *state = threadinspection::waitUntilThreadSleeps(ownerId, generous);
+            thread->stop();
+        });
+        thread->stop();
+        ownerDone.notify();
+    });
+    if (ownerDone.waitFor(2 * generous))
+    {
+        owner.detach();
+        FAIL() << "stop() from the thread itself waited for its owner";
+    }
+    owner.join();
+    delete thread;
+    EXPECT_TRUE(*state);
+}
+
 TEST(Thread, StartStopsThePreviousRunFirst)
 {
     std::atomic<bool> firstReturned { false };
@@ -181,7 +201,7 @@ TEST(Thread, StartStopsThePreviousRunFirst)
 
 TEST(Thread, OperatingSystemNameIsTheFirstFifteenBytes)
 {
-    const std::string inherited = readCurrentThreadName();
+    const std::string inherited = threadinspection::readThreadName(::gettid());
     struct Case
     {
         const char* name;
@@ -197,7 +217,7 @@ TEST(Thread, OperatingSystemNameIsTheFirstFifteenBytes)
         SCOPED_TRACE(c.name);
         std::promise<std::string> name;
         utils::Thread thread(c.name);
-        thread.start([&] { name.set_value(readCurrentThreadName()); });
+        thread.start([&] { name.set_value(threadinspection::readThreadName(::gettid())); });
         EXPECT_EQ(name.get_future().get(), c.expected);
     }
 }
