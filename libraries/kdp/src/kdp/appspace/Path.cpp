@@ -1,5 +1,7 @@
 #include "kdp/appspace/Path.h"
 
+#include "utils/Variant.h"
+
 #include <fmt/format.h>
 
 #include <limits>
@@ -30,14 +32,6 @@ constexpr bool isIdentifierPart(char c) noexcept
 {
     return isIdentifierStart(c) || isDigit(c);
 }
-
-template <typename... Fs>
-struct Overloaded : Fs...
-{
-    using Fs::operator()...;
-};
-template <typename... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
 
 using Identifier = std::string_view;
 using Index = std::int32_t;
@@ -188,7 +182,7 @@ Parser::Result Parser::operator()(const ParserState& state, const Token& token)
 {
     // Each state accepts one kind of token (AfterSegment two) and answers every other with its
     // own error.
-    const auto transition = Overloaded {
+    const auto transition = utils::variant::Visitor {
         [this](state::Start, Identifier identifier) -> Result {
             collected.emplace_back(Path::Identifier(identifier));
             current = state::AfterSegment {};
@@ -234,7 +228,7 @@ Parser::Result Parser::operator()(const ParserState& state, const Token& token)
 utils::expected<Path, ParseError> Parser::finish() &&
 {
     return std::visit(
-        Overloaded {
+        utils::variant::Visitor {
             [this](state::AfterSegment) -> utils::expected<Path, ParseError> { return Path(std::move(collected)); },
             [](state::ExpectingIndex) -> utils::expected<Path, ParseError> {
                 return utils::unexpected(ParseError(ExpectedIndex {}));

@@ -4,6 +4,7 @@
 // encoding and the typed accessors as one of these.
 
 #include "utils/Expected.h"
+#include "utils/Variant.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -106,18 +107,15 @@ public:
     std::vector<Element> elements;
 };
 
+using ValueVariant = std::variant<bool, std::int8_t, std::int16_t, std::int32_t, std::uint8_t, std::uint16_t,
+                                  std::uint32_t, EnumKey, ObjectValue, ArrayValue>;
+
 template <typename T>
-inline constexpr bool isValueAlternative = std::is_same_v<T, bool> || std::is_same_v<T, std::int8_t>
-    || std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint8_t>
-    || std::is_same_v<T, std::uint16_t> || std::is_same_v<T, std::uint32_t> || std::is_same_v<T, EnumKey>
-    || std::is_same_v<T, ObjectValue> || std::is_same_v<T, ArrayValue>;
+inline constexpr bool isValueAlternative = utils::variant::IsMemberOf<T, ValueVariant>::value;
 
 // Types that Value::to and Value::field convert without a ValueConverter.
 template <typename T>
 inline constexpr bool isDirectlyConvertible = std::is_arithmetic_v<T> || isValueAlternative<T>;
-
-using ValueVariant = std::variant<bool, std::int8_t, std::int16_t, std::int32_t, std::uint8_t, std::uint16_t,
-                                  std::uint32_t, EnumKey, ObjectValue, ArrayValue>;
 
 class Value : public ValueVariant
 {
