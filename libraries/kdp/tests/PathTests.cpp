@@ -94,7 +94,8 @@ TEST(Path, TokeniserReportsExhaustionAndParserFollowsItsTable)
     Parser parser;
     EXPECT_TRUE(parser(state::Start {}, std::string_view("a")));
     EXPECT_TRUE(std::holds_alternative<state::AfterSegment>(parser.state()));
-    EXPECT_EQ(parser(state::AfterSegment {}, Path::Index(1)), utils::unexpected(ParseError(ExpectedSegmentSeparator {})));
+    EXPECT_EQ(
+        parser(state::AfterSegment {}, Path::Index(1)), utils::unexpected(ParseError(ExpectedSegmentSeparator {})));
     EXPECT_TRUE(parser(state::AfterSegment {}, token::LeftBracket {}));
     EXPECT_EQ(parser(parser.state(), token::RightBracket {}), utils::unexpected(ParseError(ExpectedIndex {})));
 }

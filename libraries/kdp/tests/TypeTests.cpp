@@ -29,7 +29,7 @@ TEST(Type, SizesFollowTheKindAndPackBitsPerInnermostRow)
         { "uint16[5]", Array(5, Uint16 {}), 10 },
         { "struct[6][24]", Array(6, Array(24, threeBytes)), 432 },
         { "saturates", Array(std::numeric_limits<std::int64_t>::max(), Array(1 << 30, Uint32 {})),
-          std::numeric_limits<std::uint64_t>::max() },
+            std::numeric_limits<std::uint64_t>::max() },
     };
     for (const auto& c : cases)
     {

@@ -64,8 +64,8 @@ TEST(Value, FieldReportsMissingFieldsAndWrongKinds)
     EXPECT_EQ(Value(object({ { "level", std::uint16_t(300) } })).field<int>("level"), 300);
     EXPECT_EQ(Value(object({ { "level", std::uint16_t(300) } })).field<Value>("level"), Value(std::uint16_t(300)));
     // A type without a direct conversion goes through its converter.
-    const auto keys = Value(object({ { "k", array({ EnumKey("a"), std::uint8_t(1), EnumKey("b") }) } }))
-                          .field<EnumKeys>("k");
+    const auto keys
+        = Value(object({ { "k", array({ EnumKey("a"), std::uint8_t(1), EnumKey("b") }) } })).field<EnumKeys>("k");
     ASSERT_TRUE(keys);
     EXPECT_EQ(keys->size(), 2u);
     EXPECT_TRUE(keys->contains(EnumKey("a")) && keys->contains(EnumKey("b")));
@@ -87,7 +87,7 @@ TEST(Value, EqualityIsByAlternativeAndOrder)
 {
     EXPECT_NE(Value(std::int8_t(1)), Value(std::uint8_t(1)));
     EXPECT_NE(object({ { "a", std::uint8_t(1) }, { "b", std::uint8_t(2) } }),
-              object({ { "b", std::uint8_t(2) }, { "a", std::uint8_t(1) } }));
+        object({ { "b", std::uint8_t(2) }, { "a", std::uint8_t(1) } }));
     EXPECT_FALSE(array({ std::uint8_t(1) }).contains({ std::int8_t(1) }));
     EXPECT_TRUE(array({ std::uint8_t(1) }).contains({ std::uint8_t(1) }));
 }

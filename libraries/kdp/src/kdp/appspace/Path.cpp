@@ -42,7 +42,10 @@ Path::Path(Identifier identifier)
     pathSegments.emplace_back(std::move(identifier));
 }
 
-Path::Path(std::vector<Segment> segments) : pathSegments(std::move(segments)) {}
+Path::Path(std::vector<Segment> segments)
+    : pathSegments(std::move(segments))
+{
+}
 
 utils::expected<Path, ParseError> Path::parse(std::string_view text)
 {
@@ -111,10 +114,10 @@ std::string format_as(const UnexpectedToken& error)
     return fmt::format("Unexpected token '{}'", error.character);
 }
 
-#define KDP_DEFINE_FORMAT_AS(type, text) \
-    std::string format_as(const type&)   \
-    {                                    \
-        return std::string(text);        \
+#define KDP_DEFINE_FORMAT_AS(type, text)                                                                               \
+    std::string format_as(const type&)                                                                                 \
+    {                                                                                                                  \
+        return std::string(text);                                                                                      \
     }
 KDP_PATH_PARSE_ERRORS(KDP_DEFINE_FORMAT_AS)
 #undef KDP_DEFINE_FORMAT_AS
@@ -183,44 +186,47 @@ Parser::Result Parser::operator()(const ParserState& state, const Token& token)
     // Each state accepts one kind of token (AfterSegment two) and answers every other with its
     // own error.
     const auto transition = utils::variant::Visitor {
-        [this](state::Start, Identifier identifier) -> Result {
+        [this](state::Start, Identifier identifier) -> Result
+        {
             collected.emplace_back(Path::Identifier(identifier));
             current = state::AfterSegment {};
             return {};
         },
         [](state::Start, const auto&) -> Result { return utils::unexpected(ParseError(ExpectedIdentifier {})); },
-        [this](state::AfterSegment, token::Dot) -> Result {
+        [this](state::AfterSegment, token::Dot) -> Result
+        {
             current = state::ExpectingIdentifier {};
             return {};
         },
-        [this](state::AfterSegment, token::LeftBracket) -> Result {
+        [this](state::AfterSegment, token::LeftBracket) -> Result
+        {
             current = state::ExpectingIndex {};
             return {};
         },
-        [](state::AfterSegment, const auto&) -> Result {
-            return utils::unexpected(ParseError(ExpectedSegmentSeparator {}));
-        },
-        [this](state::ExpectingIdentifier, Identifier identifier) -> Result {
+        [](state::AfterSegment, const auto&) -> Result
+        { return utils::unexpected(ParseError(ExpectedSegmentSeparator {})); },
+        [this](state::ExpectingIdentifier, Identifier identifier) -> Result
+        {
             collected.emplace_back(Path::Identifier(identifier));
             current = state::AfterSegment {};
             return {};
         },
-        [](state::ExpectingIdentifier, const auto&) -> Result {
-            return utils::unexpected(ParseError(ExpectedIdentifier {}));
-        },
-        [this](state::ExpectingIndex, Index index) -> Result {
+        [](state::ExpectingIdentifier, const auto&) -> Result
+        { return utils::unexpected(ParseError(ExpectedIdentifier {})); },
+        [this](state::ExpectingIndex, Index index) -> Result
+        {
             collected.emplace_back(index);
             current = state::ExpectingRightBracket {};
             return {};
         },
         [](state::ExpectingIndex, const auto&) -> Result { return utils::unexpected(ParseError(ExpectedIndex {})); },
-        [this](state::ExpectingRightBracket, token::RightBracket) -> Result {
+        [this](state::ExpectingRightBracket, token::RightBracket) -> Result
+        {
             current = state::AfterSegment {};
             return {};
         },
-        [](state::ExpectingRightBracket, const auto&) -> Result {
-            return utils::unexpected(ParseError(ExpectedRightBracket {}));
-        },
+        [](state::ExpectingRightBracket, const auto&) -> Result
+        { return utils::unexpected(ParseError(ExpectedRightBracket {})); },
     };
     return std::visit(transition, state, token);
 }
@@ -230,15 +236,12 @@ utils::expected<Path, ParseError> Parser::finish() &&
     return std::visit(
         utils::variant::Visitor {
             [this](state::AfterSegment) -> utils::expected<Path, ParseError> { return Path(std::move(collected)); },
-            [](state::ExpectingIndex) -> utils::expected<Path, ParseError> {
-                return utils::unexpected(ParseError(ExpectedIndex {}));
-            },
-            [](state::ExpectingRightBracket) -> utils::expected<Path, ParseError> {
-                return utils::unexpected(ParseError(ExpectedRightBracket {}));
-            },
-            [](const auto&) -> utils::expected<Path, ParseError> {
-                return utils::unexpected(ParseError(ExpectedIdentifier {}));
-            },
+            [](state::ExpectingIndex) -> utils::expected<Path, ParseError>
+            { return utils::unexpected(ParseError(ExpectedIndex {})); },
+            [](state::ExpectingRightBracket) -> utils::expected<Path, ParseError>
+            { return utils::unexpected(ParseError(ExpectedRightBracket {})); },
+            [](const auto&) -> utils::expected<Path, ParseError>
+            { return utils::unexpected(ParseError(ExpectedIdentifier {})); },
         },
         current);
 }

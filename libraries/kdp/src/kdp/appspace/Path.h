@@ -38,12 +38,12 @@ struct RightBracket
 // An identifier is a view into the text being parsed.
 using Token = std::variant<std::string_view, std::int32_t, token::Dot, token::LeftBracket, token::RightBracket>;
 
-#define KDP_PATH_PARSE_ERRORS(X)                                  \
-    X(ExpectedIdentifier, "Expected identifier")                  \
-    X(ExpectedIndex, "Expected index")                            \
-    X(ExpectedSegmentSeparator, "Expected segment separator")     \
-    X(ExpectedRightBracket, "Expected right bracket")             \
-    X(IndexOverflow, "Index overflow")                            \
+#define KDP_PATH_PARSE_ERRORS(X)                                                                                       \
+    X(ExpectedIdentifier, "Expected identifier")                                                                       \
+    X(ExpectedIndex, "Expected index")                                                                                 \
+    X(ExpectedSegmentSeparator, "Expected segment separator")                                                          \
+    X(ExpectedRightBracket, "Expected right bracket")                                                                  \
+    X(IndexOverflow, "Index overflow")                                                                                 \
     X(TokenStreamExhausted, "Token stream exhausted")
 
 struct UnexpectedToken
@@ -52,18 +52,18 @@ struct UnexpectedToken
     friend bool operator==(const UnexpectedToken&, const UnexpectedToken&) = default;
 };
 
-#define KDP_DECLARE_PATH_ERROR(type, text)                              \
-    struct type                                                         \
-    {                                                                   \
-        static constexpr std::string_view message = text;               \
-        friend constexpr bool operator==(type, type) noexcept { return true; } \
+#define KDP_DECLARE_PATH_ERROR(type, text)                                                                             \
+    struct type                                                                                                        \
+    {                                                                                                                  \
+        static constexpr std::string_view message = text;                                                              \
+        friend constexpr bool operator==(type, type) noexcept { return true; }                                         \
     };
 KDP_PATH_PARSE_ERRORS(KDP_DECLARE_PATH_ERROR)
 #undef KDP_DECLARE_PATH_ERROR
 
 using TokeniserError = std::variant<UnexpectedToken, IndexOverflow, TokenStreamExhausted>;
 using ParseError = std::variant<UnexpectedToken, ExpectedIdentifier, ExpectedIndex, ExpectedSegmentSeparator,
-                                ExpectedRightBracket, IndexOverflow, TokenStreamExhausted>;
+    ExpectedRightBracket, IndexOverflow, TokenStreamExhausted>;
 
 class Path
 {
@@ -73,9 +73,18 @@ public:
     struct Identifier : std::string
     {
         Identifier() = default;
-        explicit Identifier(std::string text) : std::string(std::move(text)) {}
-        explicit Identifier(std::string_view text) : std::string(text) {}
-        explicit Identifier(const char* text) : std::string(text) {}
+        explicit Identifier(std::string text)
+            : std::string(std::move(text))
+        {
+        }
+        explicit Identifier(std::string_view text)
+            : std::string(text)
+        {
+        }
+        explicit Identifier(const char* text)
+            : std::string(text)
+        {
+        }
         const std::string& text() const noexcept { return *this; }
     };
     using Index = std::int32_t;
@@ -116,7 +125,10 @@ utils::Error toError(const ParseError& error);
 class Tokeniser
 {
 public:
-    explicit Tokeniser(std::string_view text) noexcept : remaining(text) {}
+    explicit Tokeniser(std::string_view text) noexcept
+        : remaining(text)
+    {
+    }
 
     utils::expected<Token, TokeniserError> nextToken();
     bool isExhausted() const noexcept { return remaining.empty(); }
@@ -145,7 +157,7 @@ struct ExpectingRightBracket
 } // namespace state
 
 using ParserState = std::variant<state::Start, state::AfterSegment, state::ExpectingIdentifier, state::ExpectingIndex,
-                                 state::ExpectingRightBracket>;
+    state::ExpectingRightBracket>;
 
 class Parser
 {
@@ -166,7 +178,6 @@ private:
     std::vector<Path::Segment> collected;
 };
 
-
 struct GetIndexVisitor
 {
     std::optional<int> operator()(const Path::Identifier&) const noexcept { return std::nullopt; }
@@ -182,10 +193,10 @@ Path operator+(const Path& path, const std::vector<int>& indices);
 Path operator+(const Path& path, int index);
 
 template <typename T>
-concept PathErrorType = std::is_same_v<T, UnexpectedToken> || std::is_same_v<T, ExpectedIdentifier>
-    || std::is_same_v<T, ExpectedIndex> || std::is_same_v<T, ExpectedSegmentSeparator>
-    || std::is_same_v<T, ExpectedRightBracket> || std::is_same_v<T, IndexOverflow>
-    || std::is_same_v<T, TokenStreamExhausted> || std::is_same_v<T, TokeniserError> || std::is_same_v<T, ParseError>;
+concept PathErrorType = std::is_same_v<T, UnexpectedToken> || std::is_same_v<T, ExpectedIdentifier> || std::is_same_v<T,
+    ExpectedIndex> || std::is_same_v<T, ExpectedSegmentSeparator> || std::is_same_v<T,
+    ExpectedRightBracket> || std::is_same_v<T, IndexOverflow> || std::is_same_v<T,
+    TokenStreamExhausted> || std::is_same_v<T, TokeniserError> || std::is_same_v<T, ParseError>;
 
 } // namespace kdp::appspace
 
@@ -211,7 +222,7 @@ struct fmt::formatter<kdp::appspace::Path::Identifier> : fmt::formatter<std::str
 };
 
 template <typename T>
-    requires kdp::appspace::PathErrorType<T>
+requires kdp::appspace::PathErrorType<T>
 struct fmt::formatter<T> : fmt::formatter<std::string_view>
 {
     template <typename FormatContext>

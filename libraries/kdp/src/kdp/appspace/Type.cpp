@@ -28,9 +28,15 @@ std::uint64_t elementCount(const Array& array)
 }
 } // namespace
 
-Array::Array(Elements elements) : shared(std::make_shared<const Elements>(std::move(elements))) {}
+Array::Array(Elements elements)
+    : shared(std::make_shared<const Elements>(std::move(elements)))
+{
+}
 
-Array::Array(std::int64_t count, Type type) : Array(Elements { count, std::move(type) }) {}
+Array::Array(std::int64_t count, Type type)
+    : Array(Elements { count, std::move(type) })
+{
+}
 
 std::int64_t Array::count() const noexcept
 {
@@ -52,67 +58,104 @@ bool operator==(const Array& a, const Array& b)
     return a.shared == b.shared || (a.count() == b.count() && a.elementType() == b.elementType());
 }
 
-Struct::Struct(std::string name, std::uint64_t size) : structName(std::move(name)), structSize(size) {}
-
-Struct::Struct(std::string name, std::uint64_t size, std::vector<Field> fields) : Struct(std::move(name), size)
+namespace
 {
-    structFields.reserve(fields.size());
+// Appends when the field's type fits inside the struct; a field that does not fit is dropped.
+void addFittingField(std::vector<Struct::Field>& fields, std::uint64_t structSize, Struct::Field field)
+{
+    const auto typeSize = getSize(field.type);
+    if (field.offset <= structSize && typeSize <= structSize - field.offset)
+        fields.push_back(std::move(field));
+}
+
+const std::shared_ptr<const std::vector<Struct::Field>>& noFields()
+{
+    static const auto none = std::make_shared<const std::vector<Struct::Field>>();
+    return none;
+}
+} // namespace
+
+Struct::Struct(std::string name, std::uint64_t size)
+    : structName(std::move(name))
+    , structSize(size)
+    , structFields(noFields())
+{
+}
+
+Struct::Struct(std::string name, std::uint64_t size, std::vector<Field> fields)
+    : structName(std::move(name))
+    , structSize(size)
+{
+    std::vector<Field> kept;
+    kept.reserve(fields.size());
     for (auto& field : fields)
-        addField(std::move(field));
+        addFittingField(kept, structSize, std::move(field));
+    structFields = std::make_shared<const std::vector<Field>>(std::move(kept));
 }
 
 void Struct::addField(Field field)
 {
-    const auto typeSize = getSize(field.type);
-    if (field.offset <= structSize && typeSize <= structSize - field.offset)
-        structFields.push_back(std::move(field));
+    auto fields = *structFields;
+    addFittingField(fields, structSize, std::move(field));
+    structFields = std::make_shared<const std::vector<Field>>(std::move(fields));
 }
 
 std::optional<Struct::Field> Struct::field(std::string_view name) const
 {
-    const auto found
-        = std::find_if(structFields.begin(), structFields.end(), [name](const Field& f) { return f.name == name; });
-    if (found == structFields.end())
+    const auto& fields = *structFields;
+    const auto found = std::find_if(fields.begin(), fields.end(), [name](const Field& f) { return f.name == name; });
+    if (found == fields.end())
         return std::nullopt;
     return *found;
 }
 
 bool operator==(const Struct& a, const Struct& b)
 {
-    return a.structName == b.structName && a.structSize == b.structSize && a.structFields == b.structFields;
+    return a.structName == b.structName && a.structSize == b.structSize
+        && (a.structFields == b.structFields || *a.structFields == *b.structFields);
 }
 
 Enum::Enum(std::string name, EnumUnderlyingType underlyingType)
-    : enumName(std::move(name)), underlying(std::move(underlyingType))
+    : enumName(std::move(name))
+    , underlying(std::move(underlyingType))
+    , keys(std::make_shared<const std::map<EnumKey, std::int64_t>>())
 {
 }
 
 Enum::Enum(std::string name, std::optional<EnumUnderlyingType> underlyingType, std::vector<Enumerator> enumerators)
-    : enumName(std::move(name)), underlying(std::move(underlyingType))
+    : enumName(std::move(name))
+    , underlying(std::move(underlyingType))
 {
+    std::map<EnumKey, std::int64_t> entries;
     for (auto& enumerator : enumerators)
-        addEnumerator(std::move(enumerator));
+        entries.insert_or_assign(std::move(enumerator.key), enumerator.value);
+    keys = std::make_shared<const std::map<EnumKey, std::int64_t>>(std::move(entries));
 }
 
 void Enum::addEnumerator(Enumerator enumerator)
 {
-    keys.insert_or_assign(std::move(enumerator.key), enumerator.value);
+    auto entries = *keys;
+    entries.insert_or_assign(std::move(enumerator.key), enumerator.value);
+    keys = std::make_shared<const std::map<EnumKey, std::int64_t>>(std::move(entries));
 }
 
 std::optional<std::int64_t> Enum::value(const EnumKey& key) const
 {
-    const auto found = keys.find(key);
-    if (found == keys.end())
+    const auto found = keys->find(key);
+    if (found == keys->end())
         return std::nullopt;
     return found->second;
 }
 
 bool operator==(const Enum& a, const Enum& b)
 {
-    return a.enumName == b.enumName && a.underlying == b.underlying && a.keys == b.keys;
+    return a.enumName == b.enumName && a.underlying == b.underlying && (a.keys == b.keys || *a.keys == *b.keys);
 }
 
-NamedBitSet::NamedBitSet(BitSetUnderlyingType underlyingType) : underlying(underlyingType) {}
+NamedBitSet::NamedBitSet(BitSetUnderlyingType underlyingType)
+    : underlying(underlyingType)
+{
+}
 
 NamedBitSet::NamedBitSet(BitSetUnderlyingType underlyingType, std::vector<std::pair<std::uint64_t, std::string>> names)
     : underlying(underlyingType)
@@ -139,16 +182,26 @@ bool operator==(const NamedBitSet& a, const NamedBitSet& b)
     return a.underlying == b.underlying && a.names == b.names;
 }
 
-Type::Type(const PrimitiveType& type) : TypeVariant(widen(type)) {}
+Type::Type(const PrimitiveType& type)
+    : TypeVariant(widen(type))
+{
+}
 
-Type::Type(const EnumUnderlyingType& type) : TypeVariant(widen(type)) {}
+Type::Type(const EnumUnderlyingType& type)
+    : TypeVariant(widen(type))
+{
+}
 
-Type::Type(const BitSetUnderlyingType& type) : TypeVariant(widen(type)) {}
+Type::Type(const BitSetUnderlyingType& type)
+    : TypeVariant(widen(type))
+{
+}
 
 std::string getName(const Type& type)
 {
     return std::visit(
-        [](const auto& t) -> std::string {
+        [](const auto& t) -> std::string
+        {
             using T = std::decay_t<decltype(t)>;
             if constexpr (std::is_same_v<T, Array>)
                 return getName(t.elementType());
@@ -190,7 +243,8 @@ std::uint64_t getSize(const BitSetUnderlyingType& type)
 std::uint64_t getSize(const Type& type)
 {
     return std::visit(
-        [](const auto& t) -> std::uint64_t {
+        [](const auto& t) -> std::uint64_t
+        {
             using T = std::decay_t<decltype(t)>;
             if constexpr (std::is_same_v<T, Array>)
             {

@@ -22,22 +22,22 @@ namespace kdp::appspace
 {
 
 // Primitive tags carry no data: any two of one kind are equal.
-#define KDP_APPSPACE_PRIMITIVE_TYPES(X) \
-    X(Int8, "int8", 1)                  \
-    X(Int16, "int16", 2)                \
-    X(Int32, "int32", 4)                \
-    X(Uint8, "uint8", 1)                \
-    X(Uint16, "uint16", 2)              \
-    X(Uint32, "uint32", 4)              \
-    X(Bool, "bool", 1)                  \
+#define KDP_APPSPACE_PRIMITIVE_TYPES(X)                                                                                \
+    X(Int8, "int8", 1)                                                                                                 \
+    X(Int16, "int16", 2)                                                                                               \
+    X(Int32, "int32", 4)                                                                                               \
+    X(Uint8, "uint8", 1)                                                                                               \
+    X(Uint16, "uint16", 2)                                                                                             \
+    X(Uint32, "uint32", 4)                                                                                             \
+    X(Bool, "bool", 1)                                                                                                 \
     X(Bit, "bit", 1)
 
-#define KDP_APPSPACE_DECLARE_TAG(type, text, bytes)                                \
-    struct type                                                                    \
-    {                                                                              \
-        static constexpr std::string_view name = text;                             \
-        static constexpr std::uint64_t size = bytes;                               \
-        friend constexpr bool operator==(type, type) noexcept { return true; }     \
+#define KDP_APPSPACE_DECLARE_TAG(type, text, bytes)                                                                    \
+    struct type                                                                                                        \
+    {                                                                                                                  \
+        static constexpr std::string_view name = text;                                                                 \
+        static constexpr std::uint64_t size = bytes;                                                                   \
+        friend constexpr bool operator==(type, type) noexcept { return true; }                                         \
     };
 KDP_APPSPACE_PRIMITIVE_TYPES(KDP_APPSPACE_DECLARE_TAG)
 #undef KDP_APPSPACE_DECLARE_TAG
@@ -68,6 +68,7 @@ private:
     std::shared_ptr<const Elements> shared;
 };
 
+// Copies share their fields, so a struct type nested many times over costs one description.
 class Struct
 {
 public:
@@ -82,16 +83,17 @@ public:
 
     const std::string& name() const noexcept { return structName; }
     std::uint64_t size() const noexcept { return structSize; }
-    const std::vector<Field>& fields() const noexcept { return structFields; }
+    const std::vector<Field>& fields() const noexcept { return *structFields; }
 
     friend bool operator==(const Struct& a, const Struct& b);
 
 private:
     std::string structName;
     std::uint64_t structSize;
-    std::vector<Field> structFields;
+    std::shared_ptr<const std::vector<Field>> structFields;
 };
 
+// Copies share their enumerators.
 class Enum
 {
 public:
@@ -109,7 +111,7 @@ public:
 
     const std::string& name() const noexcept { return enumName; }
     const std::optional<EnumUnderlyingType>& underlyingType() const noexcept { return underlying; }
-    const std::map<EnumKey, std::int64_t>& enumerators() const noexcept { return keys; }
+    const std::map<EnumKey, std::int64_t>& enumerators() const noexcept { return *keys; }
     std::optional<std::int64_t> value(const EnumKey& key) const;
 
     friend bool operator==(const Enum& a, const Enum& b);
@@ -117,7 +119,7 @@ public:
 private:
     std::string enumName;
     std::optional<EnumUnderlyingType> underlying;
-    std::map<EnumKey, std::int64_t> keys;
+    std::shared_ptr<const std::map<EnumKey, std::int64_t>> keys;
 };
 
 // Bit n is bit n mod 8 of byte n div 8 of the set's bytes. Indices are not limited to the width
@@ -205,7 +207,10 @@ class EnumKeys
 {
 public:
     EnumKeys() = default;
-    EnumKeys(std::initializer_list<EnumKey> keys) : keys(keys) {}
+    EnumKeys(std::initializer_list<EnumKey> keys)
+        : keys(keys)
+    {
+    }
 
     void insert(EnumKey key) { keys.insert(std::move(key)); }
     bool contains(const EnumKey& key) const { return keys.contains(key); }

@@ -12,13 +12,28 @@ namespace
 {
 // Indexed by the alternative's position in ValueVariant.
 constexpr std::array<std::string_view, std::variant_size_v<ValueVariant>> valueTypeNames {
-    "bool", "int8", "int16", "int32", "uint8", "uint16", "uint32", "enumkey", "object", "array",
+    "bool",
+    "int8",
+    "int16",
+    "int32",
+    "uint8",
+    "uint16",
+    "uint32",
+    "enumkey",
+    "object",
+    "array",
 };
 } // namespace
 
-ObjectValue::ObjectValue(std::vector<Field> fields) : fields(std::move(fields)) {}
+ObjectValue::ObjectValue(std::vector<Field> fields)
+    : fields(std::move(fields))
+{
+}
 
-ObjectValue::ObjectValue(std::initializer_list<Field> fields) : fields(fields) {}
+ObjectValue::ObjectValue(std::initializer_list<Field> fields)
+    : fields(fields)
+{
+}
 
 utils::expected<ObjectValue::Field, FieldNotFound> ObjectValue::field(std::string_view name) const
 {
@@ -38,9 +53,15 @@ bool operator==(const ObjectValue& a, const ObjectValue& b)
     return a.fields == b.fields;
 }
 
-ArrayValue::ArrayValue(std::vector<Element> elements) : elements(std::move(elements)) {}
+ArrayValue::ArrayValue(std::vector<Element> elements)
+    : elements(std::move(elements))
+{
+}
 
-ArrayValue::ArrayValue(std::initializer_list<Element> elements) : elements(elements) {}
+ArrayValue::ArrayValue(std::initializer_list<Element> elements)
+    : elements(elements)
+{
+}
 
 bool ArrayValue::contains(const Element& element) const
 {
@@ -70,7 +91,8 @@ void addElement(ArrayValue& array, Value value)
 void to_json(nlohmann::json& json, const Value& value)
 {
     std::visit(
-        [&json](const auto& x) {
+        [&json](const auto& x)
+        {
             using X = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<X, bool>)
                 json = x;

@@ -31,9 +31,18 @@ class EnumKey
 {
 public:
     EnumKey() = default;
-    explicit EnumKey(std::string key) : key(std::move(key)) {}
-    explicit EnumKey(std::string_view key) : key(key) {}
-    explicit EnumKey(const char* key) : key(key) {}
+    explicit EnumKey(std::string key)
+        : key(std::move(key))
+    {
+    }
+    explicit EnumKey(std::string_view key)
+        : key(key)
+    {
+    }
+    explicit EnumKey(const char* key)
+        : key(key)
+    {
+    }
 
     const std::string& text() const noexcept { return key; }
 
@@ -108,7 +117,7 @@ public:
 };
 
 using ValueVariant = std::variant<bool, std::int8_t, std::int16_t, std::int32_t, std::uint8_t, std::uint16_t,
-                                  std::uint32_t, EnumKey, ObjectValue, ArrayValue>;
+    std::uint32_t, EnumKey, ObjectValue, ArrayValue>;
 
 template <typename T>
 inline constexpr bool isValueAlternative = utils::variant::IsMemberOf<T, ValueVariant>::value;
@@ -127,8 +136,9 @@ public:
 
     // A variant over some of the alternatives (as the value reader produces) takes the same one.
     template <typename... Ts>
-        requires((isValueAlternative<Ts> && ...) && ! std::is_same_v<std::variant<Ts...>, ValueVariant>)
-    Value(const std::variant<Ts...>& v) : ValueVariant(std::visit([](const auto& x) { return ValueVariant(x); }, v))
+    requires((isValueAlternative<Ts> && ...) && ! std::is_same_v<std::variant<Ts...>, ValueVariant>)
+        Value(const std::variant<Ts...>& v)
+        : ValueVariant(std::visit([](const auto& x) { return ValueVariant(x); }, v))
     {
     }
 
@@ -138,13 +148,14 @@ public:
     std::string_view typeName() const noexcept;
 
     template <typename T>
-        requires isDirectlyConvertible<T>
-    ConversionResult<T> to() const
+    requires isDirectlyConvertible<T> ConversionResult<T> to()
+    const
     {
         if constexpr (std::is_arithmetic_v<T>)
         {
             return std::visit(
-                [](const auto& x) -> ConversionResult<T> {
+                [](const auto& x) -> ConversionResult<T>
+                {
                     using X = std::decay_t<decltype(x)>;
                     if constexpr (std::is_arithmetic_v<X>)
                         return static_cast<T>(x);
