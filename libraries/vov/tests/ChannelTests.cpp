@@ -1,8 +1,10 @@
 #include "vov/Channel.h"
+#include "vov/MonitorGroup.h"
 #include "vov/Routing.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -40,8 +42,9 @@ TEST(ChannelType, DescriptionNamesGiveFixedNumbers)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(vov::stringToVovChannelType(c.name), c.expected);
     }
-    EXPECT_EQ(static_cast<int>(ChannelType::analogueInternal), 1);
-    EXPECT_EQ(static_cast<int>(ChannelType::bluetooth), 8);
+    // Hashed containers of channel types and monitor groups hash by number.
+    EXPECT_EQ(std::hash<ChannelType> {}(ChannelType::bluetooth), 8u);
+    EXPECT_EQ(std::hash<vov::MonitorGroup> {}(vov::MonitorGroup::alternate2), 2u);
 }
 
 TEST(Channel, EqualOnlyWhenAllSixFieldsAre)

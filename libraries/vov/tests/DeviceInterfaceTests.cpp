@@ -261,6 +261,11 @@ struct RecordingListener : vov::DeviceListener
 // Passes every callback on, the way the change notification path forwards them.
 struct ForwardingListener : vov::DeviceListener
 {
+    explicit ForwardingListener(vov::DeviceListener& target)
+        : target(target)
+    {
+    }
+
 #define FORWARD_CALLBACK(name, parameterTypes)                                                                         \
     void name(VOV_NAMED_PARAMETERS(parameterTypes)) override                                                           \
     {                                                                                                                  \
@@ -269,7 +274,7 @@ struct ForwardingListener : vov::DeviceListener
     VOV_DEVICE_LISTENER_CALLBACKS(FORWARD_CALLBACK)
 #undef FORWARD_CALLBACK
 
-    RecordingListener target;
+    vov::DeviceListener& target;
 };
 
 template <typename Listener>
@@ -283,9 +288,10 @@ void callEveryCallback(Listener& listener)
 
 TEST(DeviceListener, EveryCallbackReachesItsOverrideInSlotOrder)
 {
-    ForwardingListener listener;
+    RecordingListener recording;
+    ForwardingListener listener { recording };
     callEveryCallback(listener);
-    EXPECT_EQ(listener.target.called,
+    EXPECT_EQ(recording.called,
         std::vector<std::string_view>(
             vov::deviceListenerCallbackNames.begin(), vov::deviceListenerCallbackNames.end()));
 }
@@ -306,24 +312,8 @@ TEST(DeviceListener, ForwardingKeepsArgumentsAndTheirOrder)
         }
         std::tuple<int, int, float> heard {};
     };
-    struct Forwarder : vov::DeviceListener
-    {
-        explicit Forwarder(vov::DeviceListener& target)
-            : target(target)
-        {
-        }
-#define FORWARD_CALLBACK(name, parameterTypes)                                                                         \
-    void name(VOV_NAMED_PARAMETERS(parameterTypes)) override                                                           \
-    {                                                                                                                  \
-        target.name(VOV_ARGUMENT_NAMES(parameterTypes));                                                               \
-    }
-        VOV_DEVICE_LISTENER_CALLBACKS(FORWARD_CALLBACK)
-#undef FORWARD_CALLBACK
-        vov::DeviceListener& target;
-    };
-
     MixerLevels levels;
-    Forwarder forwarder { levels };
+    ForwardingListener forwarder { levels };
     static_cast<vov::DeviceListener&>(forwarder).onMixerLevelChanged(
         vov::MixId { 2 }, vov::SourceId { 5 }, utils::Level { 0.25f });
     EXPECT_EQ(levels.heard, std::make_tuple(2, 5, 0.25f));

@@ -11,39 +11,35 @@
 namespace vov
 {
 
-// A setting switched on or off. Built explicitly from a bool and never from an Available.
-class Enabled
+// A boolean of its own kind: built explicitly from a bool, read back explicitly as one, and
+// never converted from another kind.
+template <typename Tag>
+class Flag
 {
 public:
-    constexpr explicit Enabled(bool on) noexcept
-        : on(on)
+    constexpr explicit Flag(bool value) noexcept
+        : value(value)
     {
     }
 
-    constexpr explicit operator bool() const noexcept { return on; }
+    constexpr explicit operator bool() const noexcept { return value; }
 
-    friend constexpr bool operator==(Enabled, Enabled) = default;
+    friend constexpr bool operator==(Flag, Flag) = default;
 
 private:
-    bool on;
+    bool value;
 };
 
+namespace tags
+{
+struct Enabled;
+struct Available;
+} // namespace tags
+
+// A setting switched on or off.
+using Enabled = Flag<tags::Enabled>;
 // Whether a channel, a choice or a setting can be used now.
-class Available
-{
-public:
-    constexpr explicit Available(bool available) noexcept
-        : available(available)
-    {
-    }
-
-    constexpr explicit operator bool() const noexcept { return available; }
-
-    friend constexpr bool operator==(Available, Available) = default;
-
-private:
-    bool available;
-};
+using Available = Flag<tags::Available>;
 
 template <typename T>
 struct ValueWithAvailability
