@@ -35,6 +35,13 @@ std::uint32_t EmulatedDevice::dcpCommand(std::uint16_t category, std::uint16_t c
     return reply.status;
 }
 
+std::uint32_t EmulatedDevice::getSampleRate()
+{
+    if (const auto rate = emulator->withState([](const DeviceState& state) { return state.sampleRate; }))
+        return *rate;
+    return DeviceBase::getSampleRate();
+}
+
 std::uint32_t EmulatedDevice::maxTransferSize() const
 {
     return maxTransfer;

@@ -79,6 +79,9 @@ struct DeviceState
     MixerState mixer;
     PeakState peaks;
     NvmState nvm;
+    // The rate a transport would read from the operating system; when empty, the generic
+    // device's "not implemented" answers.
+    std::optional<std::uint32_t> sampleRate;
 };
 
 // The bytes of an "App_Env" segment of segmentSize bytes holding `text`: the text, its 0

@@ -24,6 +24,7 @@ public:
     std::uint32_t dcpCommand(std::uint16_t category, std::uint16_t command, const void* data, std::size_t dataSize,
                              void* response, std::size_t* responseSize) override;
     std::uint32_t maxTransferSize() const override;
+    std::uint32_t getSampleRate() override;
 
     DeviceEmulator& getEmulator() const noexcept { return *emulator; }
 
