@@ -1,0 +1,55 @@
+#include "korvalund/FileObserver.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace korvalund
+{
+
+namespace
+{
+std::optional<std::chrono::system_clock::time_point> getModificationTime(const juce::File& file)
+{
+    struct stat info {};
+    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
+        return std::nullopt;
+    const auto sinceEpoch = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch));
+}
+
+int toTimerInterval(juce::RelativeTime interval)
+{
+    return static_cast<int>(std::clamp<juce::int64>(interval.inMilliseconds(), 1, std::numeric_limits<int>::max()));
+}
+} // namespace
+
+FileObserver::FileObserver(juce::File observedFile, juce::RelativeTime interval)
+    : file(std::move(observedFile)), lastPoll(std::chrono::system_clock::now())
+{
+    startTimer(toTimerInterval(interval));
+}
+
+FileObserver::~FileObserver()
+{
+    stopTimer();
+}
+
+void FileObserver::timerCallback()
+{
+    const auto modified = getModificationTime(file);
+    if (modified && *modified > lastPoll && onFileChanged)
+    {
+        // The callback may destroy this observer; then nothing of it may be touched afterwards.
+        const std::weak_ptr<char> observerAlive = aliveToken;
+        const auto callback = onFileChanged;
+        callback();
+        if (observerAlive.expired())
+            return;
+    }
+    lastPoll = std::chrono::system_clock::now();
+}
+
+} // namespace korvalund

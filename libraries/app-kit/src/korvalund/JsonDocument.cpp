@@ -1,0 +1,183 @@
+#include "korvalund/JsonDocument.h"
+
+#include <cstring>
+#include <limits>
+
+namespace korvalund
+{
+
+namespace
+{
+constexpr int maximumDecimalPlaces = 15;
+
+// Bytes from outside (a file, a download) need not be valid UTF-8, and JUCE's UTF-8 decoder reads
+// the continuation bytes that a lead byte announces even past the end of the buffer. A copy with a
+// terminating zero stops it there.
+// Files are read as the framework reads text files, byte-order marks included.
+enum class TextEncoding
+{
+    utf8,
+    detectByteOrderMark,
+};
+
+juce::String textFromBytes(const void* data, size_t size, TextEncoding encoding = TextEncoding::utf8)
+{
+    if (size == 0 || size >= static_cast<size_t>(std::numeric_limits<int>::max()))
+        return {};
+    juce::HeapBlock<char> terminated(size + 1);
+    std::memcpy(terminated.get(), data, size);
+    terminated[size] = 0;
+    if (encoding == TextEncoding::detectByteOrderMark)
+        return juce::String::createStringFromData(terminated.get(), static_cast<int>(size));
+    return juce::String::fromUTF8(terminated.get(), static_cast<int>(size));
+}
+
+// JUCE 7 writes the control character 7 as "\a", an escape that JSON does not have and that other
+// readers reject; "\u0007" reads back as the same character everywhere.
+juce::String withStandardEscapes(const juce::String& json)
+{
+    if (! json.contains("\\a"))
+        return json;
+
+    juce::String result;
+    result.preallocateBytes(json.getNumBytesAsUTF8() + 16);
+    bool inString = false;
+    for (auto p = json.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (inString && c == '\\' && ! p.isEmpty())
+        {
+            const auto escaped = p.getAndAdvance();
+            if (escaped == 'a')
+                result << "\\u0007";
+            else
+                result << juce::String::charToString(c) << juce::String::charToString(escaped);
+            continue;
+        }
+        if (c == '"')
+            inString = ! inString;
+        result << juce::String::charToString(c);
+    }
+    return result;
+}
+} // namespace
+
+JsonDocument::JsonDocument() : parseResult(juce::Result::fail("No document parsed")) {}
+
+JsonDocument::JsonDocument(juce::CharPointer_UTF8 text) : JsonDocument()
+{
+    parse(text);
+}
+
+JsonDocument::JsonDocument(const char* utf8Text) : JsonDocument()
+{
+    parse(utf8Text == nullptr ? juce::String() : juce::String::fromUTF8(utf8Text));
+}
+
+JsonDocument::JsonDocument(const juce::String& text) : JsonDocument()
+{
+    parse(text);
+}
+
+JsonDocument::JsonDocument(const juce::File& file) : JsonDocument()
+{
+    parse(file);
+}
+
+JsonDocument::JsonDocument(const juce::MemoryBlock& data) : JsonDocument()
+{
+    parse(data);
+}
+
+JsonDocument::JsonDocument(const juce::var& value) : JsonDocument()
+{
+    parse(value.toString());
+}
+
+JsonDocument::JsonDocument(const JsonElement& element) : root(element.getElement()), parseResult(juce::Result::ok()) {}
+
+juce::Result JsonDocument::parse(juce::CharPointer_UTF8 text)
+{
+    return parse(juce::String(text));
+}
+
+juce::Result JsonDocument::parse(const juce::String& text)
+{
+    juce::var parsed;
+    parseResult = juce::JSON::parse(text, parsed);
+    if (parseResult.wasOk())
+        root = parsed;
+    return parseResult;
+}
+
+juce::Result JsonDocument::parse(const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (! file.existsAsFile() || ! file.loadFileAsData(data))
+        data.reset();
+    return parse(textFromBytes(data.getData(), data.getSize(), TextEncoding::detectByteOrderMark));
+}
+
+juce::Result JsonDocument::parse(const juce::MemoryBlock& data)
+{
+    return parse(textFromBytes(data.getData(), data.getSize()));
+}
+
+JsonElement JsonDocument::getDocumentElement() const
+{
+    return JsonElement(root);
+}
+
+void JsonDocument::setDocumentElement(const JsonElement& element)
+{
+    root = element.getElement();
+}
+
+void JsonDocument::setDocumentElement(const juce::var& value)
+{
+    root = value;
+}
+
+juce::String JsonDocument::toString(bool allOnOneLine) const
+{
+    return withStandardEscapes(juce::JSON::toString(root, allOnOneLine, maximumDecimalPlaces));
+}
+
+juce::MemoryBlock JsonDocument::toMemoryBlock() const
+{
+    const auto text = toString(false);
+    return juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::Result JsonDocument::write(const juce::File& file) const
+{
+    if (file.replaceWithText(toString(false), false, false, "\r\n"))
+        return juce::Result::ok();
+    return juce::Result::fail("Failed to write Json to disk at path " + file.getFullPathName());
+}
+
+juce::Result JsonDocument::convertMemoryBlockToJson(const juce::MemoryBlock& data, JsonDocument& document,
+                                                    const juce::String& name)
+{
+    if (data.isEmpty())
+    {
+        juce::Logger::writeToLog("ERROR: " + name + " download data is zero length");
+        return juce::Result::fail("Download data is zero length");
+    }
+
+    const auto text = textFromBytes(data.getData(), data.getSize());
+    if (text.startsWith("Unauth"))
+    {
+        juce::Logger::writeToLog("ERROR: " + name + " download data is unathorized");
+        return juce::Result::fail("Download data is unauthorized");
+    }
+
+    const auto result = document.parse(text);
+    if (result.wasOk())
+        return result;
+    juce::Logger::writeToLog("ERROR: " + name + " document is invalid Json");
+    juce::Logger::writeToLog(result.getErrorMessage());
+    return juce::Result::fail("Document is invalid Json ~> " + result.getErrorMessage());
+}
+
+} // namespace korvalund

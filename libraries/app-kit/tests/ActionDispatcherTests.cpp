@@ -1,0 +1,212 @@
+#include "korvalund/ActionDispatcher.h"
+#include "testsupport/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using korvalund::Action;
+using korvalund::ActionDispatcher;
+
+// Counts live instances so that tests can see when the bus destroys an action.
+struct Ping : Action
+{
+    explicit Ping(int n, std::shared_ptr<std::atomic<int>> alive = {}) : number(n), alive(std::move(alive))
+    {
+        if (this->alive)
+            ++*this->alive;
+    }
+    ~Ping() override
+    {
+        if (alive)
+            --*alive;
+    }
+    int number;
+    std::shared_ptr<std::atomic<int>> alive;
+};
+
+struct Other : Action
+{
+};
+
+struct Recorder : ActionDispatcher::Listener
+{
+    Recorder(std::string n, std::vector<std::string>& l) : name(std::move(n)), log(l) {}
+
+    void handleAction(const Action& action) override
+    {
+        if (const auto* ping = action.to<Ping>())
+            log.push_back(name + std::to_string(ping->number));
+        else
+            log.push_back(name + "?");
+        if (onAction)
+            onAction(action);
+    }
+
+    std::string name;
+    std::vector<std::string>& log;
+    std::function<void(const Action&)> onAction;
+};
+
+struct ActionDispatcherTest : testing::Test
+{
+    std::vector<std::string> log;
+    Recorder a { "a", log }, b { "b", log }, c { "c", log }, d { "d", log };
+    ActionDispatcher bus;
+
+    ~ActionDispatcherTest() override
+    {
+        for (auto* r : { &a, &b, &c, &d })
+            bus.removeListener(*r);
+    }
+};
+
+TEST_F(ActionDispatcherTest, DeliversOnTheMessageLoopInOrderOfRegistrationAndDispatch)
+{
+    bus.addListener(a);
+    bus.addListener(b);
+    bus.addListener(a); // already registered: still called once
+    bus.addListener(c);
+
+    bus.dispatch<Ping>(1);
+    bus.dispatch(std::make_unique<Ping>(2));
+    bus.dispatch(nullptr);
+    EXPECT_TRUE(log.empty()) << "nothing may be delivered before the dispatcher returns to the loop";
+
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "a1", "b1", "c1", "a2", "b2", "c2" }));
+}
+
+TEST_F(ActionDispatcherTest, ActionIsDestroyedAfterDeliveryAlsoWithoutListeners)
+{
+    auto alive = std::make_shared<std::atomic<int>>(0);
+    bus.dispatch<Ping>(1, alive);
+    EXPECT_EQ(*alive, 1);
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(*alive, 0);
+
+    bus.addListener(a);
+    bus.dispatch<Ping>(2, alive);
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(*alive, 0);
+    EXPECT_EQ(log, (std::vector<std::string> { "a2" }));
+}
+
+TEST_F(ActionDispatcherTest, CopiesShareOneListenerList)
+{
+    ActionDispatcher copy(bus);
+    ActionDispatcher assigned;
+    assigned = copy;
+    const auto& self = assigned;
+    assigned = self;
+
+    copy.addListener(a);
+    assigned.addListener(b);
+    bus.dispatch<Ping>(1);
+    assigned.dispatch<Ping>(2);
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "a1", "b1", "a2", "b2" }));
+
+    log.clear();
+    bus.removeListener(a);
+    copy.dispatch<Ping>(3);
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "b3" }));
+    copy.removeListener(b);
+}
+
+TEST_F(ActionDispatcherTest, ActionThroughACopyDestroyedBeforeDeliveryReachesNobody)
+{
+    bus.addListener(a);
+    auto alive = std::make_shared<std::atomic<int>>(0);
+    auto copy = std::make_unique<ActionDispatcher>(bus);
+    copy->dispatch<Ping>(1, alive);
+    bus.dispatch<Ping>(2, alive);
+    copy.reset();
+
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "a2" }));
+    EXPECT_EQ(*alive, 0) << "the undelivered action must still be destroyed";
+}
+
+TEST_F(ActionDispatcherTest, ListChangesDuringDeliveryFollowTheRules)
+{
+    bus.addListener(a);
+    bus.addListener(b);
+    bus.addListener(c);
+    // b removes itself; a adds d, which must only hear the next action; c dispatches a follow-up
+    // that is delivered after the current one.
+    b.onAction = [this](const Action&) { bus.removeListener(b); };
+    a.onAction = [this](const Action&) { bus.addListener(d); };
+    c.onAction = [this](const Action& action) {
+        if (action.to<Ping>() != nullptr)
+            bus.dispatch<Other>();
+    };
+
+    bus.dispatch<Ping>(1);
+    testsupport::drainMessageLoop();
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "a1", "b1", "c1", "a?", "c?", "d?" }));
+}
+
+TEST_F(ActionDispatcherTest, ListenerRemovingAnEarlierOneSkipsNobody)
+{
+    bus.addListener(a);
+    bus.addListener(b);
+    bus.addListener(c);
+    b.onAction = [this](const Action&) { bus.removeListener(a); };
+    bus.dispatch<Ping>(1);
+    bus.dispatch<Ping>(2);
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "a1", "b1", "c1", "b2", "c2" }));
+}
+
+TEST_F(ActionDispatcherTest, ListenerDestroyingTheLastCopyEndsDeliveryNormally)
+{
+    auto owned = std::make_unique<ActionDispatcher>();
+    owned->addListener(a);
+    owned->addListener(b);
+    a.onAction = [&](const Action&) {
+        owned->removeListener(a);
+        owned.reset();
+    };
+    // The copy that dispatches must stay alive for the delivery to happen at all; the listener
+    // then destroys the other, last remaining holder of the list's original handle.
+    ActionDispatcher dispatcher(*owned);
+    dispatcher.dispatch<Ping>(1);
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "a1", "b1" }));
+    dispatcher.removeListener(b);
+}
+
+TEST_F(ActionDispatcherTest, DispatchFromAnotherThreadIsDeliveredOnTheMessageThread)
+{
+    std::vector<bool> onMessageThread;
+    a.onAction = [&](const Action&) {
+        onMessageThread.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread());
+    };
+    bus.addListener(a);
+
+    // The copy must outlive delivery: actions dispatched through a destroyed copy are dropped.
+    const ActionDispatcher copy(bus);
+    std::thread producer([&copy] {
+        for (int i = 0; i < 50; ++i)
+            copy.dispatch<Ping>(i);
+    });
+    producer.join();
+
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return log.size() == 50; }));
+    EXPECT_EQ(log.front(), "a0");
+    EXPECT_EQ(log.back(), "a49");
+    EXPECT_EQ(std::count(onMessageThread.begin(), onMessageThread.end(), true), 50);
+}
+
+} // namespace
