@@ -4,30 +4,30 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 namespace korvalund
 {
 
 namespace
 {
-std::optional<std::chrono::system_clock::time_point> getModificationTime(const juce::File& file)
-{
-    struct stat info {};
-    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
-        return std::nullopt;
-    const auto sinceEpoch = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch));
-}
-
 int toTimerInterval(juce::RelativeTime interval)
 {
     return static_cast<int>(std::clamp<juce::int64>(interval.inMilliseconds(), 1, std::numeric_limits<int>::max()));
 }
 } // namespace
 
+std::optional<FileObserver::Stamp> FileObserver::getStamp(const juce::File& file)
+{
+    struct stat info {};
+    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
+        return std::nullopt;
+    const auto sinceEpoch = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+    return Stamp { std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch)),
+                   static_cast<std::uintmax_t>(info.st_size), static_cast<std::uintmax_t>(info.st_ino) };
+}
+
 FileObserver::FileObserver(juce::File observedFile, juce::RelativeTime interval)
-    : file(std::move(observedFile)), lastPoll(std::chrono::system_clock::now())
+    : file(std::move(observedFile)), lastSeen(getStamp(file))
 {
     startTimer(toTimerInterval(interval));
 }
@@ -39,8 +39,8 @@ FileObserver::~FileObserver()
 
 void FileObserver::timerCallback()
 {
-    const auto modified = getModificationTime(file);
-    if (modified && *modified > lastPoll && onFileChanged)
+    auto seen = getStamp(file);
+    if (seen && seen != lastSeen && onFileChanged)
     {
         // The callback may destroy this observer; then nothing of it may be touched afterwards.
         const std::weak_ptr<char> observerAlive = aliveToken;
@@ -48,8 +48,9 @@ void FileObserver::timerCallback()
         callback();
         if (observerAlive.expired())
             return;
+        seen = getStamp(file);
     }
-    lastPoll = std::chrono::system_clock::now();
+    lastSeen = seen;
 }
 
 } // namespace korvalund

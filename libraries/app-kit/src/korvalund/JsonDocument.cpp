@@ -39,8 +39,7 @@ juce::String withStandardEscapes(const juce::String& json)
     if (! json.contains("\\a"))
         return json;
 
-    juce::String result;
-    result.preallocateBytes(json.getNumBytesAsUTF8() + 16);
+    juce::MemoryOutputStream out(json.getNumBytesAsUTF8() + 16);
     bool inString = false;
     for (auto p = json.getCharPointer(); ! p.isEmpty();)
     {
@@ -49,16 +48,63 @@ juce::String withStandardEscapes(const juce::String& json)
         {
             const auto escaped = p.getAndAdvance();
             if (escaped == 'a')
-                result << "\\u0007";
+                out << "\\u0007";
             else
-                result << juce::String::charToString(c) << juce::String::charToString(escaped);
+            {
+                out.appendUTF8Char(c);
+                out.appendUTF8Char(escaped);
+            }
             continue;
         }
         if (c == '"')
             inString = ! inString;
-        result << juce::String::charToString(c);
+        out.appendUTF8Char(c);
     }
-    return result;
+    return out.toUTF8();
+}
+
+// Reads "\uXXXX" at p; false, reading nothing past the text's end, when p holds no such escape.
+bool readEscapedUnit(juce::CharPointer_UTF8 p, juce::juce_wchar& unit)
+{
+    if (*p != '\\' || *++p != 'u')
+        return false;
+    unit = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto digit = juce::CharacterFunctions::getHexDigitValue(*++p);
+        if (digit < 0)
+            return false;
+        unit = (unit << 4) + static_cast<juce::juce_wchar>(digit);
+    }
+    return true;
+}
+
+// JUCE 7's reader turns the two escaped halves of a character beyond the Basic Multilingual Plane
+// ("\ud83c\udfb5", as its own writer and most others write it) into two separate, invalid
+// characters, which would corrupt such text on every round trip. Joined here into the character.
+juce::String withJoinedSurrogatePairs(const juce::String& json)
+{
+    if (! json.containsIgnoreCase("\\ud"))
+        return json;
+
+    juce::MemoryOutputStream out(json.getNumBytesAsUTF8());
+    for (auto p = json.getCharPointer(); ! p.isEmpty();)
+    {
+        juce::juce_wchar high = 0, low = 0;
+        if (readEscapedUnit(p, high) && high >= 0xd800 && high <= 0xdbff && readEscapedUnit(p + 6, low) && low >= 0xdc00
+            && low <= 0xdfff)
+        {
+            out.appendUTF8Char(0x10000 + ((high - 0xd800) << 10) + (low - 0xdc00));
+            p += 12;
+            continue;
+        }
+        // An escaped character is copied with its backslash, so "\\ud83c" stays a backslash and text.
+        const auto c = p.getAndAdvance();
+        out.appendUTF8Char(c);
+        if (c == '\\' && ! p.isEmpty())
+            out.appendUTF8Char(p.getAndAdvance());
+    }
+    return out.toUTF8();
 }
 } // namespace
 
@@ -104,7 +150,7 @@ juce::Result JsonDocument::parse(juce::CharPointer_UTF8 text)
 juce::Result JsonDocument::parse(const juce::String& text)
 {
     juce::var parsed;
-    parseResult = juce::JSON::parse(text, parsed);
+    parseResult = juce::JSON::parse(withJoinedSurrogatePairs(text), parsed);
     if (parseResult.wasOk())
         root = parsed;
     return parseResult;

@@ -16,8 +16,8 @@ public:
     // Inserts in position order; a point at the position of an existing one goes after it.
     void addKeyPoint(double position, double value);
 
-    // The position of a value, clamped to the values of the first and last key points. Values must
-    // rise along the points; when they do not, the result is 0.
+    // The position of a value, clamped to the values of the first and last key points, in the
+    // first segment whose upper value is at least the value. Values are expected to rise.
     double fromRealToNormal(double value) const;
     // The value at a position; below the first key point the first segment is extended, above the
     // last the result is 0.
