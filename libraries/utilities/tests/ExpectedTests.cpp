@@ -129,3 +129,19 @@ TEST(Expected, VoidResultsChainAndMoveOnlyValuesMove)
 }
 
 } // namespace
+
+#include <any>
+
+namespace
+{
+TEST(Expected, HoldsTypesConstructibleFromAnything)
+{
+    // std::any can be built from any type, including an expected: copying must still copy.
+    utils::Result<std::any> a = std::any(3);
+    const utils::Result<std::any> copy = a;
+    EXPECT_EQ(std::any_cast<int>(*copy), 3);
+    utils::Result<std::any> failed = utils::unexpected(utils::error("none"));
+    a = failed;
+    EXPECT_FALSE(a.has_value());
+}
+} // namespace

@@ -114,10 +114,13 @@ public:
     }
 
     template <typename U = Stored>
-        requires(! std::is_void_v<T> && std::is_constructible_v<Stored, U &&>
-                 && ! std::is_same_v<std::remove_cvref_t<U>, expected>
+        // The cheap exclusions come first: for a T such as std::any, asking whether T can be
+        // built from an expected would recurse into this constructor.
+        requires(! std::is_void_v<T> && ! std::is_same_v<std::remove_cvref_t<U>, expected>
                  && ! std::is_same_v<std::remove_cvref_t<U>, std::in_place_t>
-                 && ! detail::IsUnexpected<std::remove_cvref_t<U>>::value)
+                 && ! detail::IsUnexpected<std::remove_cvref_t<U>>::value
+                 && ! detail::IsExpected<std::remove_cvref_t<U>>::value
+                 && std::is_constructible_v<Stored, U &&>)
     constexpr expected(U&& v) : storage(std::in_place_index<valueIndex>, std::forward<U>(v))
     {
     }
