@@ -9,7 +9,7 @@ namespace
 {
 struct QuietLogger : juce::Logger
 {
-    void logMessage(const juce::String&) override {}
+    void logMessage(const juce::String&) override { }
 };
 } // namespace
 

@@ -19,7 +19,9 @@ using korvalund::ActionDispatcher;
 // Counts live instances so that tests can see when the bus destroys an action.
 struct Ping : Action
 {
-    explicit Ping(int n, std::shared_ptr<std::atomic<int>> alive = {}) : number(n), alive(std::move(alive))
+    explicit Ping(int n, std::shared_ptr<std::atomic<int>> alive = {})
+        : number(n)
+        , alive(std::move(alive))
     {
         if (this->alive)
             ++*this->alive;
@@ -39,7 +41,11 @@ struct Other : Action
 
 struct Recorder : ActionDispatcher::Listener
 {
-    Recorder(std::string n, std::vector<std::string>& l) : name(std::move(n)), log(l) {}
+    Recorder(std::string n, std::vector<std::string>& l)
+        : name(std::move(n))
+        , log(l)
+    {
+    }
 
     void handleAction(const Action& action) override
     {
@@ -146,7 +152,8 @@ TEST_F(ActionDispatcherTest, ListChangesDuringDeliveryFollowTheRules)
     // that is delivered after the current one.
     b.onAction = [this](const Action&) { bus.removeListener(b); };
     a.onAction = [this](const Action&) { bus.addListener(d); };
-    c.onAction = [this](const Action& action) {
+    c.onAction = [this](const Action& action)
+    {
         if (action.to<Ping>() != nullptr)
             bus.dispatch<Other>();
     };
@@ -174,7 +181,8 @@ TEST_F(ActionDispatcherTest, ListenerDestroyingTheLastCopyEndsDeliveryNormally)
     auto owned = std::make_unique<ActionDispatcher>();
     owned->addListener(a);
     owned->addListener(b);
-    a.onAction = [&](const Action&) {
+    a.onAction = [&](const Action&)
+    {
         owned->removeListener(a);
         owned.reset();
     };
@@ -190,17 +198,18 @@ TEST_F(ActionDispatcherTest, ListenerDestroyingTheLastCopyEndsDeliveryNormally)
 TEST_F(ActionDispatcherTest, DispatchFromAnotherThreadIsDeliveredOnTheMessageThread)
 {
     std::vector<bool> onMessageThread;
-    a.onAction = [&](const Action&) {
-        onMessageThread.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread());
-    };
+    a.onAction = [&](const Action&)
+    { onMessageThread.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread()); };
     bus.addListener(a);
 
     // The copy must outlive delivery: actions dispatched through a destroyed copy are dropped.
     const ActionDispatcher copy(bus);
-    std::thread producer([&copy] {
-        for (int i = 0; i < 50; ++i)
-            copy.dispatch<Ping>(i);
-    });
+    std::thread producer(
+        [&copy]
+        {
+            for (int i = 0; i < 50; ++i)
+                copy.dispatch<Ping>(i);
+        });
     producer.join();
 
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return log.size() == 50; }));

@@ -26,10 +26,12 @@ TEST(DelayedTask, RestartCountsOnlyTheLastRequest)
 {
     int runs = 0;
     Clock::time_point ranAt;
-    korvalund::DelayedTask task([&] {
-        ++runs;
-        ranAt = Clock::now();
-    });
+    korvalund::DelayedTask task(
+        [&]
+        {
+            ++runs;
+            ranAt = Clock::now();
+        });
 
     const auto start = Clock::now();
     task.invokeAfter(0.2s);
@@ -79,12 +81,14 @@ TEST(DelayedTask, TaskMayRearmOrDestroyItself)
 {
     int runs = 0;
     std::unique_ptr<korvalund::DelayedTask> task;
-    task = std::make_unique<korvalund::DelayedTask>([&] {
-        if (++runs < 3)
-            task->invokeAfter(0.0s);
-        else
-            task.reset();
-    });
+    task = std::make_unique<korvalund::DelayedTask>(
+        [&]
+        {
+            if (++runs < 3)
+                task->invokeAfter(0.0s);
+            else
+                task.reset();
+        });
     task->invokeAfter(0.0s);
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return task == nullptr; }));
     EXPECT_EQ(runs, 3);

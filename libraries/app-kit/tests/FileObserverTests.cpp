@@ -64,7 +64,8 @@ TEST_F(FileObserverTest, WithoutCallbackPollsQuietlyAndCallbackMayDestroyTheObse
     ASSERT_TRUE(file.replaceWithText("unseen"));
     runFor(50ms);
 
-    observer->onFileChanged = [&] {
+    observer->onFileChanged = [&]
+    {
         ++calls;
         observer.reset();
     };

@@ -47,8 +47,14 @@ TEST(JsonDocument, ParseResultsAndKeptRoot)
         bool validRoot;
     };
     const Case cases[] = {
-        { "", true, false },         { "  \r\n\t", true, false },   { "{}", true, true }, { "[1, 2]", true, true },
-        { "5", false, false },       { "\"text\"", false, false },  { "{", false, false }, { "{\"a\": }", false, false },
+        { "", true, false },
+        { "  \r\n\t", true, false },
+        { "{}", true, true },
+        { "[1, 2]", true, true },
+        { "5", false, false },
+        { "\"text\"", false, false },
+        { "{", false, false },
+        { "{\"a\": }", false, false },
     };
     for (const auto& c : cases)
     {
@@ -85,7 +91,8 @@ TEST(JsonDocument, OtherSources)
 
     // Escaped halves of a character beyond the Basic Multilingual Plane, as most writers escape it.
     const JsonDocument escaped(R"({"pair": "\ud83c\udfb5!", "literal": "\\ud83c\\udfb5"})");
-    EXPECT_EQ(escaped.getDocumentElement().getStringAttribute("pair", {}), juce::String(juce::CharPointer_UTF8("\xf0\x9f\x8e\xb5!")));
+    EXPECT_EQ(escaped.getDocumentElement().getStringAttribute("pair", {}),
+        juce::String(juce::CharPointer_UTF8("\xf0\x9f\x8e\xb5!")));
     EXPECT_EQ(escaped.getDocumentElement().getStringAttribute("literal", {}), "\\ud83c\\udfb5");
 
     // Bytes that are not UTF-8, ending in a lead byte that announces more: no read past the end.
@@ -124,9 +131,9 @@ TEST(JsonElement, SettersTurnNonObjectsIntoObjectsAndKeepPlaces)
         .withChild("child", JsonElement().withAttribute("c", 1))
         .withAttribute("s", "replaced");
     EXPECT_EQ(JsonDocument(element).toString(true),
-              R"({"s": "replaced", "i": 2, "l": 1099511627776, "d": 0.25, "b": false, )"
-              R"("u": "00112233-4455-6677-8899-aabbccddeeff", "url": "https://example.com/path", )"
-              R"("list": ["x", "y"], "child": {"c": 1}})");
+        R"({"s": "replaced", "i": 2, "l": 1099511627776, "d": 0.25, "b": false, )"
+        R"("u": "00112233-4455-6677-8899-aabbccddeeff", "url": "https://example.com/path", )"
+        R"("list": ["x", "y"], "child": {"c": 1}})");
     EXPECT_EQ(element.getUuidAttribute("u", false).toDashedString(), "00112233-4455-6677-8899-aabbccddeeff");
 
     JsonElement list;
@@ -151,8 +158,8 @@ TEST(JsonElement, ArraysAndChildren)
     EXPECT_TRUE(root.getArrayAttribute("number").isEmpty());
     EXPECT_FALSE(root.getChildElement("absent").isValid());
     EXPECT_EQ(log.lines(),
-              (juce::StringArray { "ERROR: Json doesn't have array property (or couldnt convert from) named number",
-                                   "ERROR: Json doesn't have child named absent" }));
+        (juce::StringArray { "ERROR: Json doesn't have array property (or couldnt convert from) named number",
+            "ERROR: Json doesn't have child named absent" }));
 }
 
 TEST(JsonElement, UuidAndUrlAttributesLogTheirFailures)
@@ -166,8 +173,9 @@ TEST(JsonElement, UuidAndUrlAttributesLogTheirFailures)
     const Case cases[] = {
         { "", "00000000-0000-0000-0000-000000000000", "ERROR: String version of uuid is empty" },
         { "00112233445566778899aabbccddeeff", "00000000-0000-0000-0000-000000000000",
-          "ERROR: String version of uuid length doesn't match RFC 4122" },
-        { "00000000-0000-0000-0000-000000000000", "00000000-0000-0000-0000-000000000000", "ERROR: Uuid result is null" },
+            "ERROR: String version of uuid length doesn't match RFC 4122" },
+        { "00000000-0000-0000-0000-000000000000", "00000000-0000-0000-0000-000000000000",
+            "ERROR: Uuid result is null" },
         { "00112233-4455-6677-8899-AABBCCDDEEFF", "00112233-4455-6677-8899-aabbccddeeff", nullptr },
     };
     for (const auto& c : cases)
@@ -186,8 +194,9 @@ TEST(JsonElement, UuidAndUrlAttributesLogTheirFailures)
     EXPECT_TRUE(root.getUuidAttribute("nothing", false).isNull());
     EXPECT_TRUE(root.getURLAttribute("missing", false).isEmpty());
     EXPECT_EQ(root.getURLAttribute("url", false).toString(true), "https://example.com/a?b=c");
-    EXPECT_EQ(log.lines(), (juce::StringArray { "ERROR: String version of uuid is empty",
-                                                "ERROR: The Url appears to be empty of poorly formed" }));
+    EXPECT_EQ(log.lines(),
+        (juce::StringArray {
+            "ERROR: String version of uuid is empty", "ERROR: The Url appears to be empty of poorly formed" }));
 }
 
 TEST(JsonDocument, DownloadedDataIsCheckedBeforeParsing)
@@ -210,8 +219,8 @@ TEST(JsonDocument, DownloadedDataIsCheckedBeforeParsing)
         SCOPED_TRACE(c.data);
         testsupport::JuceLogCapture log;
         JsonDocument document(R"({"old": 1})");
-        const auto result
-            = JsonDocument::convertMemoryBlockToJson(juce::MemoryBlock(c.data, std::strlen(c.data)), document, "config");
+        const auto result = JsonDocument::convertMemoryBlockToJson(
+            juce::MemoryBlock(c.data, std::strlen(c.data)), document, "config");
         EXPECT_EQ(result.wasOk(), c.replacesDocument);
         if (c.result != nullptr)
             EXPECT_EQ(result.getErrorMessage(), c.result);
@@ -233,7 +242,8 @@ TEST(JsonDocument, WrittenFileHasCrlfAndReadsBackInPython)
         .withAttribute("control", juce::String::charToString(7) + "\t\"quoted\"\\")
         .withAttribute("pi", 3.14159265358979)
         .withAttribute("list", juce::StringArray { "a", "b" })
-        .withChild("nested", JsonElement().withAttribute("flag", true).withChild("deeper", JsonElement().withAttribute("n", -3)));
+        .withChild("nested",
+            JsonElement().withAttribute("flag", true).withChild("deeper", JsonElement().withAttribute("n", -3)));
     const JsonDocument document(root);
     ASSERT_TRUE(document.write(temporary.getFile()).wasOk());
 
@@ -247,9 +257,10 @@ TEST(JsonDocument, WrittenFileHasCrlfAndReadsBackInPython)
     const auto echoed = runPython("import json, sys\n"
                                   "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
                                   "print(json.dumps(d, sort_keys=True, ensure_ascii=True))",
-                                  temporary.getFile().getFullPathName());
-    EXPECT_EQ(echoed, R"({"control": "\u0007\t\"quoted\"\\", "list": ["a", "b"], "name": "Gr\u00fc\u00df \u20ac \ud83c\udfb5", )"
-                      R"("nested": {"deeper": {"n": -3}, "flag": true}, "pi": 3.14159265358979})");
+        temporary.getFile().getFullPathName());
+    EXPECT_EQ(echoed,
+        R"({"control": "\u0007\t\"quoted\"\\", "list": ["a", "b"], "name": "Gr\u00fc\u00df \u20ac \ud83c\udfb5", )"
+        R"("nested": {"deeper": {"n": -3}, "flag": true}, "pi": 3.14159265358979})");
 
     const JsonDocument readBack(temporary.getFile());
     ASSERT_TRUE(readBack.parsedCorrectly());
@@ -260,7 +271,8 @@ TEST(JsonDocument, WrittenFileHasCrlfAndReadsBackInPython)
     EXPECT_EQ(block.getSize(), document.toString(false).getNumBytesAsUTF8());
 
     const juce::File unwritable("/proc/no/such/folder/file.json");
-    EXPECT_EQ(document.write(unwritable).getErrorMessage(), "Failed to write Json to disk at path " + unwritable.getFullPathName());
+    EXPECT_EQ(document.write(unwritable).getErrorMessage(),
+        "Failed to write Json to disk at path " + unwritable.getFullPathName());
 }
 
 } // namespace

@@ -16,7 +16,8 @@ TEST(FormatString, ReplacesFirstOccurrencesInOrder)
     using korvalund::formatString;
     EXPECT_EQ(formatString("{a} and {a}", { { "a", "1" } }), "1 and {a}");
     EXPECT_EQ(formatString("{a} and {a}", { { "a", "1" }, { "a", "2" } }), "1 and 2");
-    EXPECT_EQ(formatString("{x} {y}", { { "x", "{y}" }, { "y", "Y" } }), "Y {y}") << "each step searches the whole text";
+    EXPECT_EQ(formatString("{x} {y}", { { "x", "{y}" }, { "y", "Y" } }), "Y {y}")
+        << "each step searches the whole text";
     EXPECT_EQ(formatString("{Name} {name}", { { "name", "n" } }), "{Name} n");
     EXPECT_EQ(formatString("+ {number} more", { { "other", "1" } }), "+ {number} more");
 
@@ -63,7 +64,7 @@ struct ValueTreeSearchTest : testing::Test
 TEST_F(ValueTreeSearchTest, DepthFirstRootFirst)
 {
     EXPECT_EQ(types(korvalund::findMatchingTrees(root, [](juce::ValueTree) { return true; })),
-              (juce::StringArray { "root", "a", "a1", "a2", "a3", "b", "b1" }));
+        (juce::StringArray { "root", "a", "a1", "a2", "a3", "b", "b1" }));
     EXPECT_EQ(types(korvalund::findMatchingTrees(root, matches)), (juce::StringArray { "a", "a1", "a3", "b1" }));
     EXPECT_EQ(types(korvalund::findMatchingChildren(root, matches)), (juce::StringArray { "a" }));
     EXPECT_EQ(types(korvalund::findMatchingChildren(root.getChild(0), matches)), (juce::StringArray { "a1", "a3" }));

@@ -60,7 +60,7 @@ TEST(LocalisationMapper, IsValidUuid)
 TEST(LocalisationMapper, TranslatesInTheCurrentLanguageElseEnglish)
 {
     LocalisationMapper mapper(korvalund::JsonDocument(englishTable),
-                              { { Language::french, frenchTable }, { Language::german, "not json" } }, Language::english);
+        { { Language::french, frenchTable }, { Language::german, "not json" } }, Language::english);
     EXPECT_TRUE(mapper.supports(Language::english));
     EXPECT_TRUE(mapper.supports(Language::french));
     EXPECT_TRUE(mapper.supports(Language::german)) << "an empty table counts";
@@ -86,8 +86,8 @@ TEST(LocalisationMapper, TranslatesInTheCurrentLanguageElseEnglish)
 TEST(LocalisationMapper, MalformedIdIsLoggedAndReadsAsNull)
 {
     testsupport::JuceLogCapture log;
-    LocalisationMapper mapper(korvalund::JsonDocument(R"({"strings": [{"id": "short", "text": "x"}]})"), {},
-                              Language::english);
+    LocalisationMapper mapper(
+        korvalund::JsonDocument(R"({"strings": [{"id": "short", "text": "x"}]})"), {}, Language::english);
     EXPECT_EQ(log.lines(), (juce::StringArray { "ERROR: String version of uuid length doesn't match RFC 4122" }));
     EXPECT_EQ(mapper.translate(juce::Uuid::null()), "x");
 }
@@ -124,8 +124,8 @@ TEST(LocalisationMapper, LocaliseUsesTheActiveMapper)
         EXPECT_EQ(LocalisationMapper::getActiveMapper(), &mapper);
     }
 
-    auto temporary = std::make_unique<LocalisationMapper>(korvalund::JsonDocument(englishTable), std::map<Language, juce::String> {},
-                                                          Language::english);
+    auto temporary = std::make_unique<LocalisationMapper>(
+        korvalund::JsonDocument(englishTable), std::map<Language, juce::String> {}, Language::english);
     LocalisationMapper::setActiveMapper(temporary.get());
     temporary.reset();
     EXPECT_EQ(LocalisationMapper::getActiveMapper(), nullptr) << "a destroyed mapper leaves the slot empty";

@@ -3,7 +3,8 @@
 namespace testsupport
 {
 
-JuceLogCapture::JuceLogCapture() : previous(juce::Logger::getCurrentLogger())
+JuceLogCapture::JuceLogCapture()
+    : previous(juce::Logger::getCurrentLogger())
 {
     juce::Logger::setCurrentLogger(this);
 }

@@ -16,12 +16,14 @@ namespace
 TEST(LazyValue, ComputesOnceUntilResetAndKeepsAnErrorResult)
 {
     int calls = 0;
-    utils::LazyValue<utils::Result<int>, int> value([&](int argument) -> utils::Result<int> {
-        ++calls;
-        if (argument < 0)
-            return utils::unexpected(utils::error("negative"));
-        return argument * 10;
-    });
+    utils::LazyValue<utils::Result<int>, int> value(
+        [&](int argument) -> utils::Result<int>
+        {
+            ++calls;
+            if (argument < 0)
+                return utils::unexpected(utils::error("negative"));
+            return argument * 10;
+        });
 
     EXPECT_EQ(*value.get(2), 20);
     EXPECT_EQ(*value.get(3), 20) << "later arguments must not recompute";
@@ -37,11 +39,13 @@ TEST(LazyValue, ComputesOnceUntilResetAndKeepsAnErrorResult)
 TEST(LazyValue, ThrowingComputeKeepsNothingAndEmptyFunctionThrows)
 {
     bool fail = true;
-    utils::LazyValue<int> value([&] {
-        if (fail)
-            throw std::runtime_error("not yet");
-        return 7;
-    });
+    utils::LazyValue<int> value(
+        [&]
+        {
+            if (fail)
+                throw std::runtime_error("not yet");
+            return 7;
+        });
     EXPECT_THROW(value.get(), std::runtime_error);
     fail = false;
     EXPECT_EQ(value.get(), 7);
@@ -53,10 +57,12 @@ TEST(LazyValue, ThrowingComputeKeepsNothingAndEmptyFunctionThrows)
 TEST(LazyMap, ComputesPerKeyAndAgainAfterErase)
 {
     std::vector<int> computed;
-    utils::LazyMap<int, std::string, const std::string&> map([&](const int& key, const std::string& suffix) {
-        computed.push_back(key);
-        return std::to_string(key) + suffix;
-    });
+    utils::LazyMap<int, std::string, const std::string&> map(
+        [&](const int& key, const std::string& suffix)
+        {
+            computed.push_back(key);
+            return std::to_string(key) + suffix;
+        });
 
     EXPECT_EQ(map.get(1, "a"), "1a");
     EXPECT_EQ(map.get(2, "b"), "2b");
@@ -71,7 +77,8 @@ TEST(LruCache, DropsTheLeastRecentlyUsedEntry)
 {
     std::vector<int> created;
     utils::LruCache<int, std::unique_ptr<std::string>> cache(2);
-    const auto make = [&](const int& key) {
+    const auto make = [&](const int& key)
+    {
         created.push_back(key);
         return std::make_unique<std::string>(std::to_string(key));
     };

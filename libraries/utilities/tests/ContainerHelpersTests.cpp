@@ -26,9 +26,9 @@ TEST(VectorDifference, RemovesOneOccurrencePerKeyAndReturnsKeyOrder)
     const std::vector<Routing> current { { 5, 1 }, { 2, 2 }, { 9, 3 }, { 2, 4 } };
     const std::vector<Routing> wanted { { 2, 7 }, { 9, 8 } };
     EXPECT_EQ(utils::vector::difference(current, wanted, &Routing::destination),
-              (std::vector<Routing> { { 2, 4 }, { 5, 1 } }));
+        (std::vector<Routing> { { 2, 4 }, { 5, 1 } }));
     EXPECT_EQ(utils::vector::difference(current, {}, &Routing::destination),
-              (std::vector<Routing> { { 2, 2 }, { 2, 4 }, { 5, 1 }, { 9, 3 } }));
+        (std::vector<Routing> { { 2, 2 }, { 2, 4 }, { 5, 1 }, { 9, 3 } }));
     EXPECT_TRUE(utils::vector::difference({}, current, &Routing::destination).empty());
 }
 
@@ -58,10 +58,12 @@ TEST(VectorTakeAndErase, KeepOrderOnBothSides)
 {
     std::vector<std::string> v { "a1", "b1", "a2", "b2", "a3" };
     int calls = 0;
-    const auto taken = utils::vector::take(v, [&](const std::string& s) {
-        ++calls;
-        return s[0] == 'a';
-    });
+    const auto taken = utils::vector::take(v,
+        [&](const std::string& s)
+        {
+            ++calls;
+            return s[0] == 'a';
+        });
     EXPECT_EQ(taken, (std::vector<std::string> { "a1", "a2", "a3" }));
     EXPECT_EQ(v, (std::vector<std::string> { "b1", "b2" }));
     EXPECT_EQ(calls, 5);
@@ -114,10 +116,11 @@ TEST(VariantHelpers, IsMemberOfAndVisitor)
     static_assert(! utils::variant::IsMemberOf<long, Value>::value);
     static_assert(! utils::variant::IsMemberOf<int, int>::value);
 
-    const auto describe = [](const Value& v) {
+    const auto describe = [](const Value& v)
+    {
         return std::visit(utils::variant::Visitor { [](int i) { return "int " + std::to_string(i); },
-                                                    [](const std::string& s) { return "text " + s; } },
-                          v);
+                              [](const std::string& s) { return "text " + s; } },
+            v);
     };
     EXPECT_EQ(describe(4), "int 4");
     EXPECT_EQ(describe(std::string("a")), "text a");

@@ -20,7 +20,11 @@ struct Listener
 // Records every call in a shared log and runs an optional action from inside it.
 struct Recorder : Listener
 {
-    Recorder(std::string n, std::vector<std::string>& l) : name(std::move(n)), log(l) {}
+    Recorder(std::string n, std::vector<std::string>& l)
+        : name(std::move(n))
+        , log(l)
+    {
+    }
 
     void changed(int value) override
     {
@@ -85,37 +89,35 @@ TEST_F(ListenerListTest, ChangesDuringACallFollowTheDeliveryRules)
         std::vector<std::string> secondCall;
     };
     const Case cases[] = {
-        { "b removes itself: c still called",
-          [](ListenerListTest& t) { t.b.onCall = [&t] { t.list.remove(t.b); }; },
-          { "a:1", "b:1", "c:1" },
-          { "a:2", "c:2" } },
+        { "b removes itself: c still called", [](ListenerListTest& t) { t.b.onCall = [&t] { t.list.remove(t.b); }; },
+            { "a:1", "b:1", "c:1" }, { "a:2", "c:2" } },
         { "b removes a, already called: c neither skipped nor repeated",
-          [](ListenerListTest& t) { t.b.onCall = [&t] { t.list.remove(t.a); }; },
-          { "a:1", "b:1", "c:1" },
-          { "b:2", "c:2" } },
+            [](ListenerListTest& t) { t.b.onCall = [&t] { t.list.remove(t.a); }; }, { "a:1", "b:1", "c:1" },
+            { "b:2", "c:2" } },
         { "a removes c before its turn: c not called",
-          [](ListenerListTest& t) { t.a.onCall = [&t] { t.list.remove(t.c); }; },
-          { "a:1", "b:1" },
-          { "a:2", "b:2" } },
+            [](ListenerListTest& t) { t.a.onCall = [&t] { t.list.remove(t.c); }; }, { "a:1", "b:1" },
+            { "a:2", "b:2" } },
         { "a adds d: d only receives the next call",
-          [](ListenerListTest& t) {
-              t.a.onCall = [&t] {
-                  if (! t.list.contains(t.d))
-                      t.list.add(t.d);
-              };
-          },
-          { "a:1", "b:1", "c:1" },
-          { "a:2", "b:2", "c:2", "d:2" } },
+            [](ListenerListTest& t)
+            {
+                t.a.onCall = [&t]
+                {
+                    if (! t.list.contains(t.d))
+                        t.list.add(t.d);
+                };
+            },
+            { "a:1", "b:1", "c:1" }, { "a:2", "b:2", "c:2", "d:2" } },
         { "b removes a, b and c: nothing after b",
-          [](ListenerListTest& t) {
-              t.b.onCall = [&t] {
-                  t.list.remove(t.a);
-                  t.list.remove(t.b);
-                  t.list.remove(t.c);
-              };
-          },
-          { "a:1", "b:1" },
-          {} },
+            [](ListenerListTest& t)
+            {
+                t.b.onCall = [&t]
+                {
+                    t.list.remove(t.a);
+                    t.list.remove(t.b);
+                    t.list.remove(t.c);
+                };
+            },
+            { "a:1", "b:1" }, {} },
     };
 
     for (const auto& c : cases)
@@ -145,15 +147,18 @@ TEST_F(ListenerListTest, NestedCallAndRemovalKeepBothCallsInStep)
     list.add(c);
     // While the outer call is at b, b starts a nested call; inside it a is removed.
     bool nested = false;
-    b.onCall = [&] {
+    b.onCall = [&]
+    {
         if (nested)
             return;
         nested = true;
-        list.call([&](Listener& l) {
-            if (&l == &c)
-                list.remove(a);
-            l.changed(9);
-        });
+        list.call(
+            [&](Listener& l)
+            {
+                if (&l == &c)
+                    list.remove(a);
+                l.changed(9);
+            });
     };
     list.call(&Listener::changed, 1);
     EXPECT_EQ(log, (std::vector<std::string> { "a:1", "b:1", "a:9", "b:9", "c:9", "c:1" }));

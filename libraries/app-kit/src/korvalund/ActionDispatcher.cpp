@@ -5,10 +5,11 @@ namespace korvalund
 
 template <>
 class ActionDispatcher::Impl<ActionDispatcher::Async> final : public ActionDispatcher::Interface,
-                                                               private juce::MessageListener
+                                                              private juce::MessageListener
 {
 public:
-    Impl() : listeners(std::make_shared<ListenerList>())
+    Impl()
+        : listeners(std::make_shared<ListenerList>())
     {
         // The weak reference that a posted message keeps to its recipient is created lazily and
         // without a lock; creating it here, on the constructing thread, lets other threads post.
@@ -58,9 +59,15 @@ private:
     std::shared_ptr<ListenerList> listeners;
 };
 
-ActionDispatcher::ActionDispatcher() : implementation(std::make_unique<Impl<Async>>()) {}
+ActionDispatcher::ActionDispatcher()
+    : implementation(std::make_unique<Impl<Async>>())
+{
+}
 
-ActionDispatcher::ActionDispatcher(const ActionDispatcher& other) : implementation(other.implementation->clone()) {}
+ActionDispatcher::ActionDispatcher(const ActionDispatcher& other)
+    : implementation(other.implementation->clone())
+{
+}
 
 ActionDispatcher& ActionDispatcher::operator=(const ActionDispatcher& other)
 {

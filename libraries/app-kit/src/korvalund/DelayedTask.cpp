@@ -24,7 +24,10 @@ int toTimerInterval(double seconds)
 }
 } // namespace
 
-DelayedTask::DelayedTask(std::function<void()> task) : task(std::move(task)) {}
+DelayedTask::DelayedTask(std::function<void()> task)
+    : task(std::move(task))
+{
+}
 
 DelayedTask::~DelayedTask()
 {

@@ -12,7 +12,8 @@ const juce::String enabledMember = "experimental-features-enabled";
 } // namespace
 
 ExperimentalFeaturesController::ExperimentalFeaturesController(ActionDispatcher& bus, const juce::File& cacheFile)
-    : bus(bus), cacheFile(cacheFile)
+    : bus(bus)
+    , cacheFile(cacheFile)
 {
     bus.addListener(*this);
     load();

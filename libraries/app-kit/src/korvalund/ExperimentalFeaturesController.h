@@ -38,7 +38,10 @@ public:
 
     struct ExperimentalFeaturesStateAction : Action
     {
-        explicit ExperimentalFeaturesStateAction(bool enabled) : enabled(enabled) {}
+        explicit ExperimentalFeaturesStateAction(bool enabled)
+            : enabled(enabled)
+        {
+        }
         bool enabled;
     };
 

@@ -18,16 +18,20 @@ int toTimerInterval(juce::RelativeTime interval)
 
 std::optional<FileObserver::Stamp> FileObserver::getStamp(const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
         return std::nullopt;
     const auto sinceEpoch = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-    return Stamp { std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch)),
-                   static_cast<std::uintmax_t>(info.st_size), static_cast<std::uintmax_t>(info.st_ino) };
+    return Stamp { std::chrono::system_clock::time_point(
+                       std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch)),
+        static_cast<std::uintmax_t>(info.st_size), static_cast<std::uintmax_t>(info.st_ino) };
 }
 
 FileObserver::FileObserver(juce::File observedFile, juce::RelativeTime interval)
-    : file(std::move(observedFile)), lastSeen(getStamp(file))
+    : file(std::move(observedFile))
+    , lastSeen(getStamp(file))
 {
     startTimer(toTimerInterval(interval));
 }

@@ -22,8 +22,8 @@ juce::String formatString(const juce::String& text, std::initializer_list<Format
     return result;
 }
 
-juce::String formatString(const juce::String& text, std::initializer_list<juce::String> values,
-                          const juce::String& placeholder)
+juce::String formatString(
+    const juce::String& text, std::initializer_list<juce::String> values, const juce::String& placeholder)
 {
     auto result = text;
     for (const auto& value : values)

@@ -19,7 +19,7 @@ struct FormatReplacement
 juce::String formatString(const juce::String& text, std::initializer_list<FormatReplacement> replacements);
 
 // For each value in order, the first remaining occurrence of the placeholder becomes the value.
-juce::String formatString(const juce::String& text, std::initializer_list<juce::String> values,
-                          const juce::String& placeholder);
+juce::String formatString(
+    const juce::String& text, std::initializer_list<juce::String> values, const juce::String& placeholder);
 
 } // namespace korvalund

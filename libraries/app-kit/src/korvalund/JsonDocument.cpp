@@ -108,39 +108,52 @@ juce::String withJoinedSurrogatePairs(const juce::String& json)
 }
 } // namespace
 
-JsonDocument::JsonDocument() : parseResult(juce::Result::fail("No document parsed")) {}
+JsonDocument::JsonDocument()
+    : parseResult(juce::Result::fail("No document parsed"))
+{
+}
 
-JsonDocument::JsonDocument(juce::CharPointer_UTF8 text) : JsonDocument()
+JsonDocument::JsonDocument(juce::CharPointer_UTF8 text)
+    : JsonDocument()
 {
     parse(text);
 }
 
-JsonDocument::JsonDocument(const char* utf8Text) : JsonDocument()
+JsonDocument::JsonDocument(const char* utf8Text)
+    : JsonDocument()
 {
     parse(utf8Text == nullptr ? juce::String() : juce::String::fromUTF8(utf8Text));
 }
 
-JsonDocument::JsonDocument(const juce::String& text) : JsonDocument()
+JsonDocument::JsonDocument(const juce::String& text)
+    : JsonDocument()
 {
     parse(text);
 }
 
-JsonDocument::JsonDocument(const juce::File& file) : JsonDocument()
+JsonDocument::JsonDocument(const juce::File& file)
+    : JsonDocument()
 {
     parse(file);
 }
 
-JsonDocument::JsonDocument(const juce::MemoryBlock& data) : JsonDocument()
+JsonDocument::JsonDocument(const juce::MemoryBlock& data)
+    : JsonDocument()
 {
     parse(data);
 }
 
-JsonDocument::JsonDocument(const juce::var& value) : JsonDocument()
+JsonDocument::JsonDocument(const juce::var& value)
+    : JsonDocument()
 {
     parse(value.toString());
 }
 
-JsonDocument::JsonDocument(const JsonElement& element) : root(element.getElement()), parseResult(juce::Result::ok()) {}
+JsonDocument::JsonDocument(const JsonElement& element)
+    : root(element.getElement())
+    , parseResult(juce::Result::ok())
+{
+}
 
 juce::Result JsonDocument::parse(juce::CharPointer_UTF8 text)
 {
@@ -202,8 +215,8 @@ juce::Result JsonDocument::write(const juce::File& file) const
     return juce::Result::fail("Failed to write Json to disk at path " + file.getFullPathName());
 }
 
-juce::Result JsonDocument::convertMemoryBlockToJson(const juce::MemoryBlock& data, JsonDocument& document,
-                                                    const juce::String& name)
+juce::Result JsonDocument::convertMemoryBlockToJson(
+    const juce::MemoryBlock& data, JsonDocument& document, const juce::String& name)
 {
     if (data.isEmpty())
     {

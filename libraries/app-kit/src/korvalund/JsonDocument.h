@@ -49,8 +49,8 @@ public:
     juce::Result write(const juce::File& file) const;
 
     // Checks data fetched from a server (named `name` in the log) and parses it into the document.
-    static juce::Result convertMemoryBlockToJson(const juce::MemoryBlock& data, JsonDocument& document,
-                                                 const juce::String& name);
+    static juce::Result convertMemoryBlockToJson(
+        const juce::MemoryBlock& data, JsonDocument& document, const juce::String& name);
 
 private:
     juce::var root;

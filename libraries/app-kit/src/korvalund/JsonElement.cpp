@@ -3,7 +3,10 @@
 namespace korvalund
 {
 
-JsonElement::JsonElement(const juce::var& value) : element(value) {}
+JsonElement::JsonElement(const juce::var& value)
+    : element(value)
+{
+}
 
 bool JsonElement::isValid() const
 {

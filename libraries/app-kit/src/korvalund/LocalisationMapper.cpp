@@ -27,8 +27,8 @@ std::vector<LocalisationMapper::TranslatedString> readStrings(const JsonDocument
 }
 } // namespace
 
-LocalisationMapper::LocalisationMapper(const JsonDocument& base, const std::map<Language, juce::String>& translations,
-                                       Language language)
+LocalisationMapper::LocalisationMapper(
+    const JsonDocument& base, const std::map<Language, juce::String>& translations, Language language)
     : currentLanguage(language)
 {
     addTranslation(Language::english, base);
@@ -100,7 +100,7 @@ LocalisationMapper::ActiveLocalisationScope::~ActiveLocalisationScope()
 bool isValidUuid(const juce::String& text)
 {
     static const std::regex pattern("^[0-9a-f]{8}-[0-9a-f]{4}-[0-5][0-9a-f]{3}-[089ab][0-9a-f]{3}-[0-9a-f]{12}$",
-                                    std::regex::icase | std::regex::optimize);
+        std::regex::icase | std::regex::optimize);
     return text.length() == 36 && std::regex_match(text.toStdString(), pattern);
 }
 

@@ -27,7 +27,8 @@ public:
 
     // `base` becomes the English table, then each of `translations` (its text a localisation
     // document) in ascending language order.
-    LocalisationMapper(const JsonDocument& base, const std::map<Language, juce::String>& translations, Language language);
+    LocalisationMapper(
+        const JsonDocument& base, const std::map<Language, juce::String>& translations, Language language);
     // Empties the active slot, whichever mapper it held.
     ~LocalisationMapper();
 

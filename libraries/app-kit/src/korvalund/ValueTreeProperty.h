@@ -14,7 +14,9 @@ template <typename T>
 class ValueTreeProperty : private juce::ValueTree::Listener
 {
 public:
-    ValueTreeProperty(juce::ValueTree tree, juce::Identifier property) : node(std::move(tree)), property(std::move(property))
+    ValueTreeProperty(juce::ValueTree tree, juce::Identifier property)
+        : node(std::move(tree))
+        , property(std::move(property))
     {
         node.addListener(this);
     }

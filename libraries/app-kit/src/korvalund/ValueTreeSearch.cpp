@@ -29,23 +29,27 @@ std::vector<juce::ValueTree> findMatchingChildren(juce::ValueTree tree, std::fun
 std::vector<juce::ValueTree> findMatchingTrees(juce::ValueTree tree, std::function<bool(juce::ValueTree)> predicate)
 {
     std::vector<juce::ValueTree> matches;
-    walk(tree, [&](const juce::ValueTree& t) {
-        if (predicate(t))
-            matches.push_back(t);
-        return false;
-    });
+    walk(tree,
+        [&](const juce::ValueTree& t)
+        {
+            if (predicate(t))
+                matches.push_back(t);
+            return false;
+        });
     return matches;
 }
 
 juce::ValueTree findMatchingTree(juce::ValueTree tree, std::function<bool(juce::ValueTree)> predicate)
 {
     juce::ValueTree match;
-    walk(tree, [&](const juce::ValueTree& t) {
-        if (! predicate(t))
-            return false;
-        match = t;
-        return true;
-    });
+    walk(tree,
+        [&](const juce::ValueTree& t)
+        {
+            if (! predicate(t))
+                return false;
+            match = t;
+            return true;
+        });
     return match;
 }
 

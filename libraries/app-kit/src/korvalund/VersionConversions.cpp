@@ -17,10 +17,8 @@ struct Part
 
 const std::array<Part, 4>& parts()
 {
-    static const std::array<Part, 4> table { { { "major", &utils::Version::major },
-                                               { "minor", &utils::Version::minor },
-                                               { "patch", &utils::Version::patch },
-                                               { "build", &utils::Version::build } } };
+    static const std::array<Part, 4> table { { { "major", &utils::Version::major }, { "minor", &utils::Version::minor },
+        { "patch", &utils::Version::patch }, { "build", &utils::Version::build } } };
     return table;
 }
 } // namespace

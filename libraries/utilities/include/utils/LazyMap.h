@@ -13,7 +13,10 @@ template <typename Key, typename Value, typename... Args>
 class LazyMap
 {
 public:
-    explicit LazyMap(std::function<Value(const Key&, Args...)> compute) : compute(std::move(compute)) {}
+    explicit LazyMap(std::function<Value(const Key&, Args...)> compute)
+        : compute(std::move(compute))
+    {
+    }
 
     // A copy of the key's value, computed from the key and the arguments and kept when the key
     // has none yet. An empty function throws std::bad_function_call.

@@ -13,7 +13,10 @@ template <typename T, typename... Args>
 class LazyValue
 {
 public:
-    explicit LazyValue(std::function<T(Args...)> compute) : compute(std::move(compute)) {}
+    explicit LazyValue(std::function<T(Args...)> compute)
+        : compute(std::move(compute))
+    {
+    }
 
     // Computes and keeps the value on the first call after construction or reset, then returns
     // a copy of the kept one; later arguments are not looked at. A result is kept as it is,

@@ -24,7 +24,10 @@ public:
     ListenerList() = default;
 
     // A copy holds the same listeners; calls running on the source are not carried over.
-    ListenerList(const ListenerList& other) : listeners(other.listeners) {}
+    ListenerList(const ListenerList& other)
+        : listeners(other.listeners)
+    {
+    }
     ListenerList& operator=(const ListenerList& other)
     {
         listeners = other.listeners;
@@ -85,11 +88,8 @@ public:
 
     // Calls the function with every listener.
     template <typename Function>
-        requires std::invocable<Function&, Listener&>
-    void call(Function&& function) const
-    {
-        forEach(function);
-    }
+    requires std::invocable<Function&, Listener&>
+    void call(Function&& function) const { forEach(function); }
 
 private:
     // One running call: the position it has reached and how far it goes. Nested calls (a
@@ -106,7 +106,12 @@ private:
         const ListenerList& list;
         Iteration& iteration;
 
-        IterationScope(const ListenerList& l, Iteration& i) : list(l), iteration(i) { list.iterations = &iteration; }
+        IterationScope(const ListenerList& l, Iteration& i)
+            : list(l)
+            , iteration(i)
+        {
+            list.iterations = &iteration;
+        }
         ~IterationScope() { list.iterations = iteration.outer; }
         IterationScope(const IterationScope&) = delete;
         IterationScope& operator=(const IterationScope&) = delete;

@@ -18,7 +18,8 @@ class LruCache
 {
 public:
     // A capacity of 0 could not keep even the entry that get returns a reference to.
-    explicit LruCache(std::size_t capacity) : capacity(capacity)
+    explicit LruCache(std::size_t capacity)
+        : capacity(capacity)
     {
         if (capacity == 0)
             throw std::invalid_argument("LruCache capacity must be at least 1");

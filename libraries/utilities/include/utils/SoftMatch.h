@@ -21,12 +21,13 @@ bool match(const std::optional<T>& a, const std::optional<T>& b)
 // Whether every pair of corresponding optional fields matches; stops at the first that does not.
 // The tuples may hold the optionals or references to them (std::tie).
 template <typename... A, typename... B>
-    requires(sizeof...(A) == sizeof...(B))
-bool allMatch(const std::tuple<A...>& a, const std::tuple<B...>& b)
+requires(sizeof...(A) == sizeof...(B)) bool allMatch(const std::tuple<A...>& a, const std::tuple<B...>& b)
 {
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
         return (match(std::get<I>(a), std::get<I>(b)) && ...);
-    }(std::index_sequence_for<A...> {});
+    }
+    (std::index_sequence_for<A...> {});
 }
 
 } // namespace utils::softMatch

@@ -22,8 +22,8 @@ std::vector<T> difference(std::vector<T> first, std::vector<T> second, Member T:
     std::stable_sort(second.begin(), second.end(), byKey);
 
     std::vector<T> result;
-    std::set_difference(std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()),
-                        second.begin(), second.end(), std::back_inserter(result), byKey);
+    std::set_difference(std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()), second.begin(),
+        second.end(), std::back_inserter(result), byKey);
     return result;
 }
 
