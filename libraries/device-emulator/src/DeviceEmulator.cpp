@@ -44,7 +44,8 @@ bool inRange(std::uint64_t first, std::uint64_t count, std::uint64_t size) noexc
 
 } // namespace
 
-DeviceEmulator::DeviceEmulator(DeviceState initialState) : state(std::move(initialState))
+DeviceEmulator::DeviceEmulator(DeviceState initialState)
+    : state(std::move(initialState))
 {
     installBuiltInHandlers();
 }
@@ -122,7 +123,7 @@ std::vector<Exchange> DeviceEmulator::getJournal(std::uint16_t category, std::ui
     std::lock_guard lock(mutex);
     std::vector<Exchange> matching;
     std::copy_if(journal.begin(), journal.end(), std::back_inserter(matching),
-                 [&](const auto& e) { return e.category == category && e.command == command; });
+        [&](const auto& e) { return e.category == category && e.command == command; });
     return matching;
 }
 
@@ -163,8 +164,8 @@ std::optional<Fault> DeviceEmulator::takeFault(std::uint16_t category, std::uint
     return chosen;
 }
 
-Reply DeviceEmulator::execute(std::uint16_t category, std::uint16_t command, std::span<const std::uint8_t> data,
-                              std::size_t responseCapacity)
+Reply DeviceEmulator::execute(
+    std::uint16_t category, std::uint16_t command, std::span<const std::uint8_t> data, std::size_t responseCapacity)
 {
     std::optional<Fault> fault;
     {
@@ -199,7 +200,8 @@ Reply DeviceEmulator::execute(std::uint16_t category, std::uint16_t command, std
             case Fault::Kind::foreignException:
                 record({});
                 throw ForeignException {};
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -211,9 +213,14 @@ Reply DeviceEmulator::execute(std::uint16_t category, std::uint16_t command, std
             case Fault::Kind::truncatedResponse:
                 reply.data.resize(std::min(reply.data.size(), fault->keptBytes));
                 break;
-            case Fault::Kind::replacedResponse: reply.data = fault->response; break;
-            case Fault::Kind::lostAcknowledgement: reply.acknowledged = false; break;
-            default: break;
+            case Fault::Kind::replacedResponse:
+                reply.data = fault->response;
+                break;
+            case Fault::Kind::lostAcknowledgement:
+                reply.acknowledged = false;
+                break;
+            default:
+                break;
         }
     }
     record(reply);
@@ -293,7 +300,7 @@ Reply DeviceEmulator::readMixer(const Request& request)
         return refuse(deviceStatus::badRequest);
     const auto& mixer = state.mixer;
     const auto first = std::size_t { request.data[dcp::mixerRequest::output] } * mixer.inputs
-                       + request.data[dcp::mixerRequest::firstInput];
+        + request.data[dcp::mixerRequest::firstInput];
     const auto count = field<std::uint16_t>(request, dcp::mixerRequest::count);
     if (request.data[dcp::mixerRequest::firstInput] >= mixer.inputs
         || ! inRange(first, count, mixer.coefficients.size()))
@@ -311,7 +318,7 @@ Reply DeviceEmulator::writeMixer(const Request& request)
         return refuse(deviceStatus::badRequest);
     auto& mixer = state.mixer;
     const auto first = std::size_t { request.data[dcp::mixerRequest::output] } * mixer.inputs
-                       + request.data[dcp::mixerRequest::firstInput];
+        + request.data[dcp::mixerRequest::firstInput];
     const auto count = (request.data.size() - header) / 2;
     if (request.data[dcp::mixerRequest::firstInput] >= mixer.inputs
         || ! inRange(first, count, mixer.coefficients.size()))
@@ -337,7 +344,7 @@ Reply DeviceEmulator::routerCapabilities(const Request&)
     le::write(caps.data() + dcp::routerCapabilities::routes1, static_cast<std::uint16_t>(router.tables[1].size()));
     le::write(caps.data() + dcp::routerCapabilities::routes2, static_cast<std::uint16_t>(router.tables[2].size()));
     caps[dcp::routerCapabilities::flags] = (router.hasTable1 ? dcp::routerCapabilities::hasTable1 : 0)
-                                           | (router.hasTable2 ? dcp::routerCapabilities::hasTable2 : 0);
+        | (router.hasTable2 ? dcp::routerCapabilities::hasTable2 : 0);
     return answer(std::move(caps));
 }
 
@@ -382,8 +389,7 @@ Reply DeviceEmulator::nvmCapabilities(const Request&)
 {
     std::vector<std::uint8_t> caps(dcp::nvmCapabilities::size, 0);
     le::write(caps.data() + dcp::nvmCapabilities::totalSize, state.nvm.getTotalSize());
-    le::write(caps.data() + dcp::nvmCapabilities::segmentCount,
-              static_cast<std::uint32_t>(state.nvm.segments.size()));
+    le::write(caps.data() + dcp::nvmCapabilities::segmentCount, static_cast<std::uint32_t>(state.nvm.segments.size()));
     return answer(std::move(caps));
 }
 
@@ -397,7 +403,7 @@ Reply DeviceEmulator::segmentInfo(const Request& request)
     std::vector<std::uint8_t> info(dcp::segmentInfo::size, 0);
     le::write(info.data() + dcp::segmentInfo::segmentSize, static_cast<std::uint32_t>(segment->bytes.size()));
     std::copy_n(segment->name.begin(), std::min(segment->name.size(), dcp::segmentInfo::nameSize - 1),
-                info.begin() + dcp::segmentInfo::name);
+        info.begin() + dcp::segmentInfo::name);
     return answer(std::move(info));
 }
 

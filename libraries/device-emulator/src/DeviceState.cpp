@@ -22,7 +22,7 @@ std::uint32_t NvmState::getTotalSize() const
     if (totalSize)
         return *totalSize;
     return static_cast<std::uint32_t>(std::accumulate(segments.begin(), segments.end(), std::size_t { 0 },
-                                                      [](std::size_t sum, const auto& s) { return sum + s.bytes.size(); }));
+        [](std::size_t sum, const auto& s) { return sum + s.bytes.size(); }));
 }
 
 std::vector<std::uint8_t> NvmState::flatten() const
@@ -48,8 +48,8 @@ DeviceState makeStandardDevice()
     state.supportedCategories = { 1, 2, 3, 4 };
     state.system = { .firmwareBuild = 1234, .vendorId = 0x2F1A, .productId = 0x4E10, .serialNumber = 7654321 };
 
-    state.router.tables = { std::vector<std::uint32_t>(512), std::vector<std::uint32_t>(256),
-                            std::vector<std::uint32_t>(128) };
+    state.router.tables
+        = { std::vector<std::uint32_t>(512), std::vector<std::uint32_t>(256), std::vector<std::uint32_t>(128) };
 
     state.mixer.outputs = 8;
     state.mixer.inputs = 16;

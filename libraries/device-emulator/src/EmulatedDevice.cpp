@@ -7,7 +7,8 @@ namespace deviceemulator
 {
 
 EmulatedDevice::EmulatedDevice(std::shared_ptr<DeviceEmulator> emulator, std::uint32_t maxTransferSize)
-    : emulator(std::move(emulator)), maxTransfer(maxTransferSize)
+    : emulator(std::move(emulator))
+    , maxTransfer(maxTransferSize)
 {
     setSleepFunction([](std::chrono::milliseconds) {});
 }
@@ -15,15 +16,15 @@ EmulatedDevice::EmulatedDevice(std::shared_ptr<DeviceEmulator> emulator, std::ui
 EmulatedDevice::~EmulatedDevice() = default;
 
 std::uint32_t EmulatedDevice::dcpCommand(std::uint16_t category, std::uint16_t command, const void* data,
-                                         std::size_t dataSize, void* response, std::size_t* responseSize)
+    std::size_t dataSize, void* response, std::size_t* responseSize)
 {
     const auto capacity = response != nullptr && responseSize != nullptr ? *responseSize : 0;
     // Callers must split their requests; a test should fail loudly when one does not.
     if (dataSize > maxTransfer)
         throw std::logic_error("DCP transfer larger than the maximum transfer size");
 
-    const auto reply = emulator->execute(category, command, { static_cast<const std::uint8_t*>(data), dataSize },
-                                         capacity);
+    const auto reply
+        = emulator->execute(category, command, { static_cast<const std::uint8_t*>(data), dataSize }, capacity);
     if (! reply.acknowledged)
         throw std::runtime_error("DCP acknowledgement lost");
 

@@ -34,20 +34,12 @@ TEST(EnvironmentVariables, KeysAndValuesThatCannotBeStored)
         const char* error;
     };
     const Case cases[] = {
-        { "name", "value", "" },
-        { "name", "a = b", "" },
-        { "", "value", "invalid key" },
-        { "a b", "value", "invalid key" },
-        { "a\tb", "value", "invalid key" },
-        { "a=b", "value", "invalid key" },
-        { "a\nb", "value", "invalid key" },
-        { "a\rb", "value", "invalid key" },
-        { std::string("a\0b", 3), "value", "invalid key" },
-        { "name", "", "invalid value" },
-        { "name", "two\nlines", "invalid value" },
-        { "name", "two\rlines", "invalid value" },
-        { "name", std::string("a\0b", 3), "invalid value" },
-        { "", "", "invalid key" }, // the key is checked first
+        { "name", "value", "" }, { "name", "a = b", "" }, { "", "value", "invalid key" },
+        { "a b", "value", "invalid key" }, { "a\tb", "value", "invalid key" }, { "a=b", "value", "invalid key" },
+        { "a\nb", "value", "invalid key" }, { "a\rb", "value", "invalid key" },
+        { std::string("a\0b", 3), "value", "invalid key" }, { "name", "", "invalid value" },
+        { "name", "two\nlines", "invalid value" }, { "name", "two\rlines", "invalid value" },
+        { "name", std::string("a\0b", 3), "invalid value" }, { "", "", "invalid key" }, // the key is checked first
     };
     for (const auto& c : cases)
     {
@@ -65,14 +57,16 @@ TEST(EnvironmentVariables, SerialStringComesFirstThenByteOrder)
     EnvironmentVariables variables;
     for (const auto* key : { "b", "a", "serial_str", "Z", "serial_st", "serial_strx" })
         ASSERT_TRUE(variables.set(key, std::string("v") + key));
-    EXPECT_EQ(variables.serialise(), storedForm("serial_str=vserial_str\nZ=vZ\na=va\nb=vb\n"
-                                                "serial_st=vserial_st\nserial_strx=vserial_strx\n"));
+    EXPECT_EQ(variables.serialise(),
+        storedForm("serial_str=vserial_str\nZ=vZ\na=va\nb=vb\n"
+                   "serial_st=vserial_st\nserial_strx=vserial_strx\n"));
     EXPECT_EQ(EnvironmentVariables().serialise(), storedForm(""));
 
     EnvironmentVariables example;
     ASSERT_TRUE(example.set("b", "2") && example.set("serial_str", "X1") && example.set("a", "1"));
     EXPECT_EQ(example.serialise(), storedForm("serial_str=X1\na=1\nb=2\n"));
-    EXPECT_EQ(example.getAll(), (std::map<std::string, std::string> { { "a", "1" }, { "b", "2" }, { "serial_str", "X1" } }));
+    EXPECT_EQ(
+        example.getAll(), (std::map<std::string, std::string> { { "a", "1" }, { "b", "2" }, { "serial_str", "X1" } }));
 }
 
 TEST(EnvironmentVariables, DecodingDropsWhatIsNotAVariable)
@@ -118,7 +112,7 @@ protected:
     std::size_t rewrites() const
     {
         return countExchanges(dcp::category::nvm, dcp::nvmCommand::erase)
-               + countExchanges(dcp::category::nvm, dcp::nvmCommand::program);
+            + countExchanges(dcp::category::nvm, dcp::nvmCommand::program);
     }
 
     void SetUp() override
@@ -134,7 +128,7 @@ TEST_F(AppEnvironment, GetAndGetAll)
     EXPECT_EQ(environment.get("powerCycleCounter").value(), "3");
     EXPECT_EQ(environment.get("missing").value(), std::nullopt);
     EXPECT_EQ(environment.getAll().value(),
-              (std::map<std::string, std::string> { { "powerCycleCounter", "3" }, { "serial_str", "KV1" } }));
+        (std::map<std::string, std::string> { { "powerCycleCounter", "3" }, { "serial_str", "KV1" } }));
 }
 
 TEST_F(AppEnvironment, SetRewritesTheNormalisedSegment)
@@ -160,7 +154,7 @@ TEST_F(AppEnvironment, RewriteThatCannotFitNeverErases)
     start();
     kdp::AppEnvironment environment(*proxy);
     EXPECT_EQ(environment.set("note", std::string(50, 'x')).error().what(),
-              std::string("environment variables need 72 bytes, more than the 64 of App_Env"));
+        std::string("environment variables need 72 bytes, more than the 64 of App_Env"));
     EXPECT_EQ(rewrites(), 0u);
     EXPECT_EQ(storedText(), "serial_str=KV1\n" + std::string(1, '\0'));
 
@@ -217,9 +211,9 @@ TEST_F(AppEnvironment, SerialStringFromTheHeadOfTheSegment)
         const auto downloads = emulator->getJournal(dcp::category::nvm, dcp::nvmCommand::download);
         EXPECT_EQ(downloads.size(), c.fellBack ? 2u : 1u);
         EXPECT_EQ(log.messages("kdp"),
-                  c.fellBack ? std::vector<std::string> { "serial string not found in App_Env, falling back to PAL "
-                                                          "implementation" }
-                             : std::vector<std::string> {});
+            c.fellBack ? std::vector<std::string> { "serial string not found in App_Env, falling back to PAL "
+                                                    "implementation" }
+                       : std::vector<std::string> {});
     }
 }
 

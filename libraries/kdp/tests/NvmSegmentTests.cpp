@@ -27,7 +27,10 @@ protected:
         start();
     }
 
-    std::vector<std::uint8_t> segment(std::size_t index) const { return emulator->getState().nvm.segments[index].bytes; }
+    std::vector<std::uint8_t> segment(std::size_t index) const
+    {
+        return emulator->getState().nvm.segments[index].bytes;
+    }
 };
 
 TEST_F(NvmSegments, PresetsNameTheSegments)
@@ -72,7 +75,8 @@ TEST_F(NvmSegments, UpdateErasesThenPrograms)
     state([](DeviceState& s) { s.nvm.segments[1].bytes.assign(4096, 0x00); });
     ASSERT_TRUE(NvmSegmentFacade::appSettings(*proxy).update(bytesOf({ 0x12, 0x34, 0x56 })));
     const auto bytes = segment(1);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4), (std::vector<std::uint8_t> { 0x12, 0x34, 0x56, 0xFF }));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4),
+        (std::vector<std::uint8_t> { 0x12, 0x34, 0x56, 0xFF }));
     EXPECT_EQ(countExchanges(dcp::category::nvm, dcp::nvmCommand::crc), 0u); // no CRC check
 }
 
@@ -86,13 +90,14 @@ TEST_F(NvmSegments, UpdateFailures)
     };
     const Case cases[] = {
         { dcp::nvmCommand::eraseProgress,
-          "failed to erase segment: operation exceeded maximum retries: Encountered an error whilst erasing NVM "
-          "segment: 19",
-          0 },
+            "failed to erase segment: operation exceeded maximum retries: Encountered an error whilst erasing NVM "
+            "segment: 19",
+            0 },
         { dcp::nvmCommand::program,
-          "failed to program segment: operation exceeded maximum retries: Encountered an error whilst programming NVM "
-          "segment: 19",
-          5 },
+            "failed to program segment: operation exceeded maximum retries: Encountered an error whilst programming "
+            "NVM "
+            "segment: 19",
+            5 },
     };
     for (const auto& c : cases)
     {
@@ -115,7 +120,7 @@ TEST_F(NvmSegments, EraseDropsTheDevicesMessage)
 TEST_F(NvmSegments, AttributesCannotBeAsked)
 {
     EXPECT_EQ(NvmSegmentFacade::appUpgrade(*proxy).isEncrypted().error().what(),
-              "PAL does not support querying segment attributes");
+        "PAL does not support querying segment attributes");
 }
 
 } // namespace

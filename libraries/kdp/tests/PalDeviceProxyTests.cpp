@@ -57,8 +57,7 @@ public:
     void programNvmSegment(std::uint32_t, const std::uint8_t*, std::uint32_t, bool) override { fail(); }
     std::uint32_t downloadNvm(std::vector<std::uint8_t>&, std::uint32_t, std::uint32_t) override { fail(); }
     std::uint32_t calculateNvmCrc32(std::uint32_t, std::uint32_t) override { fail(); }
-    std::uint32_t vendorDcpCommand(std::uint16_t, std::uint16_t, const void*, std::size_t, void*,
-                                   std::size_t*) override
+    std::uint32_t vendorDcpCommand(std::uint16_t, std::uint16_t, const void*, std::size_t, void*, std::size_t*) override
     {
         fail();
     }
@@ -76,7 +75,8 @@ TEST(PalDeviceProxy, FailedOperationsLogUnderPalAndReturnNeutralValues)
     kdp::PalDeviceProxy proxy(std::make_shared<FailingDevice>());
     std::uint32_t words[4] = { 7, 7, 7, 7 };
     float gains[4] = { 7, 7, 7, 7 };
-    const auto allZero = [](const auto& values) { return std::all_of(std::begin(values), std::end(values), [](auto v) { return v == 0; }); };
+    const auto allZero = [](const auto& values)
+    { return std::all_of(std::begin(values), std::end(values), [](auto v) { return v == 0; }); };
     std::size_t responseSize = 3;
 
     struct Case
@@ -108,27 +108,28 @@ TEST(PalDeviceProxy, FailedOperationsLogUnderPalAndReturnNeutralValues)
         { "error fetching mixer unity gain coefficient: gone", [&] { return proxy.mixerUnityGainCoeff() == 0; } },
         { "error setting mixer coefficients: gone", [&] { return proxy.setMixerCoeffs(0, 0, gains, 4), true; } },
         { "error fetching mixer coefficients: gone",
-          [&] { return proxy.getMixerCoeffs(0, 0, gains, 4), allZero(gains); } },
+            [&] { return proxy.getMixerCoeffs(0, 0, gains, 4), allZero(gains); } },
         { "error checking peak support: gone", [&] { return ! proxy.peakIsSupported(); } },
         { "error fetching number of peaks: gone", [&] { return proxy.numPeaks() == 0; } },
         { "error fetching peak bit resolution: gone", [&] { return proxy.peakBitResolution() == 0; } },
         { "error fetching peaks: gone",
-          [&]
-          {
-              std::fill_n(words, 4, 7);
-              return proxy.getPeaks(0, words, 4, true), allZero(words);
-          } },
+            [&]
+            {
+                std::fill_n(words, 4, 7);
+                return proxy.getPeaks(0, words, 4, true), allZero(words);
+            } },
         { "error checking NVM support: gone", [&] { return ! proxy.isNvmSupported(); } },
         { "error fetching NVM size: gone", [&] { return proxy.nvmSize() == 0; } },
         { "error fetching number of NVM segments: gone", [&] { return proxy.numNvmSegments() == 0; } },
         { "error fetching NVM segment index: gone",
-          [&] { return proxy.getSegmentIndex("App_Env") == Pal::Device::noSegment; } },
+            [&] { return proxy.getSegmentIndex("App_Env") == Pal::Device::noSegment; } },
         { "error fetching NVM segment name: gone", [&] { return proxy.getSegmentName(0).empty(); } },
         { "error fetching NVM segment size: gone", [&] { return proxy.getSegmentSize(0) == 0; } },
         { "error calculating NVM CRC32: gone", [&] { return proxy.calculateNvmCrc32(0, 10) == 0; } },
         // A swallowed failure must not read as success.
         { "error executing vendor DCP command: gone",
-          [&] { return proxy.vendorDcpCommand(0x800, 1, nullptr, 0, words, &responseSize) == 1 && responseSize == 3; } },
+            [&]
+            { return proxy.vendorDcpCommand(0x800, 1, nullptr, 0, words, &responseSize) == 1 && responseSize == 3; } },
         { "error fetching minimum buffer size: gone", [&] { return proxy.getMinBufferSize() == 0; } },
         { "error fetching maximum buffer size: gone", [&] { return proxy.getMaxBufferSize() == 0; } },
         { "error fetching buffer size: gone", [&] { return proxy.getBufferSize() == 0; } },
@@ -167,8 +168,10 @@ TEST_F(PalDeviceProxyRetries, TwoFailuresThenSuccess)
 {
     emulator->injectFault(Fault::status(19).on(dcp::category::nvm, dcp::nvmCommand::eraseProgress).times(2));
     EXPECT_NO_THROW(proxy->eraseNvmSegment(0));
-    EXPECT_EQ(kdpErrors(), std::vector<std::string>(2, "error occurred during operation: "
-                                                       "Encountered an error whilst erasing NVM segment: 19"));
+    EXPECT_EQ(kdpErrors(),
+        std::vector<std::string>(2,
+            "error occurred during operation: "
+            "Encountered an error whilst erasing NVM segment: 19"));
     EXPECT_EQ(sleeps, (std::vector<std::chrono::milliseconds> { 250ms, 500ms }));
     EXPECT_EQ(countExchanges(dcp::category::nvm, dcp::nvmCommand::erase), 3u);
 }
@@ -186,11 +189,11 @@ TEST_F(PalDeviceProxyRetries, FiveFailuresGiveUpAfterSevenSecondsAndThreeQuarter
     const std::uint8_t image[4] = { 1, 2, 3, 4 };
     const Case cases[] = {
         { "erase", dcp::nvmCommand::eraseProgress, [&] { proxy->eraseNvmSegment(0); },
-          "Encountered an error whilst erasing NVM segment: 19" },
+            "Encountered an error whilst erasing NVM segment: 19" },
         { "program", dcp::nvmCommand::program, [&] { proxy->programNvmSegment(0, image, 4, true); },
-          "Encountered an error whilst programming NVM segment: 19" },
+            "Encountered an error whilst programming NVM segment: 19" },
         { "download", dcp::nvmCommand::download, [&] { proxy->downloadNvm(out, 0, 0); },
-          "Encountered an error whilst downloading NVM segment: 19" },
+            "Encountered an error whilst downloading NVM segment: 19" },
     };
     for (const auto& c : cases)
     {
@@ -208,7 +211,8 @@ TEST_F(PalDeviceProxyRetries, FiveFailuresGiveUpAfterSevenSecondsAndThreeQuarter
         {
             EXPECT_EQ(e.what(), std::string("operation exceeded maximum retries: ") + c.deviceError);
         }
-        EXPECT_EQ(kdpErrors(), std::vector<std::string>(5, std::string("error occurred during operation: ") + c.deviceError));
+        EXPECT_EQ(
+            kdpErrors(), std::vector<std::string>(5, std::string("error occurred during operation: ") + c.deviceError));
         EXPECT_EQ(sleeps, (std::vector<std::chrono::milliseconds> { 250ms, 500ms, 1000ms, 2000ms, 4000ms }));
     }
 }
@@ -274,7 +278,7 @@ TEST_F(PalDeviceProxyRetries, RouterReadFailureThroughTheDevice)
     proxy->getRouter(Pal::Device::routerBufferUpTo48k, 0, words, 4);
     EXPECT_EQ(std::count(std::begin(words), std::end(words), 0u), 4);
     EXPECT_EQ(log.messages("pal"),
-              std::vector<std::string> { "error fetching router: Encountered an error whilst fetching router: 19" });
+        std::vector<std::string> { "error fetching router: Encountered an error whilst fetching router: 19" });
 }
 
 TEST_F(PalDeviceProxyRetries, EqualOnlyToTheWrappedObject)

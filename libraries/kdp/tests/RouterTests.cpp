@@ -44,10 +44,10 @@ TEST(Router, AddReplacesTheDestinationOrFillsTheFirstFreeEntry)
         { "same destination", table, Route(3, 8), { Route(1, 7), Route(3, 8), freeEntry, freeEntry } },
         { "new destination", table, Route(4, 9), { Route(1, 7), Route(2, 8), Route(4, 9), freeEntry } },
         { "cleared destination", table, Route::routeWithClearedRouterPin(8),
-          { Route(1, 7), Route(0, 8), freeEntry, freeEntry } },
+            { Route(1, 7), Route(0, 8), freeEntry, freeEntry } },
         { "full table", { Route(1, 7), Route(2, 8) }, Route(4, 9), { Route(1, 7), Route(2, 8) } },
         { "destination 0 takes the first free entry", table, Route(6, 0),
-          { Route(1, 7), Route(2, 8), Route(6, 0), freeEntry } },
+            { Route(1, 7), Route(2, 8), Route(6, 0), freeEntry } },
     };
     for (const auto& c : cases)
     {
@@ -57,8 +57,8 @@ TEST(Router, AddReplacesTheDestinationOrFillsTheFirstFreeEntry)
         EXPECT_EQ(router, Router(c.after));
     }
 
-    EXPECT_EQ(Router(table).add({ Route(3, 8), Route(4, 9) }),
-              Router({ Route(1, 7), Route(3, 8), Route(4, 9), freeEntry }));
+    EXPECT_EQ(
+        Router(table).add({ Route(3, 8), Route(4, 9) }), Router({ Route(1, 7), Route(3, 8), Route(4, 9), freeEntry }));
 }
 
 class RouterOnDevice : public ProxyFixture
@@ -147,8 +147,8 @@ TEST_F(RouterOnDevice, WithoutTheProxyFailuresReachTheCaller)
     emulator->injectFault(Fault::status(19).on(dcp::category::router, dcp::routerCommand::read));
     EXPECT_THROW(kdp::router::getRouter(*device, Pal::Device::routerBufferUpTo48k), std::runtime_error);
     emulator->injectFault(Fault::status(19).on(dcp::category::router, dcp::routerCommand::write));
-    EXPECT_THROW(kdp::router::setRouter(*device, Pal::Device::routerBufferUpTo48k, Router({ Route(1, 1) })),
-                 std::runtime_error);
+    EXPECT_THROW(
+        kdp::router::setRouter(*device, Pal::Device::routerBufferUpTo48k, Router({ Route(1, 1) })), std::runtime_error);
 }
 
 } // namespace

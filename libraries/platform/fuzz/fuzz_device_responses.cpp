@@ -14,7 +14,11 @@ namespace
 class InputBytes
 {
 public:
-    InputBytes(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+    InputBytes(const std::uint8_t* data, std::size_t size)
+        : data(data)
+        , size(size)
+    {
+    }
 
     bool empty() const noexcept { return position >= size; }
     std::uint8_t next() noexcept { return empty() ? 0 : data[position++]; }
@@ -31,13 +35,15 @@ private:
 class FuzzedDevice final : public Pal::DeviceBase
 {
 public:
-    explicit FuzzedDevice(InputBytes& input) : input(input), maxTransfer(std::clamp<std::uint32_t>(input.next16(), 1, 4096))
+    explicit FuzzedDevice(InputBytes& input)
+        : input(input)
+        , maxTransfer(std::clamp<std::uint32_t>(input.next16(), 1, 4096))
     {
         setSleepFunction([](std::chrono::milliseconds) {});
     }
 
-    std::uint32_t dcpCommand(std::uint16_t, std::uint16_t, const void*, std::size_t, void* response,
-                             std::size_t* responseSize) override
+    std::uint32_t dcpCommand(
+        std::uint16_t, std::uint16_t, const void*, std::size_t, void* response, std::size_t* responseSize) override
     {
         if (input.empty())
             return 1;
@@ -70,17 +76,37 @@ void runOperation(FuzzedDevice& device, InputBytes& input)
     std::vector<std::uint8_t> bytes(count, 0xA5);
     switch (input.next() % 10)
     {
-        case 0: device.getRouter(buffer, input.next(), words.data(), count); break;
-        case 1: device.setRouter(buffer, input.next(), words.data(), count); break;
-        case 2: device.getMixerCoeffs(input.next(), input.next(), gains.data(), count); break;
-        case 3: device.setMixerCoeffs(input.next(), input.next(), gains.data(), count); break;
-        case 4: device.getPeaks(input.next(), words.data(), count, true); break;
-        case 5: device.eraseNvmSegment(input.next()); break;
-        case 6: device.programNvmSegment(input.next(), bytes.data(), count, true); break;
+        case 0:
+            device.getRouter(buffer, input.next(), words.data(), count);
+            break;
+        case 1:
+            device.setRouter(buffer, input.next(), words.data(), count);
+            break;
+        case 2:
+            device.getMixerCoeffs(input.next(), input.next(), gains.data(), count);
+            break;
+        case 3:
+            device.setMixerCoeffs(input.next(), input.next(), gains.data(), count);
+            break;
+        case 4:
+            device.getPeaks(input.next(), words.data(), count, true);
+            break;
+        case 5:
+            device.eraseNvmSegment(input.next());
+            break;
+        case 6:
+            device.programNvmSegment(input.next(), bytes.data(), count, true);
+            break;
         // Lengths stay small: a device may claim segments of any size.
-        case 7: device.downloadNvm(bytes, input.next(), std::max<std::uint32_t>(count, 1)); break;
-        case 8: device.calculateNvmCrc32(input.next(), count); break;
-        case 9: device.getSerialNumber(); break;
+        case 7:
+            device.downloadNvm(bytes, input.next(), std::max<std::uint32_t>(count, 1));
+            break;
+        case 8:
+            device.calculateNvmCrc32(input.next(), count);
+            break;
+        case 9:
+            device.getSerialNumber();
+            break;
     }
 }
 

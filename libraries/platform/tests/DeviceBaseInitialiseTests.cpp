@@ -42,8 +42,7 @@ TEST_F(DeviceBaseInitialise, ReadsIdentityAndCapabilitiesThenMounts)
         asked.push_back(static_cast<std::uint16_t>(e.request[0] | e.request[1] << 8));
     EXPECT_EQ(asked, (std::vector<std::uint16_t> { 1, 2, 3, 4, 5, 6, 7, 8 }));
     for (std::uint16_t category : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x800 })
-        EXPECT_EQ(device->supportsDcpCategory(category), category >= 1 && (category <= 4 || category == 6))
-            << category;
+        EXPECT_EQ(device->supportsDcpCategory(category), category >= 1 && (category <= 4 || category == 6)) << category;
 
     EXPECT_EQ(device->numRoutes(Pal::Device::routerBufferUpTo48k), 512u);
     EXPECT_EQ(device->numRoutes(Pal::Device::routerBufferUpTo96k), 256u);
@@ -90,8 +89,9 @@ TEST_F(DeviceBaseInitialise, LogsEntryAndExitToTheSystemLog)
     std::vector<std::string> messages;
     for (const auto& line : capture.lines())
         messages.push_back(line.message);
-    EXPECT_EQ(messages, (std::vector<std::string> { R"x(VRB:"++ DeviceBase::initialise()")x",
-                                                    R"x(VRB:"-- DeviceBase::initialise()")x" }));
+    EXPECT_EQ(messages,
+        (std::vector<std::string> {
+            R"x(VRB:"++ DeviceBase::initialise()")x", R"x(VRB:"-- DeviceBase::initialise()")x" }));
 }
 
 TEST_F(DeviceBaseInitialise, CategoryQueryFailuresReadAsUnsupported)
@@ -106,7 +106,7 @@ TEST_F(DeviceBaseInitialise, CategoryQueryFailuresReadAsUnsupported)
     EXPECT_TRUE(device->peakIsSupported());
     EXPECT_TRUE(device->mixerIsSupported());
     EXPECT_FALSE(device->routerIsSupported()); // status 5
-    EXPECT_FALSE(device->isNvmSupported());    // exception
+    EXPECT_FALSE(device->isNvmSupported()); // exception
     EXPECT_EQ(stderrText, "Error requesting whether device supports NVM: cable pulled\n");
 }
 
@@ -239,12 +239,12 @@ TEST_F(DeviceBaseInitialise, FlushAndResetAreSystemCommands)
 TEST_F(DeviceBaseInitialise, VendorCommandsReachTheirHandler)
 {
     emulator->setCommandHandler(dcp::category::vendor, 12,
-                                [](const Request& request)
-                                {
-                                    Reply reply;
-                                    reply.data.assign(request.data.rbegin(), request.data.rend());
-                                    return reply;
-                                });
+        [](const Request& request)
+        {
+            Reply reply;
+            reply.data.assign(request.data.rbegin(), request.data.rend());
+            return reply;
+        });
     start();
     const std::uint8_t request[] = { 1, 2, 3 };
     std::uint8_t response[8] {};
@@ -258,7 +258,7 @@ TEST_F(DeviceBaseInitialise, VendorCommandsReachTheirHandler)
     // Without a response buffer the payload is discarded.
     EXPECT_EQ(device->vendorDcpCommand(dcp::category::vendor, 12, request, 3, nullptr, nullptr), 0u);
     EXPECT_EQ(device->vendorDcpCommand(dcp::category::vendor, 13, nullptr, 0, nullptr, nullptr),
-              deviceStatus::unknownCommand);
+        deviceStatus::unknownCommand);
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST_F(DeviceBaseNvm, ErasePollRefusedThrows)
     startRecordingSleeps();
     emulator->injectFault(Fault::status(19).on(dcp::category::nvm, dcp::nvmCommand::eraseProgress));
     EXPECT_EQ(runtimeErrorOf([&] { device->eraseNvmSegment(upgrade); }),
-              "Encountered an error whilst erasing NVM segment: 19");
+        "Encountered an error whilst erasing NVM segment: 19");
 }
 
 TEST_F(DeviceBaseNvm, ProgramWritesBlocksAndVerifiesTheDeviceCrc)
@@ -103,11 +103,12 @@ TEST_F(DeviceBaseNvm, ProgramFailures)
     const Case cases[] = {
         // Flash programmed without an erase keeps its cleared bits: the device's CRC differs.
         { "not erased", [](DeviceState& s) { s.nvm.segments[upgrade].bytes.assign(16384, 0x00); }, std::nullopt,
-          "Device CRC doesn't match" },
-        { "block refused", [](DeviceState&) {}, Fault::status(19).on(dcp::category::nvm, dcp::nvmCommand::program).after(1),
-          "Encountered an error whilst programming NVM segment: 19" },
+            "Device CRC doesn't match" },
+        { "block refused", [](DeviceState&) {},
+            Fault::status(19).on(dcp::category::nvm, dcp::nvmCommand::program).after(1),
+            "Encountered an error whilst programming NVM segment: 19" },
         { "crc refused", [](DeviceState&) {}, Fault::status(19).on(dcp::category::nvm, dcp::nvmCommand::crc),
-          "Encountered an error whilst calculating NVM segment CRC: 19" },
+            "Encountered an error whilst calculating NVM segment CRC: 19" },
     };
     for (const auto& c : cases)
     {
@@ -131,8 +132,12 @@ TEST_F(DeviceBaseNvm, DownloadLengths)
         std::uint32_t expected;
     };
     const Case cases[] = {
-        { appEnv, 0, 4096 },    { appEnv, 75, 75 },        { appEnv, 4096, 4096 },
-        { appEnv, 9999, 4096 }, { 4, 0, 32768 },           { Pal::Device::noSegment, 10, 32768 },
+        { appEnv, 0, 4096 },
+        { appEnv, 75, 75 },
+        { appEnv, 4096, 4096 },
+        { appEnv, 9999, 4096 },
+        { 4, 0, 32768 },
+        { Pal::Device::noSegment, 10, 32768 },
     };
     start();
     const auto state = emulator->getState();
@@ -158,7 +163,7 @@ TEST_F(DeviceBaseNvm, DownloadProgressAndFailures)
     EXPECT_EQ(runtimeErrorOf([&] { device->downloadNvm(out, appEnv, 0); }), "Received incorrect amount of data");
     emulator->injectFault(Fault::status(6).on(dcp::category::nvm, dcp::nvmCommand::download));
     EXPECT_EQ(runtimeErrorOf([&] { device->downloadNvm(out, appEnv, 0); }),
-              "Encountered an error whilst downloading NVM segment: 6");
+        "Encountered an error whilst downloading NVM segment: 6");
 }
 
 TEST_F(DeviceBaseNvm, CrcAnswersThatWouldLoopOrOverrunFail)
@@ -182,8 +187,8 @@ TEST_F(DeviceBaseNvm, CrcAnswersThatWouldLoopOrOverrunFail)
         SCOPED_TRACE(c.name);
         emulator->clearFaults();
         emulator->injectFault(c.fault.on(dcp::category::nvm, dcp::nvmCommand::crc));
-        EXPECT_EQ(runtimeErrorOf([&] { device->calculateNvmCrc32(upgrade, 4096); }),
-                  "Device returned invalid CRC32 size");
+        EXPECT_EQ(
+            runtimeErrorOf([&] { device->calculateNvmCrc32(upgrade, 4096); }), "Device returned invalid CRC32 size");
     }
 }
 
@@ -267,7 +272,7 @@ TEST_F(DeviceBaseSerialNumber, ReadFromTheHeadOfAppEnv)
         { "SERIAL_NO=XYZ9\n", "XYZ9" },
         { "powerCycleCounter=3\nserial_str=ABC123\n", "7654321" },
         { "serial_str=0123456789012345678901234567890123456789012345678901234567890123456789\n",
-          "0123456789012345678901234567890123456789012345678901234567890123" },
+            "0123456789012345678901234567890123456789012345678901234567890123" },
     };
     for (const auto& c : cases)
     {
@@ -316,8 +321,8 @@ TEST_F(DeviceBaseSerialNumber, FailedDownloadPropagatesAndRestoresTheDelegate)
 {
     start();
     emulator->injectFault(Fault::status(3).on(dcp::category::nvm, dcp::nvmCommand::download));
-    EXPECT_EQ(runtimeErrorOf([&] { device->getSerialNumber(); }),
-              "Encountered an error whilst downloading NVM segment: 3");
+    EXPECT_EQ(
+        runtimeErrorOf([&] { device->getSerialNumber(); }), "Encountered an error whilst downloading NVM segment: 3");
     std::vector<std::uint8_t> out;
     device->downloadNvm(out, appEnv, 10);
     EXPECT_FALSE(delegate.getProgress().empty());

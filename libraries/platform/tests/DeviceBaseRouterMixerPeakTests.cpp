@@ -53,8 +53,9 @@ TEST_F(DeviceBaseRouter, ThreeHundredRoutesTravelInChunks)
         for (const auto& e : emulator->getJournal(dcp::category::router, command))
         {
             const auto first = le::read<std::uint16_t>(e.request.data());
-            chunks.emplace_back(first, command == dcp::routerCommand::write ? (e.request.size() - 4) / 4
-                                                                             : e.request[dcp::routerReadRequest::count]);
+            chunks.emplace_back(first,
+                command == dcp::routerCommand::write ? (e.request.size() - 4) / 4
+                                                     : e.request[dcp::routerReadRequest::count]);
             EXPECT_EQ(e.request[command == dcp::routerCommand::write ? 2 : 3], 1); // the table
         }
         return chunks;
@@ -88,11 +89,11 @@ TEST_F(DeviceBaseRouter, FailedExchanges)
     };
     const Case cases[] = {
         { Fault::status(19).on(dcp::category::router, dcp::routerCommand::write).after(1), true,
-          "Encountered an error whilst setting router: 19" },
+            "Encountered an error whilst setting router: 19" },
         { Fault::status(19).on(dcp::category::router, dcp::routerCommand::read).after(1), false,
-          "Encountered an error whilst fetching router: 19" },
+            "Encountered an error whilst fetching router: 19" },
         { Fault::truncatedResponse(4 * 43).on(dcp::category::router, dcp::routerCommand::read).after(2), false,
-          "Didn't receive correct number of routes" },
+            "Didn't receive correct number of routes" },
     };
     start();
     for (const auto& c : cases)
@@ -109,7 +110,7 @@ TEST_F(DeviceBaseRouter, FailedExchanges)
                           else
                               device->getRouter(Pal::Device::routerBufferUpTo48k, 0, routes.data(), 300);
                       }),
-                  c.error);
+            c.error);
     }
 }
 
@@ -138,8 +139,10 @@ TEST_F(DeviceBaseMixer, PositionMovesThroughInputsOntoLaterOutputs)
 
     const auto writes = emulator->getJournal(dcp::category::mixer, dcp::mixerCommand::write);
     ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(std::make_pair(writes[0].request[0], writes[0].request[1]), std::make_pair(std::uint8_t { 1 }, std::uint8_t { 6 }));
-    EXPECT_EQ(std::make_pair(writes[1].request[0], writes[1].request[1]), std::make_pair(std::uint8_t { 4 }, std::uint8_t { 2 }));
+    EXPECT_EQ(std::make_pair(writes[0].request[0], writes[0].request[1]),
+        std::make_pair(std::uint8_t { 1 }, std::uint8_t { 6 }));
+    EXPECT_EQ(std::make_pair(writes[1].request[0], writes[1].request[1]),
+        std::make_pair(std::uint8_t { 4 }, std::uint8_t { 2 }));
     EXPECT_EQ(writes[1].request.size(), 2u + 2 * 5);
 
     const auto coefficients = emulator->getState().mixer.coefficients;
@@ -151,7 +154,8 @@ TEST_F(DeviceBaseMixer, PositionMovesThroughInputsOntoLaterOutputs)
     EXPECT_EQ(read, gains);
     const auto reads = emulator->getJournal(dcp::category::mixer, dcp::mixerCommand::read);
     ASSERT_EQ(reads.size(), 2u); // 21 coefficients per read
-    EXPECT_EQ(std::make_pair(reads[1].request[0], reads[1].request[1]), std::make_pair(std::uint8_t { 4 }, std::uint8_t { 3 }));
+    EXPECT_EQ(std::make_pair(reads[1].request[0], reads[1].request[1]),
+        std::make_pair(std::uint8_t { 4 }, std::uint8_t { 3 }));
 }
 
 TEST_F(DeviceBaseMixer, GainsAreClampedAndTruncatedTowardZero)
@@ -162,8 +166,8 @@ TEST_F(DeviceBaseMixer, GainsAreClampedAndTruncatedTowardZero)
         float gain;
         std::int16_t coefficient;
     };
-    const Case cases[] = { { 1.0f, 16384 },       { -1.0f, -16384 }, { 2.5f, 32767 },  { -2.5f, -32768 },
-                           { 0.99999f, 16383 },   { -0.99999f, -16383 }, { 1e30f, 32767 }, { std::nanf(""), 0 } };
+    const Case cases[] = { { 1.0f, 16384 }, { -1.0f, -16384 }, { 2.5f, 32767 }, { -2.5f, -32768 }, { 0.99999f, 16383 },
+        { -0.99999f, -16383 }, { 1e30f, 32767 }, { std::nanf(""), 0 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.gain);
@@ -184,10 +188,10 @@ TEST_F(DeviceBaseMixer, RefusedOrMissingMixer)
     };
     const Case cases[] = {
         { "unsupported", [](DeviceState& s) { s.supportedCategories.erase(dcp::category::mixer); }, std::nullopt,
-          "Mixing not supported by this device" },
+            "Mixing not supported by this device" },
         { "no inputs", [](DeviceState& s) { s.mixer.inputs = 0; }, std::nullopt, "Mixer has no inputs" },
         { "write refused", [](DeviceState&) {}, Fault::status(9).on(dcp::category::mixer, dcp::mixerCommand::write),
-          "Encountered an error whilst setting mixer coefficients: 9" },
+            "Encountered an error whilst setting mixer coefficients: 9" },
     };
     for (const auto& c : cases)
     {
@@ -204,7 +208,7 @@ TEST_F(DeviceBaseMixer, RefusedOrMissingMixer)
     emulator->injectFault(Fault::status(9).on(dcp::category::mixer, dcp::mixerCommand::read));
     float gains[2] {};
     EXPECT_EQ(runtimeErrorOf([&] { device->getMixerCoeffs(0, 0, gains, 2); }),
-              "Encountered an error whilst fetching mixer coefficients: 9");
+        "Encountered an error whilst fetching mixer coefficients: 9");
 }
 
 class DeviceBasePeaks : public EmulatorFixture
@@ -234,7 +238,7 @@ TEST_F(DeviceBasePeaks, ResetGoesWithTheLastChunkOnly)
 
     emulator->injectFault(Fault::status(4).on(dcp::category::peak));
     EXPECT_EQ(runtimeErrorOf([&] { device->getPeaks(0, peaks.data(), 4, false); }),
-              "Encountered an error whilst fetching peaks: 4");
+        "Encountered an error whilst fetching peaks: 4");
 }
 
 } // namespace

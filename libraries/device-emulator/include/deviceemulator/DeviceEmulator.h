@@ -68,7 +68,7 @@ public:
 
     // One DCP exchange. May throw (exception faults) or sleep (delay faults).
     Reply execute(std::uint16_t category, std::uint16_t command, std::span<const std::uint8_t> request,
-                  std::size_t responseCapacity);
+        std::size_t responseCapacity);
 
     // Installs or replaces the handler of one command; replaces a built-in one too.
     void setCommandHandler(std::uint16_t category, std::uint16_t command, CommandHandler handler);

@@ -17,12 +17,12 @@ class EmulatedDevice : public Pal::DeviceBase
 public:
     static constexpr std::uint32_t defaultMaxTransferSize = 1024;
 
-    explicit EmulatedDevice(std::shared_ptr<DeviceEmulator> emulator,
-                            std::uint32_t maxTransferSize = defaultMaxTransferSize);
+    explicit EmulatedDevice(
+        std::shared_ptr<DeviceEmulator> emulator, std::uint32_t maxTransferSize = defaultMaxTransferSize);
     ~EmulatedDevice() override;
 
     std::uint32_t dcpCommand(std::uint16_t category, std::uint16_t command, const void* data, std::size_t dataSize,
-                             void* response, std::size_t* responseSize) override;
+        void* response, std::size_t* responseSize) override;
     std::uint32_t maxTransferSize() const override;
     std::uint32_t getSampleRate() override;
 

@@ -24,12 +24,12 @@ class Fault
 public:
     enum class Kind
     {
-        status,             // the device refuses: nothing happens, the status comes back
-        truncatedResponse,  // the command runs, the response is cut to a number of bytes
-        replacedResponse,   // the command runs, the response is replaced
-        exception,          // the transport throws std::runtime_error; the device sees nothing
-        foreignException,   // the transport throws ForeignException; the device sees nothing
-        delay,              // the command runs after a wait
+        status, // the device refuses: nothing happens, the status comes back
+        truncatedResponse, // the command runs, the response is cut to a number of bytes
+        replacedResponse, // the command runs, the response is replaced
+        exception, // the transport throws std::runtime_error; the device sees nothing
+        foreignException, // the transport throws ForeignException; the device sees nothing
+        delay, // the command runs after a wait
         lostAcknowledgement // the command runs but the acknowledgement never arrives
     };
 
@@ -65,7 +65,10 @@ public:
     std::size_t skip = 0;
 
 private:
-    explicit Fault(Kind kind) : kind(kind) {}
+    explicit Fault(Kind kind)
+        : kind(kind)
+    {
+    }
 };
 
 } // namespace deviceemulator

@@ -17,7 +17,10 @@ namespace kdp
 class AppEnvironment
 {
 public:
-    explicit AppEnvironment(Pal::Device& device) : device(device) {}
+    explicit AppEnvironment(Pal::Device& device)
+        : device(device)
+    {
+    }
 
     utils::Result<std::optional<std::string>> get(const std::string& key) const;
     // A rewrite that would not fit the segment fails before anything is erased.

@@ -83,7 +83,7 @@ EnvironmentVariables EnvironmentVariables::deserialise(const std::vector<std::by
     for (const auto line : utils::string::lines(text))
     {
         const auto [key, value] = utils::string::splitOnce(line, '=');
-        (void) result.set(std::string(key), std::string(value));
+        (void)result.set(std::string(key), std::string(value));
     }
     return result;
 }

@@ -30,8 +30,8 @@ utils::Result<void> updateNvmSegment(Pal::Device& device, const std::vector<std:
     }
     try
     {
-        device.programNvmSegment(*index, reinterpret_cast<const std::uint8_t*>(data.data()),
-                                 static_cast<std::uint32_t>(data.size()), false);
+        device.programNvmSegment(
+            *index, reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::uint32_t>(data.size()), false);
     }
     catch (const std::exception& e)
     {
@@ -40,8 +40,8 @@ utils::Result<void> updateNvmSegment(Pal::Device& device, const std::vector<std:
     return {};
 }
 
-utils::Result<std::vector<std::byte>> downloadNvmSegment(Pal::Device& device, const std::string& name,
-                                                         std::optional<std::size_t> limit)
+utils::Result<std::vector<std::byte>> downloadNvmSegment(
+    Pal::Device& device, const std::string& name, std::optional<std::size_t> limit)
 {
     std::vector<std::uint8_t> bytes;
     try
@@ -51,8 +51,8 @@ utils::Result<std::vector<std::byte>> downloadNvmSegment(Pal::Device& device, co
             return utils::unexpected(index.error());
         // A limit beyond what the device can be asked for is beyond the segment: read it all.
         const auto length = limit.value_or(0) <= std::numeric_limits<std::uint32_t>::max()
-                                ? static_cast<std::uint32_t>(limit.value_or(0))
-                                : 0;
+            ? static_cast<std::uint32_t>(limit.value_or(0))
+            : 0;
         device.downloadNvm(bytes, *index, length);
     }
     catch (...)
@@ -81,7 +81,11 @@ utils::Result<void> eraseNvmSegment(Pal::Device& device, const std::string& name
     return {};
 }
 
-NvmSegmentFacade::NvmSegmentFacade(Pal::Device& device, std::string name) : device(device), name(std::move(name)) {}
+NvmSegmentFacade::NvmSegmentFacade(Pal::Device& device, std::string name)
+    : device(device)
+    , name(std::move(name))
+{
+}
 
 NvmSegmentFacade NvmSegmentFacade::appUpgrade(Pal::Device& device)
 {

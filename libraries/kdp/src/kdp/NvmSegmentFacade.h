@@ -19,8 +19,8 @@ utils::Result<std::uint32_t> getSegmentIndex(const Pal::Device& device, const st
 // Erases the segment, then programs `data` from its start (without the CRC check).
 utils::Result<void> updateNvmSegment(Pal::Device& device, const std::vector<std::byte>& data, const std::string& name);
 // The whole segment, or its first `limit` bytes; a limit of 0 or beyond the segment reads it all.
-utils::Result<std::vector<std::byte>> downloadNvmSegment(Pal::Device& device, const std::string& name,
-                                                         std::optional<std::size_t> limit);
+utils::Result<std::vector<std::byte>> downloadNvmSegment(
+    Pal::Device& device, const std::string& name, std::optional<std::size_t> limit);
 utils::Result<void> eraseNvmSegment(Pal::Device& device, const std::string& name);
 
 // One device and one segment name bound together. The device must outlive the facade.

@@ -41,13 +41,15 @@ auto logged(const char* message, Neutral&& neutral, Call&& call) -> std::invoke_
 template <typename Call>
 void logged(const char* message, Call&& call)
 {
-    logged(message, [] {}, std::forward<Call>(call));
+    logged(
+        message, [] {}, std::forward<Call>(call));
 }
 
 } // namespace
 
 PalDeviceProxy::PalDeviceProxy(std::shared_ptr<Pal::Device> wrapped, SleepFunction sleepFunction)
-    : device(std::move(wrapped)), sleep(std::move(sleepFunction))
+    : device(std::move(wrapped))
+    , sleep(std::move(sleepFunction))
 {
     if (! sleep)
         sleep = [](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); };
@@ -105,8 +107,8 @@ void PalDeviceProxy::setDelegate(Pal::DeviceDelegate* delegate)
 
 bool PalDeviceProxy::supportsDcpCategory(std::uint16_t category) const
 {
-    return logged("error checking DCP category support: {}", false,
-                  [&] { return device->supportsDcpCategory(category); });
+    return logged(
+        "error checking DCP category support: {}", false, [&] { return device->supportsDcpCategory(category); });
 }
 
 std::uint32_t PalDeviceProxy::resetDevice()
@@ -169,14 +171,14 @@ std::uint32_t PalDeviceProxy::numRoutes(DCP_ROUTER_BUFFER buffer) const
     return logged("error fetching number of routes: {}", 0u, [&] { return device->numRoutes(buffer); });
 }
 
-void PalDeviceProxy::setRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, const std::uint32_t* routes,
-                               std::uint32_t count)
+void PalDeviceProxy::setRouter(
+    DCP_ROUTER_BUFFER buffer, std::uint32_t first, const std::uint32_t* routes, std::uint32_t count)
 {
     logged("error setting router: {}", [&] { device->setRouter(buffer, first, routes, count); });
 }
 
-utils::Result<void> PalDeviceProxy::readRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes,
-                                               std::uint32_t count)
+utils::Result<void> PalDeviceProxy::readRouter(
+    DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes, std::uint32_t count)
 {
     return logged(
         "error fetching router: {}",
@@ -192,10 +194,10 @@ utils::Result<void> PalDeviceProxy::readRouter(DCP_ROUTER_BUFFER buffer, std::ui
         });
 }
 
-void PalDeviceProxy::getRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes,
-                               std::uint32_t count)
+void PalDeviceProxy::getRouter(
+    DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes, std::uint32_t count)
 {
-    (void) readRouter(buffer, first, routes, count);
+    (void)readRouter(buffer, first, routes, count);
 }
 
 bool PalDeviceProxy::mixerIsSupported() const
@@ -225,8 +227,7 @@ bool PalDeviceProxy::mixerIsSigned() const
 
 std::uint32_t PalDeviceProxy::mixerUnityGainCoeff() const
 {
-    return logged("error fetching mixer unity gain coefficient: {}", 0u,
-                  [&] { return device->mixerUnityGainCoeff(); });
+    return logged("error fetching mixer unity gain coefficient: {}", 0u, [&] { return device->mixerUnityGainCoeff(); });
 }
 
 void PalDeviceProxy::setMixerCoeffs(std::uint32_t firstInput, std::uint32_t output, float* gains, std::uint32_t count)
@@ -319,11 +320,11 @@ std::uint32_t PalDeviceProxy::calculateNvmCrc32(std::uint32_t index, std::uint32
 }
 
 std::uint32_t PalDeviceProxy::vendorDcpCommand(std::uint16_t category, std::uint16_t command, const void* data,
-                                               std::size_t dataSize, void* response, std::size_t* responseSize)
+    std::size_t dataSize, void* response, std::size_t* responseSize)
 {
     // A swallowed failure must not read as success: callers check the status.
     return logged("error executing vendor DCP command: {}", failedExchangeStatus,
-                  [&] { return device->vendorDcpCommand(category, command, data, dataSize, response, responseSize); });
+        [&] { return device->vendorDcpCommand(category, command, data, dataSize, response, responseSize); });
 }
 
 std::string PalDeviceProxy::getSerialNumber() const

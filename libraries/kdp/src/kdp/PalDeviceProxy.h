@@ -33,8 +33,8 @@ public:
 
     // getRouter that also reports whether the read failed, so that the zeros of a failed read
     // are never mistaken for a table of free entries (see router::getRouter).
-    utils::Result<void> readRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes,
-                                   std::uint32_t count);
+    utils::Result<void> readRouter(
+        DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes, std::uint32_t count);
 
     void setDelegate(Pal::DeviceDelegate* delegate) override;
     bool supportsDcpCategory(std::uint16_t category) const override;
@@ -50,8 +50,8 @@ public:
     bool isClockLocked() override;
     bool routerIsSupported() const override;
     std::uint32_t numRoutes(DCP_ROUTER_BUFFER buffer) const override;
-    void setRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, const std::uint32_t* routes,
-                   std::uint32_t count) override;
+    void setRouter(
+        DCP_ROUTER_BUFFER buffer, std::uint32_t first, const std::uint32_t* routes, std::uint32_t count) override;
     void getRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes, std::uint32_t count) override;
     bool mixerIsSupported() const override;
     std::uint32_t numMixerOutputs() const override;
@@ -77,7 +77,7 @@ public:
     std::uint32_t calculateNvmCrc32(std::uint32_t index, std::uint32_t length) override;
     // A swallowed exception returns the status 1, never success.
     std::uint32_t vendorDcpCommand(std::uint16_t category, std::uint16_t command, const void* data,
-                                   std::size_t dataSize, void* response, std::size_t* responseSize) override;
+        std::size_t dataSize, void* response, std::size_t* responseSize) override;
     std::string getSerialNumber() const override;
     std::uint32_t getMinBufferSize() override;
     std::uint32_t getMaxBufferSize() override;

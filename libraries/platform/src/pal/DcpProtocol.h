@@ -33,8 +33,8 @@ inline constexpr std::uint16_t lastQueried = dd2Midi;
 // The name by which the system logs a category; empty for one it does not name.
 constexpr std::string_view getCategoryName(std::uint16_t number) noexcept
 {
-    constexpr std::string_view names[] = { "System", "Peak", "Mixer", "Router", "NVM",
-                                           "DD2 Name", "DD2 Clock", "DD2 Audio", "DD2 MIDI" };
+    constexpr std::string_view names[]
+        = { "System", "Peak", "Mixer", "Router", "NVM", "DD2 Name", "DD2 Clock", "DD2 Audio", "DD2 MIDI" };
     return number < std::size(names) ? names[number] : std::string_view {};
 }
 
@@ -88,15 +88,15 @@ namespace systemInfo
 {
 inline constexpr std::size_t size = 88;
 inline constexpr std::size_t firmwareBuild = 8; // u16
-inline constexpr std::size_t vendorId = 48;     // u32
-inline constexpr std::size_t productId = 52;    // u32
+inline constexpr std::size_t vendorId = 48; // u32
+inline constexpr std::size_t productId = 52; // u32
 inline constexpr std::size_t serialNumber = 72; // u32
 } // namespace systemInfo
 
 namespace peakCapabilities
 {
 inline constexpr std::size_t size = 4;
-inline constexpr std::size_t count = 0;         // u16
+inline constexpr std::size_t count = 0; // u16
 inline constexpr std::size_t bitResolution = 2; // u8
 } // namespace peakCapabilities
 
@@ -111,19 +111,19 @@ inline constexpr std::size_t reset = 4; // u32, 1 = reset the meters after readi
 namespace mixerCapabilities
 {
 inline constexpr std::size_t size = 8;
-inline constexpr std::size_t outputs = 0;        // u8
-inline constexpr std::size_t inputs = 1;         // u8
-inline constexpr std::size_t bitResolution = 2;  // u8
+inline constexpr std::size_t outputs = 0; // u8
+inline constexpr std::size_t inputs = 1; // u8
+inline constexpr std::size_t bitResolution = 2; // u8
 inline constexpr std::size_t unityGainShift = 3; // u8, low 5 bits
-inline constexpr std::size_t flags = 4;          // u8
+inline constexpr std::size_t flags = 4; // u8
 inline constexpr std::uint8_t signedFlag = 1 << 2;
 } // namespace mixerCapabilities
 
 namespace mixerRequest
 {
-inline constexpr std::size_t output = 0;     // u8
+inline constexpr std::size_t output = 0; // u8
 inline constexpr std::size_t firstInput = 1; // u8
-inline constexpr std::size_t count = 2;      // u16, reads only
+inline constexpr std::size_t count = 2; // u16, reads only
 inline constexpr std::size_t readSize = 4;
 inline constexpr std::size_t writeHeaderSize = 2; // then the coefficients as i16
 } // namespace mixerRequest
@@ -134,7 +134,7 @@ inline constexpr std::size_t size = 12;
 inline constexpr std::size_t routes0 = 0; // u16
 inline constexpr std::size_t routes1 = 2; // u16
 inline constexpr std::size_t routes2 = 4; // u16
-inline constexpr std::size_t flags = 8;   // u8
+inline constexpr std::size_t flags = 8; // u8
 inline constexpr std::uint8_t hasTable1 = 1 << 1;
 inline constexpr std::uint8_t hasTable2 = 1 << 2;
 } // namespace routerCapabilities
@@ -157,7 +157,7 @@ inline constexpr std::size_t headerSize = 4; // then the route words as u32
 namespace nvmCapabilities
 {
 inline constexpr std::size_t size = 16;
-inline constexpr std::size_t totalSize = 0;    // u32
+inline constexpr std::size_t totalSize = 0; // u32
 inline constexpr std::size_t segmentCount = 4; // u32
 } // namespace nvmCapabilities
 
@@ -165,7 +165,7 @@ namespace segmentInfo
 {
 inline constexpr std::size_t size = 24;
 inline constexpr std::size_t segmentSize = 0; // u32
-inline constexpr std::size_t name = 8;        // 16 bytes, NUL-terminated
+inline constexpr std::size_t name = 8; // 16 bytes, NUL-terminated
 inline constexpr std::size_t nameSize = 16;
 } // namespace segmentInfo
 
@@ -176,7 +176,7 @@ inline constexpr std::size_t size = 8; // u32 segment index, u32 0; also the pro
 
 namespace nvmProgramRequest
 {
-inline constexpr std::size_t index = 0;  // u32
+inline constexpr std::size_t index = 0; // u32
 inline constexpr std::size_t offset = 4; // u32
 inline constexpr std::size_t headerSize = 12; // then the data
 } // namespace nvmProgramRequest
@@ -184,7 +184,7 @@ inline constexpr std::size_t headerSize = 12; // then the data
 namespace nvmDownloadRequest
 {
 inline constexpr std::size_t size = 12;
-inline constexpr std::size_t index = 0;  // u32
+inline constexpr std::size_t index = 0; // u32
 inline constexpr std::size_t offset = 4; // u32
 inline constexpr std::size_t length = 8; // u32
 } // namespace nvmDownloadRequest
@@ -192,16 +192,16 @@ inline constexpr std::size_t length = 8; // u32
 namespace nvmCrcRequest
 {
 inline constexpr std::size_t size = 16;
-inline constexpr std::size_t index = 0;     // u32
-inline constexpr std::size_t offset = 4;    // u32
-inline constexpr std::size_t crc = 8;       // u32, 0 at the start
+inline constexpr std::size_t index = 0; // u32
+inline constexpr std::size_t offset = 4; // u32
+inline constexpr std::size_t crc = 8; // u32, 0 at the start
 inline constexpr std::size_t remaining = 12; // u32
 } // namespace nvmCrcRequest
 
 namespace nvmCrcResponse
 {
 inline constexpr std::size_t size = 8;
-inline constexpr std::size_t crc = 0;       // u32
+inline constexpr std::size_t crc = 0; // u32
 inline constexpr std::size_t processed = 4; // u32
 } // namespace nvmCrcResponse
 

@@ -45,10 +45,11 @@ public:
     virtual bool isClockLocked() = 0;
     virtual bool routerIsSupported() const = 0;
     virtual std::uint32_t numRoutes(DCP_ROUTER_BUFFER buffer) const = 0;
-    virtual void setRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, const std::uint32_t* routes,
-                           std::uint32_t count) = 0;
-    virtual void getRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes,
-                           std::uint32_t count) = 0;
+    virtual void setRouter(
+        DCP_ROUTER_BUFFER buffer, std::uint32_t first, const std::uint32_t* routes, std::uint32_t count)
+        = 0;
+    virtual void getRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes, std::uint32_t count)
+        = 0;
     virtual bool mixerIsSupported() const = 0;
     virtual std::uint32_t numMixerOutputs() const = 0;
     virtual std::uint32_t numMixerInputs() const = 0;
@@ -75,7 +76,8 @@ public:
     // *responseSize is the response capacity on entry and the bytes received on return;
     // response and responseSize may both be null.
     virtual std::uint32_t vendorDcpCommand(std::uint16_t category, std::uint16_t command, const void* data,
-                                           std::size_t dataSize, void* response, std::size_t* responseSize) = 0;
+        std::size_t dataSize, void* response, std::size_t* responseSize)
+        = 0;
     virtual std::string getSerialNumber() const = 0;
     virtual std::uint32_t getMinBufferSize() = 0;
     virtual std::uint32_t getMaxBufferSize() = 0;

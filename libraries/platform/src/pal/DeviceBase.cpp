@@ -86,8 +86,8 @@ std::int16_t toCoefficient(float gain, std::uint32_t unity) noexcept
 } // namespace
 
 DeviceBase::DeviceBase()
-    : sleep([](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }),
-      eraseTimeout(defaultEraseTimeout)
+    : sleep([](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); })
+    , eraseTimeout(defaultEraseTimeout)
 {
 }
 
@@ -104,8 +104,7 @@ void DeviceBase::setEraseTimeout(std::chrono::milliseconds timeout)
 }
 
 std::uint32_t DeviceBase::exchange(std::uint16_t category, std::uint16_t command, const std::uint8_t* request,
-                                   std::size_t requestSize, std::uint8_t* response, std::size_t capacity,
-                                   std::size_t* received)
+    std::size_t requestSize, std::uint8_t* response, std::size_t capacity, std::size_t* received)
 {
     if (response == nullptr || capacity == 0)
         return dcpCommand(category, command, request, requestSize, nullptr, nullptr);
@@ -126,15 +125,15 @@ void DeviceBase::initialise()
     readCategorySupport();
     checkTransferSizeFitsCategories();
 
-    if (const auto status = exchange(dcp::category::system, dcp::systemCommand::info, nullptr, 0, systemInfo.data(),
-                                     systemInfo.size());
+    if (const auto status
+        = exchange(dcp::category::system, dcp::systemCommand::info, nullptr, 0, systemInfo.data(), systemInfo.size());
         status != 0)
         failWithStatus("Error getting system info: ", status);
 
     if (routerIsSupported())
     {
         if (const auto status = exchange(dcp::category::router, dcp::routerCommand::capabilities, nullptr, 0,
-                                         routerCapabilities.data(), routerCapabilities.size());
+                routerCapabilities.data(), routerCapabilities.size());
             status != 0)
             failWithStatus("Error getting router capabilities: ", status);
     }
@@ -142,10 +141,10 @@ void DeviceBase::initialise()
     // A failure here shows as zeroed capabilities.
     if (mixerIsSupported())
         exchange(dcp::category::mixer, dcp::mixerCommand::capabilities, nullptr, 0, mixerCapabilities.data(),
-                 mixerCapabilities.size());
+            mixerCapabilities.size());
     if (peakIsSupported())
         exchange(dcp::category::peak, dcp::peakCommand::capabilities, nullptr, 0, peakCapabilities.data(),
-                 peakCapabilities.size());
+            peakCapabilities.size());
 
     readNvmCapabilities();
 
@@ -166,8 +165,8 @@ void DeviceBase::readCategorySupport()
             std::uint8_t request[2];
             le::write<std::uint16_t>(request, category);
             std::uint8_t answer = 0;
-            const auto status = exchange(dcp::category::system, dcp::systemCommand::isCategorySupported, request,
-                                         sizeof(request), &answer, 1);
+            const auto status = exchange(
+                dcp::category::system, dcp::systemCommand::isCategorySupported, request, sizeof(request), &answer, 1);
             supported = status == 0 && answer != 0;
         }
         catch (const std::exception& e)
@@ -185,7 +184,7 @@ void DeviceBase::checkTransferSizeFitsCategories() const
     for (const auto& need : transferNeeds)
         if (supportsDcpCategory(need.category) && itemsPerTransfer(maxTransfer, need.header, need.itemSize) == 0)
             fail("Maximum DCP transfer size too small for the " + std::string(dcp::getCategoryName(need.category))
-                 + " category: " + std::to_string(maxTransfer));
+                + " category: " + std::to_string(maxTransfer));
 }
 
 void DeviceBase::readNvmCapabilities()
@@ -195,7 +194,7 @@ void DeviceBase::readNvmCapabilities()
     if (! isNvmSupported())
         return;
     if (exchange(dcp::category::nvm, dcp::nvmCommand::capabilities, nullptr, 0, nvmCapabilities.data(),
-                 nvmCapabilities.size())
+            nvmCapabilities.size())
         != 0)
     {
         nvmCapabilities.fill(0);
@@ -237,7 +236,7 @@ std::uint32_t DeviceBase::notifyUpdates()
     return 0;
 }
 
-void DeviceBase::onDcpNotification(std::uint32_t) {}
+void DeviceBase::onDcpNotification(std::uint32_t) { }
 
 void DeviceBase::setDelegate(DeviceDelegate* newDelegate)
 {
@@ -319,21 +318,22 @@ std::uint32_t DeviceBase::numRoutes(DCP_ROUTER_BUFFER buffer) const
     const auto table0 = le::read<std::uint16_t>(caps + dcp::routerCapabilities::routes0);
     switch (buffer)
     {
-        case routerBufferUpTo48k: return table0;
+        case routerBufferUpTo48k:
+            return table0;
         case routerBufferUpTo96k:
             return (flags & dcp::routerCapabilities::hasTable1) != 0
-                       ? le::read<std::uint16_t>(caps + dcp::routerCapabilities::routes1)
-                       : table0;
+                ? le::read<std::uint16_t>(caps + dcp::routerCapabilities::routes1)
+                : table0;
         case routerBufferAbove96k:
             return (flags & dcp::routerCapabilities::hasTable2) != 0
-                       ? le::read<std::uint16_t>(caps + dcp::routerCapabilities::routes2)
-                       : table0;
+                ? le::read<std::uint16_t>(caps + dcp::routerCapabilities::routes2)
+                : table0;
     }
     return 0;
 }
 
-void DeviceBase::setRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, const std::uint32_t* routes,
-                           std::uint32_t count)
+void DeviceBase::setRouter(
+    DCP_ROUTER_BUFFER buffer, std::uint32_t first, const std::uint32_t* routes, std::uint32_t count)
 {
     requireRouter();
     const auto perChunk = requireItemsPerTransfer(maxTransferSize(), dcp::routerWriteRequest::headerSize, 4);
@@ -346,8 +346,8 @@ void DeviceBase::setRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, const 
         request[dcp::routerWriteRequest::table] = static_cast<std::uint8_t>(buffer);
         for (std::uint32_t i = 0; i < n; ++i)
             le::write(request.data() + dcp::routerWriteRequest::headerSize + i * 4, routes[done + i]);
-        if (const auto status = exchange(dcp::category::router, dcp::routerCommand::write, request.data(),
-                                         request.size(), nullptr, 0);
+        if (const auto status
+            = exchange(dcp::category::router, dcp::routerCommand::write, request.data(), request.size(), nullptr, 0);
             status != 0)
             failWithStatus("Encountered an error whilst setting router: ", status);
         done += n;
@@ -369,7 +369,7 @@ void DeviceBase::getRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::u
         response.assign(std::size_t { n } * 4, 0);
         std::size_t received = 0;
         if (const auto status = exchange(dcp::category::router, dcp::routerCommand::read, request, sizeof(request),
-                                         response.data(), response.size(), &received);
+                response.data(), response.size(), &received);
             status != 0)
             failWithStatus("Encountered an error whilst fetching router: ", status);
         if (received != response.size())
@@ -442,9 +442,9 @@ void DeviceBase::setMixerCoeffs(std::uint32_t firstInput, std::uint32_t output, 
         request[dcp::mixerRequest::firstInput] = static_cast<std::uint8_t>(input);
         for (std::uint32_t i = 0; i < n; ++i)
             le::write(request.data() + dcp::mixerRequest::writeHeaderSize + i * 2,
-                      static_cast<std::uint16_t>(toCoefficient(gains[done + i], unity)));
-        if (const auto status = exchange(dcp::category::mixer, dcp::mixerCommand::write, request.data(),
-                                         request.size(), nullptr, 0);
+                static_cast<std::uint16_t>(toCoefficient(gains[done + i], unity)));
+        if (const auto status
+            = exchange(dcp::category::mixer, dcp::mixerCommand::write, request.data(), request.size(), nullptr, 0);
             status != 0)
             failWithStatus("Encountered an error whilst setting mixer coefficients: ", status);
         advanceMixerPosition(input, output, n);
@@ -468,13 +468,13 @@ void DeviceBase::getMixerCoeffs(std::uint32_t firstInput, std::uint32_t output, 
         le::write(request + dcp::mixerRequest::count, static_cast<std::uint16_t>(n));
         response.assign(std::size_t { n } * 2, 0);
         if (const auto status = exchange(dcp::category::mixer, dcp::mixerCommand::read, request, sizeof(request),
-                                         response.data(), response.size());
+                response.data(), response.size());
             status != 0)
             failWithStatus("Encountered an error whilst fetching mixer coefficients: ", status);
         for (std::uint32_t i = 0; i < n; ++i)
             gains[done + i]
                 = static_cast<float>(static_cast<std::int16_t>(le::read<std::uint16_t>(response.data() + i * 2)))
-                  * scale;
+                * scale;
         advanceMixerPosition(input, output, n);
         done += n;
     }
@@ -509,7 +509,7 @@ void DeviceBase::getPeaks(std::uint32_t first, std::uint32_t* peaks, std::uint32
         le::write<std::uint32_t>(request + dcp::peakRequest::reset, last && reset ? 1 : 0);
         response.assign(std::size_t { n } * 4, 0);
         if (const auto status = exchange(dcp::category::peak, dcp::peakCommand::read, request, sizeof(request),
-                                         response.data(), response.size());
+                response.data(), response.size());
             status != 0)
             failWithStatus("Encountered an error whilst fetching peaks: ", status);
         for (std::uint32_t i = 0; i < n; ++i)
@@ -590,8 +590,8 @@ void DeviceBase::eraseNvmSegment(std::uint32_t index)
     for (;;)
     {
         std::uint8_t answer = 0;
-        if (const auto status = exchange(dcp::category::nvm, dcp::nvmCommand::eraseProgress, request,
-                                         sizeof(request), &answer, 1);
+        if (const auto status
+            = exchange(dcp::category::nvm, dcp::nvmCommand::eraseProgress, request, sizeof(request), &answer, 1);
             status != 0)
             failWithStatus("Encountered an error whilst erasing NVM segment: ", status);
         reportProgress(answer * 99u / 255u, DeviceDelegate::FirmwareOperation::erase);
@@ -623,8 +623,8 @@ void DeviceBase::programNvmSegment(std::uint32_t index, const std::uint8_t* data
         le::write(request.data() + dcp::nvmProgramRequest::index, index);
         le::write(request.data() + dcp::nvmProgramRequest::offset, offset);
         std::copy_n(data + offset, n, request.data() + dcp::nvmProgramRequest::headerSize);
-        if (const auto status = exchange(dcp::category::nvm, dcp::nvmCommand::program, request.data(),
-                                         request.size(), nullptr, 0);
+        if (const auto status
+            = exchange(dcp::category::nvm, dcp::nvmCommand::program, request.data(), request.size(), nullptr, 0);
             status != 0)
             failWithStatus("Encountered an error whilst programming NVM segment: ", status);
         reportProgress(percentOf(offset, size), DeviceDelegate::FirmwareOperation::program);
@@ -667,7 +667,7 @@ std::uint32_t DeviceBase::downloadNvm(std::vector<std::uint8_t>& out, std::uint3
         le::write(request + dcp::nvmDownloadRequest::length, n);
         std::size_t blockReceived = 0;
         if (const auto status = exchange(dcp::category::nvm, dcp::nvmCommand::download, request, sizeof(request),
-                                         out.data() + offset, n, &blockReceived);
+                out.data() + offset, n, &blockReceived);
             status != 0)
             failWithStatus("Encountered an error whilst downloading NVM segment: ", status);
         received += blockReceived;
@@ -695,8 +695,8 @@ std::uint32_t DeviceBase::calculateNvmCrc32(std::uint32_t index, std::uint32_t l
         le::write(request + dcp::nvmCrcRequest::remaining, remaining);
         std::uint8_t response[dcp::nvmCrcResponse::size] {};
         std::size_t received = 0;
-        if (const auto status = exchange(dcp::category::nvm, dcp::nvmCommand::crc, request, sizeof(request),
-                                         response, sizeof(response), &received);
+        if (const auto status = exchange(dcp::category::nvm, dcp::nvmCommand::crc, request, sizeof(request), response,
+                sizeof(response), &received);
             status != 0)
             failWithStatus("Encountered an error whilst calculating NVM segment CRC: ", status);
         const auto processed = le::read<std::uint32_t>(response + dcp::nvmCrcResponse::processed);
@@ -713,7 +713,7 @@ std::uint32_t DeviceBase::calculateNvmCrc32(std::uint32_t index, std::uint32_t l
 }
 
 std::uint32_t DeviceBase::vendorDcpCommand(std::uint16_t category, std::uint16_t command, const void* data,
-                                           std::size_t dataSize, void* response, std::size_t* responseSize)
+    std::size_t dataSize, void* response, std::size_t* responseSize)
 {
     return dcpCommand(category, command, data, dataSize, response, responseSize);
 }
@@ -727,8 +727,7 @@ std::string DeviceBase::getSerialNumber() const
 
 std::string DeviceBase::readSerialNumber()
 {
-    const auto usbSerial
-        = std::to_string(le::read<std::uint32_t>(systemInfo.data() + dcp::systemInfo::serialNumber));
+    const auto usbSerial = std::to_string(le::read<std::uint32_t>(systemInfo.data() + dcp::systemInfo::serialNumber));
     if (! isNvmSupported())
         return usbSerial;
 
@@ -778,7 +777,7 @@ std::uint32_t DeviceBase::getBufferSize()
     return 0;
 }
 
-void DeviceBase::setBufferSize(std::uint32_t) {}
+void DeviceBase::setBufferSize(std::uint32_t) { }
 
 std::uint32_t DeviceBase::maxDcpTransferSize() const
 {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "pal/DcpProtocol.h"
 #include "pal/Device.h"
 #include "pal/DeviceDelegate.h"
-#include "pal/DcpProtocol.h"
 
 #include <array>
 #include <atomic>
@@ -52,8 +52,8 @@ public:
     bool isClockLocked() override;
     bool routerIsSupported() const override;
     std::uint32_t numRoutes(DCP_ROUTER_BUFFER buffer) const override;
-    void setRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, const std::uint32_t* routes,
-                   std::uint32_t count) override;
+    void setRouter(
+        DCP_ROUTER_BUFFER buffer, std::uint32_t first, const std::uint32_t* routes, std::uint32_t count) override;
     void getRouter(DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes, std::uint32_t count) override;
     bool mixerIsSupported() const override;
     std::uint32_t numMixerOutputs() const override;
@@ -78,7 +78,7 @@ public:
     std::uint32_t downloadNvm(std::vector<std::uint8_t>& out, std::uint32_t index, std::uint32_t length) override;
     std::uint32_t calculateNvmCrc32(std::uint32_t index, std::uint32_t length) override;
     std::uint32_t vendorDcpCommand(std::uint16_t category, std::uint16_t command, const void* data,
-                                   std::size_t dataSize, void* response, std::size_t* responseSize) override;
+        std::size_t dataSize, void* response, std::size_t* responseSize) override;
     std::string getSerialNumber() const override;
     std::uint32_t getMinBufferSize() override;
     std::uint32_t getMaxBufferSize() override;
@@ -98,7 +98,7 @@ public:
     // bytes received on return; response and responseSize may both be null. Neither dataSize
     // nor the capacity may exceed maxTransferSize().
     virtual std::uint32_t dcpCommand(std::uint16_t category, std::uint16_t command, const void* data,
-                                     std::size_t dataSize, void* response, std::size_t* responseSize)
+        std::size_t dataSize, void* response, std::size_t* responseSize)
         = 0;
     virtual std::uint32_t maxTransferSize() const = 0;
 
@@ -114,8 +114,7 @@ protected:
 
 private:
     std::uint32_t exchange(std::uint16_t category, std::uint16_t command, const std::uint8_t* request,
-                           std::size_t requestSize, std::uint8_t* response, std::size_t capacity,
-                           std::size_t* received = nullptr);
+        std::size_t requestSize, std::uint8_t* response, std::size_t capacity, std::size_t* received = nullptr);
     void readCategorySupport();
     void checkTransferSizeFitsCategories() const;
     void readNvmCapabilities();

@@ -21,14 +21,14 @@ public:
 
     virtual ~DeviceDelegate() = default;
 
-    virtual void mount() {}
-    virtual void unmount() {}
-    virtual void firmwareProgress(std::uint32_t /*percent*/, FirmwareOperation) {}
-    virtual void sampleRateChanged() {}
-    virtual void clockSourceChanged() {}
-    virtual void clockLockChanged() {}
-    virtual void bufferSizeChanged() {}
-    virtual void userDcpReceived(std::uint32_t /*notificationBits*/) {}
+    virtual void mount() { }
+    virtual void unmount() { }
+    virtual void firmwareProgress(std::uint32_t /*percent*/, FirmwareOperation) { }
+    virtual void sampleRateChanged() { }
+    virtual void clockSourceChanged() { }
+    virtual void clockLockChanged() { }
+    virtual void bufferSizeChanged() { }
+    virtual void userDcpReceived(std::uint32_t /*notificationBits*/) { }
 };
 
 } // namespace Pal

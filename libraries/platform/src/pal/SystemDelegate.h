@@ -17,8 +17,8 @@ public:
 
     // Called before the device is initialised, so that a device delegate can be installed in
     // time to hear mount().
-    virtual void deviceAdded(std::shared_ptr<Device>) {}
-    virtual void deviceRemoved(std::shared_ptr<Device>) {}
+    virtual void deviceAdded(std::shared_ptr<Device>) { }
+    virtual void deviceRemoved(std::shared_ptr<Device>) { }
     virtual bool supportsUsb() { return true; }
     virtual bool supportsUsbDevice(std::uint32_t productId);
 };

@@ -18,13 +18,16 @@ enum class TransportType : std::uint32_t
 class TransportManager
 {
 public:
-    explicit TransportManager(SystemDelegate* delegate) noexcept : delegate(delegate) {}
+    explicit TransportManager(SystemDelegate* delegate) noexcept
+        : delegate(delegate)
+    {
+    }
     virtual ~TransportManager() = default;
     TransportManager(const TransportManager&) = delete;
     TransportManager& operator=(const TransportManager&) = delete;
 
-    virtual void initialise() {}
-    virtual void shutdown() {}
+    virtual void initialise() { }
+    virtual void shutdown() { }
 
     SystemDelegate* getDelegate() const noexcept { return delegate; }
 

@@ -33,8 +33,7 @@ void Router::add(Route route)
 {
     requireReadSucceeded();
     const auto destination = route.destinationPin();
-    auto entry = std::find_if(routes.begin(), routes.end(),
-                              [&](Route r) { return r.destinationPin() == destination; });
+    auto entry = std::find_if(routes.begin(), routes.end(), [&](Route r) { return r.destinationPin() == destination; });
     if (entry == routes.end())
         entry = std::find_if(routes.begin(), routes.end(), [](Route r) { return r.destinationPin() == 0; });
     if (entry != routes.end())

@@ -20,7 +20,10 @@ class Router
 {
 public:
     Router() = default;
-    explicit Router(std::vector<Route> routes) : routes(std::move(routes)) {}
+    explicit Router(std::vector<Route> routes)
+        : routes(std::move(routes))
+    {
+    }
 
     // A table of `size` free entries standing for a read that failed with `error`.
     static Router fromFailedRead(std::size_t size, std::string error);
