@@ -34,13 +34,14 @@ TEST(DelayedTask, RestartCountsOnlyTheLastRequest)
         });
 
     const auto start = Clock::now();
-    task.invokeAfter(0.2s);
+    task.invokeAfter(0.5s);
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return Clock::now() - start >= 100ms; }));
-    EXPECT_EQ(runs, 0);
-    task.invokeAfter(0.2s);
+    ASSERT_EQ(runs, 0);
+    const auto restartedAt = Clock::now();
+    task.invokeAfter(0.5s);
 
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return runs > 0; }));
-    EXPECT_GE(ranAt - start, 250ms) << "the first request must not have fired";
+    EXPECT_GE(ranAt - restartedAt, 500ms) << "the first request must not have fired, nor the second early";
     runPast(0.1s);
     EXPECT_EQ(runs, 1);
 }

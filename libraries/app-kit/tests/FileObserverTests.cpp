@@ -46,6 +46,20 @@ TEST_F(FileObserverTest, ModificationGivesOneCallAtTheNextPoll)
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(FileObserverTest, WritesOfTheCallbackItselfDoNotCount)
+{
+    korvalund::FileObserver observer(file, juce::RelativeTime::milliseconds(20));
+    observer.onFileChanged = [&]
+    {
+        ++calls;
+        ASSERT_TRUE(file.appendText("written back"));
+    };
+    ASSERT_TRUE(file.replaceWithText("outside"));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return calls > 0; }));
+    runFor(100ms);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(FileObserverTest, FileCreatedLaterCountsAndMissingFileNever)
 {
     ASSERT_TRUE(file.deleteFile());
