@@ -22,14 +22,17 @@ bool offers(const utils::AudioStreamFormatRange& range, const utils::AudioStream
 {
     auto withoutRate = format;
     withoutRate.sampleRate = range.format.sampleRate;
-    const bool rateFits = range.format.sampleRate == 0.0 ? format.sampleRate >= range.minimumSampleRate
-            && format.sampleRate <= range.maximumSampleRate
-                                                         : format.sampleRate == range.format.sampleRate;
+    const bool rateFits = range.format.sampleRate == 0.0
+        ? format.sampleRate >= range.minimumSampleRate && format.sampleRate <= range.maximumSampleRate
+        : format.sampleRate == range.format.sampleRate;
     return withoutRate == range.format && rateFits;
 }
 } // namespace
 
-FakeAudioDeviceService::FakeAudioDeviceService() : notificationThread([this] { deliverNotifications(); }) {}
+FakeAudioDeviceService::FakeAudioDeviceService()
+    : notificationThread([this] { deliverNotifications(); })
+{
+}
 
 FakeAudioDeviceService::~FakeAudioDeviceService()
 {
@@ -234,7 +237,7 @@ FakeAudioDeviceService::Result<std::vector<AudioObjectId>> FakeAudioDeviceServic
     FakeAudioDeviceService::Result<Type> FakeAudioDeviceService::operation(AudioObjectId device)                       \
     {                                                                                                                  \
         const std::lock_guard lock(mutex);                                                                             \
-        if (const auto status = begin(Operation::operation, device))                                                  \
+        if (const auto status = begin(Operation::operation, device))                                                   \
             return failure<Type>(*status);                                                                             \
         const auto* state = findDevice(device);                                                                        \
         if (state == nullptr)                                                                                          \
@@ -267,8 +270,7 @@ FakeAudioDeviceService::Result<void> FakeAudioDeviceService::setNominalSampleRat
     return {};
 }
 
-FakeAudioDeviceService::Result<void> FakeAudioDeviceService::setClockSource(AudioObjectId device,
-                                                                            std::uint32_t source)
+FakeAudioDeviceService::Result<void> FakeAudioDeviceService::setClockSource(AudioObjectId device, std::uint32_t source)
 {
     const std::lock_guard lock(mutex);
     if (const auto status = begin(Operation::setClockSource, device))
@@ -298,8 +300,8 @@ FakeAudioDeviceService::Result<utils::AudioStreamFormat> FakeAudioDeviceService:
     return state->format;
 }
 
-FakeAudioDeviceService::Result<void> FakeAudioDeviceService::setStreamFormat(AudioObjectId stream,
-                                                                             const utils::AudioStreamFormat& format)
+FakeAudioDeviceService::Result<void> FakeAudioDeviceService::setStreamFormat(
+    AudioObjectId stream, const utils::AudioStreamFormat& format)
 {
     const std::lock_guard lock(mutex);
     if (const auto status = begin(Operation::setStreamFormat, stream))
@@ -309,7 +311,7 @@ FakeAudioDeviceService::Result<void> FakeAudioDeviceService::setStreamFormat(Aud
         return failure<void>(AudioStatus::unknownObject);
     // Like a real service, a stream takes only a format it offers.
     if (std::none_of(state->availableFormats.begin(), state->availableFormats.end(),
-                     [&](const auto& range) { return offers(range, format); }))
+            [&](const auto& range) { return offers(range, format); }))
         return failure<void>(AudioStatus::unsupportedFormat);
     state->format = format;
     return {};

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <csignal>
-#include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -33,8 +33,8 @@ void writeAll(int fd, std::string_view data)
 }
 } // namespace
 
-ProcessResult runProcess(const std::vector<std::string>& arguments, std::string_view input,
-                         const std::filesystem::path& workingDirectory)
+ProcessResult runProcess(
+    const std::vector<std::string>& arguments, std::string_view input, const std::filesystem::path& workingDirectory)
 {
     ProcessResult result;
     if (arguments.empty())

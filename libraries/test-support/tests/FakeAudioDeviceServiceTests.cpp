@@ -15,18 +15,18 @@ using utils::AudioProperty;
 TEST(FakeAudioDeviceService, ListenersHearChangesOnTheNotificationThread)
 {
     FakeAudioDeviceService service;
-    const auto device = service.addDevice({ .name = "Interface", .nominalSampleRate = 48000.0, .clockSource = 1,
-                                            .clockSources = { 1, 2 } });
+    const auto device = service.addDevice(
+        { .name = "Interface", .nominalSampleRate = 48000.0, .clockSource = 1, .clockSources = { 1, 2 } });
     service.waitUntilIdle(); // the arrival of the device is told before the listener below exists
     std::atomic<int> rateChanges = 0;
     std::atomic<int> deviceListChanges = 0;
     std::thread::id listenerThread;
     ASSERT_TRUE(service.addListener(device, AudioProperty::nominalSampleRate,
-                                    [&]
-                                    {
-                                        listenerThread = std::this_thread::get_id();
-                                        ++rateChanges;
-                                    }));
+        [&]
+        {
+            listenerThread = std::this_thread::get_id();
+            ++rateChanges;
+        }));
     ASSERT_TRUE(service.addListener(utils::audioSystemObject, AudioProperty::devices, [&] { ++deviceListChanges; }));
 
     ASSERT_TRUE(service.setNominalSampleRate(device, 96000.0));
@@ -40,7 +40,7 @@ TEST(FakeAudioDeviceService, ListenersHearChangesOnTheNotificationThread)
 
     EXPECT_EQ(service.setClockSource(device, 7), utils::unexpected(utils::AudioStatus::illegalOperation));
     EXPECT_EQ(service.addListener(device, AudioProperty::devices, [] {}),
-              utils::unexpected(utils::AudioStatus::unknownProperty));
+        utils::unexpected(utils::AudioStatus::unknownProperty));
     EXPECT_EQ(service.getName(999), utils::unexpected(utils::AudioStatus::unknownObject));
 }
 
@@ -52,12 +52,12 @@ TEST(FakeAudioDeviceService, RemovingAListenerWaitsUntilItHasReturned)
     std::promise<void> release;
     std::atomic<bool> returned = false;
     const auto id = service.addListener(device, AudioProperty::nominalSampleRate,
-                                        [&]
-                                        {
-                                            entered.set_value();
-                                            release.get_future().wait();
-                                            returned = true;
-                                        });
+        [&]
+        {
+            entered.set_value();
+            release.get_future().wait();
+            returned = true;
+        });
     ASSERT_TRUE(id);
     service.changeNominalSampleRate(device, 44100.0);
     ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);

@@ -89,7 +89,7 @@ expected<std::vector<std::byte>, DecodeError> decode(std::string_view text)
 expected<std::string, DecodeError> decodeString(std::string_view text)
 {
     return decode(text).map([](const std::vector<std::byte>& bytes)
-                            { return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()); });
+        { return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()); });
 }
 
 } // namespace utils::base64

@@ -24,9 +24,27 @@ void refillInput(z_stream& stream, std::span<const std::byte>& remaining)
     remaining = remaining.subspan(count);
 }
 
-void append(std::vector<std::byte>& output, const std::array<std::byte, bufferSize>& buffer, const z_stream& stream)
+// Runs a deflate or inflate stream over the whole input, collecting its output; empty when a
+// step reports anything but progress or the end of the stream.
+template <typename Step>
+std::vector<std::byte> runStream(z_stream& stream, std::span<const std::byte> input, std::size_t reservation, Step step)
 {
-    output.insert(output.end(), buffer.begin(), buffer.begin() + (bufferSize - stream.avail_out));
+    std::vector<std::byte> output;
+    output.reserve(reservation);
+    std::array<std::byte, bufferSize> buffer;
+    auto remaining = input;
+    int result = Z_OK;
+    while (result != Z_STREAM_END)
+    {
+        refillInput(stream, remaining);
+        stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        stream.avail_out = bufferSize;
+        result = step(stream, remaining.empty());
+        if (result != Z_OK && result != Z_STREAM_END)
+            return {};
+        output.insert(output.end(), buffer.begin(), buffer.begin() + (bufferSize - stream.avail_out));
+    }
+    return output;
 }
 } // namespace
 
@@ -37,25 +55,8 @@ std::vector<std::byte> compress(std::span<const std::byte> input)
     z_stream stream {};
     if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
         return {};
-
-    std::vector<std::byte> output;
-    output.reserve(input.size() / 2);
-    std::array<std::byte, bufferSize> buffer;
-    auto remaining = input;
-    int result = Z_OK;
-    while (result != Z_STREAM_END)
-    {
-        refillInput(stream, remaining);
-        stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
-        stream.avail_out = bufferSize;
-        result = deflate(&stream, remaining.empty() ? Z_FINISH : Z_NO_FLUSH);
-        if (result != Z_OK && result != Z_STREAM_END)
-        {
-            deflateEnd(&stream);
-            return {};
-        }
-        append(output, buffer, stream);
-    }
+    auto output = runStream(stream, input, input.size() / 2,
+        [](z_stream& s, bool allInputGiven) { return deflate(&s, allInputGiven ? Z_FINISH : Z_NO_FLUSH); });
     deflateEnd(&stream);
     return output;
 }
@@ -67,27 +68,9 @@ std::vector<std::byte> decompress(std::span<const std::byte> input)
     z_stream stream {};
     if (inflateInit(&stream) != Z_OK)
         return {};
-
-    std::vector<std::byte> output;
-    output.reserve(input.size() * 4);
-    std::array<std::byte, bufferSize> buffer;
-    auto remaining = input;
-    int result = Z_OK;
-    while (result != Z_STREAM_END)
-    {
-        refillInput(stream, remaining);
-        stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
-        stream.avail_out = bufferSize;
-        result = inflate(&stream, Z_NO_FLUSH);
-        // Z_BUF_ERROR (no progress: the stream is truncated), Z_NEED_DICT and Z_DATA_ERROR all
-        // end here.
-        if (result != Z_OK && result != Z_STREAM_END)
-        {
-            inflateEnd(&stream);
-            return {};
-        }
-        append(output, buffer, stream);
-    }
+    // Z_BUF_ERROR (no progress: the stream is truncated), Z_NEED_DICT and Z_DATA_ERROR all give
+    // an empty result.
+    auto output = runStream(stream, input, input.size() * 4, [](z_stream& s, bool) { return inflate(&s, Z_NO_FLUSH); });
     inflateEnd(&stream);
     return output;
 }

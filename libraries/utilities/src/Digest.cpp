@@ -15,8 +15,7 @@ std::array<std::byte, size> digest(std::span<const std::byte> bytes, const EVP_M
     std::array<std::byte, size> result;
     unsigned int length = 0;
     // Only a crippled libcrypto (one whose configuration removes the algorithm) fails here.
-    if (EVP_Digest(bytes.data(), bytes.size(), reinterpret_cast<unsigned char*>(result.data()), &length, type,
-                   nullptr)
+    if (EVP_Digest(bytes.data(), bytes.size(), reinterpret_cast<unsigned char*>(result.data()), &length, type, nullptr)
             != 1
         || length != size)
         throw std::runtime_error("message digest unavailable");

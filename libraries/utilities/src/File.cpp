@@ -5,7 +5,11 @@
 namespace utils::file
 {
 
-ScopedFileReadPosition::ScopedFileReadPosition(std::ifstream& stream) : stream(stream), position(stream.tellg()) {}
+ScopedFileReadPosition::ScopedFileReadPosition(std::ifstream& stream)
+    : stream(stream)
+    , position(stream.tellg())
+{
+}
 
 ScopedFileReadPosition::~ScopedFileReadPosition()
 {

@@ -27,7 +27,8 @@ std::string_view take(std::string_view& text, std::size_t count) noexcept
     return first;
 }
 
-SplitRange::iterator::iterator(std::string_view text, char separator) noexcept : separator(separator)
+SplitRange::iterator::iterator(std::string_view text, char separator) noexcept
+    : separator(separator)
 {
     if (! text.empty())
         advance(text);
@@ -80,7 +81,7 @@ std::optional<int> toInt(std::string_view text) noexcept
 
     unsigned long long magnitude = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    (void) end;
+    (void)end;
     if (error != std::errc {})
         return std::nullopt;
     constexpr auto maximum = static_cast<unsigned long long>(std::numeric_limits<int>::max());

@@ -27,7 +27,7 @@ std::optional<Version> Version::fromString(std::string_view text)
 
 NormalisedVersionString::NormalisedVersionString(const Version& version)
     : std::string(std::to_string(version.major) + "." + std::to_string(version.minor) + "."
-                  + std::to_string(version.patch) + "." + std::to_string(version.build))
+        + std::to_string(version.patch) + "." + std::to_string(version.build))
 {
 }
 

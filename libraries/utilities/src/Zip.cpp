@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace utils
 {
@@ -44,62 +45,23 @@ std::size_t seekPosition(std::size_t position, std::size_t size, uLong offset, i
     return std::min(position, size);
 }
 
-struct MemoryWriter
+// The writer's file owns a growing buffer; the reader's views the caller's bytes and takes no
+// writes.
+template <typename Storage>
+struct MemoryFile
 {
+    static constexpr bool isWritable = std::is_same_v<Storage, std::vector<std::byte>>;
+
     std::size_t position = 0;
-    std::vector<std::byte> buffer;
+    Storage bytes;
+
+    static MemoryFile& of(voidpf stream) { return *static_cast<MemoryFile*>(stream); }
 
     static voidpf ZCALLBACK open(voidpf opaque, const char*, int) { return opaque; }
 
     static uLong ZCALLBACK read(voidpf, voidpf stream, void* destination, uLong size)
     {
-        auto& self = *static_cast<MemoryWriter*>(stream);
-        const auto count = std::min<std::size_t>(size, self.buffer.size() - self.position);
-        if (count > 0)
-            std::memcpy(destination, self.buffer.data() + self.position, count);
-        self.position += count;
-        return count;
-    }
-
-    static uLong ZCALLBACK write(voidpf, voidpf stream, const void* source, uLong size)
-    {
-        auto& self = *static_cast<MemoryWriter*>(stream);
-        if (self.position + size > self.buffer.size())
-            self.buffer.resize(self.position + size); // zero-fills any gap
-        if (size > 0)
-            std::memcpy(self.buffer.data() + self.position, source, size);
-        self.position += size;
-        return size;
-    }
-
-    static long ZCALLBACK tell(voidpf, voidpf stream)
-    {
-        return static_cast<long>(static_cast<MemoryWriter*>(stream)->position);
-    }
-
-    static long ZCALLBACK seek(voidpf, voidpf stream, uLong offset, int origin)
-    {
-        auto& self = *static_cast<MemoryWriter*>(stream);
-        self.position = seekPosition(self.position, self.buffer.size(), offset, origin);
-        return 0;
-    }
-
-    static int ZCALLBACK close(voidpf, voidpf) { return 0; }
-    static int ZCALLBACK error(voidpf, voidpf) { return 0; }
-
-    zlib_filefunc_def functions() { return { open, read, write, tell, seek, close, error, this }; }
-};
-
-struct MemoryReader
-{
-    std::size_t position = 0;
-    std::span<const std::byte> bytes;
-
-    static voidpf ZCALLBACK open(voidpf opaque, const char*, int) { return opaque; }
-
-    static uLong ZCALLBACK read(voidpf, voidpf stream, void* destination, uLong size)
-    {
-        auto& self = *static_cast<MemoryReader*>(stream);
+        auto& self = of(stream);
         const auto count = std::min<std::size_t>(size, self.bytes.size() - self.position);
         if (count > 0)
             std::memcpy(destination, self.bytes.data() + self.position, count);
@@ -107,16 +69,32 @@ struct MemoryReader
         return count;
     }
 
-    static uLong ZCALLBACK write(voidpf, voidpf, const void*, uLong) { return 0; }
-
-    static long ZCALLBACK tell(voidpf, voidpf stream)
+    static uLong ZCALLBACK write(voidpf, voidpf stream, const void* source, uLong size)
     {
-        return static_cast<long>(static_cast<MemoryReader*>(stream)->position);
+        if constexpr (isWritable)
+        {
+            auto& self = of(stream);
+            if (self.position + size > self.bytes.size())
+                self.bytes.resize(self.position + size); // zero-fills any gap
+            if (size > 0)
+                std::memcpy(self.bytes.data() + self.position, source, size);
+            self.position += size;
+            return size;
+        }
+        else
+        {
+            (void)stream;
+            (void)source;
+            (void)size;
+            return 0;
+        }
     }
+
+    static long ZCALLBACK tell(voidpf, voidpf stream) { return static_cast<long>(of(stream).position); }
 
     static long ZCALLBACK seek(voidpf, voidpf stream, uLong offset, int origin)
     {
-        auto& self = *static_cast<MemoryReader*>(stream);
+        auto& self = of(stream);
         self.position = seekPosition(self.position, self.bytes.size(), offset, origin);
         return 0;
     }
@@ -126,6 +104,9 @@ struct MemoryReader
 
     zlib_filefunc_def functions() { return { open, read, write, tell, seek, close, error, this }; }
 };
+
+using MemoryWriter = MemoryFile<std::vector<std::byte>>;
+using MemoryReader = MemoryFile<std::span<const std::byte>>;
 
 // minizip wants a file name to hand to the open function, which ignores it.
 constexpr char memoryFileName[] = "memory";
@@ -181,8 +162,8 @@ expected<std::vector<std::byte>, std::variant<FailedToOpenZip, FailedToWriteFile
     {
         const zip_fileinfo info {};
         const bool written = isStorableName(name) && data.size() <= UINT_MAX
-            && zipOpenNewFileInZip(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                   Z_DEFAULT_COMPRESSION)
+            && zipOpenNewFileInZip(
+                   archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION)
                 == ZIP_OK
             && zipWriteInFileInZip(archive, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK
             && zipCloseFileInZip(archive) == ZIP_OK;
@@ -195,7 +176,7 @@ expected<std::vector<std::byte>, std::variant<FailedToOpenZip, FailedToWriteFile
 
     if (zipClose(archive, nullptr) != ZIP_OK)
         return unexpected(FailedToCloseZip {});
-    return std::move(writer.buffer);
+    return std::move(writer.bytes);
 }
 
 expected<ZipContents, std::variant<FailedToOpenZip, FailedToReadFile>> readZip(std::span<const std::byte> bytes)

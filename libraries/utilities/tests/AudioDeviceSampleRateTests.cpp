@@ -29,10 +29,10 @@ protected:
     {
         service.addDevice({ .name = "Other Device", .nominalSampleRate = 44100.0 });
         FakeAudioDeviceService::Stream stream { pcm(48000, 24),
-                                                { discrete(44100, 16), discrete(48000, 16), discrete(96000, 16),
-                                                  discrete(192000, 16), discrete(44100, 24), discrete(48000, 24),
-                                                  discrete(96000, 24) } };
-        interface = service.addDevice({ .name = "Interface 4", .nominalSampleRate = 48000.0, .streams = { stream, stream } });
+            { discrete(44100, 16), discrete(48000, 16), discrete(96000, 16), discrete(192000, 16), discrete(44100, 24),
+                discrete(48000, 24), discrete(96000, 24) } };
+        interface = service.addDevice(
+            { .name = "Interface 4", .nominalSampleRate = 48000.0, .streams = { stream, stream } });
         streams = service.streamsOf(interface);
         service.clearCalls();
     }
@@ -59,7 +59,7 @@ TEST_F(SampleRateByName, ReadsTheFirstDeviceOfThatNameAsWholeHertz)
     EXPECT_EQ(utils::getSampleRate(service, "Interface 4"), utils::Hertz(44100));
 
     EXPECT_EQ(utils::getSampleRate(service, "Interface"),
-              utils::unexpected(std::string("no device found with provided name")));
+        utils::unexpected(std::string("no device found with provided name")));
 
     // A device whose name cannot be read is passed over.
     service.failOperation(Operation::getName, utils::AudioStatus::notSupported, service.getDevices()->front());
@@ -132,12 +132,11 @@ TEST_F(SampleRateByName, SettingStopsAtTheFirstFailedStepAndKeepsWhatWasDone)
     const Case cases[] = {
         { Operation::getDevices, "fetching device ids failed, error code: " + notSupportedText, 48000.0 },
         { Operation::setNominalSampleRate, "setting nominal sample rate failed, error code: " + notSupportedText,
-          48000.0 },
+            48000.0 },
         { Operation::getStreams, "fetching all the device streams failed, error code: " + notSupportedText, 96000.0 },
-        { Operation::getStreamFormat, "fetching stream description failed, error code: " + notSupportedText,
-          96000.0 },
+        { Operation::getStreamFormat, "fetching stream description failed, error code: " + notSupportedText, 96000.0 },
         { Operation::getAvailableStreamFormats, "fetching all the formats failed, error code: " + notSupportedText,
-          96000.0 },
+            96000.0 },
         { Operation::setStreamFormat, "setting the stream format failed, error code: " + notSupportedText, 96000.0 },
     };
     for (const auto& c : cases)
@@ -156,23 +155,25 @@ TEST_F(SampleRateByName, SettingStopsAtTheFirstFailedStepAndKeepsWhatWasDone)
 TEST_F(SampleRateByName, ARateOfferedOnlyAtAnotherBitDepthFindsNoFormat)
 {
     EXPECT_EQ(utils::setSampleRate(service, "Interface 4", utils::Hertz(192000)),
-              utils::unexpected(std::string("no matching format found")));
+        utils::unexpected(std::string("no matching format found")));
     EXPECT_EQ(service.device(interface).nominalSampleRate, 192000.0);
     EXPECT_EQ(service.streamFormat(streams.front()), pcm(48000, 24));
 }
 
 TEST(AudioDeviceService, TheProcessWideServiceHasNoDevicesUntilOneIsInstalled)
 {
-    EXPECT_EQ(utils::getSampleRate("Interface 4"), utils::unexpected(std::string("no device found with provided name")));
-    EXPECT_EQ(utils::getAudioDeviceService()->getNominalSampleRate(1),
-              utils::unexpected(utils::AudioStatus::notSupported));
+    EXPECT_EQ(
+        utils::getSampleRate("Interface 4"), utils::unexpected(std::string("no device found with provided name")));
+    EXPECT_EQ(
+        utils::getAudioDeviceService()->getNominalSampleRate(1), utils::unexpected(utils::AudioStatus::notSupported));
 
     const auto fake = std::make_shared<FakeAudioDeviceService>();
     fake->addDevice({ .name = "Interface 4", .nominalSampleRate = 44100.0 });
     utils::setAudioDeviceService(fake);
     EXPECT_EQ(utils::getSampleRate("Interface 4"), utils::Hertz(44100));
     utils::setAudioDeviceService(nullptr);
-    EXPECT_EQ(utils::getSampleRate("Interface 4"), utils::unexpected(std::string("no device found with provided name")));
+    EXPECT_EQ(
+        utils::getSampleRate("Interface 4"), utils::unexpected(std::string("no device found with provided name")));
 }
 
 } // namespace

@@ -18,8 +18,13 @@ TEST(Base64, EncodePadsToAMultipleOfFour)
         std::string_view text, expected;
     };
     const Case cases[] = {
-        { "", "" }, { "f", "Zg==" }, { "fo", "Zm8=" }, { "foo", "Zm9v" }, { "foob", "Zm9vYg==" },
-        { "\xff\xfe\xfd", "//79" }, { "\xfb\xef", "++8=" },
+        { "", "" },
+        { "f", "Zg==" },
+        { "fo", "Zm8=" },
+        { "foo", "Zm9v" },
+        { "foob", "Zm9vYg==" },
+        { "\xff\xfe\xfd", "//79" },
+        { "\xfb\xef", "++8=" },
     };
     for (const auto& c : cases)
     {

@@ -72,7 +72,7 @@ TEST(Compression, DamagedStreamsGiveNothingAndTrailingBytesAreIgnored)
     EXPECT_TRUE(utils::decompress(textBytes("not a zlib stream")).empty());
     // A valid header asking for a preset dictionary.
     EXPECT_TRUE(utils::decompress(std::vector<std::byte> { std::byte { 0x78 }, std::byte { 0xbb }, std::byte { 0 },
-                                                           std::byte { 0 }, std::byte { 0 }, std::byte { 1 } })
+                                      std::byte { 0 }, std::byte { 0 }, std::byte { 1 } })
                     .empty());
 }
 

@@ -66,7 +66,7 @@ data = zlib.decompress(sys.stdin.buffer.read())
 items = [data] + [zlib.compress(data, level) for level in (0, 1, 6, 9)]
 sys.stdout.buffer.write(b"".join(len(i).to_bytes(8, "little") + i for i in items))
 )",
-                               asText(ours));
+        asText(ours));
     ASSERT_EQ(answer.exitCode, 0);
 
     std::vector<std::string> items;
@@ -156,8 +156,8 @@ TEST(Interoperability, ArchivesMadeByZipReadBack)
         SCOPED_TRACE(level);
         const auto path = (folder / ("made" + level + ".zip")).string();
         // -D: no entries for the folders themselves.
-        const std::vector<std::string> command { "zip",       "-q",         "-D", level, path, "readme.txt", "empty.bin",
-                                                 "sub/dir/data.bin", "sub/dir/zeros.bin" };
+        const std::vector<std::string> command { "zip", "-q", "-D", level, path, "readme.txt", "empty.bin",
+            "sub/dir/data.bin", "sub/dir/zeros.bin" };
         ASSERT_EQ(testsupport::runProcess(command, {}, folder.path()).exitCode, 0);
         EXPECT_EQ(utils::readZip(utils::file::getBinaryFileContents(path)), files);
     }

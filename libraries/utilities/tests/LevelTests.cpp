@@ -69,8 +69,8 @@ TEST(Level, ComparesAndScalesGains)
     auto level = half;
     level *= 0.5f;
     EXPECT_EQ(level, utils::Level(0.25f));
-    EXPECT_NE(utils::Level(std::numeric_limits<float>::quiet_NaN()),
-              utils::Level(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_NE(
+        utils::Level(std::numeric_limits<float>::quiet_NaN()), utils::Level(std::numeric_limits<float>::quiet_NaN()));
 }
 
 TEST(Level, PrintsDecibelsThenGain)

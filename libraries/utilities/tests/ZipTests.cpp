@@ -97,7 +97,7 @@ TEST(Zip, NamesAZipEntryCannotHoldFailToWrite)
     const std::string cases[] = { std::string("a\0b", 3), std::string(65536, 'x') };
     for (const auto& name : cases)
         EXPECT_EQ(utils::writeZip({ { name, textBytes("x") } }),
-                  utils::unexpected(Failure { utils::FailedToWriteFile { name } }));
+            utils::unexpected(Failure { utils::FailedToWriteFile { name } }));
 }
 
 } // namespace

@@ -118,8 +118,8 @@ public:
     Result<utils::AudioStreamFormat> getStreamFormat(utils::AudioObjectId stream) override;
     Result<void> setStreamFormat(utils::AudioObjectId stream, const utils::AudioStreamFormat& format) override;
     Result<std::vector<utils::AudioStreamFormatRange>> getAvailableStreamFormats(utils::AudioObjectId stream) override;
-    Result<ListenerId> addListener(utils::AudioObjectId object, utils::AudioProperty property,
-                                   Listener listener) override;
+    Result<ListenerId> addListener(
+        utils::AudioObjectId object, utils::AudioProperty property, Listener listener) override;
     Result<void> removeListener(ListenerId id) override;
 
 private:

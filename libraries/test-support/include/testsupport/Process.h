@@ -19,7 +19,7 @@ struct ProcessResult
 // Runs arguments[0] (searched in PATH) with the arguments, feeding `input` to its standard
 // input, in `workingDirectory` when one is given.
 ProcessResult runProcess(const std::vector<std::string>& arguments, std::string_view input = {},
-                         const std::filesystem::path& workingDirectory = {});
+    const std::filesystem::path& workingDirectory = {});
 
 // A fresh folder under the system's temporary folder, removed with everything in it on destruction.
 class TemporaryDirectory

@@ -10,7 +10,7 @@ namespace utils
 class ApplicationInstallerMutex
 {
 public:
-    explicit ApplicationInstallerMutex(const std::string& name) noexcept { (void) name; }
+    explicit ApplicationInstallerMutex(const std::string& name) noexcept { (void)name; }
     ApplicationInstallerMutex(const ApplicationInstallerMutex&) = delete;
     ApplicationInstallerMutex& operator=(const ApplicationInstallerMutex&) = delete;
 };

@@ -27,9 +27,9 @@ inline constexpr AudioObjectId audioSystemObject = 1;
 constexpr std::int32_t audioStatusFromCharacters(const char (&code)[5]) noexcept
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24
-                                     | static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16
-                                     | static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8
-                                     | static_cast<std::uint32_t>(static_cast<unsigned char>(code[3])));
+        | static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16
+        | static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8
+        | static_cast<std::uint32_t>(static_cast<unsigned char>(code[3])));
 }
 
 struct AudioStatus

@@ -16,7 +16,10 @@ struct Hertz
     int value = 0;
 
     constexpr Hertz() noexcept = default;
-    constexpr explicit Hertz(int value) noexcept : value(value) {}
+    constexpr explicit Hertz(int value) noexcept
+        : value(value)
+    {
+    }
 
     friend constexpr auto operator<=>(const Hertz&, const Hertz&) noexcept = default;
 };

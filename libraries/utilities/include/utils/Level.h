@@ -18,11 +18,14 @@ class Level
 {
 public:
     constexpr Level() noexcept = default;
-    constexpr explicit Level(float gain) noexcept : gain(gain) {}
+    constexpr explicit Level(float gain) noexcept
+        : gain(gain)
+    {
+    }
 
     // Gain 10^(dB / 20) when dB is above the floor, else silence.
     template <typename T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     static Level fromDecibels(T decibels, float floor)
     {
         const auto dB = static_cast<double>(decibels);
@@ -65,8 +68,14 @@ struct Decibels
     double value = 0.0;
 
     constexpr Decibels() noexcept = default;
-    constexpr explicit Decibels(double value) noexcept : value(value) {}
-    explicit Decibels(const Level& level) noexcept : value(level.toDecibels()) {}
+    constexpr explicit Decibels(double value) noexcept
+        : value(value)
+    {
+    }
+    explicit Decibels(const Level& level) noexcept
+        : value(level.toDecibels())
+    {
+    }
 
     // 10^(dB / 20) above -128 dB; silence at or below it, and for a value that is not a number.
     Level toLevel() const noexcept { return Level::fromDecibels(value, minusInfinityDecibels); }

@@ -22,7 +22,7 @@ struct Exclusive
 
 // Usable as a template argument, so it stays a plain aggregate.
 template <typename T, typename Bound>
-    requires std::same_as<Bound, Inclusive> || std::same_as<Bound, Exclusive>
+requires std::same_as<Bound, Inclusive> || std::same_as<Bound, Exclusive>
 struct Range
 {
     T min {};
@@ -37,8 +37,7 @@ struct Range
     }
 
     // The number of values of an exclusive range; 0 when the bounds are reversed.
-    constexpr T size() const noexcept
-        requires std::is_same_v<Bound, Exclusive>
+    constexpr T size() const noexcept requires std::is_same_v<Bound, Exclusive>
     {
         return max > min ? static_cast<T>(max - min) : T {};
     }
@@ -81,8 +80,14 @@ template <typename T, typename Constraint>
 class Bounded
 {
 public:
-    constexpr Bounded() noexcept : stored(Constraint::constrain(T {})) {}
-    constexpr explicit Bounded(T value) noexcept : stored(Constraint::constrain(value)) {}
+    constexpr Bounded() noexcept
+        : stored(Constraint::constrain(T {}))
+    {
+    }
+    constexpr explicit Bounded(T value) noexcept
+        : stored(Constraint::constrain(value))
+    {
+    }
 
     constexpr T get() const noexcept { return stored; }
     constexpr operator T() const noexcept { return stored; }

@@ -69,7 +69,11 @@ public:
         bool atEnd = true;
     };
 
-    SplitRange(std::string_view text, char separator) noexcept : text(text), separator(separator) {}
+    SplitRange(std::string_view text, char separator) noexcept
+        : text(text)
+        , separator(separator)
+    {
+    }
 
     iterator begin() const noexcept { return { text, separator }; }
     iterator end() const noexcept { return {}; }
