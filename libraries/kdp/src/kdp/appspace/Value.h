@@ -87,10 +87,11 @@ public:
     // Throws utils::bad_expected_access<FieldNotFound> when there is no such field.
     Value operator[](std::string_view name) const;
 
-    std::size_t size() const noexcept { return fields.size(); }
-    bool empty() const noexcept { return fields.empty(); }
-    auto begin() const noexcept { return fields.begin(); }
-    auto end() const noexcept { return fields.end(); }
+    // Defined below, once Field is complete.
+    std::size_t size() const noexcept;
+    bool empty() const noexcept;
+    std::vector<Field>::const_iterator begin() const noexcept;
+    std::vector<Field>::const_iterator end() const noexcept;
 
     friend bool operator==(const ObjectValue& a, const ObjectValue& b);
 
@@ -106,10 +107,11 @@ public:
     explicit ArrayValue(std::vector<Element> elements);
     ArrayValue(std::initializer_list<Element> elements);
 
-    std::size_t size() const noexcept { return elements.size(); }
+    // Defined below, once Element is complete.
+    std::size_t size() const noexcept;
     bool contains(const Element& element) const;
-    auto begin() const noexcept { return elements.begin(); }
-    auto end() const noexcept { return elements.end(); }
+    std::vector<Element>::const_iterator begin() const noexcept;
+    std::vector<Element>::const_iterator end() const noexcept;
 
     friend bool operator==(const ArrayValue& a, const ArrayValue& b);
 
@@ -201,6 +203,41 @@ struct ArrayValue::Element
 
     friend bool operator==(const Element&, const Element&) = default;
 };
+
+inline std::size_t ObjectValue::size() const noexcept
+{
+    return fields.size();
+}
+
+inline bool ObjectValue::empty() const noexcept
+{
+    return fields.empty();
+}
+
+inline std::vector<ObjectValue::Field>::const_iterator ObjectValue::begin() const noexcept
+{
+    return fields.begin();
+}
+
+inline std::vector<ObjectValue::Field>::const_iterator ObjectValue::end() const noexcept
+{
+    return fields.end();
+}
+
+inline std::size_t ArrayValue::size() const noexcept
+{
+    return elements.size();
+}
+
+inline std::vector<ArrayValue::Element>::const_iterator ArrayValue::begin() const noexcept
+{
+    return elements.begin();
+}
+
+inline std::vector<ArrayValue::Element>::const_iterator ArrayValue::end() const noexcept
+{
+    return elements.end();
+}
 
 template <typename T>
 ConversionResult<T> Value::field(std::string_view name) const

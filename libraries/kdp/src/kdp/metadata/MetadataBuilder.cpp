@@ -226,17 +226,21 @@ metadata::Metadata MetadataBuilder::build() const
 
 metadata::Channel analogueChannel(std::string name, int n)
 {
-    return metadata::Channel { .name = std::move(name), .type = { "analogue" }, .routerPin = { 128 + n } };
+    metadata::Channel channel;
+    channel.name = std::move(name);
+    channel.type.value = "analogue";
+    channel.routerPin.value = 128 + n;
+    return channel;
 }
 
 metadata::Channel mixerChannel(std::string name, int n)
 {
-    return metadata::Channel {
-        .name = std::move(name),
-        .type = { "mixer" },
-        .routerPin = { 768 + n },
-        .mixerIndex = metadata::MixerOutputIndex { n },
-    };
+    metadata::Channel channel;
+    channel.name = std::move(name);
+    channel.type.value = "mixer";
+    channel.routerPin.value = 768 + n;
+    channel.mixerIndex = metadata::MixerOutputIndex { n };
+    return channel;
 }
 
 metadata::Mix mix(std::string name, std::string left, std::string right)
