@@ -7,6 +7,8 @@
 #include "pal/DcpProtocol.h"
 #include "testsupport/Process.h"
 
+#include "ProxyFixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace kdp;
@@ -223,4 +225,23 @@ TEST(MetadataCorrections, FillANullClientNotificationFromTheNotifyEnum)
     }
     EXPECT_EQ(getDfuNotificationValue(Metadata()), std::nullopt);
     EXPECT_EQ(patchMissingClientNotificationForEspSpace(Metadata("[1]")).asJson(), json::parse("[1]"));
+}
+
+namespace
+{
+class MetadataReaderBehindTheProxy : public ProxyFixture
+{
+};
+} // namespace
+
+// The proxy logs and swallows a transport failure; the read must still fail rather than give
+// the empty document of a device without parameters.
+TEST_F(MetadataReaderBehindTheProxy, SwallowedTransportFailureIsStillAnError)
+{
+    start();
+    serveMetadata(*emulator, blobOfLength(sampleDocument(), 1500));
+    EXPECT_EQ(getMetadata(*proxy).asJson(), sampleDocument().asJson());
+    emulator->injectFault(Fault::exception("unplugged").on(vendor, 13).after(1));
+    EXPECT_THROW(getMetadata(*proxy), std::runtime_error);
+    EXPECT_EQ(log.messages("pal").size(), 1u);
 }
