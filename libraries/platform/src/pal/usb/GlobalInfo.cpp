@@ -1,0 +1,39 @@
+#include "pal/usb/GlobalInfo.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace Pal::usb
+{
+
+GlobalInfo GlobalInfo::parse(std::span<const std::uint8_t> received)
+{
+    if (received.size() < size)
+        throw std::runtime_error("Global info too short: " + std::to_string(received.size()) + " bytes");
+
+    const auto get32 = [&](std::size_t offset)
+    {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            v |= std::uint32_t(received[offset + i]) << (8 * i);
+        return v;
+    };
+
+    GlobalInfo info;
+    info.protocolVersion = get32(8);
+    const std::uint64_t fragmentPayload = get32(16);
+    std::uint64_t count = received[20];
+    if (info.protocolVersion < 3)
+        count = 1;
+    const std::uint64_t total = fragmentPayload * count;
+
+    if (count == 0 || total < minimumTransferSize || fragmentPayload > maximumFragmentSize)
+        throw std::runtime_error("Unsupported DCP transfer size: fragment size " + std::to_string(fragmentPayload)
+                                 + ", fragment count " + std::to_string(count));
+
+    info.fragmentCount = std::uint32_t(count);
+    info.maxTransferSize = std::uint32_t(total);
+    return info;
+}
+
+} // namespace Pal::usb
