@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-namespace Pal::log
+namespace Pal::syslog
 {
 
 inline void write(utils::log::OsLogType type, const char* tag, const char* format, va_list args)
@@ -36,4 +36,4 @@ KC_PAL_LOG_FUNCTION(warning, utils::log::OsLogType::defaultType, "WRN")
 KC_PAL_LOG_FUNCTION(error, utils::log::OsLogType::error, "ERR")
 #undef KC_PAL_LOG_FUNCTION
 
-} // namespace Pal::log
+} // namespace Pal::syslog

@@ -29,7 +29,7 @@ DcpResponseAssembler::Progress DcpResponseAssembler::add(std::span<const std::ui
 {
     if (bytes.size() < DcpFragmentHeader::size)
     {
-        Pal::log::error("DCP command did not return a full header, transferred: %d", int(bytes.size()));
+        Pal::syslog::error("DCP command did not return a full header, transferred: %d", int(bytes.size()));
         throw std::runtime_error("DCP command did not return a full header, transferred: "
                                  + std::to_string(bytes.size()));
     }
@@ -40,12 +40,12 @@ DcpResponseAssembler::Progress DcpResponseAssembler::add(std::span<const std::ui
     const auto header = DcpFragmentHeader::readFrom(bytes.first<DcpFragmentHeader::size>());
     if (header.opcode != opcode)
     {
-        Pal::log::error("opcode doesn't match - expected: %d returned: %d", int(opcode), int(header.opcode));
+        Pal::syslog::error("opcode doesn't match - expected: %d returned: %d", int(opcode), int(header.opcode));
         return Progress::opcodeMismatch;
     }
     if (header.sequence != expectedSequence)
     {
-        Pal::log::error("out-of-sequence response - expected: %d returned: %d", int(expectedSequence),
+        Pal::syslog::error("out-of-sequence response - expected: %d returned: %d", int(expectedSequence),
                         int(header.sequence));
         return Progress::outOfSequence;
     }
@@ -53,7 +53,7 @@ DcpResponseAssembler::Progress DcpResponseAssembler::add(std::span<const std::ui
     const std::size_t length = header.payloadLength;
     if (received + length > capacity)
     {
-        Pal::log::warning("Ignoring rcvdSize:%d  seq_sub:%d", int(length), int(header.fragmentsFollowing));
+        Pal::syslog::warning("Ignoring rcvdSize:%d  seq_sub:%d", int(length), int(header.fragmentsFollowing));
     }
     else
     {
@@ -66,7 +66,7 @@ DcpResponseAssembler::Progress DcpResponseAssembler::add(std::span<const std::ui
         if (length > 0)
             std::memcpy(response + received, bytes.data() + DcpFragmentHeader::size, length);
         received += length;
-        Pal::log::info("  responseSize:%d", int(length));
+        Pal::syslog::info("  responseSize:%d", int(length));
     }
 
     lastStatus = header.status;

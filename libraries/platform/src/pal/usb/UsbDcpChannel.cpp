@@ -63,7 +63,7 @@ void UsbDcpChannel::readGlobalInfo()
                                                milliseconds(timeouts.globalInfo));
     if (result < 0)
     {
-        Pal::log::error("Error requesting global info: %d", result);
+        Pal::syslog::error("Error requesting global info: %d", result);
         throw std::runtime_error(std::string("Error requesting global info: ") + usb::errorName(result));
     }
     globalInfo = usb::GlobalInfo::parse(std::span<const std::uint8_t>(record.data(), std::size_t(result)));
@@ -74,7 +74,7 @@ void UsbDcpChannel::startInterrupt()
     auto* transfer = backend.allocTransfer(0);
     if (transfer == nullptr)
     {
-        Pal::log::error("Unable to issue initial interrupt transfer: %d", LIBUSB_ERROR_NO_MEM);
+        Pal::syslog::error("Unable to issue initial interrupt transfer: %d", LIBUSB_ERROR_NO_MEM);
         throw std::runtime_error(std::string("Unable to issue initial interrupt transfer: ")
                                  + usb::errorDescription(LIBUSB_ERROR_NO_MEM));
     }
@@ -92,7 +92,7 @@ void UsbDcpChannel::startInterrupt()
         // Never submitted, so no completion will free it.
         interruptTransfer.set(nullptr);
         backend.freeTransfer(transfer);
-        Pal::log::error("Unable to issue initial interrupt transfer: %d", result);
+        Pal::syslog::error("Unable to issue initial interrupt transfer: %d", result);
         throw std::runtime_error(std::string("Unable to issue initial interrupt transfer: ")
                                  + usb::errorDescription(result));
     }
@@ -104,7 +104,7 @@ void UsbDcpChannel::resetChannel()
                                                nullptr, 0, milliseconds(timeouts.controlTransfer));
     if (result != 0 && result != LIBUSB_ERROR_TIMEOUT)
     {
-        Pal::log::error("Unable to flush DCP: %d", result);
+        Pal::syslog::error("Unable to flush DCP: %d", result);
         throw std::runtime_error(std::string("Unable to flush DCP: ") + usb::errorDescription(result));
     }
 }
@@ -120,7 +120,7 @@ std::uint32_t UsbDcpChannel::exchange(std::uint16_t category, std::uint16_t comm
 
     for (int attempt = 0; attempt < maximumAttempts; ++attempt)
     {
-        Pal::log::verbose("++ Pal::USBDevice::dcpCommand(opcodeCategory: %u, opcodeIndex: %u, dataSize: %lu, "
+        Pal::syslog::verbose("++ Pal::USBDevice::dcpCommand(opcodeCategory: %u, opcodeIndex: %u, dataSize: %lu, "
                           "responseSize: %lu)",
                           unsigned(category), unsigned(command), static_cast<unsigned long>(dataSize),
                           static_cast<unsigned long>(responseSize != nullptr ? *responseSize : 0));
@@ -134,7 +134,7 @@ std::uint32_t UsbDcpChannel::exchange(std::uint16_t category, std::uint16_t comm
         }
         catch (const std::exception& e)
         {
-            Pal::log::error("Error sending DCP command");
+            Pal::syslog::error("Error sending DCP command");
             exchangeState.set(DcpStatus::idle);
             // Whatever part of the request or response is still under way on the device would
             // answer the next request out of step.
@@ -163,14 +163,14 @@ std::uint32_t UsbDcpChannel::runExchange(std::uint16_t category, std::uint16_t c
     waitForDeviceAcknowledgement();
     if (isFlushCommand(category, command))
     {
-        Pal::log::info("Sent flush command, resetting rx and tx sequences");
+        Pal::syslog::info("Sent flush command, resetting rx and tx sequences");
         rxSequence = 0;
         txSequence = 1;
         needsFlush = false;
     }
     const auto result = transferResponse(response, responseSize, opcode);
     exchangeState.set(DcpStatus::idle);
-    Pal::log::verbose("-- %u: Pal::USBDevice::dcpCommand()", unsigned(result));
+    Pal::syslog::verbose("-- %u: Pal::USBDevice::dcpCommand()", unsigned(result));
     return result;
 }
 
@@ -189,7 +189,7 @@ void UsbDcpChannel::flushLocked()
 std::uint32_t UsbDcpChannel::transferRequest(std::uint16_t category, std::uint16_t command, const void* data,
                                              std::size_t dataSize)
 {
-    Pal::log::verbose("++ Pal::USBDevice::transferRequest(category: %u, index %u, size: %lu)", unsigned(category),
+    Pal::syslog::verbose("++ Pal::USBDevice::transferRequest(category: %u, index %u, size: %lu)", unsigned(category),
                       unsigned(command), static_cast<unsigned long>(dataSize));
 
     if (exchangeState.exchange(DcpStatus::requestSent) != DcpStatus::idle)
@@ -220,12 +220,12 @@ std::uint32_t UsbDcpChannel::transferRequest(std::uint16_t category, std::uint16
                                                    milliseconds(timeouts.controlTransfer));
         if (result < 0)
         {
-            Pal::log::error("Error transmitting request to device: %d", result);
+            Pal::syslog::error("Error transmitting request to device: %d", result);
             throw std::runtime_error(std::string("Error transmitting request to device: ") + usb::errorName(result));
         }
         if (result != expected)
         {
-            Pal::log::error("Incorrect transmit size. Expected %lu, received %d", static_cast<unsigned long>(length),
+            Pal::syslog::error("Incorrect transmit size. Expected %lu, received %d", static_cast<unsigned long>(length),
                             result);
             throw std::runtime_error("Incorrect transmit size. Expected: " + std::to_string(length)
                                      + ", actual: " + std::to_string(result - int(usb::DcpFragmentHeader::size)));
@@ -237,7 +237,7 @@ std::uint32_t UsbDcpChannel::transferRequest(std::uint16_t category, std::uint16
     } while (true);
 
     ++txSequence;
-    Pal::log::verbose("-- %u: Pal::USBDevice::transferRequest(category: %u, index %u, size: %lu)", unsigned(opcode),
+    Pal::syslog::verbose("-- %u: Pal::USBDevice::transferRequest(category: %u, index %u, size: %lu)", unsigned(opcode),
                       unsigned(category), unsigned(command), static_cast<unsigned long>(dataSize));
     return opcode;
 }
@@ -249,7 +249,7 @@ void UsbDcpChannel::waitForDeviceAcknowledgement()
     (void) state;
     if (! acknowledged)
     {
-        Pal::log::error("Timeout waiting for DCP acknowlegement");
+        Pal::syslog::error("Timeout waiting for DCP acknowlegement");
         throw std::runtime_error("Timeout waiting for DCP acknowledgement");
     }
 }
@@ -257,7 +257,7 @@ void UsbDcpChannel::waitForDeviceAcknowledgement()
 std::uint32_t UsbDcpChannel::transferResponse(void* response, std::size_t* responseSize, std::uint32_t opcode)
 {
     const std::size_t capacity = (response != nullptr && responseSize != nullptr) ? *responseSize : 0;
-    Pal::log::verbose("++ Pal::USBDevice::transferResponse(responseSize: %lu)", static_cast<unsigned long>(capacity));
+    Pal::syslog::verbose("++ Pal::USBDevice::transferResponse(responseSize: %lu)", static_cast<unsigned long>(capacity));
 
     usb::DcpResponseAssembler assembler(opcode, rxSequence, globalInfo.fragmentSize(), response, capacity);
     std::vector<unsigned char> staging(usb::DcpFragmentHeader::size + globalInfo.fragmentSize());
@@ -269,7 +269,7 @@ std::uint32_t UsbDcpChannel::transferResponse(void* response, std::size_t* respo
                                                    milliseconds(timeouts.controlTransfer));
         if (result < 0)
         {
-            Pal::log::error("Error submitting dev->host response transfer: %d", result);
+            Pal::syslog::error("Error submitting dev->host response transfer: %d", result);
             throw std::runtime_error(std::string("Error submitting dev->host response transfer: ")
                                      + usb::errorName(result));
         }
@@ -293,7 +293,7 @@ std::uint32_t UsbDcpChannel::transferResponse(void* response, std::size_t* respo
     ++rxSequence;
     if (responseSize != nullptr)
         *responseSize = assembler.bytesReceived();
-    Pal::log::verbose("-- %u: Pal::USBDevice::transferResponse(responseSize: %lu, m_rxSeq: %u, m_txSeq: %u)",
+    Pal::syslog::verbose("-- %u: Pal::USBDevice::transferResponse(responseSize: %lu, m_rxSeq: %u, m_txSeq: %u)",
                       unsigned(assembler.status()), static_cast<unsigned long>(assembler.bytesReceived()),
                       unsigned(rxSequence), unsigned(txSequence));
     return assembler.status();
@@ -304,10 +304,10 @@ bool UsbDcpChannel::shutdown(const std::function<void()>& releaseRest)
     std::lock_guard lock(dcpMutex);
     if (isShutDown)
         return false;
+    isShutDown = true;
     stopInterrupt();
     if (releaseRest)
         releaseRest();
-    isShutDown = true;
     return true;
 }
 
@@ -321,7 +321,7 @@ void UsbDcpChannel::stopInterrupt()
     }
     const auto [stopped, transfer] = interruptTransfer.waitForMatchingValue(nullptr, timeouts.interruptCancel);
     if (! stopped)
-        Pal::log::error("Interrupt transfer 0x%llx did not end", static_cast<unsigned long long>(
+        Pal::syslog::error("Interrupt transfer 0x%llx did not end", static_cast<unsigned long long>(
                                                                       reinterpret_cast<std::uintptr_t>(transfer)));
 }
 
@@ -333,13 +333,13 @@ void LIBUSB_CALL UsbDcpChannel::interruptComplete(libusb_transfer* transfer)
 void UsbDcpChannel::onInterrupt(libusb_transfer* transfer)
 {
     const auto address = static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(transfer));
-    Pal::log::verbose("++ Pal::USBDevice::interruptComplete(0x%llx)", address);
+    Pal::syslog::verbose("++ Pal::USBDevice::interruptComplete(0x%llx)", address);
 
     const auto release = [&]
     {
         interruptBuffer.fill(0);
         backend.freeTransfer(transfer);
-        Pal::log::verbose("-- Pal::USBDevice::interruptComplete(0x%llx)", address);
+        Pal::syslog::verbose("-- Pal::USBDevice::interruptComplete(0x%llx)", address);
         // Last: once the value is null, shutdown may destroy this channel.
         interruptTransfer.set(nullptr);
     };
@@ -355,12 +355,12 @@ void UsbDcpChannel::onInterrupt(libusb_transfer* transfer)
         std::uint32_t word = 0;
         for (std::size_t i = 0; i < 4; ++i)
             word |= std::uint32_t(interruptBuffer[i]) << (8 * i);
-        Pal::log::verbose("DCP interrupt received: %x", unsigned(word));
+        Pal::syslog::verbose("DCP interrupt received: %x", unsigned(word));
         if ((word & 1u) != 0)
             exchangeState.compareAndSet(DcpStatus::requestSent, DcpStatus::acknowledged);
         if ((word & ~1u) != 0)
         {
-            Pal::log::verbose("User DCP notification received %x", unsigned(word & ~1u));
+            Pal::syslog::verbose("User DCP notification received %x", unsigned(word & ~1u));
             pendingNotifications.fetch_or(word & ~1u);
             if (interruptHandler != nullptr)
                 interruptHandler->onDeviceSignallingInterrupt();
@@ -368,7 +368,7 @@ void UsbDcpChannel::onInterrupt(libusb_transfer* transfer)
     }
     else
     {
-        Pal::log::error("Error issuing interrupt request: %d", int(transfer->status));
+        Pal::syslog::error("Error issuing interrupt request: %d", int(transfer->status));
     }
 
     std::unique_lock lock(submitMutex);
@@ -378,12 +378,12 @@ void UsbDcpChannel::onInterrupt(libusb_transfer* transfer)
         const int result = backend.submitTransfer(transfer);
         if (result >= 0)
         {
-            Pal::log::verbose("-- Pal::USBDevice::interruptComplete(0x%llx)", address);
+            Pal::syslog::verbose("-- Pal::USBDevice::interruptComplete(0x%llx)", address);
             return;
         }
         // Nothing is outstanding any more: free the transfer now instead of leaving shutdown
         // to wait for a completion that cannot come.
-        Pal::log::error("Error submitting interrupt transfer: %d", result);
+        Pal::syslog::error("Error submitting interrupt transfer: %d", result);
     }
     lock.unlock();
     release();

@@ -94,7 +94,8 @@ private:
     std::uint8_t endpointAddress = 0xFF;
     usb::GlobalInfo globalInfo;
 
-    std::mutex dcpMutex;
+    // Recursive so that a delegate told of the shutdown while it is held gets 11, not a deadlock.
+    std::recursive_mutex dcpMutex;
     bool isShutDown = false;    // under dcpMutex
     bool needsFlush = false;    // under dcpMutex
     std::uint16_t rxSequence = 0; // under dcpMutex

@@ -139,7 +139,8 @@ int UsbDcpFunction::onControl(const ControlSetup& setup, std::span<unsigned char
     if (setup.requestType == 0xA1 && setup.request == 0)
     {
         const auto n = std::min(data.size(), globalInfo.size());
-        std::memcpy(data.data(), globalInfo.data(), n);
+        if (n > 0)
+            std::memcpy(data.data(), globalInfo.data(), n);
         return int(n);
     }
     if (setup.requestType == 0xA1 && setup.request == 1)
@@ -225,7 +226,8 @@ void UsbDcpFunction::completeRequest()
         overstate = false;
         std::vector<unsigned char> fragment(DcpFragmentHeader::size + length);
         header.writeTo(std::span<std::uint8_t, DcpFragmentHeader::size>(fragment.data(), DcpFragmentHeader::size));
-        std::memcpy(fragment.data() + DcpFragmentHeader::size, reply.payload.data() + offset, length);
+        if (length > 0)
+            std::memcpy(fragment.data() + DcpFragmentHeader::size, reply.payload.data() + offset, length);
         responseFragments.push_back(std::move(fragment));
         offset += length;
     }
@@ -241,7 +243,8 @@ int UsbDcpFunction::sendFragment(std::span<unsigned char> data)
         fragment.resize(DcpFragmentHeader::size / 2);
     // Like a control transfer, the host gets at most what it asked for.
     const auto n = std::min(data.size(), fragment.size());
-    std::memcpy(data.data(), fragment.data(), n);
+    if (n > 0)
+        std::memcpy(data.data(), fragment.data(), n);
     return int(n);
 }
 

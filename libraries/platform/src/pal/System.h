@@ -1,0 +1,35 @@
+#pragma once
+
+#include "pal/TransportManager.h"
+
+#include <functional>
+#include <memory>
+
+namespace Pal
+{
+
+class SystemDelegate;
+
+// The platform layer's entry point: one system per process, alive as long as someone holds it.
+class System
+{
+public:
+    // Builds a transport manager of one type; the system's default is createTransportManager.
+    using TransportFactory = std::function<std::shared_ptr<TransportManager>(TransportType, SystemDelegate*)>;
+
+    virtual ~System() = default;
+
+    // While a system is alive, returns it and ignores the delegate (which must not be null).
+    // Otherwise creates and initialises one: the PCIe driver transport first, then USB when the
+    // delegate wants it. Throws std::runtime_error "Error creating transport manager: ...".
+    static std::shared_ptr<System> createSystem(SystemDelegate* delegate);
+    static std::shared_ptr<System> createSystem(SystemDelegate* delegate, const TransportFactory& factory);
+
+    // Only logs that it is deprecated: the system shuts down when its last reference goes.
+    virtual void shutdown();
+};
+
+// Builds and initialises a transport of the given type; an empty pointer for an unknown type.
+std::shared_ptr<TransportManager> createTransportManager(TransportType type, SystemDelegate* delegate);
+
+} // namespace Pal
