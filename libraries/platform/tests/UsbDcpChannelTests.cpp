@@ -14,7 +14,7 @@
 namespace
 {
 
-using testsupport::DcpReply;
+using deviceemulator::Reply;
 using testsupport::ScriptedUsbBackend;
 using testsupport::UsbDcpFunction;
 
@@ -24,13 +24,20 @@ struct CountingHandler : Pal::USBDeviceInterruptHandler
     void onDeviceSignallingInterrupt() override { ++calls; }
 };
 
-// A channel on a scripted device whose responder echoes the request, or answers with a reply
-// set by the test.
+// A channel on a scripted device in front of the emulator, whose vendor command 1 echoes the
+// request or answers with a reply set by the test.
 class UsbDcpChannelTest : public ::testing::Test
 {
-protected:
+public:
     UsbDcpChannelTest()
     {
+        emulator->setCommandHandler(0x800, 1,
+                                    [this](const deviceemulator::Request& request)
+                                    {
+                                        if (fixedReply)
+                                            return *fixedReply;
+                                        return Reply { 0, { request.data.begin(), request.data.end() } };
+                                    });
         function.attachTo();
         bus->drain();
     }
@@ -72,13 +79,9 @@ protected:
     }
 
     std::shared_ptr<ScriptedUsbBackend> bus = std::make_shared<ScriptedUsbBackend>();
-    std::optional<DcpReply> fixedReply;
-    UsbDcpFunction function { *bus, [this](std::uint16_t, std::uint16_t, std::span<const std::uint8_t> request)
-                              {
-                                  if (fixedReply)
-                                      return *fixedReply;
-                                  return DcpReply { 0, { request.begin(), request.end() } };
-                              } };
+    std::shared_ptr<deviceemulator::DeviceEmulator> emulator = std::make_shared<deviceemulator::DeviceEmulator>();
+    std::optional<Reply> fixedReply;
+    UsbDcpFunction function { *bus, emulator };
     CountingHandler handler;
     libusb_device_handle* handle = nullptr;
     std::unique_ptr<Pal::UsbDcpChannel> channel;
@@ -151,7 +154,7 @@ TEST_F(UsbDcpChannelTest, SequencesAdvanceByOnePerExchange)
 TEST_F(UsbDcpChannelTest, ResponseBeyondCapacityKeepsTheFragmentsThatFit)
 {
     open();
-    fixedReply = DcpReply { 0x42, pattern(1300) }; // fragments of 512, 512 and 276
+    fixedReply = Reply { 0x42, pattern(1300) }; // fragments of 512, 512 and 276
     std::vector<std::uint8_t> response(1100);
     EXPECT_EQ(exchange({}, response), 0x42u) << "the device's status of the last fragment";
     ASSERT_EQ(response.size(), 1024u);
@@ -207,20 +210,25 @@ TEST_F(UsbDcpChannelTest, MismatchedResponseFailsOnceAndTheChannelRecovers)
     }
 }
 
-TEST_F(UsbDcpChannelTest, BrokenResponsesFailTheAttemptAndAreRetriedAfterAFlush)
+TEST_F(UsbDcpChannelTest, BrokenExchangesFailTheAttemptAndAreRetriedAfterAFlush)
 {
+    using deviceemulator::Fault;
+    constexpr int always = 1000;
     struct Case
     {
         const char* name;
-        std::function<void(UsbDcpFunction&, int)> fault;
+        std::function<void(UsbDcpChannelTest&, int)> inject;
     };
     const Case cases[] = {
         { "payload length beyond the bytes received",
-          [](UsbDcpFunction& f, int n) { f.overstatePayloadLength(n, 40); } },
+          [](UsbDcpChannelTest& t, int n) { t.function.overstatePayloadLength(n, 40); } },
         { "payload length beyond one fragment",
-          [](UsbDcpFunction& f, int n) { f.overstatePayloadLength(n, 600); } },
-        { "header cut short", [](UsbDcpFunction& f, int n) { f.truncateResponseHeader(n); } },
-        { "acknowledgement lost", [](UsbDcpFunction& f, int n) { f.loseAcknowledgements(n); } },
+          [](UsbDcpChannelTest& t, int n) { t.function.overstatePayloadLength(n, 600); } },
+        { "header cut short", [](UsbDcpChannelTest& t, int n) { t.function.truncateResponseHeader(n); } },
+        { "acknowledgement lost",
+          [](UsbDcpChannelTest& t, int n) { t.emulator->injectFault(Fault::lostAcknowledgement().on(0x800, 1).times(n)); } },
+        { "request stalled by the device",
+          [](UsbDcpChannelTest& t, int n) { t.emulator->injectFault(Fault::exception("stall").on(0x800, 1).times(n)); } },
     };
     auto timeouts = fastTimeouts();
     timeouts.acknowledgement = std::chrono::milliseconds(25);
@@ -228,15 +236,16 @@ TEST_F(UsbDcpChannelTest, BrokenResponsesFailTheAttemptAndAreRetriedAfterAFlush)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        c.fault(function, 1);
+        c.inject(*this, 1);
         std::vector<std::uint8_t> response(1024);
         EXPECT_EQ(exchange(pattern(100), response), 0u);
         EXPECT_EQ(response, pattern(100));
 
-        c.fault(function, 1000);
+        c.inject(*this, always);
         response.assign(1024, 0);
         EXPECT_EQ(exchange(pattern(100), response), Pal::UsbDcpChannel::attemptsFailed) << "ten attempts failed";
-        c.fault(function, 0);
+        c.inject(*this, 0);
+        emulator->clearFaults();
         response.assign(1024, 0);
         EXPECT_EQ(exchange(pattern(10), response), 0u);
     }

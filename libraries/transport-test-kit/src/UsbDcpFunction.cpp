@@ -1,5 +1,7 @@
 #include "testsupport/UsbDcpFunction.h"
 
+#include "pal/LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,19 +15,16 @@ using Pal::usb::DcpFragmentHeader;
 std::vector<std::uint8_t> makeGlobalInfo(std::uint32_t version, std::uint32_t fragmentSize, std::uint8_t count)
 {
     std::vector<std::uint8_t> record(24, 0);
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        record[8 + i] = std::uint8_t(version >> (8 * i));
-        record[16 + i] = std::uint8_t(fragmentSize >> (8 * i));
-    }
+    Pal::littleEndian::write(record.data() + 8, version);
+    Pal::littleEndian::write(record.data() + 16, fragmentSize);
     record[20] = count;
     return record;
 }
 
 } // namespace
 
-UsbDcpFunction::UsbDcpFunction(ScriptedUsbBackend& bus, DcpResponder responder)
-    : bus(bus), responder(std::move(responder)), globalInfo(makeGlobalInfo(3, 512, 4))
+UsbDcpFunction::UsbDcpFunction(ScriptedUsbBackend& bus, std::shared_ptr<deviceemulator::DeviceEmulator> emulator)
+    : bus(bus), emulator(std::move(emulator)), globalInfo(makeGlobalInfo(3, 512, 4))
 {
 }
 
@@ -157,8 +156,9 @@ int UsbDcpFunction::onControl(const ControlSetup& setup, std::span<unsigned char
         if (result < 0 || requestOpen)
             return result;
         // The whole request is in: answer it, then acknowledge.
-        completeRequest();
-        if (take(acknowledgementsToLose))
+        if (! completeRequest())
+            return LIBUSB_ERROR_PIPE;
+        if (take(acknowledgementsToLose) || ! acknowledgePending)
             return result;
         const bool synchronous = acknowledgeSynchronously;
         const auto id = deviceId;
@@ -191,7 +191,7 @@ int UsbDcpFunction::receiveFragment(std::span<const unsigned char> data)
     return int(data.size());
 }
 
-void UsbDcpFunction::completeRequest()
+bool UsbDcpFunction::completeRequest()
 {
     const auto category = std::uint16_t((requestHeader.opcode >> 12) & 0xFFF);
     const auto command = std::uint16_t(requestHeader.opcode & 0xFFF);
@@ -199,16 +199,26 @@ void UsbDcpFunction::completeRequest()
     // Each response carries its request's sequence; the flush starts the count again at 0.
     responseSequence = flush ? 0 : requestHeader.sequence;
 
-    const auto reply = responder ? responder(category, command, request) : DcpReply {};
+    const std::uint32_t fragmentSize = std::max<std::uint32_t>(
+        globalInfo.size() >= 20 ? Pal::littleEndian::read<std::uint32_t>(globalInfo.data() + 16) : 0, 1);
 
-    std::uint32_t fragmentSize = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        fragmentSize |= std::uint32_t(globalInfo.size() > 16 + i ? globalInfo[16 + i] : 0) << (8 * i);
-    fragmentSize = std::max<std::uint32_t>(fragmentSize, 1);
+    const std::uint32_t count = globalInfo.size() >= 21 ? std::max<std::uint8_t>(globalInfo[20], 1) : 1;
 
     responseFragments.clear();
+    deviceemulator::Reply reply;
+    try
+    {
+        reply = emulator->execute(category, command, request, std::size_t(fragmentSize) * count);
+    }
+    catch (...)
+    {
+        // The device stalls the request; the host sees a failed control transfer.
+        return false;
+    }
+    acknowledgePending = reply.acknowledged;
+
     std::size_t offset = 0;
-    std::size_t remaining = (reply.payload.size() + fragmentSize - 1) / fragmentSize;
+    std::size_t remaining = (reply.data.size() + fragmentSize - 1) / fragmentSize;
     if (remaining == 0)
         remaining = 1;
     const bool wrongSequence = take(wrongSequences);
@@ -216,7 +226,7 @@ void UsbDcpFunction::completeRequest()
     bool overstate = take(overstatements);
     while (remaining-- > 0)
     {
-        const auto length = std::min<std::size_t>(fragmentSize, reply.payload.size() - offset);
+        const auto length = std::min<std::size_t>(fragmentSize, reply.data.size() - offset);
         DcpFragmentHeader header;
         header.opcode = wrongOpcode ? requestHeader.opcode ^ 0x1 : requestHeader.opcode;
         header.sequence = std::uint16_t(responseSequence + (wrongSequence ? 7 : 0));
@@ -227,10 +237,11 @@ void UsbDcpFunction::completeRequest()
         std::vector<unsigned char> fragment(DcpFragmentHeader::size + length);
         header.writeTo(std::span<std::uint8_t, DcpFragmentHeader::size>(fragment.data(), DcpFragmentHeader::size));
         if (length > 0)
-            std::memcpy(fragment.data() + DcpFragmentHeader::size, reply.payload.data() + offset, length);
+            std::memcpy(fragment.data() + DcpFragmentHeader::size, reply.data.data() + offset, length);
         responseFragments.push_back(std::move(fragment));
         offset += length;
     }
+    return true;
 }
 
 int UsbDcpFunction::sendFragment(std::span<unsigned char> data)

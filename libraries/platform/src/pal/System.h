@@ -14,7 +14,8 @@ class SystemDelegate;
 class System
 {
 public:
-    // Builds a transport manager of one type; the system's default is createTransportManager.
+    // Builds a transport manager of one type; TransportManager::createTransportManager unless
+    // a test builds its own.
     using TransportFactory = std::function<std::shared_ptr<TransportManager>(TransportType, SystemDelegate*)>;
 
     virtual ~System() = default;
@@ -28,8 +29,5 @@ public:
     // Only logs that it is deprecated: the system shuts down when its last reference goes.
     virtual void shutdown();
 };
-
-// Builds and initialises a transport of the given type; an empty pointer for an unknown type.
-std::shared_ptr<TransportManager> createTransportManager(TransportType type, SystemDelegate* delegate);
 
 } // namespace Pal

@@ -27,7 +27,8 @@ Instance& instance()
 
 } // namespace
 
-std::shared_ptr<TransportManager> createTransportManager(TransportType type, SystemDelegate* delegate)
+std::shared_ptr<TransportManager> TransportManager::createTransportManager(TransportType type,
+                                                                           SystemDelegate* delegate)
 {
     std::shared_ptr<TransportManager> manager;
     switch (type)
@@ -49,7 +50,7 @@ std::shared_ptr<TransportManager> createTransportManager(TransportType type, Sys
 
 std::shared_ptr<System> System::createSystem(SystemDelegate* delegate)
 {
-    return createSystem(delegate, &createTransportManager);
+    return createSystem(delegate, &TransportManager::createTransportManager);
 }
 
 std::shared_ptr<System> System::createSystem(SystemDelegate* delegate, const TransportFactory& factory)

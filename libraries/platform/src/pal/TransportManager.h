@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace Pal
 {
@@ -25,6 +26,10 @@ public:
     virtual ~TransportManager() = default;
     TransportManager(const TransportManager&) = delete;
     TransportManager& operator=(const TransportManager&) = delete;
+
+    // Builds and initialises the transport of a type (the USB or the PCIe driver transport);
+    // an empty pointer for any other type. Throws "Error creating transport manager: ...".
+    static std::shared_ptr<TransportManager> createTransportManager(TransportType type, SystemDelegate* delegate);
 
     virtual void initialise() { }
     virtual void shutdown() { }

@@ -1,10 +1,11 @@
 #pragma once
 
-// The device's side of the DCP channel on USB: global info, request fragments in, the
-// acknowledgement on the interrupt endpoint, response fragments out. What a request means is
-// left to a responder (the device emulator); this class only speaks the framing, and can break
-// it on demand.
+// The device emulator's USB front: global info, request fragments in, the acknowledgement on
+// the interrupt endpoint, response fragments out. What a request means is the emulator's
+// business (its faults included: a lost acknowledgement is not raised, an exception stalls the
+// request); this class only speaks the framing, and can break it on demand.
 
+#include "deviceemulator/DeviceEmulator.h"
 #include "pal/usb/DcpFragmentHeader.h"
 #include "testsupport/ScriptedUsbBackend.h"
 
@@ -18,20 +19,13 @@
 namespace testsupport
 {
 
-struct DcpReply
-{
-    std::uint32_t status = 0;
-    std::vector<std::uint8_t> payload;
-};
-
-using DcpResponder = std::function<DcpReply(std::uint16_t category, std::uint16_t command,
-                                            std::span<const std::uint8_t> request)>;
-
 // Any thread: control transfers arrive on the host's calling threads.
 class UsbDcpFunction
 {
 public:
-    UsbDcpFunction(ScriptedUsbBackend& bus, DcpResponder responder);
+    UsbDcpFunction(ScriptedUsbBackend& bus, std::shared_ptr<deviceemulator::DeviceEmulator> emulator);
+
+    deviceemulator::DeviceEmulator& getEmulator() const noexcept { return *emulator; }
 
     // Attaches a device that speaks through this function; returns its id on the bus.
     ScriptedUsbBackend::DeviceId attachTo(const ScriptedUsbDescription& description = {});
@@ -70,11 +64,11 @@ private:
     int onControl(const ControlSetup& setup, std::span<unsigned char> data);
     int receiveFragment(std::span<const unsigned char> data);
     int sendFragment(std::span<unsigned char> data);
-    void completeRequest();
+    bool completeRequest();
     static bool take(int& counter);
 
     ScriptedUsbBackend& bus;
-    DcpResponder responder;
+    const std::shared_ptr<deviceemulator::DeviceEmulator> emulator;
     ScriptedUsbBackend::DeviceId deviceId = 0;
 
     mutable std::mutex mutex;
@@ -92,6 +86,7 @@ private:
     std::uint16_t overstatement = 0;
     int truncations = 0;
     bool acknowledgeSynchronously = false;
+    bool acknowledgePending = true;
 
     std::vector<ReceivedFragment> received;
     int transfers = 0;

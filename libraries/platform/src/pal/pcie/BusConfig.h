@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pal/LittleEndian.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -28,7 +30,7 @@ struct tDcpPAL_BusConfigGet
     std::uint32_t deviceCount() const noexcept { return std::min(read32(80), maximumDevices); }
     std::uint64_t deviceId(std::uint32_t index) const noexcept
     {
-        return std::uint64_t(read32(40 + 8 * index)) | (std::uint64_t(read32(44 + 8 * index)) << 32);
+        return Pal::littleEndian::read<std::uint64_t>(bytes.data() + 40 + 8 * index);
     }
 
     bool operator==(const tDcpPAL_BusConfigGet&) const = default;
@@ -36,8 +38,7 @@ struct tDcpPAL_BusConfigGet
 private:
     std::uint32_t read32(std::size_t offset) const noexcept
     {
-        return std::uint32_t(bytes[offset]) | (std::uint32_t(bytes[offset + 1]) << 8)
-               | (std::uint32_t(bytes[offset + 2]) << 16) | (std::uint32_t(bytes[offset + 3]) << 24);
+        return Pal::littleEndian::read<std::uint32_t>(bytes.data() + offset);
     }
 };
 

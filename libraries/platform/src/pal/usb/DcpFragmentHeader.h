@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pal/LittleEndian.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,33 +28,21 @@ struct DcpFragmentHeader
 
     void writeTo(std::span<std::uint8_t, size> out) const noexcept
     {
-        const auto put32 = [&](std::size_t offset, std::uint32_t v)
-        {
-            for (std::size_t i = 0; i < 4; ++i)
-                out[offset + i] = std::uint8_t(v >> (8 * i));
-        };
-        put32(0, opcode);
-        put32(4, (std::uint32_t(sequence) << 16) | payloadLength);
-        put32(8, status);
+        littleEndian::write(out.data(), opcode);
+        littleEndian::write(out.data() + 4, (std::uint32_t(sequence) << 16) | payloadLength);
+        littleEndian::write(out.data() + 8, status);
         out[12] = fragmentsFollowing;
         out[13] = out[14] = out[15] = 0;
     }
 
     static DcpFragmentHeader readFrom(std::span<const std::uint8_t, size> in) noexcept
     {
-        const auto get32 = [&](std::size_t offset)
-        {
-            std::uint32_t v = 0;
-            for (std::size_t i = 0; i < 4; ++i)
-                v |= std::uint32_t(in[offset + i]) << (8 * i);
-            return v;
-        };
         DcpFragmentHeader h;
-        h.opcode = get32(0);
-        const auto word = get32(4);
+        h.opcode = littleEndian::read<std::uint32_t>(in.data());
+        const auto word = littleEndian::read<std::uint32_t>(in.data() + 4);
         h.sequence = std::uint16_t(word >> 16);
         h.payloadLength = std::uint16_t(word & 0xFFFF);
-        h.status = get32(8);
+        h.status = littleEndian::read<std::uint32_t>(in.data() + 8);
         h.fragmentsFollowing = in[12];
         return h;
     }

@@ -1,6 +1,6 @@
 #include "pal/usb/DcpResponseAssembler.h"
 
-#include "pal/PalLogShim.h"
+#include "pal/SystemLog.h"
 
 #include <algorithm>
 #include <cstring>

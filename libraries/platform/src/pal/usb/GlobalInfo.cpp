@@ -1,5 +1,7 @@
 #include "pal/usb/GlobalInfo.h"
 
+#include "pal/LittleEndian.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -11,17 +13,9 @@ GlobalInfo GlobalInfo::parse(std::span<const std::uint8_t> received)
     if (received.size() < size)
         throw std::runtime_error("Global info too short: " + std::to_string(received.size()) + " bytes");
 
-    const auto get32 = [&](std::size_t offset)
-    {
-        std::uint32_t v = 0;
-        for (std::size_t i = 0; i < 4; ++i)
-            v |= std::uint32_t(received[offset + i]) << (8 * i);
-        return v;
-    };
-
     GlobalInfo info;
-    info.protocolVersion = get32(8);
-    const std::uint64_t fragmentPayload = get32(16);
+    info.protocolVersion = littleEndian::read<std::uint32_t>(received.data() + 8);
+    const std::uint64_t fragmentPayload = littleEndian::read<std::uint32_t>(received.data() + 16);
     std::uint64_t count = received[20];
     if (info.protocolVersion < 3)
         count = 1;

@@ -1,6 +1,7 @@
 #include "pal/usb/UsbDcpChannel.h"
 
-#include "pal/PalLogShim.h"
+#include "pal/LittleEndian.h"
+#include "pal/SystemLog.h"
 #include "pal/usb/DcpFragmentHeader.h"
 #include "pal/usb/DcpResponseAssembler.h"
 #include "pal/usb/USBDeviceInterruptHandler.h"
@@ -352,9 +353,7 @@ void UsbDcpChannel::onInterrupt(libusb_transfer* transfer)
 
     if (transfer->status == LIBUSB_TRANSFER_COMPLETED)
     {
-        std::uint32_t word = 0;
-        for (std::size_t i = 0; i < 4; ++i)
-            word |= std::uint32_t(interruptBuffer[i]) << (8 * i);
+        const auto word = littleEndian::read<std::uint32_t>(interruptBuffer.data());
         Pal::syslog::verbose("DCP interrupt received: %x", unsigned(word));
         if ((word & 1u) != 0)
             exchangeState.compareAndSet(DcpStatus::requestSent, DcpStatus::acknowledged);
