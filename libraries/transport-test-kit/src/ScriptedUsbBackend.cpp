@@ -139,12 +139,16 @@ void ScriptedUsbBackend::deliverInterruptsLocked(Device& device)
     }
 }
 
-void ScriptedUsbBackend::notifyHotplug(Device& device, libusb_hotplug_event event)
+void ScriptedUsbBackend::notifyHotplug(Device& device, libusb_hotplug_event event,
+                                       const std::set<libusb_hotplug_callback_handle>& audience)
 {
     std::lock_guard hotplugLock(hotplugMutex);
     auto registered = hotplugs;
     for (const auto& h : registered)
     {
+        // Like the library, an event reaches the callbacks registered when it happened.
+        if (! audience.contains(h.handle))
+            continue;
         if ((h.events & event) == 0)
             continue;
         if (h.vendorId != LIBUSB_HOTPLUG_MATCH_ANY && h.vendorId != device.description.vendorId)
@@ -152,6 +156,15 @@ void ScriptedUsbBackend::notifyHotplug(Device& device, libusb_hotplug_event even
         if (h.callback(h.context, reinterpret_cast<libusb_device*>(&device), event, h.userData) != 0)
             std::erase_if(hotplugs, [&](const Hotplug& other) { return other.handle == h.handle; });
     }
+}
+
+std::set<libusb_hotplug_callback_handle> ScriptedUsbBackend::hotplugAudience()
+{
+    std::lock_guard hotplugLock(hotplugMutex);
+    std::set<libusb_hotplug_callback_handle> audience;
+    for (const auto& h : hotplugs)
+        audience.insert(h.handle);
+    return audience;
 }
 
 // ---- test controls -------------------------------------------------------------------------
@@ -191,6 +204,8 @@ ScriptedUsbBackend::Handle* ScriptedUsbBackend::handleOf(libusb_device_handle* h
 ScriptedUsbBackend::DeviceId ScriptedUsbBackend::attach(const ScriptedUsbDescription& description,
                                                         ScriptedControlHandler handler)
 {
+    // Read before the bus lock: registration takes the two locks the other way round.
+    auto audience = hotplugAudience();
     std::lock_guard lock(mutex);
     auto d = std::make_unique<Device>();
     d->id = int(devices.size()) + 1;
@@ -199,12 +214,14 @@ ScriptedUsbBackend::DeviceId ScriptedUsbBackend::attach(const ScriptedUsbDescrip
     d->configuration = description.configuration;
     auto* device = d.get();
     devices.push_back(std::move(d));
-    post([this, device] { notifyHotplug(*device, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED); });
+    post([this, device, audience = std::move(audience)]
+         { notifyHotplug(*device, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, audience); });
     return device->id;
 }
 
 void ScriptedUsbBackend::detach(DeviceId id)
 {
+    auto audience = hotplugAudience();
     std::lock_guard lock(mutex);
     auto& device = findLocked(id);
     device.detached = true;
@@ -220,7 +237,8 @@ void ScriptedUsbBackend::detach(DeviceId id)
             ++it;
         }
     }
-    post([this, d = &device] { notifyHotplug(*d, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT); });
+    post([this, d = &device, audience = std::move(audience)]
+         { notifyHotplug(*d, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, audience); });
 }
 
 void ScriptedUsbBackend::raiseInterrupt(DeviceId id, std::uint32_t word, bool waitUntilDelivered)

@@ -138,7 +138,9 @@ private:
     void run();
     void deliverInterruptsLocked(Device& device);
     void completeLocked(libusb_transfer* transfer, int status, int length);
-    void notifyHotplug(Device& device, libusb_hotplug_event event);
+    void notifyHotplug(Device& device, libusb_hotplug_event event,
+                       const std::set<libusb_hotplug_callback_handle>& audience);
+    std::set<libusb_hotplug_callback_handle> hotplugAudience();
 
     mutable std::mutex mutex;
     std::condition_variable jobsChanged;

@@ -243,6 +243,10 @@ void USBManagerImpl::deviceArrived(libusb_device* libusbDevice)
     {
         Pal::syslog::error("Error getting device descriptor: %d", result);
     }
+    else if (isListed(libusbDevice))
+    {
+        // Reported both by the start-up enumeration and by an arrival event.
+    }
     else if (delegate != nullptr && ! delegate->supportsUsbDevice(descriptor.idProduct))
     {
         Pal::syslog::verbose("0x%llx: Not supported device", pointerValue(libusbDevice));
@@ -268,14 +272,25 @@ void USBManagerImpl::deviceArrived(libusb_device* libusbDevice)
             }
             catch (const std::exception&)
             {
+                // Shut down before the delegate hears of the removal, as on unplugging: once
+                // told, the delegate may let go of the device delegate it installed.
+                releaseDevice(device);
                 if (delegate != nullptr)
                     delegate->deviceRemoved(device);
-                releaseDevice(device);
                 Pal::syslog::error("Error creating device");
             }
         }
     }
     Pal::syslog::verbose("-- Pal::USBManagerImpl::deviceArrived(0x%llx)", pointerValue(libusbDevice));
+}
+
+bool USBManagerImpl::isListed(libusb_device* libusbDevice) const
+{
+    std::lock_guard lock(deviceListMutex);
+    for (const auto& device : devices)
+        if (device->getLibusbDevice() == libusbDevice)
+            return true;
+    return false;
 }
 
 void USBManagerImpl::releaseDevice(const std::shared_ptr<USBDevice>& device)

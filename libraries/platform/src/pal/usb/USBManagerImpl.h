@@ -63,6 +63,7 @@ private:
     void deviceArrived(libusb_device* device);
     void deviceRemoved(libusb_device* device);
     void releaseDevice(const std::shared_ptr<USBDevice>& device);
+    bool isListed(libusb_device* device) const;
 
     const std::shared_ptr<usb::Backend> backend;
     const std::shared_ptr<utils::AudioDeviceService> audio;
