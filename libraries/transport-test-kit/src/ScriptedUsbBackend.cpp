@@ -22,6 +22,8 @@ struct ScriptedUsbBackend::Device
     int configuration = 1;
     std::map<int, const Handle*> claims;
     std::deque<std::uint32_t> words;
+    std::uint64_t wordsRaised = 0;
+    std::uint64_t wordsCompleted = 0;
 };
 
 struct ScriptedUsbBackend::Handle
@@ -135,7 +137,14 @@ void ScriptedUsbBackend::deliverInterruptsLocked(Device& device)
         std::memset(transfer->buffer, 0, std::size_t(transfer->length));
         for (int i = 0; i < std::min(length, 4); ++i)
             transfer->buffer[i] = static_cast<unsigned char>(word >> (8 * i));
-        completeLocked(transfer, LIBUSB_TRANSFER_COMPLETED, length);
+        post([this, transfer, length, d = &device]
+             {
+                 transfer->status = LIBUSB_TRANSFER_COMPLETED;
+                 transfer->actual_length = length;
+                 transfer->callback(transfer);
+                 std::lock_guard lock(mutex);
+                 ++d->wordsCompleted;
+             });
     }
 }
 
@@ -248,12 +257,10 @@ void ScriptedUsbBackend::raiseInterrupt(DeviceId id, std::uint32_t word, bool wa
     if (device.detached)
         return;
     device.words.push_back(word);
-    const auto before = jobs.size();
+    const auto number = ++device.wordsRaised;
     deliverInterruptsLocked(device);
-    if (! waitUntilDelivered || jobs.size() == before)
-        return;
-    const auto target = jobsDone + jobsRunning + jobs.size();
-    jobsChanged.wait(lock, [&] { return jobsDone >= target; });
+    if (waitUntilDelivered)
+        jobsChanged.wait_for(lock, std::chrono::seconds(10), [&] { return device.wordsCompleted >= number; });
 }
 
 void ScriptedUsbBackend::setContextFailure(int error)

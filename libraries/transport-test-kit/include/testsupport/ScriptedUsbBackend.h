@@ -68,8 +68,8 @@ public:
     // a registered removal callback hears of it on the backend's thread.
     void detach(DeviceId device);
     // Sends a notification word (the first four of eight bytes) on the device's interrupt
-    // endpoint. Waits until the completion has run when waitUntilDelivered is set (or until
-    // the word is queued because no transfer is outstanding).
+    // endpoint; a word waits for the host's next transfer. With waitUntilDelivered, returns once
+    // the host's completion for this word has run (giving up after ten seconds).
     void raiseInterrupt(DeviceId device, std::uint32_t word, bool waitUntilDelivered = false);
 
     // Faults of the bus itself.
