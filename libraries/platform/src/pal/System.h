@@ -14,9 +14,9 @@ class SystemDelegate;
 class System
 {
 public:
-    // Builds a transport manager of one type; TransportManager::createTransportManager unless
-    // a test builds its own.
-    using TransportFactory = std::function<std::shared_ptr<TransportManager>(TransportType, SystemDelegate*)>;
+    // Builds (without initialising) the transport of a type: the USB or the PCIe driver
+    // transport unless a test builds its own.
+    using TransportBuilder = std::function<std::shared_ptr<TransportManager>(TransportType, SystemDelegate*)>;
 
     virtual ~System() = default;
 
@@ -24,7 +24,9 @@ public:
     // Otherwise creates and initialises one: the PCIe driver transport first, then USB when the
     // delegate wants it. Throws std::runtime_error "Error creating transport manager: ...".
     static std::shared_ptr<System> createSystem(SystemDelegate* delegate);
-    static std::shared_ptr<System> createSystem(SystemDelegate* delegate, const TransportFactory& factory);
+    static std::shared_ptr<System> createSystem(SystemDelegate* delegate, const TransportBuilder& builder);
+
+    static std::shared_ptr<TransportManager> buildTransportManager(TransportType type, SystemDelegate* delegate);
 
     // Only logs that it is deprecated: the system shuts down when its last reference goes.
     virtual void shutdown();

@@ -27,16 +27,25 @@ Instance& instance()
 
 } // namespace
 
-std::shared_ptr<TransportManager> TransportManager::createTransportManager(TransportType type,
-                                                                           SystemDelegate* delegate)
+std::shared_ptr<TransportManager> System::buildTransportManager(TransportType type, SystemDelegate* delegate)
 {
-    std::shared_ptr<TransportManager> manager;
     switch (type)
     {
-        case TransportType::usb: manager = USBManager::createUsbManager(delegate); break;
-        case TransportType::pcieDriver: manager = DiceDriverManager::createDiceDriverManager(delegate); break;
-        default: return nullptr;
+        case TransportType::usb: return USBManager::createUsbManager(delegate);
+        case TransportType::pcieDriver: return DiceDriverManager::createDiceDriverManager(delegate);
     }
+    return nullptr;
+}
+
+namespace
+{
+
+std::shared_ptr<TransportManager> createTransportManager(TransportType type, SystemDelegate* delegate,
+                                                         const System::TransportBuilder& builder)
+{
+    auto manager = builder(type, delegate);
+    if (manager == nullptr)
+        return nullptr;
     try
     {
         manager->initialise();
@@ -48,18 +57,26 @@ std::shared_ptr<TransportManager> TransportManager::createTransportManager(Trans
     return manager;
 }
 
-std::shared_ptr<System> System::createSystem(SystemDelegate* delegate)
+} // namespace
+
+std::shared_ptr<TransportManager> TransportManager::createTransportManager(TransportType type,
+                                                                           SystemDelegate* delegate)
 {
-    return createSystem(delegate, &TransportManager::createTransportManager);
+    return Pal::createTransportManager(type, delegate, &System::buildTransportManager);
 }
 
-std::shared_ptr<System> System::createSystem(SystemDelegate* delegate, const TransportFactory& factory)
+std::shared_ptr<System> System::createSystem(SystemDelegate* delegate)
+{
+    return createSystem(delegate, &System::buildTransportManager);
+}
+
+std::shared_ptr<System> System::createSystem(SystemDelegate* delegate, const TransportBuilder& builder)
 {
     auto& i = instance();
     std::lock_guard lock(i.mutex);
     if (auto existing = i.s_instance.lock())
         return existing;
-    auto system = std::make_shared<SystemImpl>(delegate, factory);
+    auto system = std::make_shared<SystemImpl>(delegate, builder);
     i.s_instance = system;
     return system;
 }
@@ -70,14 +87,24 @@ void System::shutdown()
                          "system will shutdown by itself once all references to it are dropped");
 }
 
-SystemImpl::SystemImpl(SystemDelegate* delegate, const TransportFactory& factory) : m_delegate(delegate)
+SystemImpl::SystemImpl(SystemDelegate* delegate, const TransportBuilder& builder) : m_delegate(delegate)
 {
     Pal::syslog::verbose("++ Pal::System::initialise()");
-    if (auto driver = factory(TransportType::pcieDriver, m_delegate))
-        transportManagers.push_back(std::move(driver));
-    if (m_delegate->supportsUsb())
-        if (auto usb = factory(TransportType::usb, m_delegate))
-            transportManagers.push_back(std::move(usb));
+    try
+    {
+        if (auto driver = createTransportManager(TransportType::pcieDriver, m_delegate, builder))
+            transportManagers.push_back(std::move(driver));
+        if (m_delegate->supportsUsb())
+            if (auto usb = createTransportManager(TransportType::usb, m_delegate, builder))
+                transportManagers.push_back(std::move(usb));
+    }
+    catch (...)
+    {
+        // A transport already running is not left behind a system that never was.
+        for (const auto& manager : transportManagers)
+            manager->shutdown();
+        throw;
+    }
     m_runningStatus = running;
     Pal::syslog::verbose("-- Pal::System::initialise()");
 }

@@ -20,7 +20,7 @@ public:
         shutDown = 2,
     };
 
-    SystemImpl(SystemDelegate* delegate, const TransportFactory& factory);
+    SystemImpl(SystemDelegate* delegate, const TransportBuilder& builder);
     ~SystemImpl() override;
 
     const std::vector<std::shared_ptr<TransportManager>>& getTransportManagers() const noexcept
