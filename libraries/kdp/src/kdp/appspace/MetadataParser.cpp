@@ -1,5 +1,7 @@
 #include "kdp/appspace/MetadataParser.h"
 
+#include "kdp/metadata/JsonLookup.h"
+
 #include <fmt/format.h>
 
 #include <limits>
@@ -24,6 +26,8 @@ struct detail::TypeCache
 
 namespace
 {
+using metadata::findKey;
+using metadata::findPath;
 using metadata::Metadata;
 using nlohmann::json;
 
@@ -53,25 +57,6 @@ template <typename T>
 utils::Result<T> fail(std::string message)
 {
     return utils::unexpected(utils::error(std::runtime_error(std::move(message))));
-}
-
-// Names go into look-ups as object keys, never as JSON pointer text, so no name can address
-// another node of the document.
-const json* findKey(const json& object, std::string_view key)
-{
-    if (! object.is_object())
-        return nullptr;
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
-
-const json* findPath(const json& root, std::initializer_list<std::string_view> keys)
-{
-    const json* node = &root;
-    for (const auto key : keys)
-        if (node = findKey(*node, key); node == nullptr)
-            return nullptr;
-    return node;
 }
 
 [[noreturn]] void throwTypeError(const json& value, std::string_view expected)

@@ -1,5 +1,7 @@
 #include "kdp/metadata/Metadata.h"
 
+#include "kdp/metadata/JsonLookup.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -9,14 +11,6 @@ namespace kdp::metadata
 namespace
 {
 using nlohmann::json;
-
-const json* findKey(const json& object, std::string_view key)
-{
-    if (! object.is_object())
-        return nullptr;
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
 
 const json* findInDeviceSpecification(const Metadata& metadata, std::string_view key)
 {
@@ -141,9 +135,7 @@ const json* getDeviceSpecificationProperty(const Metadata& metadata, std::string
 
 std::uint64_t getAppSpaceSize(const Metadata& metadata)
 {
-    const auto* structs = findKey(metadata.asJson(), "structs");
-    const auto* appSpace = structs == nullptr ? nullptr : findKey(*structs, "APP_SPACE");
-    const auto* members = appSpace == nullptr ? nullptr : findKey(*appSpace, "members");
+    const auto* members = findPath(metadata.asJson(), { "structs", "APP_SPACE", "members" });
     if (members == nullptr)
         return 0;
     std::uint64_t size = 0;

@@ -1,6 +1,7 @@
 #include "kdp/metadata/MetadataReader.h"
 
 #include "kdp/appspace/MetadataParser.h"
+#include "kdp/metadata/JsonLookup.h"
 #include "pal/DcpProtocol.h"
 #include "pal/Device.h"
 #include "utils/Base64.h"
@@ -87,18 +88,7 @@ std::optional<std::int64_t> getNotifyMessageValue(const Metadata& metadata, std:
 template <typename Json>
 Json* findMember(Json& document, std::string_view member)
 {
-    Json* node = &document;
-    for (const std::string_view key :
-        { std::string_view("structs"), std::string_view("APP_SPACE"), std::string_view("members"), member })
-    {
-        if (! node->is_object())
-            return nullptr;
-        const auto found = node->find(key);
-        if (found == node->end())
-            return nullptr;
-        node = &*found;
-    }
-    return node;
+    return findPath(document, { "structs", "APP_SPACE", "members", member });
 }
 
 // A member that the device marks as changed by no notification, while it should follow one.

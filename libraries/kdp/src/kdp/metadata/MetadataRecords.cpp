@@ -1,5 +1,7 @@
 #include "kdp/metadata/MetadataRecords.h"
 
+#include "kdp/metadata/JsonLookup.h"
+
 #include <nlohmann/json.hpp>
 
 namespace kdp::metadata
@@ -8,14 +10,6 @@ namespace kdp::metadata
 namespace
 {
 using nlohmann::json;
-
-const json* findKey(const json& object, std::string_view key)
-{
-    if (! object.is_object())
-        return nullptr;
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
 
 // Assigns the key's value when the key is there; a value of the wrong kind throws.
 template <typename T>
