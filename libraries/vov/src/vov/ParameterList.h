@@ -32,3 +32,13 @@
 #define VOV_ARGUMENT_NAMES_2 p0, p1
 #define VOV_ARGUMENT_NAMES_3 p0, p1, p2
 #define VOV_ARGUMENT_NAMES_4 p0, p1, p2, p3
+
+// "(A, B)" gives ", p0, p1"; "()" gives nothing: the arguments after a leading one.
+#define VOV_LEADING_ARGUMENT_NAMES(types) VOV_LEADING_ARGUMENT_NAMES_I types
+#define VOV_LEADING_ARGUMENT_NAMES_I(...)                                                                              \
+    VOV_PARAMETERS_CONCAT(VOV_LEADING_ARGUMENT_NAMES_, VOV_PARAMETERS_COUNT(__VA_ARGS__))
+#define VOV_LEADING_ARGUMENT_NAMES_0
+#define VOV_LEADING_ARGUMENT_NAMES_1 , p0
+#define VOV_LEADING_ARGUMENT_NAMES_2 , p0, p1
+#define VOV_LEADING_ARGUMENT_NAMES_3 , p0, p1, p2
+#define VOV_LEADING_ARGUMENT_NAMES_4 , p0, p1, p2, p3

@@ -1,0 +1,108 @@
+#include "vov/Device.h"
+
+#include <algorithm>
+
+namespace vov
+{
+
+namespace
+{
+
+// Identity comes from a counter rather than the implementation's address: a device built where
+// a destroyed one lived must not be taken for it.
+std::uint64_t takeNextIdentity() noexcept
+{
+    static std::atomic<std::uint64_t> next { 1 };
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::size_t identityOf(const std::weak_ptr<Device::Implementation>& implementation) noexcept
+{
+    const auto strong = implementation.lock();
+    return strong != nullptr ? static_cast<std::size_t>(strong->getIdentity()) : 0;
+}
+
+// Waits for a registration task. A sequencer that stops first discards the task, which
+// releases the wait with a broken promise: the registration then simply did not happen.
+void waitFor(std::future<void> registration)
+{
+    registration.wait();
+}
+
+} // namespace
+
+Device::Device(std::weak_ptr<Implementation> implementation)
+    : identity(identityOf(implementation))
+    , implementation(std::move(implementation))
+{
+}
+
+Device::Device(const Device& other)
+    : identity(other.identity)
+    , implementation(other.implementation)
+{
+}
+
+Device::Device(Device&& other) noexcept
+    : identity(other.identity)
+    , addedListeners(std::exchange(other.addedListeners, {}))
+    , implementation(std::move(other.implementation))
+{
+}
+
+Device& Device::operator=(const Device& other)
+{
+    if (this != &other)
+    {
+        identity = other.identity;
+        implementation = other.implementation;
+    }
+    return *this;
+}
+
+Device::~Device()
+{
+    for (auto* listener : addedListeners)
+        if (const auto strong = implementation.lock())
+            strong->removeListener(*listener);
+}
+
+void Device::addListener(DeviceListener& listener) const
+{
+    addedListeners.push_back(&listener);
+    if (const auto strong = implementation.lock())
+        strong->addListener(listener);
+}
+
+void Device::removeListener(DeviceListener& listener) const
+{
+    std::erase(addedListeners, &listener);
+    if (const auto strong = implementation.lock())
+        strong->removeListener(listener);
+}
+
+#define VOV_DEFINE_HANDLE_OPERATION(name, constness, parameterTypes, ...)                                              \
+    AsyncResult<__VA_ARGS__> Device::name(VOV_NAMED_PARAMETERS(parameterTypes)) constness                              \
+    {                                                                                                                  \
+        return invoke(&DeviceInterface<Result>::name VOV_LEADING_ARGUMENT_NAMES(parameterTypes));                      \
+    }
+VOV_DEVICE_OPERATIONS(VOV_DEFINE_HANDLE_OPERATION)
+#undef VOV_DEFINE_HANDLE_OPERATION
+
+Device::Implementation::Implementation()
+    : identity(takeNextIdentity())
+    , listeners(std::make_shared<utils::ListenerList<DeviceListener>>())
+{
+}
+
+void Device::Implementation::addListener(DeviceListener& listener) const
+{
+    waitFor(getTaskSequencer().push([list = listeners, &listener] { list->add(listener); }));
+}
+
+void Device::Implementation::removeListener(DeviceListener& listener) const
+{
+    waitFor(getTaskSequencer().push([list = listeners, &listener] { list->remove(listener); }));
+}
+
+} // namespace vov

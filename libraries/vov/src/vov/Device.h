@@ -1,0 +1,160 @@
+#pragma once
+
+// The application's handle to one device. Every operation is queued on the device's own task
+// sequencer and returns at once with an AsyncResult; the handle does not keep the device alive,
+// so once its owner lets the implementation go every call answers "device disconnected".
+
+#include "vov/AsyncResult.h"
+#include "vov/DeviceInterface.h"
+#include "vov/DeviceListener.h"
+
+#include "utils/ListenerList.h"
+#include "utils/TaskSequencer.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace vov
+{
+
+// Copyable handle. Operations may be called from any thread, also concurrently on one object;
+// addListener, removeListener, assignment and destruction of one object happen on one thread at
+// a time, and never on the device's own sequencer thread (they wait for it).
+class Device : public DeviceInterface<AsyncResult>
+{
+public:
+    class Implementation;
+
+    explicit Device(std::weak_ptr<Implementation> implementation);
+
+    // A copy starts without listeners of its own: only the handle that added a listener removes it.
+    Device(const Device& other);
+    // Takes the listeners along; the moved-from handle keeps its identity and nothing else.
+    Device(Device&& other) noexcept;
+    // Keeps this handle's own list of added listeners: remove them before assigning another device.
+    Device& operator=(const Device& other);
+    // Removes every listener added through this handle from the device, if it is still there.
+    ~Device() override;
+
+#define VOV_DECLARE_HANDLE_OPERATION(name, constness, parameterTypes, ...)                                             \
+    AsyncResult<__VA_ARGS__> name(VOV_PARAMETER_TYPES(parameterTypes)) constness override;
+    VOV_DEVICE_OPERATIONS(VOV_DECLARE_HANDLE_OPERATION)
+#undef VOV_DECLARE_HANDLE_OPERATION
+
+    // Both return once the device has taken the change; on a detached handle they only change
+    // this handle's own list.
+    void addListener(DeviceListener& listener) const;
+    void removeListener(DeviceListener& listener) const;
+
+    std::size_t getIdentity() const noexcept
+    {
+        return identity;
+    }
+
+    // Handles are equal when they were made for the same implementation, attached or not.
+    friend bool operator==(const Device& a, const Device& b) noexcept
+    {
+        return a.identity == b.identity;
+    }
+
+private:
+    // Queues the synchronous operation on the implementation, or answers "device disconnected".
+    template <typename T, typename... Params, typename... Args>
+    AsyncResult<T> invoke(Result<T> (DeviceInterface<Result>::*member)(Params...), Args&&... args) const
+    {
+        return queue<T>(member, std::forward<Args>(args)...);
+    }
+
+    template <typename T, typename... Params, typename... Args>
+    AsyncResult<T> invoke(Result<T> (DeviceInterface<Result>::*member)(Params...) const, Args&&... args) const
+    {
+        return queue<T>(member, std::forward<Args>(args)...);
+    }
+
+    template <typename T, typename Member, typename... Args>
+    AsyncResult<T> queue(Member member, Args&&... args) const;
+
+    std::size_t identity;
+    mutable std::vector<DeviceListener*> addedListeners;
+    std::weak_ptr<Implementation> implementation;
+};
+
+// The base of every device implementation: the synchronous operations, the sequencer they run on
+// and the device's listeners. Owned through a shared pointer; queued calls hold its plain
+// address, so a subclass stops its sequencer (destroys it) before anything that tasks use.
+class Device::Implementation : public DeviceInterface<Result>
+{
+public:
+    Implementation();
+
+    virtual const utils::TaskSequencer& getTaskSequencer() const = 0;
+
+    // Queues the member call with copies of the arguments; the future holds its result.
+    template <typename T, typename Class, typename... Params, typename... Args>
+    std::future<Result<T>> invoke(Result<T> (Class::*member)(Params...), Args&&... args)
+    {
+        return pushCall<T>(member, std::forward<Args>(args)...);
+    }
+
+    template <typename T, typename Class, typename... Params, typename... Args>
+    std::future<Result<T>> invoke(Result<T> (Class::*member)(Params...) const, Args&&... args)
+    {
+        return pushCall<T>(member, std::forward<Args>(args)...);
+    }
+
+    // Registration runs as a task of the sequencer, so a listener hears exactly the
+    // notifications queued after addListener and none queued after removeListener returned.
+    // Both wait for that task: never call them on the sequencer's own thread.
+    void addListener(DeviceListener& listener) const;
+    void removeListener(DeviceListener& listener) const;
+
+    // Queues one call of the callback on every listener, with copies of the arguments, and
+    // returns at once. A listener that throws ends that one delivery; the exception is dropped.
+    template <typename... Params, typename... Args>
+    void notifyListeners(void (DeviceListener::*callback)(Params...), Args&&... args)
+    {
+        // The task keeps the list alive: a listener may drop the last reference to this device
+        // while the delivery is still walking the list.
+        getTaskSequencer().push(
+            [list = listeners, callback, ... arguments = std::decay_t<Args>(std::forward<Args>(args))]
+            { list->call(callback, arguments...); });
+    }
+
+    // A number no other implementation of this process carries, never 0.
+    std::uint64_t getIdentity() const noexcept { return identity; }
+
+private:
+    template <typename T, typename Member, typename... Args>
+    std::future<Result<T>> pushCall(Member member, Args&&... args)
+    {
+        return getTaskSequencer().push(
+            [this, member, ... arguments = std::decay_t<Args>(std::forward<Args>(args))]() -> Result<T>
+            { return std::invoke(member, *this, arguments...); });
+    }
+
+    const std::uint64_t identity;
+    const std::shared_ptr<utils::ListenerList<DeviceListener>> listeners;
+};
+
+template <typename T, typename Member, typename... Args>
+AsyncResult<T> Device::queue(Member member, Args&&... args) const
+{
+    // The strong reference lives only while the call is queued.
+    if (const auto strong = implementation.lock())
+        return AsyncResult<T>(strong->invoke(member, std::forward<Args>(args)...));
+    return AsyncResult<T>(result::error<DeviceDisconnected>());
+}
+
+} // namespace vov
+
+template <>
+struct std::hash<vov::Device>
+{
+    std::size_t operator()(const vov::Device& device) const noexcept { return device.getIdentity(); }
+};

@@ -1,0 +1,252 @@
+#include "vov/Device.h"
+
+#include "OperationSamples.h"
+#include "TestDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+namespace
+{
+
+using testdevice::Gate;
+using testdevice::RecordingListener;
+using testdevice::TestDevice;
+using Interface = vov::DeviceInterface<vov::AsyncResult>;
+
+// Calls every operation of the handle with sample arguments and gives each result's error text,
+// with whether the error was of the kind Expected.
+template <typename Expected>
+std::vector<std::pair<std::string_view, std::string>> callEveryOperation(vov::Device& handle)
+{
+    std::vector<std::pair<std::string_view, std::string>> messages;
+#define CALL_OPERATION(name, constness, parameterTypes, ...)                                                           \
+    {                                                                                                                  \
+        const auto result = samples::callWithSamples<Interface>(handle, &Interface::name).await();                     \
+        messages.emplace_back(#name,                                                                                   \
+            result.has_value()                  ? std::string("<no error>")                                            \
+                : result.error().is<Expected>() ? result.error().what()                                                \
+                                                : "<other kind> " + result.error().what());                            \
+    }
+    VOV_DEVICE_OPERATIONS(CALL_OPERATION)
+#undef CALL_OPERATION
+    return messages;
+}
+
+TEST(DeviceHandle, EveryOperationReachesTheImplementationsOperationOfTheSameName)
+{
+    struct BareDevice : vov::Device::Implementation
+    {
+        const utils::TaskSequencer& getTaskSequencer() const override { return sequencer; }
+        utils::TaskSequencer sequencer { "Bare Device" };
+    };
+    const auto implementation = std::make_shared<BareDevice>();
+    vov::Device handle(implementation);
+
+    const auto messages = callEveryOperation<vov::NotImplemented>(handle);
+    ASSERT_EQ(messages.size(), vov::deviceOperations.size());
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        EXPECT_EQ(messages[i].second, vov::deviceOperations[i].name);
+}
+
+TEST(DeviceHandle, DetachedHandlesAnswerEveryOperationWithDeviceDisconnected)
+{
+    auto implementation = std::make_shared<TestDevice>();
+    vov::Device attached(implementation);
+    vov::Device moved(attached);
+    const vov::Device movedTo(std::move(moved));
+    vov::Device expired(std::weak_ptr<TestDevice> {});
+    vov::Device released(implementation);
+    implementation.reset();
+
+    for (auto* handle : { &moved, &expired, &released })
+        for (const auto& [name, message] : callEveryOperation<vov::DeviceDisconnected>(*handle))
+        {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(message, "device disconnected");
+        }
+}
+
+TEST(DeviceHandle, HandlesOfOneImplementationAreEqualAndHashAlikeAfterItIsGone)
+{
+    auto first = std::make_shared<TestDevice>();
+    auto second = std::make_shared<TestDevice>();
+    const vov::Device a(first);
+    const vov::Device copyOfA(a);
+    const vov::Device alsoA(first);
+    const vov::Device b(second);
+
+    EXPECT_EQ(a, copyOfA);
+    EXPECT_EQ(a, alsoA);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(std::hash<vov::Device> {}(a), std::hash<vov::Device> {}(alsoA));
+
+    first.reset();
+    EXPECT_EQ(a, alsoA);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, vov::Device(a));
+}
+
+TEST(DeviceHandle, HandlesOfExpiredReferencesEqualOnlyEachOther)
+{
+    const auto live = std::make_shared<TestDevice>();
+    std::weak_ptr<TestDevice> expired;
+    {
+        const auto gone = std::make_shared<TestDevice>();
+        expired = gone;
+    }
+    const vov::Device fromExpired(expired);
+    const vov::Device fromEmpty(std::weak_ptr<vov::Device::Implementation> {});
+
+    EXPECT_EQ(fromExpired, fromEmpty);
+    EXPECT_NE(fromExpired, vov::Device(live));
+}
+
+TEST(DeviceHandle, ADeviceBuiltWhereADestroyedOneLivedIsANewDevice)
+{
+    alignas(TestDevice) static std::byte storage[sizeof(TestDevice)];
+    const auto makeInStorage = [] {
+        return std::shared_ptr<TestDevice>(new (storage) TestDevice, [](TestDevice* device) { device->~TestDevice(); });
+    };
+
+    auto first = makeInStorage();
+    const vov::Device oldHandle(first);
+    first.reset();
+    const auto second = makeInStorage();
+    ASSERT_EQ(static_cast<void*>(second.get()), static_cast<void*>(storage));
+    const vov::Device newHandle(second);
+
+    EXPECT_NE(oldHandle, newHandle);
+    EXPECT_NE(std::hash<vov::Device> {}(oldHandle), std::hash<vov::Device> {}(newHandle));
+    EXPECT_EQ(oldHandle.getProductId().get().error().what(), "device disconnected");
+    EXPECT_EQ(newHandle.getProductId().get().value(), 0x4E10u);
+}
+
+TEST(DeviceHandle, OperationsRunOnTheDeviceSequencerInCallOrder)
+{
+    const auto implementation = std::make_shared<TestDevice>();
+    vov::Device handle(implementation);
+
+    std::vector<vov::AsyncResult<void>> results;
+    for (int rate : { 44100, 48000, 96000 })
+        results.push_back(handle.setSampleRate(utils::Hertz { rate }));
+    EXPECT_TRUE(handle.setEnvironmentVariable("key", "value").get().has_value());
+
+    for (const auto& result : results)
+        EXPECT_TRUE(result.get().has_value());
+    EXPECT_EQ(implementation->calls,
+        (std::vector<std::string> {
+            "setSampleRate(44100)", "setSampleRate(48000)", "setSampleRate(96000)", "key=value" }));
+    for (const auto& thread : implementation->callThreads)
+        EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+TEST(DeviceHandle, ArgumentsAreCopiedWhenTheCallIsQueued)
+{
+    const auto implementation = std::make_shared<TestDevice>();
+    vov::Device handle(implementation);
+    Gate gate(implementation->getTaskSequencer());
+
+    auto routings = std::make_unique<vov::Routings>(
+        vov::Routings { vov::Routing { vov::ValidSourceId { 1 }, vov::ValidDestinationId { 2 } } });
+    const auto result = handle.setRoutings(*routings);
+    routings->clear();
+    routings.reset();
+    gate.open();
+
+    ASSERT_TRUE(result.get().has_value());
+    EXPECT_EQ(implementation->receivedRoutings,
+        (vov::Routings { vov::Routing { vov::ValidSourceId { 1 }, vov::ValidDestinationId { 2 } } }));
+}
+
+TEST(AsyncResult, AThrownExceptionBecomesTheStoredError)
+{
+    const auto implementation = std::make_shared<TestDevice>();
+    vov::Device handle(implementation);
+
+    const auto result = handle.getProductName();
+    const auto first = result.get();
+    ASSERT_FALSE(first.has_value());
+    EXPECT_EQ(first.error().what(), "transport failed");
+    EXPECT_TRUE(first.error().is<std::runtime_error>());
+    EXPECT_EQ(result.get().error(), first.error());
+
+    EXPECT_EQ(handle.getProductName().await().error().what(), "transport failed");
+}
+
+TEST(AsyncResult, AReadyErrorAndAVoidResultComeBackUnchanged)
+{
+    const vov::AsyncResult<int> ready(vov::result::error("broken"));
+    EXPECT_EQ(ready.get().error().what(), "broken");
+
+    const auto implementation = std::make_shared<TestDevice>();
+    vov::Device handle(implementation);
+    const vov::Result<void> done = handle.setSampleRate(utils::Hertz { 48000 }).await();
+    EXPECT_TRUE(done.has_value());
+}
+
+// The last reference goes inside one of the device's own tasks: the operation that was running
+// completes, the calls queued behind it are discarded with a broken promise rather than run on a
+// destroyed device, and every handle then answers "device disconnected".
+TEST(DeviceHandle, TheLastReferenceMayGoInsideAnOperationOfTheDevice)
+{
+    auto owner = std::make_shared<TestDevice>();
+    vov::Device handle(owner);
+    std::promise<std::thread::id> destroyedOn;
+    owner->onDestroy = [&] { destroyedOn.set_value(std::this_thread::get_id()); };
+    owner->onReset = [&] { owner.reset(); };
+
+    std::optional<vov::AsyncResult<void>> reset;
+    std::optional<vov::AsyncResult<std::uint32_t>> queuedBehind;
+    {
+        Gate gate(owner->getTaskSequencer());
+        reset.emplace(handle.reset());
+        queuedBehind.emplace(handle.getProductId());
+    }
+
+    EXPECT_TRUE(reset->get().has_value());
+    EXPECT_NE(destroyedOn.get_future().get(), std::this_thread::get_id());
+    const auto& discarded = queuedBehind->get();
+    ASSERT_FALSE(discarded.has_value());
+    const auto* brokenPromise = discarded.error().as<std::future_error>();
+    ASSERT_NE(brokenPromise, nullptr);
+    EXPECT_EQ(brokenPromise->code(), std::future_errc::broken_promise);
+    EXPECT_FALSE(discarded.error().is<vov::DeviceDisconnected>());
+
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(handle.getProductId().get().error().what(), "device disconnected");
+}
+
+TEST(DeviceHandle, TheLastReferenceMayGoInsideAListenerCallback)
+{
+    auto owner = std::make_shared<TestDevice>();
+    std::promise<void> destroyed;
+    owner->onDestroy = [&] { destroyed.set_value(); };
+    RecordingListener dropping("dropping");
+    RecordingListener after("after");
+    std::promise<void> afterHeard;
+    dropping.onRate = [&](utils::Hertz) { owner.reset(); };
+    after.onRate = [&](utils::Hertz) { afterHeard.set_value(); };
+    vov::Device handle(owner);
+    handle.addListener(dropping);
+    handle.addListener(after);
+
+    EXPECT_TRUE(handle.setSampleRate(utils::Hertz { 48000 }).get().has_value());
+    destroyed.get_future().wait();
+    afterHeard.get_future().wait();
+
+    // The delivery that was running finishes over its own copy of the list.
+    EXPECT_EQ(dropping.heard, (std::vector<std::string> { "dropping: rate 48000" }));
+    EXPECT_EQ(after.heard, (std::vector<std::string> { "after: rate 48000" }));
+    EXPECT_EQ(handle.getSampleRate().get().error().what(), "device disconnected");
+}
+
+} // namespace
