@@ -63,14 +63,14 @@ public:
         emulator->setCommandHandler(6, 4, [clock, word](const Request&) { return Reply { 0, word(clock->lock) }; });
         emulator->setCommandHandler(6, 5, [clock, word](const Request&) { return Reply { 0, word(clock->value) }; });
         emulator->setCommandHandler(6, 2,
-                                    [clock](const Request&)
-                                    {
-                                        std::vector<std::uint8_t> info(8);
-                                        Pal::littleEndian::write(info.data(), std::uint32_t(0x11));
-                                        Pal::littleEndian::write(info.data() + 4, clock->source.load());
-                                        Pal::littleEndian::write(info.data() + 6, std::uint16_t(0x22));
-                                        return Reply { 0, info };
-                                    });
+            [clock](const Request&)
+            {
+                std::vector<std::uint8_t> info(8);
+                Pal::littleEndian::write(info.data(), std::uint32_t(0x11));
+                Pal::littleEndian::write(info.data() + 4, clock->source.load());
+                Pal::littleEndian::write(info.data() + 6, std::uint16_t(0x22));
+                return Reply { 0, info };
+            });
         d.addDevice(id, emulator);
         auto bus = d.getBus();
         bus.deviceIds.push_back(id);
@@ -78,8 +78,8 @@ public:
         return clock;
     }
 
-    std::shared_ptr<Pal::ConnectedDiceRootDriver> makeRoot(const std::shared_ptr<FakeDiceDriver>& d,
-                                                           Pal::DiceDriverServices::ServiceId service = 1)
+    std::shared_ptr<Pal::ConnectedDiceRootDriver> makeRoot(
+        const std::shared_ptr<FakeDiceDriver>& d, Pal::DiceDriverServices::ServiceId service = 1)
     {
         auto root = std::make_shared<Pal::ConnectedDiceRootDriver>(&system, service, d->connect());
         roots.push_back(root);
@@ -142,7 +142,7 @@ TEST_F(DiceDriverTest, RegistrationCarriesTheCallbackAndAReferenceAndShutdownCan
     auto root = makeRoot(driver);
     root->initialise();
     EXPECT_EQ(driver->registeredCallbackAddress(),
-              reinterpret_cast<std::uintptr_t>(&Pal::ConnectedDiceRootDriver::driverCallback));
+        reinterpret_cast<std::uintptr_t>(&Pal::ConnectedDiceRootDriver::driverCallback));
     ASSERT_TRUE(driver->registeredReference());
     EXPECT_EQ(*driver->registeredReference() & 0xFFFF, root->getSlotIndex());
     const auto registration = driver->commands()[1];
@@ -257,7 +257,11 @@ TEST_F(DiceDriverTest, WhichDevicesAreAnnounced)
         bool announced;
     };
     const Case cases[] = {
-        { 2, false, true }, { 2, true, true }, { 0x4C12, true, true }, { 0x4C12, false, false }, { 0x4DFF, true, false },
+        { 2, false, true },
+        { 2, true, true },
+        { 0x4C12, true, true },
+        { 0x4C12, false, false },
+        { 0x4DFF, true, false },
     };
     for (const auto& c : cases)
     {
@@ -299,7 +303,8 @@ TEST_F(DiceDriverTest, BusChangesReachEveryDevice)
         bool busChanged;
     };
     const Case cases[] = {
-        { "buffer size alone", [](auto& b) { b.bufferSize = 512; }, { "bufferSizeChanged", "bufferSizeChanged" }, false },
+        { "buffer size alone", [](auto& b) { b.bufferSize = 512; }, { "bufferSizeChanged", "bufferSizeChanged" },
+            false },
         { "sample rate", [](auto& b) { b.sampleRate = 96000; }, { "sampleRateChanged", "sampleRateChanged" }, true },
         { "clock source", [](auto& b) { b.clockSource = 7; }, { "clockSourceChanged", "clockSourceChanged" }, true },
         { "the further bus value", [](auto& b) { b.busValue = 9; }, {}, true },

@@ -17,9 +17,12 @@ using testing::ElementsAre;
 class JournalTransport final : public Pal::TransportManager
 {
 public:
-    JournalTransport(Pal::SystemDelegate* delegate, std::string name, std::vector<std::string>& journal,
-                     bool failInitialise)
-        : TransportManager(delegate), name(std::move(name)), journal(journal), failInitialise(failInitialise)
+    JournalTransport(
+        Pal::SystemDelegate* delegate, std::string name, std::vector<std::string>& journal, bool failInitialise)
+        : TransportManager(delegate)
+        , name(std::move(name))
+        , journal(journal)
+        , failInitialise(failInitialise)
     {
     }
 
@@ -43,7 +46,8 @@ class SystemTest : public ::testing::Test
 public:
     Pal::System::TransportBuilder builder(std::optional<Pal::TransportType> failing = std::nullopt)
     {
-        return [this, failing](Pal::TransportType type, Pal::SystemDelegate* d) -> std::shared_ptr<Pal::TransportManager>
+        return
+            [this, failing](Pal::TransportType type, Pal::SystemDelegate* d) -> std::shared_ptr<Pal::TransportManager>
         {
             const auto name = type == Pal::TransportType::usb ? "usb" : "pcie";
             journal.push_back("build " + std::string(name));
@@ -67,8 +71,8 @@ TEST_F(SystemTest, OneSystemPerProcessWhileSomeoneHoldsIt)
 
     first.reset();
     second.reset();
-    EXPECT_THAT(journal, ElementsAre("build pcie", "initialise pcie", "build usb", "initialise usb", "shutdown pcie",
-                                     "shutdown usb"))
+    EXPECT_THAT(journal,
+        ElementsAre("build pcie", "initialise pcie", "build usb", "initialise usb", "shutdown pcie", "shutdown usb"))
         << "shut down in creation order when the last reference goes";
 
     journal.clear();
@@ -115,8 +119,8 @@ TEST_F(SystemTest, ShutdownOnlyWarns)
     bool warned = false;
     for (const auto& line : log.lines())
         warned |= line.message
-                  == "WRN:\"Pal::System::shutdown() is deprecated and may be removed in a future version, instead "
-                     "the system will shutdown by itself once all references to it are dropped\"";
+            == "WRN:\"Pal::System::shutdown() is deprecated and may be removed in a future version, instead "
+               "the system will shutdown by itself once all references to it are dropped\"";
     EXPECT_TRUE(warned);
 }
 

@@ -39,15 +39,15 @@ public:
     FakeAudioDeviceService::Device interfaceAudio(std::string serial) const
     {
         return { .name = "Scripted Interface",
-                 .manufacturer = "Korvalund",
-                 .uid = "AppleUSBAudioEngine:Korvalund:Scripted Interface:" + serial + ":1,2",
-                 .nominalSampleRate = 48000.0,
-                 .clockSource = 0x01000001,
-                 .clockSources = { 0x01000001, 0x02000001, 0x03000001 },
-                 .streams = { { pcm(48000, 8, 24), { offered(pcm(48000, 8, 24)), offered(pcm(96000, 8, 24)),
-                                                      offered(pcm(0, 4, 24), 44100, 192000),
-                                                      offered(pcm(0, 16, 16), 44100, 192000) } },
-                              { pcm(48000, 2, 24), { offered(pcm(0, 2, 24), 44100, 96000) } } } };
+            .manufacturer = "Korvalund",
+            .uid = "AppleUSBAudioEngine:Korvalund:Scripted Interface:" + serial + ":1,2",
+            .nominalSampleRate = 48000.0,
+            .clockSource = 0x01000001,
+            .clockSources = { 0x01000001, 0x02000001, 0x03000001 },
+            .streams = { { pcm(48000, 8, 24),
+                             { offered(pcm(48000, 8, 24)), offered(pcm(96000, 8, 24)),
+                                 offered(pcm(0, 4, 24), 44100, 192000), offered(pcm(0, 16, 16), 44100, 192000) } },
+                { pcm(48000, 2, 24), { offered(pcm(0, 2, 24), 44100, 96000) } } } };
     }
 
     std::unique_ptr<Pal::UsbAudioDeviceLink> link(std::string serial, Pal::UsbTimeouts t = timeouts())
@@ -55,8 +55,8 @@ public:
         Pal::UsbAudioDeviceLink::ChangeCallbacks callbacks;
         callbacks.sampleRateChanged = [this] { ++rateChanges; };
         callbacks.clockSourceChanged = [this] { ++clockChanges; };
-        return std::make_unique<Pal::UsbAudioDeviceLink>(
-            service, Pal::UsbAudioDeviceLink::Identity { "Korvalund", "Scripted Interface", std::move(serial) },
+        return std::make_unique<Pal::UsbAudioDeviceLink>(service,
+            Pal::UsbAudioDeviceLink::Identity { "Korvalund", "Scripted Interface", std::move(serial) },
             std::move(callbacks), t);
     }
 
@@ -76,7 +76,13 @@ TEST_F(UsbAudioDeviceLinkTest, IdenticalInterfacesClaimTheAudioDeviceWithTheirOw
     EXPECT_EQ(a->getAudioDevice(), first);
     EXPECT_EQ(b->getAudioDevice(), second);
 
-    auto none = link("CCC333", [] { auto t = timeouts(); t.audioDeviceArrival = std::chrono::milliseconds(50); return t; }());
+    auto none = link("CCC333",
+        []
+        {
+            auto t = timeouts();
+            t.audioDeviceArrival = std::chrono::milliseconds(50);
+            return t;
+        }());
     none->subscribeToCoreAudioDevices();
     EXPECT_EQ(none->getAudioDevice(), 0u);
 }
@@ -335,8 +341,8 @@ TEST(StreamFormats, RangeSupportsTargetTable)
         EXPECT_EQ(Pal::doesFormatRangeSupportTargetFormat(c.range, c.target), c.expected);
     }
 
-    const auto formats = Pal::findMatchingFormats({ offered(pcm(0, 2, 24), 44100, 96000), offered(pcm(44100, 4, 24)) },
-                                                  { .bitsPerChannel = 24 });
+    const auto formats = Pal::findMatchingFormats(
+        { offered(pcm(0, 2, 24), 44100, 96000), offered(pcm(44100, 4, 24)) }, { .bitsPerChannel = 24 });
     ASSERT_EQ(formats.size(), 2u);
     EXPECT_EQ(formats[0].sampleRate, 0.0) << "without a target rate the range's own rate stays";
     EXPECT_EQ(formats[1].sampleRate, 44100.0);

@@ -32,12 +32,12 @@ public:
     UsbDcpChannelTest()
     {
         emulator->setCommandHandler(0x800, 1,
-                                    [this](const deviceemulator::Request& request)
-                                    {
-                                        if (fixedReply)
-                                            return *fixedReply;
-                                        return Reply { 0, { request.data.begin(), request.data.end() } };
-                                    });
+            [this](const deviceemulator::Request& request)
+            {
+                if (fixedReply)
+                    return *fixedReply;
+                return Reply { 0, { request.data.begin(), request.data.end() } };
+            });
         function.attachTo();
         bus->drain();
     }
@@ -221,14 +221,16 @@ TEST_F(UsbDcpChannelTest, BrokenExchangesFailTheAttemptAndAreRetriedAfterAFlush)
     };
     const Case cases[] = {
         { "payload length beyond the bytes received",
-          [](UsbDcpChannelTest& t, int n) { t.function.overstatePayloadLength(n, 40); } },
+            [](UsbDcpChannelTest& t, int n) { t.function.overstatePayloadLength(n, 40); } },
         { "payload length beyond one fragment",
-          [](UsbDcpChannelTest& t, int n) { t.function.overstatePayloadLength(n, 600); } },
+            [](UsbDcpChannelTest& t, int n) { t.function.overstatePayloadLength(n, 600); } },
         { "header cut short", [](UsbDcpChannelTest& t, int n) { t.function.truncateResponseHeader(n); } },
         { "acknowledgement lost",
-          [](UsbDcpChannelTest& t, int n) { t.emulator->injectFault(Fault::lostAcknowledgement().on(0x800, 1).times(n)); } },
+            [](UsbDcpChannelTest& t, int n)
+            { t.emulator->injectFault(Fault::lostAcknowledgement().on(0x800, 1).times(n)); } },
         { "request stalled by the device",
-          [](UsbDcpChannelTest& t, int n) { t.emulator->injectFault(Fault::exception("stall").on(0x800, 1).times(n)); } },
+            [](UsbDcpChannelTest& t, int n)
+            { t.emulator->injectFault(Fault::exception("stall").on(0x800, 1).times(n)); } },
     };
     auto timeouts = fastTimeouts();
     timeouts.acknowledgement = std::chrono::milliseconds(25);

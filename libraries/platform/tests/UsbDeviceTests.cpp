@@ -35,8 +35,8 @@ public:
     {
         libusb_device_handle* handle = nullptr;
         EXPECT_EQ(bus->open(bus->devicePointer(i.id), &handle), 0);
-        auto device = std::make_shared<Pal::USBDevice>(bus, handle, bus->devicePointer(i.id), &handler, audio,
-                                                       fastTimeouts());
+        auto device
+            = std::make_shared<Pal::USBDevice>(bus, handle, bus->devicePointer(i.id), &handler, audio, fastTimeouts());
         device->setDelegate(&delegate);
         opened.emplace_back(device, handle);
         return device;
@@ -96,18 +96,18 @@ TEST_F(UsbDeviceTest, InitialisationFailuresNameTheirCause)
         const char* message;
     };
     const Case cases[] = {
-        { "interface held by another process",
-          [](auto& i, auto& b) { b.setClaimResult(i.id, LIBUSB_ERROR_BUSY); },
-          "Couldn't claim the device as it is in use by another application" },
+        { "interface held by another process", [](auto& i, auto& b) { b.setClaimResult(i.id, LIBUSB_ERROR_BUSY); },
+            "Couldn't claim the device as it is in use by another application" },
         { "claim refused otherwise", [](auto& i, auto& b) { b.setClaimResult(i.id, LIBUSB_ERROR_NO_MEM); },
-          "Error claiming interface: LIBUSB_ERROR_NO_MEM" },
+            "Error claiming interface: LIBUSB_ERROR_NO_MEM" },
         { "no control interface", nullptr, "Unable to find KDP interface" },
-        { "global info too short", [](auto& i, auto&) { i.function->setGlobalInfoBytes(std::vector<std::uint8_t>(20)); },
-          "Global info too short: 20 bytes" },
+        { "global info too short",
+            [](auto& i, auto&) { i.function->setGlobalInfoBytes(std::vector<std::uint8_t>(20)); },
+            "Global info too short: 20 bytes" },
         { "transfer size below 1 KiB", [](auto& i, auto&) { i.function->setGlobalInfo(3, 256, 2); },
-          "Unsupported DCP transfer size: fragment size 256, fragment count 2" },
+            "Unsupported DCP transfer size: fragment size 256, fragment count 2" },
         { "no fragments", [](auto& i, auto&) { i.function->setGlobalInfo(3, 512, 0); },
-          "Unsupported DCP transfer size: fragment size 512, fragment count 0" },
+            "Unsupported DCP transfer size: fragment size 512, fragment count 0" },
     };
     for (const auto& c : cases)
     {

@@ -55,8 +55,8 @@ public:
 
     // An interface of the maker: the emulator with the clock category, its USB front on the
     // bus (attached unless told otherwise) and, unless told otherwise, its audio device.
-    ScriptedInterface& addInterface(const testsupport::ScriptedUsbDescription& description, bool withAudio = true,
-                                    bool attach = true)
+    ScriptedInterface& addInterface(
+        const testsupport::ScriptedUsbDescription& description, bool withAudio = true, bool attach = true)
     {
         auto state = deviceemulator::makeStandardDevice();
         state.supportedCategories.insert(Pal::dcp::category::dd2Clock);
@@ -65,20 +65,20 @@ public:
         i->description = description;
         i->emulator = std::make_shared<deviceemulator::DeviceEmulator>(state);
         i->emulator->setCommandHandler(Pal::dcp::category::dd2Clock, Pal::dcp::clockCommand::lockState,
-                                       [lock = i->clockLock](const deviceemulator::Request&)
-                                       {
-                                           std::vector<std::uint8_t> word(4);
-                                           Pal::littleEndian::write(word.data(), lock->load());
-                                           return deviceemulator::Reply { 0, word };
-                                       });
+            [lock = i->clockLock](const deviceemulator::Request&)
+            {
+                std::vector<std::uint8_t> word(4);
+                Pal::littleEndian::write(word.data(), lock->load());
+                return deviceemulator::Reply { 0, word };
+            });
         i->function = std::make_unique<testsupport::UsbDcpFunction>(*bus, i->emulator);
         if (withAudio)
             i->audioDevice = audio->addDevice({ .name = description.product,
-                                                .manufacturer = description.manufacturer,
-                                                .uid = "usb-" + description.serialNumber + "-audio",
-                                                .nominalSampleRate = 48000.0,
-                                                .clockSource = 0x01000000,
-                                                .clockSources = { 0x01000000, 0x02000000 } });
+                .manufacturer = description.manufacturer,
+                .uid = "usb-" + description.serialNumber + "-audio",
+                .nominalSampleRate = 48000.0,
+                .clockSource = 0x01000000,
+                .clockSources = { 0x01000000, 0x02000000 } });
         if (attach)
             i->id = i->function->attachTo(description);
         return *i;

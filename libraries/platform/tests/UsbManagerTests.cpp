@@ -105,7 +105,7 @@ TEST_F(UsbManagerTest, FailedInitialisationIsAnnouncedAndWithdrawn)
     bool logged = false;
     for (const auto& line : log.lines())
         logged |= line.message == "ERR:\"Couldn't claim the device as it is in use by another application\""
-                  || line.message == "ERR:\"Interface in use by another application\"";
+            || line.message == "ERR:\"Interface in use by another application\"";
     EXPECT_TRUE(logged);
     expectNothingHeld();
 }
@@ -117,11 +117,11 @@ TEST_F(UsbManagerTest, UnpluggingDuringInitialisationWithdrawsTheDevice)
     auto& i = addInterface(describe(0x4C12, "U1"), true, false);
     // The device goes away while it answers its first capability query.
     i.emulator->setCommandHandler(Pal::dcp::category::system, Pal::dcp::systemCommand::isCategorySupported,
-                                  [this, &i](const deviceemulator::Request&)
-                                  {
-                                      bus->detach(i.id);
-                                      return deviceemulator::Reply { 0, { 1 } };
-                                  });
+        [this, &i](const deviceemulator::Request&)
+        {
+            bus->detach(i.id);
+            return deviceemulator::Reply { 0, { 1 } };
+        });
     i.id = i.function->attachTo(i.description);
     ASSERT_TRUE(events.waitFor("removed"));
     bus->drain();
@@ -152,9 +152,9 @@ TEST_F(UsbManagerTest, LibraryFailuresAtStartUpAreErrors)
     };
     const Case cases[] = {
         { "no context", [](auto& b) { b.setContextFailure(LIBUSB_ERROR_ACCESS); },
-          "Failed to initialise USB context: LIBUSB_ERROR_ACCESS" },
+            "Failed to initialise USB context: LIBUSB_ERROR_ACCESS" },
         { "no hotplug", [](auto& b) { b.setHotplugSupported(false); },
-          "libusb doesn't support hot plugging: LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED" },
+            "libusb doesn't support hot plugging: LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED" },
     };
     for (const auto& c : cases)
     {

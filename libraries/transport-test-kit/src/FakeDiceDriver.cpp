@@ -30,7 +30,10 @@ std::uint32_t read32(const std::uint8_t* request, std::size_t size)
 class FakeDiceDriver::Connection final : public Pal::DiceDriverConnection
 {
 public:
-    explicit Connection(std::shared_ptr<FakeDiceDriver> driver) : driver(std::move(driver)) {}
+    explicit Connection(std::shared_ptr<FakeDiceDriver> driver)
+        : driver(std::move(driver))
+    {
+    }
 
     Result open() override
     {
@@ -58,8 +61,7 @@ public:
     }
 
     Result callDcp(std::uint64_t deviceId, std::uint16_t category, std::uint16_t command, const void* request,
-                   std::size_t requestSize, void* response, std::size_t* responseSize,
-                   std::uint64_t& deviceStatus) override
+        std::size_t requestSize, void* response, std::size_t* responseSize, std::uint64_t& deviceStatus) override
     {
         return driver->call(deviceId, category, command, request, requestSize, response, responseSize, deviceStatus);
     }
@@ -79,7 +81,8 @@ private:
     std::shared_ptr<FakeDiceDriver> driver;
 };
 
-FakeDiceDriver::FakeDiceDriver(std::uint32_t minimumPalApiVersion) : minimumPalApiVersion(minimumPalApiVersion)
+FakeDiceDriver::FakeDiceDriver(std::uint32_t minimumPalApiVersion)
+    : minimumPalApiVersion(minimumPalApiVersion)
 {
 }
 
@@ -128,8 +131,8 @@ std::array<std::uint8_t, 88> FakeDiceDriver::busRecord() const
     return record;
 }
 
-Result FakeDiceDriver::driverCommand(std::uint16_t command, const std::uint8_t* request, std::size_t requestSize,
-                                     std::vector<std::uint8_t>& answer)
+Result FakeDiceDriver::driverCommand(
+    std::uint16_t command, const std::uint8_t* request, std::size_t requestSize, std::vector<std::uint8_t>& answer)
 {
     if (failingCommands.contains(command))
         return static_cast<Result>(0xE00002BC); // a general error of the driver
@@ -157,9 +160,15 @@ Result FakeDiceDriver::driverCommand(std::uint16_t command, const std::uint8_t* 
             answer.assign(record.begin(), record.end());
             break;
         }
-        case commandSampleRate: bus.sampleRate = read32(request, requestSize); break;
-        case commandClockSource: bus.clockSource = read32(request, requestSize); break;
-        case commandBufferSize: bus.bufferSize = read32(request, requestSize); break;
+        case commandSampleRate:
+            bus.sampleRate = read32(request, requestSize);
+            break;
+        case commandClockSource:
+            bus.clockSource = read32(request, requestSize);
+            break;
+        case commandBufferSize:
+            bus.bufferSize = read32(request, requestSize);
+            break;
         case commandCanSampleRate:
         {
             const auto rate = read32(request, requestSize);
@@ -167,14 +176,14 @@ Result FakeDiceDriver::driverCommand(std::uint16_t command, const std::uint8_t* 
             Pal::littleEndian::write(answer.data(), std::uint32_t(rate == 44100 || rate == 48000 || rate == 96000));
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return Pal::DiceDriverConnection::success;
 }
 
 Result FakeDiceDriver::call(std::uint64_t deviceId, std::uint16_t category, std::uint16_t command, const void* request,
-                            std::size_t requestSize, void* response, std::size_t* responseSize,
-                            std::uint64_t& deviceStatus)
+    std::size_t requestSize, void* response, std::size_t* responseSize, std::uint64_t& deviceStatus)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(request);
     std::shared_ptr<deviceemulator::DeviceEmulator> emulator;
@@ -205,8 +214,8 @@ Result FakeDiceDriver::call(std::uint64_t deviceId, std::uint16_t category, std:
     if (emulator != nullptr)
     {
         const auto capacity = responseSize != nullptr ? *responseSize : 0;
-        const auto reply = emulator->execute(category, command, { bytes, bytes != nullptr ? requestSize : 0 },
-                                             capacity);
+        const auto reply
+            = emulator->execute(category, command, { bytes, bytes != nullptr ? requestSize : 0 }, capacity);
         deviceStatus = reply.status;
         answer = reply.data;
     }

@@ -61,7 +61,8 @@ enum StringIndex : std::uint8_t
 
 } // namespace
 
-ScriptedUsbBackend::ScriptedUsbBackend() : thread([this] { run(); })
+ScriptedUsbBackend::ScriptedUsbBackend()
+    : thread([this] { run(); })
 {
 }
 
@@ -113,20 +114,21 @@ void ScriptedUsbBackend::drain()
 
 void ScriptedUsbBackend::completeLocked(libusb_transfer* transfer, int status, int length)
 {
-    post([transfer, status, length]
-         {
-             transfer->status = static_cast<libusb_transfer_status>(status);
-             transfer->actual_length = length;
-             transfer->callback(transfer);
-         });
+    post(
+        [transfer, status, length]
+        {
+            transfer->status = static_cast<libusb_transfer_status>(status);
+            transfer->actual_length = length;
+            transfer->callback(transfer);
+        });
 }
 
 void ScriptedUsbBackend::deliverInterruptsLocked(Device& device)
 {
     while (! device.words.empty())
     {
-        auto it = std::find_if(submitted.begin(), submitted.end(),
-                               [&](const auto& entry) { return entry.second->device == &device; });
+        auto it = std::find_if(
+            submitted.begin(), submitted.end(), [&](const auto& entry) { return entry.second->device == &device; });
         if (it == submitted.end())
             return;
         auto* transfer = it->first;
@@ -137,19 +139,20 @@ void ScriptedUsbBackend::deliverInterruptsLocked(Device& device)
         std::memset(transfer->buffer, 0, std::size_t(transfer->length));
         for (int i = 0; i < std::min(length, 4); ++i)
             transfer->buffer[i] = static_cast<unsigned char>(word >> (8 * i));
-        post([this, transfer, length, d = &device]
-             {
-                 transfer->status = LIBUSB_TRANSFER_COMPLETED;
-                 transfer->actual_length = length;
-                 transfer->callback(transfer);
-                 std::lock_guard lock(mutex);
-                 ++d->wordsCompleted;
-             });
+        post(
+            [this, transfer, length, d = &device]
+            {
+                transfer->status = LIBUSB_TRANSFER_COMPLETED;
+                transfer->actual_length = length;
+                transfer->callback(transfer);
+                std::lock_guard lock(mutex);
+                ++d->wordsCompleted;
+            });
     }
 }
 
-void ScriptedUsbBackend::notifyHotplug(Device& device, libusb_hotplug_event event,
-                                       const std::set<libusb_hotplug_callback_handle>& audience)
+void ScriptedUsbBackend::notifyHotplug(
+    Device& device, libusb_hotplug_event event, const std::set<libusb_hotplug_callback_handle>& audience)
 {
     std::lock_guard hotplugLock(hotplugMutex);
     auto registered = hotplugs;
@@ -210,8 +213,8 @@ ScriptedUsbBackend::Handle* ScriptedUsbBackend::handleOf(libusb_device_handle* h
     throw std::logic_error("unknown or closed scripted USB handle");
 }
 
-ScriptedUsbBackend::DeviceId ScriptedUsbBackend::attach(const ScriptedUsbDescription& description,
-                                                        ScriptedControlHandler handler)
+ScriptedUsbBackend::DeviceId ScriptedUsbBackend::attach(
+    const ScriptedUsbDescription& description, ScriptedControlHandler handler)
 {
     // Read before the bus lock: registration takes the two locks the other way round.
     auto audience = hotplugAudience();
@@ -224,7 +227,7 @@ ScriptedUsbBackend::DeviceId ScriptedUsbBackend::attach(const ScriptedUsbDescrip
     auto* device = d.get();
     devices.push_back(std::move(d));
     post([this, device, audience = std::move(audience)]
-         { notifyHotplug(*device, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, audience); });
+        { notifyHotplug(*device, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, audience); });
     return device->id;
 }
 
@@ -247,7 +250,7 @@ void ScriptedUsbBackend::detach(DeviceId id)
         }
     }
     post([this, d = &device, audience = std::move(audience)]
-         { notifyHotplug(*d, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, audience); });
+        { notifyHotplug(*d, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, audience); });
 }
 
 void ScriptedUsbBackend::raiseInterrupt(DeviceId id, std::uint32_t word, bool waitUntilDelivered)
@@ -353,9 +356,8 @@ int ScriptedUsbBackend::hasCapability(std::uint32_t capability)
     return capability == LIBUSB_CAP_HAS_HOTPLUG ? int(hotplugSupported) : 0;
 }
 
-int ScriptedUsbBackend::hotplugRegisterCallback(libusb_context* context, int events, int flags, int vendorId, int,
-                                                int, libusb_hotplug_callback_fn callback, void* userData,
-                                                libusb_hotplug_callback_handle* handle)
+int ScriptedUsbBackend::hotplugRegisterCallback(libusb_context* context, int events, int flags, int vendorId, int, int,
+    libusb_hotplug_callback_fn callback, void* userData, libusb_hotplug_callback_handle* handle)
 {
     std::lock_guard hotplugLock(hotplugMutex);
     Hotplug h;
@@ -405,7 +407,7 @@ int ScriptedUsbBackend::handleEventsTimeoutCompleted(libusb_context*, timeval* t
     std::unique_lock lock(eventsMutex);
     ++eventCalls;
     const auto wait = std::chrono::seconds(timeout != nullptr ? timeout->tv_sec : 60)
-                      + std::chrono::microseconds(timeout != nullptr ? timeout->tv_usec : 0);
+        + std::chrono::microseconds(timeout != nullptr ? timeout->tv_usec : 0);
     eventsChanged.wait_for(lock, wait, [&] { return eventsInterrupted; });
     eventsInterrupted = false;
     return 0;
@@ -559,8 +561,8 @@ void ScriptedUsbBackend::close(libusb_device_handle* handle)
     std::erase_if(handles, [&](const auto& known) { return known.get() == h; });
 }
 
-int ScriptedUsbBackend::getStringDescriptorAscii(libusb_device_handle* handle, std::uint8_t index,
-                                                 unsigned char* data, int length)
+int ScriptedUsbBackend::getStringDescriptorAscii(
+    libusb_device_handle* handle, std::uint8_t index, unsigned char* data, int length)
 {
     std::lock_guard lock(mutex);
     auto* h = handleOf(handle);
@@ -570,10 +572,17 @@ int ScriptedUsbBackend::getStringDescriptorAscii(libusb_device_handle* handle, s
     const std::string* text = nullptr;
     switch (index)
     {
-        case manufacturerString: text = &description.manufacturer; break;
-        case productString: text = &description.product; break;
-        case serialString: text = &description.serialNumber; break;
-        default: return LIBUSB_ERROR_INVALID_PARAM;
+        case manufacturerString:
+            text = &description.manufacturer;
+            break;
+        case productString:
+            text = &description.product;
+            break;
+        case serialString:
+            text = &description.serialNumber;
+            break;
+        default:
+            return LIBUSB_ERROR_INVALID_PARAM;
     }
     if (length <= 0)
         return LIBUSB_ERROR_INVALID_PARAM;
@@ -630,8 +639,7 @@ int ScriptedUsbBackend::releaseInterface(libusb_device_handle* handle, int inter
 }
 
 int ScriptedUsbBackend::controlTransfer(libusb_device_handle* handle, std::uint8_t requestType, std::uint8_t request,
-                                        std::uint16_t value, std::uint16_t index, unsigned char* data,
-                                        std::uint16_t length, unsigned int)
+    std::uint16_t value, std::uint16_t index, unsigned char* data, std::uint16_t length, unsigned int)
 {
     ScriptedControlHandler handler;
     {

@@ -46,12 +46,11 @@ bool TransportEvents::waitFor(const std::string& text, std::size_t times, std::c
 {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, timeout,
-                            [&]
-                            {
-                                return std::size_t(std::count_if(log.begin(), log.end(),
-                                                                 [&](const Event& e) { return e.text == text; }))
-                                       >= times;
-                            });
+        [&]
+        {
+            return std::size_t(std::count_if(log.begin(), log.end(), [&](const Event& e) { return e.text == text; }))
+                >= times;
+        });
 }
 
 void RecordingDeviceDelegate::firmwareProgress(std::uint32_t percent, FirmwareOperation operation)

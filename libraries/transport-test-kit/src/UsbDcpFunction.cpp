@@ -24,14 +24,16 @@ std::vector<std::uint8_t> makeGlobalInfo(std::uint32_t version, std::uint32_t fr
 } // namespace
 
 UsbDcpFunction::UsbDcpFunction(ScriptedUsbBackend& bus, std::shared_ptr<deviceemulator::DeviceEmulator> emulator)
-    : bus(bus), emulator(std::move(emulator)), globalInfo(makeGlobalInfo(3, 512, 4))
+    : bus(bus)
+    , emulator(std::move(emulator))
+    , globalInfo(makeGlobalInfo(3, 512, 4))
 {
 }
 
 ScriptedUsbBackend::DeviceId UsbDcpFunction::attachTo(const ScriptedUsbDescription& description)
 {
-    const auto id = bus.attach(description, [this](const ControlSetup& setup, std::span<unsigned char> data)
-                               { return onControl(setup, data); });
+    const auto id = bus.attach(description,
+        [this](const ControlSetup& setup, std::span<unsigned char> data) { return onControl(setup, data); });
     std::lock_guard lock(mutex);
     deviceId = id;
     return id;
@@ -43,8 +45,8 @@ ScriptedUsbBackend::DeviceId UsbDcpFunction::getDeviceId() const
     return deviceId;
 }
 
-void UsbDcpFunction::setGlobalInfo(std::uint32_t protocolVersion, std::uint32_t fragmentSize,
-                                   std::uint8_t fragmentCount)
+void UsbDcpFunction::setGlobalInfo(
+    std::uint32_t protocolVersion, std::uint32_t fragmentSize, std::uint8_t fragmentCount)
 {
     setGlobalInfoBytes(makeGlobalInfo(protocolVersion, fragmentSize, fragmentCount));
 }
@@ -184,8 +186,8 @@ int UsbDcpFunction::receiveFragment(std::span<const unsigned char> data)
         requestHeader = header;
         requestOpen = true;
     }
-    request.insert(request.end(), payload.begin(), payload.begin() + std::min<std::size_t>(payload.size(),
-                                                                                           header.payloadLength));
+    request.insert(
+        request.end(), payload.begin(), payload.begin() + std::min<std::size_t>(payload.size(), header.payloadLength));
     if (header.fragmentsFollowing == 0)
         requestOpen = false;
     return int(data.size());

@@ -31,8 +31,10 @@ std::shared_ptr<TransportManager> System::buildTransportManager(TransportType ty
 {
     switch (type)
     {
-        case TransportType::usb: return USBManager::createUsbManager(delegate);
-        case TransportType::pcieDriver: return DiceDriverManager::createDiceDriverManager(delegate);
+        case TransportType::usb:
+            return USBManager::createUsbManager(delegate);
+        case TransportType::pcieDriver:
+            return DiceDriverManager::createDiceDriverManager(delegate);
     }
     return nullptr;
 }
@@ -40,8 +42,8 @@ std::shared_ptr<TransportManager> System::buildTransportManager(TransportType ty
 namespace
 {
 
-std::shared_ptr<TransportManager> createTransportManager(TransportType type, SystemDelegate* delegate,
-                                                         const System::TransportBuilder& builder)
+std::shared_ptr<TransportManager> createTransportManager(
+    TransportType type, SystemDelegate* delegate, const System::TransportBuilder& builder)
 {
     auto manager = builder(type, delegate);
     if (manager == nullptr)
@@ -59,8 +61,7 @@ std::shared_ptr<TransportManager> createTransportManager(TransportType type, Sys
 
 } // namespace
 
-std::shared_ptr<TransportManager> TransportManager::createTransportManager(TransportType type,
-                                                                           SystemDelegate* delegate)
+std::shared_ptr<TransportManager> TransportManager::createTransportManager(TransportType type, SystemDelegate* delegate)
 {
     return Pal::createTransportManager(type, delegate, &System::buildTransportManager);
 }
@@ -87,7 +88,8 @@ void System::shutdown()
                          "system will shutdown by itself once all references to it are dropped");
 }
 
-SystemImpl::SystemImpl(SystemDelegate* delegate, const TransportBuilder& builder) : m_delegate(delegate)
+SystemImpl::SystemImpl(SystemDelegate* delegate, const TransportBuilder& builder)
+    : m_delegate(delegate)
 {
     Pal::syslog::verbose("++ Pal::System::initialise()");
     try

@@ -14,7 +14,10 @@ template <typename T>
 class ThreadSafeValue
 {
 public:
-    explicit ThreadSafeValue(T initial = T {}) : value(std::move(initial)) {}
+    explicit ThreadSafeValue(T initial = T {})
+        : value(std::move(initial))
+    {
+    }
 
     // Waiters are woken under the lock: a waiter that then destroys the value cannot do so before
     // the setter has let go of it.

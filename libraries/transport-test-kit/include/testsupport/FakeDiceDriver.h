@@ -80,10 +80,10 @@ private:
     friend class Connection;
 
     Pal::DiceDriverConnection::Result call(std::uint64_t deviceId, std::uint16_t category, std::uint16_t command,
-                                           const void* request, std::size_t requestSize, void* response,
-                                           std::size_t* responseSize, std::uint64_t& deviceStatus);
-    Pal::DiceDriverConnection::Result driverCommand(std::uint16_t command, const std::uint8_t* request,
-                                                    std::size_t requestSize, std::vector<std::uint8_t>& answer);
+        const void* request, std::size_t requestSize, void* response, std::size_t* responseSize,
+        std::uint64_t& deviceStatus);
+    Pal::DiceDriverConnection::Result driverCommand(
+        std::uint16_t command, const std::uint8_t* request, std::size_t requestSize, std::vector<std::uint8_t>& answer);
     std::array<std::uint8_t, 88> busRecord() const;
 
     mutable std::mutex mutex;

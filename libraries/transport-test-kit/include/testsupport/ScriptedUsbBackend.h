@@ -94,8 +94,8 @@ public:
     void exit(libusb_context* context) override;
     int hasCapability(std::uint32_t capability) override;
     int hotplugRegisterCallback(libusb_context* context, int events, int flags, int vendorId, int productId,
-                                int deviceClass, libusb_hotplug_callback_fn callback, void* userData,
-                                libusb_hotplug_callback_handle* handle) override;
+        int deviceClass, libusb_hotplug_callback_fn callback, void* userData,
+        libusb_hotplug_callback_handle* handle) override;
     void hotplugDeregisterCallback(libusb_context* context, libusb_hotplug_callback_handle handle) override;
     int handleEventsTimeoutCompleted(libusb_context* context, timeval* timeout, int* completed) override;
     void interruptEventHandler(libusb_context* context) override;
@@ -108,15 +108,15 @@ public:
     void freeConfigDescriptor(libusb_config_descriptor* config) override;
     int open(libusb_device* device, libusb_device_handle** handle) override;
     void close(libusb_device_handle* handle) override;
-    int getStringDescriptorAscii(libusb_device_handle* handle, std::uint8_t index, unsigned char* data,
-                                 int length) override;
+    int getStringDescriptorAscii(
+        libusb_device_handle* handle, std::uint8_t index, unsigned char* data, int length) override;
     int getConfiguration(libusb_device_handle* handle, int* configuration) override;
     int setConfiguration(libusb_device_handle* handle, int configuration) override;
     int claimInterface(libusb_device_handle* handle, int interfaceNumber) override;
     int releaseInterface(libusb_device_handle* handle, int interfaceNumber) override;
     int controlTransfer(libusb_device_handle* handle, std::uint8_t requestType, std::uint8_t request,
-                        std::uint16_t value, std::uint16_t index, unsigned char* data, std::uint16_t length,
-                        unsigned int timeout) override;
+        std::uint16_t value, std::uint16_t index, unsigned char* data, std::uint16_t length,
+        unsigned int timeout) override;
     libusb_transfer* allocTransfer(int isoPackets) override;
     int submitTransfer(libusb_transfer* transfer) override;
     int cancelTransfer(libusb_transfer* transfer) override;
@@ -138,8 +138,8 @@ private:
     void run();
     void deliverInterruptsLocked(Device& device);
     void completeLocked(libusb_transfer* transfer, int status, int length);
-    void notifyHotplug(Device& device, libusb_hotplug_event event,
-                       const std::set<libusb_hotplug_callback_handle>& audience);
+    void notifyHotplug(
+        Device& device, libusb_hotplug_event event, const std::set<libusb_hotplug_callback_handle>& audience);
     std::set<libusb_hotplug_callback_handle> hotplugAudience();
 
     mutable std::mutex mutex;

@@ -37,7 +37,7 @@ public:
 
     // Waits until the log holds the text (count times), for at most the time-out.
     bool waitFor(const std::string& text, std::size_t times = 1,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+        std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
 private:
     mutable std::mutex mutex;
@@ -50,7 +50,10 @@ private:
 class RecordingDeviceDelegate : public Pal::DeviceDelegate
 {
 public:
-    explicit RecordingDeviceDelegate(TransportEvents& events) : events(events) {}
+    explicit RecordingDeviceDelegate(TransportEvents& events)
+        : events(events)
+    {
+    }
 
     void mount() override { events.add("mount"); }
     void unmount() override { events.add("unmount"); }
@@ -70,7 +73,10 @@ private:
 class RecordingSystemDelegate : public Pal::SystemDelegate
 {
 public:
-    explicit RecordingSystemDelegate(TransportEvents& events) : events(events) {}
+    explicit RecordingSystemDelegate(TransportEvents& events)
+        : events(events)
+    {
+    }
     ~RecordingSystemDelegate() override;
 
     void deviceAdded(std::shared_ptr<Pal::Device> device) override;

@@ -33,9 +33,11 @@ constexpr std::uint64_t registrationArgumentCount = 64;
 
 } // namespace
 
-ConnectedDiceRootDriver::ConnectedDiceRootDriver(SystemDelegate* delegate, DiceDriverServices::ServiceId service,
-                                                 std::unique_ptr<DiceDriverConnection> connection)
-    : DiceRootDriver(delegate), service(service), connection(std::move(connection))
+ConnectedDiceRootDriver::ConnectedDiceRootDriver(
+    SystemDelegate* delegate, DiceDriverServices::ServiceId service, std::unique_ptr<DiceDriverConnection> connection)
+    : DiceRootDriver(delegate)
+    , service(service)
+    , connection(std::move(connection))
 {
 }
 
@@ -71,7 +73,7 @@ void ConnectedDiceRootDriver::initialise()
     const auto minimum = littleEndian::read<std::uint32_t>(version.data() + 4);
     if (minimum > palApiVersion)
         throw std::runtime_error("PAL API version is incompatible with driver. PAL is at "
-                                 + std::to_string(palApiVersion) + ", Driver minimum: " + std::to_string(minimum));
+            + std::to_string(palApiVersion) + ", Driver minimum: " + std::to_string(minimum));
 
     driverCommand(driverCommandNumber::open, nullptr, 0, nullptr, nullptr);
     registerForNotifications();
@@ -102,7 +104,7 @@ void ConnectedDiceRootDriver::registerForNotifications()
 
     std::array<std::uint8_t, registrationSize> record {};
     littleEndian::write(record.data(),
-                        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&ConnectedDiceRootDriver::driverCallback)));
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&ConnectedDiceRootDriver::driverCallback)));
     littleEndian::write(record.data() + 8, makeReference(generation, free));
     littleEndian::write(record.data() + 16, registrationArgumentCount);
     try
@@ -150,9 +152,8 @@ void ConnectedDiceRootDriver::shutdown()
     connected = false;
 }
 
-std::uint32_t ConnectedDiceRootDriver::dcpCommand(std::uint64_t deviceId, std::uint16_t category,
-                                                  std::uint16_t command, const void* request, std::size_t requestSize,
-                                                  void* response, std::size_t* responseSize)
+std::uint32_t ConnectedDiceRootDriver::dcpCommand(std::uint64_t deviceId, std::uint16_t category, std::uint16_t command,
+    const void* request, std::size_t requestSize, void* response, std::size_t* responseSize)
 {
     if (request == nullptr && requestSize != 0)
         throw std::invalid_argument("Expected " + std::to_string(requestSize) + " bytes");
@@ -162,8 +163,8 @@ std::uint32_t ConnectedDiceRootDriver::dcpCommand(std::uint64_t deviceId, std::u
         throw std::invalid_argument("No response size provided");
 
     std::uint64_t deviceStatus = 1;
-    const auto result = connection->callDcp(deviceId, category, command, request, requestSize, response,
-                                            responseSize, deviceStatus);
+    const auto result
+        = connection->callDcp(deviceId, category, command, request, requestSize, response, responseSize, deviceStatus);
     // A connection that is not open has done nothing: that is a failure, never a success with
     // an empty answer.
     if (result == DiceDriverConnection::notOpen)
@@ -177,8 +178,8 @@ std::uint32_t ConnectedDiceRootDriver::dcpCommand(std::uint64_t deviceId, std::u
     return 0;
 }
 
-void ConnectedDiceRootDriver::driverCallback(std::uint64_t reference, std::int32_t, const std::uint64_t* arguments,
-                                             std::uint32_t count)
+void ConnectedDiceRootDriver::driverCallback(
+    std::uint64_t reference, std::int32_t, const std::uint64_t* arguments, std::uint32_t count)
 {
     if (count != 3 || arguments == nullptr)
         return;

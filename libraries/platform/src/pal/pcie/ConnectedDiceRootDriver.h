@@ -23,21 +23,20 @@ public:
     static constexpr std::uint16_t noSlot = slotCount;
 
     ConnectedDiceRootDriver(SystemDelegate* delegate, DiceDriverServices::ServiceId service,
-                            std::unique_ptr<DiceDriverConnection> connection);
+        std::unique_ptr<DiceDriverConnection> connection);
     ~ConnectedDiceRootDriver() override;
 
     void initialise() override;
     void shutdown() override;
-    std::uint32_t dcpCommand(std::uint64_t deviceId, std::uint16_t category, std::uint16_t command,
-                             const void* request, std::size_t requestSize, void* response,
-                             std::size_t* responseSize) override;
+    std::uint32_t dcpCommand(std::uint64_t deviceId, std::uint16_t category, std::uint16_t command, const void* request,
+        std::size_t requestSize, void* response, std::size_t* responseSize) override;
 
     DiceDriverServices::ServiceId getService() const noexcept { return service; }
     std::uint16_t getSlotIndex() const noexcept { return slotIndex; }
 
     // The driver's notification callback; the reference names the slot and its generation.
-    static void driverCallback(std::uint64_t reference, std::int32_t result, const std::uint64_t* arguments,
-                               std::uint32_t count);
+    static void driverCallback(
+        std::uint64_t reference, std::int32_t result, const std::uint64_t* arguments, std::uint32_t count);
     static std::uint64_t makeReference(std::uint16_t generation, std::uint16_t slot) noexcept;
 
 private:

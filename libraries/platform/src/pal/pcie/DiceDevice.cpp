@@ -12,7 +12,8 @@ namespace Pal
 {
 
 DiceDevice::DiceDevice(std::weak_ptr<DiceRootDriver> root, std::uint64_t deviceId)
-    : root(std::move(root)), deviceId(deviceId)
+    : root(std::move(root))
+    , deviceId(deviceId)
 {
 }
 
@@ -35,12 +36,12 @@ void DiceDevice::initialise()
 }
 
 std::uint32_t DiceDevice::dcpCommand(std::uint16_t category, std::uint16_t command, const void* data,
-                                     std::size_t dataSize, void* response, std::size_t* responseSize)
+    std::size_t dataSize, void* response, std::size_t* responseSize)
 {
     Pal::syslog::verbose("++ Pal::DiceDevice::dcpCommand(opcodeCategory: %d, opCodeIndex: %d, paramSize: %lu, "
                          "responseSize: %ld)",
-                         int(category), int(command), static_cast<unsigned long>(dataSize),
-                         static_cast<long>(responseSize != nullptr ? *responseSize : 0));
+        int(category), int(command), static_cast<unsigned long>(dataSize),
+        static_cast<long>(responseSize != nullptr ? *responseSize : 0));
     const auto status = lockRoot()->dcpCommand(deviceId, category, command, data, dataSize, response, responseSize);
     Pal::syslog::verbose("-- Pal::DiceDevice::dcpCommand()");
     return status;
@@ -129,8 +130,8 @@ void DiceDevice::onDcpNotification(std::uint32_t bits)
         fresh.clockSource = littleEndian::read<std::uint16_t>(info.data() + 4);
         fresh.clockInfoExtra = littleEndian::read<std::uint16_t>(info.data() + 6);
         Pal::syslog::verbose("oldClockInfo: %d:%d:%d  newClockInfo:%d:%d:%d", int(clockState.clockInfo),
-                             int(clockState.clockSource), int(clockState.clockInfoExtra), int(fresh.clockInfo),
-                             int(fresh.clockSource), int(fresh.clockInfoExtra));
+            int(clockState.clockSource), int(clockState.clockInfoExtra), int(fresh.clockInfo), int(fresh.clockSource),
+            int(fresh.clockInfoExtra));
         clockState = fresh;
         clockState.clockValue = readClockWord(dcp::clockCommand::value);
     }

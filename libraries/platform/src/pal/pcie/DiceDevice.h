@@ -26,7 +26,7 @@ public:
 
     void initialise() override;
     std::uint32_t dcpCommand(std::uint16_t category, std::uint16_t command, const void* data, std::size_t dataSize,
-                             void* response, std::size_t* responseSize) override;
+        void* response, std::size_t* responseSize) override;
     std::uint32_t maxTransferSize() const override { return 1024; }
 
     bool canSampleRate(std::uint32_t rate) override;

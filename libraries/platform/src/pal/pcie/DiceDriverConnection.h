@@ -14,8 +14,8 @@ namespace Pal
 
 // The driver calls this back for each notification, with the reference value it was registered
 // with and its arguments (three 64-bit words for every notification the transport handles).
-using DiceDriverCallback = void (*)(std::uint64_t reference, std::int32_t result, const std::uint64_t* arguments,
-                                    std::uint32_t count);
+using DiceDriverCallback
+    = void (*)(std::uint64_t reference, std::int32_t result, const std::uint64_t* arguments, std::uint32_t count);
 
 // Called from the thread that owns the driver instance's root and from the device layer's
 // threads at the same time (DCP commands); implementations are thread-safe.
@@ -37,8 +37,7 @@ public:
     // *responseSize is the capacity on the way in and the answer's size on the way out;
     // deviceStatus is preset to 1 and becomes the device's status.
     virtual Result callDcp(std::uint64_t deviceId, std::uint16_t category, std::uint16_t command, const void* request,
-                           std::size_t requestSize, void* response, std::size_t* responseSize,
-                           std::uint64_t& deviceStatus)
+        std::size_t requestSize, void* response, std::size_t* responseSize, std::uint64_t& deviceStatus)
         = 0;
     // Directs the connection's notifications to the transport (or, with false, nowhere).
     virtual Result setNotificationPort(bool enabled) = 0;

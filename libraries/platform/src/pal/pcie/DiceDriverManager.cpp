@@ -32,7 +32,8 @@ std::shared_ptr<DiceDriverManager> DiceDriverManager::createDiceDriverManager(
 }
 
 DiceDriverManager::DiceDriverManager(SystemDelegate* delegate, std::shared_ptr<DiceDriverServices> services)
-    : TransportManager(delegate), services(std::move(services))
+    : TransportManager(delegate)
+    , services(std::move(services))
 {
 }
 
@@ -93,8 +94,8 @@ bool DiceDriverManager::detectAddedOrRemovedKexts()
 
     for (const auto service : present)
     {
-        const bool known = std::any_of(rootDrivers.begin(), rootDrivers.end(),
-                                       [&](const auto& root) { return root->getService() == service; });
+        const bool known = std::any_of(
+            rootDrivers.begin(), rootDrivers.end(), [&](const auto& root) { return root->getService() == service; });
         if (known)
             continue;
         auto connection = services->connect(service);

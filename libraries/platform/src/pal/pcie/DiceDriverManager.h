@@ -21,8 +21,8 @@ class DiceDriverManager : public TransportManager
 public:
     // On Linux the maker's driver does not exist: the manager finds no driver instance.
     static std::shared_ptr<DiceDriverManager> createDiceDriverManager(SystemDelegate* delegate);
-    static std::shared_ptr<DiceDriverManager> createDiceDriverManager(SystemDelegate* delegate,
-                                                                      std::shared_ptr<DiceDriverServices> services);
+    static std::shared_ptr<DiceDriverManager> createDiceDriverManager(
+        SystemDelegate* delegate, std::shared_ptr<DiceDriverServices> services);
 
     DiceDriverManager(SystemDelegate* delegate, std::shared_ptr<DiceDriverServices> services);
     ~DiceDriverManager() override;

@@ -32,7 +32,8 @@ const void* deviceAddress(const std::shared_ptr<DiceDevice>& device)
 
 } // namespace
 
-DiceRootDriver::DiceRootDriver(SystemDelegate* delegate) : delegate(delegate)
+DiceRootDriver::DiceRootDriver(SystemDelegate* delegate)
+    : delegate(delegate)
 {
 }
 
@@ -48,8 +49,8 @@ void DiceRootDriver::initialise()
     Pal::syslog::verbose("-- Pal::DiceRootDriver::initialise()");
 }
 
-void DiceRootDriver::driverCommand(std::uint16_t command, const void* request, std::size_t requestSize,
-                                   void* response, std::size_t* responseSize)
+void DiceRootDriver::driverCommand(
+    std::uint16_t command, const void* request, std::size_t requestSize, void* response, std::size_t* responseSize)
 {
     const auto status = dcpCommand(0, dcp::category::driver, command, request, requestSize, response, responseSize);
     if (status != 0)
@@ -135,8 +136,8 @@ bool DiceRootDriver::notifyDevicesofBusUpdates()
 
     if (current.clockSource() != previous.clockSource())
     {
-        Pal::syslog::info("Clock source ID changed from %d to %d", int(previous.clockSource()),
-                          int(current.clockSource()));
+        Pal::syslog::info(
+            "Clock source ID changed from %d to %d", int(previous.clockSource()), int(current.clockSource()));
         for (const auto& device : devices)
             device->clockSourceChanged();
     }
@@ -151,7 +152,7 @@ bool DiceRootDriver::notifyDevicesofBusUpdates()
             device->bufferSizeChanged();
 
     const bool changed = current.clockSource() != previous.clockSource()
-                         || current.sampleRate() != previous.sampleRate() || current.busValue() != previous.busValue();
+        || current.sampleRate() != previous.sampleRate() || current.busValue() != previous.busValue();
     previousBusConfig = current;
     Pal::syslog::verbose("-- Pal::DiceRootDriver::notifyDevicesofBusUpdates()");
     return changed;
@@ -251,15 +252,15 @@ bool shouldAddDevice(std::uint32_t productId, SystemDelegate& delegate)
     return delegate.supportsUsb() && delegate.supportsUsbDevice(productId);
 }
 
-std::vector<std::uint64_t> getIdsOfNewDevices(const tcat::tDcpPAL_BusConfigGet& busConfig,
-                                              const std::vector<std::shared_ptr<DiceDevice>>& devices)
+std::vector<std::uint64_t> getIdsOfNewDevices(
+    const tcat::tDcpPAL_BusConfigGet& busConfig, const std::vector<std::shared_ptr<DiceDevice>>& devices)
 {
     std::vector<std::uint64_t> ids;
     for (std::uint32_t i = 0; i < busConfig.deviceCount(); ++i)
     {
         const auto id = busConfig.deviceId(i);
-        const bool known = std::any_of(devices.begin(), devices.end(),
-                                       [&](const auto& device) { return device->getDeviceId() == id; });
+        const bool known = std::any_of(
+            devices.begin(), devices.end(), [&](const auto& device) { return device->getDeviceId() == id; });
         if (! known)
             ids.push_back(id);
     }
@@ -270,8 +271,8 @@ std::uint32_t getProductIdForDevice(DiceDevice& device)
 {
     std::array<std::uint8_t, dcp::systemInfo::size> info {};
     std::size_t size = info.size();
-    const auto status = device.dcpCommand(dcp::category::system, dcp::systemCommand::info, nullptr, 0, info.data(),
-                                          &size);
+    const auto status
+        = device.dcpCommand(dcp::category::system, dcp::systemCommand::info, nullptr, 0, info.data(), &size);
     if (status != 0)
         throw std::runtime_error("Error getting system info: " + std::to_string(status));
     return littleEndian::read<std::uint32_t>(info.data() + dcp::systemInfo::productId);

@@ -28,12 +28,11 @@ public:
 
     // Reads the bus and announces its devices.
     virtual void initialise();
-    virtual void shutdown() {}
+    virtual void shutdown() { }
     // One DCP command for a device on the bus (0: the driver instance). Returns 0, or a non-zero
     // status when the driver answers that the connection is not open; other failures throw.
     virtual std::uint32_t dcpCommand(std::uint64_t deviceId, std::uint16_t category, std::uint16_t command,
-                                     const void* request, std::size_t requestSize, void* response,
-                                     std::size_t* responseSize)
+        const void* request, std::size_t requestSize, void* response, std::size_t* responseSize)
         = 0;
 
     void refreshBusConfig();
@@ -58,8 +57,8 @@ public:
 
 protected:
     // A command of the driver's own category to the driver instance; any failure throws.
-    void driverCommand(std::uint16_t command, const void* request, std::size_t requestSize, void* response,
-                       std::size_t* responseSize);
+    void driverCommand(
+        std::uint16_t command, const void* request, std::size_t requestSize, void* response, std::size_t* responseSize);
 
 private:
     SystemDelegate* const delegate;
@@ -74,8 +73,8 @@ private:
 bool isUsbDevice(std::uint32_t productId);
 // Product 2 is always announced; others only when the delegate wants USB and that product.
 bool shouldAddDevice(std::uint32_t productId, SystemDelegate& delegate);
-std::vector<std::uint64_t> getIdsOfNewDevices(const tcat::tDcpPAL_BusConfigGet& busConfig,
-                                              const std::vector<std::shared_ptr<DiceDevice>>& devices);
+std::vector<std::uint64_t> getIdsOfNewDevices(
+    const tcat::tDcpPAL_BusConfigGet& busConfig, const std::vector<std::shared_ptr<DiceDevice>>& devices);
 std::uint32_t getProductIdForDevice(DiceDevice& device);
 
 } // namespace Pal

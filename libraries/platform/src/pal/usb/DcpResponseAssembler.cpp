@@ -11,12 +11,12 @@ namespace Pal::usb
 {
 
 DcpResponseAssembler::DcpResponseAssembler(std::uint32_t opcode, std::uint16_t expectedSequence,
-                                           std::uint32_t fragmentSize, void* response, std::size_t capacity) noexcept
-    : opcode(opcode),
-      expectedSequence(expectedSequence),
-      fragmentSize(fragmentSize),
-      response(static_cast<std::uint8_t*>(response)),
-      capacity(response != nullptr ? capacity : 0)
+    std::uint32_t fragmentSize, void* response, std::size_t capacity) noexcept
+    : opcode(opcode)
+    , expectedSequence(expectedSequence)
+    , fragmentSize(fragmentSize)
+    , response(static_cast<std::uint8_t*>(response))
+    , capacity(response != nullptr ? capacity : 0)
 {
 }
 
@@ -30,8 +30,8 @@ DcpResponseAssembler::Progress DcpResponseAssembler::add(std::span<const std::ui
     if (bytes.size() < DcpFragmentHeader::size)
     {
         Pal::syslog::error("DCP command did not return a full header, transferred: %d", int(bytes.size()));
-        throw std::runtime_error("DCP command did not return a full header, transferred: "
-                                 + std::to_string(bytes.size()));
+        throw std::runtime_error(
+            "DCP command did not return a full header, transferred: " + std::to_string(bytes.size()));
     }
 
     if (++fragments > maximumFragments)
@@ -45,8 +45,8 @@ DcpResponseAssembler::Progress DcpResponseAssembler::add(std::span<const std::ui
     }
     if (header.sequence != expectedSequence)
     {
-        Pal::syslog::error("out-of-sequence response - expected: %d returned: %d", int(expectedSequence),
-                        int(header.sequence));
+        Pal::syslog::error(
+            "out-of-sequence response - expected: %d returned: %d", int(expectedSequence), int(header.sequence));
         return Progress::outOfSequence;
     }
 
@@ -62,7 +62,7 @@ DcpResponseAssembler::Progress DcpResponseAssembler::add(std::span<const std::ui
         const auto payloadBytes = bytes.size() - DcpFragmentHeader::size;
         if (length > payloadBytes || length > fragmentSize)
             throw std::runtime_error("DCP response fragment claims " + std::to_string(length) + " bytes, received "
-                                     + std::to_string(payloadBytes));
+                + std::to_string(payloadBytes));
         if (length > 0)
             std::memcpy(response + received, bytes.data() + DcpFragmentHeader::size, length);
         received += length;

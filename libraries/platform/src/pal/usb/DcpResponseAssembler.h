@@ -26,7 +26,7 @@ public:
     static constexpr std::size_t maximumFragments = 256;
 
     DcpResponseAssembler(std::uint32_t opcode, std::uint16_t expectedSequence, std::uint32_t fragmentSize,
-                         void* response, std::size_t capacity) noexcept;
+        void* response, std::size_t capacity) noexcept;
 
     // How many bytes to ask the device for with the next read.
     std::size_t nextReadLength() const noexcept;

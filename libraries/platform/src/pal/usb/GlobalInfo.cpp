@@ -23,7 +23,7 @@ GlobalInfo GlobalInfo::parse(std::span<const std::uint8_t> received)
 
     if (count == 0 || total < minimumTransferSize || fragmentPayload > maximumFragmentSize)
         throw std::runtime_error("Unsupported DCP transfer size: fragment size " + std::to_string(fragmentPayload)
-                                 + ", fragment count " + std::to_string(count));
+            + ", fragment count " + std::to_string(count));
 
     info.fragmentCount = std::uint32_t(count);
     info.maxTransferSize = std::uint32_t(total);

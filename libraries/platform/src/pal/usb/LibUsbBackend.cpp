@@ -13,11 +13,11 @@ public:
     int hasCapability(std::uint32_t capability) override { return libusb_has_capability(capability); }
 
     int hotplugRegisterCallback(libusb_context* context, int events, int flags, int vendorId, int productId,
-                                int deviceClass, libusb_hotplug_callback_fn callback, void* userData,
-                                libusb_hotplug_callback_handle* handle) override
+        int deviceClass, libusb_hotplug_callback_fn callback, void* userData,
+        libusb_hotplug_callback_handle* handle) override
     {
-        return libusb_hotplug_register_callback(context, events, flags, vendorId, productId, deviceClass, callback,
-                                                userData, handle);
+        return libusb_hotplug_register_callback(
+            context, events, flags, vendorId, productId, deviceClass, callback, userData, handle);
     }
 
     void hotplugDeregisterCallback(libusb_context* context, libusb_hotplug_callback_handle handle) override
@@ -37,7 +37,10 @@ public:
         return libusb_get_device_list(context, list);
     }
 
-    void freeDeviceList(libusb_device** list, int unrefDevices) override { libusb_free_device_list(list, unrefDevices); }
+    void freeDeviceList(libusb_device** list, int unrefDevices) override
+    {
+        libusb_free_device_list(list, unrefDevices);
+    }
     libusb_device* refDevice(libusb_device* device) override { return libusb_ref_device(device); }
     void unrefDevice(libusb_device* device) override { libusb_unref_device(device); }
 
@@ -56,8 +59,8 @@ public:
     int open(libusb_device* device, libusb_device_handle** handle) override { return libusb_open(device, handle); }
     void close(libusb_device_handle* handle) override { libusb_close(handle); }
 
-    int getStringDescriptorAscii(libusb_device_handle* handle, std::uint8_t index, unsigned char* data,
-                                 int length) override
+    int getStringDescriptorAscii(
+        libusb_device_handle* handle, std::uint8_t index, unsigned char* data, int length) override
     {
         return libusb_get_string_descriptor_ascii(handle, index, data, length);
     }
@@ -83,8 +86,8 @@ public:
     }
 
     int controlTransfer(libusb_device_handle* handle, std::uint8_t requestType, std::uint8_t request,
-                        std::uint16_t value, std::uint16_t index, unsigned char* data, std::uint16_t length,
-                        unsigned int timeout) override
+        std::uint16_t value, std::uint16_t index, unsigned char* data, std::uint16_t length,
+        unsigned int timeout) override
     {
         return libusb_control_transfer(handle, requestType, request, value, index, data, length, timeout);
     }

@@ -5,8 +5,7 @@
 namespace Pal
 {
 
-std::vector<utils::AudioObjectId> getStreamIdsForDevice(utils::AudioDeviceService& service,
-                                                        utils::AudioObjectId device)
+std::vector<utils::AudioObjectId> getStreamIdsForDevice(utils::AudioDeviceService& service, utils::AudioObjectId device)
 {
     auto streams = service.getStreams(device);
     if (! streams)
@@ -14,8 +13,8 @@ std::vector<utils::AudioObjectId> getStreamIdsForDevice(utils::AudioDeviceServic
     return *streams;
 }
 
-std::vector<utils::AudioStreamFormatRange> getAvailableFormatRangesForStream(utils::AudioDeviceService& service,
-                                                                             utils::AudioObjectId stream)
+std::vector<utils::AudioStreamFormatRange> getAvailableFormatRangesForStream(
+    utils::AudioDeviceService& service, utils::AudioObjectId stream)
 {
     auto ranges = service.getAvailableStreamFormats(stream);
     if (! ranges)
@@ -23,14 +22,17 @@ std::vector<utils::AudioStreamFormatRange> getAvailableFormatRangesForStream(uti
     return *ranges;
 }
 
-bool doesFormatRangeSupportTargetFormat(const utils::AudioStreamFormatRange& range,
-                                        const utils::AudioStreamFormat& target)
+bool doesFormatRangeSupportTargetFormat(
+    const utils::AudioStreamFormatRange& range, const utils::AudioStreamFormat& target)
 {
     const auto& offered = range.format;
     const std::uint32_t utils::AudioStreamFormat::*fields[] = {
-        &utils::AudioStreamFormat::formatId,      &utils::AudioStreamFormat::formatFlags,
-        &utils::AudioStreamFormat::bytesPerPacket, &utils::AudioStreamFormat::framesPerPacket,
-        &utils::AudioStreamFormat::bytesPerFrame, &utils::AudioStreamFormat::channelsPerFrame,
+        &utils::AudioStreamFormat::formatId,
+        &utils::AudioStreamFormat::formatFlags,
+        &utils::AudioStreamFormat::bytesPerPacket,
+        &utils::AudioStreamFormat::framesPerPacket,
+        &utils::AudioStreamFormat::bytesPerFrame,
+        &utils::AudioStreamFormat::channelsPerFrame,
         &utils::AudioStreamFormat::bitsPerChannel,
     };
     for (const auto field : fields)
@@ -41,11 +43,11 @@ bool doesFormatRangeSupportTargetFormat(const utils::AudioStreamFormatRange& ran
     if (targetRate == 0 || targetRate == static_cast<long long>(offered.sampleRate))
         return true;
     return offered.sampleRate == 0.0 && target.sampleRate >= range.minimumSampleRate
-           && target.sampleRate <= range.maximumSampleRate;
+        && target.sampleRate <= range.maximumSampleRate;
 }
 
-std::vector<utils::AudioStreamFormat> findMatchingFormats(const std::vector<utils::AudioStreamFormatRange>& ranges,
-                                                          const utils::AudioStreamFormat& target)
+std::vector<utils::AudioStreamFormat> findMatchingFormats(
+    const std::vector<utils::AudioStreamFormatRange>& ranges, const utils::AudioStreamFormat& target)
 {
     std::vector<utils::AudioStreamFormat> formats;
     for (const auto& range : ranges)
@@ -59,8 +61,8 @@ std::vector<utils::AudioStreamFormat> findMatchingFormats(const std::vector<util
     return formats;
 }
 
-std::int32_t setFormatForStream(utils::AudioDeviceService& service, utils::AudioObjectId stream,
-                                const utils::AudioStreamFormat& format)
+std::int32_t setFormatForStream(
+    utils::AudioDeviceService& service, utils::AudioObjectId stream, const utils::AudioStreamFormat& format)
 {
     const auto result = service.setStreamFormat(stream, format);
     return result ? utils::AudioStatus::ok : result.error();

@@ -27,14 +27,13 @@ constexpr std::uint32_t firstUserBit = 0x200000;
 } // namespace
 
 USBDevice::USBDevice(std::shared_ptr<usb::Backend> backend, libusb_device_handle* handle, libusb_device* device,
-                     USBDeviceInterruptHandler* interruptHandler, std::shared_ptr<utils::AudioDeviceService> audio,
-                     UsbTimeouts timeouts)
-    : backend(std::move(backend)),
-      handle(handle),
-      device(device),
-      audioService(std::move(audio)),
-      timeouts(timeouts),
-      channel(*this->backend, handle, interruptHandler, timeouts)
+    USBDeviceInterruptHandler* interruptHandler, std::shared_ptr<utils::AudioDeviceService> audio, UsbTimeouts timeouts)
+    : backend(std::move(backend))
+    , handle(handle)
+    , device(device)
+    , audioService(std::move(audio))
+    , timeouts(timeouts)
+    , channel(*this->backend, handle, interruptHandler, timeouts)
 {
 }
 
@@ -145,9 +144,8 @@ void USBDevice::createAudioLink()
         if (auto* delegate = getDelegate())
             delegate->clockSourceChanged();
     };
-    audio = std::make_unique<UsbAudioDeviceLink>(
-        audioService, UsbAudioDeviceLink::Identity { manufacturer, product, serialNumber }, std::move(callbacks),
-        timeouts);
+    audio = std::make_unique<UsbAudioDeviceLink>(audioService,
+        UsbAudioDeviceLink::Identity { manufacturer, product, serialNumber }, std::move(callbacks), timeouts);
 }
 
 UsbAudioDeviceLink& USBDevice::audioLink()
@@ -199,7 +197,7 @@ std::uint32_t USBDevice::flushDcp()
 }
 
 std::uint32_t USBDevice::dcpCommand(std::uint16_t category, std::uint16_t command, const void* data,
-                                    std::size_t dataSize, void* response, std::size_t* responseSize)
+    std::size_t dataSize, void* response, std::size_t* responseSize)
 {
     return channel.exchange(category, command, data, dataSize, response, responseSize);
 }

@@ -27,15 +27,15 @@ class USBDevice : public DeviceBase
 {
 public:
     USBDevice(std::shared_ptr<usb::Backend> backend, libusb_device_handle* handle, libusb_device* device,
-              USBDeviceInterruptHandler* interruptHandler, std::shared_ptr<utils::AudioDeviceService> audio,
-              UsbTimeouts timeouts = {});
+        USBDeviceInterruptHandler* interruptHandler, std::shared_ptr<utils::AudioDeviceService> audio,
+        UsbTimeouts timeouts = {});
     ~USBDevice() override;
 
     void initialise() override;
     void shutdown() override;
     std::uint32_t flushDcp() override;
     std::uint32_t dcpCommand(std::uint16_t category, std::uint16_t command, const void* data, std::size_t dataSize,
-                             void* response, std::size_t* responseSize) override;
+        void* response, std::size_t* responseSize) override;
     std::uint32_t maxTransferSize() const override;
 
     bool isClockLocked() override;

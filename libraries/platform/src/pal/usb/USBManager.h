@@ -23,7 +23,7 @@ public:
     {
         // libusb itself unless a test scripts the bus.
         std::shared_ptr<usb::Backend> backend;
-        // The process-wide audio service unless given.
+        // The process-wide audio service unless given; ALSA when none was installed.
         std::shared_ptr<utils::AudioDeviceService> audio;
         UsbTimeouts timeouts;
     };

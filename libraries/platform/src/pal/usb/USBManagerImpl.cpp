@@ -3,6 +3,7 @@
 #include "pal/SystemDelegate.h"
 #include "pal/SystemLog.h"
 #include "pal/usb/USBDevice.h"
+#include "utils/AlsaAudioDeviceService.h"
 #include "utils/AudioDeviceService.h"
 
 #include <chrono>
@@ -37,17 +38,22 @@ std::shared_ptr<USBManager> USBManager::createUsbManager(SystemDelegate* delegat
     if (options.backend == nullptr)
         options.backend = usb::makeLibUsbBackend();
     if (options.audio == nullptr)
+    {
         options.audio = utils::getAudioDeviceService();
+        // Nothing installed for the process: Linux's own audio devices.
+        if (dynamic_cast<utils::NoAudioDeviceService*>(options.audio.get()) != nullptr)
+            options.audio = utils::getAlsaAudioDeviceService();
+    }
     return std::make_shared<USBManagerImpl>(delegate, std::move(options));
 }
 
 USBManagerImpl::USBManagerImpl(SystemDelegate* delegate, Options options)
-    : USBManager(delegate),
-      backend(std::move(options.backend)),
-      audio(std::move(options.audio)),
-      timeouts(options.timeouts),
-      eventThread(std::make_unique<utils::Thread>("Pal USB Events")),
-      workerThread(std::make_unique<utils::Thread>("Pal USB Worker"))
+    : USBManager(delegate)
+    , backend(std::move(options.backend))
+    , audio(std::move(options.audio))
+    , timeouts(options.timeouts)
+    , eventThread(std::make_unique<utils::Thread>("Pal USB Events"))
+    , workerThread(std::make_unique<utils::Thread>("Pal USB Worker"))
 {
 }
 
@@ -78,19 +84,15 @@ void USBManagerImpl::initialise()
 
     // The devices already attached are reported during this call, on this thread.
     int result = backend->hotplugRegisterCallback(context, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED,
-                                                  LIBUSB_HOTPLUG_ENUMERATE, vendorId, LIBUSB_HOTPLUG_MATCH_ANY,
-                                                  LIBUSB_HOTPLUG_MATCH_ANY, &USBManagerImpl::hotplugCallback, this,
-                                                  &arrivalCallback);
+        LIBUSB_HOTPLUG_ENUMERATE, vendorId, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+        &USBManagerImpl::hotplugCallback, this, &arrivalCallback);
     if (result != 0 || arrivalCallback == 0)
-        fail("Failed to register device arrival callback: %d", "Failed to register device arrival callback",
-             result);
+        fail("Failed to register device arrival callback: %d", "Failed to register device arrival callback", result);
 
     result = backend->hotplugRegisterCallback(context, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, 0, vendorId,
-                                              LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
-                                              &USBManagerImpl::hotplugCallback, this, &removalCallback);
+        LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, &USBManagerImpl::hotplugCallback, this, &removalCallback);
     if (result != 0 || removalCallback == 0)
-        fail("Failed to register device removal callback: %d", "Failed to register device removal callback",
-             result);
+        fail("Failed to register device removal callback: %d", "Failed to register device removal callback", result);
 
     if (areDevicesConnected())
     {
@@ -129,8 +131,8 @@ bool USBManagerImpl::areDevicesConnected()
     return connected;
 }
 
-int LIBUSB_CALL USBManagerImpl::hotplugCallback(libusb_context*, libusb_device* device, libusb_hotplug_event event,
-                                                void* userData)
+int LIBUSB_CALL USBManagerImpl::hotplugCallback(
+    libusb_context*, libusb_device* device, libusb_hotplug_event event, void* userData)
 {
     auto* self = static_cast<USBManagerImpl*>(userData);
     const bool arrived = event == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED;

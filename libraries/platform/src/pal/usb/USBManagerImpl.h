@@ -54,8 +54,8 @@ public:
     std::vector<std::shared_ptr<USBDevice>> getDevices() const;
 
 private:
-    static int LIBUSB_CALL hotplugCallback(libusb_context* context, libusb_device* device,
-                                           libusb_hotplug_event event, void* userData);
+    static int LIBUSB_CALL hotplugCallback(
+        libusb_context* context, libusb_device* device, libusb_hotplug_event event, void* userData);
     bool areDevicesConnected();
     void eventThreadMain();
     void workThreadMain();

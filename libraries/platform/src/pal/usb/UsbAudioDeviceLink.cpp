@@ -64,8 +64,11 @@ void UsbAudioDeviceLink::OptionalValue::fillIfEmpty(std::uint32_t value) noexcep
 }
 
 UsbAudioDeviceLink::UsbAudioDeviceLink(std::shared_ptr<utils::AudioDeviceService> service, Identity identity,
-                                       ChangeCallbacks callbacks, UsbTimeouts timeouts)
-    : service(std::move(service)), identity(std::move(identity)), callbacks(std::move(callbacks)), timeouts(timeouts)
+    ChangeCallbacks callbacks, UsbTimeouts timeouts)
+    : service(std::move(service))
+    , identity(std::move(identity))
+    , callbacks(std::move(callbacks))
+    , timeouts(timeouts)
 {
 }
 
@@ -79,15 +82,14 @@ bool UsbAudioDeviceLink::isMapped(utils::AudioObjectId device)
     auto& mapped = mappedDevices();
     std::lock_guard lock(mapped.mutex);
     return std::find(mapped.s_mappedDevices.begin(), mapped.s_mappedDevices.end(), device)
-           != mapped.s_mappedDevices.end();
+        != mapped.s_mappedDevices.end();
 }
 
 bool UsbAudioDeviceLink::addCAMapping(utils::AudioObjectId device)
 {
     auto& mapped = mappedDevices();
     std::lock_guard lock(mapped.mutex);
-    if (std::find(mapped.s_mappedDevices.begin(), mapped.s_mappedDevices.end(), device)
-        != mapped.s_mappedDevices.end())
+    if (std::find(mapped.s_mappedDevices.begin(), mapped.s_mappedDevices.end(), device) != mapped.s_mappedDevices.end())
         return false;
     mapped.s_mappedDevices.push_back(device);
     return true;
@@ -104,14 +106,14 @@ void UsbAudioDeviceLink::subscribeToCoreAudioDevices()
 {
     Pal::syslog::verbose("++ Pal::USBDevice::subscribeToCoreAudioDevices()");
     const auto arrivals = service->addListener(utils::audioSystemObject, utils::AudioProperty::devices,
-                                               [this]
-                                               {
-                                                   Pal::syslog::verbose("++ Pal::USBDevice::subscribeToCoreAudioDeivces"
-                                                                        "::deviceArrivalCallback()");
-                                                   findCoreAudioObject();
-                                                   Pal::syslog::verbose("-- Pal::USBDevice::subscribeToCoreAudioDeivces"
-                                                                        "::deviceArrivalCallback()");
-                                               });
+        [this]
+        {
+            Pal::syslog::verbose("++ Pal::USBDevice::subscribeToCoreAudioDeivces"
+                                 "::deviceArrivalCallback()");
+            findCoreAudioObject();
+            Pal::syslog::verbose("-- Pal::USBDevice::subscribeToCoreAudioDeivces"
+                                 "::deviceArrivalCallback()");
+        });
     findCoreAudioObject();
     // A service that cannot tell of new audio devices would only make the wait run out.
     if (audioDevice.get() == 0 && arrivals)
@@ -158,9 +160,9 @@ bool UsbAudioDeviceLink::audioDeviceMatches(utils::AudioObjectId device)
 bool UsbAudioDeviceLink::waitForCoreAudioDevice()
 {
     Pal::syslog::verbose("++ Pal::USBDevice::waitForCoreAudioDevice()");
-    const auto [found, device] = audioDevice.waitForMatchingCondition([](utils::AudioObjectId d) { return d != 0; },
-                                                                      timeouts.audioDeviceArrival);
-    (void) device;
+    const auto [found, device] = audioDevice.waitForMatchingCondition(
+        [](utils::AudioObjectId d) { return d != 0; }, timeouts.audioDeviceArrival);
+    (void)device;
     if (! found)
         Pal::syslog::error("Timeout waiting for Core Audio object to arrive");
     Pal::syslog::verbose("-- Pal::USBDevice::waitForCoreAudioDevice()");
@@ -257,14 +259,13 @@ void UsbAudioDeviceLink::setSampleRate(std::uint32_t rate)
             throw std::runtime_error(text.str());
         }
         std::stable_sort(formats.begin(), formats.end(),
-                         [](const auto& a, const auto& b) { return a.channelsPerFrame > b.channelsPerFrame; });
+            [](const auto& a, const auto& b) { return a.channelsPerFrame > b.channelsPerFrame; });
         const auto& chosen = formats.front();
         const auto status = setFormatForStream(*service, stream, chosen);
         if (status != utils::AudioStatus::ok)
         {
             Pal::syslog::error("Error setting Core Audio stream format to samplerate %f channels %i bit-depth %i: %i",
-                               chosen.sampleRate, int(chosen.channelsPerFrame), int(chosen.bitsPerChannel),
-                               int(status));
+                chosen.sampleRate, int(chosen.channelsPerFrame), int(chosen.bitsPerChannel), int(status));
             throw std::runtime_error("Unable to change stream format: " + CoreAudioErrorCodeToString(status));
         }
     }
@@ -285,8 +286,8 @@ void UsbAudioDeviceLink::cacheAvailableClockSources()
     if (! sources)
     {
         Pal::syslog::error("Unable to query clock source IDs: %i", int(sources.error()));
-        throw std::runtime_error("Unabled to query available clock source IDs: "
-                                 + CoreAudioErrorCodeToString(sources.error()));
+        throw std::runtime_error(
+            "Unabled to query available clock source IDs: " + CoreAudioErrorCodeToString(sources.error()));
     }
     availableClockSources = *sources;
 }
@@ -320,12 +321,12 @@ void UsbAudioDeviceLink::setClockSource(std::uint32_t source)
     };
     auto confirmation = std::make_shared<Confirmation>();
     const auto listener = service->addListener(device, utils::AudioProperty::clockSource,
-                                               [confirmation]
-                                               {
-                                                   std::lock_guard lock(confirmation->mutex);
-                                                   confirmation->seen = true;
-                                                   confirmation->changed.notify_all();
-                                               });
+        [confirmation]
+        {
+            std::lock_guard lock(confirmation->mutex);
+            confirmation->seen = true;
+            confirmation->changed.notify_all();
+        });
     std::int32_t status = listener ? utils::AudioStatus::ok : listener.error();
     if (listener)
     {

@@ -37,8 +37,8 @@ public:
         std::function<void()> clockSourceChanged;
     };
 
-    UsbAudioDeviceLink(std::shared_ptr<utils::AudioDeviceService> service, Identity identity,
-                       ChangeCallbacks callbacks, UsbTimeouts timeouts);
+    UsbAudioDeviceLink(std::shared_ptr<utils::AudioDeviceService> service, Identity identity, ChangeCallbacks callbacks,
+        UsbTimeouts timeouts);
     ~UsbAudioDeviceLink();
     UsbAudioDeviceLink(const UsbAudioDeviceLink&) = delete;
     UsbAudioDeviceLink& operator=(const UsbAudioDeviceLink&) = delete;

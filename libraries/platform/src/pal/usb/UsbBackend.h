@@ -24,8 +24,8 @@ public:
     virtual int hasCapability(std::uint32_t capability) = 0;
 
     virtual int hotplugRegisterCallback(libusb_context* context, int events, int flags, int vendorId, int productId,
-                                        int deviceClass, libusb_hotplug_callback_fn callback, void* userData,
-                                        libusb_hotplug_callback_handle* handle) = 0;
+        int deviceClass, libusb_hotplug_callback_fn callback, void* userData, libusb_hotplug_callback_handle* handle)
+        = 0;
     virtual void hotplugDeregisterCallback(libusb_context* context, libusb_hotplug_callback_handle handle) = 0;
     virtual int handleEventsTimeoutCompleted(libusb_context* context, timeval* timeout, int* completed) = 0;
     virtual void interruptEventHandler(libusb_context* context) = 0;
@@ -40,15 +40,16 @@ public:
 
     virtual int open(libusb_device* device, libusb_device_handle** handle) = 0;
     virtual void close(libusb_device_handle* handle) = 0;
-    virtual int getStringDescriptorAscii(libusb_device_handle* handle, std::uint8_t index, unsigned char* data,
-                                         int length) = 0;
+    virtual int getStringDescriptorAscii(
+        libusb_device_handle* handle, std::uint8_t index, unsigned char* data, int length)
+        = 0;
     virtual int getConfiguration(libusb_device_handle* handle, int* configuration) = 0;
     virtual int setConfiguration(libusb_device_handle* handle, int configuration) = 0;
     virtual int claimInterface(libusb_device_handle* handle, int interfaceNumber) = 0;
     virtual int releaseInterface(libusb_device_handle* handle, int interfaceNumber) = 0;
     virtual int controlTransfer(libusb_device_handle* handle, std::uint8_t requestType, std::uint8_t request,
-                                std::uint16_t value, std::uint16_t index, unsigned char* data, std::uint16_t length,
-                                unsigned int timeout) = 0;
+        std::uint16_t value, std::uint16_t index, unsigned char* data, std::uint16_t length, unsigned int timeout)
+        = 0;
 
     virtual libusb_transfer* allocTransfer(int isoPackets) = 0;
     virtual int submitTransfer(libusb_transfer* transfer) = 0;

@@ -19,7 +19,7 @@ namespace Pal
 namespace
 {
 
-constexpr std::uint8_t requestTypeIn = 0xA1;  // class, interface, device to host
+constexpr std::uint8_t requestTypeIn = 0xA1; // class, interface, device to host
 constexpr std::uint8_t requestTypeOut = 0x21; // class, interface, host to device
 constexpr std::uint8_t requestGlobalInfo = 0;
 constexpr std::uint8_t requestResetChannel = 1;
@@ -39,8 +39,11 @@ unsigned int milliseconds(std::chrono::milliseconds timeout) noexcept
 } // namespace
 
 UsbDcpChannel::UsbDcpChannel(usb::Backend& backend, libusb_device_handle* handle,
-                             USBDeviceInterruptHandler* interruptHandler, UsbTimeouts timeouts)
-    : backend(backend), handle(handle), interruptHandler(interruptHandler), timeouts(timeouts)
+    USBDeviceInterruptHandler* interruptHandler, UsbTimeouts timeouts)
+    : backend(backend)
+    , handle(handle)
+    , interruptHandler(interruptHandler)
+    , timeouts(timeouts)
 {
 }
 
@@ -60,8 +63,7 @@ void UsbDcpChannel::readGlobalInfo()
 {
     std::array<unsigned char, usb::GlobalInfo::size> record {};
     const int result = backend.controlTransfer(handle, requestTypeIn, requestGlobalInfo, 0, interfaceNumber,
-                                               record.data(), std::uint16_t(record.size()),
-                                               milliseconds(timeouts.globalInfo));
+        record.data(), std::uint16_t(record.size()), milliseconds(timeouts.globalInfo));
     if (result < 0)
     {
         Pal::syslog::error("Error requesting global info: %d", result);
@@ -76,8 +78,8 @@ void UsbDcpChannel::startInterrupt()
     if (transfer == nullptr)
     {
         Pal::syslog::error("Unable to issue initial interrupt transfer: %d", LIBUSB_ERROR_NO_MEM);
-        throw std::runtime_error(std::string("Unable to issue initial interrupt transfer: ")
-                                 + usb::errorDescription(LIBUSB_ERROR_NO_MEM));
+        throw std::runtime_error(
+            std::string("Unable to issue initial interrupt transfer: ") + usb::errorDescription(LIBUSB_ERROR_NO_MEM));
     }
     {
         std::lock_guard lock(submitMutex);
@@ -86,7 +88,7 @@ void UsbDcpChannel::startInterrupt()
     interruptTransfer.set(transfer);
     interruptBuffer.fill(0);
     libusb_fill_interrupt_transfer(transfer, handle, endpointAddress, interruptBuffer.data(),
-                                   int(interruptBuffer.size()), &UsbDcpChannel::interruptComplete, this, 0);
+        int(interruptBuffer.size()), &UsbDcpChannel::interruptComplete, this, 0);
     const int result = backend.submitTransfer(transfer);
     if (result < 0)
     {
@@ -94,15 +96,15 @@ void UsbDcpChannel::startInterrupt()
         interruptTransfer.set(nullptr);
         backend.freeTransfer(transfer);
         Pal::syslog::error("Unable to issue initial interrupt transfer: %d", result);
-        throw std::runtime_error(std::string("Unable to issue initial interrupt transfer: ")
-                                 + usb::errorDescription(result));
+        throw std::runtime_error(
+            std::string("Unable to issue initial interrupt transfer: ") + usb::errorDescription(result));
     }
 }
 
 void UsbDcpChannel::resetChannel()
 {
-    const int result = backend.controlTransfer(handle, requestTypeIn, requestResetChannel, 0, interfaceNumber,
-                                               nullptr, 0, milliseconds(timeouts.controlTransfer));
+    const int result = backend.controlTransfer(handle, requestTypeIn, requestResetChannel, 0, interfaceNumber, nullptr,
+        0, milliseconds(timeouts.controlTransfer));
     if (result != 0 && result != LIBUSB_ERROR_TIMEOUT)
     {
         Pal::syslog::error("Unable to flush DCP: %d", result);
@@ -111,20 +113,20 @@ void UsbDcpChannel::resetChannel()
 }
 
 std::uint32_t UsbDcpChannel::exchange(std::uint16_t category, std::uint16_t command, const void* data,
-                                      std::size_t dataSize, void* response, std::size_t* responseSize)
+    std::size_t dataSize, void* response, std::size_t* responseSize)
 {
     // Callers split their transfers; a larger request would need more fragments than the
     // header can count.
     if (dataSize > globalInfo.maxTransferSize && dataSize > 0)
-        throw std::invalid_argument("DCP request of " + std::to_string(dataSize)
-                                    + " bytes exceeds the maximum transfer size");
+        throw std::invalid_argument(
+            "DCP request of " + std::to_string(dataSize) + " bytes exceeds the maximum transfer size");
 
     for (int attempt = 0; attempt < maximumAttempts; ++attempt)
     {
         Pal::syslog::verbose("++ Pal::USBDevice::dcpCommand(opcodeCategory: %u, opcodeIndex: %u, dataSize: %lu, "
-                          "responseSize: %lu)",
-                          unsigned(category), unsigned(command), static_cast<unsigned long>(dataSize),
-                          static_cast<unsigned long>(responseSize != nullptr ? *responseSize : 0));
+                             "responseSize: %lu)",
+            unsigned(category), unsigned(command), static_cast<unsigned long>(dataSize),
+            static_cast<unsigned long>(responseSize != nullptr ? *responseSize : 0));
         std::unique_lock lock(dcpMutex);
         if (isShutDown)
             return shutDown;
@@ -155,7 +157,7 @@ std::uint32_t UsbDcpChannel::exchange(std::uint16_t category, std::uint16_t comm
 }
 
 std::uint32_t UsbDcpChannel::runExchange(std::uint16_t category, std::uint16_t command, const void* data,
-                                         std::size_t dataSize, void* response, std::size_t* responseSize)
+    std::size_t dataSize, void* response, std::size_t* responseSize)
 {
     if (needsFlush && ! isFlushCommand(category, command))
         flushLocked();
@@ -187,11 +189,11 @@ void UsbDcpChannel::flushLocked()
     needsFlush = false;
 }
 
-std::uint32_t UsbDcpChannel::transferRequest(std::uint16_t category, std::uint16_t command, const void* data,
-                                             std::size_t dataSize)
+std::uint32_t UsbDcpChannel::transferRequest(
+    std::uint16_t category, std::uint16_t command, const void* data, std::size_t dataSize)
 {
     Pal::syslog::verbose("++ Pal::USBDevice::transferRequest(category: %u, index %u, size: %lu)", unsigned(category),
-                      unsigned(command), static_cast<unsigned long>(dataSize));
+        unsigned(command), static_cast<unsigned long>(dataSize));
 
     if (exchangeState.exchange(DcpStatus::requestSent) != DcpStatus::idle)
         throw std::runtime_error("A DCP command is already in progress");
@@ -211,14 +213,14 @@ std::uint32_t UsbDcpChannel::transferRequest(std::uint16_t category, std::uint16
         header.sequence = txSequence;
         header.payloadLength = std::uint16_t(length);
         header.fragmentsFollowing = std::uint8_t(fragmentsFollowing);
-        header.writeTo(std::span<std::uint8_t, usb::DcpFragmentHeader::size>(staging.data(), usb::DcpFragmentHeader::size));
+        header.writeTo(
+            std::span<std::uint8_t, usb::DcpFragmentHeader::size>(staging.data(), usb::DcpFragmentHeader::size));
         if (length > 0)
             std::memcpy(staging.data() + usb::DcpFragmentHeader::size, bytes + offset, length);
 
         const int expected = int(usb::DcpFragmentHeader::size + length);
         const int result = backend.controlTransfer(handle, requestTypeOut, requestSendFragment, 0, interfaceNumber,
-                                                   staging.data(), std::uint16_t(expected),
-                                                   milliseconds(timeouts.controlTransfer));
+            staging.data(), std::uint16_t(expected), milliseconds(timeouts.controlTransfer));
         if (result < 0)
         {
             Pal::syslog::error("Error transmitting request to device: %d", result);
@@ -226,10 +228,10 @@ std::uint32_t UsbDcpChannel::transferRequest(std::uint16_t category, std::uint16
         }
         if (result != expected)
         {
-            Pal::syslog::error("Incorrect transmit size. Expected %lu, received %d", static_cast<unsigned long>(length),
-                            result);
+            Pal::syslog::error(
+                "Incorrect transmit size. Expected %lu, received %d", static_cast<unsigned long>(length), result);
             throw std::runtime_error("Incorrect transmit size. Expected: " + std::to_string(length)
-                                     + ", actual: " + std::to_string(result - int(usb::DcpFragmentHeader::size)));
+                + ", actual: " + std::to_string(result - int(usb::DcpFragmentHeader::size)));
         }
         offset += length;
         if (fragmentsFollowing == 0)
@@ -239,15 +241,15 @@ std::uint32_t UsbDcpChannel::transferRequest(std::uint16_t category, std::uint16
 
     ++txSequence;
     Pal::syslog::verbose("-- %u: Pal::USBDevice::transferRequest(category: %u, index %u, size: %lu)", unsigned(opcode),
-                      unsigned(category), unsigned(command), static_cast<unsigned long>(dataSize));
+        unsigned(category), unsigned(command), static_cast<unsigned long>(dataSize));
     return opcode;
 }
 
 void UsbDcpChannel::waitForDeviceAcknowledgement()
 {
-    const auto [acknowledged, state] = exchangeState.waitForMatchingValue(DcpStatus::acknowledged,
-                                                                          timeouts.acknowledgement);
-    (void) state;
+    const auto [acknowledged, state]
+        = exchangeState.waitForMatchingValue(DcpStatus::acknowledged, timeouts.acknowledgement);
+    (void)state;
     if (! acknowledged)
     {
         Pal::syslog::error("Timeout waiting for DCP acknowlegement");
@@ -258,7 +260,8 @@ void UsbDcpChannel::waitForDeviceAcknowledgement()
 std::uint32_t UsbDcpChannel::transferResponse(void* response, std::size_t* responseSize, std::uint32_t opcode)
 {
     const std::size_t capacity = (response != nullptr && responseSize != nullptr) ? *responseSize : 0;
-    Pal::syslog::verbose("++ Pal::USBDevice::transferResponse(responseSize: %lu)", static_cast<unsigned long>(capacity));
+    Pal::syslog::verbose(
+        "++ Pal::USBDevice::transferResponse(responseSize: %lu)", static_cast<unsigned long>(capacity));
 
     usb::DcpResponseAssembler assembler(opcode, rxSequence, globalInfo.fragmentSize(), response, capacity);
     std::vector<unsigned char> staging(usb::DcpFragmentHeader::size + globalInfo.fragmentSize());
@@ -266,16 +269,15 @@ std::uint32_t UsbDcpChannel::transferResponse(void* response, std::size_t* respo
     {
         const auto length = assembler.nextReadLength();
         const int result = backend.controlTransfer(handle, requestTypeIn, requestReadFragment, 0, interfaceNumber,
-                                                   staging.data(), std::uint16_t(length),
-                                                   milliseconds(timeouts.controlTransfer));
+            staging.data(), std::uint16_t(length), milliseconds(timeouts.controlTransfer));
         if (result < 0)
         {
             Pal::syslog::error("Error submitting dev->host response transfer: %d", result);
-            throw std::runtime_error(std::string("Error submitting dev->host response transfer: ")
-                                     + usb::errorName(result));
+            throw std::runtime_error(
+                std::string("Error submitting dev->host response transfer: ") + usb::errorName(result));
         }
-        const auto progress = assembler.add(std::span<const std::uint8_t>(staging.data(),
-                                                                          std::min(std::size_t(result), length)));
+        const auto progress
+            = assembler.add(std::span<const std::uint8_t>(staging.data(), std::min(std::size_t(result), length)));
         if (progress == usb::DcpResponseAssembler::Progress::needMore)
             continue;
         if (progress != usb::DcpResponseAssembler::Progress::complete)
@@ -295,8 +297,8 @@ std::uint32_t UsbDcpChannel::transferResponse(void* response, std::size_t* respo
     if (responseSize != nullptr)
         *responseSize = assembler.bytesReceived();
     Pal::syslog::verbose("-- %u: Pal::USBDevice::transferResponse(responseSize: %lu, m_rxSeq: %u, m_txSeq: %u)",
-                      unsigned(assembler.status()), static_cast<unsigned long>(assembler.bytesReceived()),
-                      unsigned(rxSequence), unsigned(txSequence));
+        unsigned(assembler.status()), static_cast<unsigned long>(assembler.bytesReceived()), unsigned(rxSequence),
+        unsigned(txSequence));
     return assembler.status();
 }
 
@@ -322,8 +324,8 @@ void UsbDcpChannel::stopInterrupt()
     }
     const auto [stopped, transfer] = interruptTransfer.waitForMatchingValue(nullptr, timeouts.interruptCancel);
     if (! stopped)
-        Pal::syslog::error("Interrupt transfer 0x%llx did not end", static_cast<unsigned long long>(
-                                                                      reinterpret_cast<std::uintptr_t>(transfer)));
+        Pal::syslog::error("Interrupt transfer 0x%llx did not end",
+            static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(transfer)));
 }
 
 void LIBUSB_CALL UsbDcpChannel::interruptComplete(libusb_transfer* transfer)

@@ -39,7 +39,7 @@ public:
     static constexpr int maximumAttempts = 10;
 
     UsbDcpChannel(usb::Backend& backend, libusb_device_handle* handle, USBDeviceInterruptHandler* interruptHandler,
-                  UsbTimeouts timeouts);
+        UsbTimeouts timeouts);
     ~UsbDcpChannel();
     UsbDcpChannel(const UsbDcpChannel&) = delete;
     UsbDcpChannel& operator=(const UsbDcpChannel&) = delete;
@@ -60,7 +60,7 @@ public:
 
     // One DCP exchange with up to ten attempts; returns the device's status or a transport code.
     std::uint32_t exchange(std::uint16_t category, std::uint16_t command, const void* data, std::size_t dataSize,
-                           void* response, std::size_t* responseSize);
+        void* response, std::size_t* responseSize);
 
     // Ends the channel: waits for a running exchange, stops the interrupt transfer, then runs
     // releaseRest while still holding the exchange mutex. Later exchanges return shutDown.
@@ -73,12 +73,12 @@ public:
     DcpStatus getExchangeState() const { return exchangeState.get(); }
 
 private:
-    std::uint32_t transferRequest(std::uint16_t category, std::uint16_t command, const void* data,
-                                  std::size_t dataSize);
+    std::uint32_t transferRequest(
+        std::uint16_t category, std::uint16_t command, const void* data, std::size_t dataSize);
     void waitForDeviceAcknowledgement();
     std::uint32_t transferResponse(void* response, std::size_t* responseSize, std::uint32_t opcode);
     std::uint32_t runExchange(std::uint16_t category, std::uint16_t command, const void* data, std::size_t dataSize,
-                              void* response, std::size_t* responseSize);
+        void* response, std::size_t* responseSize);
     void flushLocked();
     void stopInterrupt();
 
@@ -96,8 +96,8 @@ private:
 
     // Recursive so that a delegate told of the shutdown while it is held gets 11, not a deadlock.
     std::recursive_mutex dcpMutex;
-    bool isShutDown = false;    // under dcpMutex
-    bool needsFlush = false;    // under dcpMutex
+    bool isShutDown = false; // under dcpMutex
+    bool needsFlush = false; // under dcpMutex
     std::uint16_t rxSequence = 0; // under dcpMutex
     std::uint16_t txSequence = 0; // under dcpMutex
     ThreadSafeValue<DcpStatus> exchangeState { DcpStatus::idle };
