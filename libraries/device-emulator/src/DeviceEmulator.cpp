@@ -164,8 +164,68 @@ std::optional<Fault> DeviceEmulator::takeFault(std::uint16_t category, std::uint
     return chosen;
 }
 
-Reply DeviceEmulator::execute(
-    std::uint16_t category, std::uint16_t command, std::span<const std::uint8_t> data, std::size_t responseCapacity)
+void DeviceEmulator::setNotificationSink(NotificationSink sink)
+{
+    std::lock_guard lock(mutex);
+    notificationSink = std::move(sink);
+}
+
+void DeviceEmulator::raiseNotification(std::uint32_t bits)
+{
+    {
+        std::lock_guard lock(mutex);
+        pendingNotifications.push_back(bits);
+        if (exchangesRunning > 0)
+            return;
+    }
+    deliverNotifications();
+}
+
+void DeviceEmulator::deliverNotifications()
+{
+    std::vector<std::uint32_t> words;
+    NotificationSink sink;
+    {
+        std::lock_guard lock(mutex);
+        if (exchangesRunning > 0)
+            return;
+        words.swap(pendingNotifications);
+        sink = notificationSink;
+    }
+    if (sink)
+        for (const auto bits : words)
+            sink(bits);
+}
+
+Reply DeviceEmulator::execute(std::uint16_t category, std::uint16_t command, std::span<const std::uint8_t> data,
+                              std::size_t responseCapacity)
+{
+    struct RunningExchange
+    {
+        DeviceEmulator& emulator;
+        explicit RunningExchange(DeviceEmulator& e) : emulator(e)
+        {
+            std::lock_guard lock(emulator.mutex);
+            ++emulator.exchangesRunning;
+        }
+        ~RunningExchange()
+        {
+            std::lock_guard lock(emulator.mutex);
+            --emulator.exchangesRunning;
+        }
+    };
+
+    Reply reply;
+    {
+        const RunningExchange running(*this);
+        reply = executeExchange(category, command, data, responseCapacity);
+    }
+    deliverNotifications();
+    return reply;
+}
+
+Reply DeviceEmulator::executeExchange(std::uint16_t category, std::uint16_t command,
+                                      std::span<const std::uint8_t> data, std::size_t responseCapacity)
 {
     std::optional<Fault> fault;
     {

@@ -11,9 +11,18 @@ EmulatedDevice::EmulatedDevice(std::shared_ptr<DeviceEmulator> emulator, std::ui
     , maxTransfer(maxTransferSize)
 {
     setSleepFunction([](std::chrono::milliseconds) {});
+    this->emulator->setNotificationSink(
+        [this](std::uint32_t bits)
+        {
+            if (auto* delegate = getDelegate())
+                delegate->userDcpReceived(bits);
+        });
 }
 
-EmulatedDevice::~EmulatedDevice() = default;
+EmulatedDevice::~EmulatedDevice()
+{
+    emulator->setNotificationSink({});
+}
 
 std::uint32_t EmulatedDevice::dcpCommand(std::uint16_t category, std::uint16_t command, const void* data,
     std::size_t dataSize, void* response, std::size_t* responseSize)

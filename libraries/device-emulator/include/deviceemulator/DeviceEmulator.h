@@ -73,6 +73,14 @@ public:
     // Installs or replaces the handler of one command; replaces a built-in one too.
     void setCommandHandler(std::uint16_t category, std::uint16_t command, CommandHandler handler);
 
+    // Where raised notification bits go: the transport under test installs it. Bits are
+    // delivered outside the emulator's lock, on the thread that raised them, and never in the
+    // middle of an exchange: bits raised while one runs follow when it has completed, as a
+    // device's interrupt follows its response.
+    using NotificationSink = std::function<void(std::uint32_t bits)>;
+    void setNotificationSink(NotificationSink sink);
+    void raiseNotification(std::uint32_t bits);
+
     void injectFault(Fault fault);
     void clearFaults();
 
@@ -97,6 +105,9 @@ private:
 
     void installBuiltInHandlers();
     std::optional<Fault> takeFault(std::uint16_t category, std::uint16_t command);
+    Reply executeExchange(std::uint16_t category, std::uint16_t command, std::span<const std::uint8_t> request,
+                          std::size_t responseCapacity);
+    void deliverNotifications();
     Reply dispatch(const Request& request);
 
     Reply isCategorySupported(const Request& request);
@@ -126,6 +137,9 @@ private:
     std::vector<Fault> faults;
     std::vector<Exchange> journal;
     EraseProgress erase;
+    NotificationSink notificationSink;
+    std::vector<std::uint32_t> pendingNotifications;
+    int exchangesRunning = 0;
 };
 
 } // namespace deviceemulator

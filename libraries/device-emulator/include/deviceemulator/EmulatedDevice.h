@@ -11,7 +11,8 @@ namespace deviceemulator
 
 // The real DeviceBase over the emulator as its DCP primitive, so that every test above the
 // transport runs the generic device code. Waits of the erase poll are skipped unless a test
-// installs its own sleep function.
+// installs its own sleep function. Notification bits that the emulator raises go to the
+// delegate's userDcpReceived whole, on the thread that raised them.
 class EmulatedDevice : public Pal::DeviceBase
 {
 public:
