@@ -197,13 +197,14 @@ void DeviceEmulator::deliverNotifications()
             sink(bits);
 }
 
-Reply DeviceEmulator::execute(std::uint16_t category, std::uint16_t command, std::span<const std::uint8_t> data,
-                              std::size_t responseCapacity)
+Reply DeviceEmulator::execute(
+    std::uint16_t category, std::uint16_t command, std::span<const std::uint8_t> data, std::size_t responseCapacity)
 {
     struct RunningExchange
     {
         DeviceEmulator& emulator;
-        explicit RunningExchange(DeviceEmulator& e) : emulator(e)
+        explicit RunningExchange(DeviceEmulator& e)
+            : emulator(e)
         {
             std::lock_guard lock(emulator.mutex);
             ++emulator.exchangesRunning;
@@ -224,8 +225,8 @@ Reply DeviceEmulator::execute(std::uint16_t category, std::uint16_t command, std
     return reply;
 }
 
-Reply DeviceEmulator::executeExchange(std::uint16_t category, std::uint16_t command,
-                                      std::span<const std::uint8_t> data, std::size_t responseCapacity)
+Reply DeviceEmulator::executeExchange(
+    std::uint16_t category, std::uint16_t command, std::span<const std::uint8_t> data, std::size_t responseCapacity)
 {
     std::optional<Fault> fault;
     {

@@ -29,7 +29,9 @@ Reply status(std::uint32_t code)
 } // namespace
 
 AppSpaceMemory::AppSpaceMemory(DeviceEmulator& emulator, AppSpaceLayout layout)
-    : emulator(emulator), layout(std::move(layout)), memory(this->layout.size, 0)
+    : emulator(emulator)
+    , layout(std::move(layout))
+    , memory(this->layout.size, 0)
 {
 }
 
@@ -45,7 +47,7 @@ std::vector<std::uint8_t> AppSpaceMemory::read(std::size_t offset, std::size_t s
     if (! fits(offset, size, memory.size()))
         throw std::out_of_range("read beyond the app space");
     return { memory.begin() + static_cast<std::ptrdiff_t>(offset),
-             memory.begin() + static_cast<std::ptrdiff_t>(offset + size) };
+        memory.begin() + static_cast<std::ptrdiff_t>(offset + size) };
 }
 
 void AppSpaceMemory::writeFromDevice(std::size_t offset, std::span<const std::uint8_t> bytes)
@@ -101,7 +103,7 @@ Reply AppSpaceMemory::read(const Request& request)
     if (! fits(offset, count, memory.size()))
         return status(deviceStatus::outOfRange);
     return Reply { deviceStatus::success,
-                   { memory.begin() + offset, memory.begin() + static_cast<std::ptrdiff_t>(offset + count) }, true };
+        { memory.begin() + offset, memory.begin() + static_cast<std::ptrdiff_t>(offset + count) }, true };
 }
 
 Reply AppSpaceMemory::write(const Request& request)

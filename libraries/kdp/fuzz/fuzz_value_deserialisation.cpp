@@ -17,7 +17,11 @@ namespace
 class InputBytes
 {
 public:
-    InputBytes(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+    InputBytes(const std::uint8_t* data, std::size_t size)
+        : data(data)
+        , size(size)
+    {
+    }
 
     std::uint8_t next() noexcept { return position < size ? data[position++] : 0; }
     std::vector<std::byte> rest() const
@@ -42,7 +46,8 @@ Type makeType(InputBytes& input, int depth)
         return primitives[kind];
     switch (kind)
     {
-        case 8: return Array(input.next() % 9, makeType(input, depth - 1));
+        case 8:
+            return Array(input.next() % 9, makeType(input, depth - 1));
         case 9:
         {
             // Fields one after the other: overlapping fields would rightly fail the round trip.

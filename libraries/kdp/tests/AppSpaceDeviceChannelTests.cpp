@@ -44,9 +44,8 @@ protected:
 kdp::metadata::Metadata withFlashIds(const char* enumerators)
 {
     return document("{}", "{}",
-                    (std::string(R"({"eDEV_KDP_USER_MESSAGE_TYPE": {"type": "uint32", "enumerators": )") + enumerators
-                     + "}}")
-                        .c_str());
+        (std::string(R"({"eDEV_KDP_USER_MESSAGE_TYPE": {"type": "uint32", "enumerators": )") + enumerators + "}}")
+            .c_str());
 }
 
 } // namespace
@@ -75,8 +74,8 @@ TEST_F(AppSpaceChannelTest, ReadsInChunksOf1024Bytes)
     ASSERT_TRUE(slice) << slice.error().what();
     EXPECT_EQ(slice->offset, 0u);
     EXPECT_EQ(slice->bytes, memoryBytes(0, 2500));
-    EXPECT_EQ(device.wire(), (std::vector<WireRecord> { readRecord(0, 1024), readRecord(1024, 1024),
-                                                          readRecord(2048, 452) }));
+    EXPECT_EQ(device.wire(),
+        (std::vector<WireRecord> { readRecord(0, 1024), readRecord(1024, 1024), readRecord(2048, 452) }));
 
     device.clearWire();
     const auto empty = channel.getAppSpaceSlice({ 100, 100 });
@@ -96,8 +95,9 @@ TEST_F(AppSpaceChannelTest, WritesInPiecesOf1016Bytes)
 
     device.clearWire();
     ASSERT_TRUE(channel.setAppSpaceSlice({ 40, data }));
-    EXPECT_EQ(device.wire(), (std::vector<WireRecord> { writeRecord(40, std::vector<std::uint8_t>(1016, 0xA5)),
-                                                          writeRecord(1056, { 0xA5 }) }));
+    EXPECT_EQ(device.wire(),
+        (std::vector<WireRecord> {
+            writeRecord(40, std::vector<std::uint8_t>(1016, 0xA5)), writeRecord(1056, { 0xA5 }) }));
     EXPECT_EQ(memoryBytes(40, 1017), data);
 
     device.clearWire();
@@ -118,7 +118,7 @@ TEST_F(AppSpaceChannelTest, ARefusedOrShortCommandIsAFailure)
 {
     device.emulator->injectFault(Fault::status(0x42).on(vendor, deviceemulator::appSpaceRead).after(1));
     EXPECT_EQ(messageOf(channel.getAppSpaceSlice({ 0, 2500 })),
-              "App space read of bytes [1024, 2048) failed with DCP status 0x42");
+        "App space read of bytes [1024, 2048) failed with DCP status 0x42");
 
     device.emulator->injectFault(Fault::truncatedResponse(3).on(vendor, deviceemulator::appSpaceRead));
     EXPECT_EQ(messageOf(channel.getAppSpaceSlice({ 8, 16 })), "App space read of bytes [8, 16) returned 3 of 8 bytes");
@@ -127,7 +127,7 @@ TEST_F(AppSpaceChannelTest, ARefusedOrShortCommandIsAFailure)
     device.clearWire();
     device.emulator->injectFault(Fault::status(0x12).on(vendor, deviceemulator::appSpaceWrite).after(1));
     EXPECT_EQ(messageOf(channel.setAppSpaceSlice({ 0, std::vector<std::byte>(2100) })),
-              "App space write of bytes [1016, 2032) failed with DCP status 0x12");
+        "App space write of bytes [1016, 2032) failed with DCP status 0x12");
     EXPECT_EQ(device.wire().size(), 2u);
 
     device.emulator->injectFault(Fault::status(0x13).on(vendor, deviceemulator::appSpaceNotify));
@@ -141,7 +141,7 @@ TEST_F(AppSpaceChannelTest, ARefusedOrShortCommandIsAFailure)
 TEST_F(AppSpaceChannelTest, TransportExceptionsPassThrough)
 {
     device.emulator->injectFault(Fault::exception("cable pulled").on(vendor));
-    EXPECT_THROW((void) channel.getAppSpaceSlice({ 0, 4 }), std::runtime_error);
+    EXPECT_THROW((void)channel.getAppSpaceSlice({ 0, 4 }), std::runtime_error);
 }
 
 TEST_F(AppSpaceChannelTest, BuiltDeviceCarriesTheCommandsAndTheMetadata)
@@ -155,8 +155,7 @@ TEST_F(AppSpaceChannelTest, BuiltDeviceCarriesTheCommandsAndTheMetadata)
     EXPECT_EQ(slice->bytes, memoryBytes(4, 4));
     ASSERT_TRUE(built->setAppSpace({ 4, bytes({ 1, 2 }) }));
     ASSERT_TRUE(built->notify({ 3 }));
-    EXPECT_EQ(device.wire(),
-              (std::vector<WireRecord> { readRecord(4, 4), writeRecord(4, { 1, 2 }), notifyRecord(3) }));
+    EXPECT_EQ(device.wire(), (std::vector<WireRecord> { readRecord(4, 4), writeRecord(4, { 1, 2 }), notifyRecord(3) }));
 }
 
 TEST_F(AppSpaceChannelTest, SavesToFlashWithTheIdsTheMetadataNames)
@@ -198,8 +197,9 @@ TEST_F(AppSpaceChannelTest, ADeferredStrategyReplacesTheDeferredId)
 {
     int calls = 0;
     kdp::AppSpaceDeviceBuilder builder(*device.device, withFlashIds(R"({"eMSG_FLASH_CTRL_DEFERRED": 21})"));
-    builder.withDeferredSaveToFlashStrategy([&](kdp::AppSpace::Device&) -> utils::Result<void>
-                                            { return utils::unexpected(utils::error("first")); })
+    builder
+        .withDeferredSaveToFlashStrategy(
+            [&](kdp::AppSpace::Device&) -> utils::Result<void> { return utils::unexpected(utils::error("first")); })
         .withDeferredSaveToFlashStrategy(
             [&](kdp::AppSpace::Device&) -> utils::Result<void>
             {

@@ -55,8 +55,8 @@ inline std::vector<std::uint8_t> raw(std::initializer_list<int> values)
 
 // APP_SPACE with the given members, the given structs and enums beside it, and the
 // save-to-flash ids of the user-message enum when given.
-inline kdp::metadata::Metadata document(const char* members, const char* structs = "{}", const char* enums = "{}",
-                                        const char* parameterBuffer = nullptr)
+inline kdp::metadata::Metadata document(
+    const char* members, const char* structs = "{}", const char* enums = "{}", const char* parameterBuffer = nullptr)
 {
     auto doc = nlohmann::json::parse(std::string(R"({"structs": )") + structs + R"(, "enums": )" + enums + "}");
     doc["structs"]["APP_SPACE"]["members"] = nlohmann::json::parse(members);
@@ -74,12 +74,8 @@ inline deviceemulator::AppSpaceLayout layoutOf(const kdp::metadata::Metadata& me
     for (const auto& name : access.getMemberNames())
     {
         const auto member = access.getMember(name);
-        deviceemulator::AppSpaceRegion region { name,
-                                                static_cast<std::uint32_t>(member->offset()),
-                                                static_cast<std::uint32_t>(member->size()),
-                                                member->notifyClient.value,
-                                                member->notifyDevice.value,
-                                                0 };
+        deviceemulator::AppSpaceRegion region { name, static_cast<std::uint32_t>(member->offset()),
+            static_cast<std::uint32_t>(member->size()), member->notifyClient.value, member->notifyDevice.value, 0 };
         if (member->setViaParameterBuffer && member->arrayShape)
         {
             int count = 1;
@@ -90,10 +86,9 @@ inline deviceemulator::AppSpaceLayout layoutOf(const kdp::metadata::Metadata& me
         layout.regions.push_back(region);
     }
     if (const auto buffer = access.getParameterBuffer())
-        layout.parameterBuffer = deviceemulator::AppSpaceParameterBuffer {
-            static_cast<std::uint32_t>(buffer->index.offset()), static_cast<std::uint32_t>(buffer->value.offset()),
-            static_cast<std::uint32_t>(buffer->value.size())
-        };
+        layout.parameterBuffer = deviceemulator::AppSpaceParameterBuffer { static_cast<std::uint32_t>(
+                                                                               buffer->index.offset()),
+            static_cast<std::uint32_t>(buffer->value.offset()), static_cast<std::uint32_t>(buffer->value.size()) };
     return layout;
 }
 
@@ -147,9 +142,9 @@ public:
     }
 
     explicit EmulatedAppSpaceDevice(deviceemulator::AppSpaceLayout layout)
-        : emulator(std::make_shared<deviceemulator::DeviceEmulator>()),
-          memory(deviceemulator::serveAppSpace(*emulator, std::move(layout))),
-          device(std::make_unique<deviceemulator::EmulatedDevice>(emulator))
+        : emulator(std::make_shared<deviceemulator::DeviceEmulator>())
+        , memory(deviceemulator::serveAppSpace(*emulator, std::move(layout)))
+        , device(std::make_unique<deviceemulator::EmulatedDevice>(emulator))
     {
         device->setDelegate(&delegate);
     }
@@ -187,8 +182,8 @@ struct Call
 class RecordingListener : public kdp::AppSpace::Listener
 {
 public:
-    void onAppSpaceMemberChanged(const kdp::appspace::Member& member, const ValueChange& change,
-                                 const std::vector<int>& indices) override
+    void onAppSpaceMemberChanged(
+        const kdp::appspace::Member& member, const ValueChange& change, const std::vector<int>& indices) override
     {
         EXPECT_EQ(indices, change.getIndices());
         calls.push_back({ member.name, change.getType(), indices, change.oldValue(), change.newValue() });

@@ -105,7 +105,7 @@ TEST_F(AppSpaceTest, ReadsTheWholeImageOnceWhenMade)
     // Reads answer from the image, without a word to the device.
     EXPECT_EQ(appSpace->get<unsigned char>("gain"), 7);
     EXPECT_EQ(appSpace->get<Value>("channel"),
-              Value(ObjectValue { { "level", std::int16_t(0x1234) }, { "mute", true }, { "pan", std::int8_t(-5) } }));
+        Value(ObjectValue { { "level", std::int16_t(0x1234) }, { "mute", true }, { "pan", std::int8_t(-5) } }));
     EXPECT_TRUE(device.wire().empty());
 }
 
@@ -154,9 +154,9 @@ TEST_F(AppSpaceTest, WritesSendOnlyTheBytesTheirPathReaches)
     ASSERT_TRUE(appSpace->set<bool>("instrument", true, { 3 }));
     ASSERT_TRUE(appSpace->set(path("channel.pan"), Value(std::int8_t(-5))));
     ASSERT_TRUE(appSpace->set(path("talk.talkSwitch"), true));
-    EXPECT_EQ(device.wire(), (std::vector<WireRecord> { writeRecord(1, { 0x08, 0x80 }), notifyRecord(6),
-                                                          writeRecord(5, { 0xFB }), notifyRecord(7),
-                                                          writeRecord(49, { 0x02 }) }));
+    EXPECT_EQ(device.wire(),
+        (std::vector<WireRecord> { writeRecord(1, { 0x08, 0x80 }), notifyRecord(6), writeRecord(5, { 0xFB }),
+            notifyRecord(7), writeRecord(49, { 0x02 }) }));
 
     ASSERT_EQ(listener.calls.size(), 3u);
     EXPECT_EQ(listener.calls[0].member, "instrument");
@@ -173,8 +173,8 @@ TEST_F(AppSpaceTest, WritesSendOnlyTheBytesTheirPathReaches)
     device.clearWire();
     ASSERT_TRUE(appSpace->set<ObjectValue>("talk", ObjectValue { { "altSwitch", true } }));
     ASSERT_TRUE(appSpace->set<ObjectValue>("channel", ObjectValue { { "mute", true } }));
-    EXPECT_EQ(device.wire(), (std::vector<WireRecord> { writeRecord(49, { 0x01 }), writeRecord(3, { 0, 0, 0xFB, 1 }),
-                                                          notifyRecord(7) }));
+    EXPECT_EQ(device.wire(),
+        (std::vector<WireRecord> { writeRecord(49, { 0x01 }), writeRecord(3, { 0, 0, 0xFB, 1 }), notifyRecord(7) }));
 }
 
 TEST_F(AppSpaceTest, AWriteTheDeviceRefusesLeavesTheImageAsItWas)
@@ -182,7 +182,7 @@ TEST_F(AppSpaceTest, AWriteTheDeviceRefusesLeavesTheImageAsItWas)
     makeAppSpace();
     device.emulator->injectFault(Fault::status(0x12).on(vendor, deviceemulator::appSpaceWrite));
     EXPECT_EQ(messageOf(appSpace->set<unsigned char>("gain", 7)),
-              "App space write of bytes [0, 1) failed with DCP status 0x12");
+        "App space write of bytes [0, 1) failed with DCP status 0x12");
     // Refused writes are not followed by the id.
     EXPECT_EQ(device.wire(), (std::vector<WireRecord> { writeRecord(0, { 7 }) }));
 
@@ -208,7 +208,11 @@ TEST_F(AppSpaceTest, AChangeOnTheDeviceReachesTheListenersThroughTheNotification
     {
         utils::TaskSequencer& sequencer;
         kdp::AppSpace& appSpace;
-        NotifyingDelegate(utils::TaskSequencer& s, kdp::AppSpace& a) : sequencer(s), appSpace(a) {}
+        NotifyingDelegate(utils::TaskSequencer& s, kdp::AppSpace& a)
+            : sequencer(s)
+            , appSpace(a)
+        {
+        }
         void userDcpReceived(std::uint32_t bits) override
         {
             sequencer.push([this, bits] { appSpace.notify(bits); });
@@ -218,7 +222,10 @@ TEST_F(AppSpaceTest, AChangeOnTheDeviceReachesTheListenersThroughTheNotification
     {
         utils::WaitableEvent& event;
         std::vector<std::pair<Value, Value>> values;
-        explicit SignallingListener(utils::WaitableEvent& e) : event(e) {}
+        explicit SignallingListener(utils::WaitableEvent& e)
+            : event(e)
+        {
+        }
         void onAppSpaceMemberChanged(const Member& member, const ValueChange& change, const std::vector<int>&) override
         {
             if (member.name == "gain")
@@ -261,8 +268,8 @@ TEST_F(AppSpaceTest, ANotificationReportsEachChangedElementOrBitOnce)
     const auto& channel = listener.calls[0];
     EXPECT_EQ(channel.member, "channel");
     EXPECT_EQ(channel.indices, std::vector<int> { 0 });
-    EXPECT_EQ(channel.newValue, Value(ObjectValue { { "level", std::int16_t(0) }, { "mute", false },
-                                                    { "pan", std::int8_t(0x10) } }));
+    EXPECT_EQ(channel.newValue,
+        Value(ObjectValue { { "level", std::int16_t(0) }, { "mute", false }, { "pan", std::int8_t(0x10) } }));
     EXPECT_EQ(listener.calls[1].member, "instrument");
     EXPECT_EQ(listener.calls[1].indices, std::vector<int> { 0 });
     EXPECT_EQ(listener.calls[1].newValue, Value(true));
@@ -294,10 +301,10 @@ TEST_F(AppSpaceTest, ABitMovingWithinAByteIsReportedAsTwoChanges)
     ASSERT_EQ(listener.calls.size(), 2u);
     EXPECT_EQ(listener.calls[0].indices, std::vector<int> { 0 });
     EXPECT_EQ(std::make_pair(listener.calls[0].oldValue, listener.calls[0].newValue),
-              std::make_pair(Value(true), Value(false)));
+        std::make_pair(Value(true), Value(false)));
     EXPECT_EQ(listener.calls[1].indices, std::vector<int> { 1 });
     EXPECT_EQ(std::make_pair(listener.calls[1].oldValue, listener.calls[1].newValue),
-              std::make_pair(Value(false), Value(true)));
+        std::make_pair(Value(false), Value(true)));
 }
 
 TEST_F(AppSpaceTest, AFailedReadDuringANotificationChangesNothing)
@@ -327,8 +334,9 @@ TEST_F(AppSpaceTest, AParameterBufferWriteSendsIndexThenValueAndWaitsForTheDevic
 {
     makeAppSpace();
     ASSERT_TRUE(appSpace->set<int>("mixer", 5, { 2 }));
-    EXPECT_EQ(device.wire(), (std::vector<WireRecord> { writeRecord(39, { 16, 0, 0, 0 }), writeRecord(43, { 5, 0, 0, 0 }),
-                                                          notifyRecord(8) }));
+    EXPECT_EQ(device.wire(),
+        (std::vector<WireRecord> {
+            writeRecord(39, { 16, 0, 0, 0 }), writeRecord(43, { 5, 0, 0, 0 }), notifyRecord(8) }));
     // The image keeps the old bytes, of the member and of the buffer, until the device reports.
     EXPECT_EQ(appSpace->get<int>(path("mixer[2][0]")), 0);
     EXPECT_EQ(appSpace->get<int>("parameterChannel"), 0);
@@ -341,9 +349,9 @@ TEST_F(AppSpaceTest, AParameterBufferWriteSendsIndexThenValueAndWaitsForTheDevic
 
     device.clearWire();
     ASSERT_TRUE(appSpace->set<int>(path("mixer[1][3]"), -1));
-    EXPECT_EQ(device.wire(), (std::vector<WireRecord> { writeRecord(39, { 11, 0, 0, 0 }),
-                                                          writeRecord(43, { 0xFF, 0xFF, 0xFF, 0xFF }),
-                                                          notifyRecord(8) }));
+    EXPECT_EQ(device.wire(),
+        (std::vector<WireRecord> {
+            writeRecord(39, { 11, 0, 0, 0 }), writeRecord(43, { 0xFF, 0xFF, 0xFF, 0xFF }), notifyRecord(8) }));
 }
 
 TEST_F(AppSpaceTest, AnArrayThroughTheParameterBufferGoesElementByElement)
@@ -377,7 +385,7 @@ TEST_F(AppSpaceTest, AnArrayThroughTheParameterBufferGoesElementByElement)
 
     device.clearWire();
     EXPECT_EQ(messageOf(appSpace->set<Value>("mixer", ArrayValue { { std::int32_t(1) }, { std::int32_t(2) } })),
-              "Array sizes don't match");
+        "Array sizes don't match");
     EXPECT_TRUE(device.wire().empty());
 }
 
@@ -403,8 +411,9 @@ TEST_F(AppSpaceTest, ElementWritesThroughTheBufferFailSilently)
     EXPECT_TRUE(device.wire().empty());
 
     appSpace->requestToSetBool("instrument", true, 9);
-    EXPECT_EQ(device.wire(), (std::vector<WireRecord> { writeRecord(39, { 9, 0, 0, 0 }), writeRecord(43, { 1, 0, 0, 0 }),
-                                                          notifyRecord(6) }));
+    EXPECT_EQ(device.wire(),
+        (std::vector<WireRecord> {
+            writeRecord(39, { 9, 0, 0, 0 }), writeRecord(43, { 1, 0, 0, 0 }), notifyRecord(6) }));
 }
 
 TEST_F(AppSpaceTest, EnumKeysGoThroughTheBufferAsTheirNumbers)
@@ -426,7 +435,10 @@ TEST_F(AppSpaceTest, ListenersMayLeaveOrBeDestroyedDuringACall)
     {
         kdp::AppSpace& appSpace;
         int calls = 0;
-        explicit LeavingListener(kdp::AppSpace& a) : appSpace(a) {}
+        explicit LeavingListener(kdp::AppSpace& a)
+            : appSpace(a)
+        {
+        }
         void onAppSpaceMemberChanged(const Member&, const ValueChange&, const std::vector<int>&) override
         {
             ++calls;
@@ -437,11 +449,11 @@ TEST_F(AppSpaceTest, ListenersMayLeaveOrBeDestroyedDuringACall)
     auto typed = std::make_unique<Listener>(*appSpace);
     int typedCalls = 0;
     typed->subscribe<Value>("gain",
-                            [&](Listener::Change<Value>, const std::vector<int>&)
-                            {
-                                ++typedCalls;
-                                typed.reset();
-                            });
+        [&](Listener::Change<Value>, const std::vector<int>&)
+        {
+            ++typedCalls;
+            typed.reset();
+        });
     typed->subscribe<Value>("gain", [&](Listener::Change<Value>, const std::vector<int>&) { ++typedCalls; });
 
     appSpace->addListener(leaving);

@@ -87,10 +87,9 @@ TEST_F(MembersAccessTest, PathsReachTheBytesOfElementsFieldsAndBits)
 TEST_F(MembersAccessTest, PathsThatNameNoPlaceGiveNone)
 {
     for (const auto* text : { "outputVol[10]", "outputVol.x", "outputVol[2][1]", "mixerState[6]",
-                              "mixerState[0][0].gain", "altAndTalkSwitches.nope", "altAndTalkSwitches[1]",
-                              "enableMSD[1]", "enableMSD.x",
-                              // A numbered bit keeps its number: [0] after it would reach bit 0.
-                              "instrument[1][0]", "altAndTalkSwitches.talkSwitch[0]" })
+             "mixerState[0][0].gain", "altAndTalkSwitches.nope", "altAndTalkSwitches[1]", "enableMSD[1]", "enableMSD.x",
+             // A numbered bit keeps its number: [0] after it would reach bit 0.
+             "instrument[1][0]", "altAndTalkSwitches.talkSwitch[0]" })
     {
         SCOPED_TRACE(text);
         EXPECT_FALSE(view(text));
@@ -121,7 +120,7 @@ TEST(MembersAccess, AViewNeverReachesOutsideItsMember)
 {
     // Sizes come from the device: a type larger than the member's bytes must not reach the next member.
     const Member shortArray { "m", { 0, 2 }, Array(4, Uint8 {}), std::vector<std::int32_t> { 4 }, {}, {}, false,
-                              std::nullopt, std::nullopt };
+        std::nullopt, std::nullopt };
     EXPECT_TRUE(getView(shortArray, Path::parse("m[1]").value()));
     EXPECT_FALSE(getView(shortArray, Path::parse("m[2]").value()));
     EXPECT_FALSE(getView(shortArray, Path::parse("m[3]").value()));
@@ -190,12 +189,12 @@ TEST(MembersAccess, FindsTheParameterBufferByTheNamesTheMetadataGives)
     EXPECT_EQ(byDefault->index.name, "parameterChannel");
     EXPECT_EQ(byDefault->value.name, "parameterValue");
 
-    const auto named
-        = MembersAccess(document(members, "{}", "{}", R"({"index": "bufIndex", "value": "bufValue"})")).getParameterBuffer();
+    const auto named = MembersAccess(document(members, "{}", "{}", R"({"index": "bufIndex", "value": "bufValue"})"))
+                           .getParameterBuffer();
     ASSERT_TRUE(named);
     EXPECT_EQ(named->index.name, "bufIndex");
     EXPECT_EQ(named->value.name, "bufValue");
 
-    EXPECT_FALSE(MembersAccess(document(members, "{}", "{}", R"({"index": "gone", "value": "bufValue"})"))
-                     .getParameterBuffer());
+    EXPECT_FALSE(
+        MembersAccess(document(members, "{}", "{}", R"({"index": "gone", "value": "bufValue"})")).getParameterBuffer());
 }

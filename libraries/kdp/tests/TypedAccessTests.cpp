@@ -95,7 +95,8 @@ TEST_F(TypedAccessTest, ReadsConvertByPlainIntegerConversion)
     EXPECT_EQ(messageOf(appSpace->get<int>("stranger")), "failed to convert value");
     EXPECT_EQ(appSpace->get<EnumKeys>("stranger"), (EnumKeys { EnumKey("alsoOn"), EnumKey("on") }));
     EXPECT_EQ(messageOf(appSpace->get<ObjectValue>("word")), "failed to convert value");
-    EXPECT_EQ(appSpace->get<ObjectValue>("channel"), (ObjectValue { { "a", std::uint8_t(0) }, { "b", std::uint16_t(0) } }));
+    EXPECT_EQ(
+        appSpace->get<ObjectValue>("channel"), (ObjectValue { { "a", std::uint8_t(0) }, { "b", std::uint16_t(0) } }));
     EXPECT_TRUE(device.wire().empty());
 }
 
@@ -124,7 +125,8 @@ TEST_F(TypedAccessTest, FailuresComeInTheOrderOfTheChecks)
         { appSpace->set<int>("locked", 1, { 1 }), "No value found at path 'locked[1]'" },
         { appSpace->get<int>("secret", { 3 }).transform([](int) {}), "No value found at path 'secret[3]'" },
         { appSpace->set<std::vector<Value>>("channel", { Value(1) }), "expected an array type" },
-        { appSpace->set<EnumKey>("mode", EnumKey("maybe")), "Could not serialise. no matching enumerator found for 'maybe'" },
+        { appSpace->set<EnumKey>("mode", EnumKey("maybe")),
+            "Could not serialise. no matching enumerator found for 'maybe'" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(messageOf(c.result), c.expected);
@@ -173,8 +175,9 @@ TEST_F(TypedAccessTest, WritesConvertToTheValueOfTheirType)
     ASSERT_TRUE(appSpace->set<EnumKey>("mode", EnumKey("on")));
     ASSERT_TRUE(appSpace->set<unsigned int>("revision", 0x01020304u));
     ASSERT_TRUE(appSpace->set<ObjectValue>("channel", ObjectValue { { "b", std::uint16_t(0x0102) } }));
-    EXPECT_EQ(device.wire(), (std::vector<WireRecord> { writeRecord(3, { 1 }), writeRecord(29, { 4, 3, 2, 1 }),
-                                                          writeRecord(26, { 0, 2, 1 }) }));
+    EXPECT_EQ(device.wire(),
+        (std::vector<WireRecord> {
+            writeRecord(3, { 1 }), writeRecord(29, { 4, 3, 2, 1 }), writeRecord(26, { 0, 2, 1 }) }));
     EXPECT_EQ(appSpace->get<EnumKeys>("mode"), (EnumKeys { EnumKey("alsoOn"), EnumKey("on") }));
 }
 
@@ -194,20 +197,22 @@ TEST_F(TypedAccessTest, SubscriptionsSeeTheirOwnMemberConverted)
     std::vector<std::string> calls;
     std::vector<std::pair<Value, Value>> changes;
     listener.subscribe<Value>("levels",
-                              [&](Listener::Change<Value> change, const std::vector<int>& indices)
-                              {
-                                  EXPECT_EQ(indices, std::vector<int> { 3 });
-                                  changes.emplace_back(change.oldValue, change.newValue);
-                                  calls.push_back("first");
-                              });
-    listener.subscribe<Value>("Levels", [&](Listener::Change<Value>, const std::vector<int>&) { calls.push_back("case"); });
-    listener.subscribe<Value>("level", [&](Listener::Change<Value>, const std::vector<int>&) { calls.push_back("length"); });
+        [&](Listener::Change<Value> change, const std::vector<int>& indices)
+        {
+            EXPECT_EQ(indices, std::vector<int> { 3 });
+            changes.emplace_back(change.oldValue, change.newValue);
+            calls.push_back("first");
+        });
+    listener.subscribe<Value>(
+        "Levels", [&](Listener::Change<Value>, const std::vector<int>&) { calls.push_back("case"); });
+    listener.subscribe<Value>(
+        "level", [&](Listener::Change<Value>, const std::vector<int>&) { calls.push_back("length"); });
     listener.subscribe<EnumKeys>("levels",
-                                 [&](Listener::Change<EnumKeys> change, const std::vector<int>&)
-                                 {
-                                     EXPECT_EQ(change.newValue.size(), 0u);
-                                     calls.push_back("second");
-                                 });
+        [&](Listener::Change<EnumKeys> change, const std::vector<int>&)
+        {
+            EXPECT_EQ(change.newValue.size(), 0u);
+            calls.push_back("second");
+        });
 
     device.memory->writeFromDevice(7, raw({ 40 }));
     device.memory->writeFromDevice(26, raw({ 1 }));
@@ -221,7 +226,8 @@ TEST_F(TypedAccessTest, SubscriptionsSeeTheirOwnMemberConverted)
     // Writes made here reach the subscription too, with the indices of their path.
     calls.clear();
     Listener other(*appSpace);
-    other.subscribe<Value>("levels", [&](Listener::Change<Value>, const std::vector<int>&) { calls.push_back("other"); });
+    other.subscribe<Value>(
+        "levels", [&](Listener::Change<Value>, const std::vector<int>&) { calls.push_back("other"); });
     ASSERT_TRUE(appSpace->set<unsigned char>("levels", 4, { 3 }));
     EXPECT_EQ(calls, (std::vector<std::string> { "first", "second", "other" }));
     EXPECT_EQ(changes.back(), std::make_pair(Value(std::uint8_t(40)), Value(std::uint8_t(4))));

@@ -64,30 +64,29 @@ TEST(ValueSerialiser, WritesEveryTypeAndRefusesWhatItCannotHold)
         { "300 as uint8 keeps the low byte", Uint8 {}, bytes({ 0 }), std::int32_t(300), {}, bytes({ 0x2C }) },
         { "200 as int16", Int16 {}, bytes({ 0, 0 }), std::uint8_t(200), {}, bytes({ 0xC8, 0 }) },
         { "key as uint8", Uint8 {}, bytes({ 0 }), EnumKey("x"), {},
-          "Cannot serialise value of type 'enumkey' to location expecting 'uint8'" },
+            "Cannot serialise value of type 'enumkey' to location expecting 'uint8'" },
         { "key as bool", Bool {}, bytes({ 0 }), EnumKey("x"), {},
-          "Cannot serialise value of type 'enumkey' to location expecting 'bool'" },
+            "Cannot serialise value of type 'enumkey' to location expecting 'bool'" },
         { "number as array takes the element's name", Array(3, Uint8 {}), bytes({ 0, 0, 0 }), std::int32_t(1), {},
-          "Cannot serialise value of type 'int32' to location expecting 'uint8'" },
+            "Cannot serialise value of type 'int32' to location expecting 'uint8'" },
         { "short array", Array(4, Uint8 {}), bytes({ 0, 0, 0, 0 }), array({ 1, 2, 3 }), {}, "array sizes don't match" },
-        { "array of structs keeps the bytes no field covers",
-          Array(2, Struct("s", 2, { { "a", Uint8 {}, 0, 1 } })), bytes({ 0xAA, 0xBB, 0xCC, 0xDD }),
-          array({ object({ { "a", std::uint8_t(1) } }), object({ { "a", std::uint8_t(2) } }) }), {},
-          bytes({ 1, 0xBB, 2, 0xDD }) },
+        { "array of structs keeps the bytes no field covers", Array(2, Struct("s", 2, { { "a", Uint8 {}, 0, 1 } })),
+            bytes({ 0xAA, 0xBB, 0xCC, 0xDD }),
+            array({ object({ { "a", std::uint8_t(1) } }), object({ { "a", std::uint8_t(2) } }) }), {},
+            bytes({ 1, 0xBB, 2, 0xDD }) },
         { "one field of a struct", pair3, bytes({ 0x11, 0x22, 0x33 }), object({ { "b", std::int32_t(5) } }), {},
-          bytes({ 0x11, 5, 0 }) },
+            bytes({ 0x11, 5, 0 }) },
         { "empty object changes nothing", pair3, bytes({ 0x11, 0x22, 0x33 }), ObjectValue {}, {},
-          bytes({ 0x11, 0x22, 0x33 }) },
+            bytes({ 0x11, 0x22, 0x33 }) },
         { "unknown field", pair3, bytes({ 0, 0, 0 }), object({ { "c", 1 } }), {}, "Field c not found in struct" },
         { "window shorter than the field", pair3, bytes({ 0, 0 }), object({ { "b", 1 } }), {},
-          "could not write to stream" },
-        { "bit array in a struct sits at its offset",
-          Struct("flags", 4, { { "f", Array(10, Bit {}), 2, 2 } }), bytes({ 0, 0, 0, 0 }),
-          object({ { "f", bits({ 0, 9 }, 10) } }), {}, bytes({ 0, 0, 1, 2 }) },
+            "could not write to stream" },
+        { "bit array in a struct sits at its offset", Struct("flags", 4, { { "f", Array(10, Bit {}), 2, 2 } }),
+            bytes({ 0, 0, 0, 0 }), object({ { "f", bits({ 0, 9 }, 10) } }), {}, bytes({ 0, 0, 1, 2 }) },
         { "rows of a bit array start on byte boundaries", Array(2, Array(10, Bit {})), bytes({ 0, 0, 0, 0 }),
-          array({ bits({}, 10), bits({ 1 }, 10) }), {}, bytes({ 0, 0, 2, 0 }) },
+            array({ bits({}, 10), bits({ 1 }, 10) }), {}, bytes({ 0, 0, 2, 0 }) },
         { "bits beyond the last element keep their value", Array(10, Bit {}), bytes({ 0xFF, 0xFF }), bits({}, 10), {},
-          bytes({ 0, 0xFC }) },
+            bytes({ 0, 0xFC }) },
         { "element 3 of a bit array", Bit {}, bytes({ 0, 0x80 }), true, 3, bytes({ 8, 0x80 }) },
         { "bit without an index", Bit {}, bytes({ 0 }), true, {}, "can't serialise a bit without an index" },
         { "named bits replace the whole set", muteSolo, bytes({ 2 }), object({ { "mute", true } }), {}, bytes({ 1 }) },
@@ -95,13 +94,13 @@ TEST(ValueSerialiser, WritesEveryTypeAndRefusesWhatItCannotHold)
         { "unknown named bit", muteSolo, bytes({ 0 }), object({ { "x", true } }), {}, "'x' not found in bitset" },
         { "a number is the raw mask", muteSolo, bytes({ 0 }), std::uint32_t(0x1FF), {}, bytes({ 0xFF }) },
         { "bit beyond any mask", NamedBitSet(Uint32 {}, { { 40, "far" } }), bytes({ 0, 0, 0, 0 }),
-          object({ { "far", true } }), {}, "bitset set argument out of range" },
+            object({ { "far", true } }), {}, "bitset set argument out of range" },
         { "enum key", onOff, bytes({ 0 }), EnumKey("on"), {}, bytes({ 1 }) },
         { "unknown enum key", onOff, bytes({ 0 }), EnumKey("maybe"), {}, "no matching enumerator found for 'maybe'" },
         { "number as enum", onOff, bytes({ 0 }), std::int32_t(1), {},
-          "Cannot serialise value of type 'int32' to location expecting 'eOnOff'" },
+            "Cannot serialise value of type 'int32' to location expecting 'eOnOff'" },
         { "enum without an underlying type", Enum("eLoose", std::nullopt, { { EnumKey("on"), 1 } }), bytes({ 0 }),
-          EnumKey("on"), {}, "enum 'eLoose' has no underlying type to write" },
+            EnumKey("on"), {}, "enum 'eLoose' has no underlying type to write" },
     };
     for (const auto& c : cases)
     {
@@ -139,7 +138,7 @@ TEST(ValueSerialiser, ChecksTheMembersRangeBeforeTheType)
         { Uint8 {}, { 0, 10 }, EnumKey("x"), "Could not serialise. Value is out of range." },
         { Array(3, Uint8 {}), { 0, 10 }, array({ 1, 20, 3 }), "Could not serialise. Value in array is out of range." },
         { Array(2, Array(2, Uint8 {})), { 0, 10 }, array({ array({ 1, 2 }), array({ 3, 40 }) }),
-          "Could not serialise. Value in array is out of range." },
+            "Could not serialise. Value in array is out of range." },
         { onOff, { 5, 6 }, EnumKey("off"), "succeeded" },
         { muteSolo, { 5, 6 }, object({ { "mute", true } }), "succeeded" },
     };
@@ -155,7 +154,7 @@ TEST(ValueSerialiser, ChecksTheMembersRangeBeforeTheType)
 TEST(ValueSerialiser, SendsTheWholeWindowOfTheViewAndLeavesTheImageAlone)
 {
     const Member instrument { "instrument", { 4, 6 }, Array(16, Bit {}), std::vector<std::int32_t> { 16 }, {}, {},
-                              false, std::nullopt, std::nullopt };
+        false, std::nullopt, std::nullopt };
     const auto cache = bytes({ 0, 0, 0, 0, 0, 0x80 });
     const auto element = getView(instrument, Path::parse("instrument[3]").value());
     ASSERT_TRUE(element);
@@ -172,8 +171,8 @@ TEST(ValueSerialiser, SendsTheWholeWindowOfTheViewAndLeavesTheImageAlone)
 
 TEST(ValueDeserialiser, ReadsEveryTypeFromItsBytes)
 {
-    const Enum sharedValues("eShared", Uint8 {},
-                            { { EnumKey("off"), 0 }, { EnumKey("on"), 1 }, { EnumKey("enabled"), 1 } });
+    const Enum sharedValues(
+        "eShared", Uint8 {}, { { EnumKey("off"), 0 }, { EnumKey("on"), 1 }, { EnumKey("enabled"), 1 } });
     struct Case
     {
         const char* what;
@@ -193,20 +192,20 @@ TEST(ValueDeserialiser, ReadsEveryTypeFromItsBytes)
         { "element 9 of a bit array", Bit {}, bytes({ 0, 2 }), 9, true },
         { "bit without an index", Bit {}, bytes({ 1 }), {}, MissingIndexForBit {} },
         { "rows of a bit array", Array(2, Array(10, Bit {})), bytes({ 1, 0, 2, 0 }), {},
-          array({ bits({ 0 }, 10), bits({ 1 }, 10) }) },
+            array({ bits({ 0 }, 10), bits({ 1 }, 10) }) },
         { "empty array", Array(0, Uint8 {}), bytes({}), {}, ArrayValue {} },
         { "struct", pair3, bytes({ 0x11, 0x22, 0x33 }), {},
-          object({ { "a", std::uint8_t(0x11) }, { "b", std::uint16_t(0x3322) } }) },
+            object({ { "a", std::uint8_t(0x11) }, { "b", std::uint16_t(0x3322) } }) },
         { "enum key", sharedValues, bytes({ 0 }), {}, EnumKey("off") },
         { "enum keys sharing a value", sharedValues, bytes({ 1 }), {}, array({ EnumKey("enabled"), EnumKey("on") }) },
         { "enum value without a key", sharedValues, bytes({ 5 }), {}, std::uint8_t(5) },
         { "signed enum", Enum("eSigned", Int8 {}, { { EnumKey("max"), 255 } }), bytes({ 0xFF }), {}, std::int8_t(-1) },
         { "enum without an underlying type", Enum("eLoose", std::nullopt, {}), bytes({ 0 }), {},
-          EnumRequiresUnderlyingType {} },
+            EnumRequiresUnderlyingType {} },
         { "named bits", muteSolo, bytes({ 3 }), {}, object({ { "mute", true }, { "solo", true } }) },
         { "unnamed bits do not appear", muteSolo, bytes({ 4 }), {}, object({ { "mute", false }, { "solo", false } }) },
         { "named bit beyond any mask", NamedBitSet(Uint32 {}, { { 40, "far" } }), bytes({ 0, 0, 0, 0 }), {},
-          BitIndexOutOfRange {} },
+            BitIndexOutOfRange {} },
     };
     for (const auto& c : cases)
     {
@@ -227,14 +226,14 @@ TEST(ValueDeserialiser, ReadsEveryTypeFromItsBytes)
 
 TEST(ValueDeserialiser, ReadsAViewFromTheImageWithinItsWindow)
 {
-    const Member levels { "levels", { 2, 6 }, Array(4, Uint8 {}), std::vector<std::int32_t> { 4 }, {}, {},
-                          false, std::nullopt, std::nullopt };
+    const Member levels { "levels", { 2, 6 }, Array(4, Uint8 {}), std::vector<std::int32_t> { 4 }, {}, {}, false,
+        std::nullopt, std::nullopt };
     const auto cache = bytes({ 9, 9, 1, 2, 3, 4 });
     EXPECT_EQ(deserialise(cache, *getView(levels, Path::parse("levels[2]").value())), Value(std::uint8_t(3)));
-    EXPECT_EQ(deserialise(cache, getView(levels)), Value(array({ std::uint8_t(1), std::uint8_t(2), std::uint8_t(3),
-                                                                   std::uint8_t(4) })));
+    EXPECT_EQ(deserialise(cache, getView(levels)),
+        Value(array({ std::uint8_t(1), std::uint8_t(2), std::uint8_t(3), std::uint8_t(4) })));
 
     const Cache shortCache(4);
     EXPECT_EQ(deserialise(shortCache, getView(levels)),
-              (DeserialisationResult<Value>(utils::unexpected(DeserialisationError(utils::StreamExhausted {})))));
+        (DeserialisationResult<Value>(utils::unexpected(DeserialisationError(utils::StreamExhausted {})))));
 }

@@ -106,7 +106,7 @@ private:
     void installBuiltInHandlers();
     std::optional<Fault> takeFault(std::uint16_t category, std::uint16_t command);
     Reply executeExchange(std::uint16_t category, std::uint16_t command, std::span<const std::uint8_t> request,
-                          std::size_t responseCapacity);
+        std::size_t responseCapacity);
     void deliverNotifications();
     Reply dispatch(const Request& request);
 

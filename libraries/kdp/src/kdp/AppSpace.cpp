@@ -24,7 +24,8 @@ MemberDoesNotExist::MemberDoesNotExist(std::string_view name)
 {
 }
 
-PathIsNotValid::PathIsNotValid(const Path& path) : std::runtime_error(fmt::format("No value found at path '{}'", path))
+PathIsNotValid::PathIsNotValid(const Path& path)
+    : std::runtime_error(fmt::format("No value found at path '{}'", path))
 {
 }
 
@@ -82,7 +83,10 @@ bool collectLeaves(const appspace::ArrayValue& array, std::span<const int> shape
 } // namespace
 
 AppSpace::Listener::ValueChange::ValueChange(Type type, Slice before, Slice after, std::vector<int> indices)
-    : type(std::move(type)), before(std::move(before)), after(std::move(after)), indices(std::move(indices))
+    : type(std::move(type))
+    , before(std::move(before))
+    , after(std::move(after))
+    , indices(std::move(indices))
 {
 }
 
@@ -116,7 +120,10 @@ AppSpace::AppSpace(Pal::Device& device, metadata::Metadata metadata)
 }
 
 AppSpace::AppSpace(std::unique_ptr<Device> device)
-    : device(std::move(device)), parser(this->device->getMetadata()), membersAccess(parser), cache(readImage())
+    : device(std::move(device))
+    , parser(this->device->getMetadata())
+    , membersAccess(parser)
+    , cache(readImage())
 {
 }
 
@@ -130,7 +137,7 @@ appspace::Cache AppSpace::readImage() const
         slice.error().throwException();
     if (slice->offset != range.min || slice->size() != range.size())
         throw std::runtime_error(fmt::format("App space read of bytes [{}, {}) returned {} bytes at offset {}",
-                                             range.min, range.max, slice->size(), slice->offset));
+            range.min, range.max, slice->size(), slice->offset));
     return std::move(slice->bytes);
 }
 
@@ -218,7 +225,7 @@ void AppSpace::requestToSetBool(const std::string& name, bool value, int index)
     const auto element = appspace::getView(*member)[index];
     if (! element)
         return;
-    (void) requestToSet(*element, Value(value));
+    (void)requestToSet(*element, Value(value));
 }
 
 void AppSpace::requestToSetInt(const std::string& name, int value, int index)
@@ -229,7 +236,7 @@ void AppSpace::requestToSetInt(const std::string& name, int value, int index)
     const auto element = appspace::getView(*member)[index];
     if (! element)
         return;
-    (void) requestToSet(*element, Value(std::int32_t(value)));
+    (void)requestToSet(*element, Value(std::int32_t(value)));
 }
 
 void AppSpace::notify(unsigned int notificationBits)
@@ -240,9 +247,8 @@ void AppSpace::notify(unsigned int notificationBits)
         if (! slice)
         {
             // Zeros, or half a member, would be reported as the device's new state.
-            utils::log::warning("kdp", fmt::format("Could not re-read app-space member '{}': {}", member->name,
-                                                   slice.error().what())
-                                           .c_str());
+            utils::log::warning("kdp",
+                fmt::format("Could not re-read app-space member '{}': {}", member->name, slice.error().what()).c_str());
             continue;
         }
         takeIntoImage(*member, *slice);
@@ -260,8 +266,8 @@ void AppSpace::takeIntoImage(const Member& member, const Slice& slice)
         if (window.min < slice.offset || window.max > slice.offset + slice.size())
             continue;
         const auto first = slice.bytes.begin() + static_cast<std::ptrdiff_t>(window.min - slice.offset);
-        updateCachedSlice(*element,
-                          Slice { window.min, { first, first + static_cast<std::ptrdiff_t>(window.max - window.min) } });
+        updateCachedSlice(
+            *element, Slice { window.min, { first, first + static_cast<std::ptrdiff_t>(window.max - window.min) } });
     }
 }
 
@@ -296,7 +302,7 @@ void AppSpace::updateCachedSlice(const View& view, const Slice& slice)
 }
 
 void AppSpace::callListeners(const Member& member, const Type& type, const std::vector<int>& indices,
-                             const Slice& before, const Slice& after) const
+    const Slice& before, const Slice& after) const
 {
     const Listener::ValueChange change(type, before, after, indices);
     listeners.call(&Listener::onAppSpaceMemberChanged, member, change, indices);

@@ -188,8 +188,8 @@ public:
         };
 
         virtual ~Listener() = default;
-        virtual void onAppSpaceMemberChanged(const appspace::Member& member, const ValueChange& change,
-                                             const std::vector<int>& indices)
+        virtual void onAppSpaceMemberChanged(
+            const appspace::Member& member, const ValueChange& change, const std::vector<int>& indices)
             = 0;
     };
 
@@ -215,7 +215,7 @@ public:
     void notify(unsigned int notificationBits);
     void updateCachedSlice(const appspace::View& view, const appspace::Slice& slice);
     void callListeners(const appspace::Member& member, const appspace::Type& type, const std::vector<int>& indices,
-                       const appspace::Slice& before, const appspace::Slice& after) const;
+        const appspace::Slice& before, const appspace::Slice& after) const;
     // A listener may be added more than once; removing it removes every registration. Either
     // may happen inside a listener call.
     void addListener(Listener& listener) const;
@@ -226,8 +226,8 @@ public:
 
     bool hasMember(const std::string& name) const;
     bool pathExists(const appspace::Path& path) const;
-    utils::expected<std::reference_wrapper<const appspace::Member>, MemberDoesNotExist>
-    getMemberRef(const appspace::Path& path) const;
+    utils::expected<std::reference_wrapper<const appspace::Member>, MemberDoesNotExist> getMemberRef(
+        const appspace::Path& path) const;
     std::vector<std::string> getMemberNames() const;
     utils::Result<appspace::Type> getMemberType(const std::string& name) const;
     utils::Result<appspace::Enum> getEnum(const std::string& name) const;

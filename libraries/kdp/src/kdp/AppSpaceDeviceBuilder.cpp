@@ -24,9 +24,11 @@ class ChannelDevice final : public AppSpace::Device
 {
 public:
     explicit ChannelDevice(AppSpaceDeviceBuilder::Impl state)
-        : communications(state.device), metadata(std::move(state.metadata)),
-          immediateNotification(state.immediateNotification), deferredNotification(state.deferredNotification),
-          deferredStrategy(std::move(state.deferredStrategy))
+        : communications(state.device)
+        , metadata(std::move(state.metadata))
+        , immediateNotification(state.immediateNotification)
+        , deferredNotification(state.deferredNotification)
+        , deferredStrategy(std::move(state.deferredStrategy))
     {
     }
 
@@ -84,7 +86,7 @@ SaveToFlashStrategy defaultSaveToFlashImplementation(std::optional<appspace::Not
 
 AppSpaceDeviceBuilder::AppSpaceDeviceBuilder(Pal::Device& device, metadata::Metadata metadata)
     : impl(std::make_unique<Impl>(Impl { device, metadata, appspace::getSaveToFlashImmediateNotification(metadata),
-                                         appspace::getSaveToFlashDeferredNotification(metadata), std::nullopt }))
+        appspace::getSaveToFlashDeferredNotification(metadata), std::nullopt }))
 {
 }
 

@@ -31,7 +31,10 @@ using WriteError = std::variant<NotEnoughSpaceInBuffer>;
 class MemoryOutputStream
 {
 public:
-    explicit MemoryOutputStream(std::span<std::byte> buffer) noexcept : buffer(buffer) {}
+    explicit MemoryOutputStream(std::span<std::byte> buffer) noexcept
+        : buffer(buffer)
+    {
+    }
 
     // All the bytes at the position, then the position moves past them; or nothing at all.
     expected<void, WriteError> write(std::span<const std::byte> bytes) noexcept
@@ -58,7 +61,10 @@ private:
 class MemoryInputStream
 {
 public:
-    explicit MemoryInputStream(std::span<const std::byte> input) noexcept : input(input) {}
+    explicit MemoryInputStream(std::span<const std::byte> input) noexcept
+        : input(input)
+    {
+    }
 
     // Fills the destination from the position, then the position moves past the bytes read; or
     // reads nothing at all.

@@ -35,7 +35,7 @@ struct BitIndexOutOfRange
 };
 
 using DeserialisationError = std::variant<utils::StreamExhausted, FieldNotFound, ValueIsNotExpectedType,
-                                          EnumRequiresUnderlyingType, MissingIndexForBit, BitIndexOutOfRange>;
+    EnumRequiresUnderlyingType, MissingIndexForBit, BitIndexOutOfRange>;
 
 std::string format_as(const DeserialisationError& error);
 
@@ -46,7 +46,8 @@ class DeserialiserVisitor
 {
 public:
     explicit DeserialiserVisitor(utils::MemoryInputStream& input, std::optional<std::size_t> index = std::nullopt)
-        : input(input), index(index)
+        : input(input)
+        , index(index)
     {
     }
 

@@ -85,14 +85,15 @@ utils::Result<Slice> DeviceCommunications::getAppSpaceSlice(const AppSpaceRange&
         const auto request = createGetSettings(chunk);
         auto* destination = slice.bytes.data() + (chunk.min - range.min);
         std::size_t received = chunk.size();
-        const auto status = device.vendorDcpCommand(appSpaceCategory, appSpaceCommand::read, request.data(),
-                                                    request.size(), destination, &received);
+        const auto status = device.vendorDcpCommand(
+            appSpaceCategory, appSpaceCommand::read, request.data(), request.size(), destination, &received);
         if (status != 0)
             return utils::unexpected(statusError(fmt::format("read of bytes [{}, {})", chunk.min, chunk.max), status));
         // Bytes that did not arrive are unknown, not zero.
         if (received < chunk.size())
-            return utils::unexpected(utils::error(fmt::format("App space read of bytes [{}, {}) returned {} of {} bytes",
-                                                              chunk.min, chunk.max, received, chunk.size())));
+            return utils::unexpected(
+                utils::error(fmt::format("App space read of bytes [{}, {}) returned {} of {} bytes", chunk.min,
+                    chunk.max, received, chunk.size())));
     }
     return slice;
 }
@@ -109,11 +110,11 @@ utils::Result<void> DeviceCommunications::setAppSpaceSlice(const Slice& slice)
         const auto count = std::min(slice.bytes.size() - written, maxWriteSize);
         const auto offset = slice.offset + written;
         const auto request = makeSetSettings(offset, std::span(slice.bytes).subspan(written, count));
-        const auto status = device.vendorDcpCommand(appSpaceCategory, appSpaceCommand::write, request.record.data(),
-                                                    request.size, nullptr, nullptr);
+        const auto status = device.vendorDcpCommand(
+            appSpaceCategory, appSpaceCommand::write, request.record.data(), request.size, nullptr, nullptr);
         if (status != 0)
-            return utils::unexpected(statusError(
-                fmt::format("write of bytes [{}, {})", offset, offset + count), status));
+            return utils::unexpected(
+                statusError(fmt::format("write of bytes [{}, {})", offset, offset + count), status));
         written += count;
     } while (written < slice.bytes.size());
     return {};
@@ -125,8 +126,8 @@ utils::Result<void> DeviceCommunications::notifyDevice(NotificationToDevice id)
         return {};
     std::array<std::byte, 4> request {};
     writeU32(request.data(), id.value);
-    const auto status = device.vendorDcpCommand(appSpaceCategory, appSpaceCommand::notify, request.data(),
-                                                request.size(), nullptr, nullptr);
+    const auto status = device.vendorDcpCommand(
+        appSpaceCategory, appSpaceCommand::notify, request.data(), request.size(), nullptr, nullptr);
     if (status != 0)
         return utils::unexpected(statusError(fmt::format("notification {}", id.value), status));
     return {};

@@ -59,7 +59,10 @@ std::vector<AppSpaceRange> chunkRange(const AppSpaceRange& range, unsigned long 
 class DeviceCommunications
 {
 public:
-    explicit DeviceCommunications(Pal::Device& device) : device(device) {}
+    explicit DeviceCommunications(Pal::Device& device)
+        : device(device)
+    {
+    }
 
     utils::Result<Slice> getAppSpaceSlice(const AppSpaceRange& range) const;
     // Stops at the first piece that fails; the pieces before it have been written.

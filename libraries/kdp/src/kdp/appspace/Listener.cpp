@@ -4,8 +4,9 @@ namespace kdp::appspace
 {
 
 Listener::Listener(AppSpace& appSpace)
-    : appSpace(appSpace), handlers(std::make_shared<std::vector<std::shared_ptr<const Handler>>>()),
-      alive(std::make_shared<bool>(true))
+    : appSpace(appSpace)
+    , handlers(std::make_shared<std::vector<std::shared_ptr<const Handler>>>())
+    , alive(std::make_shared<bool>(true))
 {
     appSpace.addListener(*this);
 }
@@ -21,8 +22,7 @@ void Listener::addHandler(Handler handler)
     handlers->push_back(std::make_shared<const Handler>(std::move(handler)));
 }
 
-void Listener::onAppSpaceMemberChanged(const Member& member, const ValueChange& change,
-                                       const std::vector<int>& indices)
+void Listener::onAppSpaceMemberChanged(const Member& member, const ValueChange& change, const std::vector<int>& indices)
 {
     // Handlers subscribed during the call wait for the next change; a handler that destroys the
     // listener ends the call.

@@ -38,20 +38,21 @@ public:
     template <typename T>
     void subscribe(std::string name, std::function<void(Change<T>, const std::vector<int>&)> callback)
     {
-        addHandler([name = std::move(name), callback = std::move(callback)](
-                       const Member& member, const ValueChange& change, const std::vector<int>& indices)
-                   {
-                       if (member.name != name)
-                           return;
-                       callback(Change<T> { ValueConverter<T>::fromValue(change.oldValue()),
-                                            ValueConverter<T>::fromValue(change.newValue()) },
-                                indices);
-                   });
+        addHandler(
+            [name = std::move(name), callback = std::move(callback)](
+                const Member& member, const ValueChange& change, const std::vector<int>& indices)
+            {
+                if (member.name != name)
+                    return;
+                callback(Change<T> { ValueConverter<T>::fromValue(change.oldValue()),
+                             ValueConverter<T>::fromValue(change.newValue()) },
+                    indices);
+            });
     }
 
     // Every handler in the order of subscription, each with the same arguments.
-    void onAppSpaceMemberChanged(const Member& member, const ValueChange& change,
-                                 const std::vector<int>& indices) override;
+    void onAppSpaceMemberChanged(
+        const Member& member, const ValueChange& change, const std::vector<int>& indices) override;
 
 private:
     void addHandler(Handler handler);

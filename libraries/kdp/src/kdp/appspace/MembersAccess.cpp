@@ -123,8 +123,7 @@ std::optional<View> getView(const Member& member, const Path& path)
     if (name == nullptr || name->text() != member.name)
         return std::nullopt;
 
-    std::optional<Position> position
-        = Position { { path.segments().front() }, member.byteRange, member.type, false };
+    std::optional<Position> position = Position { { path.segments().front() }, member.byteRange, member.type, false };
     for (auto segment = path.segments().begin() + 1; segment != path.segments().end() && position; ++segment)
     {
         if (const auto* index = std::get_if<Path::Index>(&*segment))
@@ -158,13 +157,17 @@ std::vector<std::int32_t> toMultidimensionalIndex(const Path& path)
     return indices;
 }
 
-MembersAccess::MembersAccess(MetadataParser parser) : parser(std::move(parser))
+MembersAccess::MembersAccess(MetadataParser parser)
+    : parser(std::move(parser))
 {
     populateMembersCache();
     cacheParameterBufferNames();
 }
 
-MembersAccess::MembersAccess(const metadata::Metadata& metadata) : MembersAccess(MetadataParser(metadata)) {}
+MembersAccess::MembersAccess(const metadata::Metadata& metadata)
+    : MembersAccess(MetadataParser(metadata))
+{
+}
 
 void MembersAccess::populateMembersCache()
 {
@@ -179,7 +182,7 @@ void MembersAccess::populateMembersCache()
     for (const auto& [name, member] : members)
         orderedMembers.push_back(&member);
     std::sort(orderedMembers.begin(), orderedMembers.end(),
-              [](const Member* a, const Member* b) { return a->name < b->name; });
+        [](const Member* a, const Member* b) { return a->name < b->name; });
 }
 
 void MembersAccess::cacheParameterBufferNames()

@@ -60,8 +60,8 @@ utils::Error SerialisationError::fromWriteError(const utils::WriteError&)
 
 utils::Error SerialisationError::incompatibleValue(const Type& type, const Value& value)
 {
-    return withContext("Cannot serialise value of type '{}' to location expecting '{}'", value.typeName(),
-                       getName(type));
+    return withContext(
+        "Cannot serialise value of type '{}' to location expecting '{}'", value.typeName(), getName(type));
 }
 
 utils::Result<void> SerialiserVisitor::visit(const Type& type, const Value& value)
@@ -157,8 +157,7 @@ utils::Result<void> SerialiserVisitor::writeEnum(const Enum& type, const Value& 
         return utils::unexpected(SerialisationError::incompatibleValue(type, value));
     const auto enumerator = type.value(*key);
     if (! enumerator)
-        return utils::unexpected(
-            SerialisationError::withContext("no matching enumerator found for '{}'", key->text()));
+        return utils::unexpected(SerialisationError::withContext("no matching enumerator found for '{}'", key->text()));
     if (! type.underlyingType())
         return utils::unexpected(
             SerialisationError::withContext("enum '{}' has no underlying type to write", type.name()));
@@ -203,7 +202,7 @@ utils::Result<Slice> serialise(const Cache& cache, const View& view, const Value
             "bytes [{}, {}) lie outside the app space of {} bytes", window.min, window.max, cache.size()));
 
     std::vector<std::byte> bytes(cache.begin() + static_cast<std::ptrdiff_t>(window.min),
-                                 cache.begin() + static_cast<std::ptrdiff_t>(window.max));
+        cache.begin() + static_cast<std::ptrdiff_t>(window.max));
     if (view.member != nullptr && view.member->valueRange)
         if (auto inRange = checkValueRange(value, view.type, view.member->valueRange); ! inRange)
             return utils::unexpected(std::move(inRange).error());
@@ -212,15 +211,15 @@ utils::Result<Slice> serialise(const Cache& cache, const View& view, const Value
     return Slice { bytes.empty() ? 0 : window.min, std::move(bytes) };
 }
 
-utils::Result<void> serialise(std::vector<std::byte>& bytes, const Value& value, const Type& type,
-                              std::optional<int> index)
+utils::Result<void> serialise(
+    std::vector<std::byte>& bytes, const Value& value, const Type& type, std::optional<int> index)
 {
     utils::MemoryOutputStream stream(bytes);
     return serialise(stream, value, type, index);
 }
 
-utils::Result<void> serialise(utils::MemoryOutputStream& stream, const Value& value, const Type& type,
-                              std::optional<int> index)
+utils::Result<void> serialise(
+    utils::MemoryOutputStream& stream, const Value& value, const Type& type, std::optional<int> index)
 {
     std::optional<std::size_t> bitIndex;
     if (index && *index >= 0)
@@ -243,15 +242,16 @@ utils::Result<void> checkValueRange(const Value& value, const Type& type, const 
                 const auto* elements = std::get_if<ArrayValue>(&value.variant());
                 if (elements == nullptr)
                     return checkValueRange(value, array.elementType(), range);
-                const bool primitiveElements = std::visit(
-                    [](const auto& t) { return utils::variant::IsMemberOf<std::decay_t<decltype(t)>, PrimitiveType>::value; },
+                const bool primitiveElements = std::visit([](const auto& t)
+                    { return utils::variant::IsMemberOf<std::decay_t<decltype(t)>, PrimitiveType>::value; },
                     array.elementType().variant());
                 for (const auto& element : elements->elements)
                 {
                     if (primitiveElements)
                     {
                         if (! isValueWithinRange(element.value, *range))
-                            return utils::unexpected(SerialisationError::withContext("Value in array is out of range."));
+                            return utils::unexpected(
+                                SerialisationError::withContext("Value in array is out of range."));
                     }
                     else if (auto checked = checkValueRange(element.value, array.elementType(), range); ! checked)
                         return checked;

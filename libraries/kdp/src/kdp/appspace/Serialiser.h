@@ -43,7 +43,8 @@ class SerialiserVisitor
 {
 public:
     explicit SerialiserVisitor(utils::MemoryOutputStream& stream, std::optional<std::size_t> index = std::nullopt)
-        : stream(stream), index(index)
+        : stream(stream)
+        , index(index)
     {
     }
 
@@ -68,10 +69,10 @@ private:
 // outside the cache is refused.
 utils::Result<Slice> serialise(const Cache& cache, const View& view, const Value& value);
 // Over the bytes from their first; their length never changes. A negative index is no index.
-utils::Result<void> serialise(std::vector<std::byte>& bytes, const Value& value, const Type& type,
-                              std::optional<int> index);
-utils::Result<void> serialise(utils::MemoryOutputStream& stream, const Value& value, const Type& type,
-                              std::optional<int> index);
+utils::Result<void> serialise(
+    std::vector<std::byte>& bytes, const Value& value, const Type& type, std::optional<int> index);
+utils::Result<void> serialise(
+    utils::MemoryOutputStream& stream, const Value& value, const Type& type, std::optional<int> index);
 
 // Integers, Bool and Bit against the range; structs, enums and bit sets are exempt; arrays
 // element by element.
