@@ -257,6 +257,11 @@ void AppSpace::notify(unsigned int notificationBits)
 
 void AppSpace::takeIntoImage(const Member& member, const Slice& slice)
 {
+    // Every element's bytes lie inside the member's: when none of those changed, no element did.
+    if (appspace::isWindowInside(slice.offset, slice.offset + slice.size(), cache.size())
+        && std::equal(
+            slice.bytes.begin(), slice.bytes.end(), cache.begin() + static_cast<std::ptrdiff_t>(slice.offset)))
+        return;
     for (const auto& indices : utils::generateAllIndices(shapeOf(member)))
     {
         const auto element = appspace::getView(member, Path(Path::Identifier(member.name)) + indices);

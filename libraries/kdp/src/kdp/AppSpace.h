@@ -97,8 +97,9 @@ utils::Result<T> fromGenericValue(const Value& value)
     else
     {
         using Converted = std::decay_t<decltype(ValueConverter<T>::fromValue(value))>;
+        // In place: a T that is itself an expected must not be taken for the outer result.
         if constexpr (std::is_same_v<Converted, T>)
-            return ValueConverter<T>::fromValue(value);
+            return utils::Result<T>(std::in_place, ValueConverter<T>::fromValue(value));
         else
         {
             static_assert(IsExpected<Converted>::value, "a converter returns T or an expected of T");
