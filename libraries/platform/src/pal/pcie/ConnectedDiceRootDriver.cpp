@@ -101,6 +101,7 @@ void ConnectedDiceRootDriver::registerForNotifications()
     const auto generation = slots.s_notificationRefConGenerationCount++;
     slots.s_notificationRefCons[free] = { this, generation };
     slotIndex = free;
+    registeredGeneration = generation;
 
     std::array<std::uint8_t, registrationSize> record {};
     littleEndian::write(record.data(),
@@ -178,27 +179,40 @@ std::uint32_t ConnectedDiceRootDriver::dcpCommand(std::uint64_t deviceId, std::u
     return 0;
 }
 
-void ConnectedDiceRootDriver::driverCallback(
-    std::uint64_t reference, std::int32_t, const std::uint64_t* arguments, std::uint32_t count)
+void ConnectedDiceRootDriver::driverCallback(std::uint64_t reference, std::int32_t, const std::uint64_t* arguments,
+                                             std::uint32_t count)
 {
     if (count != 3 || arguments == nullptr)
         return;
 
-    auto& slots = notificationSlots();
-    std::lock_guard slotLock(slots.s_notificationLock);
-    const auto slot = std::uint16_t(reference & 0xFFFF);
-    const auto generation = std::uint16_t((reference >> 16) & 0xFFFF);
-    if (slot >= slotCount)
-        return;
-    const auto& entry = slots.s_notificationRefCons[slot];
-    if (entry.owner == nullptr || entry.generation != generation)
-        return;
-    entry.owner->handleNotification(arguments[0], arguments[1], arguments[2]);
+    // The owner is kept alive by a strong reference rather than by the slot lock, so the lock is
+    // not held while the owner's own lock is taken: initialise and shutdown take the two the
+    // other way round.
+    std::shared_ptr<DiceRootDriver> owner;
+    {
+        auto& slots = notificationSlots();
+        std::lock_guard slotLock(slots.s_notificationLock);
+        const auto slot = std::uint16_t(reference & 0xFFFF);
+        const auto generation = std::uint16_t((reference >> 16) & 0xFFFF);
+        if (slot >= slotCount)
+            return;
+        const auto& entry = slots.s_notificationRefCons[slot];
+        if (entry.owner == nullptr || entry.generation != generation)
+            return;
+        owner = entry.owner->weak_from_this().lock();
+    }
+    if (owner != nullptr)
+        static_cast<ConnectedDiceRootDriver&>(*owner).handleNotification(reference, arguments[0], arguments[1],
+                                                                          arguments[2]);
 }
 
-void ConnectedDiceRootDriver::handleNotification(std::uint64_t flags, std::uint64_t bits, std::uint64_t deviceId)
+void ConnectedDiceRootDriver::handleNotification(std::uint64_t reference, std::uint64_t flags, std::uint64_t bits,
+                                                 std::uint64_t deviceId)
 {
     std::lock_guard lock(mutex);
+    // Shut down (and its slot perhaps reused) since the slot was looked up.
+    if (! connected || slotIndex >= slotCount || reference != makeReference(registeredGeneration, slotIndex))
+        return;
     if ((flags & notificationFlag::devicesChanged) != 0)
         busConfigDirty = devicesDirty = true;
     if ((flags & notificationFlag::busConfigChanged) != 0)

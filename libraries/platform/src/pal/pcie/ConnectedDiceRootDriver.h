@@ -56,13 +56,14 @@ private:
     static NotificationSlots& notificationSlots();
 
     void registerForNotifications();
-    void handleNotification(std::uint64_t flags, std::uint64_t bits, std::uint64_t deviceId);
+    void handleNotification(std::uint64_t reference, std::uint64_t flags, std::uint64_t bits, std::uint64_t deviceId);
 
     const DiceDriverServices::ServiceId service;
     const std::unique_ptr<DiceDriverConnection> connection;
     bool connected = false;
     std::recursive_mutex mutex;
     std::uint16_t slotIndex = noSlot;
+    std::uint16_t registeredGeneration = 0;
     bool busConfigDirty = false;
     bool devicesDirty = false;
 };
