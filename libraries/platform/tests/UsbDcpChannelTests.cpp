@@ -210,6 +210,18 @@ TEST_F(UsbDcpChannelTest, MismatchedResponseFailsOnceAndTheChannelRecovers)
     }
 }
 
+TEST_F(UsbDcpChannelTest, FlushAnsweredOutOfStepIsTriedAgain)
+{
+    open();
+    function.answerWithWrongSequence(2); // the reply, then the flush's own reply
+    std::vector<std::uint8_t> response(8);
+    EXPECT_EQ(exchange({ 9 }, response), 10u);
+    response.assign(8, 0);
+    EXPECT_EQ(exchange({ 4, 5 }, response), 0u);
+    EXPECT_EQ(response, (std::vector<std::uint8_t> { 4, 5 }));
+    EXPECT_EQ(function.channelResets(), 2);
+}
+
 TEST_F(UsbDcpChannelTest, BrokenExchangesFailTheAttemptAndAreRetriedAfterAFlush)
 {
     using deviceemulator::Fault;

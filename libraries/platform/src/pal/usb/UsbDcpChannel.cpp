@@ -184,8 +184,12 @@ void UsbDcpChannel::flushLocked()
     waitForDeviceAcknowledgement();
     rxSequence = 0;
     txSequence = 1;
-    transferResponse(nullptr, nullptr, usb::DcpFragmentHeader::makeOpcode(0, 0));
+    const auto status = transferResponse(nullptr, nullptr, usb::DcpFragmentHeader::makeOpcode(0, 0));
     exchangeState.set(DcpStatus::idle);
+    // A flush answered out of step has not brought the channel back; the attempt fails and the
+    // next one flushes again.
+    if (status == opcodeMismatch || status == outOfSequence)
+        throw std::runtime_error("Unable to flush DCP: response out of step");
     needsFlush = false;
 }
 
