@@ -4,6 +4,7 @@
 #include "pal/pcie/ConnectedDiceRootDriver.h"
 #include "pal/pcie/DiceDevice.h"
 #include "pal/pcie/DiceDriverManager.h"
+#include "pal/pcie/DiceDriverProtocol.h"
 #include "testsupport/FakeDiceDriver.h"
 #include "testsupport/LogCapture.h"
 #include "testsupport/TransportEvents.h"
@@ -19,13 +20,7 @@ namespace
 using testing::ElementsAre;
 using testsupport::FakeDiceDriver;
 
-namespace flag
-{
-constexpr std::uint64_t devicesChanged = 1u << 0;
-constexpr std::uint64_t busConfigChanged = 1u << 3;
-constexpr std::uint64_t apply = 1u << 4;
-constexpr std::uint64_t deviceNotification = 1u << 5;
-} // namespace flag
+namespace flag = Pal::diceDriver::notificationFlag;
 
 // What a device on the bus answers for its clock (category 6).
 struct ClockAnswers
@@ -146,7 +141,7 @@ TEST_F(DiceDriverTest, RegistrationCarriesTheCallbackAndAReferenceAndShutdownCan
     ASSERT_TRUE(driver->registeredReference());
     EXPECT_EQ(*driver->registeredReference() & 0xFFFF, root->getSlotIndex());
     const auto registration = driver->commands()[1];
-    EXPECT_EQ(Pal::littleEndian::read<std::uint64_t>(registration.request.data() + 16), 64u);
+    EXPECT_EQ(Pal::littleEndian::read<std::uint64_t>(registration.request.data() + 16), 64u) << "the argument count";
     EXPECT_TRUE(driver->notificationPortEnabled());
 
     root->shutdown();
@@ -232,9 +227,9 @@ TEST_F(DiceDriverTest, DevicesFollowTheBusConfiguration)
     auto bus = driver->getBus();
     bus.deviceIds = { 0xA };
     driver->setBus(bus);
-    driver->notify(flag::devicesChanged);
+    driver->notify(1u << 0); // devices changed, as bit 0 alone
     EXPECT_TRUE(events.texts().empty()) << "nothing happens before the apply flag";
-    driver->notify(flag::apply);
+    driver->notify(flag::applyChanges);
     EXPECT_THAT(events.texts(), ElementsAre("unmount", "removed"));
     ASSERT_EQ(root->getDevices().size(), 1u);
     EXPECT_EQ(listed(*root, 0), a);
@@ -342,7 +337,7 @@ TEST_F(DiceDriverTest, BusConfigurationNotificationWaitsForTheApplyFlag)
     driver->notify(flag::busConfigChanged);
     EXPECT_TRUE(events.texts().empty());
     EXPECT_EQ(root->getSampleRate(), 48000u);
-    driver->notify(flag::apply);
+    driver->notify(flag::applyChanges);
     EXPECT_THAT(events.texts(), ElementsAre("sampleRateChanged"));
     EXPECT_EQ(root->getSampleRate(), 44100u);
 }

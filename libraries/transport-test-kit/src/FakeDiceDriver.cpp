@@ -2,6 +2,7 @@
 
 #include "pal/DcpProtocol.h"
 #include "pal/LittleEndian.h"
+#include "pal/pcie/DiceDriverProtocol.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,12 +14,8 @@ namespace
 
 using Result = Pal::DiceDriverConnection::Result;
 
-constexpr std::uint16_t commandBusConfig = 4;
-constexpr std::uint16_t commandSampleRate = 5;
-constexpr std::uint16_t commandClockSource = 6;
-constexpr std::uint16_t commandBufferSize = 9;
-constexpr std::uint16_t commandRegister = 3;
-constexpr std::uint16_t commandCanSampleRate = 11;
+namespace command = Pal::diceDriver::command;
+namespace registration = Pal::diceDriver::registration;
 
 std::uint32_t read32(const std::uint8_t* request, std::size_t size)
 {
@@ -56,7 +53,7 @@ public:
         if (! driver->open)
             return notOpen;
         record.fill(0);
-        Pal::littleEndian::write(record.data() + 4, driver->minimumPalApiVersion);
+        Pal::littleEndian::write(record.data() + Pal::diceDriver::versionMinimumOffset, driver->minimumPalApiVersion);
         return success;
     }
 
@@ -138,8 +135,8 @@ Result FakeDiceDriver::driverCommand(
         return static_cast<Result>(0xE00002BC); // a general error of the driver
     switch (command)
     {
-        case commandRegister:
-            if (requestSize >= 24)
+        case command::registerNotifications:
+            if (requestSize >= registration::size)
             {
                 const auto address = Pal::littleEndian::read<std::uint64_t>(request);
                 if (address == 0)
@@ -150,26 +147,26 @@ Result FakeDiceDriver::driverCommand(
                 else
                 {
                     callbackAddress = address;
-                    reference = Pal::littleEndian::read<std::uint64_t>(request + 8);
+                    reference = Pal::littleEndian::read<std::uint64_t>(request + registration::reference);
                 }
             }
             break;
-        case commandBusConfig:
+        case command::busConfig:
         {
             const auto record = busRecord();
             answer.assign(record.begin(), record.end());
             break;
         }
-        case commandSampleRate:
+        case command::sampleRate:
             bus.sampleRate = read32(request, requestSize);
             break;
-        case commandClockSource:
+        case command::clockSource:
             bus.clockSource = read32(request, requestSize);
             break;
-        case commandBufferSize:
+        case command::bufferSize:
             bus.bufferSize = read32(request, requestSize);
             break;
-        case commandCanSampleRate:
+        case command::canSampleRate:
         {
             const auto rate = read32(request, requestSize);
             answer.assign(4, 0);

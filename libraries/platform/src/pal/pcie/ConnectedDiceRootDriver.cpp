@@ -3,6 +3,7 @@
 #include "pal/DcpProtocol.h"
 #include "pal/LittleEndian.h"
 #include "pal/SystemLog.h"
+#include "pal/pcie/DiceDriverProtocol.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -10,29 +11,6 @@
 
 namespace Pal
 {
-namespace
-{
-
-namespace driverCommandNumber
-{
-constexpr std::uint16_t open = 1;
-constexpr std::uint16_t close = 2;
-constexpr std::uint16_t registerNotifications = 3;
-} // namespace driverCommandNumber
-
-namespace notificationFlag
-{
-constexpr std::uint64_t devicesChanged = 0x03; // either of bits 0 and 1
-constexpr std::uint64_t busConfigChanged = 1u << 3;
-constexpr std::uint64_t applyChanges = 1u << 4;
-constexpr std::uint64_t deviceNotification = 1u << 5;
-} // namespace notificationFlag
-
-constexpr std::size_t registrationSize = 24;
-constexpr std::uint64_t registrationArgumentCount = 64;
-
-} // namespace
-
 ConnectedDiceRootDriver::ConnectedDiceRootDriver(
     SystemDelegate* delegate, DiceDriverServices::ServiceId service, std::unique_ptr<DiceDriverConnection> connection)
     : DiceRootDriver(delegate)
@@ -70,12 +48,12 @@ void ConnectedDiceRootDriver::initialise()
     std::array<std::uint8_t, 16> version {};
     if (connection->getVersion(version) != DiceDriverConnection::success)
         throw std::runtime_error("Unable to get driver version using: kIoctl_GetVersion");
-    const auto minimum = littleEndian::read<std::uint32_t>(version.data() + 4);
-    if (minimum > palApiVersion)
+    const auto minimum = littleEndian::read<std::uint32_t>(version.data() + diceDriver::versionMinimumOffset);
+    if (minimum > diceDriver::palApiVersion)
         throw std::runtime_error("PAL API version is incompatible with driver. PAL is at "
-            + std::to_string(palApiVersion) + ", Driver minimum: " + std::to_string(minimum));
+            + std::to_string(diceDriver::palApiVersion) + ", Driver minimum: " + std::to_string(minimum));
 
-    driverCommand(driverCommandNumber::open, nullptr, 0, nullptr, nullptr);
+    driverCommand(diceDriver::command::open, nullptr, 0, nullptr, nullptr);
     registerForNotifications();
     DiceRootDriver::initialise();
 }
@@ -103,14 +81,14 @@ void ConnectedDiceRootDriver::registerForNotifications()
     slotIndex = free;
     registeredGeneration = generation;
 
-    std::array<std::uint8_t, registrationSize> record {};
+    std::array<std::uint8_t, diceDriver::registration::size> record {};
     littleEndian::write(record.data(),
         static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&ConnectedDiceRootDriver::driverCallback)));
-    littleEndian::write(record.data() + 8, makeReference(generation, free));
-    littleEndian::write(record.data() + 16, registrationArgumentCount);
+    littleEndian::write(record.data() + diceDriver::registration::reference, makeReference(generation, free));
+    littleEndian::write(record.data() + diceDriver::registration::argumentCount, diceDriver::registration::arguments);
     try
     {
-        driverCommand(driverCommandNumber::registerNotifications, record.data(), record.size(), nullptr, nullptr);
+        driverCommand(diceDriver::command::registerNotifications, record.data(), record.size(), nullptr, nullptr);
     }
     catch (const std::exception&)
     {
@@ -132,10 +110,10 @@ void ConnectedDiceRootDriver::shutdown()
     {
         slots.s_notificationRefCons[slotIndex] = {};
         slotIndex = noSlot;
-        const std::array<std::uint8_t, registrationSize> cancel {};
+        const std::array<std::uint8_t, diceDriver::registration::size> cancel {};
         try
         {
-            driverCommand(driverCommandNumber::registerNotifications, cancel.data(), cancel.size(), nullptr, nullptr);
+            driverCommand(diceDriver::command::registerNotifications, cancel.data(), cancel.size(), nullptr, nullptr);
         }
         catch (const std::exception&)
         {
@@ -144,7 +122,7 @@ void ConnectedDiceRootDriver::shutdown()
     connection->setNotificationPort(false);
     try
     {
-        driverCommand(driverCommandNumber::close, nullptr, 0, nullptr, nullptr);
+        driverCommand(diceDriver::command::close, nullptr, 0, nullptr, nullptr);
     }
     catch (const std::exception&)
     {
@@ -179,8 +157,8 @@ std::uint32_t ConnectedDiceRootDriver::dcpCommand(std::uint64_t deviceId, std::u
     return 0;
 }
 
-void ConnectedDiceRootDriver::driverCallback(std::uint64_t reference, std::int32_t, const std::uint64_t* arguments,
-                                             std::uint32_t count)
+void ConnectedDiceRootDriver::driverCallback(
+    std::uint64_t reference, std::int32_t, const std::uint64_t* arguments, std::uint32_t count)
 {
     if (count != 3 || arguments == nullptr)
         return;
@@ -202,25 +180,25 @@ void ConnectedDiceRootDriver::driverCallback(std::uint64_t reference, std::int32
         owner = entry.owner->weak_from_this().lock();
     }
     if (owner != nullptr)
-        static_cast<ConnectedDiceRootDriver&>(*owner).handleNotification(reference, arguments[0], arguments[1],
-                                                                          arguments[2]);
+        static_cast<ConnectedDiceRootDriver&>(*owner).handleNotification(
+            reference, arguments[0], arguments[1], arguments[2]);
 }
 
-void ConnectedDiceRootDriver::handleNotification(std::uint64_t reference, std::uint64_t flags, std::uint64_t bits,
-                                                 std::uint64_t deviceId)
+void ConnectedDiceRootDriver::handleNotification(
+    std::uint64_t reference, std::uint64_t flags, std::uint64_t bits, std::uint64_t deviceId)
 {
     std::lock_guard lock(mutex);
     // Shut down (and its slot perhaps reused) since the slot was looked up.
     if (! connected || slotIndex >= slotCount || reference != makeReference(registeredGeneration, slotIndex))
         return;
-    if ((flags & notificationFlag::devicesChanged) != 0)
+    if ((flags & diceDriver::notificationFlag::devicesChanged) != 0)
         busConfigDirty = devicesDirty = true;
-    if ((flags & notificationFlag::busConfigChanged) != 0)
+    if ((flags & diceDriver::notificationFlag::busConfigChanged) != 0)
         busConfigDirty = true;
 
     try
     {
-        if ((flags & notificationFlag::applyChanges) != 0)
+        if ((flags & diceDriver::notificationFlag::applyChanges) != 0)
         {
             if (busConfigDirty)
                 refreshBusConfig();
@@ -237,7 +215,7 @@ void ConnectedDiceRootDriver::handleNotification(std::uint64_t reference, std::u
                 devicesDirty = false;
             }
         }
-        if ((flags & notificationFlag::deviceNotification) != 0)
+        if ((flags & diceDriver::notificationFlag::deviceNotification) != 0)
         {
             refreshDevice(deviceId, static_cast<std::uint32_t>(bits));
             sendDeviceNotifications();

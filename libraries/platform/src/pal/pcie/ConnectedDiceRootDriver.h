@@ -18,7 +18,6 @@ namespace Pal
 class ConnectedDiceRootDriver final : public DiceRootDriver
 {
 public:
-    static constexpr std::uint32_t palApiVersion = 0x7000;
     static constexpr std::uint16_t slotCount = 8;
     static constexpr std::uint16_t noSlot = slotCount;
 

@@ -5,6 +5,7 @@
 #include "pal/SystemDelegate.h"
 #include "pal/SystemLog.h"
 #include "pal/pcie/DiceDevice.h"
+#include "pal/pcie/DiceDriverProtocol.h"
 
 #include <algorithm>
 #include <array>
@@ -15,15 +16,6 @@ namespace Pal
 {
 namespace
 {
-
-namespace driverCommandNumber
-{
-constexpr std::uint16_t busConfig = 4;
-constexpr std::uint16_t sampleRate = 5;
-constexpr std::uint16_t clockSource = 6;
-constexpr std::uint16_t bufferSize = 9;
-constexpr std::uint16_t canSampleRate = 11;
-} // namespace driverCommandNumber
 
 const void* deviceAddress(const std::shared_ptr<DiceDevice>& device)
 {
@@ -62,7 +54,7 @@ void DiceRootDriver::refreshBusConfig()
     Pal::syslog::verbose("++ Pal::DiceRootDriver::refreshBusConfig()");
     tcat::tDcpPAL_BusConfigGet fresh = getBusConfig();
     std::size_t size = fresh.bytes.size();
-    driverCommand(driverCommandNumber::busConfig, nullptr, 0, fresh.bytes.data(), &size);
+    driverCommand(diceDriver::command::busConfig, nullptr, 0, fresh.bytes.data(), &size);
     {
         std::lock_guard lock(busConfigMutex);
         busConfig = fresh;
@@ -215,7 +207,7 @@ bool DiceRootDriver::canSampleRate(std::uint32_t rate)
     std::array<std::uint8_t, 4> answer {};
     littleEndian::write(request.data(), rate);
     std::size_t size = answer.size();
-    driverCommand(driverCommandNumber::canSampleRate, request.data(), request.size(), answer.data(), &size);
+    driverCommand(diceDriver::command::canSampleRate, request.data(), request.size(), answer.data(), &size);
     return littleEndian::read<std::uint32_t>(answer.data()) != 0;
 }
 
@@ -223,21 +215,21 @@ void DiceRootDriver::setSampleRate(std::uint32_t rate)
 {
     std::array<std::uint8_t, 4> request {};
     littleEndian::write(request.data(), rate);
-    driverCommand(driverCommandNumber::sampleRate, request.data(), request.size(), nullptr, nullptr);
+    driverCommand(diceDriver::command::sampleRate, request.data(), request.size(), nullptr, nullptr);
 }
 
 void DiceRootDriver::setClockSource(std::uint32_t source)
 {
     std::array<std::uint8_t, 4> request {};
     littleEndian::write(request.data(), source);
-    driverCommand(driverCommandNumber::clockSource, request.data(), request.size(), nullptr, nullptr);
+    driverCommand(diceDriver::command::clockSource, request.data(), request.size(), nullptr, nullptr);
 }
 
 void DiceRootDriver::setBufferSize(std::uint32_t frames)
 {
     std::array<std::uint8_t, 4> request {};
     littleEndian::write(request.data(), frames);
-    driverCommand(driverCommandNumber::bufferSize, request.data(), request.size(), nullptr, nullptr);
+    driverCommand(diceDriver::command::bufferSize, request.data(), request.size(), nullptr, nullptr);
 }
 
 bool isUsbDevice(std::uint32_t productId)
