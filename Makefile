@@ -6,13 +6,18 @@ JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: test run fuzz deps configure build asan clean
+RELEASE_DIR ?= build/release
+
+.PHONY: test run fuzz benchmarks deps configure build asan clean
 
 deps:
 	@scripts/install-deps.sh
 
+# Tests need line tables, not full debug information, and -O1 compiles about twice as fast as
+# -O2 -g; benchmarks get their own optimised build (make benchmarks).
 $(BUILD_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 
 configure: deps $(BUILD_DIR)/CMakeCache.txt
 
@@ -21,7 +26,8 @@ build: configure
 
 asan: deps
 	@test -f $(ASAN_DIR)/CMakeCache.txt || cmake -S . -B $(ASAN_DIR) -G "$(GENERATOR)" \
-	    -DCMAKE_BUILD_TYPE=Debug -DKC_SANITIZE=ON -DKC_WITH_JUCE=OFF -DKC_BENCHMARKS=OFF
+	    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+	    -DKC_SANITIZE=ON -DKC_WITH_JUCE=OFF -DKC_BENCHMARKS=OFF
 	cmake --build $(ASAN_DIR) --parallel $(JOBS)
 
 test: build asan
@@ -37,6 +43,12 @@ fuzz: deps
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKC_FUZZ=ON -DKC_WITH_JUCE=OFF -DKC_BENCHMARKS=OFF -DKC_TESTS=OFF
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS)
 	scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+benchmarks: deps
+	@test -f $(RELEASE_DIR)/CMakeCache.txt || cmake -S . -B $(RELEASE_DIR) -G "$(GENERATOR)" \
+	    -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_DIR) --parallel $(JOBS) --target benchmarks
+	@for b in $(RELEASE_DIR)/benchmarks/*; do echo "== $$b"; "$$b"; done
 
 clean:
 	rm -rf build
