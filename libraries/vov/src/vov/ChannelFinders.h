@@ -1,0 +1,68 @@
+#pragma once
+
+// Channels looked up by name. Names compare exactly: same bytes, case-sensitive, no trimming.
+
+#include "vov/Channel.h"
+
+#include "kdp/metadata/MetadataRecords.h"
+#include "utils/Optional.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vov
+{
+
+namespace detail
+{
+
+template <typename Id>
+std::string_view channelName(const Channel<Id>& channel) noexcept
+{
+    return channel.getName();
+}
+
+inline std::string_view channelName(const ::kdp::metadata::Channel& channel) noexcept
+{
+    return channel.name;
+}
+
+} // namespace detail
+
+inline auto getChannelsMatchingName(std::string_view name)
+{
+    return [name](const auto& channel) { return detail::channelName(channel) == name; };
+}
+
+// Copies of the channels for which the predicate holds, in list order.
+template <typename ChannelType, typename Predicate>
+std::vector<ChannelType> filterChannels(const std::vector<ChannelType>& channels, Predicate&& predicate)
+{
+    std::vector<ChannelType> matching;
+    std::copy_if(channels.begin(), channels.end(), std::back_inserter(matching), std::forward<Predicate>(predicate));
+    return matching;
+}
+
+// The first channel of that name.
+template <typename ChannelType>
+std::optional<ChannelType> findChannelByName(const std::vector<ChannelType>& channels, std::string_view name)
+{
+    const auto found = std::find_if(channels.begin(), channels.end(), getChannelsMatchingName(name));
+    if (found == channels.end())
+        return std::nullopt;
+    return *found;
+}
+
+// The first channel of each name; none unless both are there.
+template <typename ChannelType>
+std::optional<std::pair<ChannelType, ChannelType>> findChannelsByName(
+    const std::vector<ChannelType>& channels, const std::string& first, const std::string& second)
+{
+    return utils::optional::zip(findChannelByName(channels, first), findChannelByName(channels, second));
+}
+
+} // namespace vov
