@@ -54,12 +54,7 @@ std::string readAll(const fs::path& file)
     return text.str();
 }
 
-unexpected<std::int32_t> notSupported()
-{
-    return unexpected(AudioStatus::notSupported);
-}
-
-class AlsaAudioDeviceService final : public AudioDeviceService
+class AlsaAudioDeviceService final : public NoAudioDeviceService
 {
 public:
     explicit AlsaAudioDeviceService(AlsaEnvironment environment)
@@ -110,17 +105,8 @@ public:
         return notSupported();
     }
 
-    Result<void> setNominalSampleRate(AudioObjectId, double) override { return notSupported(); }
-    Result<std::uint32_t> getClockSource(AudioObjectId) override { return notSupported(); }
-    Result<void> setClockSource(AudioObjectId, std::uint32_t) override { return notSupported(); }
-    Result<std::vector<std::uint32_t>> getClockSources(AudioObjectId) override { return notSupported(); }
-    Result<std::vector<AudioObjectId>> getStreams(AudioObjectId) override { return notSupported(); }
-    Result<AudioStreamFormat> getStreamFormat(AudioObjectId) override { return notSupported(); }
-    Result<void> setStreamFormat(AudioObjectId, const AudioStreamFormat&) override { return notSupported(); }
-    Result<std::vector<AudioStreamFormatRange>> getAvailableStreamFormats(AudioObjectId) override
-    {
-        return notSupported();
-    }
+    // Setting the rate, the clock source and the stream formats stays "not supported": ALSA
+    // has no way to change them on a USB interface from outside an open stream.
 
     Result<ListenerId> addListener(AudioObjectId object, AudioProperty property, Listener listener) override
     {

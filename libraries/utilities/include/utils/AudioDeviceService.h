@@ -110,8 +110,9 @@ public:
 };
 
 // A service without devices, for platforms (or builds) that have no audio back end: it lists
-// nothing, and every other operation reports AudioStatus::notSupported.
-class NoAudioDeviceService final : public AudioDeviceService
+// nothing, and every other operation reports AudioStatus::notSupported. Back ends that can do
+// only part of the job derive from it and override what they support.
+class NoAudioDeviceService : public AudioDeviceService
 {
 public:
     Result<std::vector<AudioObjectId>> getDevices() override { return std::vector<AudioObjectId> {}; }
@@ -133,7 +134,7 @@ public:
     Result<ListenerId> addListener(AudioObjectId, AudioProperty, Listener) override { return notSupported(); }
     Result<void> removeListener(ListenerId) override { return notSupported(); }
 
-private:
+protected:
     static unexpected<std::int32_t> notSupported() { return unexpected(AudioStatus::notSupported); }
 };
 
