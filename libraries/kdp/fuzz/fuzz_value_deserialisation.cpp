@@ -4,6 +4,8 @@
 #include "kdp/appspace/Deserialiser.h"
 #include "kdp/appspace/Serialiser.h"
 
+#include "testsupport/FuzzInput.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,29 +16,7 @@ using namespace kdp::appspace;
 namespace
 {
 
-class InputBytes
-{
-public:
-    InputBytes(const std::uint8_t* data, std::size_t size)
-        : data(data)
-        , size(size)
-    {
-    }
-
-    std::uint8_t next() noexcept { return position < size ? data[position++] : 0; }
-    std::vector<std::byte> rest() const
-    {
-        std::vector<std::byte> bytes;
-        for (auto i = position; i < size; ++i)
-            bytes.push_back(static_cast<std::byte>(data[i]));
-        return bytes;
-    }
-
-private:
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t position = 0;
-};
+using InputBytes = testsupport::FuzzInput;
 
 Type makeType(InputBytes& input, int depth)
 {

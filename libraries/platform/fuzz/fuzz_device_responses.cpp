@@ -2,6 +2,8 @@
 // bounds, nor loop for ever: every answer comes from the fuzz input.
 #include "pal/DeviceBase.h"
 
+#include "testsupport/FuzzInput.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -11,24 +13,7 @@
 namespace
 {
 
-class InputBytes
-{
-public:
-    InputBytes(const std::uint8_t* data, std::size_t size)
-        : data(data)
-        , size(size)
-    {
-    }
-
-    bool empty() const noexcept { return position >= size; }
-    std::uint8_t next() noexcept { return empty() ? 0 : data[position++]; }
-    std::uint16_t next16() noexcept { return static_cast<std::uint16_t>(next() | next() << 8); }
-
-private:
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t position = 0;
-};
+using InputBytes = testsupport::FuzzInput;
 
 // Each answer: a control byte (bit 7: refuse with the low bits as status; bit 6: fill the whole
 // capacity, else a length byte follows), then the response bytes.

@@ -5,6 +5,8 @@
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"
 
+#include "testsupport/FuzzInput.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,25 +16,6 @@
 
 namespace
 {
-
-class InputBytes
-{
-public:
-    InputBytes(const std::uint8_t* data, std::size_t size)
-        : data(data)
-        , size(size)
-    {
-    }
-
-    std::uint8_t next() noexcept { return position < size ? data[position++] : 0; }
-    std::uint16_t next16() noexcept { return static_cast<std::uint16_t>(next() | next() << 8); }
-    std::uint32_t next32() noexcept { return static_cast<std::uint32_t>(next16() | next16() << 16); }
-
-private:
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t position = 0;
-};
 
 void check(const std::vector<vov::MeterLevel>& readings)
 {
@@ -45,7 +28,7 @@ void check(const std::vector<vov::MeterLevel>& readings)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    InputBytes input(data, size);
+    testsupport::FuzzInput input(data, size);
 
     auto state = deviceemulator::makeStandardDevice();
     state.peaks.bitResolution = input.next();
