@@ -232,3 +232,10 @@ TEST_F(TypedAccessTest, SubscriptionsSeeTheirOwnMemberConverted)
     EXPECT_EQ(calls, (std::vector<std::string> { "first", "second", "other" }));
     EXPECT_EQ(changes.back(), std::make_pair(Value(std::uint8_t(40)), Value(std::uint8_t(4))));
 }
+
+TEST(TypedAccessMessages, KeysAndMissingFieldsPrintAsText)
+{
+    EXPECT_EQ(fmt::format("'{}'", EnumKey("eBrightness_Low")), "'eBrightness_Low'");
+    EXPECT_EQ(fmt::format("{}", FieldNotFound { "x" }), "field 'x' not found");
+    EXPECT_EQ(fmt::format("{:>4}", Path::Identifier("ab")), "  ab");
+}

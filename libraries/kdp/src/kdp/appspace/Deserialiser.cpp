@@ -74,7 +74,7 @@ std::string format_as(const DeserialisationError& error)
     return std::visit(
         utils::variant::Visitor {
             [](const utils::StreamExhausted&) { return std::string("stream exhausted"); },
-            [](const FieldNotFound& e) { return fmt::format("field '{}' not found", e.name); },
+            [](const FieldNotFound& e) { return fmt::format("{}", e); },
             [](const ValueIsNotExpectedType&) { return std::string("value is not of the expected type"); },
             [](const EnumRequiresUnderlyingType&) { return std::string("enum requires an underlying type"); },
             [](const MissingIndexForBit&) { return std::string("missing index for bit"); },

@@ -9,15 +9,20 @@ namespace kdp::appspace
 namespace
 {
 
-// Where a path walk has got to. `bitNumbered` is set once the path has given a bit its number
-// (an element of a bit array, or a named bit).
-struct Position
+// The walk of a path from its member, one segment at a time.
+struct PathVisitor
 {
-    std::vector<Path::Segment> segments;
-    ByteRange byteRange;
-    Type type;
-    bool bitNumbered = false;
+    // Where the walk has got to. `bitNumbered` is set once the path has given a bit its number
+    // (an element of a bit array, or a named bit).
+    struct State
+    {
+        std::vector<Path::Segment> segments;
+        ByteRange byteRange;
+        Type type;
+        bool bitNumbered = false;
+    };
 };
+using Position = PathVisitor::State;
 
 std::optional<ByteRange> window(std::size_t begin, std::uint64_t offset, std::uint64_t size) noexcept
 {

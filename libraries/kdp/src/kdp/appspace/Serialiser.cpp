@@ -157,7 +157,7 @@ utils::Result<void> SerialiserVisitor::writeEnum(const Enum& type, const Value& 
         return utils::unexpected(SerialisationError::incompatibleValue(type, value));
     const auto enumerator = type.value(*key);
     if (! enumerator)
-        return utils::unexpected(SerialisationError::withContext("no matching enumerator found for '{}'", key->text()));
+        return utils::unexpected(SerialisationError::withContext("no matching enumerator found for '{}'", *key));
     if (! type.underlyingType())
         return utils::unexpected(
             SerialisationError::withContext("enum '{}' has no underlying type to write", type.name()));

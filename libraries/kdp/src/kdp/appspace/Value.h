@@ -6,6 +6,7 @@
 #include "utils/Expected.h"
 #include "utils/Variant.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json_fwd.hpp>
 
 #include <compare>
@@ -272,5 +273,27 @@ struct std::hash<kdp::appspace::EnumKey>
     std::size_t operator()(const kdp::appspace::EnumKey& key) const noexcept
     {
         return std::hash<std::string> {}(key.text());
+    }
+};
+
+// In messages a key prints as its text and a missing field as "field '<name>' not found".
+template <>
+struct fmt::formatter<kdp::appspace::EnumKey> : fmt::formatter<std::string_view>
+{
+    template <typename FormatContext>
+    auto format(const kdp::appspace::EnumKey& key, FormatContext& context) const
+    {
+        return fmt::formatter<std::string_view>::format(key.text(), context);
+    }
+};
+
+template <>
+struct fmt::formatter<kdp::appspace::FieldNotFound> : fmt::formatter<std::string_view>
+{
+    template <typename FormatContext>
+    auto format(const kdp::appspace::FieldNotFound& error, FormatContext& context) const
+    {
+        const auto text = fmt::format("field '{}' not found", error.name);
+        return fmt::formatter<std::string_view>::format(text, context);
     }
 };
