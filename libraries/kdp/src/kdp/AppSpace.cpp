@@ -217,7 +217,7 @@ utils::Result<void> AppSpace::requestToSet(const View& view, const Value& value)
     return device->notify(view.member->notifyDevice);
 }
 
-void AppSpace::requestToSetBool(const std::string& name, bool value, int index)
+void AppSpace::requestToSetElement(const std::string& name, const appspace::Value& value, int index)
 {
     const auto* member = membersAccess.findMember(name);
     if (member == nullptr)
@@ -225,18 +225,17 @@ void AppSpace::requestToSetBool(const std::string& name, bool value, int index)
     const auto element = appspace::getView(*member)[index];
     if (! element)
         return;
-    (void)requestToSet(*element, Value(value));
+    (void)requestToSet(*element, value);
+}
+
+void AppSpace::requestToSetBool(const std::string& name, bool value, int index)
+{
+    requestToSetElement(name, Value(value), index);
 }
 
 void AppSpace::requestToSetInt(const std::string& name, int value, int index)
 {
-    const auto* member = membersAccess.findMember(name);
-    if (member == nullptr)
-        return;
-    const auto element = appspace::getView(*member)[index];
-    if (! element)
-        return;
-    (void)requestToSet(*element, Value(std::int32_t(value)));
+    requestToSetElement(name, Value(std::int32_t(value)), index);
 }
 
 void AppSpace::notify(unsigned int notificationBits)

@@ -272,6 +272,7 @@ public:
     }
 
 private:
+    void requestToSetElement(const std::string& name, const appspace::Value& value, int index);
     appspace::Cache readImage() const;
     utils::Result<appspace::View> resolve(const appspace::Path& path) const;
     utils::Result<appspace::Value> readValue(const appspace::Path& path) const;
