@@ -4,7 +4,8 @@ ASAN_DIR    ?= build/asan
 FUZZ_DIR    ?= build/fuzz
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
-GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
+# Evaluated when used, so a Ninja installed by the deps step is picked up on a fresh machine.
+GENERATOR    = $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
 RELEASE_DIR ?= build/release
 
