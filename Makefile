@@ -27,7 +27,7 @@ build: configure
 
 asan: deps
 	@test -f $(ASAN_DIR)/CMakeCache.txt || cmake -S . -B $(ASAN_DIR) -G "$(GENERATOR)" \
-	    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+	    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \
 	    -DKC_SANITIZE=ON -DKC_WITH_JUCE=OFF -DKC_BENCHMARKS=OFF
 	cmake --build $(ASAN_DIR) --parallel $(JOBS)
 

@@ -13,6 +13,10 @@ function(kc_add_test name)
     cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LINK" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest)
+    # Parsing these headers costs seconds per test file; precompiled once per executable, they
+    # keep a build on a two-core machine inside its time.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <fmt/format.h>
+                              <functional> <map> <memory> <optional> <string> <vector>)
     if(NOT "test_support_main" IN_LIST ARG_LINK AND NOT "test_support_juce" IN_LIST ARG_LINK)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
