@@ -7,15 +7,15 @@ using nlohmann::json;
 
 namespace
 {
-Metadata withSpecification(const char* specification)
+Metadata withDeviceSection(const char* deviceSection)
 {
-    return Metadata(std::string(R"({"device-specification": )") + specification + "}");
+    return Metadata(std::string(R"({"device-specification": )") + deviceSection + "}");
 }
 } // namespace
 
 TEST(Metadata, EmptyDocumentsGiveNothing)
 {
-    for (const auto& metadata : { Metadata(), Metadata("{}"), withSpecification("5") })
+    for (const auto& metadata : { Metadata(), Metadata("{}"), withDeviceSection("5") })
     {
         EXPECT_EQ(getProductName(metadata), std::nullopt);
         EXPECT_TRUE(getSources(metadata).empty());
@@ -47,7 +47,7 @@ TEST(Metadata, CopiesShareOneDocument)
 
 TEST(Metadata, ChannelListsPreferTheCurrentKeys)
 {
-    const auto both = withSpecification(R"({"sources": [{"name": "New"}], "physical-inputs": [{"name": "Old"}],
+    const auto both = withDeviceSection(R"({"sources": [{"name": "New"}], "physical-inputs": [{"name": "Old"}],
                                             "physical-outputs": [{"name": "Out"}]})");
     ASSERT_EQ(getSources(both).size(), 1u);
     EXPECT_EQ(getSources(both)[0].name, "New");
@@ -57,7 +57,7 @@ TEST(Metadata, ChannelListsPreferTheCurrentKeys)
 
 TEST(Metadata, ReadsChannelsWithEveryKey)
 {
-    const auto metadata = withSpecification(R"({"product-name": "Box", "sources": [
+    const auto metadata = withDeviceSection(R"({"product-name": "Box", "sources": [
         {"name": "Analogue 1", "type": "analogue", "router-pin": 128, "peak-index": 3, "static-source": "Host 1",
          "mixer-input-index": 2, "mixer-output-index": 5, "default": 1,
          "controls": {"air": {"struct": "APP_SPACE", "member": "air", "index": 1},
@@ -84,17 +84,17 @@ TEST(Metadata, ReadsChannelsWithEveryKey)
 
 TEST(Metadata, KeysOfTheWrongKindRaiseTypeErrors)
 {
-    EXPECT_EQ(getProductName(withSpecification(R"({"product-name": 5})")), std::nullopt);
-    EXPECT_THROW(getSources(withSpecification(R"({"sources": [{"name": 5}]})")), json::type_error);
-    EXPECT_THROW(getSources(withSpecification(R"({"sources": [{"router-pin": "1"}]})")), json::type_error);
-    EXPECT_THROW(getSources(withSpecification(R"({"sources": [{"controls": []}]})")), json::type_error);
+    EXPECT_EQ(getProductName(withDeviceSection(R"({"product-name": 5})")), std::nullopt);
+    EXPECT_THROW(getSources(withDeviceSection(R"({"sources": [{"name": 5}]})")), json::type_error);
+    EXPECT_THROW(getSources(withDeviceSection(R"({"sources": [{"router-pin": "1"}]})")), json::type_error);
+    EXPECT_THROW(getSources(withDeviceSection(R"({"sources": [{"controls": []}]})")), json::type_error);
     EXPECT_THROW(
-        getAvailableSampleRates(withSpecification(R"({"available-sample-rates": ["48000"]})")), json::type_error);
+        getAvailableSampleRates(withDeviceSection(R"({"available-sample-rates": ["48000"]})")), json::type_error);
 }
 
 TEST(Metadata, ListsWalkValuesAsTheJsonLibraryDoes)
 {
-    const auto metadata = withSpecification(R"({
+    const auto metadata = withDeviceSection(R"({
         "mixes": {"b": {"name": "B", "mixer-source-left": "L", "mixer-source-right": "R"}, "a": {"name": "A"}},
         "clocks": {"name": "Internal", "id": 1},
         "stereo-sources": null,

@@ -14,8 +14,8 @@ using nlohmann::json;
 
 const json* findInDeviceSpecification(const Metadata& metadata, std::string_view key)
 {
-    const auto* specification = getDeviceSpecification(metadata);
-    return specification == nullptr ? nullptr : findKey(*specification, key);
+    const auto* deviceSection = getDeviceSpecification(metadata);
+    return deviceSection == nullptr ? nullptr : findKey(*deviceSection, key);
 }
 
 // Walks a value as the JSON library does: an array's elements, an object's values, nothing for

@@ -94,23 +94,23 @@ json buildEnum(const Enum& enumeration)
 
 MetadataBuilder::MetadataBuilder(std::string_view productName)
 {
-    specification.productName = productName;
+    deviceSection.productName = productName;
     structs.emplace_back("APP_SPACE", Struct {});
 }
 
 void MetadataBuilder::addSource(metadata::Channel channel)
 {
-    specification.sources.push_back(std::move(channel));
+    deviceSection.sources.push_back(std::move(channel));
 }
 
 void MetadataBuilder::addDestination(metadata::Channel channel)
 {
-    specification.destinations.push_back(std::move(channel));
+    deviceSection.destinations.push_back(std::move(channel));
 }
 
 void MetadataBuilder::addMix(metadata::Mix mix)
 {
-    specification.mixes.push_back(std::move(mix));
+    deviceSection.mixes.push_back(std::move(mix));
 }
 
 void MetadataBuilder::addEnum(std::string name, Enum enumeration)
@@ -210,10 +210,10 @@ metadata::Metadata MetadataBuilder::build() const
 {
     json document;
     document["device-specification"] = {
-        { "product-name", specification.productName },
-        { "sources", json(specification.sources) },
-        { "destinations", json(specification.destinations) },
-        { "mixes", json(specification.mixes) },
+        { "product-name", deviceSection.productName },
+        { "sources", json(deviceSection.sources) },
+        { "destinations", json(deviceSection.destinations) },
+        { "mixes", json(deviceSection.mixes) },
     };
     document["structs"] = json::object();
     for (const auto& [name, structure] : structs)

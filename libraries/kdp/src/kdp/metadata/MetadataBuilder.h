@@ -85,7 +85,7 @@ public:
     // Lays each struct's members out back to back, in the order they were added.
     metadata::Metadata build() const;
 
-    DeviceSpecification specification;
+    DeviceSpecification deviceSection;
     NamedEntries<Struct> structs;
     NamedEntries<Enum> enums;
 };
