@@ -1,8 +1,8 @@
 #pragma once
 
 // One device's metadata document, parsed once and shared by every copy. The free functions read
-// the "device-specification" part into records; they read the document on every call and keep
-// nothing.
+// the document's device section (channels, mixes, clocks) into records; they read the document
+// on every call and keep nothing.
 
 #include "kdp/metadata/MetadataRecords.h"
 #include "utils/Hertz.h"

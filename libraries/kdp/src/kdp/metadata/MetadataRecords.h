@@ -1,6 +1,6 @@
 #pragma once
 
-// The records of a device's "device-specification": its channels, stereo pairs, mixes and clocks,
+// The records of a device's description section: its channels, stereo pairs, mixes and clocks,
 // with their JSON forms. Reading a key of the wrong JSON kind raises the JSON library's type error.
 
 #include <nlohmann/json_fwd.hpp>
