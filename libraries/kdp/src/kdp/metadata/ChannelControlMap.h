@@ -1,0 +1,30 @@
+#pragma once
+
+// The controls of every channel of one side of a device, keyed by the channel's identifier. The
+// identifier type is a template parameter so that this layer need not know the device layer's
+// source and destination identifiers.
+
+#include "kdp/metadata/MetadataRecords.h"
+
+#include <map>
+#include <utility>
+
+namespace kdp::metadata
+{
+
+template <typename ChannelId>
+using ChannelControlMap = std::map<ChannelId, ControlMap>;
+
+// A channel already in the map only gains the control names it lacks: maps are built from the
+// channels' own controls first and their stereo pairs' after, and a channel's own field must win.
+template <typename ChannelId>
+void addControlMapEntry(ChannelControlMap<ChannelId>& map, const std::pair<ChannelId, ControlMap>& entry)
+{
+    const auto [existing, inserted] = map.try_emplace(entry.first, entry.second);
+    if (inserted)
+        return;
+    for (const auto& control : entry.second)
+        existing->second.insert(control);
+}
+
+} // namespace kdp::metadata
