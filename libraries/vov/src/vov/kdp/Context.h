@@ -1,0 +1,154 @@
+#pragma once
+
+// What a device behaviour may touch of its device: the transport's identity, firmware segments
+// and meters, the description's channels, links, mixes and channel controls, the app space, the
+// listener through which it reports changes, and subscriptions to app-space members, channel
+// controls and the clock source.
+//
+// Owned by the device's task sequencer thread: built before any device operation can reach it,
+// then called only there. Subscriber callbacks run inside the app space's change report.
+
+#include "vov/Channel.h"
+#include "vov/DeviceListener.h"
+#include "vov/Firmware.h"
+#include "vov/Identifiers.h"
+#include "vov/Routing.h"
+
+#include "kdp/appspace/Value.h"
+#include "kdp/metadata/Metadata.h"
+#include "kdp/metadata/MetadataRecords.h"
+#include "utils/Error.h"
+#include "utils/Level.h"
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kdp
+{
+class AppSpace;
+}
+
+namespace vov::kdp
+{
+
+namespace metadata
+{
+struct StereoMixIndex;
+}
+
+class Context
+{
+public:
+    class Device;
+
+    virtual ~Context() = default;
+
+    virtual Device& device() = 0;
+    virtual const Device& device() const = 0;
+    // Never null, and the same object for the context's whole life.
+    virtual DeviceListener* listener() = 0;
+    // The context never detects a clock-source change itself: its strategy tells it.
+    virtual void onClockSourceChanged() = 0;
+};
+
+class Context::Device
+{
+public:
+    // One changed element of an app-space member, with its indices as the app space gave them.
+    struct AppspaceMemberChanged
+    {
+        std::string member;
+        std::vector<int> indices;
+        ::kdp::appspace::Value newValue;
+        ::kdp::appspace::Value oldValue;
+    };
+
+    // The control of one channel changed; the previous value is not carried.
+    struct ChannelControlChanged
+    {
+        SourceOrDestinationId channel;
+        std::string control;
+        ::kdp::appspace::Value value;
+    };
+
+    struct ClockSourceChanged
+    {
+    };
+
+    using AppspaceMemberCallback = std::function<void(Context&, const AppspaceMemberChanged&)>;
+    using ChannelControlCallback = std::function<void(Context&, const ChannelControlChanged&)>;
+    using ClockSourceCallback = std::function<void(Context&, const ClockSourceChanged&)>;
+
+    using InputLink = ChannelLink<Channel<SourceId>>;
+    using OutputLink = ChannelLink<Channel<DestinationId>>;
+    using MixIndexMap = std::map<MixId, metadata::StereoMixIndex>;
+
+    virtual ~Device() = default;
+
+    virtual ProductId getProductId() const = 0;
+    virtual std::vector<FirmwareSegment> getFirmwareSegments() const = 0;
+    virtual utils::Result<void> updateFirmwareSegment(
+        const FirmwareSegment& segment, const std::vector<std::byte>& image)
+        = 0;
+    virtual utils::Result<std::vector<std::byte>> downloadFirmwareSegment(const FirmwareSegment& segment) const = 0;
+
+    virtual std::vector<Channel<SourceId>> getSources() const = 0;
+    virtual std::vector<Channel<DestinationId>> getDestinations() const = 0;
+    virtual std::vector<InputLink> getInputLinks() const = 0;
+    virtual std::vector<OutputLink> getOutputLinks() const = 0;
+    virtual std::vector<Mix> getMixes() const = 0;
+    virtual MixIndexMap getMixIndexMap() const = 0;
+
+    virtual ::kdp::AppSpace& appSpace() = 0;
+    virtual const ::kdp::AppSpace& appSpace() const = 0;
+    // A copy of the handle: every copy shares one parsed description.
+    virtual ::kdp::metadata::Metadata metadata() const = 0;
+
+    // The device's meters, read afresh on every call.
+    virtual std::vector<utils::Level> getLevels() const = 0;
+
+    // Fails with ControlNotSupportedOnChannel when the channel has no such control.
+    virtual utils::Result<::kdp::metadata::AppSpaceField> getAppSpaceFieldForChannelControl(
+        SourceOrDestinationId channel, const std::string& control) const
+        = 0;
+    // Sources before destinations, each kind in identifier order.
+    virtual std::vector<SourceOrDestinationId> getChannelsWhichHaveControl(const std::string& control) const = 0;
+
+    // Subscriptions last as long as the context; each name keeps its callbacks in the order
+    // they came. Every callback of a member hears every change of that member.
+    virtual void subscribeToAppspaceMember(const std::string& member, AppspaceMemberCallback callback) = 0;
+    virtual void subscribeToClockSource(ClockSourceCallback callback) = 0;
+    virtual void subscribeToChannelControl(const std::string& control, ChannelControlCallback callback) = 0;
+
+    // The behaviour's notify is called with each record. The callback holds the behaviour by
+    // reference: behaviours are built in place inside their holders, never move, and live as
+    // long as the context.
+    template <typename Behaviour>
+    requires requires(Behaviour& b, Context& c, const AppspaceMemberChanged& r) { b.notify(c, r); }
+    void subscribeToAppspaceMember(Behaviour& behaviour, const std::string& member)
+    {
+        subscribeToAppspaceMember(member,
+            [&behaviour](Context& context, const AppspaceMemberChanged& change) { behaviour.notify(context, change); });
+    }
+
+    template <typename Behaviour>
+    requires requires(Behaviour& b, Context& c, const ChannelControlChanged& r) { b.notify(c, r); }
+    void subscribeToChannelControl(Behaviour& behaviour, const std::string& control)
+    {
+        subscribeToChannelControl(control,
+            [&behaviour](Context& context, const ChannelControlChanged& change) { behaviour.notify(context, change); });
+    }
+
+    template <typename Behaviour>
+    requires requires(Behaviour& b, Context& c, const ClockSourceChanged& r) { b.notify(c, r); }
+    void subscribeToClockSource(Behaviour& behaviour)
+    {
+        subscribeToClockSource(
+            [&behaviour](Context& context, const ClockSourceChanged& change) { behaviour.notify(context, change); });
+    }
+};
+
+} // namespace vov::kdp

@@ -1,0 +1,84 @@
+#include "vov/kdp/ChangeBroadcasterWrapper.h"
+#include "vov/kdp/Context.h"
+
+#include "TestDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using testdevice::TestDevice;
+using Heard = std::vector<std::string>;
+
+class InputListener : public vov::DeviceListener
+{
+public:
+    void onPhantomPowerChanged(vov::SourceId source, bool on) override
+    {
+        heard.push_back(fmt::format("phantom {} {}", source.value(), on));
+    }
+    void onPadChanged(vov::SourceId source, bool on) override
+    {
+        heard.push_back(fmt::format("pad {} {}", source.value(), on));
+    }
+    void onMultiAutoGainChannelsChanged(const std::vector<vov::SourceId>& sources) override
+    {
+        heard.push_back(fmt::format("auto gain on {} inputs", sources.size()));
+    }
+
+    Heard heard;
+};
+
+class BroadcasterWrapper : public ::testing::Test
+{
+protected:
+    void SetUp() override { device->addListener(listener); }
+    void TearDown() override { device->removeListener(listener); }
+
+    std::shared_ptr<TestDevice> device = std::make_shared<TestDevice>();
+    vov::kdp::ChangeBroadcasterWrapper wrapper { vov::KdpDevice::ChangeBroadcaster(device.get()) };
+    InputListener listener;
+};
+
+TEST_F(BroadcasterWrapper, ReportsMadeInOneDeviceTaskReachListenersInOrderAfterThatTask)
+{
+    const auto heardDuringTask = device->getTaskSequencer()
+                                     .push(
+                                         [&]
+                                         {
+                                             vov::DeviceListener& reporter = wrapper;
+                                             reporter.onPhantomPowerChanged(vov::SourceId(2), true);
+                                             {
+                                                 // The reporter's values may go as soon as it returns.
+                                                 const std::vector<vov::SourceId> sources { vov::SourceId(1),
+                                                     vov::SourceId(2) };
+                                                 reporter.onMultiAutoGainChannelsChanged(sources);
+                                             }
+                                             reporter.onPadChanged(vov::SourceId(2), false);
+                                             return listener.heard;
+                                         })
+                                     .get();
+    testdevice::drain(device->getTaskSequencer());
+
+    EXPECT_TRUE(heardDuringTask.empty());
+    EXPECT_EQ(listener.heard, (Heard { "phantom 2 true", "auto gain on 2 inputs", "pad 2 false" }));
+}
+
+TEST_F(BroadcasterWrapper, AnEmptyBroadcasterDropsReports)
+{
+    vov::kdp::ChangeBroadcasterWrapper empty { vov::KdpDevice::ChangeBroadcaster() };
+    empty.onPhantomPowerChanged(vov::SourceId(1), true);
+    wrapper.onPadChanged(vov::SourceId(1), true);
+    testdevice::drain(device->getTaskSequencer());
+
+    EXPECT_EQ(listener.heard, (Heard { "pad 1 true" }));
+}
+
+} // namespace
