@@ -49,22 +49,19 @@ protected:
 
 TEST_F(BroadcasterWrapper, ReportsMadeInOneDeviceTaskReachListenersInOrderAfterThatTask)
 {
-    const auto heardDuringTask = device->getTaskSequencer()
-                                     .push(
-                                         [&]
-                                         {
-                                             vov::DeviceListener& reporter = wrapper;
-                                             reporter.onPhantomPowerChanged(vov::SourceId(2), true);
-                                             {
-                                                 // The reporter's values may go as soon as it returns.
-                                                 const std::vector<vov::SourceId> sources { vov::SourceId(1),
-                                                     vov::SourceId(2) };
-                                                 reporter.onMultiAutoGainChannelsChanged(sources);
-                                             }
-                                             reporter.onPadChanged(vov::SourceId(2), false);
-                                             return listener.heard;
-                                         })
-                                     .get();
+    const auto reportTwice = [&]
+    {
+        vov::DeviceListener& reporter = wrapper;
+        reporter.onPhantomPowerChanged(vov::SourceId(2), true);
+        {
+            // The reporter's values may go as soon as it returns.
+            const std::vector<vov::SourceId> sources { vov::SourceId(1), vov::SourceId(2) };
+            reporter.onMultiAutoGainChannelsChanged(sources);
+        }
+        reporter.onPadChanged(vov::SourceId(2), false);
+        return listener.heard;
+    };
+    const auto heardDuringTask = device->getTaskSequencer().push(reportTwice).get();
     testdevice::drain(device->getTaskSequencer());
 
     EXPECT_TRUE(heardDuringTask.empty());

@@ -13,6 +13,7 @@
 #include "vov/Firmware.h"
 #include "vov/Identifiers.h"
 #include "vov/Routing.h"
+#include "vov/kdp/metadata/DeviceFacts.h"
 
 #include "kdp/appspace/Value.h"
 #include "kdp/metadata/Metadata.h"
@@ -22,7 +23,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -33,11 +33,6 @@ class AppSpace;
 
 namespace vov::kdp
 {
-
-namespace metadata
-{
-struct StereoMixIndex;
-}
 
 class Context
 {
@@ -84,7 +79,7 @@ public:
 
     using InputLink = ChannelLink<Channel<SourceId>>;
     using OutputLink = ChannelLink<Channel<DestinationId>>;
-    using MixIndexMap = std::map<MixId, metadata::StereoMixIndex>;
+    using MixIndexMap = metadata::MixIndexMap;
 
     virtual ~Device() = default;
 
@@ -112,8 +107,7 @@ public:
 
     // Fails with ControlNotSupportedOnChannel when the channel has no such control.
     virtual utils::Result<::kdp::metadata::AppSpaceField> getAppSpaceFieldForChannelControl(
-        SourceOrDestinationId channel, const std::string& control) const
-        = 0;
+        SourceOrDestinationId channel, const std::string& control) const = 0;
     // Sources before destinations, each kind in identifier order.
     virtual std::vector<SourceOrDestinationId> getChannelsWhichHaveControl(const std::string& control) const = 0;
 

@@ -1,0 +1,260 @@
+#include "vov/kdp/KdpContext.h"
+
+#include "vov/Exception.h"
+#include "vov/MeterLevels.h"
+#include "vov/Result.h"
+#include "vov/kdp/ChangeBroadcasterWrapper.h"
+#include "vov/kdp/FirmwareSegments.h"
+#include "vov/kdp/metadata/DeviceFacts.h"
+
+#include "kdp/AppSpace.h"
+#include "kdp/NvmSegmentFacade.h"
+#include "pal/Device.h"
+
+#include <deque>
+#include <unordered_map>
+#include <utility>
+
+namespace vov::kdp
+{
+
+class KdpContext::Impl final : public Context::Device, public ::kdp::AppSpace::Listener
+{
+public:
+    Impl(Context& owner, Pal::Device& device, std::shared_ptr<::kdp::AppSpace> appSpace,
+        ::kdp::metadata::Metadata metadata, KdpDevice::ChangeBroadcaster broadcaster);
+    ~Impl() override;
+
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    ProductId getProductId() const override { return device.getProductId(); }
+    std::vector<FirmwareSegment> getFirmwareSegments() const override { return firmware::getSegments(device); }
+
+    utils::Result<void> updateFirmwareSegment(
+        const FirmwareSegment& segment, const std::vector<std::byte>& image) override
+    {
+        return ::kdp::NvmSegmentFacade(device, segment.name).update(image);
+    }
+
+    utils::Result<std::vector<std::byte>> downloadFirmwareSegment(const FirmwareSegment& segment) const override
+    {
+        return ::kdp::NvmSegmentFacade(device, segment.name).download();
+    }
+
+    std::vector<Channel<SourceId>> getSources() const override { return sources; }
+    std::vector<Channel<DestinationId>> getDestinations() const override { return destinations; }
+    std::vector<InputLink> getInputLinks() const override { return inputLinks; }
+    std::vector<OutputLink> getOutputLinks() const override { return outputLinks; }
+    std::vector<Mix> getMixes() const override;
+    MixIndexMap getMixIndexMap() const override { return mixIndexMap; }
+
+    ::kdp::AppSpace& appSpace() override { return *sharedAppSpace; }
+    const ::kdp::AppSpace& appSpace() const override { return *sharedAppSpace; }
+    ::kdp::metadata::Metadata metadata() const override { return description; }
+
+    std::vector<utils::Level> getLevels() const override { return getLevelsFromDevice(device); }
+
+    utils::Result<::kdp::metadata::AppSpaceField> getAppSpaceFieldForChannelControl(
+        SourceOrDestinationId channel, const std::string& control) const override;
+    std::vector<SourceOrDestinationId> getChannelsWhichHaveControl(const std::string& control) const override;
+
+    void subscribeToAppspaceMember(const std::string& member, AppspaceMemberCallback callback) override
+    {
+        memberSubscribers[member].push_back(std::move(callback));
+    }
+
+    void subscribeToClockSource(ClockSourceCallback callback) override
+    {
+        clockSourceSubscribers.push_back(std::move(callback));
+    }
+
+    void subscribeToChannelControl(const std::string& control, ChannelControlCallback callback) override
+    {
+        controlSubscribers[control].push_back(std::move(callback));
+    }
+
+    void onAppSpaceMemberChanged(
+        const ::kdp::appspace::Member& member, const ValueChange& change, const std::vector<int>& indices) override;
+
+    void callClockSourceSubscribers();
+
+    ChangeBroadcasterWrapper& getWrapper() noexcept { return wrapper; }
+
+private:
+    // A subscriber may subscribe again while it is being called: a deque keeps the callback that
+    // runs where it is, and a walk by position calls only those that were there when it began.
+    template <typename Callback>
+    using Subscribers = std::deque<Callback>;
+
+    template <typename Callback, typename Record>
+    static void callEach(const Subscribers<Callback>& subscribers, Context& owner, const Record& record)
+    {
+        const auto count = subscribers.size();
+        for (std::size_t i = 0; i < count; ++i)
+            subscribers[i](owner, record);
+    }
+
+    void callControlSubscribers(
+        const ::kdp::appspace::Member& member, const ValueChange& change, const std::vector<int>& indices);
+
+    Context& owner;
+    Pal::Device& device;
+    std::shared_ptr<::kdp::AppSpace> sharedAppSpace;
+    ::kdp::metadata::Metadata description;
+    std::vector<Channel<SourceId>> sources;
+    std::vector<Channel<DestinationId>> destinations;
+    std::vector<InputLink> inputLinks;
+    std::vector<OutputLink> outputLinks;
+    std::vector<metadata::Mix> mixes;
+    MixIndexMap mixIndexMap;
+    // Sources before destinations (the variant's order), control names in byte order: dispatch
+    // walks it in this order, so several channels on one field hear it in this order too.
+    std::map<SourceOrDestinationId, ::kdp::metadata::ControlMap> controlMap;
+    ChangeBroadcasterWrapper wrapper;
+    std::unordered_map<std::string, Subscribers<AppspaceMemberCallback>> memberSubscribers;
+    Subscribers<ClockSourceCallback> clockSourceSubscribers;
+    std::unordered_map<std::string, Subscribers<ChannelControlCallback>> controlSubscribers;
+};
+
+namespace
+{
+
+std::map<SourceOrDestinationId, ::kdp::metadata::ControlMap> mergeControlMaps(const ::kdp::metadata::Metadata& metadata)
+{
+    std::map<SourceOrDestinationId, ::kdp::metadata::ControlMap> merged;
+    for (auto& [id, controls] : metadata::getInputControlMap(metadata))
+        merged.emplace(SourceOrDestinationId(id), std::move(controls));
+    for (auto& [id, controls] : metadata::getOutputControlMap(metadata))
+        merged.emplace(SourceOrDestinationId(id), std::move(controls));
+    return merged;
+}
+
+} // namespace
+
+KdpContext::Impl::Impl(Context& owner, Pal::Device& device, std::shared_ptr<::kdp::AppSpace> appSpace,
+    ::kdp::metadata::Metadata metadata, KdpDevice::ChangeBroadcaster broadcaster)
+    : owner(owner)
+    , device(device)
+    , sharedAppSpace(std::move(appSpace))
+    , description(std::move(metadata))
+    , sources(metadata::convertChannels<SourceId>(::kdp::metadata::getSources(description)))
+    , destinations(metadata::convertChannels<DestinationId>(::kdp::metadata::getDestinations(description)))
+    , inputLinks(metadata::convertLinks(::kdp::metadata::getStereoSources(description), sources))
+    , outputLinks(metadata::convertLinks(::kdp::metadata::getStereoDestinations(description), destinations))
+    , mixes(metadata::getMixes(description))
+    , mixIndexMap(metadata::getMixIndexMap(mixes))
+    , controlMap(mergeControlMaps(description))
+    , wrapper(broadcaster)
+{
+    memberSubscribers.max_load_factor(1.0f);
+    controlSubscribers.max_load_factor(1.0f);
+    // Last: from here on every change the app space reports reaches this context.
+    sharedAppSpace->addListener(*this);
+}
+
+KdpContext::Impl::~Impl()
+{
+    sharedAppSpace->removeListener(*this);
+}
+
+std::vector<Mix> KdpContext::Impl::getMixes() const
+{
+    std::vector<Mix> result;
+    result.reserve(mixes.size());
+    for (const auto& mix : mixes)
+        result.push_back(Mix { mix.id, mix.name, mix.leftSource, mix.rightSource });
+    return result;
+}
+
+utils::Result<::kdp::metadata::AppSpaceField> KdpContext::Impl::getAppSpaceFieldForChannelControl(
+    SourceOrDestinationId channel, const std::string& control) const
+{
+    const auto controls = controlMap.find(channel);
+    if (controls == controlMap.end())
+        return result::error<ControlNotSupportedOnChannel>(control);
+    const auto field = controls->second.find(control);
+    if (field == controls->second.end())
+        return result::error<ControlNotSupportedOnChannel>(control);
+    return field->second;
+}
+
+std::vector<SourceOrDestinationId> KdpContext::Impl::getChannelsWhichHaveControl(const std::string& control) const
+{
+    std::vector<SourceOrDestinationId> channels;
+    for (const auto& [channel, controls] : controlMap)
+        if (controls.contains(control))
+            channels.push_back(channel);
+    return channels;
+}
+
+void KdpContext::Impl::onAppSpaceMemberChanged(
+    const ::kdp::appspace::Member& member, const ValueChange& change, const std::vector<int>& indices)
+{
+    if (const auto subscribers = memberSubscribers.find(member.name); subscribers != memberSubscribers.end())
+    {
+        const auto count = subscribers->second.size();
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const AppspaceMemberChanged record { member.name, indices, change.newValue(), change.oldValue() };
+            subscribers->second[i](owner, record);
+        }
+    }
+    callControlSubscribers(member, change, indices);
+}
+
+void KdpContext::Impl::callControlSubscribers(
+    const ::kdp::appspace::Member& member, const ValueChange& change, const std::vector<int>& indices)
+{
+    // A control names one element: a change of the whole member, or of an element of a
+    // multi-dimensional member, is no control's change.
+    if (indices.size() != 1)
+        return;
+    for (const auto& [channel, controls] : controlMap)
+    {
+        for (const auto& [control, field] : controls)
+        {
+            if (field.member != member.name || field.index != indices.front())
+                continue;
+            const auto subscribers = controlSubscribers.find(control);
+            if (subscribers == controlSubscribers.end())
+                continue;
+            callEach(subscribers->second, owner, ChannelControlChanged { channel, control, change.newValue() });
+        }
+    }
+}
+
+void KdpContext::Impl::callClockSourceSubscribers()
+{
+    callEach(clockSourceSubscribers, owner, ClockSourceChanged {});
+}
+
+KdpContext::KdpContext(Pal::Device& device, std::shared_ptr<::kdp::AppSpace> appSpace,
+    ::kdp::metadata::Metadata metadata, KdpDevice::ChangeBroadcaster broadcaster)
+    : impl(std::make_unique<Impl>(*this, device, std::move(appSpace), std::move(metadata), broadcaster))
+{
+}
+
+KdpContext::~KdpContext() = default;
+
+Context::Device& KdpContext::device()
+{
+    return *impl;
+}
+
+const Context::Device& KdpContext::device() const
+{
+    return *impl;
+}
+
+DeviceListener* KdpContext::listener()
+{
+    return &impl->getWrapper();
+}
+
+void KdpContext::onClockSourceChanged()
+{
+    impl->callClockSourceSubscribers();
+}
+
+} // namespace vov::kdp
