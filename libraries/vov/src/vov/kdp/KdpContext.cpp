@@ -191,13 +191,15 @@ std::vector<SourceOrDestinationId> KdpContext::Impl::getChannelsWhichHaveControl
 void KdpContext::Impl::onAppSpaceMemberChanged(
     const ::kdp::appspace::Member& member, const ValueChange& change, const std::vector<int>& indices)
 {
-    if (const auto subscribers = memberSubscribers.find(member.name); subscribers != memberSubscribers.end())
+    if (const auto found = memberSubscribers.find(member.name); found != memberSubscribers.end())
     {
-        const auto count = subscribers->second.size();
+        // By reference, not through the iterator: a subscription made meanwhile may rehash the table.
+        const auto& subscribers = found->second;
+        const auto count = subscribers.size();
         for (std::size_t i = 0; i < count; ++i)
         {
             const AppspaceMemberChanged record { member.name, indices, change.newValue(), change.oldValue() };
-            subscribers->second[i](owner, record);
+            subscribers[i](owner, record);
         }
     }
     callControlSubscribers(member, change, indices);
