@@ -34,50 +34,25 @@ namespace detail
 template <typename From, typename To>
 concept PassesAs = std::is_void_v<To> || std::convertible_to<From, To>;
 
-template <typename T, typename Signature>
-inline constexpr bool canGet = false;
-template <typename T, typename R, typename... Args>
-inline constexpr bool canGet<T, R(Args...)> = requires(T& t, Args&&... args) {
-    {
-        t.get(std::forward<Args>(args)...)
-    } -> PassesAs<R>;
-};
+// Whether T has a member function `member` callable with the signature's arguments whose result
+// passes as the signature's result.
+#define VOV_KDP_MEMBER_CALL_TRAIT(trait, member)                                                                      \
+    template <typename T, typename Signature>                                                                          \
+    inline constexpr bool trait = false;                                                                               \
+    template <typename T, typename R, typename... Args>                                                                \
+    inline constexpr bool trait<T, R(Args...)> = requires(T& t, Args&&... args) {                                      \
+        {                                                                                                              \
+            t.member(std::forward<Args>(args)...)                                                                      \
+        } -> PassesAs<R>;                                                                                              \
+    };
 
-template <typename T, typename Signature>
-inline constexpr bool canSet = false;
-template <typename T, typename R, typename... Args>
-inline constexpr bool canSet<T, R(Args...)> = requires(T& t, Args&&... args) {
-    {
-        t.set(std::forward<Args>(args)...)
-    } -> PassesAs<R>;
-};
+VOV_KDP_MEMBER_CALL_TRAIT(canGet, get)
+VOV_KDP_MEMBER_CALL_TRAIT(canSet, set)
+VOV_KDP_MEMBER_CALL_TRAIT(canStart, start)
+VOV_KDP_MEMBER_CALL_TRAIT(canStop, stop)
+VOV_KDP_MEMBER_CALL_TRAIT(canReportState, currentState)
 
-template <typename T, typename Signature>
-inline constexpr bool canStart = false;
-template <typename T, typename R, typename... Args>
-inline constexpr bool canStart<T, R(Args...)> = requires(T& t, Args&&... args) {
-    {
-        t.start(std::forward<Args>(args)...)
-    } -> PassesAs<R>;
-};
-
-template <typename T, typename Signature>
-inline constexpr bool canStop = false;
-template <typename T, typename R, typename... Args>
-inline constexpr bool canStop<T, R(Args...)> = requires(T& t, Args&&... args) {
-    {
-        t.stop(std::forward<Args>(args)...)
-    } -> PassesAs<R>;
-};
-
-template <typename T, typename Signature>
-inline constexpr bool canReportState = false;
-template <typename T, typename R, typename... Args>
-inline constexpr bool canReportState<T, R(Args...)> = requires(T& t, Args&&... args) {
-    {
-        t.currentState(std::forward<Args>(args)...)
-    } -> PassesAs<R>;
-};
+#undef VOV_KDP_MEMBER_CALL_TRAIT
 
 template <typename T, typename Holder>
 concept NotAHolder = ! std::derived_from<std::remove_cvref_t<T>, Holder>;
