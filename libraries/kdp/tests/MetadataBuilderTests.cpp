@@ -1,3 +1,4 @@
+#include "DescriptionText.h"
 #include "kdp/appspace/MetadataParser.h"
 #include "kdp/metadata/MetadataBuilder.h"
 
@@ -18,10 +19,8 @@ const appspace::Enum mode("eMode", Uint8 {}, { { EnumKey("off"), 0 }, { EnumKey(
 TEST(MetadataBuilder, EmptyBuilderWritesNullCollections)
 {
     const auto document = MetadataBuilder("X").build().asJson();
-    EXPECT_EQ(document, json::parse(R"({
-        "device-specification": {"product-name": "X", "sources": [], "destinations": [], "mixes": []},
-        "structs": {"APP_SPACE": {"members": null}},
-        "enums": null})"));
+    EXPECT_EQ(document, json::parse(kdptest::descriptionText(R"({"product-name": "X", "sources": [], "destinations": [], "mixes": []})",
+        R"("structs": {"APP_SPACE": {"members": null}}, "enums": null)")));
 }
 
 TEST(MetadataBuilder, LaysMembersOutBackToBack)
@@ -87,7 +86,7 @@ TEST(MetadataBuilder, WritesNamedBitsAndTheDeviceSpecification)
                               .build();
     EXPECT_EQ(document.asJson()["structs"]["APP_SPACE"]["members"]["flags"],
         json::parse(R"({"type": "uint8", "offset": 0, "size": 1, "bits": {"mute": 0, "solo": 1}})"));
-    EXPECT_EQ(document.asJson()["device-specification"]["sources"], json::parse(R"([
+    EXPECT_EQ(document.asJson()[std::string(metadata::identifiers::deviceSpecification)]["sources"], json::parse(R"([
         {"name": "Analogue 1", "type": "analogue", "router-pin": 128, "controls": {}},
         {"name": "Mixer 1", "type": "mixer", "router-pin": 768, "controls": {}, "mixer-output-index": 0}])"));
     EXPECT_EQ(metadata::getMixes(document), (std::vector<metadata::Mix> { { "Mix A", "Mixer 1", "Mixer 2" } }));

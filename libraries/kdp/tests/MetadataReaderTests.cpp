@@ -1,3 +1,4 @@
+#include "DescriptionText.h"
 #include "kdp/metadata/MetadataBuilder.h"
 #include "kdp/metadata/MetadataReader.h"
 
@@ -101,7 +102,7 @@ TEST_F(MetadataReader, ReadsTheBlobInChunksOfAtMost1024Bytes)
 
 TEST_F(MetadataReader, SmallBlobIsOneChunk)
 {
-    serveMetadata(*emulator, makeMetadataBlob(R"({"device-specification": {"product-name": "X"}})"));
+    serveMetadata(*emulator, makeMetadataBlob(kdptest::descriptionText(R"({"product-name": "X"})")));
     const auto read = getMetadata(*device);
     EXPECT_EQ(getProductName(read), "X");
     ASSERT_EQ(chunkRequests().size(), 1u);
@@ -130,9 +131,10 @@ TEST_F(MetadataReader, BlobMadeByPythonReadsBack)
 {
     const auto python = testsupport::runProcess({ "python3", "-c", R"(
 import base64, json, sys, zlib
-document = {"device-specification": {"product-name": "X", "sources": [{"name": "Ä 1", "router-pin": 129}]}}
+document = json.loads(sys.argv[1])
 sys.stdout.write(base64.b64encode(zlib.compress(json.dumps(document).encode("utf-8"))).decode("ascii"))
-)" });
+)",
+        kdptest::descriptionText(R"({"product-name": "X", "sources": [{"name": "Ä 1", "router-pin": 129}]})") });
     ASSERT_EQ(python.exitCode, 0);
     serveMetadata(*emulator, MetadataBlob { 0, python.output });
     const auto read = getMetadata(*device);

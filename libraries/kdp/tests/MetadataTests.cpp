@@ -1,3 +1,4 @@
+#include "DescriptionText.h"
 #include "kdp/metadata/Metadata.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ namespace
 {
 Metadata withDeviceSection(const char* deviceSection)
 {
-    return Metadata(std::string(R"({"device-specification": )") + deviceSection + "}");
+    return Metadata(kdptest::descriptionText(deviceSection));
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "kdp/metadata/Metadata.h"
 
 #include "../../kdp/tests/AppSpaceFixture.h"
+#include "../../kdp/tests/DescriptionText.h"
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"
 #include "deviceemulator/VendorAppSpace.h"
@@ -29,8 +30,7 @@ namespace contexttest
 // Analogue 1 and Line 1 share the field of "shared"; "Odd 1" has a type the device layer does
 // not know. Peak indices: 0 Analogue 1, 2 Analogue 2 (Line 2 claims it too), 3 Odd 1, 5 Line 1,
 // 7 Headphones 1.
-inline const char* const description = R"({
-  "device-specification": {
+inline const std::string description = kdptest::descriptionText(R"({
     "product-name": "Test Interface",
     "sources": [
       {"name": "Analogue 1", "type": "analogue", "router-pin": 128, "peak-index": 0, "controls": {
@@ -65,8 +65,8 @@ inline const char* const description = R"({
       {"name": "Mix A", "mixer-source-left": "Mixer 1", "mixer-source-right": "Mixer 2"},
       {"name": "Mix B", "mixer-source-left": "Mixer 3", "mixer-source-right": "Mixer 4"}
     ]
-  },
-  "enums": {},
+  })",
+    R"("enums": {},
   "structs": {"APP_SPACE": {"members": {
     "phantom": {"type": "uint8", "offset": 0, "size": 4, "array-shape": [4]},
     "pad": {"type": "uint8", "offset": 4, "size": 2, "array-shape": [2]},
@@ -75,8 +75,7 @@ inline const char* const description = R"({
     "link": {"type": "uint8", "offset": 9, "size": 1, "array-shape": [1]},
     "other": {"type": "uint8", "offset": 10, "size": 1},
     "matrix": {"type": "uint8", "offset": 11, "size": 4, "array-shape": [2, 2]}
-  }}}
-})";
+  }}})");
 
 inline vov::SourceOrDestinationId source(int pin)
 {

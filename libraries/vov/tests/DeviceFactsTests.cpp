@@ -1,3 +1,4 @@
+#include "../../kdp/tests/DescriptionText.h"
 #include "vov/kdp/metadata/DeviceFacts.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ using nlohmann::json;
 
 Description withDeviceSection(const char* deviceSection)
 {
-    return Description(std::string(R"({"device-specification": )") + deviceSection + "}");
+    return Description(kdptest::descriptionText(deviceSection));
 }
 
 // A small interface: two analogue inputs with a stereo pair, a mixer with two buses, monitor

@@ -209,7 +209,7 @@ MetadataBuilder&& MetadataBuilder::withAppSpaceMember(std::string name, Struct::
 metadata::Metadata MetadataBuilder::build() const
 {
     json document;
-    document["device-specification"] = {
+    document[std::string(metadata::identifiers::deviceSpecification)] = {
         { "product-name", deviceSection.productName },
         { "sources", json(deviceSection.sources) },
         { "destinations", json(deviceSection.destinations) },
