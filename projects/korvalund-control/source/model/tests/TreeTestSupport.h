@@ -12,4 +12,12 @@ inline juce::ValueTree throughXml(const juce::ValueTree& tree)
     return juce::ValueTree::fromXml(tree.toXmlString());
 }
 
+// The node with the children appended, for building fixtures in one expression.
+inline juce::ValueTree withChildren(juce::ValueTree node, std::initializer_list<juce::ValueTree> children)
+{
+    for (const auto& child : children)
+        node.appendChild(child, nullptr);
+    return node;
+}
+
 } // namespace tamberly::test

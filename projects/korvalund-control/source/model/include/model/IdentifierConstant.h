@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 
 namespace tamberly
 {
@@ -20,22 +21,36 @@ struct IdentifierName
     char characters[size];
 };
 
-// A tree name, interned on first use. The constant itself is an empty constexpr object, so it
-// has no construction order; the identifier behind it is a function-local static, built once
-// even when several threads ask at the same time, and shared by every translation unit.
-template <IdentifierName name>
-class IdentifierConstant
+// A fixed name, built on first use. The constant itself is an empty constexpr object, so it has
+// no construction order; the value behind it is a function-local static, built once even when
+// several threads ask at the same time, and shared by every translation unit.
+template <typename Value, IdentifierName text>
+class NamedConstant
 {
 public:
-    static const juce::Identifier& get()
+    static const Value& get()
     {
-        static const juce::Identifier identifier(name.characters);
-        return identifier;
+        static const Value value(text.characters);
+        return value;
     }
 
-    operator const juce::Identifier&() const { return get(); }
+    operator const Value&() const { return get(); }
 
-    juce::String toString() const { return get().toString(); }
+    juce::String toString() const
+    {
+        if constexpr (std::is_same_v<Value, juce::Identifier>)
+            return get().toString();
+        else
+            return get();
+    }
 };
+
+// A tree name: interning it needs the framework's string pool, which another translation unit
+// may reach before this one is initialised.
+template <IdentifierName name>
+using IdentifierConstant = NamedConstant<juce::Identifier, name>;
+
+template <IdentifierName text>
+using StringConstant = NamedConstant<juce::String, text>;
 
 } // namespace tamberly

@@ -1,0 +1,94 @@
+// Settings and preset files read into the state tree: every reader of a stored node takes any
+// node without crashing, and what it reads writes out and reads back the same.
+#include "model/AutoGainCountIn.h"
+#include "model/AvailableDevice.h"
+#include "model/DeviceSettingValues.h"
+#include "model/DeviceViewSettings.h"
+#include "model/FirmwareUpdateStatus.h"
+#include "model/InputChannel.h"
+#include "model/MonitorSwitching.h"
+#include "model/OutputChannel.h"
+#include "model/PreReleaseUpdateStream.h"
+#include "model/UnsupportedDevice.h"
+#include "model/ViewStates.h"
+#include "model/WindowPosition.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+
+struct QuietLogger : juce::Logger
+{
+    void logMessage(const juce::String&) override { }
+};
+
+void check(bool condition)
+{
+    if (! condition)
+        std::abort();
+}
+
+void readEverything(const juce::ValueTree& node)
+{
+    using namespace tamberly;
+
+    const auto input = InputChannel::fromValueTree(node);
+    InputChannel::toValueTree(input);
+    inputChannelControlsFromValueTree(node).match(InputChannel::Controls {});
+
+    const auto outputs = outputChannelsFromValueTree(node);
+    const auto rewritten = outputChannelsFromValueTree(valueTreeFromOutputChannels(outputs, "OutputGroup"));
+    check(rewritten.size() <= outputs.size());
+
+    if (const auto switching = DynamicMonitorSwitching::fromValueTree(node))
+    {
+        check(DynamicMonitorSwitching::fromValueTree(switching->toValueTree()).has_value());
+        withMonitorGroupChannelsRemoved(outputs, *switching);
+    }
+    if (const auto switching = StaticMonitorSwitching::fromValueTree(node))
+        check(StaticMonitorSwitching::fromValueTree(switching->toValueTree()) == switching);
+
+    const auto status = firmwareUpdate::fromValueTree(node);
+    check(firmwareUpdate::fromValueTree(firmwareUpdate::toValueTree(status)) == status);
+    PreReleaseUpdateStream::fromValueTree(node);
+    if (const auto device = UnsupportedDevice::fromValueTree(node))
+    {
+        device->getName();
+        device->getDownloadUrl();
+    }
+    if (const auto device = AvailableDevice::fromValueTree(node))
+        check(AvailableDevice::fromValueTree(device->toValueTree()).has_value());
+    if (const auto settings = DeviceViewSettings::fromValueTree(node))
+        check(DeviceViewSettings::fromValueTree(DeviceViewSettings::toValueTree(*settings)) == settings);
+    DeviceWindowSize::fromValueTree(node);
+
+    for (int i = 0; i < node.getNumProperties(); ++i)
+    {
+        const auto& value = node[node.getPropertyName(i)];
+        juce::VariantConverter<ClockSyncState>::fromVar(value);
+        juce::VariantConverter<GainLumbrelColour>::fromVar(value);
+        juce::VariantConverter<AutoGainCountIn>::fromVar(value);
+        juce::VariantConverter<PeakAutoResetDuration>::fromVar(value);
+        juce::VariantConverter<juce::Point<int>>::fromVar(value);
+        ProductName(value.toString()).full();
+    }
+
+    for (const auto& child : node)
+        readEverything(child);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static QuietLogger quiet;
+    juce::Logger::setCurrentLogger(&quiet);
+
+    const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    const auto tree = juce::ValueTree::fromXml(text);
+    if (tree.isValid())
+        readEverything(tree);
+    return 0;
+}

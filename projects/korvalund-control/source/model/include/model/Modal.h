@@ -1,0 +1,75 @@
+#pragma once
+
+// The kinds of modal dialog that the model's current dialog takes.
+
+#include "model/IdentifierConstant.h"
+#include "model/StoredNames.h"
+
+#include <cstdint>
+#include <optional>
+
+// Each kind with its stored name, in value order. One stored name is not the kind's own.
+#define TAMBERLY_MODAL_DIALOGS(X)                                                                                      \
+    X(connectMobileApp, "connectMobileApp")                                                                            \
+    X(connectVirtualDevice, "connectVirtualDevice")                                                                    \
+    X(mixDestinations, "mixDestinations")                                                                              \
+    X(loadPreset, "loadPreset")                                                                                        \
+    X(savePreset, "savePreset")                                                                                        \
+    X(renamePreset, "renamePreset")                                                                                    \
+    X(gettingStartedWithPresets, "gettingStartedWithPresets")                                                          \
+    X(presetImportFailure, "presetImportFailure")                                                                      \
+    X(scanQrCode, "scanQrCode")                                                                                        \
+    X(factoryResetConfirmation, "factoryResetConfirmation")                                                            \
+    X(presetConfirmation, "presetConfirmation")                                                                        \
+    X(selectAutoGainChannels, "selectAutoGainChannels")                                                                \
+    X(autoGainCountIn, "autoGainCountIn")                                                                              \
+    X(autoGainInProgress, "autoGainInProgress")                                                                        \
+    X(autoGainResults, "autoGainResults")                                                                              \
+    X(removeRemoteDeviceConfirmation, "removeRemoteDeviceConfirmation")                                                \
+    X(deviceRestartConfirmation, "deviceRestartConfirmation")                                                          \
+    X(deviceRestartInProgress, "digitalRestartInProgress")                                                             \
+    X(editMainMonitorGroup, "editMainMonitorGroup")                                                                    \
+    X(editAltMonitorGroup, "editAltMonitorGroup")                                                                      \
+    X(editAlt2MonitorGroup, "editAlt2MonitorGroup")                                                                    \
+    X(mixerChannelVisibility, "mixerChannelVisibility")                                                                \
+    X(mixerChannelRouting, "mixerChannelRouting")                                                                      \
+    X(preampLinks, "preampLinks")                                                                                      \
+    X(autoGainCountInSettings, "autoGainCountInSettings")
+
+namespace tamberly
+{
+
+namespace modalDialogStrings
+{
+#define TAMBERLY_MODAL_DIALOG_STRING(kind, stored) inline constexpr StringConstant<stored> kind {};
+TAMBERLY_MODAL_DIALOGS(TAMBERLY_MODAL_DIALOG_STRING)
+#undef TAMBERLY_MODAL_DIALOG_STRING
+} // namespace modalDialogStrings
+
+struct Modal
+{
+    enum class Dialog : std::int32_t
+    {
+#define TAMBERLY_MODAL_DIALOG_KIND(kind, stored) kind,
+        TAMBERLY_MODAL_DIALOGS(TAMBERLY_MODAL_DIALOG_KIND)
+#undef TAMBERLY_MODAL_DIALOG_KIND
+    };
+
+    // The stored name; empty text for a value outside the kinds.
+    static juce::String toString(const Dialog& dialog);
+    // The kind whose stored name equals the text exactly.
+    static std::optional<Dialog> fromString(const juce::String& text);
+};
+
+namespace storedNames
+{
+
+inline constexpr std::array modalDialog {
+#define TAMBERLY_MODAL_DIALOG_NAME(kind, stored) vov::NamedValue<Modal::Dialog> { Modal::Dialog::kind, stored },
+    TAMBERLY_MODAL_DIALOGS(TAMBERLY_MODAL_DIALOG_NAME)
+#undef TAMBERLY_MODAL_DIALOG_NAME
+};
+
+} // namespace storedNames
+
+} // namespace tamberly

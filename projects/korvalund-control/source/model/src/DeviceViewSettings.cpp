@@ -1,0 +1,56 @@
+#include "model/DeviceViewSettings.h"
+
+#include "model/TreeSchema.h"
+
+namespace tamberly
+{
+
+namespace
+{
+// Names the schema spells out instead of giving them constants.
+constexpr IdentifierConstant<"width"> widthProperty {};
+constexpr IdentifierConstant<"height"> heightProperty {};
+constexpr IdentifierConstant<"device"> deviceProperty {};
+} // namespace
+
+juce::ValueTree DeviceViewSettings::toValueTree(const DeviceViewSettings& settings)
+{
+    juce::ValueTree node(savedViewSettingsConstants::deviceViewSettingsType);
+    node.setProperty(deviceTreeConstants::serialNumber, settings.serialNumber, nullptr);
+    if (settings.activePage)
+        node.setProperty(savedViewSettingsConstants::activePage, page::serialise(*settings.activePage), nullptr);
+    if (settings.activeMix)
+        node.setProperty(savedViewSettingsConstants::activeMix, *settings.activeMix, nullptr);
+    return node;
+}
+
+std::optional<DeviceViewSettings> DeviceViewSettings::fromValueTree(const juce::ValueTree& node)
+{
+    if (! node.hasProperty(deviceTreeConstants::serialNumber))
+        return std::nullopt;
+    DeviceViewSettings settings { node[deviceTreeConstants::serialNumber].toString(), std::nullopt, std::nullopt };
+    if (node.hasProperty(savedViewSettingsConstants::activePage))
+        settings.activePage = page::deserialise(node[savedViewSettingsConstants::activePage].toString())
+                                  .value_or(Page::deviceDisconnectedPage);
+    if (node.hasProperty(savedViewSettingsConstants::activeMix))
+        settings.activeMix = static_cast<int>(node[savedViewSettingsConstants::activeMix]);
+    return settings;
+}
+
+juce::ValueTree DeviceWindowSize::toValueTree() const
+{
+    juce::ValueTree node(valueTreeType);
+    node.setProperty(widthProperty, width, nullptr);
+    node.setProperty(heightProperty, height, nullptr);
+    node.setProperty(deviceProperty, static_cast<juce::int64>(device), nullptr);
+    return node;
+}
+
+DeviceWindowSize DeviceWindowSize::fromValueTree(const juce::ValueTree& node)
+{
+    return { static_cast<int>(node.getProperty(widthProperty, -1)),
+        static_cast<int>(node.getProperty(heightProperty, -1)),
+        static_cast<std::uint32_t>(static_cast<juce::int64>(node.getProperty(deviceProperty, 0))) };
+}
+
+} // namespace tamberly

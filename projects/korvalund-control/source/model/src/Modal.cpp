@@ -1,0 +1,16 @@
+#include "model/Modal.h"
+
+namespace tamberly
+{
+
+juce::String Modal::toString(const Dialog& dialog)
+{
+    return storedNames::toString(storedNames::modalDialog, dialog);
+}
+
+std::optional<Modal::Dialog> Modal::fromString(const juce::String& text)
+{
+    return storedNames::fromString(storedNames::modalDialog, text);
+}
+
+} // namespace tamberly
