@@ -1,6 +1,7 @@
 // Whatever description a device hands over, its facts must come out as channels, links, maps and
 // routings that name only channels the description declares, or as the JSON library's
 // documented errors for fields of the wrong kind: never a crash or an unset identifier in a map.
+#include "vov/kdp/MonitorGroupIndexMap.h"
 #include "vov/kdp/metadata/DeviceFacts.h"
 
 #include <nlohmann/json.hpp>
@@ -115,6 +116,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const auto& routing : facts::getStaticRoutings(*document))
                 require(declares(inputs, vov::SourceId { routing.source })
                     && declares(outputs, vov::DestinationId { routing.destination }));
+        });
+    ignoringJsonErrors(
+        [&]
+        {
+            // Overlapping offsets may send an index to another type's source, but only ever to
+            // a declared one.
+            const vov::kdp::monitors::MonitorGroupIndexMap map(*document);
+            const auto inputs = facts::getInputChannels(*document);
+            const auto check = [&](std::uint64_t index)
+            {
+                const auto found = map.get(index);
+                if (const auto* source = found ? std::get_if<vov::ValidSourceId>(&*found) : nullptr)
+                    require(declares(inputs, vov::SourceId { *source }));
+            };
+            for (const auto& input : inputs)
+                if (const auto index = map.get(input.getId().validate().value()))
+                    check(*index);
+            for (std::uint64_t index = 0; index < 64; ++index)
+                check(index);
+            (void)map.get(vov::kdp::monitors::Muted {});
         });
     return 0;
 }

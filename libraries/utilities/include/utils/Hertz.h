@@ -38,6 +38,16 @@ enum class SampleRateBand : int
     high = 2,
 };
 
+// 48000 Hz is still the low band and 96000 Hz the middle one.
+constexpr SampleRateBand toSampleRateBand(Hertz rate) noexcept
+{
+    if (rate.value <= 48000)
+        return SampleRateBand::low;
+    if (rate.value <= 96000)
+        return SampleRateBand::middle;
+    return SampleRateBand::high;
+}
+
 } // namespace utils
 
 template <>

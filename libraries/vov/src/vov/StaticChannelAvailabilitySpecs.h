@@ -1,0 +1,35 @@
+#pragma once
+
+// A model's fixed facts about which channels it can carry at each sample-rate band, and which
+// digital I/O modes it offers. Filled in by the family strategies; a missing table, or a table
+// without an entry for a band, leaves every channel of that kind available in the band.
+
+#include "vov/DeviceModes.h"
+
+#include "utils/Hertz.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace vov
+{
+
+struct StaticChannelAvailabilitySpecs
+{
+    using ChannelCounts = std::map<utils::SampleRateBand, int>;
+
+    // Host sources: the playback channels from the computer.
+    std::optional<ChannelCounts> playbackChannels;
+    // ADAT channels while the digital I/O mode is not dual ADAT.
+    std::optional<ChannelCounts> adatChannels;
+    std::optional<ChannelCounts> dualAdatChannels;
+    bool mixerSourcesAvailableInHighBand = false;
+};
+
+struct StaticDigitalIoModeSpecs
+{
+    std::vector<DigitalIoMode> modes;
+};
+
+} // namespace vov

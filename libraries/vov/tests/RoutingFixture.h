@@ -1,0 +1,248 @@
+#pragma once
+
+// An interface with every kind of routable channel, behind the real device proxy and app space:
+// analogue, S/PDIF, 16 ADAT, 8 playback and 2 mixer sources; analogue, headphone, ADAT, S/PDIF,
+// 26 recording ("USB n") and mixer destinations, and "Talkback" fed statically by Analogue 2.
+// Channel identifiers are router pins. Its router tables hold 64 entries each, so one router
+// command reads or writes a whole table. Behaviours report through a test device whose
+// listener writes down every routing it hears of.
+
+#include "vov/Channel.h"
+#include "vov/ChannelFinders.h"
+#include "vov/Routing.h"
+#include "vov/kdp/KdpContext.h"
+#include "vov/kdp/metadata/DeviceFacts.h"
+
+#include "kdp/AppSpace.h"
+#include "kdp/PalDeviceProxy.h"
+#include "kdp/metadata/Metadata.h"
+#include "kdp/router/Route.h"
+
+#include "../../kdp/tests/AppSpaceFixture.h"
+#include "../../kdp/tests/DescriptionText.h"
+#include "TestDevice.h"
+#include "deviceemulator/DeviceEmulator.h"
+#include "deviceemulator/EmulatedDevice.h"
+#include "deviceemulator/VendorAppSpace.h"
+#include "testsupport/LogCapture.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace routingtest
+{
+
+namespace pins
+{
+inline constexpr int analogue = 128;
+inline constexpr int headphones = 130;
+inline constexpr int talkback = 140;
+inline constexpr int host = 384;
+inline constexpr int spdif = 512;
+inline constexpr int adat = 640;
+inline constexpr int mixer = 768;
+} // namespace pins
+
+inline nlohmann::json channel(const std::string& name, const char* type, int pin)
+{
+    return { { "name", name }, { "type", type }, { "router-pin", pin } };
+}
+
+inline void addNumbered(nlohmann::json& list, const char* prefix, const char* type, int firstPin, int count)
+{
+    for (int n = 1; n <= count; ++n)
+        list.push_back(channel(fmt::format("{} {}", prefix, n), type, firstPin + n - 1));
+}
+
+inline std::string deviceSection()
+{
+    nlohmann::json sources = nlohmann::json::array();
+    addNumbered(sources, "Analogue", "analogue", pins::analogue, 2);
+    addNumbered(sources, "S/PDIF", "spdif", pins::spdif, 2);
+    addNumbered(sources, "ADAT", "adat", pins::adat, 16);
+    addNumbered(sources, "USB", "host", pins::host, 8);
+    addNumbered(sources, "Mixer", "mixer", pins::mixer, 2);
+
+    nlohmann::json destinations = nlohmann::json::array();
+    addNumbered(destinations, "Line", "analogue", pins::analogue, 2);
+    destinations.push_back(channel("Headphones 1", "headphones", pins::headphones));
+    destinations.push_back(channel("Headphone Out 2", "analogue", pins::headphones + 1));
+    destinations.push_back(channel("headphone Out 3", "analogue", pins::headphones + 2));
+    auto talkback = channel("Talkback", "analogue", pins::talkback);
+    talkback["static-source"] = "Analogue 2";
+    destinations.push_back(talkback);
+    addNumbered(destinations, "ADAT Out", "adat", pins::adat, 8);
+    addNumbered(destinations, "S/PDIF Out", "spdif", pins::spdif, 2);
+    addNumbered(destinations, "USB", "host", pins::host, 26);
+    addNumbered(destinations, "Mixer Input", "mixer", pins::mixer, 2);
+
+    return nlohmann::json { { "product-name", "Routing Interface" }, { "sources", sources },
+        { "destinations", destinations } }
+        .dump();
+}
+
+// "audioConfig" holds the digital I/O mode's number; "adatExpansionMode" the interface mode.
+inline const std::string description = kdptest::descriptionText(deviceSection(),
+    R"("enums": {},
+  "structs": {"APP_SPACE": {"members": {
+    "audioConfig": {"type": "uint8", "offset": 0, "size": 1},
+    "inputAudioConfig": {"type": "uint8", "offset": 1, "size": 1},
+    "adatExpansionMode": {"type": "uint8", "offset": 2, "size": 1},
+    "other": {"type": "uint8", "offset": 3, "size": 1}
+  }}})");
+
+inline vov::Routing routing(int sourcePin, int destinationPin)
+{
+    return { vov::ValidSourceId(sourcePin), vov::ValidDestinationId(destinationPin) };
+}
+
+inline std::uint32_t word(int sourcePin, int destinationPin)
+{
+    return kdp::router::Route(static_cast<std::uint16_t>(sourcePin), static_cast<std::uint16_t>(destinationPin))
+        .getWord();
+}
+
+// "ADAT 3 -> USB 13": routings print by channel name, so failures read as routes.
+class Names
+{
+    template <typename Channels>
+    static auto find(const Channels& channels, const std::string& name)
+    {
+        return vov::findChannelByName(channels, name).value().getId().validate().value();
+    }
+
+public:
+    explicit Names(const kdp::metadata::Metadata& metadata)
+        : sources(vov::kdp::metadata::getInputChannels(metadata))
+        , destinations(vov::kdp::metadata::getOutputChannels(metadata))
+    {
+    }
+
+    std::string operator()(const vov::Routing& r) const
+    {
+        return nameOf(sources, r.source.value()) + " -> " + nameOf(destinations, r.destination.value());
+    }
+
+    std::vector<std::string> operator()(const vov::Routings& routings) const
+    {
+        std::vector<std::string> names;
+        for (const auto& r : routings)
+            names.push_back((*this)(r));
+        return names;
+    }
+
+    vov::Routing operator()(const std::string& source, const std::string& destination) const
+    {
+        return { find(sources, source), find(destinations, destination) };
+    }
+
+private:
+    template <typename Channels>
+    static std::string nameOf(const Channels& channels, int id)
+    {
+        const auto found = std::find_if(
+            channels.begin(), channels.end(), [&](const auto& c) { return c.getId().isValid() && c.getId().value() == id; });
+        return found == channels.end() ? fmt::format("#{}", id) : found->getName();
+    }
+
+
+    std::vector<vov::Channel<vov::SourceId>> sources;
+    std::vector<vov::Channel<vov::DestinationId>> destinations;
+};
+
+class RoutingListener : public vov::DeviceListener
+{
+public:
+    void onRoutingsChanged(const std::vector<vov::Routing>& routings) override { heard.push_back(routings); }
+
+    std::vector<vov::Routings> heard;
+};
+
+class RoutingDevice : public ::testing::Test
+{
+protected:
+    template <typename F>
+    decltype(auto) state(F&& f)
+    {
+        return emulator->withState(std::forward<F>(f));
+    }
+
+    RoutingDevice()
+    {
+        state(
+            [](deviceemulator::DeviceState& s)
+            {
+                for (auto& table : s.router.tables)
+                    table.assign(64, 0);
+                s.sampleRate = 48000;
+            });
+    }
+
+    ~RoutingDevice() override
+    {
+        if (reporter)
+            reporter->removeListener(listener);
+    }
+
+    // Tests set the emulator's state first, then start the device.
+    void start()
+    {
+        device = std::make_shared<deviceemulator::EmulatedDevice>(emulator);
+        device->initialise();
+        proxy = std::make_unique<kdp::PalDeviceProxy>(device, [](std::chrono::milliseconds) {});
+        appSpace = std::make_shared<kdp::AppSpace>(*proxy, metadata);
+        reporter = std::make_shared<testdevice::TestDevice>();
+        reporter->addListener(listener);
+        context = std::make_unique<vov::kdp::KdpContext>(
+            *proxy, appSpace, metadata, vov::KdpDevice::ChangeBroadcaster(reporter.get()));
+        emulator->clearJournal();
+    }
+
+    std::vector<std::uint32_t> table(int band) const { return emulator->getState().router.tables[band]; }
+
+    void setTable(int band, const std::vector<std::uint32_t>& words)
+    {
+        state(
+            [&](deviceemulator::DeviceState& s)
+            {
+                auto& table = s.router.tables[band];
+                std::fill(table.begin(), table.end(), 0);
+                std::copy(words.begin(), words.end(), table.begin());
+            });
+    }
+
+    // The routings heard so far, by name; waits for every report queued until now.
+    std::vector<std::vector<std::string>> heard()
+    {
+        testdevice::drain(reporter->getTaskSequencer());
+        std::vector<std::vector<std::string>> named;
+        for (const auto& routings : listener.heard)
+            named.push_back(names(routings));
+        return named;
+    }
+
+    const kdp::metadata::Metadata metadata { description };
+    const Names names { metadata };
+    std::shared_ptr<deviceemulator::DeviceEmulator> emulator
+        = std::make_shared<deviceemulator::DeviceEmulator>(deviceemulator::makeStandardDevice());
+    std::shared_ptr<deviceemulator::AppSpaceMemory> memory
+        = deviceemulator::serveAppSpace(*emulator, appspacetest::layoutOf(metadata));
+    std::shared_ptr<deviceemulator::EmulatedDevice> device;
+    std::unique_ptr<kdp::PalDeviceProxy> proxy;
+    std::shared_ptr<kdp::AppSpace> appSpace;
+    RoutingListener listener;
+    std::shared_ptr<testdevice::TestDevice> reporter;
+    std::unique_ptr<vov::kdp::KdpContext> context;
+    testsupport::LogCapture log;
+};
+
+} // namespace routingtest
