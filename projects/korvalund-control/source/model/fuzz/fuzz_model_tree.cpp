@@ -2,13 +2,17 @@
 // node without crashing, and what it reads writes out and reads back the same.
 #include "model/AutoGainCountIn.h"
 #include "model/AvailableDevice.h"
+#include "model/CustomChannelName.h"
 #include "model/DeviceSettingValues.h"
 #include "model/DeviceViewSettings.h"
 #include "model/FirmwareUpdateStatus.h"
 #include "model/InputChannel.h"
+#include "model/Mix.h"
 #include "model/MonitorSwitching.h"
 #include "model/OutputChannel.h"
 #include "model/PreReleaseUpdateStream.h"
+#include "model/Routing.h"
+#include "model/Talkback.h"
 #include "model/UnsupportedDevice.h"
 #include "model/ViewStates.h"
 #include "model/WindowPosition.h"
@@ -50,6 +54,25 @@ void readEverything(const juce::ValueTree& node)
     if (const auto switching = StaticMonitorSwitching::fromValueTree(node))
         check(StaticMonitorSwitching::fromValueTree(switching->toValueTree()) == switching);
 
+    const auto channels = mixerChannelsFromValueTree(node);
+    check(mixerChannelsFromValueTree(valueTreeFromMixerChannels(channels, "MixerChannelGroup")).size()
+        == channels.size());
+    const auto mix = Mix::fromValueTree(node);
+    Mix::toVovMixerParameters(mix);
+    check(Mix::fromValueTree(Mix::toValueTree(mix)).groups.size() == mix.groups.size());
+    const auto routing = Routing::fromValueTree(node);
+    check(Routing::fromValueTree(Routing::toValueTree(routing)) == routing);
+    const auto sources = RoutingSourceGroup::fromValueTree(node);
+    check(RoutingSourceGroup::fromValueTree(sources.toValueTree()) == sources);
+    if (const auto entry = customChannelName::fromValueTree(node))
+    {
+        check(customChannelName::fromValueTree(customChannelName::toValueTree(*entry)) == entry);
+        customChannelName::buildMonoCustomName(*entry, vov::SourceId { 0 });
+        customChannelName::buildStereoCustomName(*entry, "L", "R");
+    }
+    if (const auto talkback = Talkback::fromValueTree(node))
+        check(Talkback::fromValueTree(Talkback::toValueTree(*talkback)).has_value());
+
     const auto status = firmwareUpdate::fromValueTree(node);
     check(firmwareUpdate::fromValueTree(firmwareUpdate::toValueTree(status)) == status);
     PreReleaseUpdateStream::fromValueTree(node);
@@ -71,6 +94,8 @@ void readEverything(const juce::ValueTree& node)
         juce::VariantConverter<GainLumbrelColour>::fromVar(value);
         juce::VariantConverter<AutoGainCountIn>::fromVar(value);
         juce::VariantConverter<PeakAutoResetDuration>::fromVar(value);
+        juce::VariantConverter<MixColour>::fromVar(value);
+        Mute::fromValueTreeString(value.toString());
         juce::VariantConverter<juce::Point<int>>::fromVar(value);
         ProductName(value.toString()).full();
     }

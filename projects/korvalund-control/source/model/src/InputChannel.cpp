@@ -353,6 +353,11 @@ juce::ValueTree InputGroup::toValueTree(const InputGroup& group)
     return node;
 }
 
+std::optional<juce::String> InputChannel::getCustomName(const customChannelName::Entry& entry) const
+{
+    return customChannelName::buildMonoCustomName(entry, postDspId.value_or(id));
+}
+
 juce::String inputChannelTypeToString(const InputChannel::Type& type)
 {
     return storedNames::toString(inputChannelMaps::inputTypeStringMap, type);

@@ -3,6 +3,8 @@
 // An input of the shown device as the model keeps it: identity, names, kind, availability, the
 // modes and options it offers and the value of each preamp control the device has for it.
 
+#include "model/CustomChannelName.h"
+
 #include "vov/Channel.h"
 #include "vov/Identifiers.h"
 #include "vov/InputControls.h"
@@ -117,6 +119,9 @@ struct InputChannel
 
     // Whether this input and its halves all have a valid source, as the tree needs.
     bool hasValidIds() const;
+
+    // The entry's name for this input, looked up by its post-processing source where it has one.
+    std::optional<juce::String> getCustomName(const customChannelName::Entry& entry) const;
 
     friend bool operator==(const InputChannel&, const InputChannel&) = default;
 
