@@ -187,15 +187,24 @@ protected:
             });
     }
 
-    ~RoutingDevice() override
+    ~RoutingDevice() override { stop(); }
+
+    // Undoes start() in reverse, so that a test may start again.
+    void stop()
     {
+        context.reset();
         if (reporter)
             reporter->removeListener(listener);
+        reporter.reset();
+        appSpace.reset();
+        proxy.reset();
+        device.reset();
     }
 
     // Tests set the emulator's state first, then start the device.
     void start()
     {
+        stop();
         device = std::make_shared<deviceemulator::EmulatedDevice>(emulator);
         device->initialise();
         proxy = std::make_unique<kdp::PalDeviceProxy>(device, [](std::chrono::milliseconds) {});

@@ -65,4 +65,15 @@ std::optional<std::pair<ChannelType, ChannelType>> findChannelsByName(
     return utils::optional::zip(findChannelByName(channels, first), findChannelByName(channels, second));
 }
 
+// The type of the first channel with that identifier (set with the same number, or both unset).
+template <typename Channel, typename Id>
+std::optional<ChannelType> findChannelTypeById(const std::vector<Channel>& channels, const Id& id)
+{
+    const auto found
+        = std::find_if(channels.begin(), channels.end(), [&](const auto& channel) { return channel.getId() == id; });
+    if (found == channels.end())
+        return std::nullopt;
+    return found->getType();
+}
+
 } // namespace vov
