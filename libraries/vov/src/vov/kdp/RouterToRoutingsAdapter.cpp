@@ -3,6 +3,8 @@
 #include "kdp/router/Router.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace vov::kdp
 {
@@ -56,30 +58,29 @@ Result<void> mergeAndWrite(Pal::Device& device, Pal::Device::DCP_ROUTER_BUFFER b
 
 } // namespace
 
+namespace
+{
+
+constexpr std::array<std::pair<utils::SampleRateBand, Pal::Device::DCP_ROUTER_BUFFER>, 3> bufferOfBand { {
+    { utils::SampleRateBand::low, Pal::Device::routerBufferUpTo48k },
+    { utils::SampleRateBand::middle, Pal::Device::routerBufferUpTo96k },
+    { utils::SampleRateBand::high, Pal::Device::routerBufferAbove96k },
+} };
+
+} // namespace
+
 utils::SampleRateBand fromRouterBuffer(Pal::Device::DCP_ROUTER_BUFFER buffer) noexcept
 {
-    switch (buffer)
-    {
-        case Pal::Device::routerBufferUpTo96k:
-            return utils::SampleRateBand::middle;
-        case Pal::Device::routerBufferAbove96k:
-            return utils::SampleRateBand::high;
-        default:
-            return utils::SampleRateBand::low;
-    }
+    const auto found = std::find_if(
+        bufferOfBand.begin(), bufferOfBand.end(), [buffer](const auto& entry) { return entry.second == buffer; });
+    return found == bufferOfBand.end() ? utils::SampleRateBand::low : found->first;
 }
 
 Pal::Device::DCP_ROUTER_BUFFER toBuffer(utils::SampleRateBand band) noexcept
 {
-    switch (band)
-    {
-        case utils::SampleRateBand::middle:
-            return Pal::Device::routerBufferUpTo96k;
-        case utils::SampleRateBand::high:
-            return Pal::Device::routerBufferAbove96k;
-        default:
-            return Pal::Device::routerBufferUpTo48k;
-    }
+    const auto found
+        = std::find_if(bufferOfBand.begin(), bufferOfBand.end(), [band](const auto& entry) { return entry.first == band; });
+    return found == bufferOfBand.end() ? Pal::Device::routerBufferUpTo48k : found->second;
 }
 
 RouterToRoutingsAdapter::RouterToRoutingsAdapter(Pal::Device& device, const std::vector<Channel<SourceId>>& sources,

@@ -283,6 +283,9 @@ public:
               { return this->adapter.getRoutings(context, Pal::Device::routerBufferUpTo48k); })
     {
     }
+    // The cache refers to the adapter: the routing never moves.
+    SingleProcessorRouting(const SingleProcessorRouting&) = delete;
+    SingleProcessorRouting& operator=(const SingleProcessorRouting&) = delete;
 
     Result<Routings> read(const Context& context)
     {
