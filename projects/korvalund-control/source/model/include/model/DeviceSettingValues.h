@@ -2,11 +2,14 @@
 
 // Values of the model's device settings that the "Device" node stores by name.
 
+#include "vov/DeviceModes.h"
 #include "vov/NamedValue.h"
 #include "vov/VariantConverters.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace tamberly
 {
@@ -50,6 +53,39 @@ inline constexpr std::array<vov::NamedValue<GainLumbrelColour>, 7> gainLumbrelCo
 } };
 
 } // namespace storedNames
+
+namespace gainLumbrelColour
+{
+
+// The device's red, green and blue lamps for each colour, used both ways.
+inline constexpr std::array<std::pair<GainLumbrelColour, vov::GainLumbrelColour>, 7> lamps { {
+    { GainLumbrelColour::red, { true, false, false } },
+    { GainLumbrelColour::green, { false, true, false } },
+    { GainLumbrelColour::amber, { true, true, false } },
+    { GainLumbrelColour::blue, { false, false, true } },
+    { GainLumbrelColour::pink, { true, false, true } },
+    { GainLumbrelColour::lightBlue, { false, true, true } },
+    { GainLumbrelColour::lightPink, { true, true, true } },
+} };
+
+// Nothing when all three lamps are off.
+constexpr std::optional<GainLumbrelColour> fromVov(const vov::GainLumbrelColour& colour) noexcept
+{
+    for (const auto& [name, lampsOn] : lamps)
+        if (lampsOn == colour)
+            return name;
+    return std::nullopt;
+}
+
+constexpr vov::GainLumbrelColour toVov(GainLumbrelColour colour) noexcept
+{
+    for (const auto& [name, lampsOn] : lamps)
+        if (name == colour)
+            return lampsOn;
+    return { false, false, false };
+}
+
+} // namespace gainLumbrelColour
 
 } // namespace tamberly
 

@@ -170,6 +170,9 @@ inline constexpr IdentifierConstant<"Routing"> routingNodeType {};
 namespace mixerTreeConstants
 {
 inline constexpr IdentifierConstant<"Mixer"> mixerTreeType {};
+inline constexpr IdentifierConstant<"hasRoutableSources"> hasRoutableSources {};
+// How many more mixer channels can be shown.
+inline constexpr IdentifierConstant<"remainingChannels"> remainingChannels {};
 } // namespace mixerTreeConstants
 
 namespace mixerClipboardTreeConstants
@@ -211,6 +214,11 @@ namespace interfaceModeTreeConstants
 {
 inline constexpr IdentifierConstant<"InterfaceMode"> interfaceModeTreeType {};
 inline constexpr IdentifierConstant<"InterfaceModeOption"> interfaceModeOption {};
+// Of "InterfaceMode" and, when a mode is known, of "DigitalIo".
+inline constexpr IdentifierConstant<"activeMode"> activeMode {};
+// The stored mode name of an "InterfaceModeOption" or an "AvailableMode".
+inline constexpr IdentifierConstant<"name"> modeName {};
+inline constexpr IdentifierConstant<"available"> available {};
 } // namespace interfaceModeTreeConstants
 
 namespace digitalIoTreeConstants
@@ -219,6 +227,9 @@ inline constexpr IdentifierConstant<"Clocks"> clocksTreeType {};
 inline constexpr IdentifierConstant<"Clock"> clockTreeType {};
 inline constexpr IdentifierConstant<"DigitalIo"> digitalIoTreeType {};
 inline constexpr IdentifierConstant<"AvailableMode"> modeTreeType {};
+// Of "Clock".
+inline constexpr IdentifierConstant<"name"> clockName {};
+inline constexpr IdentifierConstant<"id"> clockId {};
 } // namespace digitalIoTreeConstants
 
 namespace talkbackTreeConstants
