@@ -166,8 +166,8 @@ juce::ValueTree buildInterfaceModeTree(const DeviceState& state)
     juce::ValueTree node(mode::interfaceModeTreeType);
     if (! state.interfaceMode)
         return node;
-    node.setProperty(mode::activeMode, juce::VariantConverter<vov::InterfaceModeType>::toVar(state.interfaceMode->value),
-        nullptr);
+    node.setProperty(
+        mode::activeMode, juce::VariantConverter<vov::InterfaceModeType>::toVar(state.interfaceMode->value), nullptr);
     for (const auto& option : state.interfaceMode->options)
     {
         juce::ValueTree child(mode::interfaceModeOption);
@@ -186,8 +186,8 @@ juce::ValueTree buildDigitalIoTree(const DeviceState& state)
     for (const auto mode : state.availableDigitalIoModes)
     {
         juce::ValueTree child(digitalIo::modeTreeType);
-        child.setProperty(interfaceModeTreeConstants::modeName, juce::VariantConverter<vov::DigitalIoMode>::toVar(mode),
-            nullptr);
+        child.setProperty(
+            interfaceModeTreeConstants::modeName, juce::VariantConverter<vov::DigitalIoMode>::toVar(mode), nullptr);
         node.appendChild(child, nullptr);
     }
     return node;

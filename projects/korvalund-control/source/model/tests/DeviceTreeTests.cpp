@@ -85,9 +85,11 @@ TEST(DeviceTree, FullSnapshotInItsStoredOrder)
     state.digitalIoMode = vov::DigitalIoMode::dualAdat;
     state.availableDigitalIoModes = { vov::DigitalIoMode::coaxialSpdif, vov::DigitalIoMode::dualAdat };
     state.clockSource = vov::Clock::Id { 1 };
-    state.clocks = { { vov::Clock::Id { 0 }, "Internal", std::nullopt }, { vov::Clock::Id { 1 }, "S/PDIF", std::nullopt } };
+    state.clocks
+        = { { vov::Clock::Id { 0 }, "Internal", std::nullopt }, { vov::Clock::Id { 1 }, "S/PDIF", std::nullopt } };
     state.clockSyncState = ClockSyncState::synced;
-    state.externalClockFollow = vov::ValueWithAvailability<vov::Enabled> { vov::Enabled { false }, vov::Available { true } };
+    state.externalClockFollow
+        = vov::ValueWithAvailability<vov::Enabled> { vov::Enabled { false }, vov::Available { true } };
     state.talkback = Talkback { true, {}, std::nullopt };
     state.monitorSwitching = StaticMonitorSwitching {};
     state.routings = { route(3, 5), route(1, 7), route(std::nullopt, 4), route(1, 2) };
@@ -96,10 +98,10 @@ TEST(DeviceTree, FullSnapshotInItsStoredOrder)
     const auto node = buildDeviceTree(state);
     EXPECT_EQ(propertyNames(node),
         juce::StringArray({ "productId", "powerMode", "deviceIsRestarting", "productName", "serialNumber",
-            "firmwareVersion", "driverVersion", "firmwareIsEncrypted", "msdMode", "needsFirmwareUpdate", "needsAppUpdate",
-            "sampleRate", "directMonitorEnabled", "directMonitorMode", "selectedInputId", "videoCallModeEnabled",
-            "streamingMode", "phantomPowerPersist", "mainOutputsLevel", "mainOutputsMuted", "mainOutputsDimmed",
-            "mainOutputMonoEnabled", "mainOutputMonoAvailable", "ledBrightness", "ledSleepEnabled",
+            "firmwareVersion", "driverVersion", "firmwareIsEncrypted", "msdMode", "needsFirmwareUpdate",
+            "needsAppUpdate", "sampleRate", "directMonitorEnabled", "directMonitorMode", "selectedInputId",
+            "videoCallModeEnabled", "streamingMode", "phantomPowerPersist", "mainOutputsLevel", "mainOutputsMuted",
+            "mainOutputsDimmed", "mainOutputMonoEnabled", "mainOutputMonoAvailable", "ledBrightness", "ledSleepEnabled",
             "autoGainTargetLevel", "gainLumbrelGoodColour", "gainLumbrelClipColour", "supportsMultiChannelAutoGain",
             "autoGainCountIn", "hasMetering" }));
     EXPECT_EQ(static_cast<juce::int64>(node["productId"]), 0x80000001LL) << "the top bit makes no negative number";
@@ -128,7 +130,8 @@ TEST(DeviceTree, FullSnapshotInItsStoredOrder)
 
     const auto clocks = node.getChildWithName("Clocks");
     EXPECT_EQ(propertyNames(clocks),
-        juce::StringArray({ "clockSource", "syncState", "externalClockFollowEnabled", "externalClockFollowAvailable" }));
+        juce::StringArray(
+            { "clockSource", "syncState", "externalClockFollowEnabled", "externalClockFollowAvailable" }));
     EXPECT_EQ(clocks["syncState"].toString(), "synced");
     EXPECT_EQ(propertyNames(clocks.getChild(1)), juce::StringArray({ "name", "id" }));
     EXPECT_EQ(clocks.getChild(1)["name"].toString(), "S/PDIF");

@@ -38,6 +38,12 @@ namespace applicationTreeConstants
 inline constexpr IdentifierConstant<"Model"> applicationTreeType {};
 } // namespace applicationTreeConstants
 
+// The analytics model keeps its consent and session flag here.
+namespace analyticsTreeConstants
+{
+inline constexpr IdentifierConstant<"Analytics"> analyticsTreeType {};
+} // namespace analyticsTreeConstants
+
 // The record of removing the older control software.
 namespace Kd1UninstallationTreeConstants
 {

@@ -1,0 +1,25 @@
+#pragma once
+
+// What the model knows of one stored preset: its "Preset" node under "Presets".
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace tamberly
+{
+
+struct PresetMetadata
+{
+    // The times as ISO 8601 text in the basic form, without separators.
+    static juce::ValueTree toValueTree(const PresetMetadata& metadata);
+    // A missing name reads as empty, a missing version as 0, a missing or unreadable time as 0.
+    static PresetMetadata fromValueTree(juce::ValueTree node);
+
+    friend bool operator==(const PresetMetadata&, const PresetMetadata&) = default;
+
+    juce::String name;
+    int version = 0;
+    juce::Time dateCreated;
+    juce::Time dateModified;
+};
+
+} // namespace tamberly

@@ -1,0 +1,38 @@
+#include "model/PresetMetadata.h"
+
+#include "model/TreeSchema.h"
+
+namespace tamberly
+{
+
+namespace
+{
+
+namespace presets = presetsTreeConstants;
+
+juce::Time readTime(const juce::ValueTree& node, const juce::Identifier& property)
+{
+    if (! node.hasProperty(property))
+        return {};
+    return juce::Time::fromISO8601(node[property].toString());
+}
+
+} // namespace
+
+juce::ValueTree PresetMetadata::toValueTree(const PresetMetadata& metadata)
+{
+    juce::ValueTree node(presets::presetSubTreeType);
+    node.setProperty(presets::presetName, metadata.name, nullptr);
+    node.setProperty(presets::presetVersion, metadata.version, nullptr);
+    node.setProperty(presets::dateCreated, metadata.dateCreated.toISO8601(false), nullptr);
+    node.setProperty(presets::dateModified, metadata.dateModified.toISO8601(false), nullptr);
+    return node;
+}
+
+PresetMetadata PresetMetadata::fromValueTree(juce::ValueTree node)
+{
+    return { node[presets::presetName].toString(), static_cast<int>(node.getProperty(presets::presetVersion, 0)),
+        readTime(node, presets::dateCreated), readTime(node, presets::dateModified) };
+}
+
+} // namespace tamberly
