@@ -1,7 +1,10 @@
 # Sanitizer and fuzzing flags for the whole build.
+# g++'s "undefined" leaves out float-cast-overflow, and a huge JSON number read as an integer is
+# exactly the undefined conversion device data can bring; every report stops the program.
 if(KC_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(KC_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
@@ -13,6 +16,8 @@ if(KC_FUZZ)
         message(FATAL_ERROR "KC_FUZZ needs clang (CC=clang CXX=clang++)")
     endif()
     # Everything is instrumented for coverage; only the fuzzer executables link libFuzzer's main.
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
+    # An undefined-behaviour report is a crash to the fuzzer, so it stops and keeps the input.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
