@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kdp::appspace;
 using kdp::metadata::Metadata;
 using nlohmann::json;
@@ -273,6 +275,59 @@ TEST(MetadataParser, WrongJsonKindsRaiseTypeErrors)
         SCOPED_TRACE(entry);
         EXPECT_THROW(parseMember(entry), json::type_error);
     }
+}
+
+// Masks, bounds, dimensions and enumerators a member's entry cannot hold fail that member with the
+// JSON library's errors; a huge floating-point value would otherwise be undefined behaviour.
+TEST(MetadataParser, IntegersMustFitTheirField)
+{
+    enum class Outcome
+    {
+        Parses,
+        TypeError,
+        RangeError,
+    };
+    struct Case
+    {
+        const char* entry;
+        Outcome expected;
+    };
+    const char* const enums = R"({"eHuge": {"type": "uint8", "enumerators": {"a": 1e30}},
+        "eWide": {"type": "uint8", "enumerators": {"a": 9223372036854775808}}})";
+    const Case cases[] = {
+        { R"({"type": "uint8", "offset": 0, "size": 1, "notify-client": 1e10})", Outcome::TypeError },
+        { R"({"type": "uint8", "offset": 0, "size": 1, "notify-client": 4294967296})", Outcome::RangeError },
+        { R"({"type": "uint8", "offset": 0, "size": 1, "notify-client": 4294967295})", Outcome::Parses },
+        { R"({"type": "uint8", "offset": 0, "size": 1, "notify-device": -1})", Outcome::RangeError },
+        { R"({"type": "uint8", "offset": 0, "size": 1, "range": {"min": 1e30}})", Outcome::TypeError },
+        { R"({"type": "uint8", "offset": 0, "size": 1, "range": {"min": 0, "max": 2.0}})", Outcome::TypeError },
+        { R"({"type": "uint8", "offset": 0, "size": 1, "range": {"max": 9223372036854775808}})", Outcome::RangeError },
+        { R"({"type": "uint8", "offset": 0, "size": 1, "range": {"min": -9223372036854775808}})", Outcome::Parses },
+        { R"({"type": "uint32", "offset": 0, "size": 4, "bits": {"x": 1e30}})", Outcome::TypeError },
+        { R"({"type": "eHuge", "offset": 0, "size": 1})", Outcome::TypeError },
+        { R"({"type": "eWide", "offset": 0, "size": 1})", Outcome::RangeError },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        switch (c.expected)
+        {
+            case Outcome::Parses:
+                EXPECT_EQ(errorOf(parseMember(c.entry, "{}", enums)), "parsed");
+                break;
+            case Outcome::TypeError:
+                EXPECT_THROW(parseMember(c.entry, "{}", enums), json::type_error);
+                break;
+            case Outcome::RangeError:
+                EXPECT_THROW(parseMember(c.entry, "{}", enums), json::out_of_range);
+                break;
+        }
+    }
+    EXPECT_EQ(parseMember(R"({"type": "uint8", "offset": 0, "size": 1, "notify-client": 4294967295})")->notifyClient,
+        NotificationFromDevice { 4294967295u });
+    EXPECT_EQ(parseMember(R"({"type": "uint8", "offset": 0, "size": 1, "range": {"min": -9223372036854775808}})")
+                  ->valueRange,
+        (ValueRange { std::numeric_limits<long long>::min(), 0 }));
 }
 
 TEST(MetadataParser, StructFieldsComeInNameOrder)

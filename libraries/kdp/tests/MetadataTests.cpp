@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kdp::metadata;
 using nlohmann::json;
 
@@ -91,6 +93,81 @@ TEST(Metadata, KeysOfTheWrongKindRaiseTypeErrors)
     EXPECT_THROW(getSources(withDeviceSection(R"({"sources": [{"controls": []}]})")), json::type_error);
     EXPECT_THROW(
         getAvailableSampleRates(withDeviceSection(R"({"available-sample-rates": ["48000"]})")), json::type_error);
+}
+
+// A description's integers become router pins, mixer indices and sizes: a number its field cannot
+// hold must fail the read as a value of the wrong kind does, never wrap or, for a huge
+// floating-point value, become undefined behaviour.
+TEST(Metadata, IntegersMustFitTheirField)
+{
+    enum class Outcome
+    {
+        Reads,
+        TypeError,
+        RangeError,
+    };
+    struct Case
+    {
+        const char* label;
+        Metadata metadata;
+        void (*read)(const Metadata&);
+        Outcome expected;
+    };
+    const auto sources = [](const Metadata& m) { (void)getSources(m); };
+    const auto appSpaceSize = [](const Metadata& m) { (void)getAppSpaceSize(m); };
+    const auto appSpace = [](const char* members)
+    { return Metadata(std::string(R"({"structs": {"APP_SPACE": {"members": )") + members + "}}}"); };
+    const auto atTheEnds
+        = withDeviceSection(R"({"sources": [{"router-pin": -2147483648}, {"router-pin": 2147483647}]})");
+    const Case cases[] = {
+        { "router pin 1e70", withDeviceSection(R"({"sources": [{"router-pin": 1e70}]})"), sources, Outcome::TypeError },
+        { "router pin written as 2.0", withDeviceSection(R"({"sources": [{"router-pin": 2.0}]})"), sources,
+            Outcome::TypeError },
+        { "router pin above 32 bits", withDeviceSection(R"({"sources": [{"router-pin": 2147483648}]})"), sources,
+            Outcome::RangeError },
+        { "router pin below 32 bits", withDeviceSection(R"({"sources": [{"router-pin": -2147483649}]})"), sources,
+            Outcome::RangeError },
+        { "router pin at the 32-bit ends", atTheEnds, sources, Outcome::Reads },
+        { "peak index 1e10", withDeviceSection(R"({"sources": [{"peak-index": 1e10}]})"), sources,
+            Outcome::TypeError },
+        { "largest unsigned mixer index", withDeviceSection(R"({"sources": [{"mixer-input-index": 18446744073709551615}]})"),
+            sources, Outcome::RangeError },
+        { "mixer output index -1e30", withDeviceSection(R"({"destinations": [{"mixer-output-index": -1e30}]})"),
+            [](const Metadata& m) { (void)getDestinations(m); }, Outcome::TypeError },
+        { "control index 1e70",
+            withDeviceSection(R"({"sources": [{"controls": {"air": {"member": "air", "index": 1e70}}}]})"), sources,
+            Outcome::TypeError },
+        { "clock id above 32 bits", withDeviceSection(R"({"clocks": [{"id": 4294967296}]})"),
+            [](const Metadata& m) { (void)getClocks(m); }, Outcome::RangeError },
+        { "sample rate 1e70", withDeviceSection(R"({"available-sample-rates": [1e70]})"),
+            [](const Metadata& m) { (void)getAvailableSampleRates(m); }, Outcome::TypeError },
+        { "app-space offset 1e30", appSpace(R"({"m": {"offset": 1e30, "size": 1}})"), appSpaceSize,
+            Outcome::TypeError },
+        { "negative app-space size", appSpace(R"({"m": {"offset": 0, "size": -1}})"), appSpaceSize,
+            Outcome::RangeError },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        switch (c.expected)
+        {
+            case Outcome::Reads:
+                EXPECT_NO_THROW(c.read(c.metadata));
+                break;
+            case Outcome::TypeError:
+                EXPECT_THROW(c.read(c.metadata), json::type_error);
+                break;
+            case Outcome::RangeError:
+                EXPECT_THROW(c.read(c.metadata), json::out_of_range);
+                break;
+        }
+    }
+    const auto ends = getSources(atTheEnds);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].routerPin.value, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(ends[1].routerPin.value, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(getAppSpaceSize(appSpace(R"({"m": {"offset": 18446744073709551615, "size": 1}})")),
+        std::numeric_limits<std::uint64_t>::max());
 }
 
 TEST(Metadata, ListsWalkValuesAsTheJsonLibraryDoes)

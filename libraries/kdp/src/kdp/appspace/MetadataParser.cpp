@@ -1,5 +1,6 @@
 #include "kdp/appspace/MetadataParser.h"
 
+#include "kdp/metadata/JsonInteger.h"
 #include "kdp/metadata/JsonLookup.h"
 
 #include <fmt/format.h>
@@ -29,6 +30,8 @@ namespace
 using metadata::findKey;
 using metadata::findPath;
 using metadata::Metadata;
+using metadata::readInteger;
+using metadata::toInteger;
 using nlohmann::json;
 
 constexpr std::string_view appSpaceStructName = "APP_SPACE";
@@ -134,7 +137,7 @@ utils::Result<Enum> parseEnumIn(Context& context, std::string_view name)
         {
             enumerators.reserve(entries->size());
             for (const auto& [key, value] : entries->items())
-                enumerators.push_back({ EnumKey(key), value.get<std::int64_t>() });
+                enumerators.push_back({ EnumKey(key), readInteger<std::int64_t>(value) });
         }
         return Enum(std::string(name), underlying, std::move(enumerators));
     }();
@@ -208,19 +211,16 @@ utils::Result<Type> parseTypeIn(
 utils::Result<std::uint64_t> readByteCount(const json& entry, std::string_view key, std::string_view name)
 {
     const auto* value = findKey(entry, key);
-    if (value == nullptr || ! value->is_number_integer()
-        || (! value->is_number_unsigned() && value->get<std::int64_t>() < 0))
+    const auto count = value == nullptr ? std::nullopt : toInteger<std::uint64_t>(*value);
+    if (! count)
         return fail<std::uint64_t>(fmt::format("'{}' has no valid \"{}\"", name, key));
-    return value->get<std::uint64_t>();
+    return *count;
 }
 
 bool isValidDimension(const json& dimension)
 {
-    constexpr auto largest = std::numeric_limits<std::int32_t>::max();
-    if (dimension.is_number_unsigned())
-        return dimension.get<std::uint64_t>() > 0 && dimension.get<std::uint64_t>() <= std::uint64_t(largest);
-    return dimension.is_number_integer() && dimension.get<std::int64_t>() > 0
-        && dimension.get<std::int64_t>() <= largest;
+    const auto count = toInteger<std::int32_t>(dimension);
+    return count && *count > 0;
 }
 
 // Dimensions must be positive and fit 32 bits: the parser divides the size by each of them.
@@ -342,6 +342,13 @@ private:
     std::unordered_map<const void*, std::uint64_t> counted;
 };
 
+// A missing bound counts as 0.
+long long readBound(const json& range, std::string_view key)
+{
+    const auto* bound = findKey(range, key);
+    return bound == nullptr ? 0 : readInteger<long long>(*bound);
+}
+
 std::optional<NotificationToDevice> readNotificationToDevice(const json* value)
 {
     if (value == nullptr)
@@ -365,7 +372,7 @@ utils::Result<Member> parseAppSpaceMemberIn(Context& context, std::string_view n
         if (const auto* range = findKey(*entry, "range"); range != nullptr && range->is_object())
         {
             // Bounds are kept at full width: the range of a uint32 member may reach 4294967295.
-            valueRange = ValueRange { range->value("min", 0LL), range->value("max", 0LL) };
+            valueRange = ValueRange { readBound(*range, "min"), readBound(*range, "max") };
         }
         if (const auto* policy = findKey(*entry, "access-policy"); policy != nullptr && policy->is_string())
             accessPolicy = Member::accessPolicyFromString(policy->get_ref<const std::string&>());
@@ -407,12 +414,12 @@ std::optional<PrimitiveType> findPrimitive(std::string_view name, std::index_seq
 
 void from_json(const json& j, NotificationToDevice& notification)
 {
-    notification.value = j.is_null() ? 0 : j.get<std::uint32_t>();
+    notification.value = j.is_null() ? 0 : readInteger<std::uint32_t>(j);
 }
 
 void from_json(const json& j, NotificationFromDevice& notification)
 {
-    notification.value = j.is_null() ? 0 : j.get<std::uint32_t>();
+    notification.value = j.is_null() ? 0 : readInteger<std::uint32_t>(j);
 }
 
 void to_json(json& j, const NotificationToDevice& notification)
@@ -543,12 +550,14 @@ utils::Result<NamedBitSet> promoteToNamedBitSet(const BitSetUnderlyingType& unde
     NamedBitSet set(underlying);
     for (const auto& [name, index] : bits.items())
     {
-        const auto bit = index.get<std::uint64_t>();
+        // A negative index fails the set as one beyond the mask does; one that is no integer is
+        // of the wrong kind.
+        const auto bit = index.is_number_integer() ? toInteger<std::uint64_t>(index) : readInteger<std::uint64_t>(index);
         // The value codec holds a set in a 32-bit mask; a bit beyond it could never be read.
-        if (bit >= 32)
+        if (! bit || *bit >= 32)
             return fail<NamedBitSet>(
                 fmt::format("named bit '{}' has the index {}, beyond 32 bits", name, index.dump()));
-        set.setBitName(bit, name);
+        set.setBitName(*bit, name);
     }
     return set;
 }
@@ -577,7 +586,11 @@ std::optional<std::vector<std::int32_t>> getArrayShape(const json& shape)
         return std::nullopt;
     if (! shape.is_array())
         throwTypeError(shape, "array");
-    return shape.get<std::vector<std::int32_t>>();
+    std::vector<std::int32_t> dimensions;
+    dimensions.reserve(shape.size());
+    for (const auto& dimension : shape)
+        dimensions.push_back(readInteger<std::int32_t>(dimension));
+    return dimensions;
 }
 
 std::optional<NotificationToDevice> getNotificationToDevice(const Metadata& metadata, std::string_view name)

@@ -1,5 +1,6 @@
 #include "kdp/metadata/Metadata.h"
 
+#include "kdp/metadata/JsonInteger.h"
 #include "kdp/metadata/JsonLookup.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ std::vector<Record> readList(const json* list)
     if (list == nullptr)
         return records;
     for (const auto& element : *list)
-        records.push_back(element.get<Record>());
+        records.push_back(readAs<Record>(element));
     return records;
 }
 
@@ -146,7 +147,7 @@ std::uint64_t getAppSpaceSize(const Metadata& metadata)
         if (offset == nullptr || memberSize == nullptr)
             continue;
         std::uint64_t end = 0;
-        if (__builtin_add_overflow(offset->get<std::uint64_t>(), memberSize->get<std::uint64_t>(), &end))
+        if (__builtin_add_overflow(readInteger<std::uint64_t>(*offset), readInteger<std::uint64_t>(*memberSize), &end))
             end = std::numeric_limits<std::uint64_t>::max();
         size = std::max(size, end);
     }

@@ -1,5 +1,6 @@
 #include "kdp/metadata/MetadataRecords.h"
 
+#include "kdp/metadata/JsonInteger.h"
 #include "kdp/metadata/JsonLookup.h"
 
 #include <nlohmann/json.hpp>
@@ -16,14 +17,14 @@ template <typename T>
 void readKey(const json& object, std::string_view key, T& target)
 {
     if (const auto* value = findKey(object, key))
-        value->get_to(target);
+        target = readAs<T>(*value);
 }
 
 template <typename T>
 void readOptionalKey(const json& object, std::string_view key, std::optional<T>& target)
 {
     if (const auto* value = findKey(object, key))
-        target = value->get<T>();
+        target = readAs<T>(*value);
 }
 
 ControlMap readControls(const json& controls)
@@ -54,7 +55,7 @@ void from_json(const json& j, AppSpaceField& field)
     readKey(j, identifiers::member, field.member);
     // An index that is not a number (older documents wrote some as text) reads as element 0.
     if (const auto* index = findKey(j, identifiers::index); index != nullptr && index->is_number())
-        field.index = index->get<std::int32_t>();
+        field.index = readInteger<std::int32_t>(*index);
 }
 
 void from_json(const json& j, Channel::Type& type)
@@ -64,9 +65,7 @@ void from_json(const json& j, Channel::Type& type)
 
 void from_json(const json& j, Channel::RouterPin& pin)
 {
-    if (! j.is_number())
-        throw json::type_error::create(302, "type must be number, but is " + std::string(j.type_name()), &j);
-    pin.value = j.get<std::int32_t>();
+    pin.value = readInteger<std::int32_t>(j);
 }
 
 void from_json(const json& j, Channel& channel)
@@ -77,9 +76,9 @@ void from_json(const json& j, Channel& channel)
     readControlsKey(j, channel.controls);
     readOptionalKey(j, identifiers::peakIndex, channel.peakIndex);
     if (const auto* input = findKey(j, identifiers::mixerInputIndex))
-        channel.mixerIndex = MixerInputIndex { input->get<std::int32_t>() };
+        channel.mixerIndex = MixerInputIndex { readInteger<std::int32_t>(*input) };
     else if (const auto* output = findKey(j, identifiers::mixerOutputIndex))
-        channel.mixerIndex = MixerOutputIndex { output->get<std::int32_t>() };
+        channel.mixerIndex = MixerOutputIndex { readInteger<std::int32_t>(*output) };
     readOptionalKey(j, identifiers::staticSource, channel.staticSource);
 }
 
