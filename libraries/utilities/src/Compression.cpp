@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <limits>
 
 namespace utils
 {
@@ -25,12 +26,14 @@ void refillInput(z_stream& stream, std::span<const std::byte>& remaining)
 }
 
 // Runs a deflate or inflate stream over the whole input, collecting its output; empty when a
-// step reports anything but progress or the end of the stream.
+// step reports anything but progress or the end of the stream, or when the output would pass
+// maxOutputSize.
 template <typename Step>
-std::vector<std::byte> runStream(z_stream& stream, std::span<const std::byte> input, std::size_t reservation, Step step)
+std::vector<std::byte> runStream(
+    z_stream& stream, std::span<const std::byte> input, std::size_t reservation, std::size_t maxOutputSize, Step step)
 {
     std::vector<std::byte> output;
-    output.reserve(reservation);
+    output.reserve(std::min(reservation, maxOutputSize));
     std::array<std::byte, bufferSize> buffer;
     auto remaining = input;
     int result = Z_OK;
@@ -40,9 +43,10 @@ std::vector<std::byte> runStream(z_stream& stream, std::span<const std::byte> in
         stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
         stream.avail_out = bufferSize;
         result = step(stream, remaining.empty());
-        if (result != Z_OK && result != Z_STREAM_END)
+        const auto produced = bufferSize - stream.avail_out;
+        if ((result != Z_OK && result != Z_STREAM_END) || produced > maxOutputSize - output.size())
             return {};
-        output.insert(output.end(), buffer.begin(), buffer.begin() + (bufferSize - stream.avail_out));
+        output.insert(output.end(), buffer.begin(), buffer.begin() + produced);
     }
     return output;
 }
@@ -55,13 +59,13 @@ std::vector<std::byte> compress(std::span<const std::byte> input)
     z_stream stream {};
     if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
         return {};
-    auto output = runStream(stream, input, input.size() / 2,
+    auto output = runStream(stream, input, input.size() / 2, std::numeric_limits<std::size_t>::max(),
         [](z_stream& s, bool allInputGiven) { return deflate(&s, allInputGiven ? Z_FINISH : Z_NO_FLUSH); });
     deflateEnd(&stream);
     return output;
 }
 
-std::vector<std::byte> decompress(std::span<const std::byte> input)
+std::vector<std::byte> decompress(std::span<const std::byte> input, std::size_t maxOutputSize)
 {
     if (input.empty())
         return {};
@@ -70,7 +74,8 @@ std::vector<std::byte> decompress(std::span<const std::byte> input)
         return {};
     // Z_BUF_ERROR (no progress: the stream is truncated), Z_NEED_DICT and Z_DATA_ERROR all give
     // an empty result.
-    auto output = runStream(stream, input, input.size() * 4, [](z_stream& s, bool) { return inflate(&s, Z_NO_FLUSH); });
+    auto output = runStream(
+        stream, input, input.size() * 4, maxOutputSize, [](z_stream& s, bool) { return inflate(&s, Z_NO_FLUSH); });
     inflateEnd(&stream);
     return output;
 }

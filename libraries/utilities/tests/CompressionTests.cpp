@@ -46,6 +46,33 @@ TEST(Compression, RoundTripsInputsAcrossTheWorkingBufferSize)
     }
 }
 
+// A few kilobytes of stream from outside can inflate to gigabytes; past the caller's limit the
+// result is the failure, never a partial output.
+TEST(Compression, DecompressionFailsBeyondTheCallersLimit)
+{
+    const std::vector<std::byte> zeros(1 << 20);
+    const auto stream = utils::compress(zeros);
+    ASSERT_LT(stream.size(), 4096u);
+    struct Case
+    {
+        const char* name;
+        std::size_t limit;
+        bool inflates;
+    };
+    const Case cases[] = {
+        { "limit of exactly the output", zeros.size(), true },
+        { "one byte short", zeros.size() - 1, false },
+        { "short within the first working buffer", 1000, false },
+        { "no room at all", 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utils::decompress(stream, c.limit), c.inflates ? zeros : std::vector<std::byte> {});
+    }
+    EXPECT_EQ(utils::decompress(stream), zeros);
+}
+
 TEST(Compression, EmptyInputGivesEmptyOutput)
 {
     EXPECT_TRUE(utils::compress({}).empty());
