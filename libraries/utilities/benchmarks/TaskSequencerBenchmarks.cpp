@@ -18,6 +18,7 @@ void pushToRun(benchmark::State& state)
 {
     const int producers = static_cast<int>(state.range(0));
     constexpr int tasksPerBatch = 40000;
+    const int tasksPerProducer = tasksPerBatch / producers;
     utils::TaskSequencer sequencer("Benchmark");
     std::atomic<int> ran { 0 };
     for (auto _ : state)
@@ -32,7 +33,7 @@ void pushToRun(benchmark::State& state)
             std::vector<std::thread> threads;
             for (int p = 0; p < producers; ++p)
                 threads.emplace_back([&] {
-                    for (int i = 0; i < tasksPerBatch / producers; ++i)
+                    for (int i = 0; i < tasksPerProducer; ++i)
                         sequencer.push([&ran] { ran.fetch_add(1, std::memory_order_relaxed); });
                 });
             for (auto& t : threads)
@@ -40,7 +41,11 @@ void pushToRun(benchmark::State& state)
         }
         sequencer.push([] {}).wait();
     }
-    state.SetItemsProcessed(state.iterations() * tasksPerBatch);
+    // A sequencer that dropped tasks would look faster, not slower.
+    const auto pushed = state.iterations() * tasksPerProducer * producers;
+    if (ran.load() != pushed)
+        state.SkipWithError("not every pushed task ran");
+    state.SetItemsProcessed(pushed);
 }
 BENCHMARK(pushToRun)->Arg(1)->Arg(4)->ArgName("producers")->UseRealTime()->Unit(benchmark::kMillisecond);
 
