@@ -6,6 +6,8 @@
 
 #include "korvalund/ValueTreeSearch.h"
 
+#include "TreeValues.h"
+
 #include "utils/ListenerList.h"
 
 #include <algorithm>
@@ -31,13 +33,6 @@ std::optional<juce::String> readText(const juce::ValueTree& node, const juce::Id
     if (! node.hasProperty(property))
         return std::nullopt;
     return node[property].toString();
-}
-
-std::optional<bool> readBool(const juce::ValueTree& node, const juce::Identifier& property)
-{
-    if (! node.hasProperty(property))
-        return std::nullopt;
-    return static_cast<bool>(node[property]);
 }
 
 // The secrets stay in the live tree, which the remote-control server still needs.
@@ -234,17 +229,17 @@ std::optional<juce::String> Model::getDeviceFirmwareVersion() const
 
 std::optional<bool> Model::getDeviceFirmwareIsEncrypted() const
 {
-    return readBool(getDeviceSubtree(), device::firmwareIsEncrypted);
+    return treeValues::readOptionalBool(getDeviceSubtree(), device::firmwareIsEncrypted);
 }
 
 std::optional<bool> Model::getDeviceIsInMsdMode() const
 {
-    return readBool(getDeviceSubtree(), device::msdMode);
+    return treeValues::readOptionalBool(getDeviceSubtree(), device::msdMode);
 }
 
 bool Model::hasMetering() const
 {
-    return readBool(getDeviceSubtree(), device::hasMetering).value_or(false);
+    return treeValues::readOptionalBool(getDeviceSubtree(), device::hasMetering).value_or(false);
 }
 
 bool Model::hasBigSkuDevice() const

@@ -9,82 +9,92 @@
 namespace tamberly
 {
 
-class Mute
+// A switch whose states are the traits' State, off (0) and on (1), stored as the traits' words.
+template <typename Traits>
+class TwoStateSwitch
 {
 public:
+    using State = typename Traits::State;
+
+    constexpr TwoStateSwitch() noexcept = default;
+    constexpr TwoStateSwitch(State state) noexcept
+        : state(state)
+    {
+    }
+    constexpr TwoStateSwitch(bool isOn) noexcept
+        : state(fromBool(isOn))
+    {
+    }
+
+    constexpr State getState() const noexcept { return state; }
+    constexpr explicit operator bool() const noexcept { return toBool(state); }
+
+    static constexpr bool toBool(State value) noexcept { return value == Traits::on; }
+    static constexpr State fromBool(bool isOn) noexcept { return isOn ? Traits::on : Traits::off; }
+
+    static juce::String toValueTreeString(const TwoStateSwitch& value)
+    {
+        return value ? Traits::onText : Traits::offText;
+    }
+    // Only the exact word of the on state reads as on; every other text as off.
+    static TwoStateSwitch fromValueTreeString(const juce::String& text) { return text == Traits::onText; }
+
+    friend constexpr bool operator==(const TwoStateSwitch&, const TwoStateSwitch&) = default;
+
+private:
+    State state = Traits::off;
+};
+
+struct MuteTraits
+{
     enum class State : std::int32_t
     {
         unmuted = 0,
         muted = 1,
     };
-
-    constexpr Mute() noexcept = default;
-    constexpr Mute(State state) noexcept
-        : state(state)
-    {
-    }
-    constexpr Mute(bool isMuted) noexcept
-        : state(isMuted ? State::muted : State::unmuted)
-    {
-    }
-
-    constexpr State getState() const noexcept { return state; }
-    constexpr explicit operator bool() const noexcept { return state == State::muted; }
-
-    // "muted" or "unmuted"; only the exact word "muted" reads as muted.
-    static juce::String toValueTreeString(const Mute& mute);
-    static Mute fromValueTreeString(const juce::String& text);
-
-    friend constexpr bool operator==(const Mute&, const Mute&) = default;
-
-private:
-    State state = State::unmuted;
+    static constexpr State off = State::unmuted;
+    static constexpr State on = State::muted;
+    static constexpr const char* offText = "unmuted";
+    static constexpr const char* onText = "muted";
 };
 
-class Solo
+struct SoloTraits
 {
-public:
     enum class State : std::int32_t
     {
         unsoloed = 0,
         soloed = 1,
     };
-
-    constexpr Solo() noexcept = default;
-    constexpr Solo(State state) noexcept
-        : state(state)
-    {
-    }
-    constexpr Solo(bool isSoloed) noexcept
-        : state(isSoloed ? State::soloed : State::unsoloed)
-    {
-    }
-
-    constexpr State getState() const noexcept { return state; }
-    constexpr explicit operator bool() const noexcept { return state == State::soloed; }
-
-    // "soloed" or "unsoloed"; only the exact word "soloed" reads as soloed.
-    static juce::String toValueTreeString(const Solo& solo);
-    static Solo fromValueTreeString(const juce::String& text);
-
-    friend constexpr bool operator==(const Solo&, const Solo&) = default;
-
-private:
-    State state = State::unsoloed;
+    static constexpr State off = State::unsoloed;
+    static constexpr State on = State::soloed;
+    static constexpr const char* offText = "unsoloed";
+    static constexpr const char* onText = "soloed";
 };
+
+using Mute = TwoStateSwitch<MuteTraits>;
+using Solo = TwoStateSwitch<SoloTraits>;
 
 namespace mute
 {
-constexpr bool toBool(Mute::State state) noexcept { return state == Mute::State::muted; }
-constexpr Mute::State fromBool(bool isMuted) noexcept { return isMuted ? Mute::State::muted : Mute::State::unmuted; }
+constexpr bool toBool(Mute::State state) noexcept
+{
+    return Mute::toBool(state);
+}
+constexpr Mute::State fromBool(bool isMuted) noexcept
+{
+    return Mute::fromBool(isMuted);
+}
 } // namespace mute
 
 namespace solo
 {
-constexpr bool toBool(Solo::State state) noexcept { return state == Solo::State::soloed; }
+constexpr bool toBool(Solo::State state) noexcept
+{
+    return Solo::toBool(state);
+}
 constexpr Solo::State fromBool(bool isSoloed) noexcept
 {
-    return isSoloed ? Solo::State::soloed : Solo::State::unsoloed;
+    return Solo::fromBool(isSoloed);
 }
 } // namespace solo
 
