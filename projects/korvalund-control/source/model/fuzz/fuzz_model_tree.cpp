@@ -4,6 +4,7 @@
 #include "model/AvailableDevice.h"
 #include "model/CustomChannelName.h"
 #include "model/DeviceSettingValues.h"
+#include "model/DeviceTree.h"
 #include "model/DeviceViewSettings.h"
 #include "model/FirmwareUpdateStatus.h"
 #include "model/InputChannel.h"
@@ -53,6 +54,12 @@ void readEverything(const juce::ValueTree& node)
     }
     if (const auto switching = StaticMonitorSwitching::fromValueTree(node))
         check(StaticMonitorSwitching::fromValueTree(switching->toValueTree()) == switching);
+
+    if (node.hasType("Device"))
+    {
+        const auto state = DeviceState::build(node);
+        check(DeviceState::build(buildDeviceTree(state)).mixes.size() == state.mixes.size());
+    }
 
     const auto channels = mixerChannelsFromValueTree(node);
     check(mixerChannelsFromValueTree(valueTreeFromMixerChannels(channels, "MixerChannelGroup")).size()

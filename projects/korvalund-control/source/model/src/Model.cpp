@@ -194,6 +194,13 @@ juce::ValueTree Model::getDeviceSubtree() const
     return shared->root.getChildWithName(device::deviceTreeType);
 }
 
+std::optional<DeviceState> Model::getDeviceState() const
+{
+    if (! hasDevice())
+        return std::nullopt;
+    return DeviceState::build(getDeviceSubtree());
+}
+
 std::optional<vov::ProductId> Model::getProductId() const
 {
     const auto node = getDeviceSubtree();

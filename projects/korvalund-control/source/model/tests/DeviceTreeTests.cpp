@@ -143,6 +143,76 @@ TEST(DeviceTree, FullSnapshotInItsStoredOrder)
     EXPECT_EQ(Routing::fromValueTree(routings.getChild(2)), route(3, 5));
 }
 
+TEST(DeviceTree, SnapshotReadsBackEqualWithoutItsActiveMix)
+{
+    DeviceState state;
+    state.productId = 0x80000001u;
+    state.productName = "Tamberly Hexor 4th Gen";
+    state.serialNumber = "S9";
+    state.needsFirmwareUpdate = true;
+    state.needsAppUpdate = true;
+    InputChannel input;
+    input.id = vov::SourceId { 1 };
+    input.name = "Analogue 1";
+    input.shortName = "A1";
+    input.controls.phantomPower = true;
+    state.inputGroups = { { "Analogue", { input } } };
+    const MonoOutputChannel line { "Line 1", "L1", vov::DestinationId { 10 }, OutputType::line, {} };
+    state.outputGroups = { { "Analogue outputs", 0, { line } } };
+    state.routingSourceGroups = { { "Inputs",
+        { MonoRoutingSource { vov::SourceId { 1 }, "Analogue 1" },
+            StereoRoutingSource { true, "1-2", { vov::SourceId { 1 }, "L" }, { vov::SourceId { 2 }, "R" } } } } };
+    state.routings = { route(std::nullopt, 4), route(1, 2), route(1, 7) };
+    MonoMixerChannel channel;
+    channel.id = vov::SourceId { 1 };
+    channel.controls.level = utils::Level { 1.0f };
+    auto mix = Mix::fromVovMix({ vov::MixId { 0 }, "Mix A", vov::SourceId { 20 }, vov::SourceId { 21 } });
+    mix.groups = { { "Analogue", { channel } } };
+    mix.controls.mute = Mute { true };
+    state.mixes = { mix };
+    state.sampleRate = 96000;
+    state.directMonitorMode = vov::DirectMonitorMode::stereo;
+    state.selectedInput = vov::SourceId { 1 };
+    state.mainOutputsLevel = utils::Level { 0.0f };
+    state.mainOutputMono = vov::ValueWithAvailability<vov::Enabled> { vov::Enabled { false }, vov::Available { true } };
+    state.clockSource = vov::Clock::Id { 1 };
+    state.clocks
+        = { { vov::Clock::Id { 0 }, "Internal", std::nullopt }, { vov::Clock::Id { 1 }, "ADAT", std::nullopt } };
+    state.clockSyncState = ClockSyncState::syncing;
+    state.talkback = Talkback { true, { { vov::MixId { 0 }, true } }, std::nullopt };
+    DynamicMonitorSwitching switching;
+    switching.activeGroup = vov::MonitorGroup::alternate;
+    switching.groups[vov::MonitorGroup::alternate]
+        = { { vov::DestinationId { 10 }, vov::SourceId::invalid, utils::Level { 1.0f } } };
+    state.monitorSwitching = switching;
+    state.digitalIoMode = vov::DigitalIoMode::opticalSpdif;
+    state.availableDigitalIoModes = { vov::DigitalIoMode::opticalSpdif };
+    state.interfaceMode = vov::ValueWithOptions<vov::InterfaceModeType> { vov::InterfaceModeType::adatExpansion,
+        { { vov::InterfaceModeType::adatExpansion, vov::Available { true } } } };
+    state.ledBrightness = vov::LedBrightness::low;
+    state.ledSleep = vov::Enabled { false };
+    state.customNames
+        = { customChannelName::StereoEntry { "Keys", { vov::SourceId { 1 }, {} }, { vov::SourceId { 2 }, "" } } };
+    state.gainLumbrelColours = { { vov::GainLumbrelState::clip, { true, true, true } } };
+    state.autoGainTargetLevel = utils::Level { 1.0f };
+    state.autoGainCountIn = AutoGainCountIn::off;
+    state.supportsMultiChannelAutoGain = true;
+    state.mixerAvailable = true;
+    state.mixerHasRoutableSources = true;
+    state.hasMetering = true;
+    state.mixerChannelsRemaining = 5;
+
+    const auto read = DeviceState::build(juce::ValueTree::fromXml(buildDeviceTree(state).toXmlString()));
+    auto expected = state;
+    expected.routings.remove(0);
+    EXPECT_TRUE(read == expected);
+    EXPECT_EQ(read.mixes[0].colour, MixColour::red);
+
+    state.activeMix = vov::MixId { 0 };
+    EXPECT_EQ(DeviceState::build(buildDeviceTree(state)).activeMix, std::nullopt);
+    EXPECT_TRUE(DeviceState::build(juce::ValueTree("Device")) == DeviceState {}) << "what is missing stays empty";
+}
+
 TEST(DeviceTree, GainRingColoursByLamps)
 {
     struct Case

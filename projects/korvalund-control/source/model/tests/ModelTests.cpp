@@ -119,6 +119,10 @@ TEST(Model, ShowingAFixtureDevice)
         device->getChildByName("CustomChannelNames")->getChildByName("Inputs")->getChildByName("StereoEntry"), nullptr);
     EXPECT_EQ(model.getProductId(), 0x80000001u);
     EXPECT_EQ(model.getDeviceSerialNumber(), "P9X1234567");
+    const auto readBack = model.getDeviceState();
+    ASSERT_TRUE(readBack.has_value());
+    EXPECT_EQ(readBack->clocks.size(), 2u);
+    EXPECT_EQ(readBack->activeMix, std::nullopt) << "the model keeps the active mix in the view";
 }
 
 TEST(Model, ReplacingAndClearingTheDevice)
@@ -145,6 +149,7 @@ TEST(Model, ReplacingAndClearingTheDevice)
     EXPECT_FALSE(model.hasDevice());
     EXPECT_EQ(static_cast<int>(activeMixId(model)), 0);
     EXPECT_EQ(model.getProductId(), std::nullopt);
+    EXPECT_FALSE(model.getDeviceState().has_value());
 }
 
 TEST(Model, ListenersAreCalledOnceEachInTheOrderAdded)

@@ -37,6 +37,11 @@ struct DeviceState
 {
     using MonitorSwitching = std::variant<StaticMonitorSwitching, DynamicMonitorSwitching>;
 
+    // Reads a "Device" node of the model or of a preset back; what is missing stays empty, and
+    // the active mix, which the node does not hold, is always empty. A snapshot written with
+    // buildDeviceTree reads back equal when it had no active mix.
+    static DeviceState build(const juce::ValueTree& deviceNode);
+
     // Every member, the active mix and the order of lists included; the gain ring colours
     // whatever their order.
     friend bool operator==(const DeviceState&, const DeviceState&) = default;

@@ -102,6 +102,8 @@ public:
     void clearDevice();
     bool hasDevice() const;
     juce::ValueTree getDeviceSubtree() const;
+    // The shown device's state read back from its node; empty without a device.
+    std::optional<DeviceState> getDeviceState() const;
 
     std::optional<vov::ProductId> getProductId() const;
     std::optional<ProductName> getProductName() const;

@@ -1,0 +1,216 @@
+#include "model/DeviceState.h"
+
+#include "model/StoredLevel.h"
+#include "model/StoredNames.h"
+#include "model/TreeSchema.h"
+
+#include "vov/VariantConverters.h"
+
+#include "TreeValues.h"
+
+#include <array>
+#include <limits>
+#include <utility>
+
+namespace tamberly
+{
+
+namespace
+{
+
+namespace common = commonTreeConstants;
+namespace device = deviceTreeConstants;
+
+std::optional<std::string> readText(const juce::ValueTree& node, const juce::Identifier& property)
+{
+    if (! node.hasProperty(property))
+        return std::nullopt;
+    return node[property].toString().toStdString();
+}
+
+std::optional<int> readInt(const juce::ValueTree& node, const juce::Identifier& property)
+{
+    if (! node.hasProperty(property))
+        return std::nullopt;
+    return static_cast<int>(node[property]);
+}
+
+// Nothing for a number that a 32-bit unsigned value cannot hold.
+std::optional<std::uint32_t> readUnsigned(const juce::ValueTree& node, const juce::Identifier& property)
+{
+    if (! node.hasProperty(property))
+        return std::nullopt;
+    const auto number = static_cast<juce::int64>(node[property]);
+    if (number < 0 || number > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(number);
+}
+
+template <typename Value>
+std::optional<Value> readConverted(const juce::ValueTree& node, const juce::Identifier& property)
+{
+    if (! node.hasProperty(property))
+        return std::nullopt;
+    return juce::VariantConverter<Value>::fromVar(node[property]);
+}
+
+std::optional<vov::ValueWithAvailability<vov::Enabled>> readEnabledWithAvailability(
+    const juce::ValueTree& node, const juce::Identifier& enabled, const juce::Identifier& available)
+{
+    if (! node.hasProperty(enabled))
+        return std::nullopt;
+    return vov::ValueWithAvailability<vov::Enabled> { vov::Enabled { static_cast<bool>(node[enabled]) },
+        vov::Available { static_cast<bool>(node.getProperty(available, true)) } };
+}
+
+template <typename Item, typename Read>
+juce::Array<Item> readChildren(const juce::ValueTree& section, Read read)
+{
+    juce::Array<Item> items;
+    for (const auto& child : section)
+        if (auto item = read(child))
+            items.add(*item);
+    return items;
+}
+
+void readGainLumbrelColours(const juce::ValueTree& node, DeviceState& state)
+{
+    const std::array<std::pair<vov::GainLumbrelState, juce::Identifier>, 3> properties { {
+        { vov::GainLumbrelState::low, device::gainLumbrelGoodColour },
+        { vov::GainLumbrelState::high, device::gainLumbrelPreClipColour },
+        { vov::GainLumbrelState::clip, device::gainLumbrelClipColour },
+    } };
+    // A name that is no colour is left out rather than read as some colour.
+    for (const auto& [gainState, property] : properties)
+        if (const auto colour = storedNames::fromString(storedNames::gainLumbrelColour, node[property].toString()))
+            state.gainLumbrelColours.emplace(gainState, gainLumbrelColour::toVov(*colour));
+}
+
+void readClocks(const juce::ValueTree& clocks, DeviceState& state)
+{
+    namespace clock = digitalIoTreeConstants;
+    if (const auto source = readUnsigned(clocks, device::clockSource))
+        state.clockSource = vov::Clock::Id { *source };
+    state.clockSyncState = readConverted<ClockSyncState>(clocks, device::clockSyncState);
+    state.externalClockFollow
+        = readEnabledWithAvailability(clocks, device::externalClockFollowEnabled, device::externalClockFollowAvailable);
+    for (const auto& child : clocks)
+        if (child.hasType(clock::clockTreeType))
+            state.clocks.push_back({ vov::Clock::Id { readUnsigned(child, clock::clockId).value_or(0) },
+                child[clock::clockName].toString().toStdString(), std::nullopt });
+}
+
+void readModes(const juce::ValueTree& node, DeviceState& state)
+{
+    namespace mode = interfaceModeTreeConstants;
+    if (const auto interfaceMode = node.getChildWithName(mode::interfaceModeTreeType); interfaceMode.isValid())
+    {
+        vov::ValueWithOptions<vov::InterfaceModeType> value {
+            juce::VariantConverter<vov::InterfaceModeType>::fromVar(interfaceMode[mode::activeMode]), {}
+        };
+        for (const auto& option : interfaceMode)
+            if (option.hasType(mode::interfaceModeOption))
+                value.options.push_back(
+                    { juce::VariantConverter<vov::InterfaceModeType>::fromVar(option[mode::modeName]),
+                        vov::Available { static_cast<bool>(option[mode::available]) } });
+        state.interfaceMode = std::move(value);
+    }
+
+    if (const auto digitalIo = node.getChildWithName(digitalIoTreeConstants::digitalIoTreeType); digitalIo.isValid())
+    {
+        state.digitalIoMode = readConverted<vov::DigitalIoMode>(digitalIo, mode::activeMode);
+        for (const auto& available : digitalIo)
+            if (available.hasType(digitalIoTreeConstants::modeTreeType))
+                state.availableDigitalIoModes.push_back(
+                    juce::VariantConverter<vov::DigitalIoMode>::fromVar(available[mode::modeName]));
+    }
+}
+
+} // namespace
+
+DeviceState DeviceState::build(const juce::ValueTree& node)
+{
+    DeviceState state;
+    state.productId = readUnsigned(node, device::productId).value_or(0);
+    state.productName = readText(node, device::productName);
+    state.serialNumber = readText(node, device::serialNumber);
+    state.firmwareVersion = readText(node, device::firmwareVersion);
+    state.driverVersion = readText(node, device::driverVersion);
+    state.firmwareIsEncrypted = treeValues::readOptionalBool(node, device::firmwareIsEncrypted);
+    state.msdMode = treeValues::readOptionalBool(node, device::msdMode);
+    state.needsFirmwareUpdate = treeValues::readOptionalBool(node, device::needsFirmwareUpdate);
+    state.needsAppUpdate = treeValues::readOptionalBool(node, device::needsAppUpdate).value_or(false);
+
+    state.inputGroups = readChildren<InputGroup>(node.getChildWithName(inputsTreeConstants::inputsTreeType),
+        [](const juce::ValueTree& group) {
+            return std::optional<InputGroup> { { group[common::groupName].toString(),
+                inputChannelsFromValueTree(group) } };
+        });
+    state.outputGroups = readChildren<OutputGroup>(node.getChildWithName(outputsTreeConstants::outputsTreeType),
+        [](const juce::ValueTree& group)
+        {
+            return std::optional<OutputGroup> { { group[common::groupName].toString(),
+                treeValues::readIntOrZero(group, common::groupType), outputChannelsFromValueTree(group) } };
+        });
+    state.routingSourceGroups
+        = readChildren<RoutingSourceGroup>(node.getChildWithName(routingSourcesTreeConstants::routingSourcesTreeType),
+            [](const juce::ValueTree& group) { return std::optional { RoutingSourceGroup::fromValueTree(group) }; });
+    state.routings = readChildren<Routing>(node.getChildWithName(routingsTreeConstants::routingsTreeType),
+        [](const juce::ValueTree& routing)
+        {
+            return routing.hasType(routingNodeConstants::routingNodeType)
+                ? std::optional { Routing::fromValueTree(routing) }
+                : std::nullopt;
+        });
+    const auto mixer = node.getChildWithName(mixerTreeConstants::mixerTreeType);
+    state.mixes = readChildren<Mix>(mixer,
+        [](const juce::ValueTree& mix) {
+            return mix.hasType(mixTreeConstants::mixTreeType) ? std::optional { Mix::fromValueTree(mix) }
+                                                              : std::nullopt;
+        });
+
+    state.sampleRate = readInt(node, device::sampleRate);
+    state.powerMode = DevicePowerMode::fromValueTreeString(node[device::powerMode].toString());
+    state.directMonitorEnabled = treeValues::readOptionalBool(node, device::directMonitorEnabled);
+    state.directMonitorMode = readConverted<vov::DirectMonitorMode>(node, device::directMonitorMode);
+    state.selectedInput = readConverted<vov::SourceId>(node, common::selectedInputId);
+    state.videoCallModeEnabled = treeValues::readOptionalBool(node, device::videoCallModeEnabled);
+    state.streamingMode = readConverted<vov::StreamingMode>(node, device::streamingMode);
+    state.phantomPowerPersist = treeValues::readOptionalBool(node, device::phantomPowerPersist);
+    state.mainOutputsLevel = storedLevel::fromVar(node[device::mainOutputsLevel]);
+    state.mainOutputsMuted = treeValues::readOptionalBool(node, device::mainOutputsMuted);
+    state.mainOutputsDimmed = treeValues::readOptionalBool(node, device::mainOutputsDimmed);
+    state.mainOutputMono
+        = readEnabledWithAvailability(node, device::mainOutputMonoEnabled, device::mainOutputMonoAvailable);
+
+    readClocks(node.getChildWithName(digitalIoTreeConstants::clocksTreeType), state);
+    state.talkback = getTalkback(node);
+    if (const auto fixed = StaticMonitorSwitching::fromValueTree(
+            node.getChildWithName(staticMonitorSwitchingTreeConstants::monitorSwitchingTreeType)))
+        state.monitorSwitching = *fixed;
+    else if (const auto dynamic = DynamicMonitorSwitching::fromValueTree(
+                 node.getChildWithName(dynamicMonitorSwitchingTreeConstants::monitorSwitchingTreeType)))
+        state.monitorSwitching = *dynamic;
+    readModes(node, state);
+
+    state.ledBrightness = readConverted<vov::LedBrightness>(node, device::ledBrightness);
+    state.ledSleep = readConverted<vov::Enabled>(node, device::ledSleepEnabled);
+    const auto names = node.getChildWithName(customChannelNamesTreeConstants::customChannelNamesTreeType)
+                           .getChildWithName(customChannelNamesTreeConstants::inputsSubtreeType);
+    for (const auto& entry : names)
+        if (auto read = customChannelName::fromValueTree(entry))
+            state.customNames.push_back(std::move(*read));
+    readGainLumbrelColours(node, state);
+    state.autoGainTargetLevel = storedLevel::fromVar(node[device::autoGainTargetLevel]);
+    state.autoGainCountIn = readConverted<AutoGainCountIn>(node, device::autoGainCountIn);
+    state.supportsMultiChannelAutoGain
+        = treeValues::readOptionalBool(node, device::supportsMultiChannelAutoGain).value_or(false);
+    state.mixerAvailable = treeValues::readOptionalBool(mixer, common::isAvailable).value_or(false);
+    state.mixerHasRoutableSources
+        = treeValues::readOptionalBool(mixer, mixerTreeConstants::hasRoutableSources).value_or(false);
+    state.hasMetering = treeValues::readOptionalBool(node, device::hasMetering).value_or(false);
+    state.mixerChannelsRemaining = treeValues::readIntOrZero(mixer, mixerTreeConstants::remainingChannels);
+    return state;
+}
+
+} // namespace tamberly
