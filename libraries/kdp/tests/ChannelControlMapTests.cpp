@@ -19,3 +19,18 @@ TEST(ChannelControlMap, AChannelAlreadyPresentOnlyGainsControlsItLacks)
     };
     EXPECT_EQ(map, expected);
 }
+
+TEST(ChannelControlMap, ChannelsUsingAFieldMatchMemberAndIndexAndAreListedOnceInIdentifierOrder)
+{
+    const ChannelControlMap<int> map {
+        { 7, { { "a", { "m", 2 } }, { "b", { "m", 2 } } } },
+        { 3, { { "phantom-power", { "m", 2 } } } },
+        { 4, { { "pad", { "m", 0 } } } },
+        { 5, { { "pad", { "other", 2 } } } },
+        { 6, {} },
+    };
+
+    EXPECT_EQ(findChannelsWhichUseAppSpaceField(AppSpaceField { "m", 2 }, map), (std::vector<int> { 3, 7 }));
+    EXPECT_EQ(findChannelsWhichUseAppSpaceField(AppSpaceField { "m", 0 }, map), (std::vector<int> { 4 }));
+    EXPECT_TRUE(findChannelsWhichUseAppSpaceField(AppSpaceField { "m", 1 }, map).empty());
+}

@@ -151,6 +151,40 @@ TEST(ValueSerialiser, ChecksTheMembersRangeBeforeTheType)
     }
 }
 
+TEST(ValueSerialiser, ValuesFromOutsideMustFitTheIntegersTheyLandIn)
+{
+    struct Case
+    {
+        Type type;
+        Value value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { Uint8 {}, std::uint32_t(255), "succeeded" },
+        { Uint8 {}, std::uint32_t(300), "Could not serialise. Value is out of range." },
+        { Uint8 {}, std::int8_t(-1), "Could not serialise. Value is out of range." },
+        { Int8 {}, std::uint8_t(128), "Could not serialise. Value is out of range." },
+        { Int16 {}, std::int16_t(-32768), "succeeded" },
+        { Uint32 {}, std::uint32_t(0xFFFFFFFF), "succeeded" },
+        { Uint32 {}, std::int32_t(-1), "Could not serialise. Value is out of range." },
+        { Bool {}, std::uint8_t(2), "Could not serialise. Value is out of range." },
+        { Bool {}, true, "succeeded" },
+        { Array(3, Uint8 {}), array({ 1, 256, 3 }), "Could not serialise. Value is out of range." },
+        { pair3, object({ { "a", std::uint16_t(256) } }), "Could not serialise. Value is out of range." },
+        { pair3, object({ { "b", std::uint16_t(65535) }, { "z", std::uint32_t(1u << 31) } }), "succeeded" },
+        { muteSolo, std::uint16_t(256), "Could not serialise. Value is out of range." },
+        { muteSolo, object({ { "mute", true } }), "succeeded" },
+        // Shapes that do not match are the writer's to refuse.
+        { Uint8 {}, EnumKey("x"), "succeeded" },
+        { onOff, std::uint32_t(1000), "succeeded" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(getName(c.type) + " " + std::string(c.value.typeName()));
+        EXPECT_EQ(appspacetest::messageOf(checkValueFitsType(c.value, c.type)), c.expected);
+    }
+}
+
 TEST(ValueSerialiser, SendsTheWholeWindowOfTheViewAndLeavesTheImageAlone)
 {
     const Member instrument { "instrument", { 4, 6 }, Array(16, Bit {}), std::vector<std::int32_t> { 16 }, {}, {},

@@ -5,10 +5,7 @@ namespace vov::directMonitorMode
 
 std::optional<DirectMonitorMode> fromString(const std::string& text)
 {
-    for (const auto& [mode, name] : directMonitorModeStringMap)
-        if (name == text)
-            return mode;
-    return std::nullopt;
+    return findValue(directMonitorModeStringMap, text);
 }
 
 } // namespace vov::directMonitorMode

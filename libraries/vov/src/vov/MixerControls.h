@@ -3,12 +3,13 @@
 // Values of the device mixer and of direct monitoring.
 
 #include "vov/Identifiers.h"
+#include "vov/NamedValue.h"
 #include "vov/PanPosition.h"
 
 #include "utils/Level.h"
 
+#include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -52,10 +53,11 @@ enum class DirectMonitorMode : std::int32_t
 namespace directMonitorMode
 {
 
-inline const std::map<DirectMonitorMode, std::string> directMonitorModeStringMap {
+// Constant-initialised, so that it is complete before any static initialiser could read it.
+inline constexpr std::array<NamedValue<DirectMonitorMode>, 2> directMonitorModeStringMap { {
     { DirectMonitorMode::mono, "mono" },
     { DirectMonitorMode::stereo, "stereo" },
-};
+} };
 
 // The mode whose name equals the text exactly, case and length included.
 std::optional<DirectMonitorMode> fromString(const std::string& text);

@@ -274,6 +274,74 @@ bool isValueWithinRange(const Value& value, const ValueRange& range)
     return number && range.contains(*number);
 }
 
+namespace
+{
+
+template <typename Number>
+constexpr ValueRange rangeOf() noexcept
+{
+    return ValueRange { std::numeric_limits<Number>::min(), std::numeric_limits<Number>::max() };
+}
+
+ValueRange rangeOf(const PrimitiveType& type) noexcept
+{
+    return std::visit(
+        utils::variant::Visitor {
+            [](Int8) { return rangeOf<std::int8_t>(); },
+            [](Int16) { return rangeOf<std::int16_t>(); },
+            [](Int32) { return rangeOf<std::int32_t>(); },
+            [](Uint8) { return rangeOf<std::uint8_t>(); },
+            [](Uint16) { return rangeOf<std::uint16_t>(); },
+            [](Uint32) { return rangeOf<std::uint32_t>(); },
+            [](auto) {
+                return ValueRange { 0, 1 };
+            },
+        },
+        type);
+}
+
+utils::Result<void> checkNumberFits(const Value& value, const PrimitiveType& type)
+{
+    if (! asInteger(value) || isValueWithinRange(value, rangeOf(type)))
+        return {};
+    return utils::unexpected(SerialisationError::withContext("Value is out of range."));
+}
+
+} // namespace
+
+utils::Result<void> checkValueFitsType(const Value& value, const Type& type)
+{
+    return std::visit(
+        utils::variant::Visitor {
+            [&](const Array& array) -> utils::Result<void>
+            {
+                if (const auto* elements = std::get_if<ArrayValue>(&value.variant()))
+                    for (const auto& element : elements->elements)
+                        if (auto fits = checkValueFitsType(element.value, array.elementType()); ! fits)
+                            return fits;
+                return {};
+            },
+            [&](const Struct& structType) -> utils::Result<void>
+            {
+                if (const auto* object = std::get_if<ObjectValue>(&value.variant()))
+                    for (const auto& [name, fieldValue] : object->fields)
+                        if (const auto field = structType.field(name))
+                            if (auto fits = checkValueFitsType(fieldValue, field->type); ! fits)
+                                return fits;
+                return {};
+            },
+            [](const Enum&) -> utils::Result<void> { return {}; },
+            [&](const NamedBitSet& bitSet) -> utils::Result<void>
+            {
+                if (! asInteger(value))
+                    return {};
+                return checkValueFitsType(value, Type(bitSet.underlyingType()));
+            },
+            [&](auto primitive) { return checkNumberFits(value, PrimitiveType(primitive)); },
+        },
+        type.variant());
+}
+
 std::optional<int> indexInArray(const Path& path)
 {
     if (path.segments().empty())

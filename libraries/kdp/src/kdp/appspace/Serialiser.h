@@ -79,6 +79,12 @@ utils::Result<void> serialise(
 utils::Result<void> checkValueRange(const Value& value, const Type& type, const std::optional<ValueRange>& range);
 bool isValueWithinRange(const Value& value, const ValueRange& range);
 
+// Every number of the value against the range of the integer it lands in (Bool and Bit take 0
+// and 1 only), through arrays, struct fields and bit sets written as numbers. The writer keeps
+// an integer's low bytes, so a caller that takes values from outside checks here first, or 300
+// lands in a Uint8 as 44. Values of the wrong shape pass: the writer refuses those itself.
+utils::Result<void> checkValueFitsType(const Value& value, const Type& type);
+
 // The path's last segment when it is an index.
 std::optional<int> indexInArray(const Path& path);
 

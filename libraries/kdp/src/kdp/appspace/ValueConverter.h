@@ -7,7 +7,9 @@
 #include "kdp/appspace/Type.h"
 #include "kdp/appspace/Value.h"
 #include "utils/Error.h"
+#include "utils/Level.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace kdp::appspace
@@ -45,6 +47,41 @@ struct ValueConverter<EnumKeys>
     // empty set.
     static EnumKeys fromValue(const Value& value);
 };
+
+// Levels that the device keeps in whole decibels. Reading: above -128 dB the gain
+// 10^(dB / 20), at or below it silence. Writing: 20 * log10(gain), never below -128, rounded
+// half away from zero.
+utils::Level levelFromWholeDecibels(std::int32_t decibels);
+std::int32_t wholeDecibelsFromLevel(const utils::Level& level);
+
+template <>
+struct ValueConverter<utils::Level>
+{
+    // A value that is no number reads as 0 dB.
+    static utils::Level fromValue(const Value& value);
+    static Value toValue(const utils::Level& level);
+};
+
+template <>
+struct ValueConverter<std::vector<utils::Level>>
+{
+    // A value that is no array reads as the empty list.
+    static std::vector<utils::Level> fromValue(const Value& value);
+    static Value toValue(const std::vector<utils::Level>& levels);
+};
+
+template <>
+struct ValueConverter<std::vector<int>>
+{
+    // All or nothing: one element that is no number, or a value that is no array, gives the
+    // empty list rather than a list with a gap.
+    static std::vector<int> fromValue(const Value& value);
+    static Value toValue(const std::vector<int>& numbers);
+};
+
+// A reading chosen at run time rather than by the member's type; specialised per type.
+template <typename T>
+T convert(const Value& value);
 
 // A typed value as the generic value for a place of the given type.
 template <typename T>

@@ -6,8 +6,10 @@
 
 #include "kdp/metadata/MetadataRecords.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace kdp::metadata
 {
@@ -25,6 +27,19 @@ void addControlMapEntry(ChannelControlMap<ChannelId>& map, const std::pair<Chann
         return;
     for (const auto& control : entry.second)
         existing->second.insert(control);
+}
+
+// The channels that a change of the field concerns, in ascending identifier order; a channel
+// with several controls on the field is listed once.
+template <typename ChannelId>
+std::vector<ChannelId> findChannelsWhichUseAppSpaceField(
+    const AppSpaceField& field, const ChannelControlMap<ChannelId>& map)
+{
+    std::vector<ChannelId> channels;
+    for (const auto& [channel, controls] : map)
+        if (std::any_of(controls.begin(), controls.end(), [&](const auto& control) { return control.second == field; }))
+            channels.push_back(channel);
+    return channels;
 }
 
 } // namespace kdp::metadata

@@ -125,9 +125,8 @@ struct VariantConverter<vov::DirectMonitorMode>
 {
     static var toVar(vov::DirectMonitorMode mode)
     {
-        const auto& names = vov::directMonitorMode::directMonitorModeStringMap;
-        const auto name = names.find(mode);
-        return name == names.end() ? String() : String(name->second);
+        const auto name = vov::findName(vov::directMonitorMode::directMonitorModeStringMap, mode);
+        return name ? String(name->data(), name->size()) : String();
     }
 
     static vov::DirectMonitorMode fromVar(const var& v)
