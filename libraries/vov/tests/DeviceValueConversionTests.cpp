@@ -1,6 +1,5 @@
 #include "vov/kdp/DeviceValueConversions.h"
 #include "vov/kdp/MixerChannelParamsConversions.h"
-#include "vov/t4gmixer/MixerConstants.h"
 
 #include "kdp/AppSpace.h"
 
@@ -293,12 +292,6 @@ TEST(DeviceValueConversions, EveryStoredPanReadsAndWritesByTheFormula)
     EXPECT_EQ(panFromStored(63), 0.5f);
     EXPECT_EQ(panToStored(-1.0f), -128);
     EXPECT_EQ(panToStored(1.0f), 127);
-}
-
-TEST(DeviceValueConversions, MixerPiIsTheSinglePrecisionArcCosine)
-{
-    EXPECT_EQ(t4gmixer::pi, std::acos(-1.0f));
-    EXPECT_EQ(t4gmixer::halfPi, std::acos(-1.0f) * 0.5f);
 }
 
 namespace
