@@ -8,6 +8,16 @@ FUZZ_SECONDS ?= 30
 GENERATOR    = $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
 RELEASE_DIR ?= build/release
+BENCHMARK_REPETITIONS ?= 5
+
+# ccache keys on paths relative to the checkout and ignores the build folder's name, so a second
+# clone of the same commit (another worktree, a fresh CI checkout) compiles from the cache. The
+# sloppiness lets the precompiled headers' own compiles and the sources that use them hit too:
+# a freshly made .gch is newer than ccache would otherwise trust.
+CCACHE_BASEDIR    ?= $(CURDIR)
+CCACHE_NOHASHDIR  ?= 1
+CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_BASEDIR CCACHE_NOHASHDIR CCACHE_SLOPPINESS
 
 .PHONY: test run fuzz benchmarks deps configure build asan clean
 
@@ -39,17 +49,19 @@ test: build asan
 run: build
 	@scripts/run-app.sh $(BUILD_DIR)
 
+# JUCE is on so that the JUCE-based parsers are fuzzed too; only the fuzzers are built.
 fuzz: deps
 	@test -f $(FUZZ_DIR)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" \
-	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKC_FUZZ=ON -DKC_WITH_JUCE=OFF -DKC_BENCHMARKS=OFF -DKC_TESTS=OFF
-	cmake --build $(FUZZ_DIR) --parallel $(JOBS)
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKC_FUZZ=ON -DKC_BENCHMARKS=OFF -DKC_TESTS=OFF
+	cmake -S . -B $(FUZZ_DIR) -DKC_WITH_JUCE=ON >/dev/null
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzzers
 	scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 benchmarks: deps
 	@test -f $(RELEASE_DIR)/CMakeCache.txt || cmake -S . -B $(RELEASE_DIR) -G "$(GENERATOR)" \
 	    -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE_DIR) --parallel $(JOBS) --target benchmarks
-	@for b in $(RELEASE_DIR)/benchmarks/*; do echo "== $$b"; "$$b"; done
+	scripts/run-benchmarks.sh $(RELEASE_DIR) $(BENCHMARK_REPETITIONS)
 
 clean:
 	rm -rf build
