@@ -12,20 +12,22 @@ dirs=(BUILD_DIR=build/measure/default ASAN_DIR=build/measure/asan)
 rm -rf build/measure build/measure.log && mkdir -p build
 export CCACHE_DISABLE=1
 
-now() { date +%s.%N; }
-seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", b - a }'; }
+# Wall time is what the machine pays; processor time (user + system of every compiler and test)
+# is also printed because it does not depend on what else the machine runs.
+TIMEFORMAT='%R %U %S'
+run() { { time taskset -c "$cores" make --no-print-directory "$@" JOBS="$jobs" "${dirs[@]}" >>build/measure.log 2>&1; } 2>&1; }
+report() { awk -v what="$1" '{ printf "%-7s %6.0f s wall, %6.0f s processor\n", what ":", $1, $2 + $3 }' <<<"$2"; }
 
 scripts/install-deps.sh
-start=$(now)
-taskset -c "$cores" make --no-print-directory build asan JOBS="$jobs" "${dirs[@]}" >build/measure.log 2>&1 ||
-    { tail -50 build/measure.log; echo "build failed (log: build/measure.log)"; exit 1; }
-built=$(now)
-taskset -c "$cores" make --no-print-directory test JOBS="$jobs" "${dirs[@]}" >>build/measure.log 2>&1 ||
-    { tail -50 build/measure.log; echo "tests failed (log: build/measure.log)"; exit 1; }
-tested=$(now)
+build=$(run build asan) || { tail -50 build/measure.log; echo "build failed (log: build/measure.log)"; exit 1; }
+tests=$(run test) || { tail -50 build/measure.log; echo "tests failed (log: build/measure.log)"; exit 1; }
 
-echo "cores:       $cores ($jobs jobs, ccache off)"
-echo "build:       $(seconds "$start" "$built") s"
-echo "tests:       $(seconds "$built" "$tested") s"
-echo "total:       $(seconds "$start" "$tested") s"
-grep -E 'tests passed' build/measure.log | sed 's/^/ctest:       /'
+echo "cores:  $cores ($jobs jobs, ccache off)"
+report build "$build"
+report tests "$tests"
+grep -E 'tests passed' build/measure.log | sed 's/^/ctest:  /'
+for dir in build/measure/default build/measure/asan; do
+    for exe in $(find "$dir" -type f -perm -u+x -name '*_tests'); do
+        cmake/with-display.sh "$exe" --gtest_list_tests | grep -c '^  '
+    done | awk -v dir="$dir" '{ n += $1 } END { print "gtest:  " n " test cases built in " dir }'
+done
