@@ -3,7 +3,6 @@
 #include "pal/SystemDelegate.h"
 #include "pal/SystemLog.h"
 #include "pal/usb/USBDevice.h"
-#include "utils/AlsaAudioDeviceService.h"
 #include "utils/AudioDeviceService.h"
 
 #include <chrono>
@@ -37,13 +36,9 @@ std::shared_ptr<USBManager> USBManager::createUsbManager(SystemDelegate* delegat
 {
     if (options.backend == nullptr)
         options.backend = usb::makeLibUsbBackend();
+    // The application installs the ALSA back end (pal/AlsaAudioDeviceService.h) at start.
     if (options.audio == nullptr)
-    {
         options.audio = utils::getAudioDeviceService();
-        // Nothing installed for the process: Linux's own audio devices.
-        if (dynamic_cast<utils::NoAudioDeviceService*>(options.audio.get()) != nullptr)
-            options.audio = utils::getAlsaAudioDeviceService();
-    }
     return std::make_shared<USBManagerImpl>(delegate, std::move(options));
 }
 

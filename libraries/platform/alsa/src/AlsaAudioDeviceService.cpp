@@ -1,4 +1,4 @@
-#include "utils/AlsaAudioDeviceService.h"
+#include "pal/AlsaAudioDeviceService.h"
 
 #include <alsa/asoundlib.h>
 
@@ -16,8 +16,10 @@
 #include <thread>
 #include <unistd.h>
 
-namespace utils
+namespace Pal
 {
+
+using namespace utils;
 namespace
 {
 
@@ -306,4 +308,4 @@ std::optional<double> parseAlsaHwParamsRate(std::string_view text)
     return std::nullopt;
 }
 
-} // namespace utils
+} // namespace Pal

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace utils
+namespace Pal
 {
 
 struct AlsaEnvironment
@@ -27,13 +27,15 @@ struct AlsaEnvironment
     std::function<std::vector<int>()> listCards;
 };
 
-std::shared_ptr<AudioDeviceService> makeAlsaAudioDeviceService(AlsaEnvironment environment = {});
+std::shared_ptr<utils::AudioDeviceService> makeAlsaAudioDeviceService(AlsaEnvironment environment = {});
 
-// One service for the whole process, made on first use.
-std::shared_ptr<AudioDeviceService> getAlsaAudioDeviceService();
+// One service for the whole process, made on first use. The application installs it as the
+// process-wide service at start (utils::setAudioDeviceService); the transports use whichever
+// service is installed, so that nothing else links ALSA.
+std::shared_ptr<utils::AudioDeviceService> getAlsaAudioDeviceService();
 
 // The rate of an open stream from the text of its hw_params file ("rate: 48000 (48000/1)");
 // nothing for a closed stream or text that says no rate.
 std::optional<double> parseAlsaHwParamsRate(std::string_view text);
 
-} // namespace utils
+} // namespace Pal

@@ -1,4 +1,4 @@
-#include "utils/AlsaAudioDeviceService.h"
+#include "pal/AlsaAudioDeviceService.h"
 
 #include "testsupport/Process.h"
 
@@ -54,9 +54,9 @@ public:
         fs::create_directories(root / "dev/snd");
     }
 
-    utils::AlsaEnvironment environment() const
+    Pal::AlsaEnvironment environment() const
     {
-        utils::AlsaEnvironment e;
+        Pal::AlsaEnvironment e;
         e.procAsound = root / "proc/asound";
         e.sysClassSound = root / "sys/class/sound";
         e.devSnd = root / "dev/snd";
@@ -82,7 +82,7 @@ constexpr utils::AudioObjectId card2 = 0x102;
 TEST(AlsaAudioDeviceService, ListsTheUsbCardsWithTheirUsbIdentity)
 {
     AlsaMachine machine;
-    const auto service = utils::makeAlsaAudioDeviceService(machine.environment());
+    const auto service = Pal::makeAlsaAudioDeviceService(machine.environment());
     EXPECT_EQ(service->getDevices(), (std::vector<utils::AudioObjectId> { card1, card2 }));
     EXPECT_EQ(service->getName(card1), std::string("Scripted Interface"));
     EXPECT_EQ(service->getManufacturer(card1), std::string("Korvalund"));
@@ -95,7 +95,7 @@ TEST(AlsaAudioDeviceService, ListsTheUsbCardsWithTheirUsbIdentity)
 TEST(AlsaAudioDeviceService, ReadsTheRateOfARunningStreamAndSetsNothing)
 {
     AlsaMachine machine;
-    const auto service = utils::makeAlsaAudioDeviceService(machine.environment());
+    const auto service = Pal::makeAlsaAudioDeviceService(machine.environment());
     EXPECT_EQ(service->getNominalSampleRate(card1), 96000.0);
     EXPECT_EQ(service->getNominalSampleRate(card2), utils::unexpected(utils::AudioStatus::notSupported))
         << "no stream runs, so Linux has no rate";
@@ -115,7 +115,7 @@ TEST(AlsaAudioDeviceService, ReadsTheRateOfARunningStreamAndSetsNothing)
 TEST(AlsaAudioDeviceService, TellsWhenACardsControlFileComesOrGoes)
 {
     AlsaMachine machine;
-    const auto service = utils::makeAlsaAudioDeviceService(machine.environment());
+    const auto service = Pal::makeAlsaAudioDeviceService(machine.environment());
     std::mutex mutex;
     std::condition_variable changed;
     int calls = 0;
@@ -147,7 +147,7 @@ TEST(AlsaAudioDeviceService, WithoutSoundDevicesNoArrivalsCanBeFollowed)
     AlsaMachine machine;
     auto environment = machine.environment();
     environment.devSnd = machine.root / "dev/nothing";
-    const auto service = utils::makeAlsaAudioDeviceService(environment);
+    const auto service = Pal::makeAlsaAudioDeviceService(environment);
     EXPECT_EQ(service->addListener(utils::audioSystemObject, utils::AudioProperty::devices, [] {}),
         utils::unexpected(utils::AudioStatus::notSupported));
 }
@@ -173,7 +173,7 @@ TEST(AlsaAudioDeviceService, HwParamsRateTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(utils::parseAlsaHwParamsRate(c.text), c.expected);
+        EXPECT_EQ(Pal::parseAlsaHwParamsRate(c.text), c.expected);
     }
 }
 
