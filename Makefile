@@ -25,20 +25,27 @@ deps:
 	@scripts/install-deps.sh
 
 # Tests need line tables, not full debug information, and -O1 compiles about twice as fast as
-# -O2 -g; benchmarks get their own optimised build (make benchmarks).
-$(BUILD_DIR)/CMakeCache.txt: | deps
+# -O2 -g; benchmarks get their own optimised build (make benchmarks). The tests of the code without
+# JUCE are built only in the sanitizer build ($(ASAN_DIR)).
+# Both configure again when this file changes, so that an existing build folder takes new flags.
+$(BUILD_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+	    -DKC_JUCE_FREE_TESTS=OFF
+	@touch $@
+
+$(ASAN_DIR)/CMakeCache.txt: Makefile | deps
+	cmake -S . -B $(ASAN_DIR) -G "$(GENERATOR)" \
+	    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \
+	    -DKC_SANITIZE=ON -DKC_WITH_JUCE=OFF -DKC_BENCHMARKS=OFF -DKC_JUCE_FREE_TESTS=ON
+	@touch $@
 
 configure: deps $(BUILD_DIR)/CMakeCache.txt
 
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-asan: deps
-	@test -f $(ASAN_DIR)/CMakeCache.txt || cmake -S . -B $(ASAN_DIR) -G "$(GENERATOR)" \
-	    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \
-	    -DKC_SANITIZE=ON -DKC_WITH_JUCE=OFF -DKC_BENCHMARKS=OFF
+asan: deps $(ASAN_DIR)/CMakeCache.txt
 	cmake --build $(ASAN_DIR) --parallel $(JOBS)
 
 test: build asan

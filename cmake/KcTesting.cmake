@@ -3,14 +3,23 @@ include_guard(GLOBAL)
 
 set(KC_DISPLAY_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/with-display.sh)
 
-# kc_add_test(<name> SOURCES ... [LINK ...] [DISPLAY])
+# Tests of the libraries without JUCE are built in one configuration only: `make test` builds
+# them in the sanitizer build, where they also run under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and leaves them out of the default build.
+option(KC_JUCE_FREE_TESTS "Build the tests and corpus replays of the code that does not use JUCE" ON)
+
+# kc_add_test(<name> SOURCES ... [LINK ...] [DISPLAY] [JUCE])
 # One GoogleTest executable registered as one ctest test. DISPLAY runs it under a private
-# Xvfb server when no display is set.
+# Xvfb server when no display is set. JUCE marks a test that needs JUCE; the others are left
+# out when KC_JUCE_FREE_TESTS is off.
 function(kc_add_test name)
     if(NOT KC_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY;JUCE" "" "SOURCES;LINK" ${ARGN})
+    if(NOT ARG_JUCE AND NOT KC_JUCE_FREE_TESTS)
+        return()
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest)
     # Parsing these headers costs seconds per test file; precompiled once per executable, they
@@ -32,10 +41,11 @@ function(kc_add_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
-# kc_add_fuzzer(<name> SOURCE <file> [LINK ...] [CORPUS <dir>])
+# kc_add_fuzzer(<name> SOURCE <file> [LINK ...] [CORPUS <dir>] [JUCE])
 # With KC_FUZZ, a libFuzzer executable; otherwise a regression test that replays the saved corpus.
+# JUCE marks a target whose code needs JUCE; the others' replays follow KC_JUCE_FREE_TESTS.
 function(kc_add_fuzzer name)
-    cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "JUCE" "SOURCE;CORPUS" "LINK" ${ARGN})
     if(NOT ARG_CORPUS)
         get_filename_component(dir ${ARG_SOURCE} DIRECTORY)
         set(ARG_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
@@ -51,20 +61,21 @@ function(kc_add_fuzzer name)
             add_custom_target(fuzzers)
         endif()
         add_dependencies(fuzzers ${name})
-    elseif(KC_TESTS)
+    elseif(KC_TESTS AND (ARG_JUCE OR KC_JUCE_FREE_TESTS))
         add_executable(${name}_replay ${ARG_SOURCE})
         target_link_libraries(${name}_replay PRIVATE ${ARG_LINK} fuzz_replay_main)
         add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
     endif()
 endfunction()
 
-# kc_add_benchmark(<name> SOURCES ... [LINK ...]): built with everything, never run by ctest.
+# kc_add_benchmark(<name> SOURCES ... [LINK ...]): never built by a plain build nor run by ctest.
 function(kc_add_benchmark name)
     if(NOT KC_BENCHMARKS)
         return()
     endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    # Built by `make benchmarks` only (the benchmarks target), never by a plain build.
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
     if(NOT TARGET benchmarks)
@@ -114,6 +125,9 @@ function(kc_add_library name)
         set(display)
         if(ARG_TEST_DISPLAY)
             set(display DISPLAY)
+        endif()
+        if(ARG_JUCE)
+            list(APPEND display JUCE)
         endif()
         kc_add_test(${name}_tests SOURCES ${tests} LINK ${name} test_support ${ARG_TEST_LINK} ${display})
     endif()
