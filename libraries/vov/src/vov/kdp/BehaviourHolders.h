@@ -27,6 +27,9 @@ using RoutingAtSampleRateBandBehaviour
 using ClearRoutingBehaviour = WriteonlyPropertyBehaviour<Setter<const Routings&>>;
 using ClearRoutingAtSampleRateBandBehaviour = WriteonlyPropertyBehaviour<Setter<const Routings&, utils::SampleRateBand>>;
 
+// True when the user has split a stereo-linked pair of sources into two mono mixer channels.
+using MixerSplitToMonoBehaviour = PropertyBehaviour<Getter<bool, SourceId>, Setter<SourceId, bool>>;
+
 // Without a band, the band of the device's current sample rate.
 using ChannelAvailabilityBehaviour
     = ReadonlyPropertyBehaviour<Getter<Available, SourceOrDestinationId, std::optional<utils::SampleRateBand>>>;
