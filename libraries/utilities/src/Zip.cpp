@@ -210,7 +210,13 @@ expected<ZipContents, std::variant<FailedToOpenZip, FailedToReadFile>> readZip(s
         if (! entry)
             return unexpected(FailedToReadFile {});
         const auto& [name, info] = *entry;
-        if (unzOpenCurrentFile(archive) != UNZ_OK)
+        // minizip hands out a bzip2 entry's compressed bytes and an encrypted entry's ciphertext
+        // as if they were the data: only stored and deflated entries in clear are read.
+        constexpr uLong stored = 0;
+        constexpr uLong encrypted = 1;
+        const bool decodable = (info.compression_method == stored || info.compression_method == Z_DEFLATED)
+            && (info.flag & encrypted) == 0;
+        if (! decodable || unzOpenCurrentFile(archive) != UNZ_OK)
             return unexpected(FailedToReadFile { name });
 
         // The header's size is only a hint from the archive: it may lie.
@@ -226,10 +232,11 @@ expected<ZipContents, std::variant<FailedToOpenZip, FailedToReadFile>> readZip(s
             unzCloseCurrentFile(archive);
             return unexpected(FailedToReadFile { name });
         }
+        // A checksum mismatch shows only here.
+        if (unzCloseCurrentFile(archive) != UNZ_OK)
+            return unexpected(FailedToReadFile { name });
         data.shrink_to_fit();
         files.try_emplace(name, std::move(data));
-        // A checksum mismatch shows only here, and is not treated as a failure.
-        unzCloseCurrentFile(archive);
     } while (unzGoToNextFile(archive) == UNZ_OK);
 
     return files;

@@ -73,22 +73,44 @@ std::size_t findSignature(const std::vector<std::byte>& archive, std::string_vie
     return static_cast<std::size_t>(at - archive.begin());
 }
 
-TEST(Zip, DamagedEntryDataFailsWithTheEntryNameButABadChecksumDoesNot)
+// Firmware bundles are read through here: an entry that cannot be read back exactly as it was
+// written fails with its name, never comes back as other bytes.
+TEST(Zip, AnEntryThatCannotBeDecodedExactlyFailsWithItsName)
 {
     using Failure = std::variant<utils::FailedToOpenZip, utils::FailedToReadFile>;
     const auto data = textBytes("some entry data, some entry data");
     const auto archive = written({ { "entry.txt", data } });
+    const auto central = findSignature(archive, "PK\x01\x02");
 
-    // The local and the central header must agree, or the entry does not open.
+    // The local and the central header must agree, or the entry does not open at all; each field
+    // is given at its offset in the local header and in the central one.
+    const auto changeBothHeaders = [&](std::size_t local, std::size_t inCentral, std::byte value)
+    {
+        auto damaged = archive;
+        damaged[local] = value;
+        damaged[central + inCentral] = value;
+        return damaged;
+    };
     auto badChecksum = archive;
     badChecksum[14] ^= std::byte { 0xff };
-    badChecksum[findSignature(archive, "PK\x01\x02") + 16] ^= std::byte { 0xff };
-    EXPECT_EQ(utils::readZip(badChecksum), (utils::ZipContents { { "entry.txt", data } }));
-
+    badChecksum[central + 16] ^= std::byte { 0xff };
     // The first deflate block header becomes the reserved block type.
     auto badData = archive;
     badData[30 + std::string_view("entry.txt").size()] = std::byte { 0xff };
-    EXPECT_EQ(utils::readZip(badData), utils::unexpected(Failure { utils::FailedToReadFile { "entry.txt" } }));
+
+    const struct
+    {
+        const char* damage;
+        std::vector<std::byte> bytes;
+    } cases[] = {
+        { "a checksum that does not match", badChecksum },
+        { "bzip2, a method that is not decoded", changeBothHeaders(8, 10, std::byte { 12 }) },
+        { "an encrypted entry", changeBothHeaders(6, 8, std::byte { 1 }) },
+        { "damaged deflate data", badData },
+    };
+    for (const auto& [damage, bytes] : cases)
+        EXPECT_EQ(utils::readZip(bytes), utils::unexpected(Failure { utils::FailedToReadFile { "entry.txt" } }))
+            << damage;
 }
 
 TEST(Zip, NamesAZipEntryCannotHoldFailToWrite)

@@ -45,8 +45,9 @@ using ZipContents = std::unordered_map<std::string, std::vector<std::byte>>;
 expected<std::vector<std::byte>, std::variant<FailedToOpenZip, FailedToWriteFile, FailedToCloseZip>> writeZip(
     const ZipContents& files);
 
-// Every entry of the archive; of two entries with the same name the first one counts. A
-// checksum mismatch is not detected.
+// Every entry of the archive; of two entries with the same name the first one counts. An entry
+// that is neither stored nor deflated, is encrypted, or whose checksum does not match its data
+// fails with its name.
 expected<ZipContents, std::variant<FailedToOpenZip, FailedToReadFile>> readZip(std::span<const std::byte> bytes);
 
 } // namespace utils
