@@ -275,4 +275,31 @@ TEST(JsonDocument, WrittenFileHasCrlfAndReadsBackInPython)
         "Failed to write Json to disk at path " + unwritable.getFullPathName());
 }
 
+TEST(JsonDocument, NumbersAreWrittenWithAtMostFifteenDecimalPlaces)
+{
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        { 1.0 / 3.0, "0.333333333333333" },
+        { -2.0 / 3.0, "-0.666666666666667" },
+        { 0.001234567890123456789, "0.001234567890123" },
+        { 0.25, "0.25" },
+        { 3.14159265358979, "3.14159265358979" },
+        { 2.0, "2.0" },
+        { 1.0 / 1024.0, "0.0009765625" },
+    };
+    for (const auto& c : cases)
+    {
+        const JsonDocument document(JsonElement().withAttribute("n", c.value));
+        EXPECT_EQ(document.toString(true), juce::String("{\"n\": ") + c.text + "}") << c.text;
+    }
+
+    juce::TemporaryFile temporary(".json");
+    const JsonDocument document(JsonElement().withAttribute("third", 1.0 / 3.0));
+    ASSERT_TRUE(document.write(temporary.getFile()).wasOk());
+    EXPECT_EQ(temporary.getFile().loadFileAsString(), "{\r\n  \"third\": 0.333333333333333\r\n}");
+}
+
 } // namespace

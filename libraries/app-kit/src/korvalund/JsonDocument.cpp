@@ -1,5 +1,6 @@
 #include "korvalund/JsonDocument.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -32,36 +33,154 @@ juce::String textFromBytes(const void* data, size_t size, TextEncoding encoding 
     return juce::String::fromUTF8(terminated.get(), static_cast<int>(size));
 }
 
-// JUCE 7 writes the control character 7 as "\a", an escape that JSON does not have and that other
-// readers reject; "\u0007" reads back as the same character everywhere.
-juce::String withStandardEscapes(const juce::String& json)
+// JUCE 7's writer ignores its decimal-places argument for doubles (1/3 comes out with 16
+// places) and writes the control character 7 as "\a", an escape that JSON does not have and that
+// other readers reject. This writer keeps JUCE's layout exactly and mends both.
+class JsonWriter
 {
-    if (! json.contains("\\a"))
-        return json;
-
-    juce::MemoryOutputStream out(json.getNumBytesAsUTF8() + 16);
-    bool inString = false;
-    for (auto p = json.getCharPointer(); ! p.isEmpty();)
+public:
+    static juce::String write(const juce::var& value, bool allOnOneLine)
     {
-        const auto c = p.getAndAdvance();
-        if (inString && c == '\\' && ! p.isEmpty())
-        {
-            const auto escaped = p.getAndAdvance();
-            if (escaped == 'a')
-                out << "\\u0007";
-            else
-            {
-                out.appendUTF8Char(c);
-                out.appendUTF8Char(escaped);
-            }
-            continue;
-        }
-        if (c == '"')
-            inString = ! inString;
-        out.appendUTF8Char(c);
+        juce::MemoryOutputStream out(1024);
+        JsonWriter { out, allOnOneLine }.write(value, 0);
+        return out.toUTF8();
     }
-    return out.toUTF8();
-}
+
+private:
+    static constexpr int indentSize = 2;
+
+    JsonWriter(juce::OutputStream& out, bool allOnOneLine)
+        : out(out)
+        , allOnOneLine(allOnOneLine)
+    {
+    }
+
+    void write(const juce::var& value, int indent)
+    {
+        if (value.isString())
+        {
+            out << '"';
+            writeString(value.toString());
+            out << '"';
+        }
+        else if (value.isVoid())
+            out << "null";
+        else if (value.isUndefined())
+            out << "undefined";
+        else if (value.isBool())
+            out << (static_cast<bool>(value) ? "true" : "false");
+        else if (value.isDouble())
+            out << number(static_cast<double>(value));
+        else if (const auto* array = value.getArray())
+            writeArray(*array, indent);
+        else if (auto* object = value.getDynamicObject())
+            writeObject(*object, indent);
+        else if (! value.isObject())
+            out << value.toString();
+    }
+
+    // The shortest text JUCE gives, cut to at most 15 decimal places.
+    static juce::String number(double value)
+    {
+        if (! std::isfinite(value))
+            return "null";
+        auto text = juce::var(value).toString();
+        const auto point = text.indexOfChar('.');
+        if (point < 0 || text.containsAnyOf("eE") || text.length() - point - 1 <= maximumDecimalPlaces)
+            return text;
+        text = juce::String(value, maximumDecimalPlaces);
+        while (text.endsWithChar('0') && text.length() > text.indexOfChar('.') + 2)
+            text = text.dropLastCharacters(1);
+        return text;
+    }
+
+    void writeString(const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            switch (c)
+            {
+                case '"': out << "\\\""; break;
+                case '\\': out << "\\\\"; break;
+                case '\b': out << "\\b"; break;
+                case '\f': out << "\\f"; break;
+                case '\t': out << "\\t"; break;
+                case '\r': out << "\\r"; break;
+                case '\n': out << "\\n"; break;
+                default:
+                    if (c >= 32 && c < 127)
+                        out << static_cast<char>(c);
+                    else if (c >= 0x10000)
+                    {
+                        writeEscapedUnit(static_cast<int>(0xd800 + ((c - 0x10000) >> 10)));
+                        writeEscapedUnit(static_cast<int>(0xdc00 + ((c - 0x10000) & 0x3ff)));
+                    }
+                    else
+                        writeEscapedUnit(static_cast<int>(c));
+                    break;
+            }
+        }
+    }
+
+    void writeEscapedUnit(int unit) { out << "\\u" << juce::String::toHexString(unit).paddedLeft('0', 4); }
+
+    void writeArray(const juce::Array<juce::var>& array, int indent)
+    {
+        out << '[';
+        if (! array.isEmpty())
+        {
+            if (! allOnOneLine)
+                out << juce::newLine;
+            for (int i = 0; i < array.size(); ++i)
+            {
+                startItem(indent);
+                write(array.getReference(i), indent + indentSize);
+                endItem(i == array.size() - 1);
+            }
+            if (! allOnOneLine)
+                out.writeRepeatedByte(' ', static_cast<size_t>(indent));
+        }
+        out << ']';
+    }
+
+    void writeObject(juce::DynamicObject& object, int indent)
+    {
+        const auto& properties = object.getProperties();
+        out << '{';
+        if (! allOnOneLine)
+            out << juce::newLine;
+        for (int i = 0; i < properties.size(); ++i)
+        {
+            startItem(indent);
+            out << '"';
+            writeString(properties.getName(i).toString());
+            out << "\": ";
+            write(properties.getValueAt(i), indent + indentSize);
+            endItem(i == properties.size() - 1);
+        }
+        if (! allOnOneLine)
+            out.writeRepeatedByte(' ', static_cast<size_t>(indent));
+        out << '}';
+    }
+
+    void startItem(int indent)
+    {
+        if (! allOnOneLine)
+            out.writeRepeatedByte(' ', static_cast<size_t>(indent + indentSize));
+    }
+
+    void endItem(bool last)
+    {
+        if (! last)
+            out << (allOnOneLine ? ", " : ",");
+        if (! allOnOneLine)
+            out << juce::newLine;
+    }
+
+    juce::OutputStream& out;
+    const bool allOnOneLine;
+};
 
 // Reads "\uXXXX" at p; false, reading nothing past the text's end, when p holds no such escape.
 bool readEscapedUnit(juce::CharPointer_UTF8 p, juce::juce_wchar& unit)
@@ -199,7 +318,7 @@ void JsonDocument::setDocumentElement(const juce::var& value)
 
 juce::String JsonDocument::toString(bool allOnOneLine) const
 {
-    return withStandardEscapes(juce::JSON::toString(root, allOnOneLine, maximumDecimalPlaces));
+    return JsonWriter::write(root, allOnOneLine);
 }
 
 juce::MemoryBlock JsonDocument::toMemoryBlock() const
