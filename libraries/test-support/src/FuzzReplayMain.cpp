@@ -1,5 +1,7 @@
 // Replays a fuzz target's saved corpus (files or folders named on the command line) as a
-// plain regression test, so that every input that once found a fault keeps being checked.
+// plain regression test, so that every input that once found a fault keeps being checked. A
+// path that does not exist, or a corpus without a single input, fails: a replay of nothing
+// would pass while checking nothing.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +42,16 @@ int main(int argc, char** argv)
             runFile(path);
             ++count;
         }
+        else
+        {
+            std::fprintf(stderr, "no corpus at %s\n", path.c_str());
+            return 1;
+        }
+    }
+    if (count == 0)
+    {
+        std::fprintf(stderr, "the corpus holds no inputs\n");
+        return 1;
     }
     std::printf("replayed %zu inputs\n", count);
     return 0;
