@@ -1,0 +1,56 @@
+#include "vov/kdp/CommandHandler.h"
+
+#include "vov/Exception.h"
+#include "vov/Result.h"
+#include "vov/kdp/Commands.h"
+#include "vov/kdp/GenericRequests.h"
+
+namespace vov::kdp
+{
+
+const RequestHandlers& handlers()
+{
+    static const RequestHandlers table {
+        makeHandlerFor<commands::GetAppSpaceMember>(getAppSpaceMember),
+        makeHandlerFor<commands::SetAppSpaceMember>(setAppSpaceMember),
+        makeHandlerFor<commands::GetAppSpaceMemberNames>(getAppSpaceMemberNames),
+        makeHandlerFor<commands::GetBufferSize>(getBufferSize),
+        makeHandlerFor<commands::SetBufferSize>(setBufferSize),
+        makeHandlerFor<commands::GetMixerLevel>(getMixerLevel),
+        makeHandlerFor<commands::SetMixerLevel>(setMixerLevel),
+        makeHandlerFor<commands::GetPeaks>(getPeaks),
+        makeHandlerFor<commands::GetMetadata>(getMetadata),
+        makeHandlerFor<commands::GetMixerConfig>(getMixerConfig),
+    };
+    return table;
+}
+
+CommandHandler::CommandHandler(Pal::Device& device, ::kdp::AppSpace& appSpace)
+    : device(device)
+    , appSpace(appSpace)
+{
+}
+
+utils::Result<std::any> CommandHandler::handle(const std::any& request) const
+{
+    // By key: the answer type converts from any value, iterators included, which makes an
+    // iterator comparison here ambiguous.
+    const auto& table = handlers();
+    const std::type_index type(request.type());
+    if (! table.contains(type))
+        return result::error<NotImplemented>("command not handled");
+    return table.at(type)(device, appSpace, request);
+}
+
+utils::Result<std::any> answerGenericRequest(
+    Pal::Device& device, const KdpDeviceStrategy& strategy, const std::any& request)
+{
+    const auto metadata = strategy.getMetadata();
+    if (! metadata)
+        return result::error("device does not have metadata");
+    // Apart from the strategy's own app space, and gone when the request ends.
+    ::kdp::AppSpace appSpace(device, *metadata);
+    return CommandHandler(device, appSpace).handle(request);
+}
+
+} // namespace vov::kdp
