@@ -17,9 +17,16 @@ Translator& installedTranslator()
 
 std::optional<juce::String> englishMessage(const juce::Identifier& key)
 {
-    const std::array<std::pair<juce::Identifier, const char*>, 2> messages { {
+    const std::array<std::pair<juce::Identifier, const char*>, 7> messages { {
         { keys::leftAbbreviated, "L" },
         { keys::rightAbbreviated, "R" },
+        { keys::adatInputsPartiallyUnavailable, "ADAT inputs {Inputs} are unavailable" },
+        { keys::spdifInputsUnavailable, "S/PDIF inputs are unavailable" },
+        { keys::spdifChannelsUnavailableAndAdatInputsPartiallyUnavailable,
+            "S/PDIF channels and ADAT channels {Inputs} are unavailable" },
+        { keys::adatChannelsUnavailable, "ADAT channels are unavailable" },
+        { keys::mixInputsAndOtherChannelsUnavailableAtSampleRate,
+            "Mix sources and some channels are unavailable at sample rates above {SampleRate}" },
     } };
     for (const auto& [messageKey, message] : messages)
         if (messageKey == key)

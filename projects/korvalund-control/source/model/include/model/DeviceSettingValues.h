@@ -21,6 +21,14 @@ enum class ClockSyncState : std::int32_t
     synced = 2,
 };
 
+// The states of an input's gain ring whose colour the user may choose.
+enum class GainLumbrelState : std::int32_t
+{
+    good = 0,
+    preClip = 1,
+    clip = 2,
+};
+
 // The colours a gain ring can show; the device layer's colour is three on/off lamps.
 enum class GainLumbrelColour : std::int32_t
 {

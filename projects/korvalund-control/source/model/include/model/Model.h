@@ -8,30 +8,43 @@
 #include "model/CustomChannelName.h"
 #include "model/DevicePowerMode.h"
 #include "model/DeviceState.h"
+#include "model/DeviceSettingValues.h"
 #include "model/DeviceViewSettings.h"
+#include "model/GenericChannel.h"
 #include "model/InputChannel.h"
 #include "model/Mix.h"
 #include "model/MixerChannel.h"
 #include "model/Modal.h"
+#include "model/MonitorSwitching.h"
 #include "model/OutputChannel.h"
 #include "model/Page.h"
 #include "model/PreReleaseUpdateStream.h"
 #include "model/PresetMetadata.h"
 #include "model/ProductName.h"
 #include "model/Routing.h"
+#include "model/Talkback.h"
 #include "model/ViewStates.h"
 
 #include "korvalund/AnalyticsModel.h"
 
+#include "vov/Clock.h"
+#include "vov/DeviceModes.h"
 #include "vov/Identifiers.h"
+#include "vov/InputControls.h"
 #include "vov/MixerControls.h"
+#include "vov/MonitorGroup.h"
+#include "vov/PanPosition.h"
+#include "vov/ValueWrappers.h"
 
+#include "utils/Hertz.h"
 #include "utils/Level.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "model/ModelListenerCallbacks.h"
@@ -50,6 +63,26 @@ public:
         mute,
         solo,
         effectiveMute,
+    };
+
+    // Who made the last change of the sample rate: the application's own request, or anyone else.
+    enum class SampleRateChangeSource
+    {
+        app,
+        external,
+    };
+
+    // Why part of the routing sources cannot be used at the current sample rate and digital I/O
+    // mode.
+    enum class RoutingSourcesUnavailableReason
+    {
+        adatInputs9To16 = 0,
+        spdifInputs = 1,
+        adatInputs5To16 = 2,
+        spdifAndAdatInputs9To16 = 3,
+        allAdatChannels = 4,
+        adatInputs5To8 = 5,
+        sampleRateAbove96k = 6,
     };
 
     // Whether the shown device is a real one or simulated by the virtual device engine.
@@ -122,6 +155,304 @@ public:
     // The root node, for the sections of the model and for the settings and presets code.
     juce::ValueTree getRoot() const;
 
+
+    // Inputs. An input is found by its source in pre-order below "Inputs": a stereo input by its
+    // left half's source, the nested right half by its own. Setters of one input do nothing
+    // for a source that no input has.
+    juce::ValueTree getInputsSubtree() const;
+    std::optional<InputChannel> getInputChannel(const vov::SourceId& id) const;
+    std::optional<InputChannel> getInputChannel(const juce::String& name) const;
+    juce::Array<InputChannel> getInputChannels() const;
+    juce::Array<InputChannel> getAvailableInputChannels() const;
+    juce::Array<InputChannel> getAdatInputs() const;
+    juce::Array<InputChannel> getAvailableAdatInputs() const;
+    juce::Array<InputChannel> getSpdifInputs() const;
+    juce::Array<InputChannel> getAvailableSpdifInputs() const;
+    juce::Array<InputChannel> getLinkableInputs() const;
+    juce::Array<InputGroup> getInputGroups() const;
+    static juce::Array<InputGroup> getInputGroups(const juce::ValueTree& device);
+    std::optional<InputGroup> getInputGroup(const InputChannel& channel) const;
+    // Neighbouring top-level inputs two by two over all groups; an odd last input has no pair.
+    std::vector<StereoInputPair> getStereoInputPairs(
+        const std::function<bool(const InputChannel&, const InputChannel&)>& accept) const;
+    std::optional<StereoInputPair> getStereoInputPair(const vov::SourceId& id) const;
+
+    std::optional<bool> getPhantomPower(const vov::SourceId& id) const;
+    std::optional<vov::Drive> getDrive(const vov::SourceId& id) const;
+    std::optional<bool> getHighPassFilterEnabled(const vov::SourceId& id) const;
+    std::optional<bool> getInsertEnabled(const vov::SourceId& id) const;
+    std::optional<bool> getVelvane(const vov::SourceId& id) const;
+    std::optional<vov::VelvaneMode> getVelvaneMode(const vov::SourceId& id) const;
+    std::optional<bool> getPeakward(const vov::SourceId& id) const;
+    std::optional<InputChannel::Mode> getInputMode(const vov::SourceId& id) const;
+    std::vector<vov::ValueWithAvailability<InputChannel::Mode>> getAvailableInputModes(const vov::SourceId& id) const;
+    std::optional<vov::ValueWithOptions<vov::ImpedanceMode>> getImpedance(const vov::SourceId& id) const;
+    std::optional<vov::ValueWithOptions<utils::Level>> getLineBoost(const vov::SourceId& id) const;
+    std::optional<vov::Console> getConsole(const vov::SourceId& id) const;
+    std::optional<bool> getPad(const vov::SourceId& id) const;
+    std::optional<utils::Level> getPreampGain(const vov::SourceId& id) const;
+    std::optional<vov::GainRange> getPreampGainRange(const vov::SourceId& id) const;
+    std::optional<bool> isLinked(const vov::SourceId& id) const;
+
+    // Reported only when the input has the control and the value changes.
+    void setPhantomPower(const vov::SourceId& id, bool enabled);
+    void setDrive(const vov::SourceId& id, const vov::Drive& drive);
+    void setHighPassFilterEnabled(const vov::SourceId& id, bool enabled);
+    void setInsertEnabled(const vov::SourceId& id, bool enabled);
+    // Reported unless the input has the control with this value already.
+    void setVelvane(const vov::SourceId& id, bool enabled);
+    void setVelvaneMode(const vov::SourceId& id, vov::VelvaneMode mode);
+    void setInputMode(const vov::SourceId& id, const InputChannel::Mode& mode);
+    // The options child is replaced whole; the line boost is stored in whole decibels.
+    void setImpedance(const vov::SourceId& id, const vov::ValueWithOptions<vov::ImpedanceMode>& impedance);
+    void setLineBoost(const vov::SourceId& id, const vov::ValueWithOptions<utils::Level>& lineBoost);
+    // Reported on every call that finds the input.
+    void setPeakward(const vov::SourceId& id, bool enabled);
+    void setPad(const vov::SourceId& id, bool enabled);
+    void setPreampGain(const vov::SourceId& id, const utils::Level& gain);
+    void setPreampGainRange(const vov::SourceId& id, const vov::GainRange& range);
+    void setConsole(const vov::SourceId& id, const vov::Console& console);
+    void setLinked(const vov::SourceId& id, bool linked);
+
+    bool isInputAvailable(const vov::SourceId& id) const;
+    void setInputAvailable(const vov::SourceId& id, bool available);
+    std::optional<InputChannel> getSelectedInputChannel() const;
+    static std::optional<InputChannel> getSelectedInputChannel(const juce::ValueTree& device);
+    bool isInputChannelSelected(const vov::SourceId& id) const;
+    // A source that no input has is stored all the same, and then selects nothing.
+    void setSelectedInputChannel(const vov::SourceId& id);
+
+    // Outputs. The nodes of a destination are taken in pre-order below "Outputs", a pair
+    // before its own halves.
+    juce::ValueTree getOutputsSubtree() const;
+    juce::Array<OutputChannel> getOutputChannels() const;
+    // Unavailable pairs left out; a mono output is available while it exists.
+    juce::Array<OutputChannel> getAvailableOutputChannels() const;
+    juce::Array<OutputChannel> getLineOutputs() const;
+    juce::Array<OutputChannel> getAdatOutputs() const;
+    juce::Array<OutputChannel> getAvailableAdatOutputs() const;
+    juce::Array<OutputChannel> getLoopbackOutputs() const;
+    std::optional<MonoOutputChannel> getMonoOutputChannel(const vov::DestinationId& id) const;
+    std::optional<StereoOutputChannel> getStereoOutputChannel(const vov::DestinationId& id) const;
+    // The pair of the destination unless it is split to mono; then, or without a pair, the mono
+    // output that carries it.
+    std::optional<OutputChannel> getOutputChannel(const vov::DestinationId& id) const;
+    std::optional<OutputChannel> getOutputChannel(const juce::String& name) const;
+    std::optional<bool> isSplitToMono(const vov::DestinationId& id) const;
+    bool supportsSplittingToMono(const vov::DestinationId& id) const;
+    std::optional<utils::Level> getOutputLevel(const vov::DestinationId& id) const;
+    std::optional<bool> getOutputHardwareControlled(const vov::DestinationId& id) const;
+    std::optional<bool> getHeadphoneMute(const vov::DestinationId& id) const;
+    bool isOutputAvailable(const vov::DestinationId& id) const;
+    juce::Array<OutputGroup> getOutputGroups() const;
+    static juce::Array<OutputGroup> getOutputGroups(const juce::ValueTree& device);
+    std::optional<OutputGroup> getOutputGroup(const OutputChannel& output) const;
+
+    void setSplitToMono(const vov::DestinationId& id, bool split);
+    // Writes the half that carries the destination only.
+    void setOutputLevel(const vov::DestinationId& id, const utils::Level& level);
+    void setOutputHardwareControlled(const vov::DestinationId& id, bool hardwareControlled);
+    // Only a headphone pair has a mute.
+    void setHeadphoneMute(const vov::DestinationId& id, bool muted);
+    // Only a pair has an availability of its own.
+    void setOutputAvailable(const vov::DestinationId& id, bool available);
+
+    std::optional<utils::Level> getMainOutputsLevel() const;
+    std::optional<bool> getMainOutputsMuted() const;
+    std::optional<bool> getMainOutputsDimmed() const;
+    std::optional<vov::ValueWithAvailability<vov::Enabled>> getMainOutputMono() const;
+    // Reported on every call, also when nothing is stored.
+    void setMainOutputsLevel(const utils::Level& level);
+    void setMainOutputsMuted(bool muted);
+    void setMainOutputsDimmed(bool dimmed);
+    void setMainOutputMono(const vov::ValueWithAvailability<vov::Enabled>& mono);
+
+    // Monitor switching: fixed groups or groups the user edits, never both.
+    using MonitorSwitching = std::variant<StaticMonitorSwitching, DynamicMonitorSwitching>;
+    static std::optional<StaticMonitorSwitching> getStaticMonitorSwitching(const juce::ValueTree& device);
+    static std::optional<DynamicMonitorSwitching> getDynamicMonitorSwitching(const juce::ValueTree& device);
+    static std::optional<MonitorSwitching> getMonitorSwitching(const juce::ValueTree& device);
+    std::optional<StaticMonitorSwitching> getStaticMonitorSwitching() const;
+    std::optional<DynamicMonitorSwitching> getDynamicMonitorSwitching() const;
+    std::optional<MonitorSwitching> getMonitorSwitching() const;
+    juce::ValueTree getStaticMonitorSwitchingSubtree() const;
+    juce::ValueTree getDynamicMonitorSwitchingSubtree() const;
+    void setActiveMonitorGroup(vov::MonitorGroup group);
+    // Only fixed groups have a switch; edited groups are on while an alternate has outputs.
+    void setMonitorSwitchingEnabled(bool enabled);
+    // Replaces the outputs of an existing edited group; a group is never created here.
+    void setMonitorGroupChannels(vov::MonitorGroup group, const std::vector<vov::MonitorGroupEntry>& entries);
+
+    // Mixer. A channel is found in its mix by the first node in pre-order with the source; a
+    // pair through either half.
+    juce::ValueTree getMixerSubtree() const;
+    juce::ValueTree getMixSubtree(const vov::MixId& id) const;
+    juce::ValueTree getActiveMixSubtree() const;
+    juce::Array<Mix> getMixes() const;
+    static juce::Array<Mix> getMixes(const juce::ValueTree& device);
+    std::optional<Mix> getMix(const vov::MixId& id) const;
+    std::optional<Mix> getMix(const juce::String& name) const;
+    std::optional<MixColour> getMixColour(const vov::MixId& id) const;
+    // The mix whose identifier the view stores, while the device has it.
+    std::optional<Mix> getActiveMix() const;
+    std::optional<Mix> getMixFromClipboard() const;
+    std::optional<MixerChannel> getMixerChannel(const vov::MixId& mixId, const vov::SourceId& sourceId) const;
+    std::optional<MixerChannel> getMixerChannel(const vov::MixId& mixId, const juce::String& name) const;
+    std::optional<StereoMixerChannel> getStereoMixerChannel(const vov::MixId& mixId, const vov::SourceId& sourceId) const;
+    std::optional<MonoMixerChannel> getMonoMixerChannel(const vov::MixId& mixId, const vov::SourceId& sourceId) const;
+    juce::Array<MixerChannel> getMixerChannels(const vov::MixId& mixId) const;
+    juce::Array<MixerChannel> getAdatMixerChannels(const vov::MixId& mixId) const;
+    bool isMixerChannelAvailable(const vov::MixId& mixId, const vov::SourceId& sourceId) const;
+    bool isMixerAvailable() const;
+    bool hasRoutableMixerSources() const;
+    static bool hasRoutableMixerSources(const juce::ValueTree& device);
+    int getNumMixerChannelsRemaining() const;
+    MeteringMode getMixerMeteringMode() const;
+    std::optional<juce::Array<Routing>> getRoutingsForMix(const Mix& mix) const;
+    juce::Array<OutputChannel> getOutputsForMix(const Mix& mix) const;
+    std::optional<Mix> getMixRoutedToOutput(const OutputChannel& output) const;
+    std::optional<MonoRoutingSource> getMonoRoutingSource(const vov::MixId& id) const;
+    std::optional<StereoRoutingSource> getStereoRoutingSource(const vov::MixId& id) const;
+
+    void setMixerLevelForSource(const vov::MixId& mixId, const vov::SourceId& sourceId, const utils::Level& level);
+    void setMixerPanForSource(const vov::MixId& mixId, const vov::SourceId& sourceId, const vov::PanPosition& pan);
+    void setMixerMuteForSource(const vov::MixId& mixId, const vov::SourceId& sourceId, const Mute& mute);
+    void setMixerSoloForSource(const vov::MixId& mixId, const vov::SourceId& sourceId, const Solo& solo);
+    void setMixerEffectiveMuteForSource(const vov::MixId& mixId, const vov::SourceId& sourceId, const Mute& mute);
+    void setMixerSplitToMonoForSource(const vov::MixId& mixId, const vov::SourceId& sourceId, bool split);
+    void setMixerChannelHiddenForSource(const vov::MixId& mixId, const vov::SourceId& sourceId, bool hidden);
+    void setMixerChannelAvailable(const vov::MixId& mixId, const vov::SourceId& sourceId, bool available);
+    void setMixLevel(const vov::MixId& mixId, const utils::Level& level);
+    void setMixMute(const vov::MixId& mixId, const Mute& mute);
+    void setMixFixedRoutingName(const vov::MixId& mixId, const juce::String& name);
+    void setMixColour(const vov::MixId& mixId, MixColour colour);
+    void setMixerAvailable(bool available);
+    void setNumMixerChannelsRemaining(int remaining);
+    // An identifier the device lacks is stored all the same, and then no mix is active.
+    void setActiveMix(const vov::MixId& id);
+    void setMixerMeteringMode(MeteringMode mode);
+    // The clipboard holds one mix and goes with the device.
+    void saveMixToClipboard(const Mix& mix);
+    void clearMixerClipboard();
+
+    // Routing.
+    juce::ValueTree getRoutingsSubtree() const;
+    juce::ValueTree getRoutingSourcesSubtree() const;
+    bool deviceSupportsRouting() const;
+    static std::optional<juce::Array<Routing>> getRoutings(const juce::ValueTree& device);
+    std::optional<juce::Array<Routing>> getRoutings() const;
+    // Replaces the stored routings, sorted, even with equal ones; routings with an unset end
+    // are left out.
+    void setRoutings(const juce::Array<Routing>& routings);
+    void clearRoutings();
+    std::optional<juce::Array<Routing>> getRoutingsForInputChannel(const InputChannel& input) const;
+    juce::Array<Routing> getRoutingsForOutputChannel(const OutputChannel& output) const;
+    juce::Array<Routing> getUserConfigurableRoutings() const;
+    // The user-configurable routings whose source is not an available pair.
+    juce::Array<Routing> getInvalidUserConfigurableRoutings() const;
+    std::optional<RoutingSource> getSourceRoutedToOutputChannel(const OutputChannel& output) const;
+    static juce::Array<RoutingSourceGroup> getRoutingSourceGroups(const juce::ValueTree& device);
+    juce::Array<RoutingSourceGroup> getRoutingSourceGroups() const;
+    static juce::Array<RoutingSource> getRoutingSources(const juce::ValueTree& device);
+    juce::Array<RoutingSource> getRoutingSources() const;
+    juce::Array<RoutingSource> getAvailableRoutingSources() const;
+    juce::Array<RoutingSource> getAdatRoutingSources() const;
+    juce::Array<RoutingSource> getAvailableAdatRoutingSources() const;
+    juce::Array<RoutingSource> getSpdifRoutingSources() const;
+    juce::Array<RoutingSource> getAvailableSpdifRoutingSources() const;
+    // Only pairs are searched; a source listed alone gives nothing.
+    static std::optional<StereoRoutingSource> getStereoRoutingSource(
+        const vov::SourceId& id, const juce::Array<RoutingSource>& sources);
+    std::optional<StereoRoutingSource> getStereoRoutingSource(const vov::SourceId& id) const;
+    static std::optional<MonoRoutingSource> getMonoRoutingSource(
+        const vov::SourceId& id, const juce::Array<RoutingSource>& sources);
+    std::optional<MonoRoutingSource> getMonoRoutingSource(const vov::SourceId& id) const;
+    bool isRoutingSourceAvailable(const vov::SourceId& id) const;
+    // Availability belongs to pairs: either half's source changes its pair.
+    void setRoutingSourceAvailable(const vov::SourceId& id, bool available);
+    std::optional<RoutingSourcesUnavailableReason> getRoutingSourcesUnavailableReason() const;
+    static juce::String routingSourcesUnavailableReasonToString(RoutingSourcesUnavailableReason reason);
+
+    // Custom names. No entry is ever added or removed here; a source without one is ignored.
+    juce::ValueTree getCustomChannelNamesSubtree() const;
+    static std::vector<customChannelName::Entry> getCustomInputNameEntries(const juce::ValueTree& device);
+    std::vector<customChannelName::Entry> getCustomInputNameEntries() const;
+    // Either half's source finds its pair.
+    std::optional<customChannelName::Entry> findCustomNameEntry(const vov::SourceId& id) const;
+    // A half's name replaces its pair's name.
+    void setMonoCustomName(const vov::SourceId& id, const juce::String& name);
+    // A pair's name replaces its halves' names.
+    void setStereoCustomName(const vov::SourceId& id, const juce::String& name);
+    void setCustomNames(const std::vector<customChannelName::Entry>& entries);
+    void clearCustomNames();
+
+    // Talkback, for a device that has it.
+    juce::ValueTree getTalkbackSubtree() const;
+    static std::optional<bool> getTalkbackActive(const juce::ValueTree& device);
+    std::optional<bool> getTalkbackActive() const;
+    void setTalkbackActive(bool active);
+    // Routed to some mix while the mixer works.
+    bool getTalkbackAvailable() const;
+    static std::vector<Talkback::Destination> getTalkbackDestinations(const juce::ValueTree& device);
+    std::vector<Talkback::Destination> getTalkbackDestinations() const;
+    void setTalkbackDestinations(const std::vector<Talkback::Destination>& destinations);
+    static std::optional<vov::ValueWithRange<utils::Level>> getTalkbackSourceLevel(const juce::ValueTree& device);
+    std::optional<vov::ValueWithRange<utils::Level>> getTalkbackSourceLevel() const;
+    void setTalkbackSourceLevel(const utils::Level& level);
+
+    // Settings of the device as a whole. A device without a feature has no property for it, so
+    // its getter is empty.
+    std::optional<utils::Hertz> getSampleRate() const;
+    SampleRateChangeSource getSampleRateChangeSource() const;
+    std::optional<vov::Clock::Id> getClockSource() const;
+    static std::optional<vov::Clock::Id> getClockSource(const juce::ValueTree& device);
+    vov::Clocks getAvailableClocks() const;
+    static vov::Clocks getAvailableClocks(const juce::ValueTree& device);
+    std::optional<ClockSyncState> getClockSyncState() const;
+    static std::optional<ClockSyncState> getClockSyncState(const juce::ValueTree& device);
+    std::optional<vov::ValueWithAvailability<vov::Enabled>> getExternalClockFollow() const;
+    static std::optional<vov::ValueWithAvailability<vov::Enabled>> getExternalClockFollow(const juce::ValueTree& device);
+    std::optional<vov::DigitalIoMode> getDigitalIoMode() const;
+    static std::optional<vov::DigitalIoMode> getDigitalIoMode(const juce::ValueTree& device);
+    std::vector<vov::DigitalIoMode> getAvailableDigitalIoModes() const;
+    static std::vector<vov::DigitalIoMode> getAvailableDigitalIoModes(const juce::ValueTree& device);
+    std::optional<vov::ValueWithOptions<vov::InterfaceModeType>> getInterfaceMode() const;
+    static std::optional<vov::ValueWithOptions<vov::InterfaceModeType>> getInterfaceMode(const juce::ValueTree& device);
+    DevicePowerMode getPowerMode() const;
+    std::optional<bool> getDirectMonitorEnabled() const;
+    std::optional<vov::DirectMonitorMode> getDirectMonitorMode() const;
+    std::optional<bool> getVideoCallModeEnabled() const;
+    std::optional<vov::StreamingMode> getStreamingMode() const;
+    std::optional<bool> getPhantomPowerPersist() const;
+    std::optional<vov::LedBrightness> getLedBrightness() const;
+    static std::optional<vov::LedBrightness> getLedBrightness(const juce::ValueTree& device);
+    std::optional<vov::Enabled> getLedSleep() const;
+    static std::optional<vov::Enabled> getLedSleep(const juce::ValueTree& device);
+    std::optional<GainLumbrelColour> getGainLumbrelColour(GainLumbrelState state) const;
+    static std::optional<GainLumbrelColour> getGainLumbrelColour(const juce::ValueTree& device, GainLumbrelState state);
+    bool getDeviceIsRestarting() const;
+    bool getDeviceNeedsAppUpdate() const;
+
+    void setSampleRate(const utils::Hertz& rate);
+    // A mark that the model only keeps: its users set it and set it back.
+    void setSampleRateChangeSource(SampleRateChangeSource source);
+    void setClockSource(const vov::Clock::Id& id);
+    void setClockSyncState(ClockSyncState state);
+    void setExternalClockFollow(const vov::ValueWithAvailability<vov::Enabled>& follow);
+    void setDigitalIoMode(vov::DigitalIoMode mode);
+    void setInterfaceMode(vov::InterfaceModeType mode);
+    void setPowerMode(DevicePowerMode mode);
+    void setDirectMonitorEnabled(bool enabled);
+    void setDirectMonitorMode(vov::DirectMonitorMode mode);
+    void setVideoCallModeEnabled(bool enabled);
+    void setStreamingMode(vov::StreamingMode mode);
+    void setPhantomPowerPersist(bool persist);
+    void setLedBrightness(vov::LedBrightness brightness);
+    void setLedSleep(vov::Enabled sleep);
+    void setGainLumbrelColour(GainLumbrelState state, GainLumbrelColour colour);
+    void setDeviceIsRestarting(bool restarting);
+    void setDeviceNeedsAppUpdate(bool needsUpdate);
+
     // Calls the callback on every listener in the order they were added, with these arguments.
     template <typename... Parameters, typename... Arguments>
     void callListeners(void (Listener::*callback)(Parameters...), const Arguments&... arguments) const
@@ -137,6 +468,30 @@ private:
 
     std::shared_ptr<Shared> shared;
 };
+
+// Whether an "Input" node's "Controls" has the property: whether the device has that control.
+bool channelHasControl(const juce::ValueTree& input, const juce::Identifier& property);
+// Writes the control only where the input already has it: a setter never adds a control that
+// the device lacks.
+void setControlOnChannel(const juce::ValueTree& input, const juce::Identifier& property, const juce::var& value);
+// An input by its own availability, an output by its main destination's.
+bool channelIsEnabled(const GenericChannel& channel, const Model& model);
+
+// In place, keeping the order of the rest.
+void removeUnavailableChannels(juce::Array<InputChannel>& channels);
+// Pairs that are not available go; mono outputs and mono sources always stay.
+void removeUnavailableChannels(juce::Array<OutputChannel>& outputs);
+void removeUnavailableChannels(juce::Array<RoutingSource>& sources);
+// Adds the output unless the list holds it already (containsOutput).
+void addIfNotAlreadyThere(juce::Array<OutputChannel>& outputs, const OutputChannel& output);
+
+// Empties the node's "customName" when it has one; the property stays.
+void resetCustomName(juce::ValueTree node);
+// The node's parent when that is a "StereoEntry".
+std::optional<juce::ValueTree> getStereoCustomNameParent(juce::ValueTree node);
+
+// Only the exact text "app" reads as the application's own change.
+Model::SampleRateChangeSource getSampleRateChangeSourceFromString(const juce::String& text);
 
 // Whether the node is the "Device" node or lies below the given device node.
 bool isDeviceTreeOrChild(const juce::ValueTree& tree, const juce::ValueTree& device);

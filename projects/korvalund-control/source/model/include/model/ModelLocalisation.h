@@ -1,7 +1,7 @@
 #pragma once
 
 // The few interface texts that the model itself builds (channel-side abbreviations in custom
-// names). The translations live in the interface layer, above the model; it installs its
+// names, why routing sources are unavailable). The translations live in the interface layer, above the model; it installs its
 // translator here at start-up. Until then, and for a key the translator lacks, the English
 // message serves. Message thread only.
 
@@ -19,6 +19,13 @@ namespace keys
 {
 inline constexpr IdentifierConstant<"leftAbbreviated"> leftAbbreviated {};
 inline constexpr IdentifierConstant<"rightAbbreviated"> rightAbbreviated {};
+inline constexpr IdentifierConstant<"adatInputsPartiallyUnavailable"> adatInputsPartiallyUnavailable {};
+inline constexpr IdentifierConstant<"spdifInputsUnavailable"> spdifInputsUnavailable {};
+inline constexpr IdentifierConstant<"spdifChannelsUnavailableAndAdatInputsPartiallyUnavailable">
+    spdifChannelsUnavailableAndAdatInputsPartiallyUnavailable {};
+inline constexpr IdentifierConstant<"adatChannelsUnavailable"> adatChannelsUnavailable {};
+inline constexpr IdentifierConstant<"mixInputsAndOtherChannelsUnavailableAtSampleRate">
+    mixInputsAndOtherChannelsUnavailableAtSampleRate {};
 } // namespace keys
 
 // The message of a key in the current language; nothing when the translator has none.
