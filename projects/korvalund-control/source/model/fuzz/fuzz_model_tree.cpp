@@ -9,6 +9,7 @@
 #include "model/FirmwareUpdateStatus.h"
 #include "model/InputChannel.h"
 #include "model/Mix.h"
+#include "model/Model.h"
 #include "model/MonitorSwitching.h"
 #include "model/OutputChannel.h"
 #include "model/PreReleaseUpdateStream.h"
@@ -35,6 +36,40 @@ void check(bool condition)
         std::abort();
 }
 
+// A stored device node shown by a model: every section reads it through its getters.
+void readAsShownDevice(const juce::ValueTree& node)
+{
+    using namespace tamberly;
+
+    Model::getInputGroups(node);
+    Model::getOutputGroups(node);
+    Model::getSelectedInputChannel(node);
+    Model::getMonitorSwitching(node);
+    Model::getRoutingSources(node);
+    Model::getCustomInputNameEntries(node);
+    Model::getTalkbackSourceLevel(node);
+    Model::getAvailableClocks(node);
+    Model::getExternalClockFollow(node);
+    Model::getAvailableDigitalIoModes(node);
+    Model::getInterfaceMode(node);
+    Model::getGainLumbrelColour(node, GainLumbrelState::clip);
+
+    Model model;
+    model.getRoot().appendChild(node.createCopy(), nullptr);
+    model.getStereoInputPairs({});
+    for (const auto& output : model.getOutputChannels())
+    {
+        model.getMixRoutedToOutput(output);
+        model.getSourceRoutedToOutputChannel(output);
+    }
+    model.getInvalidUserConfigurableRoutings();
+    model.getRoutingSourcesUnavailableReason();
+    model.getTalkbackAvailable();
+    model.getActiveMix();
+    if (const auto clock = model.getClockSource())
+        check(*clock == Model::getClockSource(node));
+}
+
 void readEverything(const juce::ValueTree& node)
 {
     using namespace tamberly;
@@ -59,6 +94,7 @@ void readEverything(const juce::ValueTree& node)
     {
         const auto state = DeviceState::build(node);
         check(DeviceState::build(buildDeviceTree(state)).mixes.size() == state.mixes.size());
+        readAsShownDevice(node);
     }
 
     const auto channels = mixerChannelsFromValueTree(node);
