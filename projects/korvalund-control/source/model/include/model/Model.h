@@ -4,14 +4,19 @@
 // and a list of listeners told of every change at once. A Model is a handle: every copy shares
 // the tree, the analytics model and the listener list. Message thread only.
 
+#include "model/AutoGain.h"
 #include "model/AvailableDevice.h"
 #include "model/CustomChannelName.h"
 #include "model/DevicePowerMode.h"
 #include "model/DeviceState.h"
 #include "model/DeviceSettingValues.h"
 #include "model/DeviceViewSettings.h"
+#include "model/FactoryResetProcess.h"
+#include "model/FirmwareUpdate.h"
+#include "model/FirmwareUpdateStatus.h"
 #include "model/GenericChannel.h"
 #include "model/InputChannel.h"
+#include "model/MidiDevice.h"
 #include "model/Mix.h"
 #include "model/MixerChannel.h"
 #include "model/Modal.h"
@@ -21,9 +26,12 @@
 #include "model/PreReleaseUpdateStream.h"
 #include "model/PresetMetadata.h"
 #include "model/ProductName.h"
+#include "model/RemoteClient.h"
 #include "model/Routing.h"
 #include "model/Talkback.h"
+#include "model/UnsupportedDevice.h"
 #include "model/ViewStates.h"
+#include "model/WindowPosition.h"
 
 #include "korvalund/AnalyticsModel.h"
 
@@ -44,6 +52,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -84,6 +94,15 @@ public:
         adatInputs5To8 = 5,
         sampleRateAbove96k = 6,
     };
+
+    // A request for the user's feedback that is due.
+    struct FirstTimeFeedback
+    {
+    };
+    struct SubsequentFeedback
+    {
+    };
+    using FeedbackRequest = std::variant<FirstTimeFeedback, SubsequentFeedback>;
 
     // Whether the shown device is a real one or simulated by the virtual device engine.
     enum class DeviceKind
@@ -453,6 +472,179 @@ public:
     void setDeviceIsRestarting(bool restarting);
     void setDeviceNeedsAppUpdate(bool needsUpdate);
 
+
+    // Auto gain. At most one session exists; it lives under the device and ends with it.
+    juce::ValueTree getAutoGainSubtree() const;
+    std::optional<AutoGainSession> getAutoGainState() const;
+    std::optional<AutoGainState> getAutoGainState(const vov::SourceId& channel) const;
+    bool isAutoGainInProgressOnAnyChannel() const;
+    bool isAutoGainCountingInOnAnyChannel() const;
+    // Refused, keeping any session, when a channel cannot take part; reported either way.
+    std::optional<AutoGainSession> startSingleTriggerAutoGainSession(
+        const std::unordered_set<vov::SourceId>& channels, AutoGainState initialState);
+    // Only on a device with multi-channel auto gain.
+    std::optional<AutoGainSession> startMultiSelectAutoGainSession();
+    // The session after the event; a single-trigger session ends with its last channel.
+    std::optional<AutoGainSession> applyAutoGainEvent(const vov::SourceId& channel, AutoGainEvent event);
+    void clearAutoGainSession();
+    bool deviceSupportsMultiChannelAutoGain() const;
+    // An input set to line while it offers mic takes no part.
+    std::vector<InputChannel> getChannelsWhichSupportAutoGain() const;
+    std::optional<AutoGainCountIn> getAutoGainCountIn() const;
+    void setAutoGainCountIn(AutoGainCountIn countIn);
+    std::optional<utils::Level> getAutoGainTargetLevel() const;
+    static std::optional<utils::Level> getAutoGainTargetLevel(const juce::ValueTree& device);
+    void setAutoGainTargetLevel(const utils::Level& level);
+
+    // The factory reset process, kept beside the device so that it outlives a restart.
+    std::optional<FactoryResetProcess> getFactoryResetState() const;
+    // A running process is kept as it is.
+    void startFactoryResetProcess(const FactoryResetProcess& process);
+    void updateFactoryResetStage(FactoryResetProcess::Stage stage);
+    void clearFactoryResetProcess();
+
+    // A device firmware update and the copies of devices' settings kept across it.
+    juce::ValueTree getDeviceFirmwareUpdateTree() const;
+    void setFirmwareUpdate(const FirmwareUpdate& record);
+    // Status, progress and time remaining need a record first.
+    void setFirmwareUpdateStatus(const firmwareUpdate::Status& status);
+    void setFirmwareUpdateProgress(float progress);
+    void setFirmwareUpdateTimeRemaining(const juce::RelativeTime& timeRemaining);
+    // Keeps the device caches.
+    void clearFirmwareUpdate();
+    // A copy of the shown device; reported always.
+    void storeFirmwareUpdateDeviceCache();
+    // One cache per serial number: a device's newer copy replaces its older one in place.
+    void storeFirmwareUpdateDeviceCache(juce::ValueTree device);
+    // The first cache.
+    void clearFirmwareUpdateDeviceCache();
+    void clearFirmwareUpdateDeviceCache(const juce::String& serialNumber);
+    void setDeviceNeedsFirmwareUpdate(bool needsUpdate);
+    std::optional<firmwareUpdate::Status> getFirmwareUpdateStatus() const;
+    bool isFirmwareUpdateAvailable() const;
+    bool isFirmwareUpdateInProgress() const;
+    std::optional<float> getFirmwareUpdateProgress() const;
+    std::optional<juce::RelativeTime> getFirmwareUpdateTimeRemaining() const;
+    std::optional<juce::String> getFirmwareUpdateDeviceSerialNumber() const;
+    std::optional<ProductName> getFirmwareUpdateDeviceProductName() const;
+    std::optional<juce::String> getFirmwareUpdateTargetVersion() const;
+    std::optional<bool> getFirmwareUpdateShouldTurnOffMsdMode() const;
+    std::optional<FirmwareUpdate::Handler> getFirmwareUpdateHandler() const;
+    // The first cache.
+    juce::ValueTree getFirmwareUpdateDeviceCache() const;
+    juce::ValueTree getFirmwareUpdateDeviceCache(const juce::String& serialNumber) const;
+    bool hasFirmwareUpdateDeviceCache(const juce::String& serialNumber) const;
+    bool getDeviceNeedsFirmwareUpdate() const;
+
+    // Phones paired for remote control. The connection key and the pairing token are secrets:
+    // the dump leaves them out, and only the credential store keeps the key across runs.
+    juce::ValueTree getMobileSubTree() const;
+    juce::ValueTree getPendingRemoteClientSubtree() const;
+    juce::ValueTree getRemoteClientsSubtree() const;
+    std::vector<RemoteClient> getRemoteClients() const;
+    std::vector<std::string> getRemoteClientKeys() const;
+    std::optional<RemoteClient> findRemoteClient(const juce::String& publicKey) const;
+    // A phone paired again moves to the end with its new name and no connections.
+    void addRemoteClient(const juce::String& publicKey, const juce::String& name);
+    void removeRemoteClient(const juce::String& publicKey);
+    void updateRemoteClientNumConnections(const juce::String& publicKey, int count);
+    std::optional<juce::String> getRemoteClientToRemove() const;
+    void setRemoteClientToRemove(const std::optional<juce::String>& publicKey);
+    std::optional<juce::String> getRemoteConnectionKey() const;
+    void setRemoteConnectionKey(const juce::String& key);
+    std::optional<PendingRemoteClient> getPendingRemoteClient() const;
+    // Replaces any other pending phone; nothing is reported.
+    void addPendingRemoteClient(const juce::String& publicKey, const juce::String& name, const Token& token);
+    // A refused or failed pairing removes the pending phone with its token.
+    void updatePendingRemoteClientState(const juce::String& publicKey, PendingRemoteClient::State state);
+    void upgradePendingRemoteClientToRemoteClient(const juce::String& publicKey);
+
+    // Presets known for the shown product, oldest first.
+    juce::ValueTree getPresetsSubtree() const;
+    std::vector<PresetMetadata> getPresets() const;
+    bool hasPreset(const juce::String& name) const;
+    void addPreset(const PresetMetadata& preset);
+    void addPresets(const std::vector<PresetMetadata>& presets);
+    void removePreset(const juce::String& name);
+    void clearPresets();
+    void updatePreset(const juce::String& name, const PresetMetadata& preset);
+    std::optional<juce::String> getActivePreset() const;
+    void setActivePreset(const juce::String& name);
+    void clearActivePreset();
+    bool getDeviceMatchesActivePreset() const;
+    void setDeviceMatchesActivePreset(bool matches);
+
+    // MIDI control.
+    juce::ValueTree getMidiSubtree() const;
+    std::vector<MidiDevice> getAvailableMidiDevices() const;
+    void setAvailableMidiDevices(const std::vector<MidiDevice>& devices);
+    std::optional<MidiDevice> getSelectedMidiDevice() const;
+    void setSelectedMidiDevice(const MidiDevice& device);
+    void clearSelectedMidiDevice();
+    // The chosen device is remembered while it is unplugged.
+    void setSelectedMidiDeviceAvailability(bool available);
+    // 0 listens to every channel.
+    int getMidiChannel() const;
+    // Numbers outside 0 to 16 are ignored.
+    void setMidiChannel(int channel);
+    bool getMidiPickupEnabled() const;
+    void setMidiPickupEnabled(bool enabled);
+    bool getMidiActive() const;
+    void setMidiActive(bool active);
+
+    // Connected supported devices, known by serial number.
+    juce::ValueTree getAvailableDevicesSubtree() const;
+    std::vector<AvailableDevice> getAvailableDevices() const;
+    void addAvailableDevice(const AvailableDevice& device);
+    void removeAvailableDevice(const juce::String& serialNumber);
+    std::optional<UnsupportedDevice> getUnsupportedDevice() const;
+    void setUnsupportedDevice(const UnsupportedDevice& device);
+    void clearUnsupportedDevice();
+    // Declared for the update stream's users; nothing in the model keeps the stream.
+    void setPreReleaseUpdateStream(const PreReleaseUpdateStream& stream);
+    std::optional<PreReleaseUpdateStream> getPreReleaseUpdateStream() const;
+    korvalund::analytics::Model::Consent getAnalyticsConsent() const;
+    // Reaches the model's listeners through the analytics model's report.
+    void setAnalyticsConsent(korvalund::analytics::Model::Consent consent);
+    bool isAnalyticsSessionActive() const;
+    void setAnalyticsSessionActive(bool active);
+    void setFeedbackDue(const FeedbackRequest& feedback);
+    std::optional<FeedbackRequest> getFeedbackDue() const;
+
+    // What the user sees: page, window, dialog, onboarding and the remembered view.
+    juce::ValueTree getViewSubtree() const;
+    juce::ValueTree getModalSubtree() const;
+    juce::ValueTree getActivePageSubtree() const;
+    juce::ValueTree getSkippedWarningModalsSubtree() const;
+    Page getActivePage() const;
+    void setActivePage(Page page);
+    std::optional<Window> getActiveWindow() const;
+    void setActiveWindow(std::optional<Window> window);
+    juce::String getSelectedPreferencesPage() const;
+    void setSelectedPreferencesPage(const juce::String& name);
+    std::optional<Modal::Dialog> getCurrentModalDialog() const;
+    bool hasCurrentModalDialog() const;
+    // Listeners hear the dialog that was current before.
+    void setCurrentModalDialog(Modal::Dialog dialog);
+    void clearCurrentModalDialog();
+    WelcomePageState getWelcomePageState() const;
+    void setWelcomePageState(WelcomePageState state);
+    Kd1UninstallationStage getKd1UninstallationStage() const;
+    void setKd1UninstallationStage(Kd1UninstallationStage stage);
+    // A warning added twice is stored twice.
+    void addSkippedWarningModal(WarningModal warning);
+    std::set<WarningModal> getSkippedWarningModals() const;
+    PeakAutoResetDuration getPeakAutoResetDuration() const;
+    void setPeakAutoResetDuration(PeakAutoResetDuration duration);
+    std::optional<juce::Point<int>> getApplicationWindowPosition() const;
+    void setApplicationWindowPosition(juce::Point<int> position);
+    std::optional<DeviceWindowSize> getApplicationWindowSize() const;
+    void setApplicationWindowSize(const DeviceWindowSize& size);
+    // A device's entry is replaced in place.
+    void setDeviceViewSettings(const DeviceViewSettings& settings);
+    std::optional<DeviceViewSettings> getSavedViewSettingsForCurrentDevice() const;
+    juce::ValueTree getSavedViewSettingsSubtreeForDevice(const juce::String& serialNumber) const;
+
     // Calls the callback on every listener in the order they were added, with these arguments.
     template <typename... Parameters, typename... Arguments>
     void callListeners(void (Listener::*callback)(Parameters...), const Arguments&... arguments) const
@@ -489,6 +681,14 @@ void addIfNotAlreadyThere(juce::Array<OutputChannel>& outputs, const OutputChann
 void resetCustomName(juce::ValueTree node);
 // The node's parent when that is a "StereoEntry".
 std::optional<juce::ValueTree> getStereoCustomNameParent(juce::ValueTree node);
+
+namespace page
+{
+// The pages that can be shown now, decided from the model alone: one page while something
+// stands before the device (onboarding, an update, a reset, no device, low power), else the
+// device pages that the product has.
+std::unordered_set<Page> getAllAvailable(const Model& model);
+} // namespace page
 
 // Only the exact text "app" reads as the application's own change.
 Model::SampleRateChangeSource getSampleRateChangeSourceFromString(const juce::String& text);

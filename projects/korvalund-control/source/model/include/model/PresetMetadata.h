@@ -14,6 +14,12 @@ struct PresetMetadata
     // A missing name reads as empty, a missing version as 0, a missing or unreadable time as 0.
     static PresetMetadata fromValueTree(juce::ValueTree node);
 
+    // Orders "Preset" nodes by creation time, oldest first; a missing time counts as the earliest.
+    struct Comparator
+    {
+        int compareElements(const juce::ValueTree& first, const juce::ValueTree& second) const;
+    };
+
     friend bool operator==(const PresetMetadata&, const PresetMetadata&) = default;
 
     juce::String name;

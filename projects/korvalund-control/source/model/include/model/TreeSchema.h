@@ -36,6 +36,8 @@ inline constexpr IdentifierConstant<"MonitorChannel"> monitorChannelType {};
 namespace applicationTreeConstants
 {
 inline constexpr IdentifierConstant<"Model"> applicationTreeType {};
+// "firstTime" or "subsequent".
+inline constexpr IdentifierConstant<"feedbackDue"> feedbackDue {};
 } // namespace applicationTreeConstants
 
 // The analytics model keeps its consent and session flag here.
@@ -361,6 +363,10 @@ inline constexpr IdentifierConstant<"SelectedMidiDevice"> selectedMidiDeviceTree
 inline constexpr IdentifierConstant<"midiChannel"> midiChannel {};
 inline constexpr IdentifierConstant<"midiPickupEnabled"> midiPickupEnabled {};
 inline constexpr IdentifierConstant<"midiActive"> midiActive {};
+inline constexpr IdentifierConstant<"MidiDevice"> midiDeviceTreeType {};
+// Of "MidiDevice" and "SelectedMidiDevice".
+inline constexpr IdentifierConstant<"identifier"> identifier {};
+inline constexpr IdentifierConstant<"name"> name {};
 } // namespace midiTreeConstants
 
 namespace availableDevicesTreeConstants
@@ -376,6 +382,12 @@ inline constexpr IdentifierConstant<"productNameOfDeviceToUpdate"> productNameOf
 inline constexpr IdentifierConstant<"targetFirmwareVersion"> targetFirmwareVersion {};
 inline constexpr IdentifierConstant<"shouldTurnOffMsdMode"> shouldTurnOffMsdMode {};
 inline constexpr IdentifierConstant<"handler"> handler {};
+inline constexpr IdentifierConstant<"progress"> progress {};
+// Milliseconds.
+inline constexpr IdentifierConstant<"time-remaining"> timeRemaining {};
+inline constexpr IdentifierConstant<"FirmwareUpdateStatus"> statusTreeType {};
+// A copy of a "Device" node taken before an update, to put the user's settings back after it.
+inline constexpr IdentifierConstant<"DeviceCache"> deviceCacheTreeType {};
 } // namespace deviceFirmwareUpdateTreeConstants
 
 // The chosen pre-release update stream.

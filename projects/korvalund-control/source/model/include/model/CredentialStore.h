@@ -1,0 +1,54 @@
+#pragma once
+
+// Where the remote-control connection key lives across runs: a credential store of the
+// platform, never the settings file, a log or a dump. Message thread only.
+
+#include "utils/Error.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <map>
+#include <optional>
+
+namespace tamberly
+{
+
+class CredentialStore
+{
+public:
+    virtual ~CredentialStore() = default;
+
+    // Nothing when no secret is stored under the name; an error when the store cannot be read,
+    // which is never taken for "no secret" (a new key would unpair every phone).
+    virtual utils::Result<std::optional<juce::String>> read(const juce::String& name) = 0;
+    virtual utils::Result<void> write(const juce::String& name, const juce::String& secret) = 0;
+    virtual utils::Result<void> remove(const juce::String& name) = 0;
+};
+
+// For a run without a platform store: the secret lasts as long as the process, so phones pair
+// again after a restart.
+class InMemoryCredentialStore : public CredentialStore
+{
+public:
+    utils::Result<std::optional<juce::String>> read(const juce::String& name) override;
+    utils::Result<void> write(const juce::String& name, const juce::String& secret) override;
+    utils::Result<void> remove(const juce::String& name) override;
+
+private:
+    std::map<juce::String, juce::String> secrets;
+};
+
+namespace credentials
+{
+
+// The name under which the store keeps the connection key.
+inline constexpr const char* remoteConnectionKeyName = "remoteConnectionKey";
+
+// Moves a connection key that an earlier version left in the settings into the store and
+// removes it from the settings. True when the settings changed and must be written again; an
+// error, with the settings untouched, when the store refused the key.
+utils::Result<bool> moveRemoteConnectionKeyToStore(juce::ValueTree& settings, CredentialStore& store);
+
+} // namespace credentials
+
+} // namespace tamberly
