@@ -19,17 +19,6 @@ std::optional<juce::String> readText(const juce::ValueTree& node, const juce::Id
     return node[property].toString();
 }
 
-juce::ValueTree getOrCreateUpdateNode(juce::ValueTree root)
-{
-    auto node = root.getChildWithName(update::deviceFirmwareUpdateTreeType);
-    if (! node.isValid())
-    {
-        node = juce::ValueTree(update::deviceFirmwareUpdateTreeType);
-        root.appendChild(node, nullptr);
-    }
-    return node;
-}
-
 juce::ValueTree findCache(const juce::ValueTree& updateNode, const juce::String& serialNumber)
 {
     for (const auto& child : updateNode)
@@ -48,7 +37,7 @@ juce::ValueTree Model::getDeviceFirmwareUpdateTree() const
 
 void Model::setFirmwareUpdate(const FirmwareUpdate& record)
 {
-    auto node = getOrCreateUpdateNode(getRoot());
+    auto node = modelSetters::getOrCreateChild(getRoot(), update::deviceFirmwareUpdateTreeType);
     node.setProperty(update::serialNumberOfDeviceBeingUpdated, record.serialNumber, nullptr);
     node.setProperty(update::productNameOfDeviceToUpdate, record.productName, nullptr);
     node.setProperty(update::targetFirmwareVersion, record.targetFirmwareVersion, nullptr);
@@ -107,7 +96,7 @@ void Model::storeFirmwareUpdateDeviceCache()
 
 void Model::storeFirmwareUpdateDeviceCache(juce::ValueTree device)
 {
-    auto node = getOrCreateUpdateNode(getRoot());
+    auto node = modelSetters::getOrCreateChild(getRoot(), update::deviceFirmwareUpdateTreeType);
     juce::ValueTree cache(update::deviceCacheTreeType);
     cache.copyPropertiesAndChildrenFrom(device, nullptr);
     // One cache per device: a newer copy of the same device replaces the older one in place.

@@ -32,17 +32,6 @@ std::vector<Item> readChildren(const juce::ValueTree& parent)
     return items;
 }
 
-juce::ValueTree getOrCreateChild(juce::ValueTree parent, const juce::Identifier& type)
-{
-    auto child = parent.getChildWithName(type);
-    if (! child.isValid())
-    {
-        child = juce::ValueTree(type);
-        parent.appendChild(child, nullptr);
-    }
-    return child;
-}
-
 constexpr const char* firstTimeFeedback = "firstTime";
 constexpr const char* subsequentFeedback = "subsequent";
 
@@ -164,7 +153,7 @@ std::vector<MidiDevice> Model::getAvailableMidiDevices() const
 
 void Model::setAvailableMidiDevices(const std::vector<MidiDevice>& devices)
 {
-    auto node = getOrCreateChild(getMidiSubtree(), midi::availableMidiDevicesTreeType);
+    auto node = modelSetters::getOrCreateChild(getMidiSubtree(), midi::availableMidiDevicesTreeType);
     node.removeAllChildren(nullptr);
     for (const auto& device : devices)
         node.appendChild(device.toValueTree(), nullptr);
@@ -184,7 +173,7 @@ void Model::setSelectedMidiDevice(const MidiDevice& device)
 {
     if (getSelectedMidiDevice() == device)
         return;
-    getOrCreateChild(getMidiSubtree(), midi::selectedMidiDeviceTreeType)
+    modelSetters::getOrCreateChild(getMidiSubtree(), midi::selectedMidiDeviceTreeType)
         .copyPropertiesFrom(device.toValueTree(), nullptr);
     callListeners(&Listener::onSelectedMidiDeviceChanged, *this);
 }
@@ -260,7 +249,7 @@ std::vector<AvailableDevice> Model::getAvailableDevices() const
 
 void Model::addAvailableDevice(const AvailableDevice& device)
 {
-    auto node = getOrCreateChild(getRoot(), availableDevicesTreeConstants::availableDevicesTreeType);
+    auto node = modelSetters::getOrCreateChild(getRoot(), availableDevicesTreeConstants::availableDevicesTreeType);
     for (const auto& child : node)
         if (child[AvailableDevice::serialNumberProperty].toString() == device.serialNumber)
             return;

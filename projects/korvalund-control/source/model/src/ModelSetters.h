@@ -58,6 +58,17 @@ inline void setIfPresent(juce::ValueTree node, const juce::Identifier& property,
         node.setProperty(property, value, nullptr);
 }
 
+inline juce::ValueTree getOrCreateChild(juce::ValueTree parent, const juce::Identifier& type)
+{
+    auto child = parent.getChildWithName(type);
+    if (! child.isValid())
+    {
+        child = juce::ValueTree(type);
+        parent.appendChild(child, nullptr);
+    }
+    return child;
+}
+
 inline juce::ValueTree controlsOf(const juce::ValueTree& node)
 {
     return node.getChildWithName(commonTreeConstants::controlsSubTreeType);

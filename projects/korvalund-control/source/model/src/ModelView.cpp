@@ -4,6 +4,7 @@
 #include "model/TreeSchema.h"
 #include "model/WindowPosition.h"
 
+#include "ModelSetters.h"
 #include "TreeValues.h"
 
 #include <algorithm>
@@ -30,17 +31,6 @@ const juce::Identifier& windowPositionProperty()
 {
     static const juce::Identifier property("windowPosition");
     return property;
-}
-
-juce::ValueTree getOrCreateChild(juce::ValueTree parent, const juce::Identifier& type)
-{
-    auto child = parent.getChildWithName(type);
-    if (! child.isValid())
-    {
-        child = juce::ValueTree(type);
-        parent.appendChild(child, nullptr);
-    }
-    return child;
 }
 
 juce::ValueTree findSavedSettings(const juce::ValueTree& saved, const juce::String& serialNumber)
@@ -197,7 +187,7 @@ Kd1UninstallationStage Model::getKd1UninstallationStage() const
 void Model::setKd1UninstallationStage(Kd1UninstallationStage stage)
 {
     namespace kd1 = Kd1UninstallationTreeConstants;
-    getOrCreateChild(getRoot(), kd1::kd1UninstallationTreeType)
+    modelSetters::getOrCreateChild(getRoot(), kd1::kd1UninstallationTreeType)
         .setProperty(kd1::kd1UninstallationStage, storedNames::toString(storedNames::kd1UninstallationStage, stage),
             nullptr);
     callListeners(&Listener::onKd1UninstallationStageChanged, *this);
@@ -272,7 +262,7 @@ void Model::setApplicationWindowSize(const DeviceWindowSize& size)
 
 void Model::setDeviceViewSettings(const DeviceViewSettings& settings)
 {
-    auto savedNode = getOrCreateChild(getViewSubtree(), saved::savedViewSettingsType);
+    auto savedNode = modelSetters::getOrCreateChild(getViewSubtree(), saved::savedViewSettingsType);
     const auto replacement = DeviceViewSettings::toValueTree(settings);
     // An entry keeps its place among the others; properties the new settings lack go.
     if (auto entry = findSavedSettings(savedNode, settings.serialNumber); entry.isValid())

@@ -36,21 +36,17 @@ DeviceState autoGainFixture()
     return state;
 }
 
-struct ModelAutoGain : ::testing::Test
+struct ModelAutoGain : test::ShownDevice
 {
     ModelAutoGain()
+        : ShownDevice(autoGainFixture())
     {
-        model.setDevice(autoGainFixture());
-        listener.clear();
     }
 
     State overallState() const
     {
         return std::get<MultiSelectAutoGain>(*model.getAutoGainState()).getOverallState();
     }
-
-    Model model;
-    RecordingModelListener listener { model };
 };
 
 TEST_F(ModelAutoGain, MultiSelectRunStoresEachChannelAndStandsWhereItsLeastAdvancedChannelStands)

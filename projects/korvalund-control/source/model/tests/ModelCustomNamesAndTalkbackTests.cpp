@@ -17,22 +17,13 @@ using test::RecordingModelListener;
 using test::source;
 using Names = std::vector<std::string>;
 
-struct ModelCustomNames : ::testing::Test
+struct ModelCustomNames : test::ShownDevice
 {
-    ModelCustomNames()
-    {
-        model.setDevice(test::sectionsFixture());
-        listener.clear();
-    }
-
     StereoEntry lastReportedPair() const
     {
         const auto* call = listener.lastArguments<Model, customChannelName::Entry>("onCustomInputNameChanged");
         return std::get<StereoEntry>(std::get<1>(*call));
     }
-
-    Model model;
-    RecordingModelListener listener { model };
 };
 
 TEST_F(ModelCustomNames, PairAndHalfNamesReplaceEachOther)

@@ -33,18 +33,14 @@ DeviceState settingsFixture()
     return state;
 }
 
-struct ModelDeviceSettings : ::testing::Test
+struct ModelDeviceSettings : test::ShownDevice
 {
     ModelDeviceSettings()
+        : ShownDevice(settingsFixture())
     {
-        model.setDevice(settingsFixture());
-        listener.clear();
     }
 
     juce::ValueTree clocks() const { return model.getDeviceSubtree().getChildWithName("Clocks"); }
-
-    Model model;
-    RecordingModelListener listener { model };
 };
 
 TEST_F(ModelDeviceSettings, SampleRateIsReportedOnChange)

@@ -16,17 +16,8 @@ using test::RecordingModelListener;
 using test::source;
 using Names = std::vector<std::string>;
 
-struct ModelInputs : ::testing::Test
+struct ModelInputs : test::ShownDevice
 {
-    ModelInputs()
-    {
-        model.setDevice(test::sectionsFixture());
-        listener.clear();
-    }
-
-    Model model;
-    RecordingModelListener listener { model };
-
     juce::ValueTree controlsOf(int id) const
     {
         return model.getInputsSubtree().getChild(0).getChild(id - 1).getChildWithName("Controls");

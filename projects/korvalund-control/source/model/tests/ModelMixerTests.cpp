@@ -19,16 +19,8 @@ using Names = std::vector<std::string>;
 const vov::MixId mixA { 0 };
 const vov::MixId mixB { 1 };
 
-struct ModelMixer : ::testing::Test
+struct ModelMixer : test::ShownDevice
 {
-    ModelMixer()
-    {
-        model.setDevice(test::sectionsFixture());
-        listener.clear();
-    }
-
-    Model model;
-    RecordingModelListener listener { model };
 };
 
 TEST_F(ModelMixer, ActiveMixFollowsTheStoredIdentifier)

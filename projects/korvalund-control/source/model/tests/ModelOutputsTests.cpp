@@ -16,17 +16,8 @@ using test::RecordingModelListener;
 using test::source;
 using Names = std::vector<std::string>;
 
-struct ModelOutputs : ::testing::Test
+struct ModelOutputs : test::ShownDevice
 {
-    ModelOutputs()
-    {
-        model.setDevice(test::sectionsFixture());
-        listener.clear();
-    }
-
-    Model model;
-    RecordingModelListener listener { model };
-
     juce::ValueTree linePair() const { return model.getOutputsSubtree().getChild(0).getChild(0); }
 };
 

@@ -18,16 +18,8 @@ using test::source;
 using Names = std::vector<std::string>;
 using Reason = Model::RoutingSourcesUnavailableReason;
 
-struct ModelRouting : ::testing::Test
+struct ModelRouting : test::ShownDevice
 {
-    ModelRouting()
-    {
-        model.setDevice(test::sectionsFixture());
-        listener.clear();
-    }
-
-    Model model;
-    RecordingModelListener listener { model };
 };
 
 TEST_F(ModelRouting, SetRoutingsReplacesTheNodeSortedAndAlwaysReports)

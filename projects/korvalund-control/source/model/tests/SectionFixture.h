@@ -7,6 +7,10 @@
 #include "model/DeviceState.h"
 #include "model/Model.h"
 
+#include "model/testsupport/RecordingModelListener.h"
+
+#include <gtest/gtest.h>
+
 namespace tamberly::test
 {
 
@@ -166,5 +170,18 @@ inline DeviceState sectionsFixture()
     state.monitorSwitching = switching;
     return state;
 }
+
+// A model showing the device, with a listener that has heard nothing yet.
+struct ShownDevice : ::testing::Test
+{
+    explicit ShownDevice(const DeviceState& state = sectionsFixture())
+    {
+        model.setDevice(state);
+        listener.clear();
+    }
+
+    Model model;
+    RecordingModelListener listener { model };
+};
 
 } // namespace tamberly::test
