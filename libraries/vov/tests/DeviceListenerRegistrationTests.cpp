@@ -75,19 +75,31 @@ TEST_F(Registration, AMovedHandleTakesItsListenersAlong)
     EXPECT_EQ(listener.heard, (Heard { "listener: rate 1" }));
 }
 
-TEST_F(Registration, AssigningAnotherDeviceKeepsTheHandlesListenerRecord)
+// A handle re-pointed at another device takes its listeners off the one it leaves: that device
+// must never call a listener destroyed after the handle has moved on.
+TEST_F(Registration, AssigningAnotherDeviceRemovesTheHandlesListenersFromTheOneItLeaves)
 {
     const auto other = std::make_shared<TestDevice>();
-    auto handle = std::make_unique<vov::Device>(device);
-    handle->addListener(listener);
-    *handle = vov::Device(other);
-    EXPECT_EQ(*handle, vov::Device(other));
+    for (const bool fromTemporary : { false, true })
+    {
+        SCOPED_TRACE(fromTemporary ? "from a temporary" : "from a named handle");
+        auto leaving = std::make_unique<RecordingListener>("leaving");
+        vov::Device handle(device);
+        handle.addListener(*leaving);
+        if (fromTemporary)
+            handle = vov::Device(other);
+        else
+        {
+            const vov::Device target(other);
+            handle = target;
+        }
+        EXPECT_EQ(handle, vov::Device(other));
 
-    // The record now removes from the other device, so the first one keeps the listener.
-    handle.reset();
-    notify(1);
-    EXPECT_EQ(listener.heard, (Heard { "listener: rate 1" }));
-    vov::Device(device).removeListener(listener);
+        leaving.reset();
+        notify(1);
+        other->notifyListeners(&vov::DeviceListener::onSampleRateChanged, utils::Hertz { 2 });
+        testdevice::drain(other->getTaskSequencer());
+    }
 }
 
 TEST_F(Registration, AListenerAddedTwiceHearsTwiceAtBothPlacesAndOneRemovalTakesBoth)

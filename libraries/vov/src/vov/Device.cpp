@@ -50,10 +50,16 @@ Device::Device(Device&& other) noexcept
 {
 }
 
+// Serves moves too. The listeners added through this handle leave the device it leaves: that
+// device must never call a listener destroyed after the handle has moved on.
 Device& Device::operator=(const Device& other)
 {
     if (this != &other)
     {
+        const auto listeners = std::exchange(addedListeners, {});
+        if (const auto strong = implementation.lock())
+            for (auto* listener : listeners)
+                strong->removeListener(*listener);
         identity = other.identity;
         implementation = other.implementation;
     }
