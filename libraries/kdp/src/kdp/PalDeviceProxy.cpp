@@ -121,9 +121,17 @@ std::uint32_t PalDeviceProxy::getFirmwareBuild() const
     return logged("error fetching firmware build: {}", 0u, [&] { return device->getFirmwareBuild(); });
 }
 
+utils::Result<std::uint32_t> PalDeviceProxy::readProductId() const
+{
+    return logged(
+        "error fetching product id: {}",
+        []() -> utils::Result<std::uint32_t> { return utils::unexpected(utils::Error(std::current_exception())); },
+        [&]() -> utils::Result<std::uint32_t> { return device->getProductId(); });
+}
+
 std::uint32_t PalDeviceProxy::getProductId() const
 {
-    return logged("error fetching product id: {}", 0u, [&] { return device->getProductId(); });
+    return readProductId().value_or(0u);
 }
 
 std::uint32_t PalDeviceProxy::getVendorId() const
@@ -136,9 +144,21 @@ bool PalDeviceProxy::canSampleRate(std::uint32_t rate)
     return logged("error checking sample rate support: {}", false, [&] { return device->canSampleRate(rate); });
 }
 
+utils::Result<void> PalDeviceProxy::writeSampleRate(std::uint32_t rate)
+{
+    return logged(
+        "error setting sample rate: {}",
+        []() -> utils::Result<void> { return utils::unexpected(utils::Error(std::current_exception())); },
+        [&]() -> utils::Result<void>
+        {
+            device->setSampleRate(rate);
+            return {};
+        });
+}
+
 void PalDeviceProxy::setSampleRate(std::uint32_t rate)
 {
-    logged("error setting sample rate: {}", [&] { device->setSampleRate(rate); });
+    (void)writeSampleRate(rate);
 }
 
 std::uint32_t PalDeviceProxy::getSampleRate()

@@ -35,6 +35,10 @@ public:
     // are never mistaken for a table of free entries (see router::getRouter).
     utils::Result<void> readRouter(
         DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes, std::uint32_t count);
+    // The same for values that are kept: a product ID of 0 from a failed read must not stand
+    // for the device, and a rate that was not set must not be reported as set.
+    utils::Result<std::uint32_t> readProductId() const;
+    utils::Result<void> writeSampleRate(std::uint32_t rate);
 
     void setDelegate(Pal::DeviceDelegate* delegate) override;
     bool supportsDcpCategory(std::uint16_t category) const override;
