@@ -1,0 +1,383 @@
+#include "ProbeStrategy.h"
+#include "TestDevice.h"
+
+#include "vov/KdpDevice.h"
+#include "vov/Vov.h"
+
+#include "deviceemulator/DeviceEmulator.h"
+#include "deviceemulator/EmulatedDevice.h"
+#include "pal/DcpProtocol.h"
+#include "pal/LittleEndian.h"
+#include "pal/usb/USBManager.h"
+#include "testsupport/FakeAudioDeviceService.h"
+#include "testsupport/LogCapture.h"
+#include "testsupport/ScriptedUsbBackend.h"
+#include "testsupport/UsbDcpFunction.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <future>
+#include <set>
+#include <thread>
+
+namespace
+{
+
+using testing::ElementsAre;
+
+constexpr unsigned int refusedProduct = 0x4DFF;
+
+class RefusingSupport : public vov::DeviceSupport
+{
+public:
+    bool supportsDeviceWithProductId(unsigned int productId) const override { return productId != refusedProduct; }
+};
+
+// Hears the registry; lines name devices by the order in which this listener first saw them.
+class RegistryListener : public vov::Vov::Listener
+{
+public:
+    void onVovDeviceConnected(const vov::Device& device) override
+    {
+        threads.insert(std::this_thread::get_id());
+        connectedAt = std::chrono::steady_clock::now();
+        handles.push_back(device);
+        journal.add(fmt::format("connected {}", numberOf(device)));
+        if (whileConnecting)
+            whileConnecting();
+    }
+
+    void onVovDeviceDisconnected(const vov::Device& device) override
+    {
+        threads.insert(std::this_thread::get_id());
+        journal.add(fmt::format("disconnected {}", numberOf(device)));
+    }
+
+    void onUnsupportedDeviceConnected(unsigned int productId) override
+    {
+        journal.add(fmt::format("unsupported {:#x}", productId));
+    }
+
+    std::size_t numberOf(const vov::Device& device)
+    {
+        for (std::size_t i = 0; i < known.size(); ++i)
+            if (known[i] == device)
+                return i + 1;
+        known.push_back(device);
+        return known.size();
+    }
+
+    probe::Journal journal;
+    // Registry thread only; tests read them after a waiting registry call.
+    std::vector<vov::Device> handles;
+    std::vector<vov::Device> known;
+    std::set<std::thread::id> threads;
+    std::atomic<std::chrono::steady_clock::time_point> connectedAt;
+    std::function<void()> whileConnecting;
+};
+
+// The registry with the transport replaced: the test plays the transport through the system
+// delegate, with emulated devices behind the real generic device code, or runs the real USB
+// transport over the scripted bus.
+class RegistryTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<vov::Vov> makeRegistry(vov::Vov::Transport::SystemFactory createSystem = {})
+    {
+        vov::Vov::Transport transport;
+        transport.createSystem = [this, createSystem](Pal::SystemDelegate& d) -> std::shared_ptr<Pal::System>
+        {
+            delegate = &d;
+            return createSystem ? createSystem(d) : nullptr;
+        };
+        transport.buildDevice
+            = [probe = probe](std::shared_ptr<Pal::Device> device) -> std::shared_ptr<vov::Device::Implementation>
+        { return std::make_shared<vov::KdpDevice>(std::move(device), std::make_unique<probe::ProbeFactory>(probe)); };
+        return std::make_unique<vov::Vov>(std::make_unique<RefusingSupport>(), std::move(transport));
+    }
+
+    std::shared_ptr<deviceemulator::EmulatedDevice> makeDevice() const
+    {
+        return std::make_shared<deviceemulator::EmulatedDevice>(
+            std::make_shared<deviceemulator::DeviceEmulator>(deviceemulator::makeStandardDevice()));
+    }
+
+    // As the transport reports a device: added, then mounted once initialised.
+    std::shared_ptr<deviceemulator::EmulatedDevice> connect()
+    {
+        auto device = makeDevice();
+        delegate->deviceAdded(device);
+        device->initialise();
+        return device;
+    }
+
+    void disconnect(const std::shared_ptr<deviceemulator::EmulatedDevice>& device)
+    {
+        device->shutdown();
+        delegate->deviceRemoved(device);
+    }
+
+    std::shared_ptr<probe::ProbeState> probe = std::make_shared<probe::ProbeState>();
+    Pal::SystemDelegate* delegate = nullptr;
+};
+
+template <typename T>
+std::string messageOf(const vov::Result<T>& result)
+{
+    return result.has_value() ? "<no error>" : result.error().what();
+}
+
+TEST_F(RegistryTest, InterfaceOnTheScriptedUsbBusConnectsAndDisconnects)
+{
+    auto bus = std::make_shared<testsupport::ScriptedUsbBackend>();
+    auto audio = std::make_shared<testsupport::FakeAudioDeviceService>();
+    auto state = deviceemulator::makeStandardDevice();
+    state.supportedCategories.insert(Pal::dcp::category::dd2Clock);
+    auto emulator = std::make_shared<deviceemulator::DeviceEmulator>(state);
+    emulator->setCommandHandler(Pal::dcp::category::dd2Clock, Pal::dcp::clockCommand::lockState,
+        [](const deviceemulator::Request&)
+        {
+            std::vector<std::uint8_t> word(4);
+            Pal::littleEndian::write(word.data(), std::uint32_t { 1 });
+            return deviceemulator::Reply { 0, word };
+        });
+    testsupport::UsbDcpFunction function(*bus, emulator);
+    testsupport::ScriptedUsbDescription description;
+    description.productId = 0x4E10;
+    audio->addDevice({ .name = description.product,
+        .manufacturer = description.manufacturer,
+        .uid = "usb-" + description.serialNumber + "-audio",
+        .nominalSampleRate = 48000.0,
+        .clockSource = 0x01000000,
+        .clockSources = { 0x01000000 } });
+
+    testsupport::LogCapture log;
+    RegistryListener listener;
+    {
+        auto registry = makeRegistry(
+            [&](Pal::SystemDelegate& d)
+            {
+                return Pal::System::createSystem(&d,
+                    [&](Pal::TransportType type, Pal::SystemDelegate* systemDelegate)
+                        -> std::shared_ptr<Pal::TransportManager>
+                    {
+                        if (type != Pal::TransportType::usb)
+                            return nullptr;
+                        Pal::USBManager::Options options;
+                        options.backend = bus;
+                        options.audio = audio;
+                        options.timeouts.acknowledgement = std::chrono::milliseconds(200);
+                        options.timeouts.audioDeviceArrival = std::chrono::milliseconds(300);
+                        options.timeouts.clockSourceChange = std::chrono::milliseconds(200);
+                        options.timeouts.eventHandling = std::chrono::milliseconds(200);
+                        return Pal::USBManager::createUsbManager(systemDelegate, options);
+                    });
+            });
+        registry->addListener(listener);
+
+        const auto id = function.attachTo(description);
+        ASSERT_TRUE(listener.journal.waitFor("connected 1"));
+        const auto kept = registry->getConnectedDevices().at(0);
+        EXPECT_EQ(kept.getProductName().get().value_or(""), "Probe");
+
+        bus->detach(id);
+        ASSERT_TRUE(listener.journal.waitFor("disconnected 1"));
+        EXPECT_THAT(listener.journal.get(), ElementsAre("connected 1", "disconnected 1"));
+        EXPECT_EQ(messageOf(kept.getProductName().get()), "device disconnected");
+        EXPECT_TRUE(registry->getConnectedDevices().empty());
+        registry->removeListener(listener);
+    }
+
+    EXPECT_EQ(listener.threads.size(), 1u) << "both calls on the registry's thread";
+    EXPECT_FALSE(listener.threads.contains(std::this_thread::get_id()));
+    std::vector<std::string> lines;
+    for (const auto& line : log.messages("vov"))
+        if (const auto address = line.find(" (0x"); address != std::string::npos && line.ends_with(")"))
+            lines.push_back(line.substr(0, address));
+    EXPECT_THAT(lines, ElementsAre("Device added", "Device mounted", "Device unmounted", "Device removed"));
+}
+
+TEST_F(RegistryTest, LaterListenerHearsTheDevicesInOrderAndEachRefusedProductOnce)
+{
+    auto registry = makeRegistry();
+    RegistryListener early;
+    registry->addListener(early);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(delegate->supportsUsbDevice(refusedProduct));
+    EXPECT_TRUE(delegate->supportsUsbDevice(0x4E10));
+    const auto first = connect();
+    const auto second = connect();
+    ASSERT_TRUE(early.journal.waitFor("connected 2"));
+    EXPECT_THAT(early.journal.get(),
+        ElementsAre("unsupported 0x4dff", "unsupported 0x4dff", "unsupported 0x4dff", "connected 1", "connected 2"));
+
+    RegistryListener late;
+    registry->addListener(late);
+    EXPECT_THAT(late.journal.get(), ElementsAre("connected 1", "connected 2", "unsupported 0x4dff"));
+    EXPECT_TRUE(late.handles.at(0) == early.handles.at(0));
+    EXPECT_EQ(early.journal.get().size(), 5u) << "no other listener is called";
+
+    // A listener registered twice hears everything twice, until one removal takes both.
+    registry->addListener(late);
+    disconnect(first);
+    ASSERT_TRUE(late.journal.waitFor("disconnected 1", 2));
+    registry->removeListener(late);
+    disconnect(second);
+    ASSERT_TRUE(early.journal.waitFor("disconnected 2"));
+    EXPECT_EQ(late.journal.count("disconnected 2"), 0u);
+    registry->removeListener(early);
+}
+
+TEST_F(RegistryTest, DevicesThatNeverBecomeUsableAreNeverAnnounced)
+{
+    auto registry = makeRegistry();
+    RegistryListener listener;
+    registry->addListener(listener);
+
+    // Removed before it mounted: detached, so its mount reaches no one.
+    auto early = makeDevice();
+    delegate->deviceAdded(early);
+    delegate->deviceRemoved(early);
+    early->initialise();
+
+    // Reported twice: one pending mount hears the mount.
+    auto twice = makeDevice();
+    delegate->deviceAdded(twice);
+    delegate->deviceAdded(twice);
+    twice->initialise();
+    EXPECT_EQ(registry->getConnectedDevices().size(), 1u);
+
+    // Its build fails.
+    probe->throwingMeterReads = 1;
+    auto failing = connect();
+    EXPECT_EQ(registry->getConnectedDevices().size(), 1u);
+    disconnect(failing);
+    disconnect(twice);
+    EXPECT_TRUE(registry->getConnectedDevices().empty());
+    EXPECT_THAT(listener.journal.get(), ElementsAre("connected 1", "disconnected 1"));
+    registry->removeListener(listener);
+}
+
+TEST_F(RegistryTest, SimulatedDevicesAreAnnouncedLikeRealOnes)
+{
+    auto registry = makeRegistry();
+    RegistryListener listener;
+    registry->addListener(listener);
+    registry->addVirtualDevice(std::make_unique<testdevice::TestDevice>());
+    const auto devices = registry->getConnectedDevices();
+    ASSERT_EQ(devices.size(), 1u);
+
+    // A handle that matches nothing changes nothing.
+    registry->removeVirtualDevice(vov::Device(std::weak_ptr<vov::Device::Implementation>()));
+    EXPECT_EQ(registry->getConnectedDevices().size(), 1u);
+
+    registry->removeVirtualDevice(devices[0]);
+    EXPECT_THAT(listener.journal.get(), ElementsAre("connected 1", "disconnected 1"));
+    EXPECT_EQ(messageOf(devices[0].getProductId().get()), "device disconnected");
+    registry->removeListener(listener);
+}
+
+TEST_F(RegistryTest, FindAndWaitForMatchingDevices)
+{
+    auto registry = makeRegistry();
+    const auto any = [](const vov::Device&) { return true; };
+    EXPECT_EQ(registry->findMatchingDevice(any), std::nullopt);
+
+    connect();
+    connect();
+    const auto connected = registry->getConnectedDevices();
+    ASSERT_EQ(connected.size(), 2u);
+    EXPECT_TRUE(registry->findMatchingDevice(any) == connected[0]) << "the one connected first";
+
+    // A device that connects while the wait runs ends it at once.
+    const auto isSimulated = [](const vov::Device& d) { return ! d.getProductName().get().has_value(); };
+    RegistryListener listener;
+    registry->addListener(listener);
+    auto waiting = std::async(std::launch::async,
+        [&]
+        {
+            auto found = registry->waitForMatchingDevice(isSimulated, std::chrono::seconds(10));
+            return std::make_pair(found, std::chrono::steady_clock::now());
+        });
+    registry->addVirtualDevice(std::make_unique<testdevice::TestDevice>());
+    const auto [found, returnedAt] = waiting.get();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_LT(returnedAt - listener.connectedAt.load(), std::chrono::milliseconds(50));
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(registry->waitForMatchingDevice([](const vov::Device&) { return false; }, std::chrono::milliseconds(200)),
+        std::nullopt);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    registry->removeListener(listener);
+}
+
+TEST_F(RegistryTest, ResetWaitsForTheDisconnection)
+{
+    auto registry = makeRegistry();
+    auto simulated = std::make_unique<testdevice::TestDevice>();
+    auto* device = simulated.get();
+    registry->addVirtualDevice(std::move(simulated));
+    auto handle = registry->getConnectedDevices().at(0);
+
+    EXPECT_EQ(messageOf(registry->resetDeviceAndWaitForDisconnect(handle, std::chrono::seconds(0))),
+        "timed out waiting for disconnect");
+
+    // The device goes while its reset is still running.
+    std::future<void> removal;
+    device->onReset = [&] { removal = std::async(std::launch::async, [&] { registry->removeVirtualDevice(handle); }); };
+    EXPECT_EQ(messageOf(registry->resetDeviceAndWaitForDisconnect(handle, std::chrono::seconds(10))), "<no error>");
+    removal.wait();
+
+    EXPECT_EQ(messageOf(registry->resetDeviceAndWaitForDisconnect(handle, std::chrono::seconds(10))),
+        "device disconnected");
+}
+
+TEST_F(RegistryTest, DestroyingTheRegistryWhileDevicesMeterCallsNoListener)
+{
+    probe->meterRate = 30.0;
+    RegistryListener listener;
+    probe::WaitingListener meters;
+    std::vector<vov::Device> handles;
+    {
+        auto registry = makeRegistry();
+        registry->addListener(listener);
+        connect();
+        connect();
+        handles = registry->getConnectedDevices();
+        ASSERT_EQ(handles.size(), 2u);
+        for (auto& handle : handles)
+        {
+            handle.addListener(meters);
+            ASSERT_TRUE(handle.startMetering().get().has_value());
+        }
+        ASSERT_TRUE(meters.journal.waitFor("meters 1", 4));
+    }
+    EXPECT_EQ(listener.journal.count("disconnected 1"), 0u);
+    for (const auto& handle : handles)
+        EXPECT_EQ(messageOf(handle.getProductId().get()), "device disconnected");
+}
+
+TEST_F(RegistryTest, LastReferenceReleasedOnTheRegistrysThreadDoesNotWaitForItself)
+{
+    auto registry = makeRegistry();
+    registry->addVirtualDevice(std::make_unique<testdevice::TestDevice>());
+    std::promise<void> destroyed;
+    std::promise<void> replaying;
+    RegistryListener listener;
+    listener.whileConnecting = [&]
+    {
+        replaying.set_value();
+        destroyed.get_future().wait();
+    };
+    // The registration's task holds the registry while it replays to the listener, which waits
+    // until the registry's owner has let go.
+    auto& registryRef = *registry;
+    auto registration = std::async(std::launch::async, [&] { registryRef.addListener(listener); });
+    replaying.get_future().wait();
+    registry.reset();
+    destroyed.set_value();
+    EXPECT_EQ(registration.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+}
+
+} // namespace
