@@ -1,12 +1,19 @@
 #pragma once
 
-// The kinds of modal dialog that the model's current dialog takes.
+// A request to show a modal dialog, and the kinds of dialog that the model's current dialog takes.
 
 #include "model/IdentifierConstant.h"
 #include "model/StoredNames.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <cstdint>
 #include <optional>
+
+namespace juce
+{
+class Component;
+} // namespace juce
 
 // Each kind with its stored name, in value order. One stored name is not the kind's own.
 #define TAMBERLY_MODAL_DIALOGS(X)                                                                                      \
@@ -46,6 +53,7 @@ TAMBERLY_MODAL_DIALOGS(TAMBERLY_MODAL_DIALOG_STRING)
 #undef TAMBERLY_MODAL_DIALOG_STRING
 } // namespace modalDialogStrings
 
+// A plain copyable record: the modal host decides from it how to show the dialog.
 struct Modal
 {
     enum class Dialog : std::int32_t
@@ -54,6 +62,36 @@ struct Modal
         TAMBERLY_MODAL_DIALOGS(TAMBERLY_MODAL_DIALOG_KIND)
 #undef TAMBERLY_MODAL_DIALOG_KIND
     };
+
+    enum class Backdrop : std::int32_t
+    {
+        opaque = 0,
+        transparent = 1,
+    };
+
+    enum class Dismissal : std::int32_t
+    {
+        // Escape, a click outside, the close button and the dialog's own completion all close it.
+        dismissible = 0,
+        // Only the dialog's own completion (or the application) closes it.
+        nonDismissible = 1,
+    };
+
+    // Where the dialog hangs from: its top-left corner at the component's bottom-left corner,
+    // moved by the offset.
+    struct Anchor
+    {
+        // Weak, because the anchoring component (a page header, a tool bar) may be deleted while
+        // the request waits behind an overlay page; a dialog whose anchor is gone is not placed.
+        juce::WeakReference<juce::Component> component;
+        juce::Point<float> offset;
+    };
+
+    Dialog dialog = Dialog::connectMobileApp;
+    Backdrop backdrop = Backdrop::opaque;
+    // Empty: the dialog is centred in its host.
+    std::optional<Anchor> anchor;
+    Dismissal dismissal = Dismissal::dismissible;
 
     // The stored name; empty text for a value outside the kinds.
     static juce::String toString(const Dialog& dialog);

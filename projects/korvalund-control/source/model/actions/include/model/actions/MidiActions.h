@@ -1,0 +1,19 @@
+#pragma once
+
+// MIDI control settings, and the messages of the selected MIDI input on their way to the parser.
+
+#include "model/actions/ActionDeclaration.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#define TAMBERLY_MIDI_ACTIONS(X)                                                                                       \
+    X(ClearMidiDevice)                                                                                                 \
+    /* 0 listens on every channel. */                                                                                  \
+    X(SetMidiChannel, (int, channel))                                                                                  \
+    X(SetMidiPickup, (bool, enabled))                                                                                  \
+    X(SendMidiMessage, (juce::MidiMessage, message))
+
+namespace tamberly::actions
+{
+TAMBERLY_MIDI_ACTIONS(TAMBERLY_DECLARE_ACTION)
+} // namespace tamberly::actions
