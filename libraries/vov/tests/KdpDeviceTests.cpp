@@ -305,6 +305,10 @@ TEST_F(KdpDeviceTest, RequestNeedsAMountedDeviceWithADescription)
 {
     auto& kdp = start();
     EXPECT_EQ(messageOf(kdp.request(std::any(1))), "device does not have metadata");
+    // With a description the request makes its own app space, whose read this device refuses:
+    // the request fails with that read instead of throwing through its caller.
+    probe->metadata = ::kdp::metadata::Metadata {};
+    EXPECT_THAT(messageOf(kdp.request(std::any(1))), testing::HasSubstr("App space read"));
     kdp.unmount();
     EXPECT_EQ(messageOf(kdp.request(std::any(1))), "device disconnected");
 }

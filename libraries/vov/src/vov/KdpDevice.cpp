@@ -2,6 +2,7 @@
 
 #include "vov/DefaultKdpDeviceStrategyFactory.h"
 #include "vov/KdpDeviceStrategy.h"
+#include "vov/kdp/CommandHandler.h"
 
 #include "kdp/AppEnvironment.h"
 #include "kdp/AppSpace.h"
@@ -22,13 +23,6 @@ namespace
 utils::unexpected<utils::Error> disconnected()
 {
     return result::error<DeviceDisconnected>();
-}
-
-// Generic requests are answered by the request handlers of the behaviour layer; until they are
-// wired in here, every request is one that no handler takes.
-Result<std::any> handleRequest(Pal::Device&, ::kdp::AppSpace&, const std::any&)
-{
-    return result::error<NotImplemented>("command not handled");
 }
 
 // The period of a meter rate, or none for a rate that cannot be metered: not a finite number
@@ -259,12 +253,7 @@ Result<std::any> KdpDevice::request(const std::any& request) const
 {
     if (! isMounted())
         return disconnected();
-    auto metadata = strategy->getMetadata();
-    if (! metadata)
-        return result::error("device does not have metadata");
-    // A fresh app space per request, apart from the strategy's own.
-    ::kdp::AppSpace appSpace(proxy, std::move(*metadata));
-    return handleRequest(proxy, appSpace, request);
+    return kdp::answerGenericRequest(proxy, *strategy, request);
 }
 
 void KdpDevice::unmount()

@@ -5,6 +5,8 @@
 #include "vov/kdp/Commands.h"
 #include "vov/kdp/GenericRequests.h"
 
+#include <optional>
+
 namespace vov::kdp
 {
 
@@ -48,9 +50,12 @@ utils::Result<std::any> answerGenericRequest(
     const auto metadata = strategy.getMetadata();
     if (! metadata)
         return result::error("device does not have metadata");
-    // Apart from the strategy's own app space, and gone when the request ends.
-    ::kdp::AppSpace appSpace(device, *metadata);
-    return CommandHandler(device, appSpace).handle(request);
+    // Apart from the strategy's own app space, and gone when the request ends. Making it reads
+    // the device: a failed read is this request's error, never an exception through the caller.
+    std::optional<::kdp::AppSpace> appSpace;
+    if (auto made = utils::captureExceptions([&] { appSpace.emplace(device, *metadata); }); ! made)
+        return utils::unexpected(std::move(made.error()));
+    return CommandHandler(device, *appSpace).handle(request);
 }
 
 } // namespace vov::kdp
