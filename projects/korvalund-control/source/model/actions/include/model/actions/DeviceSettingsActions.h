@@ -5,6 +5,7 @@
 
 #include "model/actions/ActionDeclaration.h"
 
+#include "model/DeviceSettingValues.h"
 #include "model/ViewStates.h"
 #include "utils/Hertz.h"
 #include "vov/Clock.h"
@@ -24,6 +25,7 @@
     X(SetDirectMonitorMode, (vov::DirectMonitorMode, mode))                                                            \
     X(SetLedBrightness, (vov::LedBrightness, brightness))                                                              \
     X(SetLedSleep, (bool, enabled))                                                                                    \
+    X(SetGainLumbrelColour, (GainLumbrelState, state), (GainLumbrelColour, colour))                                    \
     X(SetPeakAutoResetDuration, (PeakAutoResetDuration, duration))
 
 namespace tamberly::actions

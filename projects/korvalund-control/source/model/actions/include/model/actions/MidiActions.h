@@ -4,9 +4,12 @@
 
 #include "model/actions/ActionDeclaration.h"
 
+#include "model/MidiDevice.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #define TAMBERLY_MIDI_ACTIONS(X)                                                                                       \
+    X(SetMidiDevice, (MidiDevice, device))                                                                             \
     X(ClearMidiDevice)                                                                                                 \
     /* 0 listens on every channel. */                                                                                  \
     X(SetMidiChannel, (int, channel))                                                                                  \
