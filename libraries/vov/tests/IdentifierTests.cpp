@@ -1,3 +1,4 @@
+#include "vov/IdentifierValue.h"
 #include "vov/Identifiers.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,10 @@ TEST(SourceId, UnsetIsNoChannelAndZeroIsAnOrdinaryOne)
     EXPECT_TRUE(SourceId { 0 }.isValid());
     EXPECT_EQ(SourceId { 128 }, SourceId { 128 });
     EXPECT_NE(SourceId { 128 }, SourceId { 129 });
+
+    EXPECT_EQ(vov::getValue(SourceId { 0 }).value(), 0);
+    EXPECT_EQ(vov::getValue(DestinationId { -7 }).value(), -7);
+    EXPECT_FALSE(vov::getValue(DestinationId::invalid).has_value());
 }
 
 TEST(SourceId, UnsetOrdersFirstThenSignedNumbers)

@@ -76,4 +76,12 @@ std::optional<ChannelType> findChannelTypeById(const std::vector<Channel>& chann
     return found->getType();
 }
 
+// The outputs that stay in use in ADAT expansion mode: of the headphone type, or named with
+// "Headphone" (case-sensitive).
+inline bool isHeadphoneOutput(const Channel<DestinationId>& destination)
+{
+    return destination.getType() == ChannelType::headphones
+        || destination.getName().find("Headphone") != std::string_view::npos;
+}
+
 } // namespace vov

@@ -1,5 +1,7 @@
 #include "vov/kdp/GetChannelAvailabilityBehaviour.h"
 
+#include "vov/ChannelFinders.h"
+
 #include "vov/kdp/Context.h"
 #include "vov/kdp/InterfaceModeRead.h"
 
@@ -34,12 +36,6 @@ const Channel* findById(const std::vector<Channel>& channels, const Id& id)
     const auto found
         = std::find_if(channels.begin(), channels.end(), [&](const auto& channel) { return channel.getId() == id; });
     return found == channels.end() ? nullptr : &*found;
-}
-
-bool isHeadphoneOutput(const Channel<DestinationId>& destination)
-{
-    return destination.getType() == ChannelType::headphones
-        || destination.getName().find("Headphone") != std::string::npos;
 }
 
 } // namespace
