@@ -50,6 +50,7 @@ inline constexpr int host = 384;
 inline constexpr int spdif = 512;
 inline constexpr int adat = 640;
 inline constexpr int mixer = 768;
+inline constexpr int monitor = 150;
 } // namespace pins
 
 inline nlohmann::json channel(const std::string& name, const char* type, int pin)
@@ -70,7 +71,7 @@ inline std::string deviceSection()
     addNumbered(sources, "S/PDIF", "spdif", pins::spdif, 2);
     addNumbered(sources, "ADAT", "adat", pins::adat, 16);
     addNumbered(sources, "USB", "host", pins::host, 8);
-    addNumbered(sources, "Mixer", "mixer", pins::mixer, 2);
+    addNumbered(sources, "Mixer", "mixer", pins::mixer, 6);
 
     nlohmann::json destinations = nlohmann::json::array();
     addNumbered(destinations, "Line", "analogue", pins::analogue, 2);
@@ -80,24 +81,67 @@ inline std::string deviceSection()
     auto talkback = channel("Talkback", "analogue", pins::talkback);
     talkback["static-source"] = "Analogue 2";
     destinations.push_back(talkback);
+    addNumbered(destinations, "Monitor", "analogue", pins::monitor, 2);
+    // The analogue outputs, in list order, have the output controls: element n of
+    // "outputLevel" and "splitMono" for the n-th of them.
+    int output = 0;
+    for (auto& destination : destinations)
+        if (destination["type"] == "analogue")
+        {
+            destination["controls"] = { { "level", { { "member", "outputLevel" }, { "index", output } } },
+                { "split-to-mono", { { "member", "splitMono" }, { "index", output } } } };
+            ++output;
+        }
     addNumbered(destinations, "ADAT Out", "adat", pins::adat, 8);
     addNumbered(destinations, "S/PDIF Out", "spdif", pins::spdif, 2);
     addNumbered(destinations, "USB", "host", pins::host, 26);
     addNumbered(destinations, "Mixer Input", "mixer", pins::mixer, 2);
 
+    nlohmann::json mixes = nlohmann::json::array();
+    for (const auto* name : { "Mix A", "Mix B", "Mix C" })
+        mixes.push_back({ { "name", name }, { "mixer-source-left", fmt::format("Mixer {}", 2 * mixes.size() + 1) },
+            { "mixer-source-right", fmt::format("Mixer {}", 2 * mixes.size() + 2) } });
+
     return nlohmann::json { { "product-name", "Routing Interface" }, { "sources", sources },
-        { "destinations", destinations } }
+        { "destinations", destinations }, { "mixes", mixes } }
         .dump();
 }
 
 // "audioConfig" holds the digital I/O mode's number; "adatExpansionMode" the interface mode.
+// Monitor groups number their sources from 0 for the analogue inputs, 2 for S/PDIF, 4 for
+// ADAT, 20 for playback and 28 for the mixer; 40 is silence. There is no second alternate group.
+// The host's flash requests are notifications 20 (at once) and 21 (deferred). The device states
+// its hardware revision but not its tool chain, and has no co-processor.
 inline const std::string description = kdptest::descriptionText(deviceSection(),
-    R"("enums": {},
-  "structs": {"APP_SPACE": {"members": {
+    R"("enums": {
+    "maximum_array_sizes": {"enumerators": {"kMIX_ANALOGUE_OFFSET": 0, "kMIX_SPDIF_OFFSET": 2, "kMIX_ADAT_OFFSET": 4,
+      "kMIX_USB_OFFSET": 20, "kMIX_MIXER_OFFSET": 28, "kMIX_MUTE_OFFSET": 40}},
+    "eDEV_KDP_USER_MESSAGE_TYPE": {"type": "uint32", "enumerators": {"eMSG_FLASH_CTRL": 20, "eMSG_FLASH_CTRL_DEFERRED": 21}}
+  },
+  "structs": {
+    "outputGroup": {"members": {
+      "map": {"type": "uint16", "offset": 0, "size": 2},
+      "sources": {"type": "uint8", "offset": 2, "size": 16, "array-shape": [16]},
+      "trims": {"type": "int8", "offset": 18, "size": 16, "array-shape": [16]}
+    }},
+    "compatibilityInfo": {"members": {
+      "hwRevision": {"type": "uint32", "offset": 0, "size": 4}
+    }},
+    "APP_SPACE": {"members": {
     "audioConfig": {"type": "uint8", "offset": 0, "size": 1},
     "inputAudioConfig": {"type": "uint8", "offset": 1, "size": 1},
     "adatExpansionMode": {"type": "uint8", "offset": 2, "size": 1},
-    "other": {"type": "uint8", "offset": 3, "size": 1}
+    "other": {"type": "uint8", "offset": 3, "size": 1},
+    "outputGroupMain": {"type": "outputGroup", "offset": 4, "size": 34},
+    "outputGroupAlt": {"type": "outputGroup", "offset": 38, "size": 34},
+    "altSwitch": {"type": "uint8", "offset": 72, "size": 1},
+    "talkbackEnable": {"type": "uint8", "offset": 73, "size": 1},
+    "masterVolume": {"type": "int8", "offset": 74, "size": 1},
+    "talkbackOutputMap": {"type": "uint16", "offset": 75, "size": 2},
+    "talkbackMixSourceOffset": {"type": "uint8", "offset": 77, "size": 1},
+    "outputLevel": {"type": "int8", "offset": 78, "size": 8, "array-shape": [8]},
+    "splitMono": {"type": "uint8", "offset": 86, "size": 8, "array-shape": [8]},
+    "compatibility": {"type": "compatibilityInfo", "offset": 94, "size": 4}
   }}})");
 
 inline vov::Routing routing(int sourcePin, int destinationPin)
@@ -159,12 +203,67 @@ private:
     std::vector<vov::Channel<vov::DestinationId>> destinations;
 };
 
+// Writes down every routing it hears of, and the other reports of outputs and monitoring as
+// short texts.
 class RoutingListener : public vov::DeviceListener
 {
 public:
     void onRoutingsChanged(const std::vector<vov::Routing>& routings) override { heard.push_back(routings); }
 
+    void onActiveMonitorGroupChanged(vov::MonitorGroup group) override
+    {
+        events.push_back(fmt::format("active group {}", static_cast<int>(group)));
+    }
+    void onMonitorGroupChanged(vov::MonitorGroup group, const std::vector<vov::MonitorGroupEntry>& entries) override
+    {
+        std::string text = fmt::format("group {}:", static_cast<int>(group));
+        for (const auto& entry : entries)
+            text += fmt::format(" {}<-{}", entry.destinationId.value(),
+                entry.sourceId.isValid() ? std::to_string(entry.sourceId.value()) : std::string("muted"));
+        events.push_back(text);
+    }
+    void onMainOutputLevelChanged(const utils::Level& level) override
+    {
+        events.push_back(fmt::format("main level {}", level.toGain()));
+    }
+    void onOutputLevelChanged(vov::DestinationId destination, const utils::Level& level) override
+    {
+        events.push_back(fmt::format("level {} {}", destination.value(), level.toGain()));
+    }
+    void onSplitToMonoChanged(vov::DestinationId destination, bool split) override
+    {
+        events.push_back(fmt::format("split {} {}", destination.value(), split));
+    }
+    void onTalkbackDestinationsChanged(const std::vector<vov::MixId>& mixes) override
+    {
+        std::string text = "talkback to";
+        for (const auto& mix : mixes)
+            text += fmt::format(" {}", mix.value());
+        events.push_back(text);
+    }
+    void onTalkbackSourceLevelChanged(vov::ValueWithRange<utils::Level> level) override
+    {
+        events.push_back(fmt::format("talkback level {}", level.value.toGain()));
+    }
+    void onInterfaceModeChanged(const vov::ValueWithOptions<vov::InterfaceModeType>& mode) override
+    {
+        events.push_back(fmt::format("interface mode {}", static_cast<int>(mode.value)));
+    }
+    void onOutputsChanged(const std::vector<vov::Channel<vov::DestinationId>>& outputs) override
+    {
+        std::string text = "outputs available:";
+        for (const auto& output : outputs)
+            if (output.isAvailable())
+                text += " " + output.getName();
+        events.push_back(text);
+    }
+    void onDeviceStateChanged(vov::DeviceState state) override
+    {
+        events.push_back(fmt::format("device state {}", static_cast<int>(state)));
+    }
+
     std::vector<vov::Routings> heard;
+    std::vector<std::string> events;
 };
 
 class RoutingDevice : public ::testing::Test
@@ -227,6 +326,13 @@ protected:
                 std::fill(table.begin(), table.end(), 0);
                 std::copy(words.begin(), words.end(), table.begin());
             });
+    }
+
+    // The other reports heard so far; waits for every report queued until now.
+    std::vector<std::string> events()
+    {
+        testdevice::drain(reporter->getTaskSequencer());
+        return listener.events;
     }
 
     // The routings heard so far, by name; waits for every report queued until now.

@@ -238,4 +238,17 @@ Value ValueConverter<vov::kdp::OutputGroupEntry>::toValue(const vov::kdp::Output
     };
 }
 
+vov::EspSpace ValueConverter<vov::EspSpace>::fromValue(const Value& value)
+{
+    vov::EspSpace espSpace;
+    const auto firmwareVersion = value.field<Value>("firmwareVersion");
+    if (! firmwareVersion)
+        return espSpace;
+    const auto part = [&](const char* name) { return firmwareVersion->field<int>(name).value_or(0); };
+    espSpace.firmwareVersion.version = { part("major"), part("minor"), part("patch"), part("build") };
+    espSpace.ipcProtocolVersion = value.field<std::int64_t>("ipcProtocolVersion").value_or(0);
+    espSpace.espIsDead = value.field<bool>("ESPIsDead").value_or(false);
+    return espSpace;
+}
+
 } // namespace kdp::appspace

@@ -6,6 +6,7 @@
 // their failure inside the value, so that a device that states no revision still reads.
 
 #include "vov/DeviceModes.h"
+#include "vov/EspSpace.h"
 #include "vov/Firmware.h"
 #include "vov/InputControls.h"
 #include "vov/PreampControlToggle.h"
@@ -98,6 +99,14 @@ struct ValueConverter<vov::kdp::OutputGroupEntry>
 {
     static vov::kdp::OutputGroupEntry fromValue(const Value& value);
     static Value toValue(const vov::kdp::OutputGroupEntry& entry);
+};
+
+// A value that is no struct, or a struct without "firmwareVersion", is the record of a
+// co-processor that has not started: all zero. Other missing fields read as zero or false.
+template <>
+struct ValueConverter<vov::EspSpace>
+{
+    static vov::EspSpace fromValue(const Value& value);
 };
 
 } // namespace kdp::appspace

@@ -1,0 +1,88 @@
+#pragma once
+
+// The levels and mono split of the device's outputs, and talkback: the mixes it is routed to
+// and the level of its source. The device keeps levels as whole decibels; the main output level
+// rounds to the nearest one and an output's level cuts the fraction off, as the device's own
+// controls do. Each behaviour reports the changes of what it serves through one listener call.
+//
+// Built in place in their holders (their subscriptions refer to them) and owned by the
+// device's task sequencer thread, like the context they run against.
+
+#include "vov/Identifiers.h"
+#include "vov/Result.h"
+#include "vov/ValueWrappers.h"
+#include "vov/kdp/Context.h"
+#include "vov/kdp/PropertyBehaviour.h"
+
+#include "utils/Level.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vov::kdp
+{
+
+using OutputLevelBehaviour
+    = PropertyBehaviour<Getter<utils::Level, DestinationId>, Setter<DestinationId, const utils::Level&>>;
+
+// "masterVolume": -127 to 0 dB.
+class StandardMainOutputLevelBehaviour
+{
+public:
+    explicit StandardMainOutputLevelBehaviour(Context& context);
+
+    Result<utils::Level> get(const Context& context) const;
+    Result<void> set(Context& context, const utils::Level& level);
+    void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+};
+
+// The "level" control of an output: -127 to 0 dB.
+class StandardOutputLevelBehaviour
+{
+public:
+    explicit StandardOutputLevelBehaviour(Context& context);
+
+    Result<utils::Level> get(const Context& context, DestinationId destination) const;
+    Result<void> set(Context& context, DestinationId destination, const utils::Level& level);
+    void notify(Context& context, const Context::Device::ChannelControlChanged& change);
+};
+
+// The "split-to-mono" control of an output; kept in the device's flash.
+class StandardOutputSplitToMonoBehaviour
+{
+public:
+    explicit StandardOutputSplitToMonoBehaviour(Context& context);
+
+    Result<bool> get(const Context& context, DestinationId destination) const;
+    Result<void> set(Context& context, DestinationId destination, bool splitToMono);
+    void notify(Context& context, const Context::Device::ChannelControlChanged& change);
+};
+
+// "talkbackOutputMap"; kept in the device's flash.
+class StandardTalkbackDestinationsBehaviour
+{
+public:
+    explicit StandardTalkbackDestinationsBehaviour(Context& context);
+
+    Result<std::vector<MixId>> get(const Context& context) const;
+    // An empty list routes talkback nowhere. A mix that cannot be set writes nothing.
+    Result<void> set(Context& context, const std::vector<MixId>& mixes);
+    void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+};
+
+// "talkbackMixSourceOffset": the attenuation, 0 (full level) to 127 dB.
+class StandardTalkbackSourceLevelBehaviour
+{
+public:
+    explicit StandardTalkbackSourceLevelBehaviour(Context& context);
+
+    Result<ValueWithRange<utils::Level>> get(const Context& context) const;
+    Result<void> set(Context& context, const utils::Level& level);
+    void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+};
+
+// Whole decibels the way the two level controls store them, clamped to -127 to 0.
+std::int32_t mainOutputLevelToStoredDecibels(const utils::Level& level);
+std::int32_t outputLevelToStoredDecibels(const utils::Level& level);
+
+} // namespace vov::kdp
