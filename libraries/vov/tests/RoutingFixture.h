@@ -72,6 +72,8 @@ inline std::string deviceSection()
     addNumbered(sources, "ADAT", "adat", pins::adat, 16);
     addNumbered(sources, "USB", "host", pins::host, 8);
     addNumbered(sources, "Mixer", "mixer", pins::mixer, 6);
+    for (int n = 0; n < 6; ++n)
+        sources[sources.size() - 6 + n]["mixer-output-index"] = n;
 
     nlohmann::json destinations = nlohmann::json::array();
     addNumbered(destinations, "Line", "analogue", pins::analogue, 2);
