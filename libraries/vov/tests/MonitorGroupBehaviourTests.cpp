@@ -196,4 +196,19 @@ TEST_F(MonitorGroups, TheActiveGroupIsTheAltSwitch)
     EXPECT_EQ(events(), (Strings { "active group 1", "active group 0" }));
 }
 
+TEST_F(MonitorGroups, TheStandardSetSwitchesOnTalkbackEnableWithoutASave)
+{
+    auto standard = vov::kdp::makeStandardMonitorGroupBehaviours(*context, routing->routing);
+    const auto saves = flashRequests().size();
+    ASSERT_TRUE(standard.switchingEnabled.set(*context, true));
+    EXPECT_EQ(appSpace->get<std::uint8_t>("talkbackEnable", { 0 }).value(), 1);
+    EXPECT_TRUE(standard.switchingEnabled.get(*context).value());
+    EXPECT_EQ(flashRequests().size(), saves);
+
+    ASSERT_TRUE(standard.activeGroup.set(*context, MonitorGroup::alternate));
+    store("outputGroupMain", 0b1, { { position::line1, { analogue1, -3 } } });
+    EXPECT_EQ(described(standard.entries.get(*context, MonitorGroup::main)), (Strings { "Line 1 <- Analogue 1 -3dB" }));
+    EXPECT_EQ(events(), (Strings { "switching on", "active group 1" }));
+}
+
 } // namespace

@@ -212,6 +212,10 @@ class RoutingListener : public vov::DeviceListener
 public:
     void onRoutingsChanged(const std::vector<vov::Routing>& routings) override { heard.push_back(routings); }
 
+    void onAlternateMonitorSwitchingEnabledChanged(bool enabled) override
+    {
+        events.push_back(fmt::format("switching {}", enabled ? "on" : "off"));
+    }
     void onActiveMonitorGroupChanged(vov::MonitorGroup group) override
     {
         events.push_back(fmt::format("active group {}", static_cast<int>(group)));

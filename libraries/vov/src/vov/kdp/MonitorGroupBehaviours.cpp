@@ -3,6 +3,7 @@
 #include "vov/ChannelFinders.h"
 #include "vov/OutputGroupDestinations.h"
 #include "vov/kdp/DeviceValueConversions.h"
+#include "vov/kdp/SimpleDevicePropertyBehaviour.h"
 
 #include "kdp/AppSpace.h"
 #include "utils/Vector.h"
@@ -215,6 +216,17 @@ void StandardMonitorGroupEntriesBehaviour::restoreRoutingsForRemovedDestinations
     }
     if (! restored.empty())
         (void)routing.set(context, restored);
+}
+
+StandardMonitorGroupBehaviours makeStandardMonitorGroupBehaviours(Context& context, RoutingBehaviour routing)
+{
+    return {
+        SimpleDevicePropertyBehaviour<bool>::make(
+            context, "talkbackEnable", &DeviceListener::onAlternateMonitorSwitchingEnabledChanged, SaveToFlash::no),
+        ActiveMonitorGroupBehaviour(std::in_place_type<StandardActiveMonitorGroupBehaviour>, context),
+        MonitorGroupEntriesBehaviour(
+            std::in_place_type<StandardMonitorGroupEntriesBehaviour>, context, std::move(routing)),
+    };
 }
 
 } // namespace vov::kdp

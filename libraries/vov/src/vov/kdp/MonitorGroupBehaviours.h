@@ -83,4 +83,8 @@ struct StandardMonitorGroupBehaviours
     MonitorGroupEntriesBehaviour entries;
 };
 
+// The whole standard set: switching enablement on "talkbackEnable" (changes kept in the device's
+// memory only), the active group, and the group entries over the given routing behaviour.
+StandardMonitorGroupBehaviours makeStandardMonitorGroupBehaviours(Context& context, RoutingBehaviour routing);
+
 } // namespace vov::kdp
