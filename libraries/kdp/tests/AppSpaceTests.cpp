@@ -240,7 +240,7 @@ TEST_F(AppSpaceTest, AChangeOnTheDeviceReachesTheListenersThroughTheNotification
 
     // As if the user turned the knob on the hardware.
     device.memory->writeFromDevice(0, raw({ 9 }));
-    ASSERT_FALSE(changed.waitFor(std::chrono::seconds(10)));
+    ASSERT_TRUE(changed.waitFor(std::chrono::seconds(10)));
     sequencer.push([] {}).wait();
     device.device->setDelegate(nullptr);
 

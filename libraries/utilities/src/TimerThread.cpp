@@ -14,7 +14,7 @@ void TimerThread::start(const std::chrono::duration<double>& period, const std::
         do
         {
             // A notification is stop() (or a stray wake-up): keep the same deadline.
-            if (thread.waitUntil(next))
+            if (! thread.waitUntil(next))
             {
                 next = std::chrono::steady_clock::now() + period;
                 callback();

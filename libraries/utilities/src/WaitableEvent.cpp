@@ -25,7 +25,7 @@ bool WaitableEvent::waitUntil(const TimePoint& timePoint) const
     // On a time-out the predicate is read once more, so a signal that raced the clock counts.
     const bool wasSignalled = condition.wait_until(lock, timePoint, [this] { return signalled; });
     signalled = false;
-    return ! wasSignalled;
+    return wasSignalled;
 }
 
 bool WaitableEvent::waitFor(const std::chrono::duration<double>& duration) const

@@ -279,7 +279,7 @@ TEST(TaskSequencer, RepeatingTaskRunsAtOnceThenOneIntervalAfterEachRunEnds)
                 thirdRun.notify();
         },
         interval);
-    ASSERT_FALSE(thirdRun.waitFor(generous));
+    ASSERT_TRUE(thirdRun.waitFor(generous));
     auto cancelled = sequencer.cancel(id);
     ASSERT_TRUE(isReady(cancelled));
     std::size_t runsAtCancel;
@@ -323,7 +323,7 @@ TEST(TaskSequencer, DestructionFinishesTheRunningTaskAndBreaksTheQueuedOnes)
     queued.push_back(sequencer->push([&] { log.add("queued"); }));
     queued.push_back(sequencer->pushDelayed([&] { log.add("delayed"); }, 1h).second);
     sequencer->pushRepeating([&] { log.add("repeating"); }, 1h);
-    ASSERT_FALSE(started.waitFor(generous));
+    ASSERT_TRUE(started.waitFor(generous));
 
     std::promise<pid_t> destroyerId;
     std::thread destroyer([&] {
@@ -414,7 +414,7 @@ TEST(TimeoutDelegate, RestartReplacesCancelRemovesAndDestructionKeepsThePendingT
     }
     restarted->restartTimeout(onRestarted, 1s);
 
-    ASSERT_FALSE(fired.waitFor(generous));
+    ASSERT_TRUE(fired.waitFor(generous));
     waitPast(sequencer, 100ms);
     std::lock_guard lock(mutex);
     EXPECT_GE(firedAt - restartedAt, 1s);
@@ -449,7 +449,7 @@ TEST(TaskSequencerTimer, PushesPeriodicallyToTheSequencerUntilStopped)
         if (++calls == 3)
             thirdCall.notify();
     });
-    ASSERT_FALSE(thirdCall.waitFor(generous));
+    ASSERT_TRUE(thirdCall.waitFor(generous));
     timer.stop();
     EXPECT_GE(Clock::now() - start, 3 * period);
     EXPECT_TRUE(onWorker);
@@ -474,7 +474,7 @@ TEST(TaskSequencerTimer, SingleShotPushesOnceAfterTheDelay)
             calledAt = Clock::now();
         called.notify();
     });
-    ASSERT_FALSE(called.waitFor(generous));
+    ASSERT_TRUE(called.waitFor(generous));
     waitPast(sequencer, 4 * delay);
     EXPECT_EQ(calls, 1);
     EXPECT_GE(calledAt - start, delay);

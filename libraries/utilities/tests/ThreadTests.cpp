@@ -45,7 +45,7 @@ public:
     {
         const auto deadline = Clock::now() + generous;
         while (size() < count)
-            if (Clock::now() > deadline || (event.waitUntil(deadline) && size() < count))
+            if (Clock::now() > deadline || (! event.waitUntil(deadline) && size() < count))
                 return false;
         return true;
     }
@@ -77,7 +77,7 @@ TEST(WaitableEvent, PendingSignalsAreNotCountedAndOneWaitConsumesThem)
         for (int i = 0; i < notifications; ++i)
             event.notify();
         event.wait(); // returns at once: the signal is pending
-        EXPECT_TRUE(event.waitFor(20ms)) << "the next wait blocks until the next notify";
+        EXPECT_FALSE(event.waitFor(20ms)) << "the next wait blocks until the next notify";
     }
 }
 
@@ -94,23 +94,26 @@ TEST(WaitableEvent, WaitBlocksUntilAnotherThreadNotifies)
     EXPECT_TRUE(woken);
 }
 
-TEST(WaitableEvent, TimedWaitReportsTimeOutAndLeavesTheFlagClear)
+TEST(WaitableEvent, TimedWaitReturnsWhetherItWasSignalledAndLeavesTheFlagClear)
 {
     utils::WaitableEvent event;
     const auto start = Clock::now();
-    EXPECT_TRUE(event.waitFor(50ms));
+    EXPECT_FALSE(event.waitFor(50ms));
     EXPECT_GE(Clock::now() - start, 50ms);
-    EXPECT_TRUE(event.waitFor(0s));
+    EXPECT_FALSE(event.waitFor(0s));
 
     event.notify();
     const auto signalledStart = Clock::now();
-    EXPECT_FALSE(event.waitFor(generous));
+    EXPECT_TRUE(event.waitFor(generous));
     EXPECT_LT(Clock::now() - signalledStart, 5s);
-    EXPECT_TRUE(event.waitFor(0s)) << "a signalled wait clears the flag";
+    EXPECT_FALSE(event.waitFor(0s)) << "a signalled wait clears the flag";
+
+    event.notify();
+    EXPECT_TRUE(event.waitUntil(Clock::now())) << "a pending signal counts even when the time has come";
 
     event.notify();
     event.reset();
-    EXPECT_TRUE(event.waitFor(0s)) << "reset drops a pending signal";
+    EXPECT_FALSE(event.waitFor(0s)) << "reset drops a pending signal";
 }
 
 TEST(Thread, StopWakesTheFunctionAndJoinsIt)
@@ -145,7 +148,7 @@ TEST(Thread, StopFromItsOwnFunctionDoesNotJoinAndTheOwnerJoinsLater)
         mayReturn.wait();
         returned = true;
     });
-    ASSERT_FALSE(stoppedItself.waitFor(generous));
+    ASSERT_TRUE(stoppedItself.waitFor(generous));
     EXPECT_TRUE(sawExitFlag);
     mayReturn.notify();
     thread.stop();
@@ -168,7 +171,7 @@ TEST(Thread, StopFromItsOwnFunctionWhileTheOwnerJoinsDoesNotDeadlock)
         thread->stop();
         ownerDone.notify();
     });
-    if (ownerDone.waitFor(2 * generous))
+    if (! ownerDone.waitFor(2 * generous))
     {
         owner.detach();
         FAIL() << "stop() from the thread itself waited for its owner";
@@ -252,7 +255,7 @@ TEST(Thread, RefusedThreadThrowsAndLeavesTheThreadIdle)
     thread.stop();
     EXPECT_FALSE(ran);
     thread.start([&] { ranLater.notify(); });
-    EXPECT_FALSE(ranLater.waitFor(generous)) << "the thread can start once the system allows it";
+    EXPECT_TRUE(ranLater.waitFor(generous)) << "the thread can start once the system allows it";
 }
 
 TEST(WorkerThread, SleepsAsTheWorkFunctionSaysUntilNotified)

@@ -40,6 +40,7 @@ public:
 
     void notify() const { event.notify(); }
     void wait() const { event.wait(); }
+    // Whether it was woken (by notify() or stop()) before the time came.
     bool waitUntil(const WaitableEvent::TimePoint& timePoint) const { return event.waitUntil(timePoint); }
 
     bool shouldExit() const { return exitFlag.load(); }

@@ -26,7 +26,7 @@ public:
     // Returns at once when the flag is set; otherwise blocks until it is. Clears the flag.
     void wait() const;
 
-    // Returns true when the wait timed out without a signal, false when it was signalled.
+    // Returns whether the event was signalled: true for a signal, false when the wait timed out.
     // Clears the flag in every case.
     bool waitUntil(const TimePoint& timePoint) const;
     bool waitFor(const std::chrono::duration<double>& duration) const;
