@@ -73,7 +73,7 @@ TEST(MetadataBuilder, EnumWithoutUnderlyingTypeIsRefused)
     EXPECT_EQ(builder.build().asJson()["enums"], json::parse(R"({"loose": {"enumerators": null}})"));
 }
 
-TEST(MetadataBuilder, WritesNamedBitsAndTheDeviceSpecification)
+TEST(MetadataBuilder, WritesNamedBitsAndTheDeviceSection)
 {
     auto source = analogueChannel("Analogue 1", 0);
     source.peakIndex = 2;

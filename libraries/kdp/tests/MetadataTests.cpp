@@ -28,9 +28,9 @@ TEST(Metadata, EmptyDocumentsGiveNothing)
         EXPECT_TRUE(getClocks(metadata).empty());
         EXPECT_TRUE(getAvailableSampleRates(metadata).empty());
         EXPECT_EQ(getAppSpaceSize(metadata), 0u);
-        EXPECT_EQ(getDeviceSpecificationProperty(metadata, "sources"), nullptr);
+        EXPECT_EQ(getDeviceSectionProperty(metadata, "sources"), nullptr);
     }
-    EXPECT_EQ(getDeviceSpecification(Metadata()), nullptr);
+    EXPECT_EQ(getDeviceSection(Metadata()), nullptr);
 }
 
 TEST(Metadata, TextMustBeStrictJson)

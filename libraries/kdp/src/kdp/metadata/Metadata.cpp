@@ -13,9 +13,9 @@ namespace
 {
 using nlohmann::json;
 
-const json* findInDeviceSpecification(const Metadata& metadata, std::string_view key)
+const json* findInDeviceSection(const Metadata& metadata, std::string_view key)
 {
-    const auto* deviceSection = getDeviceSpecification(metadata);
+    const auto* deviceSection = getDeviceSection(metadata);
     return deviceSection == nullptr ? nullptr : findKey(*deviceSection, key);
 }
 
@@ -35,9 +35,9 @@ std::vector<Record> readList(const json* list)
 // Older documents name the channel lists after the physical ports.
 std::vector<Channel> readChannels(const Metadata& metadata, std::string_view key, std::string_view olderKey)
 {
-    const auto* list = findInDeviceSpecification(metadata, key);
+    const auto* list = findInDeviceSection(metadata, key);
     if (list == nullptr)
-        list = findInDeviceSpecification(metadata, olderKey);
+        list = findInDeviceSection(metadata, olderKey);
     return readList<Channel>(list);
 }
 } // namespace
@@ -69,7 +69,7 @@ std::string Metadata::toString() const
 
 std::optional<std::string> getProductName(const Metadata& metadata)
 {
-    const auto* name = findInDeviceSpecification(metadata, identifiers::productName);
+    const auto* name = findInDeviceSection(metadata, identifiers::productName);
     if (name == nullptr || ! name->is_string())
         return std::nullopt;
     return name->get<std::string>();
@@ -87,29 +87,29 @@ std::vector<Channel> getDestinations(const Metadata& metadata)
 
 std::vector<StereoPair> getStereoSources(const Metadata& metadata)
 {
-    return readList<StereoPair>(findInDeviceSpecification(metadata, "stereo-sources"));
+    return readList<StereoPair>(findInDeviceSection(metadata, "stereo-sources"));
 }
 
 std::vector<StereoPair> getStereoDestinations(const Metadata& metadata)
 {
-    return readList<StereoPair>(findInDeviceSpecification(metadata, "stereo-destinations"));
+    return readList<StereoPair>(findInDeviceSection(metadata, "stereo-destinations"));
 }
 
 std::vector<Mix> getMixes(const Metadata& metadata)
 {
-    return readList<Mix>(findInDeviceSpecification(metadata, identifiers::mixes));
+    return readList<Mix>(findInDeviceSection(metadata, identifiers::mixes));
 }
 
 std::vector<Clock> getClocks(const Metadata& metadata)
 {
-    return readList<Clock>(findInDeviceSpecification(metadata, identifiers::clocks));
+    return readList<Clock>(findInDeviceSection(metadata, identifiers::clocks));
 }
 
 std::vector<utils::Hertz> getAvailableSampleRates(const Metadata& metadata)
 {
     std::vector<utils::Hertz> rates;
     for (const auto rate :
-        readList<std::int32_t>(findInDeviceSpecification(metadata, identifiers::availableSampleRates)))
+        readList<std::int32_t>(findInDeviceSection(metadata, identifiers::availableSampleRates)))
         rates.push_back(utils::Hertz { std::max(rate, 0) });
     return rates;
 }
@@ -124,14 +124,14 @@ std::optional<Channel> getSource(const Metadata& metadata, std::string_view name
     return std::move(*found);
 }
 
-const json* getDeviceSpecification(const Metadata& metadata)
+const json* getDeviceSection(const Metadata& metadata)
 {
     return findKey(metadata.asJson(), identifiers::deviceSpecification);
 }
 
-const json* getDeviceSpecificationProperty(const Metadata& metadata, std::string_view key)
+const json* getDeviceSectionProperty(const Metadata& metadata, std::string_view key)
 {
-    return findInDeviceSpecification(metadata, key);
+    return findInDeviceSection(metadata, key);
 }
 
 std::uint64_t getAppSpaceSize(const Metadata& metadata)

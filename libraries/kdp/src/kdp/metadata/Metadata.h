@@ -51,8 +51,8 @@ std::vector<utils::Hertz> getAvailableSampleRates(const Metadata& metadata);
 std::optional<Channel> getSource(const Metadata& metadata, std::string_view name);
 
 // Null when the document has no such key.
-const nlohmann::json* getDeviceSpecification(const Metadata& metadata);
-const nlohmann::json* getDeviceSpecificationProperty(const Metadata& metadata, std::string_view key);
+const nlohmann::json* getDeviceSection(const Metadata& metadata);
+const nlohmann::json* getDeviceSectionProperty(const Metadata& metadata, std::string_view key);
 
 // The end of the furthest app-space member, 0 without members.
 std::uint64_t getAppSpaceSize(const Metadata& metadata);

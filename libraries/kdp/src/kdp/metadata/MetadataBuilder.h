@@ -30,7 +30,7 @@ namespace kdp
 template <typename T>
 using NamedEntries = std::vector<std::pair<std::string, T>>;
 
-struct DeviceSpecification
+struct DeviceSection
 {
     std::string productName;
     std::vector<metadata::Channel> sources;
@@ -85,7 +85,7 @@ public:
     // Lays each struct's members out back to back, in the order they were added.
     metadata::Metadata build() const;
 
-    DeviceSpecification deviceSection;
+    DeviceSection deviceSection;
     NamedEntries<Struct> structs;
     NamedEntries<Enum> enums;
 };
