@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace vov::kdp
 {
 
@@ -49,6 +51,15 @@ utils::Result<void> checkMixerIndices(Pal::Device& device, std::uint32_t output,
     return {};
 }
 
+// App-space values are integers, enumerator keys and records of them; a fraction would
+// otherwise be written as 0.
+bool holdsNoFractions(const nlohmann::json& json)
+{
+    if (json.is_number_float())
+        return false;
+    return ! json.is_structured() || std::all_of(json.begin(), json.end(), holdsNoFractions);
+}
+
 } // namespace
 
 utils::Result<std::string> getAppSpaceMember(
@@ -73,6 +84,8 @@ utils::Result<void> setAppSpaceMember(
     const auto json = nlohmann::json::parse(request.value, nullptr, false, false);
     if (json.is_discarded() || json.is_null())
         return result::error("value is not valid JSON");
+    if (! holdsNoFractions(json))
+        return result::error("value holds a number that is not an integer");
     try
     {
         Value value;
