@@ -12,6 +12,7 @@
 #include "vov/Result.h"
 #include "vov/Routing.h"
 #include "vov/kdp/Context.h"
+#include "vov/kdp/BehaviourHolders.h"
 #include "vov/kdp/PropertyBehaviour.h"
 
 #include "kdp/metadata/Metadata.h"
@@ -31,10 +32,6 @@ namespace vov
 
 namespace kdp
 {
-
-using ProductNameBehaviour = ReadonlyPropertyBehaviour<Getter<std::string>>;
-using HardwareRevisionBehaviour = ReadonlyPropertyBehaviour<Getter<HardwareRevision>>;
-using XmosToolsVersionBehaviour = ReadonlyPropertyBehaviour<Getter<XmosToolsVersion>>;
 
 // A device without a co-processor is operational as soon as it is reachable.
 class SingleProcessorDeviceStateBehaviour

@@ -13,3 +13,12 @@ namespace vov::kdp::firmware
 std::vector<FirmwareSegment> getSegments(const Pal::Device& device);
 
 } // namespace vov::kdp::firmware
+
+namespace kdp::firmwareSegments
+{
+
+// The co-processor's segment: not an NVM segment of the device, but updated through the
+// co-processor updater.
+inline const vov::FirmwareSegment esp32 { "ESP32" };
+
+} // namespace kdp::firmwareSegments

@@ -28,9 +28,6 @@ class Device;
 namespace vov::kdp
 {
 
-using MixLevelBehaviour = PropertyBehaviour<Getter<utils::Level, MixId>, Setter<MixId, const utils::Level&>>;
-using MixMuteBehaviour = PropertyBehaviour<Getter<bool, MixId>, Setter<MixId, bool>>;
-
 namespace mixBus
 {
 

@@ -31,14 +31,6 @@ class Device;
 namespace vov::kdp
 {
 
-using MixerLevelBehaviour = PropertyBehaviour<Getter<utils::Level, MixId, SourceId>,
-    Setter<MixId, SourceId, const utils::Level&>>;
-using MixerPanBehaviour = PropertyBehaviour<Getter<PanPosition, MixId, SourceId>, Setter<MixId, SourceId, PanPosition>>;
-using MixerMuteBehaviour = PropertyBehaviour<Getter<bool, MixId, SourceId>, Setter<MixId, SourceId, bool>>;
-using MixerSoloBehaviour = MixerMuteBehaviour;
-using MixerEffectiveMuteBehaviour = ReadonlyPropertyBehaviour<Getter<bool, MixId, SourceId>>;
-using MixerParametersBehaviour = WriteonlyPropertyBehaviour<Setter<MixId, const MixerParameters&>>;
-
 namespace mixerChannel
 {
 

@@ -29,12 +29,6 @@ class AppSpace;
 namespace vov::kdp
 {
 
-using MonitorGroupEntries = std::vector<MonitorGroupEntry>;
-using MonitorGroupSwitchingEnabledBehaviour = PropertyBehaviour<Getter<bool>, Setter<bool>>;
-using ActiveMonitorGroupBehaviour = PropertyBehaviour<Getter<MonitorGroup>, Setter<MonitorGroup>>;
-using MonitorGroupEntriesBehaviour
-    = PropertyBehaviour<Getter<MonitorGroupEntries, MonitorGroup>, Setter<MonitorGroup, const MonitorGroupEntries&>>;
-
 // "outputGroupMain", "outputGroupAlt", "outputGroupAlt2"; empty for any other value.
 std::string getMemberNameForMonitorGroup(MonitorGroup group);
 Result<OutputGroupEntry> getOutputGroupEntry(const Context& context, MonitorGroup group);

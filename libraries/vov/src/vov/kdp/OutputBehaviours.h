@@ -12,6 +12,7 @@
 #include "vov/Result.h"
 #include "vov/ValueWrappers.h"
 #include "vov/kdp/Context.h"
+#include "vov/kdp/BehaviourHolders.h"
 #include "vov/kdp/PropertyBehaviour.h"
 
 #include "utils/Level.h"
@@ -21,9 +22,6 @@
 
 namespace vov::kdp
 {
-
-using OutputLevelBehaviour
-    = PropertyBehaviour<Getter<utils::Level, DestinationId>, Setter<DestinationId, const utils::Level&>>;
 
 // "masterVolume": -127 to 0 dB.
 class StandardMainOutputLevelBehaviour
