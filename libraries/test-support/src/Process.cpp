@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -108,6 +109,134 @@ ProcessResult runProcess(
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     return result;
+}
+
+BackgroundProcess::BackgroundProcess(
+    const std::vector<std::string>& arguments, std::string_view input, const std::vector<std::string>& environment)
+{
+    if (arguments.empty())
+        throw std::invalid_argument("no program to start");
+
+    std::vector<std::string> variables;
+    for (auto** variable = environ; *variable != nullptr; ++variable)
+        variables.emplace_back(*variable);
+    for (const auto& replacement : environment)
+    {
+        const auto name = replacement.substr(0, replacement.find('=') + 1);
+        std::erase_if(variables, [&name](const std::string& v) { return v.starts_with(name); });
+        variables.push_back(replacement);
+    }
+
+    int toChild[2];
+    int fromChild[2];
+    if (::pipe2(toChild, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot create a pipe");
+    if (::pipe2(fromChild, O_CLOEXEC) != 0)
+    {
+        ::close(toChild[0]);
+        ::close(toChild[1]);
+        throw std::runtime_error("cannot create a pipe");
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+
+    std::vector<char*> argv;
+    for (const auto& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    pid_t started = 0;
+    const auto spawned = ::posix_spawnp(&started, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    if (spawned != 0)
+    {
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        throw std::runtime_error("cannot start " + arguments[0]);
+    }
+    pid = started;
+    output = fromChild[0];
+
+    // A program that exits without reading its input must not kill the test with SIGPIPE.
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    writeAll(toChild[1], input);
+    ::close(toChild[1]);
+    const timespec noWait {};
+    while (sigtimedwait(&pipeSignal, nullptr, &noWait) > 0)
+    {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+BackgroundProcess::~BackgroundProcess()
+{
+    stop();
+}
+
+std::optional<std::string> BackgroundProcess::readLine(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        if (const auto end = unread.find('\n'); end != std::string::npos)
+        {
+            auto line = unread.substr(0, end);
+            unread.erase(0, end + 1);
+            return line;
+        }
+        if (output < 0)
+            return std::nullopt;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        pollfd ready { output, POLLIN, 0 };
+        const auto polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            return std::nullopt;
+        char buffer[4096];
+        const auto count = ::read(output, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+        {
+            ::close(output);
+            output = -1;
+            continue;
+        }
+        unread.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+void BackgroundProcess::stop()
+{
+    if (pid > 0)
+    {
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+        pid = -1;
+    }
+    if (output >= 0)
+    {
+        ::close(output);
+        output = -1;
+    }
 }
 
 TemporaryDirectory::TemporaryDirectory()

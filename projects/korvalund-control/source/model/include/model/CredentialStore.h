@@ -8,6 +8,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace tamberly
@@ -40,6 +41,11 @@ private:
 
 namespace credentials
 {
+
+// The store to use for this run, chosen at start: the Secret Service of the user's session when
+// one answers, otherwise an in-memory store (with a warning in the log), so that phones pair
+// again after a restart rather than the key going to the settings file.
+std::unique_ptr<CredentialStore> openPlatformStore();
 
 // The name under which the store keeps the connection key.
 inline constexpr const char* remoteConnectionKeyName = "remoteConnectionKey";
