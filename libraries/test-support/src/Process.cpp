@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
@@ -32,24 +33,30 @@ void writeAll(int fd, std::string_view data)
         data.remove_prefix(static_cast<std::size_t>(written));
     }
 }
-} // namespace
 
-ProcessResult runProcess(
-    const std::vector<std::string>& arguments, std::string_view input, const std::filesystem::path& workingDirectory)
+struct Spawned
 {
-    ProcessResult result;
-    if (arguments.empty())
-        return result;
+    pid_t pid;
+    int input; // the write end of the child's standard input
+    int output; // the read end of its standard output
+};
 
+// Starts arguments[0] (searched in PATH) with its standard input and output on pipes; nothing
+// when it cannot be started.
+std::optional<Spawned> spawnWithPipes(
+    const std::vector<std::string>& arguments, char* const* environment, const std::filesystem::path& workingDirectory)
+{
+    if (arguments.empty())
+        return std::nullopt;
     int toChild[2];
     int fromChild[2];
     if (::pipe2(toChild, O_CLOEXEC) != 0)
-        return result;
+        return std::nullopt;
     if (::pipe2(fromChild, O_CLOEXEC) != 0)
     {
         ::close(toChild[0]);
         ::close(toChild[1]);
-        return result;
+        return std::nullopt;
     }
 
     posix_spawn_file_actions_t actions;
@@ -65,7 +72,7 @@ ProcessResult runProcess(
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const auto spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const auto spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment);
     posix_spawn_file_actions_destroy(&actions);
     ::close(toChild[0]);
     ::close(fromChild[1]);
@@ -73,13 +80,17 @@ ProcessResult runProcess(
     {
         ::close(toChild[1]);
         ::close(fromChild[0]);
-        return result;
+        return std::nullopt;
     }
+    return Spawned { pid, toChild[1], fromChild[0] };
+}
 
-    // The writer has its own thread so that a child that answers before it has read all of
-    // its input cannot dead-lock against us.
-    std::thread writer(
-        [fd = toChild[1], input]
+// Writes the input and closes the pipe on a thread of its own, so that a child that answers
+// before it has read all of its input cannot dead-lock against the caller.
+std::thread startInputWriter(int fd, std::string_view input)
+{
+    return std::thread(
+        [fd, input]
         {
             // A child that exits without reading everything must not kill the test with SIGPIPE.
             sigset_t pipeSignal;
@@ -89,21 +100,34 @@ ProcessResult runProcess(
             writeAll(fd, input);
             ::close(fd);
         });
+}
+
+} // namespace
+
+ProcessResult runProcess(
+    const std::vector<std::string>& arguments, std::string_view input, const std::filesystem::path& workingDirectory)
+{
+    ProcessResult result;
+    const auto child = spawnWithPipes(arguments, environ, workingDirectory);
+    if (! child)
+        return result;
+
+    auto writer = startInputWriter(child->input, input);
     char buffer[65536];
     for (;;)
     {
-        const auto count = ::read(fromChild[0], buffer, sizeof buffer);
+        const auto count = ::read(child->output, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
             break;
         result.output.append(buffer, static_cast<std::size_t>(count));
     }
-    ::close(fromChild[0]);
+    ::close(child->output);
     writer.join();
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    while (::waitpid(child->pid, &status, 0) < 0 && errno == EINTR)
     {
     }
     if (WIFEXITED(status))
@@ -114,9 +138,6 @@ ProcessResult runProcess(
 BackgroundProcess::BackgroundProcess(
     const std::vector<std::string>& arguments, std::string_view input, const std::vector<std::string>& environment)
 {
-    if (arguments.empty())
-        throw std::invalid_argument("no program to start");
-
     std::vector<std::string> variables;
     for (auto** variable = environ; *variable != nullptr; ++variable)
         variables.emplace_back(*variable);
@@ -126,58 +147,18 @@ BackgroundProcess::BackgroundProcess(
         std::erase_if(variables, [&name](const std::string& v) { return v.starts_with(name); });
         variables.push_back(replacement);
     }
-
-    int toChild[2];
-    int fromChild[2];
-    if (::pipe2(toChild, O_CLOEXEC) != 0)
-        throw std::runtime_error("cannot create a pipe");
-    if (::pipe2(fromChild, O_CLOEXEC) != 0)
-    {
-        ::close(toChild[0]);
-        ::close(toChild[1]);
-        throw std::runtime_error("cannot create a pipe");
-    }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-
-    std::vector<char*> argv;
-    for (const auto& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     std::vector<char*> envp;
     for (auto& v : variables)
         envp.push_back(v.data());
     envp.push_back(nullptr);
 
-    pid_t started = 0;
-    const auto spawned = ::posix_spawnp(&started, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    if (spawned != 0)
-    {
-        ::close(toChild[1]);
-        ::close(fromChild[0]);
-        throw std::runtime_error("cannot start " + arguments[0]);
-    }
-    pid = started;
-    output = fromChild[0];
-
-    // A program that exits without reading its input must not kill the test with SIGPIPE.
-    sigset_t pipeSignal, previous;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-    writeAll(toChild[1], input);
-    ::close(toChild[1]);
-    const timespec noWait {};
-    while (sigtimedwait(&pipeSignal, nullptr, &noWait) > 0)
-    {
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    const auto child = spawnWithPipes(arguments, envp.data(), {});
+    if (! child)
+        throw std::runtime_error("cannot start " + (arguments.empty() ? std::string("nothing") : arguments[0]));
+    pid = child->pid;
+    output = child->output;
+    // The input is a few bytes, which the pipe takes at once.
+    startInputWriter(child->input, input).join();
 }
 
 BackgroundProcess::~BackgroundProcess()
