@@ -4,6 +4,7 @@
 #include "pal/DeviceDelegate.h"
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 using namespace deviceemulator;
@@ -147,6 +148,69 @@ TEST(PalDeviceProxy, FailedOperationsLogUnderPalAndReturnNeutralValues)
         EXPECT_EQ(records[0].category, "pal");
         EXPECT_EQ(records[0].message, c.message);
     }
+}
+
+// The checked forms report what the neutral values hide, through the proxy (logged as the proxy
+// logs) and over a device without one.
+TEST(PalDeviceProxy, CheckedFormsReturnTheFailureInsteadOfANeutralValue)
+{
+    testsupport::LogCapture log;
+    const auto failing = std::make_shared<FailingDevice>();
+    kdp::PalDeviceProxy proxy(failing, [](std::chrono::milliseconds) {});
+    std::uint32_t words[4] = { 7, 7, 7, 7 };
+    float gains[4] = { 7, 7, 7, 7 };
+    const auto buffer = Pal::Device::routerBufferUpTo48k;
+
+    struct Case
+    {
+        const char* message;
+        std::function<std::optional<utils::Error>(const kdp::CheckedDevice&)> call;
+    };
+    const auto errorOf = [](const auto& result) -> std::optional<utils::Error>
+    {
+        if (result)
+            return std::nullopt;
+        return result.error();
+    };
+    const Case cases[] = {
+        { "error fetching product id: gone", [&](const auto& d) { return errorOf(d.getProductId()); } },
+        { "error setting sample rate: gone", [&](const auto& d) { return errorOf(d.setSampleRate(48000)); } },
+        { "error fetching sample rate: gone", [&](const auto& d) { return errorOf(d.getSampleRate()); } },
+        { "error setting clock source: gone", [&](const auto& d) { return errorOf(d.setClockSource(1)); } },
+        { "error fetching clock source: gone", [&](const auto& d) { return errorOf(d.getClockSource()); } },
+        { "error setting router: gone", [&](const auto& d) { return errorOf(d.setRouter(buffer, 0, words, 4)); } },
+        { "error fetching router: gone", [&](const auto& d) { return errorOf(d.getRouter(buffer, 0, words, 4)); } },
+        { "error setting mixer coefficients: gone",
+            [&](const auto& d) { return errorOf(d.setMixerCoeffs(0, 0, gains, 4)); } },
+        { "error fetching mixer coefficients: gone",
+            [&](const auto& d) { return errorOf(d.getMixerCoeffs(0, 0, gains, 4)); } },
+        { "error fetching peaks: gone", [&](const auto& d) { return errorOf(d.getPeaks(0, words, 4, true)); } },
+        { "error calculating NVM CRC32: gone", [&](const auto& d) { return errorOf(d.calculateNvmCrc32(0, 10)); } },
+        { "error fetching minimum buffer size: gone", [&](const auto& d) { return errorOf(d.getMinBufferSize()); } },
+        { "error fetching maximum buffer size: gone", [&](const auto& d) { return errorOf(d.getMaxBufferSize()); } },
+        { "error fetching buffer size: gone", [&](const auto& d) { return errorOf(d.getBufferSize()); } },
+        { "error setting buffer size: gone", [&](const auto& d) { return errorOf(d.setBufferSize(64)); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        for (Pal::Device* device : { static_cast<Pal::Device*>(&proxy), static_cast<Pal::Device*>(failing.get()) })
+        {
+            log.clear();
+            const auto error = c.call(kdp::CheckedDevice(*device));
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->what(), "gone");
+            EXPECT_EQ(log.messages("pal"), std::vector<std::string> { c.message });
+        }
+    }
+
+    // The serial number is retried through the proxy and tried once without it.
+    const auto serial = kdp::CheckedDevice(proxy).getSerialNumber();
+    ASSERT_FALSE(serial);
+    EXPECT_EQ(serial.error().what(), "operation exceeded maximum retries: gone");
+    const auto once = kdp::CheckedDevice(*failing).getSerialNumber();
+    ASSERT_FALSE(once);
+    EXPECT_EQ(once.error().what(), "gone");
 }
 
 TEST(PalDeviceProxy, DelegateAndResetPassFailuresThrough)

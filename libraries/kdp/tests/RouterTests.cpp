@@ -142,13 +142,27 @@ TEST_F(RouterOnDevice, FailedReadIsNeverWrittenBack)
     EXPECT_EQ(emulator->getState().router.tables[0][0], Route(10, 1).getWord());
 }
 
-TEST_F(RouterOnDevice, WithoutTheProxyFailuresReachTheCaller)
+// Through the proxy, which only logs its own failures, and without it.
+TEST_F(RouterOnDevice, FailedReadsAreMarkedAndFailedWritesThrow)
 {
-    emulator->injectFault(Fault::status(19).on(dcp::category::router, dcp::routerCommand::read));
-    EXPECT_THROW(kdp::router::getRouter(*device, Pal::Device::routerBufferUpTo48k), std::runtime_error);
-    emulator->injectFault(Fault::status(19).on(dcp::category::router, dcp::routerCommand::write));
-    EXPECT_THROW(
-        kdp::router::setRouter(*device, Pal::Device::routerBufferUpTo48k, Router({ Route(1, 1) })), std::runtime_error);
+    for (Pal::Device* target : { static_cast<Pal::Device*>(proxy.get()), static_cast<Pal::Device*>(device.get()) })
+    {
+        emulator->clearFaults();
+        emulator->injectFault(Fault::status(19).on(dcp::category::router, dcp::routerCommand::read));
+        EXPECT_TRUE(kdp::router::getRouter(*target, Pal::Device::routerBufferUpTo48k).getReadError());
+        emulator->injectFault(Fault::status(19).on(dcp::category::router, dcp::routerCommand::write));
+        EXPECT_THROW(kdp::router::setRouter(*target, Pal::Device::routerBufferUpTo48k, Router({ Route(1, 1) })),
+            std::runtime_error);
+    }
+
+    // A rate that cannot be read picks no table, rather than the lowest band's.
+    emulator->clearFaults();
+    emulator->clearJournal();
+    state([](DeviceState& s) { s.sampleRate.reset(); });
+    const auto router = kdp::router::getRouter(*proxy);
+    EXPECT_TRUE(router.getReadError());
+    EXPECT_THROW(kdp::router::setRouter(*proxy, Pal::Device::routerBufferUpTo48k, router), std::runtime_error);
+    EXPECT_EQ(countExchanges(dcp::category::router, dcp::routerCommand::write), 0u);
 }
 
 } // namespace

@@ -108,7 +108,8 @@ TEST_F(DeviceInformation, TheSampleRateComesFromTheTransport)
 {
     vov::kdp::StandardSampleRateBehaviour rate(*proxy);
     EXPECT_EQ(rate.get(*context).value(), utils::Hertz(48000));
-    ASSERT_TRUE(rate.set(*context, utils::Hertz(96000)));
+    // The emulated device cannot set its rate; the proxy only logs that, and the set reports it.
+    EXPECT_EQ(rate.set(*context, utils::Hertz(96000)).error().what(), std::string("Sample rate not implemented"));
     EXPECT_EQ(rate.set(*context, utils::Hertz(-1)).error().what(), std::string("invalid sample rate"));
 
     state([](deviceemulator::DeviceState& s) { s.sampleRate = 0xFFFFFFFF; });

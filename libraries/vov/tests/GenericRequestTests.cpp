@@ -4,7 +4,9 @@
 #include "vov/kdp/Commands.h"
 
 #include "kdp/AppSpace.h"
+#include "kdp/PalDeviceProxy.h"
 #include "kdp/metadata/Metadata.h"
+#include "pal/DcpProtocol.h"
 
 #include "../../kdp/tests/AppSpaceFixture.h"
 #include "../../kdp/tests/DescriptionText.h"
@@ -94,16 +96,22 @@ private:
 };
 
 // The generic device takes buffer sizes from 32 to 2048 and reports 0; this one also keeps the
-// size it was given.
+// size it was given, or refuses it as the audio driver may.
 class BufferKeepingDevice : public deviceemulator::EmulatedDevice
 {
 public:
     using deviceemulator::EmulatedDevice::EmulatedDevice;
 
-    void setBufferSize(std::uint32_t frames) override { bufferSize = frames; }
+    void setBufferSize(std::uint32_t frames) override
+    {
+        if (refusal)
+            throw std::runtime_error(*refusal);
+        bufferSize = frames;
+    }
     std::uint32_t getBufferSize() override { return bufferSize; }
 
     std::uint32_t bufferSize = 256;
+    std::optional<std::string> refusal;
 };
 
 class GenericRequests : public ::testing::Test
@@ -128,14 +136,16 @@ protected:
         memory->clearReceivedNotifications();
     }
 
-    std::string handle(const std::any& request) { return describe(vov::kdp::CommandHandler(*device, *appSpace).handle(request)); }
+    // Through the proxy, as on a connected device.
+    std::string handle(const std::any& request) { return describe(vov::kdp::CommandHandler(proxy, *appSpace).handle(request)); }
 
     const kdp::metadata::Metadata metadata { description };
     std::shared_ptr<deviceemulator::DeviceEmulator> emulator
         = std::make_shared<deviceemulator::DeviceEmulator>(deviceemulator::makeStandardDevice());
     std::shared_ptr<deviceemulator::AppSpaceMemory> memory
         = deviceemulator::serveAppSpace(*emulator, appspacetest::layoutOf(metadata));
-    std::unique_ptr<BufferKeepingDevice> device = std::make_unique<BufferKeepingDevice>(emulator);
+    std::shared_ptr<BufferKeepingDevice> device = std::make_shared<BufferKeepingDevice>(emulator);
+    kdp::PalDeviceProxy proxy { device, [](std::chrono::milliseconds) {} };
     std::unique_ptr<kdp::AppSpace> appSpace;
 };
 
@@ -254,6 +264,42 @@ TEST_F(GenericRequests, BufferSizesAndMixerLevelsAreCheckedAgainstTheDevice)
     EXPECT_EQ(state.mixer.coefficients.back(), 1 << 13);
     EXPECT_EQ(std::count(state.mixer.coefficients.begin(), state.mixer.coefficients.end(), 0), 18 * 25 - 2);
     EXPECT_EQ(handle(commands::GetMixerLevel { 17, 24 }), "gain 0.5");
+}
+
+// The proxy only logs a failed transfer: the request reports it, instead of success or silence.
+TEST_F(GenericRequests, FailedMixerPeakAndBufferSizeTransfersAreTheRequestsError)
+{
+    namespace dcp = Pal::dcp;
+    using deviceemulator::Fault;
+    struct Case
+    {
+        const char* name;
+        std::optional<Fault> fault;
+        std::any request;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "mixer write", Fault::status(19).on(dcp::category::mixer, dcp::mixerCommand::write),
+            commands::SetMixerLevel { 17, 24, utils::Level(0.5f) },
+            "error: Encountered an error whilst setting mixer coefficients: 19" },
+        { "mixer read", Fault::status(19).on(dcp::category::mixer, dcp::mixerCommand::read),
+            commands::GetMixerLevel { 1, 2 }, "error: Encountered an error whilst fetching mixer coefficients: 19" },
+        { "peaks", Fault::status(19).on(dcp::category::peak, dcp::peakCommand::read), commands::GetPeaks {},
+            "error: Encountered an error whilst fetching peaks: 19" },
+        { "buffer size", std::nullopt, commands::SetBufferSize { 64 }, "error: buffer size refused" },
+    };
+    device->refusal = "buffer size refused";
+    const auto before = emulator->getState().mixer.coefficients;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        emulator->clearFaults();
+        if (c.fault)
+            emulator->injectFault(*c.fault);
+        EXPECT_EQ(handle(c.request), c.expected);
+    }
+    EXPECT_EQ(emulator->getState().mixer.coefficients, before);
+    EXPECT_EQ(device->bufferSize, 256u);
 }
 
 TEST_F(GenericRequests, AreAnsweredFromTheStrategysDescriptionOnly)

@@ -101,7 +101,7 @@ TEST_F(KdpDeviceTest, ForwardsToTheStrategyWhileMountedAndAnswersDisconnectedAft
         { "getSerialNumber", { "<no error>", "<no error>" } },
         { "getDriverVersion", { "no driver version available", "device disconnected" } },
         { "setSampleRate", { "Sample rate not implemented", "device disconnected" } },
-        { "getSampleRate", { "<no error>", "device disconnected" } }, // a failed read is 0 Hz
+        { "getSampleRate", { "Sample rate not implemented", "device disconnected" } },
         { "reset", { "<no error>", "device disconnected" } },
         { "setEnvironmentVariable", { "invalid key", "device disconnected" } }, // the sample key is empty
         { "removeEnvironmentVariable", { "<no error>", "device disconnected" } },
@@ -203,6 +203,16 @@ TEST_F(KdpDeviceTest, PlatformEventsReachTheStrategyAndTheListeners)
         ElementsAre("userDcpReceived 0x400001", "sampleRateChanged", "onClockSourceChanged", "onClockSourceChanged"));
     EXPECT_THAT(listener.journal.get(), ElementsAre("rate 0", "clock 2 ADAT", "clock 2 ADAT"))
         << "a negative rate is reported as 0 Hz; a change of lock as a change of source";
+}
+
+TEST_F(KdpDeviceTest, ASampleRateThatCannotBeReadIsNotReportedAsZero)
+{
+    auto& kdp = start();
+    emulator->withState([](auto& state) { state.sampleRate.reset(); });
+    kdp.sampleRateChanged();
+    drain();
+    EXPECT_THAT(probe->journal.get(), ElementsAre("sampleRateChanged"));
+    EXPECT_THAT(listener.journal.get(), ElementsAre());
 }
 
 TEST_F(KdpDeviceTest, EventQueuedBeforeUnmountDoesNothingWhenItRunsAfter)

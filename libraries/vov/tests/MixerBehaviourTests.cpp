@@ -5,6 +5,7 @@
 #include "vov/kdp/KdpContext.h"
 
 #include "kdp/AppSpace.h"
+#include "kdp/PalDeviceProxy.h"
 #include "kdp/metadata/Metadata.h"
 #include "pal/DcpProtocol.h"
 
@@ -13,6 +14,7 @@
 #include "TestDevice.h"
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"
+#include "deviceemulator/Fault.h"
 #include "deviceemulator/VendorAppSpace.h"
 
 #include <fmt/format.h>
@@ -161,14 +163,16 @@ protected:
     {
         device = std::make_shared<deviceemulator::EmulatedDevice>(emulator);
         device->initialise();
-        appSpace = std::make_shared<kdp::AppSpace>(*device, metadata);
+        // The behaviours reach the device through the proxy, as on a connected device.
+        proxy = std::make_unique<kdp::PalDeviceProxy>(device, [](std::chrono::milliseconds) {});
+        appSpace = std::make_shared<kdp::AppSpace>(*proxy, metadata);
         reporter->addListener(listener);
         context = std::make_unique<vov::kdp::KdpContext>(
-            *device, appSpace, metadata, vov::KdpDevice::ChangeBroadcaster(reporter.get()));
+            *proxy, appSpace, metadata, vov::KdpDevice::ChangeBroadcaster(reporter.get()));
         splitToMono = std::make_unique<vov::kdp::MixerSplitToMonoBehaviour>(
             std::in_place_type<vov::kdp::StandardMixerSplitToMonoBehaviour>, *context);
         behaviours = std::make_unique<vov::kdp::MixerBehaviours>(
-            vov::kdp::makeStandardMixerBehaviours(*context, *device, routingBehaviour(), *splitToMono));
+            vov::kdp::makeStandardMixerBehaviours(*context, *proxy, routingBehaviour(), *splitToMono));
         emulator->clearJournal();
     }
 
@@ -257,6 +261,7 @@ protected:
     std::shared_ptr<deviceemulator::AppSpaceMemory> memory
         = deviceemulator::serveAppSpace(*emulator, appspacetest::layoutOf(metadata));
     std::shared_ptr<deviceemulator::EmulatedDevice> device;
+    std::unique_ptr<kdp::PalDeviceProxy> proxy;
     std::shared_ptr<kdp::AppSpace> appSpace;
     MixerListener listener;
     std::shared_ptr<testdevice::TestDevice> reporter = std::make_shared<testdevice::TestDevice>();
@@ -450,6 +455,42 @@ TEST_F(MixerBehaviours, FailuresNameWhatIsMissingAndWriteNothing)
         EXPECT_EQ(c.operation(), c.message);
         EXPECT_TRUE(coefficientWrites().empty());
         EXPECT_EQ(storedRow(), row);
+    }
+    EXPECT_EQ(heard(), Strings {});
+}
+
+// The proxy only logs a failed write: the behaviour reports it, and settings that the device did
+// not take are neither stored nor saved.
+TEST_F(MixerBehaviours, AFailedCoefficientWriteIsReportedAndNeitherStoredNorSaved)
+{
+    const auto stored = memory->read(0, 18);
+    const auto notifications = memory->getReceivedNotifications();
+    struct Case
+    {
+        const char* name;
+        std::size_t writesBeforeTheFailure;
+        std::function<vov::Result<void>()> set;
+    };
+    const Case cases[] = {
+        { "input level, left output", 0,
+            [&] { return behaviours->mixerLevel.set(*context, mixA, source(pins::analogue3), utils::Level(minus6dB)); } },
+        { "input level, right output", 1,
+            [&] { return behaviours->mixerLevel.set(*context, mixA, source(pins::analogue3), utils::Level(minus6dB)); } },
+        { "input mute", 0, [&] { return behaviours->mixerMute.set(*context, mixA, source(pins::analogue3), true); } },
+        { "mix level", 0, [&] { return behaviours->mixLevel.set(*context, mixA, utils::Level(minus6dB)); } },
+        { "mix mute", 1, [&] { return behaviours->mixMute.set(*context, mixA, true); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        emulator->clearFaults();
+        emulator->injectFault(deviceemulator::Fault::status(19)
+                                  .on(dcp::category::mixer, dcp::mixerCommand::write)
+                                  .after(c.writesBeforeTheFailure));
+        EXPECT_EQ(messageOf(c.set()), "Encountered an error whilst setting mixer coefficients: 19");
+        EXPECT_EQ(coefficientWrites().size(), c.writesBeforeTheFailure + 1);
+        EXPECT_EQ(memory->read(0, 18), stored);
+        EXPECT_EQ(memory->getReceivedNotifications(), notifications);
     }
     EXPECT_EQ(heard(), Strings {});
 }

@@ -1,6 +1,7 @@
 #include "kdp/AppEnvironment.h"
 
 #include "kdp/NvmSegmentFacade.h"
+#include "kdp/PalDeviceProxy.h"
 #include "utils/Log.h"
 
 #include <fmt/format.h>
@@ -76,7 +77,7 @@ utils::Result<std::string> getSerialString(Pal::Device& device)
     if (auto serial = EnvironmentVariables::deserialise(*head).get("serial_str"))
         return *serial;
     utils::log::warning("kdp", "serial string not found in App_Env, falling back to PAL implementation");
-    return device.getSerialNumber();
+    return CheckedDevice(device).getSerialNumber();
 }
 
 } // namespace kdp

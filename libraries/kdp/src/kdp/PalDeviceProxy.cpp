@@ -19,18 +19,43 @@ constexpr int maxAttempts = 5;
 // What vendorDcpCommand answers when the transport threw: any status but success.
 constexpr std::uint32_t failedExchangeStatus = 1;
 
-// Runs the forwarded call; a standard exception is logged under "pal" with `message` and the
-// neutral value comes back instead.
-template <typename Call, typename Neutral>
-auto logged(const char* message, Neutral&& neutral, Call&& call) -> std::invoke_result_t<Call>
+// Runs the forwarded call; a standard exception is logged under "pal" with `message` and comes
+// back as the error. Other exceptions pass.
+template <typename Call>
+auto captured(const char* message, Call&& call) -> utils::Result<std::invoke_result_t<Call>>
 {
     try
     {
-        return call();
+        if constexpr (std::is_void_v<std::invoke_result_t<Call>>)
+        {
+            call();
+            return {};
+        }
+        else
+        {
+            return call();
+        }
     }
     catch (const std::exception& e)
     {
         utils::log::error("pal", fmt::format(fmt::runtime(message), e.what()));
+        return utils::unexpected(utils::Error(std::current_exception()));
+    }
+}
+
+// The error's neutral stand-in: a value, or a function that makes it (or fills the output).
+template <typename Value, typename Neutral>
+Value orNeutral(utils::Result<Value> result, Neutral&& neutral)
+{
+    if constexpr (std::is_void_v<Value>)
+    {
+        if (! result)
+            neutral();
+    }
+    else
+    {
+        if (result)
+            return std::move(*result);
         if constexpr (std::is_invocable_v<Neutral>)
             return neutral();
         else
@@ -38,11 +63,22 @@ auto logged(const char* message, Neutral&& neutral, Call&& call) -> std::invoke_
     }
 }
 
+template <typename Call, typename Neutral>
+auto logged(const char* message, Neutral&& neutral, Call&& call) -> std::invoke_result_t<Call>
+{
+    return orNeutral(captured(message, std::forward<Call>(call)), std::forward<Neutral>(neutral));
+}
+
 template <typename Call>
 void logged(const char* message, Call&& call)
 {
     logged(
         message, [] {}, std::forward<Call>(call));
+}
+
+utils::Error errorWithText(const std::string& text)
+{
+    return utils::Error(std::make_exception_ptr(std::runtime_error(text)));
 }
 
 } // namespace
@@ -81,11 +117,11 @@ auto PalDeviceProxy::retry(Operation&& operation) const
             if constexpr (std::is_void_v<Result>)
             {
                 operation();
-                return utils::expected<void, std::string> {};
+                return utils::Result<void> {};
             }
             else
             {
-                return utils::expected<Value, std::string>(operation());
+                return utils::Result<Value>(operation());
             }
         }
         catch (const std::exception& e)
@@ -96,8 +132,8 @@ auto PalDeviceProxy::retry(Operation&& operation) const
             delay *= 2;
         }
     }
-    return utils::expected<Value, std::string>(
-        utils::unexpected(fmt::format("operation exceeded maximum retries: {}", lastError)));
+    return utils::Result<Value>(
+        utils::unexpected(errorWithText(fmt::format("operation exceeded maximum retries: {}", lastError))));
 }
 
 void PalDeviceProxy::setDelegate(Pal::DeviceDelegate* delegate)
@@ -121,17 +157,9 @@ std::uint32_t PalDeviceProxy::getFirmwareBuild() const
     return logged("error fetching firmware build: {}", 0u, [&] { return device->getFirmwareBuild(); });
 }
 
-utils::Result<std::uint32_t> PalDeviceProxy::readProductId() const
-{
-    return logged(
-        "error fetching product id: {}",
-        []() -> utils::Result<std::uint32_t> { return utils::unexpected(utils::Error(std::current_exception())); },
-        [&]() -> utils::Result<std::uint32_t> { return device->getProductId(); });
-}
-
 std::uint32_t PalDeviceProxy::getProductId() const
 {
-    return readProductId().value_or(0u);
+    return checked().getProductId().value_or(0u);
 }
 
 std::uint32_t PalDeviceProxy::getVendorId() const
@@ -144,36 +172,24 @@ bool PalDeviceProxy::canSampleRate(std::uint32_t rate)
     return logged("error checking sample rate support: {}", false, [&] { return device->canSampleRate(rate); });
 }
 
-utils::Result<void> PalDeviceProxy::writeSampleRate(std::uint32_t rate)
-{
-    return logged(
-        "error setting sample rate: {}",
-        []() -> utils::Result<void> { return utils::unexpected(utils::Error(std::current_exception())); },
-        [&]() -> utils::Result<void>
-        {
-            device->setSampleRate(rate);
-            return {};
-        });
-}
-
 void PalDeviceProxy::setSampleRate(std::uint32_t rate)
 {
-    (void)writeSampleRate(rate);
+    (void)checked().setSampleRate(rate);
 }
 
 std::uint32_t PalDeviceProxy::getSampleRate()
 {
-    return logged("error fetching sample rate: {}", 0u, [&] { return device->getSampleRate(); });
+    return checked().getSampleRate().value_or(0u);
 }
 
 void PalDeviceProxy::setClockSource(std::uint32_t clockSource)
 {
-    logged("error setting clock source: {}", [&] { device->setClockSource(clockSource); });
+    (void)checked().setClockSource(clockSource);
 }
 
 std::uint32_t PalDeviceProxy::getClockSource()
 {
-    return logged("error fetching clock source: {}", 0u, [&] { return device->getClockSource(); });
+    return checked().getClockSource().value_or(0u);
 }
 
 bool PalDeviceProxy::isClockLocked()
@@ -194,30 +210,13 @@ std::uint32_t PalDeviceProxy::numRoutes(DCP_ROUTER_BUFFER buffer) const
 void PalDeviceProxy::setRouter(
     DCP_ROUTER_BUFFER buffer, std::uint32_t first, const std::uint32_t* routes, std::uint32_t count)
 {
-    logged("error setting router: {}", [&] { device->setRouter(buffer, first, routes, count); });
-}
-
-utils::Result<void> PalDeviceProxy::readRouter(
-    DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes, std::uint32_t count)
-{
-    return logged(
-        "error fetching router: {}",
-        [&]() -> utils::Result<void>
-        {
-            std::fill_n(routes, count, 0);
-            return utils::unexpected(utils::Error(std::current_exception()));
-        },
-        [&]() -> utils::Result<void>
-        {
-            device->getRouter(buffer, first, routes, count);
-            return {};
-        });
+    (void)checked().setRouter(buffer, first, routes, count);
 }
 
 void PalDeviceProxy::getRouter(
     DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes, std::uint32_t count)
 {
-    (void)readRouter(buffer, first, routes, count);
+    (void)checked().getRouter(buffer, first, routes, count);
 }
 
 bool PalDeviceProxy::mixerIsSupported() const
@@ -252,14 +251,13 @@ std::uint32_t PalDeviceProxy::mixerUnityGainCoeff() const
 
 void PalDeviceProxy::setMixerCoeffs(std::uint32_t firstInput, std::uint32_t output, float* gains, std::uint32_t count)
 {
-    logged("error setting mixer coefficients: {}", [&] { device->setMixerCoeffs(firstInput, output, gains, count); });
+    (void)checked().setMixerCoeffs(firstInput, output, gains, count);
 }
 
 void PalDeviceProxy::getMixerCoeffs(std::uint32_t firstInput, std::uint32_t output, float* gains, std::uint32_t count)
 {
-    logged(
-        "error fetching mixer coefficients: {}", [&] { std::fill_n(gains, count, 0.0f); },
-        [&] { device->getMixerCoeffs(firstInput, output, gains, count); });
+    if (! checked().getMixerCoeffs(firstInput, output, gains, count))
+        std::fill_n(gains, count, 0.0f);
 }
 
 bool PalDeviceProxy::peakIsSupported() const
@@ -279,9 +277,8 @@ std::uint32_t PalDeviceProxy::peakBitResolution() const
 
 void PalDeviceProxy::getPeaks(std::uint32_t first, std::uint32_t* peaks, std::uint32_t count, bool reset)
 {
-    logged(
-        "error fetching peaks: {}", [&] { std::fill_n(peaks, count, 0); },
-        [&] { device->getPeaks(first, peaks, count, reset); });
+    if (! checked().getPeaks(first, peaks, count, reset))
+        std::fill_n(peaks, count, 0u);
 }
 
 bool PalDeviceProxy::isNvmSupported() const
@@ -317,26 +314,26 @@ std::uint32_t PalDeviceProxy::getSegmentSize(std::uint32_t index) const
 void PalDeviceProxy::eraseNvmSegment(std::uint32_t index)
 {
     if (auto result = retry([&] { device->eraseNvmSegment(index); }); ! result)
-        throw std::runtime_error(result.error());
+        result.error().throwException();
 }
 
 void PalDeviceProxy::programNvmSegment(std::uint32_t index, const std::uint8_t* data, std::uint32_t size, bool verify)
 {
     if (auto result = retry([&] { device->programNvmSegment(index, data, size, verify); }); ! result)
-        throw std::runtime_error(result.error());
+        result.error().throwException();
 }
 
 std::uint32_t PalDeviceProxy::downloadNvm(std::vector<std::uint8_t>& out, std::uint32_t index, std::uint32_t length)
 {
     auto result = retry([&] { return device->downloadNvm(out, index, length); });
     if (! result)
-        throw std::runtime_error(result.error());
+        result.error().throwException();
     return *result;
 }
 
 std::uint32_t PalDeviceProxy::calculateNvmCrc32(std::uint32_t index, std::uint32_t length)
 {
-    return logged("error calculating NVM CRC32: {}", 0u, [&] { return device->calculateNvmCrc32(index, length); });
+    return checked().calculateNvmCrc32(index, length).value_or(0u);
 }
 
 std::uint32_t PalDeviceProxy::vendorDcpCommand(std::uint16_t category, std::uint16_t command, const void* data,
@@ -349,32 +346,147 @@ std::uint32_t PalDeviceProxy::vendorDcpCommand(std::uint16_t category, std::uint
 
 std::string PalDeviceProxy::getSerialNumber() const
 {
-    return retry([&] { return device->getSerialNumber(); }).value_or(std::string());
+    return checked().getSerialNumber().value_or(std::string());
 }
 
 std::uint32_t PalDeviceProxy::getMinBufferSize()
 {
-    return logged("error fetching minimum buffer size: {}", 0u, [&] { return device->getMinBufferSize(); });
+    return checked().getMinBufferSize().value_or(0u);
 }
 
 std::uint32_t PalDeviceProxy::getMaxBufferSize()
 {
-    return logged("error fetching maximum buffer size: {}", 0u, [&] { return device->getMaxBufferSize(); });
+    return checked().getMaxBufferSize().value_or(0u);
 }
 
 std::uint32_t PalDeviceProxy::getBufferSize()
 {
-    return logged("error fetching buffer size: {}", 0u, [&] { return device->getBufferSize(); });
+    return checked().getBufferSize().value_or(0u);
 }
 
 void PalDeviceProxy::setBufferSize(std::uint32_t frames)
 {
-    logged("error setting buffer size: {}", [&] { device->setBufferSize(frames); });
+    (void)checked().setBufferSize(frames);
 }
 
 std::uint32_t PalDeviceProxy::maxDcpTransferSize() const
 {
     return logged("error fetching maximum DCP transfer size: {}", 0u, [&] { return device->maxDcpTransferSize(); });
+}
+
+CheckedDevice PalDeviceProxy::checked() const noexcept
+{
+    return CheckedDevice(*device, this);
+}
+
+CheckedDevice::CheckedDevice(Pal::Device& target) noexcept
+    : proxy(dynamic_cast<const PalDeviceProxy*>(&target))
+    , device(proxy != nullptr ? *proxy->device : target)
+{
+}
+
+CheckedDevice::CheckedDevice(Pal::Device& transport, const PalDeviceProxy* owner) noexcept
+    : proxy(owner)
+    , device(transport)
+{
+}
+
+template <typename Operation>
+auto CheckedDevice::retried(Operation&& operation) const
+{
+    if (proxy != nullptr)
+        return proxy->retry(std::forward<Operation>(operation));
+    return utils::captureExceptions(std::forward<Operation>(operation));
+}
+
+utils::Result<std::uint32_t> CheckedDevice::getProductId() const
+{
+    return captured("error fetching product id: {}", [&] { return device.getProductId(); });
+}
+
+utils::Result<void> CheckedDevice::setSampleRate(std::uint32_t rate) const
+{
+    return captured("error setting sample rate: {}", [&] { device.setSampleRate(rate); });
+}
+
+utils::Result<std::uint32_t> CheckedDevice::getSampleRate() const
+{
+    return captured("error fetching sample rate: {}", [&] { return device.getSampleRate(); });
+}
+
+utils::Result<void> CheckedDevice::setClockSource(std::uint32_t clockSource) const
+{
+    return captured("error setting clock source: {}", [&] { device.setClockSource(clockSource); });
+}
+
+utils::Result<std::uint32_t> CheckedDevice::getClockSource() const
+{
+    return captured("error fetching clock source: {}", [&] { return device.getClockSource(); });
+}
+
+utils::Result<void> CheckedDevice::setRouter(
+    Pal::Device::DCP_ROUTER_BUFFER buffer, std::uint32_t first, const std::uint32_t* routes, std::uint32_t count) const
+{
+    return captured("error setting router: {}", [&] { device.setRouter(buffer, first, routes, count); });
+}
+
+utils::Result<void> CheckedDevice::getRouter(
+    Pal::Device::DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes, std::uint32_t count) const
+{
+    auto read = captured("error fetching router: {}", [&] { device.getRouter(buffer, first, routes, count); });
+    if (! read)
+        std::fill_n(routes, count, 0u);
+    return read;
+}
+
+utils::Result<void> CheckedDevice::setMixerCoeffs(
+    std::uint32_t firstInput, std::uint32_t output, float* gains, std::uint32_t count) const
+{
+    return captured(
+        "error setting mixer coefficients: {}", [&] { device.setMixerCoeffs(firstInput, output, gains, count); });
+}
+
+utils::Result<void> CheckedDevice::getMixerCoeffs(
+    std::uint32_t firstInput, std::uint32_t output, float* gains, std::uint32_t count) const
+{
+    return captured(
+        "error fetching mixer coefficients: {}", [&] { device.getMixerCoeffs(firstInput, output, gains, count); });
+}
+
+utils::Result<void> CheckedDevice::getPeaks(
+    std::uint32_t first, std::uint32_t* peaks, std::uint32_t count, bool reset) const
+{
+    return captured("error fetching peaks: {}", [&] { device.getPeaks(first, peaks, count, reset); });
+}
+
+utils::Result<std::uint32_t> CheckedDevice::calculateNvmCrc32(std::uint32_t index, std::uint32_t length) const
+{
+    return captured("error calculating NVM CRC32: {}", [&] { return device.calculateNvmCrc32(index, length); });
+}
+
+utils::Result<std::string> CheckedDevice::getSerialNumber() const
+{
+    return retried([&] { return device.getSerialNumber(); });
+}
+
+utils::Result<std::uint32_t> CheckedDevice::getMinBufferSize() const
+{
+    return captured("error fetching minimum buffer size: {}", [&] { return device.getMinBufferSize(); });
+}
+
+utils::Result<std::uint32_t> CheckedDevice::getMaxBufferSize() const
+{
+    return captured("error fetching maximum buffer size: {}", [&] { return device.getMaxBufferSize(); });
+}
+
+utils::Result<std::uint32_t> CheckedDevice::getBufferSize() const
+{
+    return captured("error fetching buffer size: {}", [&] { return device.getBufferSize(); });
+}
+
+utils::Result<void> CheckedDevice::setBufferSize(std::uint32_t frames) const
+{
+    return captured("error setting buffer size: {}", [&] { device.setBufferSize(frames); });
 }
 
 } // namespace kdp

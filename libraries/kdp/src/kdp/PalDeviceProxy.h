@@ -17,6 +17,8 @@ namespace kdp
 // number) are retried five times with a doubling delay, logging each failure under "kdp".
 // No lock and no thread of its own: used from the owning device's task sequencer, which a
 // retried operation blocks for up to 7.75 s.
+class CheckedDevice;
+
 class PalDeviceProxy : public Pal::Device
 {
 public:
@@ -30,15 +32,6 @@ public:
 
     // True exactly when `other` is the wrapped device object itself.
     bool operator==(const Pal::Device& other) const noexcept;
-
-    // getRouter that also reports whether the read failed, so that the zeros of a failed read
-    // are never mistaken for a table of free entries (see router::getRouter).
-    utils::Result<void> readRouter(
-        DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes, std::uint32_t count);
-    // The same for values that are kept: a product ID of 0 from a failed read must not stand
-    // for the device, and a rate that was not set must not be reported as set.
-    utils::Result<std::uint32_t> readProductId() const;
-    utils::Result<void> writeSampleRate(std::uint32_t rate);
 
     void setDelegate(Pal::DeviceDelegate* delegate) override;
     bool supportsDcpCategory(std::uint16_t category) const override;
@@ -90,12 +83,63 @@ public:
     std::uint32_t maxDcpTransferSize() const override;
 
 private:
+    friend class CheckedDevice;
+
+    // The checked forms over the wrapped device, with this proxy's retries.
+    CheckedDevice checked() const noexcept;
+
     template <typename Operation>
     auto retry(Operation&& operation) const;
 
     std::shared_ptr<Pal::Device> device;
     std::optional<std::chrono::milliseconds> initialDelay;
     SleepFunction sleep;
+};
+
+// The device's operations with a failure returned as an error instead of a neutral value: for
+// values that are kept or written back (the zeros of a failed read would otherwise stand for the
+// device's settings) and for writes whose failure must be reported. Over a proxy the failures
+// are logged and retried as the proxy does; over any other device, a throwing call becomes the
+// error. Used from the thread that uses the device.
+class CheckedDevice
+{
+public:
+    explicit CheckedDevice(Pal::Device& device) noexcept;
+
+    utils::Result<std::uint32_t> getProductId() const;
+    utils::Result<void> setSampleRate(std::uint32_t rate) const;
+    utils::Result<std::uint32_t> getSampleRate() const;
+    utils::Result<void> setClockSource(std::uint32_t clockSource) const;
+    utils::Result<std::uint32_t> getClockSource() const;
+    utils::Result<void> setRouter(
+        Pal::Device::DCP_ROUTER_BUFFER buffer, std::uint32_t first, const std::uint32_t* routes, std::uint32_t count) const;
+    // On failure the routes are zeros.
+    utils::Result<void> getRouter(
+        Pal::Device::DCP_ROUTER_BUFFER buffer, std::uint32_t first, std::uint32_t* routes, std::uint32_t count) const;
+    utils::Result<void> setMixerCoeffs(
+        std::uint32_t firstInput, std::uint32_t output, float* gains, std::uint32_t count) const;
+    utils::Result<void> getMixerCoeffs(
+        std::uint32_t firstInput, std::uint32_t output, float* gains, std::uint32_t count) const;
+    utils::Result<void> getPeaks(std::uint32_t first, std::uint32_t* peaks, std::uint32_t count, bool reset) const;
+    utils::Result<std::uint32_t> calculateNvmCrc32(std::uint32_t index, std::uint32_t length) const;
+    utils::Result<std::string> getSerialNumber() const;
+    utils::Result<std::uint32_t> getMinBufferSize() const;
+    utils::Result<std::uint32_t> getMaxBufferSize() const;
+    utils::Result<std::uint32_t> getBufferSize() const;
+    utils::Result<void> setBufferSize(std::uint32_t frames) const;
+
+private:
+    friend class PalDeviceProxy;
+
+    CheckedDevice(Pal::Device& transport, const PalDeviceProxy* proxy) noexcept;
+
+    // Retried as the proxy retries, if there is one; otherwise tried once.
+    template <typename Operation>
+    auto retried(Operation&& operation) const;
+
+    const PalDeviceProxy* proxy;
+    // The transport's device itself: a proxy is looked through, so that its failures arrive here.
+    Pal::Device& device;
 };
 
 } // namespace kdp

@@ -2,6 +2,8 @@
 
 #include "vov/kdp/metadata/DeviceFacts.h"
 
+#include "kdp/PalDeviceProxy.h"
+
 #include <algorithm>
 
 namespace vov
@@ -9,8 +11,10 @@ namespace vov
 
 std::function<bool(const Clock&)> isActiveClockSource(Pal::Device& device)
 {
-    const auto active = toVovClockId(device.getClockSource());
-    return [active](const Clock& clock) { return clock.id == active; };
+    // A source that could not be read is no clock: 0 from a failed read would name one.
+    const auto source = ::kdp::CheckedDevice(device).getClockSource();
+    const auto active = source ? std::optional(toVovClockId(*source)) : std::nullopt;
+    return [active](const Clock& clock) { return active && clock.id == *active; };
 }
 
 std::vector<Clock> getClocksFromDevice(Pal::Device& device, const ::kdp::metadata::Metadata& metadata)

@@ -129,7 +129,7 @@ utils::expected<std::uint32_t, utils::Error> KdpDevice::fetchProductId() const
 {
     if (! isMounted())
         return disconnected();
-    return proxy.readProductId();
+    return ::kdp::CheckedDevice(proxy).getProductId();
 }
 
 utils::expected<std::string, utils::Error> KdpDevice::fetchSerialString() const
@@ -152,15 +152,18 @@ Result<void> KdpDevice::setSampleRate(utils::Hertz rate)
         return disconnected();
     if (rate.value < 0)
         return result::error("Invalid sample rate");
-    return proxy.writeSampleRate(static_cast<std::uint32_t>(rate.value));
+    return ::kdp::CheckedDevice(proxy).setSampleRate(static_cast<std::uint32_t>(rate.value));
 }
 
 Result<utils::Hertz> KdpDevice::getSampleRate() const
 {
     if (! isMounted())
         return disconnected();
+    const auto word = ::kdp::CheckedDevice(proxy).getSampleRate();
+    if (! word)
+        return utils::unexpected(word.error());
     // The transport's word is a signed rate.
-    const auto rate = static_cast<std::int32_t>(proxy.getSampleRate());
+    const auto rate = static_cast<std::int32_t>(*word);
     if (rate < 0)
         return result::error("Invalid sample rate");
     return utils::Hertz(rate);
@@ -283,8 +286,11 @@ void KdpDevice::sampleRateChanged()
         [this]
         {
             strategy->sampleRateChanged();
-            const auto rate = static_cast<std::int32_t>(proxy.getSampleRate());
-            notifyListeners(&DeviceListener::onSampleRateChanged, utils::Hertz(std::max(rate, 0)));
+            // A rate that could not be read is not reported as the device's rate; a negative one is
+            // reported as 0 Hz.
+            if (const auto word = ::kdp::CheckedDevice(proxy).getSampleRate())
+                notifyListeners(&DeviceListener::onSampleRateChanged,
+                    utils::Hertz(std::max(static_cast<std::int32_t>(*word), 0)));
         });
 }
 

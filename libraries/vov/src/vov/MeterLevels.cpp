@@ -1,5 +1,7 @@
 #include "vov/MeterLevels.h"
 
+#include "kdp/PalDeviceProxy.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -24,6 +26,17 @@ template <typename Result>
 Result clampedTo(std::uint32_t value)
 {
     return static_cast<Result>(std::min<std::uint32_t>(value, std::numeric_limits<Result>::max()));
+}
+
+// The protocol carries the count in 16 bits and the resolution in 8.
+unsigned short getPeakCount(Pal::Device& device)
+{
+    return clampedTo<unsigned short>(device.numPeaks());
+}
+
+float getPeakConversionFactor(Pal::Device& device)
+{
+    return getFloatConversionFactor(clampedTo<unsigned char>(device.peakBitResolution()));
 }
 
 } // namespace
@@ -54,10 +67,19 @@ std::vector<utils::Level> getLevelsFromPeaks(const std::vector<unsigned int>& pe
 
 std::vector<utils::Level> getLevelsFromDevice(Pal::Device& device)
 {
-    // The protocol carries the count in 16 bits and the resolution in 8.
-    const auto count = clampedTo<unsigned short>(device.numPeaks());
-    const auto bits = clampedTo<unsigned char>(device.peakBitResolution());
-    return getLevelsFromPeaks(getRawPeaksFromDevice(device, count), getFloatConversionFactor(bits));
+    const auto count = getPeakCount(device);
+    const auto factor = getPeakConversionFactor(device);
+    return getLevelsFromPeaks(getRawPeaksFromDevice(device, count), factor);
+}
+
+utils::Result<std::vector<utils::Level>> readLevelsFromDevice(Pal::Device& device)
+{
+    std::vector<unsigned int> peaks(getPeakCount(device), 0);
+    const auto factor = getPeakConversionFactor(device);
+    const auto count = static_cast<std::uint32_t>(peaks.size());
+    if (auto read = ::kdp::CheckedDevice(device).getPeaks(0, peaks.data(), count, true); ! read)
+        return utils::unexpected(read.error());
+    return getLevelsFromPeaks(peaks, factor);
 }
 
 ChannelIdPairs getChannelIdsFromRoutes(const ::kdp::router::Router& router,

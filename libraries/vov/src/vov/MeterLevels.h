@@ -10,6 +10,7 @@
 
 #include "kdp/router/Router.h"
 #include "pal/Device.h"
+#include "utils/Error.h"
 #include "utils/Level.h"
 
 #include <functional>
@@ -35,8 +36,11 @@ float getFloatConversionFactor(unsigned char bits);
 std::vector<unsigned int> getRawPeaksFromDevice(Pal::Device& device, unsigned short count);
 std::vector<utils::Level> getLevelsFromPeaks(const std::vector<unsigned int>& peaks, float factor);
 
-// Reads the whole peak array. Transport exceptions pass through.
+// Reads the whole peak array, for meters that are only displayed: transport exceptions pass
+// through, and through the proxy a failed read shows silence.
 std::vector<utils::Level> getLevelsFromDevice(Pal::Device& device);
+// The same for a reading that is handed on: a failed read is the error.
+utils::Result<std::vector<utils::Level>> readLevelsFromDevice(Pal::Device& device);
 
 ChannelIdPairs getChannelIdsFromRoutes(const ::kdp::router::Router& router,
     const std::vector<Channel<SourceId>>& sources, const std::vector<Channel<DestinationId>>& destinations);

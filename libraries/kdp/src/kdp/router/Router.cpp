@@ -60,17 +60,9 @@ Router getRouter(Pal::Device& device, Pal::Device::DCP_ROUTER_BUFFER buffer)
 {
     const auto count = device.numRoutes(buffer);
     std::vector<std::uint32_t> words(count, 0);
-    // The proxy swallows a failed read and leaves zeros, which look like a table of free
-    // entries; ask it whether the read worked.
-    if (auto* proxy = dynamic_cast<PalDeviceProxy*>(&device))
-    {
-        if (auto read = proxy->readRouter(buffer, 0, words.data(), count); ! read)
-            return Router::fromFailedRead(count, read.error().what());
-    }
-    else
-    {
-        device.getRouter(buffer, 0, words.data(), count);
-    }
+    // A failed read leaves zeros, which look like a table of free entries.
+    if (auto read = CheckedDevice(device).getRouter(buffer, 0, words.data(), count); ! read)
+        return Router::fromFailedRead(count, read.error().what());
     std::vector<Route> routes;
     routes.reserve(count);
     std::transform(words.begin(), words.end(), std::back_inserter(routes), Route::fromWord);
@@ -79,7 +71,11 @@ Router getRouter(Pal::Device& device, Pal::Device::DCP_ROUTER_BUFFER buffer)
 
 Router getRouter(Pal::Device& device)
 {
-    return getRouter(device, getRouterBuffer(device.getSampleRate()));
+    // A rate that could not be read would pick the wrong table, which might then be written back.
+    const auto rate = CheckedDevice(device).getSampleRate();
+    if (! rate)
+        return Router::fromFailedRead(0, rate.error().what());
+    return getRouter(device, getRouterBuffer(*rate));
 }
 
 void setRouter(Pal::Device& device, Pal::Device::DCP_ROUTER_BUFFER buffer, const Router& router)
@@ -89,7 +85,9 @@ void setRouter(Pal::Device& device, Pal::Device::DCP_ROUTER_BUFFER buffer, const
     words.reserve(router.size());
     for (const auto route : router.getRoutes())
         words.push_back(route.getWord());
-    device.setRouter(buffer, 0, words.data(), static_cast<std::uint32_t>(words.size()));
+    if (auto written = CheckedDevice(device).setRouter(buffer, 0, words.data(), static_cast<std::uint32_t>(words.size()));
+        ! written)
+        written.error().throwException();
 }
 
 } // namespace kdp::router

@@ -48,12 +48,11 @@ private:
     std::optional<std::string> readError;
 };
 
-// The table of one buffer. Through the device proxy a failed read gives a table marked as such
-// (see Router); other devices' exceptions reach the caller.
+// The table of one buffer. A failed read gives a table marked as such (see Router).
 Router getRouter(Pal::Device& device, Pal::Device::DCP_ROUTER_BUFFER buffer);
 // The table of the buffer that matches the device's current sample rate.
 Router getRouter(Pal::Device& device);
-// Writes the whole table from entry 0.
+// Writes the whole table from entry 0; a failed write throws, through the proxy too.
 void setRouter(Pal::Device& device, Pal::Device::DCP_ROUTER_BUFFER buffer, const Router& router);
 
 // The router buffer of a sample-rate band: up to 48 kHz, up to 96 kHz, above.

@@ -6,6 +6,7 @@
 #include "vov/kdp/InterfaceModeRead.h"
 
 #include "kdp/AppSpace.h"
+#include "kdp/PalDeviceProxy.h"
 #include "kdp/appspace/Path.h"
 #include "pal/Device.h"
 
@@ -96,8 +97,7 @@ StandardSampleRateBehaviour::StandardSampleRateBehaviour(Pal::Device& device)
 
 Result<utils::Hertz> StandardSampleRateBehaviour::get(const Context&) const
 {
-    return utils::captureExceptions([&] { return device.getSampleRate(); })
-        .and_then(
+    return ::kdp::CheckedDevice(device).getSampleRate().and_then(
             [](std::uint32_t rate) -> Result<utils::Hertz>
             {
                 if (rate > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
@@ -111,7 +111,7 @@ Result<void> StandardSampleRateBehaviour::set(Context&, utils::Hertz rate)
     // The transport takes an unsigned rate: a negative one would reach it as a huge rate.
     if (rate.value < 0)
         return result::error("invalid sample rate");
-    return utils::captureExceptions([&] { device.setSampleRate(static_cast<std::uint32_t>(rate.value)); });
+    return ::kdp::CheckedDevice(device).setSampleRate(static_cast<std::uint32_t>(rate.value));
 }
 
 StandardAvailableSampleRatesBehaviour::StandardAvailableSampleRatesBehaviour(::kdp::metadata::Metadata metadata)

@@ -3,6 +3,7 @@
 #include "vov/MeterLevels.h"
 #include "vov/Result.h"
 
+#include "kdp/PalDeviceProxy.h"
 #include "kdp/appspace/MembersAccess.h"
 #include "kdp/appspace/Path.h"
 #include "kdp/appspace/Serialiser.h"
@@ -116,17 +117,23 @@ utils::Result<std::vector<std::string>> getAppSpaceMemberNames(
 
 utils::Result<std::uint32_t> getBufferSize(Pal::Device& device, ::kdp::AppSpace&, const commands::GetBufferSize&)
 {
-    return device.getBufferSize();
+    return ::kdp::CheckedDevice(device).getBufferSize();
 }
 
 utils::Result<void> setBufferSize(Pal::Device& device, ::kdp::AppSpace&, const commands::SetBufferSize& request)
 {
-    if (request.bufferSize < device.getMinBufferSize())
+    const ::kdp::CheckedDevice checked(device);
+    const auto minimum = checked.getMinBufferSize();
+    if (! minimum)
+        return utils::unexpected(minimum.error());
+    if (request.bufferSize < *minimum)
         return result::error("requested buffer size is smaller than device can support");
-    if (request.bufferSize > device.getMaxBufferSize())
+    const auto maximum = checked.getMaxBufferSize();
+    if (! maximum)
+        return utils::unexpected(maximum.error());
+    if (request.bufferSize > *maximum)
         return result::error("requested buffer size is larger than device can support");
-    device.setBufferSize(request.bufferSize);
-    return {};
+    return checked.setBufferSize(request.bufferSize);
 }
 
 utils::Result<commands::MixerConfig> getMixerConfig(
@@ -140,10 +147,10 @@ utils::Result<utils::Level> getMixerLevel(
 {
     if (auto inRange = checkMixerIndices(device, request.output, request.input); ! inRange)
         return utils::unexpected(inRange.error());
-    // A read the transport failed leaves silence.
     float gain = 0.0f;
-    device.getMixerCoeffs(request.input, request.output, &gain, 1);
-    return utils::Level(gain);
+    return ::kdp::CheckedDevice(device).getMixerCoeffs(request.input, request.output, &gain, 1).transform([&] {
+        return utils::Level(gain);
+    });
 }
 
 utils::Result<void> setMixerLevel(Pal::Device& device, ::kdp::AppSpace&, const commands::SetMixerLevel& request)
@@ -151,13 +158,12 @@ utils::Result<void> setMixerLevel(Pal::Device& device, ::kdp::AppSpace&, const c
     if (auto inRange = checkMixerIndices(device, request.output, request.input); ! inRange)
         return inRange;
     float gain = request.level.toGain();
-    device.setMixerCoeffs(request.input, request.output, &gain, 1);
-    return {};
+    return ::kdp::CheckedDevice(device).setMixerCoeffs(request.input, request.output, &gain, 1);
 }
 
 utils::Result<std::vector<utils::Level>> getPeaks(Pal::Device& device, ::kdp::AppSpace&, const commands::GetPeaks&)
 {
-    return getLevelsFromDevice(device);
+    return readLevelsFromDevice(device);
 }
 
 utils::Result<std::string> getMetadata(Pal::Device& device, ::kdp::AppSpace&, const commands::GetMetadata&)

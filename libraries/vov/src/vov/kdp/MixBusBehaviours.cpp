@@ -66,17 +66,17 @@ Result<void> set(Context& context, Pal::Device& device, const RoutingBehaviour& 
     const auto outputs = mixIndexMap.find(mix);
     if (outputs == mixIndexMap.end())
         return result::error("No mix indices");
-    if (auto written = writeElement(context, outputs->second.left, params->left); ! written)
-        return written;
-    if (auto written = writeElement(context, outputs->second.right, params->right); ! written)
-        return written;
-
+    // The coefficients go first: a failed write must not be stored and saved as the mix's settings.
     const auto row = getMixState(view.appSpace(), mix, view.getMixes());
     if (! row)
         return utils::unexpected(row.error());
-    writeMixCoefficients(device, outputs->second, *row, params->left, buildMixerInputIndices(context, routing),
-        getActiveInputLinks(context, splitToMono));
-    return {};
+    if (auto written = writeMixCoefficients(device, outputs->second, *row, params->left,
+            buildMixerInputIndices(context, routing), getActiveInputLinks(context, splitToMono));
+        ! written)
+        return written;
+    if (auto written = writeElement(context, outputs->second.left, params->left); ! written)
+        return written;
+    return writeElement(context, outputs->second.right, params->right);
 }
 
 void notify(Context& context, const Context::Device::AppspaceMemberChanged& change, const Report& report)

@@ -5,6 +5,7 @@
 #include "vov/kdp/MixerChannelParamsConversions.h"
 
 #include "kdp/AppSpace.h"
+#include "kdp/PalDeviceProxy.h"
 #include "pal/Device.h"
 #include "utils/Level.h"
 
@@ -82,7 +83,7 @@ Result<std::vector<t4gmixer::ChannelParams>> getMixState(
     return row;
 }
 
-void setMixCoefficients(Pal::Device& device, kdp::metadata::StereoMixIndex outputs,
+Result<void> setMixCoefficients(Pal::Device& device, kdp::metadata::StereoMixIndex outputs,
     const std::vector<t4gmixer::StereoChannelCoefficients>& coefficients)
 {
     std::vector<float> left;
@@ -95,16 +96,17 @@ void setMixCoefficients(Pal::Device& device, kdp::metadata::StereoMixIndex outpu
         right.push_back(input.right);
     }
     const auto count = static_cast<std::uint32_t>(coefficients.size());
-    device.setMixerCoeffs(0, outputs.left, left.data(), count);
-    device.setMixerCoeffs(0, outputs.right, right.data(), count);
+    const ::kdp::CheckedDevice mixer(device);
+    return mixer.setMixerCoeffs(0, outputs.left, left.data(), count)
+        .and_then([&] { return mixer.setMixerCoeffs(0, outputs.right, right.data(), count); });
 }
 
-void writeMixCoefficients(Pal::Device& device, kdp::metadata::StereoMixIndex outputs,
+Result<void> writeMixCoefficients(Pal::Device& device, kdp::metadata::StereoMixIndex outputs,
     const std::vector<t4gmixer::ChannelParams>& row, const t4gmixer::ChannelParams& bus,
     const MixerInputIndices& indices, const std::vector<SourceLink>& activeLinks)
 {
     const auto balanced = withUpdatedBalanceCoefficients(row, indices, activeLinks);
-    setMixCoefficients(device, outputs, t4gmixer::solveMixCoefficients(balanced, bus));
+    return setMixCoefficients(device, outputs, t4gmixer::solveMixCoefficients(balanced, bus));
 }
 
 Result<void> setDeviceMixerParams(::kdp::AppSpace& appSpace, Pal::Device& device, MixId mix,
@@ -128,8 +130,8 @@ Result<void> setDeviceMixerParams(::kdp::AppSpace& appSpace, Pal::Device& device
     if (outputs == mixIndexMap.end())
         return result::error("map::at:  key not found");
 
-    writeMixCoefficients(device, outputs->second, row, bus, indices, activeLinks);
-
+    if (auto written = writeMixCoefficients(device, outputs->second, row, bus, indices, activeLinks); ! written)
+        return written;
     if (auto stored = appSpace.set(appSpaceMember::mixerState, row, { *position }); ! stored)
         return stored;
     return appSpace.saveToFlashDeferred();

@@ -45,19 +45,20 @@ Result<std::vector<t4gmixer::ChannelParams>> getMixState(
     const ::kdp::AppSpace& appSpace, MixId mix, const std::vector<Mix>& mixes);
 
 // Every input's left gain to the mix's left output, then every right gain to its right output.
-// A transport failure is the transport's exception; the left output is then already written.
-void setMixCoefficients(Pal::Device& device, kdp::metadata::StereoMixIndex outputs,
+// A failed write is the error; when the right one fails, the left output is already written.
+Result<void> setMixCoefficients(Pal::Device& device, kdp::metadata::StereoMixIndex outputs,
     const std::vector<t4gmixer::StereoChannelCoefficients>& coefficients);
 
 // The row with its linked pairs balanced, solved against the bus, and written to the mix's
 // outputs.
-void writeMixCoefficients(Pal::Device& device, kdp::metadata::StereoMixIndex outputs,
+Result<void> writeMixCoefficients(Pal::Device& device, kdp::metadata::StereoMixIndex outputs,
     const std::vector<t4gmixer::ChannelParams>& row, const t4gmixer::ChannelParams& bus,
     const MixerInputIndices& indices, const std::vector<SourceLink>& activeLinks);
 
 // Writes the mix's coefficients, then stores the row (the user's settings, not the balanced
 // row) and asks for a deferred save. A row that the app space cannot take is refused before any
-// coefficient is written, so the device's audio never runs ahead of the stored settings.
+// coefficient is written, so the device's audio never runs ahead of the stored settings; a
+// failed write is the error and nothing is stored or saved.
 Result<void> setDeviceMixerParams(::kdp::AppSpace& appSpace, Pal::Device& device, MixId mix,
     const std::vector<t4gmixer::ChannelParams>& row, const t4gmixer::ChannelParams& bus,
     const MixerInputIndices& indices, const kdp::metadata::MixIndexMap& mixIndexMap, const std::vector<Mix>& mixes,
