@@ -35,13 +35,11 @@ CommandHandler::CommandHandler(Pal::Device& device, ::kdp::AppSpace& appSpace)
 
 utils::Result<std::any> CommandHandler::handle(const std::any& request) const
 {
-    // By key: the answer type converts from any value, iterators included, which makes an
-    // iterator comparison here ambiguous.
     const auto& table = handlers();
-    const std::type_index type(request.type());
-    if (! table.contains(type))
+    const auto handler = table.find(std::type_index(request.type()));
+    if (handler == table.end())
         return result::error<NotImplemented>("command not handled");
-    return table.at(type)(device, appSpace, request);
+    return handler->second.call(device, appSpace, request);
 }
 
 utils::Result<std::any> answerGenericRequest(

@@ -28,7 +28,14 @@ class Device;
 namespace vov::kdp
 {
 
-using RequestHandler = std::function<utils::Result<std::any>(Pal::Device&, ::kdp::AppSpace&, const std::any&)>;
+// A struct rather than the function type itself as the table's value: the answer, an expected of
+// std::any, converts from any value, and as a template argument of the table's iterators it
+// brings its comparison with a plain value into the table's own iterator comparisons, which
+// clang then rejects as ambiguous.
+struct RequestHandler
+{
+    std::function<utils::Result<std::any>(Pal::Device&, ::kdp::AppSpace&, const std::any&)> call;
+};
 using RequestHandlers = std::unordered_map<std::type_index, RequestHandler>;
 
 // The table entry for Record: takes the record out of the request, calls the function and packs
@@ -37,7 +44,7 @@ template <typename Record, typename Function>
 std::pair<std::type_index, RequestHandler> makeHandlerFor(Function function)
 {
     return { std::type_index(typeid(Record)),
-        [function](Pal::Device& device, ::kdp::AppSpace& appSpace, const std::any& request) -> utils::Result<std::any>
+        RequestHandler { [function](Pal::Device& device, ::kdp::AppSpace& appSpace, const std::any& request) -> utils::Result<std::any>
         {
             // The table's key guarantees the type; another type throws std::bad_any_cast.
             auto answer = function(device, appSpace, std::any_cast<const Record&>(request));
@@ -47,7 +54,7 @@ std::pair<std::type_index, RequestHandler> makeHandlerFor(Function function)
                 return utils::Result<std::any>(std::in_place);
             else
                 return utils::Result<std::any>(std::in_place, std::move(*answer));
-        } };
+        } } };
 }
 
 // The ten request kinds of the generic request operation.
