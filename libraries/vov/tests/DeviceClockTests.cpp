@@ -1,5 +1,6 @@
 #include "vov/DeviceClocks.h"
 
+#include "ClockedDevice.h"
 #include "EmulatedDeviceFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,29 +15,7 @@ namespace
 
 using Lock = vov::Clock::LockStatus;
 
-// The clock source and its lock come from the audio side of the transport, not from DCP; the
-// test sets them directly.
-class ClockedDevice : public deviceemulator::EmulatedDevice
-{
-public:
-    using EmulatedDevice::EmulatedDevice;
-
-    std::uint32_t getClockSource() override
-    {
-        ++clockSourceReads;
-        return clockSource;
-    }
-    bool isClockLocked() override
-    {
-        ++lockReads;
-        return locked;
-    }
-
-    std::uint32_t clockSource = 0;
-    bool locked = false;
-    int clockSourceReads = 0;
-    int lockReads = 0;
-};
+using testdevice::ClockedDevice;
 
 class DeviceClocks : public EmulatedDeviceFixture
 {

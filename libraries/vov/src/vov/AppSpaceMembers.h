@@ -11,4 +11,18 @@ inline constexpr char mixerState[] = "mixerState";
 // One element per mixer output: the level and mute of every mix bus side.
 inline constexpr char mixBusStates[] = "mixBusStates";
 
+// Element 0: the phantom power of the two banks of inputs that share it, "bank1" and "bank2".
+inline constexpr char enablePhantomPower[] = "enablePhantomPower";
+// One element per input: the Velvane mode the user last chose, kept while Velvane is off.
+inline constexpr char previouslySelectedVelvaneMode[] = "previouslySelectedVelvaneMode";
+// Element 0: the inputs the device's multi-channel auto gain works on, one bit per source.
+inline constexpr char multiAutoGainChannels[] = "magCurrentChannelBitmap";
+
+namespace channels
+{
+// Element 0 of each: the auto-gain target levels, as positive numbers of decibels below full scale.
+inline constexpr char autoGainTargetLevelMean[] = "meanTargetNegDBFS";
+inline constexpr char autoGainTargetLevelPeak[] = "peakTargetNegDBFS";
+} // namespace channels
+
 } // namespace vov::appSpaceMember

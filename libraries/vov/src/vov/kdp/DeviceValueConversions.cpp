@@ -220,6 +220,16 @@ utils::Result<Value> serialise<vov::AudioConfig>(const vov::AudioConfig& config,
     return Value(bits);
 }
 
+vov::PhantomPowerBank ValueConverter<vov::PhantomPowerBank>::fromValue(const Value& value)
+{
+    return { value.field<bool>("bank1").value_or(false), value.field<bool>("bank2").value_or(false) };
+}
+
+Value ValueConverter<vov::PhantomPowerBank>::toValue(const vov::PhantomPowerBank& banks)
+{
+    return ObjectValue { { "bank1", banks.bank1 }, { "bank2", banks.bank2 } };
+}
+
 vov::kdp::OutputGroupEntry ValueConverter<vov::kdp::OutputGroupEntry>::fromValue(const Value& value)
 {
     vov::kdp::OutputGroupEntry entry;

@@ -9,6 +9,7 @@
 #include "vov/EspSpace.h"
 #include "vov/Firmware.h"
 #include "vov/InputControls.h"
+#include "vov/PhantomPower.h"
 #include "vov/PreampControlToggle.h"
 #include "vov/kdp/OutputGroupEntry.h"
 
@@ -93,6 +94,14 @@ struct ValueConverter<vov::AudioConfig>
 // The struct form for a named bit set, the packed number for any other member.
 template <>
 utils::Result<Value> serialise<vov::AudioConfig>(const vov::AudioConfig& config, const Type& type);
+
+// The flags "bank1" and "bank2" of a struct or a named bit set; a missing one is off.
+template <>
+struct ValueConverter<vov::PhantomPowerBank>
+{
+    static vov::PhantomPowerBank fromValue(const Value& value);
+    static Value toValue(const vov::PhantomPowerBank& banks);
+};
 
 template <>
 struct ValueConverter<vov::kdp::OutputGroupEntry>
