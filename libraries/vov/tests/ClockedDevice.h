@@ -7,6 +7,7 @@
 #include "deviceemulator/EmulatedDevice.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace testdevice
@@ -17,7 +18,12 @@ class ClockedDevice : public deviceemulator::EmulatedDevice
 public:
     using EmulatedDevice::EmulatedDevice;
 
-    void setClockSource(std::uint32_t source) override { requestedClockSources.push_back(source); }
+    void setClockSource(std::uint32_t source) override
+    {
+        requestedClockSources.push_back(source);
+        if (refuseClockSource)
+            throw std::runtime_error("clock source refused");
+    }
     std::uint32_t getClockSource() override
     {
         ++clockSourceReads;
@@ -31,6 +37,7 @@ public:
 
     std::uint32_t clockSource = 0;
     bool locked = false;
+    bool refuseClockSource = false;
     int clockSourceReads = 0;
     int lockReads = 0;
     std::vector<std::uint32_t> requestedClockSources;

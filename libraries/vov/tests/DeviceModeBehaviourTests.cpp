@@ -304,11 +304,14 @@ TEST_F(ExternalClockFollow, ClocksCarryTheLockOfTheCurrentSourceOnly)
     EXPECT_EQ(clocking->clocks.get(*context)->size(), 3u);
     EXPECT_EQ(message(clocking->clockSource.get(*context).error()), "device has no clock source");
 
-    // The transport is asked even for the current clock; an undescribed one is refused.
+    // The transport is asked even for the current clock; an undescribed one is refused, and so is
+    // one the transport cannot take.
     ASSERT_TRUE(clocking->clockSource.set(*context, vov::Clock::Id { 2 }));
     ASSERT_TRUE(clocking->clockSource.set(*context, vov::Clock::Id { 2 }));
     EXPECT_EQ(message(clocking->clockSource.set(*context, vov::Clock::Id { 4 }).error()), "invalid clock id");
-    EXPECT_EQ(device.requestedClockSources, (std::vector<std::uint32_t> { 2, 2 }));
+    device.refuseClockSource = true;
+    EXPECT_EQ(message(clocking->clockSource.set(*context, vov::Clock::Id { 3 }).error()), "clock source refused");
+    EXPECT_EQ(device.requestedClockSources, (std::vector<std::uint32_t> { 2, 2, 3 }));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "vov/kdp/DeviceValueConversions.h"
 
 #include "kdp/AppSpace.h"
+#include "kdp/PalDeviceProxy.h"
 #include "pal/Device.h"
 
 #include <algorithm>
@@ -71,14 +72,14 @@ public:
         return std::move(*clock);
     }
 
-    // Asks the transport even when the clock is current already.
+    // Asks the transport even when the clock is current already. A clock the transport could
+    // not switch to is the caller's failure, not a success.
     Result<void> set(Context&, Clock::Id id)
     {
         const auto clocks = getClocksFromDevice(device, metadata);
         if (std::none_of(clocks.begin(), clocks.end(), [id](const Clock& clock) { return clock.id == id; }))
             return result::error("invalid clock id");
-        device.setClockSource(id.value());
-        return {};
+        return ::kdp::CheckedDevice(device).setClockSource(id.value());
     }
 
 private:
