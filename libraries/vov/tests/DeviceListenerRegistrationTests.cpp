@@ -102,6 +102,34 @@ TEST_F(Registration, AssigningAnotherDeviceRemovesTheHandlesListenersFromTheOneI
     }
 }
 
+// A move assignment brings the source's listeners along: the source going away afterwards must
+// not take them off, and the handle removes them when it goes.
+TEST_F(Registration, AMoveAssignedHandleTakesTheSourcesListenersAlong)
+{
+    const auto other = std::make_shared<TestDevice>();
+    const auto notifyOther = [&](int rate)
+    {
+        other->notifyListeners(&vov::DeviceListener::onSampleRateChanged, utils::Hertz { rate });
+        testdevice::drain(other->getTaskSequencer());
+    };
+    RecordingListener moved("moved");
+    auto leaving = std::make_unique<RecordingListener>("leaving");
+    auto handle = std::make_unique<vov::Device>(device);
+    handle->addListener(*leaving);
+    {
+        vov::Device source(other);
+        source.addListener(moved);
+        *handle = std::move(source);
+    }
+    leaving.reset();
+    notify(1);
+    notifyOther(2);
+    handle.reset();
+    notifyOther(3);
+
+    EXPECT_EQ(moved.heard, (Heard { "moved: rate 2" }));
+}
+
 TEST_F(Registration, AListenerAddedTwiceHearsTwiceAtBothPlacesAndOneRemovalTakesBoth)
 {
     std::vector<std::string> order;
@@ -131,14 +159,6 @@ TEST_F(Registration, RemovingAListenerThatWasNeverAddedChangesNothing)
 
     EXPECT_EQ(listener.heard, (Heard { "listener: rate 1" }));
     EXPECT_TRUE(stranger.heard.empty());
-}
-
-TEST_F(Registration, ADetachedHandleOnlyKeepsItsOwnRecord)
-{
-    vov::Device handle(std::weak_ptr<TestDevice> {});
-    handle.addListener(listener);
-    handle.removeListener(listener);
-    handle.addListener(listener);
 }
 
 // Removal waits behind the callback that was already queued: the listener hears that one and

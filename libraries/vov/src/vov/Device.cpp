@@ -50,27 +50,40 @@ Device::Device(Device&& other) noexcept
 {
 }
 
-// Serves moves too. The listeners added through this handle leave the device it leaves: that
-// device must never call a listener destroyed after the handle has moved on.
 Device& Device::operator=(const Device& other)
 {
     if (this != &other)
     {
-        const auto listeners = std::exchange(addedListeners, {});
-        if (const auto strong = implementation.lock())
-            for (auto* listener : listeners)
-                strong->removeListener(*listener);
+        leaveDevice();
         identity = other.identity;
         implementation = other.implementation;
     }
     return *this;
 }
 
+Device& Device::operator=(Device&& other) noexcept
+{
+    if (this != &other)
+    {
+        leaveDevice();
+        identity = other.identity;
+        addedListeners = std::exchange(other.addedListeners, {});
+        implementation = std::move(other.implementation);
+    }
+    return *this;
+}
+
+void Device::leaveDevice() noexcept
+{
+    const auto listeners = std::exchange(addedListeners, {});
+    if (const auto strong = implementation.lock())
+        for (auto* listener : listeners)
+            strong->removeListener(*listener);
+}
+
 Device::~Device()
 {
-    for (auto* listener : addedListeners)
-        if (const auto strong = implementation.lock())
-            strong->removeListener(*listener);
+    leaveDevice();
 }
 
 void Device::addListener(DeviceListener& listener) const

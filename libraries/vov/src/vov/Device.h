@@ -37,8 +37,11 @@ public:
     Device(const Device& other);
     // Takes the listeners along; the moved-from handle keeps its identity and nothing else.
     Device(Device&& other) noexcept;
-    // Keeps this handle's own list of added listeners: remove them before assigning another device.
+    // Both take the listeners added through this handle off the device it leaves, so that device
+    // never calls a listener destroyed after the handle has moved on. A copy brings no listeners
+    // of its own; a move brings the source's along, as move construction does.
     Device& operator=(const Device& other);
+    Device& operator=(Device&& other) noexcept;
     // Removes every listener added through this handle from the device, if it is still there.
     ~Device() override;
 
@@ -79,6 +82,9 @@ private:
 
     template <typename T, typename Member, typename... Args>
     AsyncResult<T> queue(Member member, Args&&... args) const;
+
+    // Removes every listener added through this handle from its device and forgets them.
+    void leaveDevice() noexcept;
 
     std::size_t identity;
     mutable std::vector<DeviceListener*> addedListeners;
