@@ -1,6 +1,8 @@
 #include "vov/Exception.h"
 #include "vov/MeterLevels.h"
 #include "vov/kdp/KdpContext.h"
+#include "vov/kdp/SimpleChannelPropertyBehaviour.h"
+#include "vov/kdp/SimpleDevicePropertyBehaviour.h"
 #include "vov/kdp/metadata/DeviceFacts.h"
 
 #include "ContextFixture.h"
@@ -65,13 +67,14 @@ protected:
 
     std::unique_ptr<vov::kdp::KdpContext> context;
     Heard heard;
+    std::vector<utils::Subscription> kept;
 };
 
 TEST_F(Context, MemberSubscribersHearEveryElementAndControlSubscribersOnlyTheirOwn)
 {
-    view().subscribeToAppspaceMember("phantom", memberSubscriber("A"));
-    view().subscribeToAppspaceMember("phantom", memberSubscriber("B"));
-    view().subscribeToChannelControl("phantom-power", controlSubscriber("C"));
+    kept.push_back(view().subscribeToAppspaceMember("phantom", memberSubscriber("A")));
+    kept.push_back(view().subscribeToAppspaceMember("phantom", memberSubscriber("B")));
+    kept.push_back(view().subscribeToChannelControl("phantom-power", controlSubscriber("C")));
 
     ASSERT_TRUE(appSpace->set<std::uint8_t>("phantom", 1, { 2 }));
     EXPECT_EQ(heard, (Heard { "A phantom [2] 0 -> 1", "B phantom [2] 0 -> 1", "C source 130 phantom-power = 1" }));
@@ -83,9 +86,9 @@ TEST_F(Context, MemberSubscribersHearEveryElementAndControlSubscribersOnlyTheirO
 
 TEST_F(Context, ChangesNobodyListensForCallNothing)
 {
-    view().subscribeToAppspaceMember("phantom", memberSubscriber("A"));
-    view().subscribeToChannelControl("phantom-power", controlSubscriber("C"));
-    view().subscribeToChannelControl("mute", controlSubscriber("M"));
+    kept.push_back(view().subscribeToAppspaceMember("phantom", memberSubscriber("A")));
+    kept.push_back(view().subscribeToChannelControl("phantom-power", controlSubscriber("C")));
+    kept.push_back(view().subscribeToChannelControl("mute", controlSubscriber("M")));
 
     // A member no control uses, and a control nobody subscribed to.
     ASSERT_TRUE(appSpace->set<std::uint8_t>("other", 4));
@@ -95,8 +98,8 @@ TEST_F(Context, ChangesNobodyListensForCallNothing)
 
 TEST_F(Context, ChannelsSharingAFieldHearOneRecordEachSourceFirst)
 {
-    view().subscribeToChannelControl("shared", controlSubscriber("S"));
-    view().subscribeToChannelControl("shared", controlSubscriber("T"));
+    kept.push_back(view().subscribeToChannelControl("shared", controlSubscriber("S")));
+    kept.push_back(view().subscribeToChannelControl("shared", controlSubscriber("T")));
 
     ASSERT_TRUE(appSpace->set<std::uint8_t>("shared", 9, { 0 }));
     EXPECT_EQ(heard,
@@ -106,8 +109,8 @@ TEST_F(Context, ChannelsSharingAFieldHearOneRecordEachSourceFirst)
 
 TEST_F(Context, AChangeOfAnElementWithSeveralIndicesIsNoControlsChange)
 {
-    view().subscribeToAppspaceMember("matrix", memberSubscriber("A"));
-    view().subscribeToChannelControl("corner", controlSubscriber("C"));
+    kept.push_back(view().subscribeToAppspaceMember("matrix", memberSubscriber("A")));
+    kept.push_back(view().subscribeToChannelControl("corner", controlSubscriber("C")));
 
     // "corner" is element 1 of "matrix": neither the first nor the last of two indices makes it.
     ASSERT_TRUE(appSpace->set<std::uint8_t>("matrix", 5, { 0, 1 }));
@@ -121,8 +124,8 @@ TEST_F(Context, ClockSourceSubscribersAreCalledInTheOrderTheyCame)
     EXPECT_TRUE(heard.empty());
 
     for (const auto* name : { "first", "second" })
-        view().subscribeToClockSource([this, name](vov::kdp::Context& owner, const Record::ClockSourceChanged&)
-            { heard.push_back(fmt::format("{} {}", name, &owner == context.get())); });
+        kept.push_back(view().subscribeToClockSource([this, name](vov::kdp::Context& owner, const Record::ClockSourceChanged&)
+            { heard.push_back(fmt::format("{} {}", name, &owner == context.get())); }));
     context->onClockSourceChanged();
     EXPECT_EQ(heard, (Heard { "first true", "second true" }));
 }
@@ -225,8 +228,8 @@ TEST_F(Context, ReachesTheTransportDevice)
 
 TEST_F(Context, AfterDestructionAChangeReachesNoSubscriber)
 {
-    view().subscribeToAppspaceMember("phantom", memberSubscriber("A"));
-    view().subscribeToChannelControl("phantom-power", controlSubscriber("C"));
+    kept.push_back(view().subscribeToAppspaceMember("phantom", memberSubscriber("A")));
+    kept.push_back(view().subscribeToChannelControl("phantom-power", controlSubscriber("C")));
     appspacetest::RecordingListener other;
     appSpace->addListener(other);
     context.reset();
@@ -259,12 +262,12 @@ TEST_F(Context, ReportsThroughItsListenerReachTheDevicesListenersAfterTheTask)
     ASSERT_NE(listener, nullptr);
     EXPECT_EQ(context->listener(), listener);
 
-    view().subscribeToChannelControl("phantom-power",
+    kept.push_back(view().subscribeToChannelControl("phantom-power",
         [](vov::kdp::Context& c, const Record::ChannelControlChanged& change)
         {
             c.listener()->onPhantomPowerChanged(
                 std::get<vov::SourceId>(change.channel), change.value == kdp::appspace::Value(std::uint8_t(1)));
-        });
+        }));
     const auto changeInDeviceTask = [&]
     {
         EXPECT_TRUE(appSpace->set<std::uint8_t>("phantom", 1, { 1 }));
@@ -293,13 +296,75 @@ TEST_F(Context, SubscriptionTemplatesCallTheBehavioursNotify)
         Heard heard;
     };
     Behaviour behaviour;
-    view().subscribeToAppspaceMember(behaviour, "pad");
-    view().subscribeToChannelControl(behaviour, "pad");
-    view().subscribeToClockSource(behaviour);
+    kept.push_back(view().subscribeToAppspaceMember(behaviour, "pad"));
+    kept.push_back(view().subscribeToChannelControl(behaviour, "pad"));
+    kept.push_back(view().subscribeToClockSource(behaviour));
 
     ASSERT_TRUE(appSpace->set<std::uint8_t>("pad", 1, { 0 }));
     context->onClockSourceChanged();
     EXPECT_EQ(behaviour.heard, (Heard { "pad", "pad", "clock" }));
+}
+
+// A strategy that replaces a standard behaviour with its own reassigns the holder: the replaced
+// behaviour is destroyed, and a later change must not reach it.
+TEST_F(Context, AReplacedBehaviourHearsNoLaterChange)
+{
+    using Member = vov::kdp::SimpleDevicePropertyBehaviour<std::uint8_t>;
+    using Control = vov::kdp::SimpleChannelPropertyBehaviour<vov::SourceId, std::uint8_t>;
+    const auto report = [this](std::string name)
+    { return [this, name](vov::DeviceListener*, auto...) { heard.push_back(name); }; };
+
+    auto member = Member::make(*context, "other", report("member"), vov::SaveToFlash::no);
+    auto control = Control::make(*context, "pad", report("control"), vov::SaveToFlash::no);
+    ASSERT_TRUE(appSpace->set<std::uint8_t>("other", 1));
+    ASSERT_TRUE(appSpace->set<std::uint8_t>("pad", 1, { 0 }));
+    EXPECT_EQ(heard, (Heard { "member", "control" }));
+
+    member = Member::make(*context, "other", report("replacing member"), vov::SaveToFlash::no);
+    control = Control::Holder::fromFunctions([](const vov::kdp::Context&, vov::SourceId) -> vov::Result<std::uint8_t>
+        { return 0; }, [](vov::kdp::Context&, vov::SourceId, std::uint8_t) -> vov::Result<void> { return {}; });
+    heard.clear();
+    ASSERT_TRUE(appSpace->set<std::uint8_t>("other", 2));
+    ASSERT_TRUE(appSpace->set<std::uint8_t>("pad", 2, { 0 }));
+    EXPECT_EQ(heard, (Heard { "replacing member" }));
+}
+
+// A subscriber may end a later subscription of the same change, or its own; each kind stops the
+// callback before its turn and keeps the others in order.
+TEST_F(Context, ATokenDroppedDuringAReportStopsItsCallbackBeforeItsTurn)
+{
+    std::vector<utils::Subscription> tokens(3);
+    const auto subscriber = [&](std::string name, std::size_t drops)
+    {
+        return [&, name, drops](vov::kdp::Context&, const auto&)
+        {
+            heard.push_back(name);
+            tokens[drops].reset();
+        };
+    };
+    tokens[0] = view().subscribeToClockSource(subscriber("first", 2));
+    tokens[1] = view().subscribeToClockSource(subscriber("second", 1));
+    tokens[2] = view().subscribeToClockSource(subscriber("third", 0));
+    context->onClockSourceChanged();
+    context->onClockSourceChanged();
+    EXPECT_EQ(heard, (Heard { "first", "second", "first" }));
+
+    heard.clear();
+    tokens[0] = view().subscribeToAppspaceMember("other", subscriber("member", 1));
+    tokens[1] = view().subscribeToChannelControl("pad", subscriber("control", 0));
+    ASSERT_TRUE(appSpace->set<std::uint8_t>("other", 3));
+    ASSERT_TRUE(appSpace->set<std::uint8_t>("pad", 3, { 0 }));
+    ASSERT_TRUE(appSpace->set<std::uint8_t>("other", 4));
+    EXPECT_EQ(heard, (Heard { "member", "member" }));
+}
+
+TEST_F(Context, ATokenThatOutlivesTheContextUndoesNothing)
+{
+    auto token = view().subscribeToAppspaceMember("other", memberSubscriber("A"));
+    context.reset();
+    EXPECT_TRUE(token.isActive());
+    token.reset();
+    EXPECT_FALSE(token.isActive());
 }
 
 } // namespace

@@ -22,7 +22,7 @@ BitFieldPropertyBehaviour::BitFieldPropertyBehaviour(
     , saveToFlash(saveToFlash)
 {
     if (this->callback)
-        context.device().subscribeToAppspaceMember(*this, this->member);
+        subscription = context.device().subscribeToAppspaceMember(*this, this->member);
 }
 
 BitFieldPropertyBehaviour::Holder BitFieldPropertyBehaviour::make(

@@ -11,6 +11,7 @@
 #include "vov/kdp/PropertyBehaviour.h"
 
 #include "utils/Error.h"
+#include "utils/Subscription.h"
 
 #include <functional>
 #include <string>
@@ -47,6 +48,7 @@ private:
     std::string field;
     Callback callback;
     SaveToFlash saveToFlash;
+    utils::Subscription subscription;
 };
 
 } // namespace vov::kdp

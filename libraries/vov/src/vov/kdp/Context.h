@@ -20,6 +20,7 @@
 #include "kdp/metadata/MetadataRecords.h"
 #include "utils/Error.h"
 #include "utils/Level.h"
+#include "utils/Subscription.h"
 
 #include <cstddef>
 #include <functional>
@@ -111,36 +112,42 @@ public:
     // Sources before destinations, each kind in identifier order.
     virtual std::vector<SourceOrDestinationId> getChannelsWhichHaveControl(const std::string& control) const = 0;
 
-    // Subscriptions last as long as the context; each name keeps its callbacks in the order
-    // they came. Every callback of a member hears every change of that member.
-    virtual void subscribeToAppspaceMember(const std::string& member, AppspaceMemberCallback callback) = 0;
-    virtual void subscribeToClockSource(ClockSourceCallback callback) = 0;
-    virtual void subscribeToChannelControl(const std::string& control, ChannelControlCallback callback) = 0;
+    // Each subscription lasts until its token goes (or the context, whichever is first); each name
+    // keeps its callbacks in the order they came, and every callback of a member hears every
+    // change of that member. A token dropped while its callback's change is being reported stops
+    // the callback before its turn.
+    [[nodiscard]] virtual utils::Subscription subscribeToAppspaceMember(
+        const std::string& member, AppspaceMemberCallback callback)
+        = 0;
+    [[nodiscard]] virtual utils::Subscription subscribeToClockSource(ClockSourceCallback callback) = 0;
+    [[nodiscard]] virtual utils::Subscription subscribeToChannelControl(
+        const std::string& control, ChannelControlCallback callback)
+        = 0;
 
     // The behaviour's notify is called with each record. The callback holds the behaviour by
-    // reference: behaviours are built in place inside their holders, never move, and live as
-    // long as the context.
+    // reference, so the behaviour keeps the token as a member: a holder reassigned to another
+    // behaviour then takes the old one's subscriptions with it.
     template <typename Behaviour>
     requires requires(Behaviour& b, Context& c, const AppspaceMemberChanged& r) { b.notify(c, r); }
-    void subscribeToAppspaceMember(Behaviour& behaviour, const std::string& member)
+    [[nodiscard]] utils::Subscription subscribeToAppspaceMember(Behaviour& behaviour, const std::string& member)
     {
-        subscribeToAppspaceMember(member,
+        return subscribeToAppspaceMember(member,
             [&behaviour](Context& context, const AppspaceMemberChanged& change) { behaviour.notify(context, change); });
     }
 
     template <typename Behaviour>
     requires requires(Behaviour& b, Context& c, const ChannelControlChanged& r) { b.notify(c, r); }
-    void subscribeToChannelControl(Behaviour& behaviour, const std::string& control)
+    [[nodiscard]] utils::Subscription subscribeToChannelControl(Behaviour& behaviour, const std::string& control)
     {
-        subscribeToChannelControl(control,
+        return subscribeToChannelControl(control,
             [&behaviour](Context& context, const ChannelControlChanged& change) { behaviour.notify(context, change); });
     }
 
     template <typename Behaviour>
     requires requires(Behaviour& b, Context& c, const ClockSourceChanged& r) { b.notify(c, r); }
-    void subscribeToClockSource(Behaviour& behaviour)
+    [[nodiscard]] utils::Subscription subscribeToClockSource(Behaviour& behaviour)
     {
-        subscribeToClockSource(
+        return subscribeToClockSource(
             [&behaviour](Context& context, const ClockSourceChanged& change) { behaviour.notify(context, change); });
     }
 };

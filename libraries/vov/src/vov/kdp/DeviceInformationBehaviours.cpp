@@ -40,7 +40,7 @@ Result<DeviceState> SingleProcessorDeviceStateBehaviour::get(const Context&) con
 
 MultiProcessorDeviceStateBehaviour::MultiProcessorDeviceStateBehaviour(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, espSpaceMember);
+    subscription = context.device().subscribeToAppspaceMember(*this, espSpaceMember);
 }
 
 Result<DeviceState> MultiProcessorDeviceStateBehaviour::get(const Context& context) const

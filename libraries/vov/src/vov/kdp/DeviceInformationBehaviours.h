@@ -17,6 +17,7 @@
 
 #include "kdp/metadata/Metadata.h"
 #include "utils/Hertz.h"
+#include "utils/Subscription.h"
 
 #include <cstdint>
 #include <string>
@@ -46,10 +47,16 @@ class MultiProcessorDeviceStateBehaviour
 {
 public:
     explicit MultiProcessorDeviceStateBehaviour(Context& context);
+    // The subscription holds this object's address: built in place, it never moves.
+    MultiProcessorDeviceStateBehaviour(const MultiProcessorDeviceStateBehaviour&) = delete;
+    MultiProcessorDeviceStateBehaviour& operator=(const MultiProcessorDeviceStateBehaviour&) = delete;
 
     Result<DeviceState> get(const Context& context) const;
     // Reports only a change of the derived state, judged from the record's old and new values.
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    utils::Subscription subscription;
 };
 
 // The description's product name, or "?" without one; fixed when made.

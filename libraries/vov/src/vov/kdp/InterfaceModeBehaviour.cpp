@@ -59,7 +59,7 @@ StandardInterfaceModeBehaviour::StandardInterfaceModeBehaviour(Context& context,
     , monitorGroupEntries(std::move(monitorGroupEntries))
     , outputLevel(std::move(outputLevel))
 {
-    context.device().subscribeToAppspaceMember(*this, interfaceModeMember);
+    subscription = context.device().subscribeToAppspaceMember(*this, interfaceModeMember);
 }
 
 Result<ValueWithOptions<InterfaceModeType>> StandardInterfaceModeBehaviour::get(const Context& context) const

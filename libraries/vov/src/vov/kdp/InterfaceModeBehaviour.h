@@ -15,6 +15,8 @@
 #include "vov/kdp/MonitorGroupBehaviours.h"
 #include "vov/kdp/OutputBehaviours.h"
 
+#include "utils/Subscription.h"
+
 namespace vov::kdp
 {
 
@@ -25,6 +27,9 @@ public:
     StandardInterfaceModeBehaviour(Context& context, DigitalIoModeBehaviour digitalIo, RoutingBehaviour routings,
         ClearRoutingBehaviour clearRoutings, MonitorGroupEntriesBehaviour monitorGroupEntries,
         OutputLevelBehaviour outputLevel);
+    // The subscription holds this object's address: built in place, it never moves.
+    StandardInterfaceModeBehaviour(const StandardInterfaceModeBehaviour&) = delete;
+    StandardInterfaceModeBehaviour& operator=(const StandardInterfaceModeBehaviour&) = delete;
 
     // Fails with "Device does not support interface mode" on a device without the mode.
     Result<ValueWithOptions<InterfaceModeType>> get(const Context& context) const;
@@ -41,6 +46,7 @@ private:
     ClearRoutingBehaviour clearRoutings;
     MonitorGroupEntriesBehaviour monitorGroupEntries;
     OutputLevelBehaviour outputLevel;
+    utils::Subscription subscription;
 };
 
 } // namespace vov::kdp

@@ -11,6 +11,8 @@
 #include "kdp/NvmSegmentFacade.h"
 #include "pal/Device.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <unordered_map>
 #include <utility>
@@ -59,19 +61,19 @@ public:
         SourceOrDestinationId channel, const std::string& control) const override;
     std::vector<SourceOrDestinationId> getChannelsWhichHaveControl(const std::string& control) const override;
 
-    void subscribeToAppspaceMember(const std::string& member, AppspaceMemberCallback callback) override
+    utils::Subscription subscribeToAppspaceMember(const std::string& member, AppspaceMemberCallback callback) override
     {
-        memberSubscribers[member].push_back(std::move(callback));
+        return subscriptions->add(subscriptions->members[member], std::move(callback));
     }
 
-    void subscribeToClockSource(ClockSourceCallback callback) override
+    utils::Subscription subscribeToClockSource(ClockSourceCallback callback) override
     {
-        clockSourceSubscribers.push_back(std::move(callback));
+        return subscriptions->add(subscriptions->clockSource, std::move(callback));
     }
 
-    void subscribeToChannelControl(const std::string& control, ChannelControlCallback callback) override
+    utils::Subscription subscribeToChannelControl(const std::string& control, ChannelControlCallback callback) override
     {
-        controlSubscribers[control].push_back(std::move(callback));
+        return subscriptions->add(subscriptions->controls[control], std::move(callback));
     }
 
     void onAppSpaceMemberChanged(
@@ -82,18 +84,107 @@ public:
     ChangeBroadcasterWrapper& getWrapper() noexcept { return wrapper; }
 
 private:
-    // A subscriber may subscribe again while it is being called: a deque keeps the callback that
-    // runs where it is, and a walk by position calls only those that were there when it began.
-    template <typename Callback>
-    using Subscribers = std::deque<Callback>;
-
-    template <typename Callback, typename Record>
-    static void callEach(const Subscribers<Callback>& subscribers, Context& owner, const Record& record)
+    // The subscribers of every kind, shared with their tokens: a token that outlives the context
+    // finds it gone and does nothing.
+    //
+    // A subscriber may subscribe again, or drop a token, while it is being called: a deque keeps
+    // the callback that runs where it is, a walk by position calls only those that were there when
+    // it began, and a token dropped during a report only marks its entry, which goes once the
+    // outermost report is over.
+    class Subscriptions : public std::enable_shared_from_this<Subscriptions>
     {
-        const auto count = subscribers.size();
-        for (std::size_t i = 0; i < count; ++i)
-            subscribers[i](owner, record);
-    }
+    public:
+        template <typename Callback>
+        struct Entry
+        {
+            std::uint64_t id;
+            Callback callback;
+            bool isActive = true;
+        };
+
+        template <typename Callback>
+        using List = std::deque<Entry<Callback>>;
+
+        // The list must live as long as this object: map values are never erased.
+        template <typename Callback>
+        utils::Subscription add(List<Callback>& list, Callback callback)
+        {
+            const auto id = nextId++;
+            list.push_back(Entry<Callback> { id, std::move(callback) });
+            return utils::Subscription(
+                [weak = weak_from_this(), &list, id]
+                {
+                    if (const auto strong = weak.lock())
+                        strong->cancel(list, id);
+                });
+        }
+
+        // Calls every active entry with a record the function makes for it.
+        template <typename Callback, typename MakeRecord>
+        void callEach(const List<Callback>& list, Context& owner, MakeRecord makeRecord)
+        {
+            const Report report(*this);
+            const auto count = list.size();
+            for (std::size_t i = 0; i < count; ++i)
+                if (list[i].isActive)
+                    list[i].callback(owner, makeRecord());
+        }
+
+        std::unordered_map<std::string, List<AppspaceMemberCallback>> members;
+        List<ClockSourceCallback> clockSource;
+        std::unordered_map<std::string, List<ChannelControlCallback>> controls;
+
+    private:
+        class Report
+        {
+        public:
+            explicit Report(Subscriptions& s)
+                : subscriptions(s)
+            {
+                ++subscriptions.reportDepth;
+            }
+            ~Report()
+            {
+                if (--subscriptions.reportDepth == 0 && subscriptions.hasCancelled)
+                    subscriptions.eraseCancelled();
+            }
+            Report(const Report&) = delete;
+            Report& operator=(const Report&) = delete;
+
+        private:
+            Subscriptions& subscriptions;
+        };
+
+        template <typename Callback>
+        void cancel(List<Callback>& list, std::uint64_t id)
+        {
+            const auto entry = std::find_if(list.begin(), list.end(), [id](const auto& e) { return e.id == id; });
+            if (entry == list.end())
+                return;
+            if (reportDepth == 0)
+                list.erase(entry);
+            else
+            {
+                entry->isActive = false;
+                hasCancelled = true;
+            }
+        }
+
+        void eraseCancelled()
+        {
+            const auto isCancelled = [](const auto& entry) { return ! entry.isActive; };
+            for (auto& [name, list] : members)
+                std::erase_if(list, isCancelled);
+            std::erase_if(clockSource, isCancelled);
+            for (auto& [name, list] : controls)
+                std::erase_if(list, isCancelled);
+            hasCancelled = false;
+        }
+
+        std::uint64_t nextId = 1;
+        int reportDepth = 0;
+        bool hasCancelled = false;
+    };
 
     void callControlSubscribers(
         const ::kdp::appspace::Member& member, const ValueChange& change, const std::vector<int>& indices);
@@ -112,9 +203,7 @@ private:
     // walks it in this order, so several channels on one field hear it in this order too.
     std::map<SourceOrDestinationId, ::kdp::metadata::ControlMap> controlMap;
     ChangeBroadcasterWrapper wrapper;
-    std::unordered_map<std::string, Subscribers<AppspaceMemberCallback>> memberSubscribers;
-    Subscribers<ClockSourceCallback> clockSourceSubscribers;
-    std::unordered_map<std::string, Subscribers<ChannelControlCallback>> controlSubscribers;
+    std::shared_ptr<Subscriptions> subscriptions = std::make_shared<Subscriptions>();
 };
 
 namespace
@@ -147,8 +236,8 @@ KdpContext::Impl::Impl(Context& owner, Pal::Device& device, std::shared_ptr<::kd
     , controlMap(mergeControlMaps(description))
     , wrapper(broadcaster)
 {
-    memberSubscribers.max_load_factor(1.0f);
-    controlSubscribers.max_load_factor(1.0f);
+    subscriptions->members.max_load_factor(1.0f);
+    subscriptions->controls.max_load_factor(1.0f);
     // Last: from here on every change the app space reports reaches this context.
     sharedAppSpace->addListener(*this);
 }
@@ -191,16 +280,12 @@ std::vector<SourceOrDestinationId> KdpContext::Impl::getChannelsWhichHaveControl
 void KdpContext::Impl::onAppSpaceMemberChanged(
     const ::kdp::appspace::Member& member, const ValueChange& change, const std::vector<int>& indices)
 {
-    if (const auto found = memberSubscribers.find(member.name); found != memberSubscribers.end())
+    if (const auto found = subscriptions->members.find(member.name); found != subscriptions->members.end())
     {
         // By reference, not through the iterator: a subscription made meanwhile may rehash the table.
         const auto& subscribers = found->second;
-        const auto count = subscribers.size();
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const AppspaceMemberChanged record { member.name, indices, change.newValue(), change.oldValue() };
-            subscribers[i](owner, record);
-        }
+        subscriptions->callEach(subscribers, owner,
+            [&] { return AppspaceMemberChanged { member.name, indices, change.newValue(), change.oldValue() }; });
     }
     callControlSubscribers(member, change, indices);
 }
@@ -218,17 +303,18 @@ void KdpContext::Impl::callControlSubscribers(
         {
             if (field.member != member.name || field.index != indices.front())
                 continue;
-            const auto subscribers = controlSubscribers.find(control);
-            if (subscribers == controlSubscribers.end())
+            const auto subscribers = subscriptions->controls.find(control);
+            if (subscribers == subscriptions->controls.end())
                 continue;
-            callEach(subscribers->second, owner, ChannelControlChanged { channel, control, change.newValue() });
+            subscriptions->callEach(subscribers->second, owner,
+                [&] { return ChannelControlChanged { channel, control, change.newValue() }; });
         }
     }
 }
 
 void KdpContext::Impl::callClockSourceSubscribers()
 {
-    callEach(clockSourceSubscribers, owner, ClockSourceChanged {});
+    subscriptions->callEach(subscriptions->clockSource, owner, [] { return ClockSourceChanged {}; });
 }
 
 KdpContext::KdpContext(Pal::Device& device, std::shared_ptr<::kdp::AppSpace> appSpace,

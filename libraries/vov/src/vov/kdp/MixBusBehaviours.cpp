@@ -153,7 +153,7 @@ StandardMixBusBehaviour<Setting>::StandardMixBusBehaviour(
     , routing(std::move(routing))
     , splitToMono(splitToMono)
 {
-    context.device().subscribeToAppspaceMember(*this, appSpaceMember::mixBusStates);
+    subscription = context.device().subscribeToAppspaceMember(*this, appSpaceMember::mixBusStates);
 }
 
 template <typename Setting>
@@ -183,7 +183,7 @@ template class StandardMixBusBehaviour<mixBusSetting::Mute>;
 
 StandardMixerSplitToMonoBehaviour::StandardMixerSplitToMonoBehaviour(Context& context)
 {
-    context.device().subscribeToChannelControl(*this, mixerSplitToMonoControl);
+    subscription = context.device().subscribeToChannelControl(*this, mixerSplitToMonoControl);
 }
 
 Result<void> StandardMixerSplitToMonoBehaviour::set(Context& context, SourceId source, bool split)

@@ -16,6 +16,7 @@
 #include "vov/t4gmixer/ChannelParams.h"
 
 #include "utils/Level.h"
+#include "utils/Subscription.h"
 
 #include <cstdint>
 #include <functional>
@@ -80,6 +81,7 @@ private:
     Pal::Device& device;
     RoutingBehaviour routing;
     MixerSplitToMonoBehaviour& splitToMono;
+    utils::Subscription subscription;
 };
 
 // Each setting: its value type, its change of both bus elements, its reading, and the callback it
@@ -119,6 +121,9 @@ public:
     Result<void> set(Context& context, SourceId source, bool split);
     Result<bool> get(const Context& context, SourceId source) const;
     void notify(Context& context, const Context::Device::ChannelControlChanged& change);
+
+private:
+    utils::Subscription subscription;
 };
 
 struct MixerBehaviours

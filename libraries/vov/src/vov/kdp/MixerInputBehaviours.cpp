@@ -225,7 +225,7 @@ StandardMixerChannelBehaviour<Setting>::StandardMixerChannelBehaviour(
     , routing(std::move(routing))
     , splitToMono(splitToMono)
 {
-    context.device().subscribeToAppspaceMember(*this, appSpaceMember::mixerState);
+    subscription = context.device().subscribeToAppspaceMember(*this, appSpaceMember::mixerState);
 }
 
 template <typename Setting>
@@ -258,7 +258,7 @@ template class StandardMixerChannelBehaviour<mixerSetting::Solo>;
 StandardMixerEffectiveMuteBehaviour::StandardMixerEffectiveMuteBehaviour(Context& context, RoutingBehaviour routing)
     : routing(std::move(routing))
 {
-    context.device().subscribeToAppspaceMember(*this, appSpaceMember::mixerState);
+    subscription = context.device().subscribeToAppspaceMember(*this, appSpaceMember::mixerState);
 }
 
 Result<bool> StandardMixerEffectiveMuteBehaviour::get(const Context& context, MixId mix, SourceId source) const

@@ -19,6 +19,7 @@
 #include "vov/t4gmixer/ChannelParams.h"
 
 #include "utils/Level.h"
+#include "utils/Subscription.h"
 
 #include <functional>
 #include <vector>
@@ -76,6 +77,7 @@ private:
     Pal::Device& device;
     RoutingBehaviour routing;
     MixerSplitToMonoBehaviour& splitToMono;
+    utils::Subscription subscription;
 };
 
 // Each setting: its value type, its change of the row at one input, its reading of one
@@ -120,6 +122,7 @@ public:
 
 private:
     RoutingBehaviour routing;
+    utils::Subscription subscription;
 };
 
 // Writes many inputs of one mix in one go. The caller's mutes, solos and effective mutes are

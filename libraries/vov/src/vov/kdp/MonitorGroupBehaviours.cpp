@@ -83,7 +83,7 @@ std::unordered_set<MonitorGroup> getAvailableMonitorGroups(const ::kdp::AppSpace
 
 StandardActiveMonitorGroupBehaviour::StandardActiveMonitorGroupBehaviour(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, activeGroupMember);
+    subscription = context.device().subscribeToAppspaceMember(*this, activeGroupMember);
 }
 
 Result<MonitorGroup> StandardActiveMonitorGroupBehaviour::get(const Context& context) const

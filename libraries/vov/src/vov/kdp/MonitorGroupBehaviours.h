@@ -17,6 +17,8 @@
 #include "vov/kdp/MonitorGroupIndexMap.h"
 #include "vov/kdp/OutputGroupEntry.h"
 
+#include "utils/Subscription.h"
+
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -41,10 +43,16 @@ class StandardActiveMonitorGroupBehaviour
 {
 public:
     explicit StandardActiveMonitorGroupBehaviour(Context& context);
+    // The subscription holds this object's address: built in place, it never moves.
+    StandardActiveMonitorGroupBehaviour(const StandardActiveMonitorGroupBehaviour&) = delete;
+    StandardActiveMonitorGroupBehaviour& operator=(const StandardActiveMonitorGroupBehaviour&) = delete;
 
     Result<MonitorGroup> get(const Context& context) const;
     Result<void> set(Context& context, MonitorGroup group);
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    utils::Subscription subscription;
 };
 
 class StandardMonitorGroupEntriesBehaviour

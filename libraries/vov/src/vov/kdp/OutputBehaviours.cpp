@@ -89,7 +89,7 @@ std::int32_t outputLevelToStoredDecibels(const utils::Level& level)
 
 StandardMainOutputLevelBehaviour::StandardMainOutputLevelBehaviour(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, mainOutputLevelMember);
+    subscription = context.device().subscribeToAppspaceMember(*this, mainOutputLevelMember);
 }
 
 Result<utils::Level> StandardMainOutputLevelBehaviour::get(const Context& context) const
@@ -114,7 +114,7 @@ void StandardMainOutputLevelBehaviour::notify(Context& context, const Context::D
 
 StandardOutputLevelBehaviour::StandardOutputLevelBehaviour(Context& context)
 {
-    context.device().subscribeToChannelControl(*this, levelControl);
+    subscription = context.device().subscribeToChannelControl(*this, levelControl);
 }
 
 Result<utils::Level> StandardOutputLevelBehaviour::get(const Context& context, DestinationId destination) const
@@ -135,7 +135,7 @@ void StandardOutputLevelBehaviour::notify(Context& context, const Context::Devic
 
 StandardOutputSplitToMonoBehaviour::StandardOutputSplitToMonoBehaviour(Context& context)
 {
-    context.device().subscribeToChannelControl(*this, splitToMonoControl);
+    subscription = context.device().subscribeToChannelControl(*this, splitToMonoControl);
 }
 
 Result<bool> StandardOutputSplitToMonoBehaviour::get(const Context& context, DestinationId destination) const
@@ -157,7 +157,7 @@ void StandardOutputSplitToMonoBehaviour::notify(Context& context, const Context:
 
 StandardTalkbackDestinationsBehaviour::StandardTalkbackDestinationsBehaviour(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, talkbackDestinationsMember);
+    subscription = context.device().subscribeToAppspaceMember(*this, talkbackDestinationsMember);
 }
 
 Result<std::vector<MixId>> StandardTalkbackDestinationsBehaviour::get(const Context& context) const
@@ -192,7 +192,7 @@ void StandardTalkbackDestinationsBehaviour::notify(
 
 StandardTalkbackSourceLevelBehaviour::StandardTalkbackSourceLevelBehaviour(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, talkbackSourceLevelMember);
+    subscription = context.device().subscribeToAppspaceMember(*this, talkbackSourceLevelMember);
 }
 
 Result<ValueWithRange<utils::Level>> StandardTalkbackSourceLevelBehaviour::get(const Context& context) const

@@ -16,6 +16,7 @@
 #include "vov/kdp/PropertyBehaviour.h"
 
 #include "utils/Level.h"
+#include "utils/Subscription.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,10 +29,16 @@ class StandardMainOutputLevelBehaviour
 {
 public:
     explicit StandardMainOutputLevelBehaviour(Context& context);
+    // The subscription holds this object's address: built in place, it never moves.
+    StandardMainOutputLevelBehaviour(const StandardMainOutputLevelBehaviour&) = delete;
+    StandardMainOutputLevelBehaviour& operator=(const StandardMainOutputLevelBehaviour&) = delete;
 
     Result<utils::Level> get(const Context& context) const;
     Result<void> set(Context& context, const utils::Level& level);
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    utils::Subscription subscription;
 };
 
 // The "level" control of an output: -127 to 0 dB.
@@ -39,10 +46,16 @@ class StandardOutputLevelBehaviour
 {
 public:
     explicit StandardOutputLevelBehaviour(Context& context);
+    // The subscription holds this object's address: built in place, it never moves.
+    StandardOutputLevelBehaviour(const StandardOutputLevelBehaviour&) = delete;
+    StandardOutputLevelBehaviour& operator=(const StandardOutputLevelBehaviour&) = delete;
 
     Result<utils::Level> get(const Context& context, DestinationId destination) const;
     Result<void> set(Context& context, DestinationId destination, const utils::Level& level);
     void notify(Context& context, const Context::Device::ChannelControlChanged& change);
+
+private:
+    utils::Subscription subscription;
 };
 
 // The "split-to-mono" control of an output; kept in the device's flash.
@@ -50,10 +63,16 @@ class StandardOutputSplitToMonoBehaviour
 {
 public:
     explicit StandardOutputSplitToMonoBehaviour(Context& context);
+    // The subscription holds this object's address: built in place, it never moves.
+    StandardOutputSplitToMonoBehaviour(const StandardOutputSplitToMonoBehaviour&) = delete;
+    StandardOutputSplitToMonoBehaviour& operator=(const StandardOutputSplitToMonoBehaviour&) = delete;
 
     Result<bool> get(const Context& context, DestinationId destination) const;
     Result<void> set(Context& context, DestinationId destination, bool splitToMono);
     void notify(Context& context, const Context::Device::ChannelControlChanged& change);
+
+private:
+    utils::Subscription subscription;
 };
 
 // "talkbackOutputMap"; kept in the device's flash.
@@ -61,11 +80,17 @@ class StandardTalkbackDestinationsBehaviour
 {
 public:
     explicit StandardTalkbackDestinationsBehaviour(Context& context);
+    // The subscription holds this object's address: built in place, it never moves.
+    StandardTalkbackDestinationsBehaviour(const StandardTalkbackDestinationsBehaviour&) = delete;
+    StandardTalkbackDestinationsBehaviour& operator=(const StandardTalkbackDestinationsBehaviour&) = delete;
 
     Result<std::vector<MixId>> get(const Context& context) const;
     // An empty list routes talkback nowhere. A mix that cannot be set writes nothing.
     Result<void> set(Context& context, const std::vector<MixId>& mixes);
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    utils::Subscription subscription;
 };
 
 // "talkbackMixSourceOffset": the attenuation, 0 (full level) to 127 dB.
@@ -73,10 +98,16 @@ class StandardTalkbackSourceLevelBehaviour
 {
 public:
     explicit StandardTalkbackSourceLevelBehaviour(Context& context);
+    // The subscription holds this object's address: built in place, it never moves.
+    StandardTalkbackSourceLevelBehaviour(const StandardTalkbackSourceLevelBehaviour&) = delete;
+    StandardTalkbackSourceLevelBehaviour& operator=(const StandardTalkbackSourceLevelBehaviour&) = delete;
 
     Result<ValueWithRange<utils::Level>> get(const Context& context) const;
     Result<void> set(Context& context, const utils::Level& level);
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    utils::Subscription subscription;
 };
 
 // Whole decibels the way the two level controls store them, clamped to -127 to 0.

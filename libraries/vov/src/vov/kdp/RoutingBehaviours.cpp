@@ -207,7 +207,7 @@ DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour::DynamicAndStaticRo
     , supportedModes(std::move(supportedModes))
 {
     for (const auto* member : audioConfigMembers)
-        context.device().subscribeToAppspaceMember(*this, member);
+        subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, member));
 }
 
 void DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour::notify(

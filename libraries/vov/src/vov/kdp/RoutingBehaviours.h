@@ -20,6 +20,7 @@
 
 #include "utils/Hertz.h"
 #include "utils/LazyMap.h"
+#include "utils/Subscription.h"
 
 #include <memory>
 #include <vector>
@@ -121,6 +122,9 @@ public:
     DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour(Context& context,
         std::shared_ptr<DynamicAndStaticRoutingBehavioursState> state, DigitalIoModeBehaviour digitalIoMode,
         std::vector<DigitalIoMode> supportedModes);
+    // The subscriptions hold this object's address: built in place, it never moves.
+    DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour(const DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour&) = delete;
+    DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour& operator=(const DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour&) = delete;
 
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
 
@@ -128,6 +132,7 @@ private:
     DynamicAndStaticClearRoutingAtSampleRateBandBehaviour clear;
     DigitalIoModeBehaviour digitalIoMode;
     std::vector<DigitalIoMode> supportedModes;
+    std::vector<utils::Subscription> subscriptions;
 };
 
 RoutingBehaviours makeDynamicAndStaticRoutingBehaviours(SampleRateBehaviour sampleRate, RouterToRoutingsAdapter adapter);

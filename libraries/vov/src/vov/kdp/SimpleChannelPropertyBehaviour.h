@@ -14,6 +14,7 @@
 #include "vov/kdp/PropertyBehaviour.h"
 
 #include "utils/Error.h"
+#include "utils/Subscription.h"
 
 #include <functional>
 #include <string>
@@ -39,7 +40,7 @@ public:
         , saveToFlash(saveToFlash)
     {
         if (this->callback)
-            context.device().subscribeToChannelControl(*this, this->control);
+            subscription = context.device().subscribeToChannelControl(*this, this->control);
     }
 
     // Reports through the listener's own operation, such as onPadChanged; a null one reports
@@ -95,6 +96,7 @@ private:
     std::string control;
     Callback callback;
     SaveToFlash saveToFlash;
+    utils::Subscription subscription;
 };
 
 } // namespace vov::kdp

@@ -13,6 +13,7 @@
 
 #include "kdp/AppSpace.h"
 #include "utils/Error.h"
+#include "utils/Subscription.h"
 
 #include <functional>
 #include <string>
@@ -36,7 +37,7 @@ public:
         , saveToFlash(saveToFlash)
     {
         if (this->callback)
-            context.device().subscribeToAppspaceMember(*this, this->member);
+            subscription = context.device().subscribeToAppspaceMember(*this, this->member);
     }
 
     // The subscription holds this object's address.
@@ -73,6 +74,7 @@ private:
     std::string member;
     Callback callback;
     SaveToFlash saveToFlash;
+    utils::Subscription subscription;
 };
 
 } // namespace vov::kdp
