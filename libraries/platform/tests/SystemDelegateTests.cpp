@@ -1,4 +1,3 @@
-#include "pal/DeviceDelegate.h"
 #include "pal/SystemDelegate.h"
 
 #include <gtest/gtest.h>
@@ -19,22 +18,6 @@ TEST(SystemDelegate, DefaultsAcceptUsbAndFilterProducts)
         { 0x4DFF, false }, { 0x4E00, true }, { 0x4FFF, true }, { 0x0000, false }, { 0x8000, true } };
     for (const auto& c : cases)
         EXPECT_EQ(delegate.supportsUsbDevice(c.productId), c.supported) << std::hex << c.productId;
-
-    delegate.deviceAdded(nullptr);
-    delegate.deviceRemoved(nullptr);
-}
-
-TEST(DeviceDelegate, EveryEventHasAnEmptyDefault)
-{
-    Pal::DeviceDelegate delegate;
-    delegate.mount();
-    delegate.unmount();
-    delegate.firmwareProgress(50, Pal::DeviceDelegate::FirmwareOperation::program);
-    delegate.sampleRateChanged();
-    delegate.clockSourceChanged();
-    delegate.clockLockChanged();
-    delegate.bufferSizeChanged();
-    delegate.userDcpReceived(0x00200000);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "vov/kdp/ChangeBroadcasterWrapper.h"
 #include "vov/kdp/Context.h"
 
+#include "OperationSamples.h"
 #include "TestDevice.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -76,6 +79,60 @@ TEST_F(BroadcasterWrapper, AnEmptyBroadcasterDropsReports)
     testdevice::drain(device->getTaskSequencer());
 
     EXPECT_EQ(listener.heard, (Heard { "pad 1 true" }));
+}
+
+// Records which callback was reached.
+struct CallbackRecorder : vov::DeviceListener
+{
+#define RECORD_CALLBACK(name, parameterTypes)                                                                          \
+    void name(VOV_PARAMETER_TYPES(parameterTypes)) override                                                            \
+    {                                                                                                                  \
+        called.emplace_back(#name);                                                                                    \
+    }
+    VOV_DEVICE_LISTENER_CALLBACKS(RECORD_CALLBACK)
+#undef RECORD_CALLBACK
+
+    std::vector<std::string_view> called;
+};
+
+TEST(BroadcasterWrapperCallbacks, EveryCallbackReachesTheListenersOwnCallbackInSlotOrder)
+{
+    const auto device = std::make_shared<TestDevice>();
+    CallbackRecorder recorder;
+    device->addListener(recorder);
+    vov::kdp::ChangeBroadcasterWrapper wrapper { vov::KdpDevice::ChangeBroadcaster(device.get()) };
+
+    vov::DeviceListener& reporter = wrapper;
+#define CALL_CALLBACK(name, parameterTypes)                                                                            \
+    samples::callWithSamples<vov::DeviceListener>(reporter, &vov::DeviceListener::name);
+    VOV_DEVICE_LISTENER_CALLBACKS(CALL_CALLBACK)
+#undef CALL_CALLBACK
+    testdevice::drain(device->getTaskSequencer());
+    device->removeListener(recorder);
+
+    EXPECT_EQ(recorder.called,
+        std::vector<std::string_view>(
+            vov::deviceListenerCallbackNames.begin(), vov::deviceListenerCallbackNames.end()));
+}
+
+TEST_F(BroadcasterWrapper, KeepsArgumentsAndTheirOrder)
+{
+    struct MixerLevels : vov::DeviceListener
+    {
+        void onMixerLevelChanged(vov::MixId mix, vov::SourceId source, const utils::Level& level) override
+        {
+            heard = { mix.value(), source.value(), level.toGain() };
+        }
+        std::tuple<int, int, float> heard {};
+    };
+    MixerLevels levels;
+    device->addListener(levels);
+    static_cast<vov::DeviceListener&>(wrapper).onMixerLevelChanged(
+        vov::MixId { 2 }, vov::SourceId { 5 }, utils::Level { 0.25f });
+    testdevice::drain(device->getTaskSequencer());
+    device->removeListener(levels);
+
+    EXPECT_EQ(levels.heard, std::make_tuple(2, 5, 0.25f));
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "vov/DeviceInterface.h"
-#include "vov/DeviceListener.h"
 
 #include "OperationSamples.h"
 
@@ -45,20 +44,6 @@ struct BareDevice : vov::DeviceInterface<R>
 {
 };
 
-// Forwards every operation, the way a device handle passes each call on to its implementation.
-struct ForwardingDevice : vov::DeviceInterface<vov::Result>
-{
-#define FORWARD_OPERATION(name, constness, parameterTypes, ...)                                                        \
-    vov::Result<__VA_ARGS__> name(VOV_NAMED_PARAMETERS(parameterTypes)) constness override                             \
-    {                                                                                                                  \
-        return target.name(VOV_ARGUMENT_NAMES(parameterTypes));                                                        \
-    }
-    VOV_DEVICE_OPERATIONS(FORWARD_OPERATION)
-#undef FORWARD_OPERATION
-
-    BareDevice<vov::Result> target;
-};
-
 template <template <typename> class R>
 std::vector<std::pair<std::string_view, std::string>> callEveryOperation(vov::DeviceInterface<R>& device)
 {
@@ -94,12 +79,6 @@ TEST(DeviceInterface, EveryDefaultOfAnotherResultFormIsReadyWithTheSameError)
     expectEveryMessageIsTheOperationName(callEveryOperation<ReadyResult>(device));
 }
 
-TEST(DeviceInterface, ForwardedOperationsReachTheSameOperation)
-{
-    ForwardingDevice device;
-    expectEveryMessageIsTheOperationName(callEveryOperation<vov::Result>(device));
-}
-
 TEST(DeviceInterface, DefaultErrorIsNotImplementedAndNewOnEveryCall)
 {
     BareDevice<vov::Result> device;
@@ -125,81 +104,6 @@ TEST(DeviceInterface, AnImplementationOverridesOnlyWhatItHas)
     ASSERT_TRUE(interface.getInputs().has_value());
     EXPECT_EQ(interface.getInputs()->at(0).getName(), "Analogue 1");
     EXPECT_EQ(interface.getOutputs().error().what(), "getOutputs");
-}
-
-// Records which callback was reached.
-struct RecordingListener : vov::DeviceListener
-{
-#define RECORD_CALLBACK(name, parameterTypes)                                                                          \
-    void name(VOV_PARAMETER_TYPES(parameterTypes)) override                                                            \
-    {                                                                                                                  \
-        called.emplace_back(#name);                                                                                    \
-    }
-    VOV_DEVICE_LISTENER_CALLBACKS(RECORD_CALLBACK)
-#undef RECORD_CALLBACK
-
-    std::vector<std::string_view> called;
-};
-
-// Passes every callback on, the way the change notification path forwards them.
-struct ForwardingListener : vov::DeviceListener
-{
-    explicit ForwardingListener(vov::DeviceListener& target)
-        : target(target)
-    {
-    }
-
-#define FORWARD_CALLBACK(name, parameterTypes)                                                                         \
-    void name(VOV_NAMED_PARAMETERS(parameterTypes)) override                                                           \
-    {                                                                                                                  \
-        target.name(VOV_ARGUMENT_NAMES(parameterTypes));                                                               \
-    }
-    VOV_DEVICE_LISTENER_CALLBACKS(FORWARD_CALLBACK)
-#undef FORWARD_CALLBACK
-
-    vov::DeviceListener& target;
-};
-
-template <typename Listener>
-void callEveryCallback(Listener& listener)
-{
-    vov::DeviceListener& base = listener;
-#define CALL_CALLBACK(name, parameterTypes) callWithSamples<vov::DeviceListener>(base, &vov::DeviceListener::name);
-    VOV_DEVICE_LISTENER_CALLBACKS(CALL_CALLBACK)
-#undef CALL_CALLBACK
-}
-
-TEST(DeviceListener, EveryCallbackReachesItsOverrideInSlotOrder)
-{
-    RecordingListener recording;
-    ForwardingListener listener { recording };
-    callEveryCallback(listener);
-    EXPECT_EQ(recording.called,
-        std::vector<std::string_view>(
-            vov::deviceListenerCallbackNames.begin(), vov::deviceListenerCallbackNames.end()));
-}
-
-TEST(DeviceListener, DefaultsIgnoreEveryNotification)
-{
-    vov::DeviceListener listener;
-    callEveryCallback(listener);
-}
-
-TEST(DeviceListener, ForwardingKeepsArgumentsAndTheirOrder)
-{
-    struct MixerLevels : vov::DeviceListener
-    {
-        void onMixerLevelChanged(vov::MixId mix, vov::SourceId source, const utils::Level& level) override
-        {
-            heard = { mix.value(), source.value(), level.toGain() };
-        }
-        std::tuple<int, int, float> heard {};
-    };
-    MixerLevels levels;
-    ForwardingListener forwarder { levels };
-    static_cast<vov::DeviceListener&>(forwarder).onMixerLevelChanged(
-        vov::MixId { 2 }, vov::SourceId { 5 }, utils::Level { 0.25f });
-    EXPECT_EQ(levels.heard, std::make_tuple(2, 5, 0.25f));
 }
 
 } // namespace
