@@ -82,16 +82,31 @@ TEST_F(DeviceBaseInitialise, RunsOnceOnly)
     EXPECT_EQ(delegate.getMountCount(), 0);
 }
 
-TEST_F(DeviceBaseInitialise, LogsEntryAndExitToTheSystemLog)
+// The exit line comes however initialisation ends, also when it throws.
+TEST_F(DeviceBaseInitialise, LogsEntryAndExitAtDebugLevelAlsoWhenItFails)
 {
-    testsupport::SystemLogCapture capture;
-    start();
-    std::vector<std::string> messages;
-    for (const auto& line : capture.lines())
-        messages.push_back(line.message);
-    EXPECT_EQ(messages,
-        (std::vector<std::string> {
-            R"x(VRB:"++ DeviceBase::initialise()")x", R"x(VRB:"-- DeviceBase::initialise()")x" }));
+    const auto logged = [](const testsupport::LogCapture& capture)
+    {
+        std::vector<std::string> lines;
+        for (const auto& record : capture.records())
+        {
+            EXPECT_EQ(record.level, utils::log::Level::debug);
+            EXPECT_EQ(record.category, "Pal");
+            lines.push_back(record.message);
+        }
+        return lines;
+    };
+    const std::vector<std::string> entryAndExit {
+        R"x(VRB:"++ DeviceBase::initialise()")x", R"x(VRB:"-- DeviceBase::initialise()")x" };
+
+    {
+        testsupport::LogCapture capture;
+        start();
+        EXPECT_EQ(logged(capture), entryAndExit);
+    }
+    testsupport::LogCapture capture;
+    EXPECT_EQ(runtimeErrorOf([&] { device->initialise(); }), "Trying to re-initialise a device");
+    EXPECT_EQ(logged(capture), entryAndExit);
 }
 
 TEST_F(DeviceBaseInitialise, CategoryQueryFailuresReadAsUnsupported)
@@ -99,15 +114,18 @@ TEST_F(DeviceBaseInitialise, CategoryQueryFailuresReadAsUnsupported)
     emulator->injectFault(Fault::status(5).on(dcp::category::system, dcp::systemCommand::isCategorySupported).after(2));
     emulator->injectFault(
         Fault::exception("cable pulled").on(dcp::category::system, dcp::systemCommand::isCategorySupported).after(3));
-    testing::internal::CaptureStderr();
+    testsupport::LogCapture capture;
     start();
-    const auto stderrText = testing::internal::GetCapturedStderr();
 
     EXPECT_TRUE(device->peakIsSupported());
     EXPECT_TRUE(device->mixerIsSupported());
     EXPECT_FALSE(device->routerIsSupported()); // status 5
     EXPECT_FALSE(device->isNvmSupported()); // exception
-    EXPECT_EQ(stderrText, "Error requesting whether device supports NVM: cable pulled\n");
+    std::vector<std::string> errors;
+    for (const auto& record : capture.records())
+        if (record.level == utils::log::Level::error)
+            errors.push_back(record.message);
+    EXPECT_EQ(errors, (std::vector<std::string> { R"x(ERR:"Error requesting whether device supports NVM: cable pulled")x" }));
 }
 
 TEST_F(DeviceBaseInitialise, RefusedCapabilityReads)

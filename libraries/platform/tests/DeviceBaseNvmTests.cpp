@@ -294,10 +294,10 @@ TEST_F(DeviceBaseSerialNumber, ReadFromTheHeadOfAppEnv)
 
 TEST_F(DeviceBaseSerialNumber, MismatchWithTheSystemSerialIsLogged)
 {
-    testsupport::SystemLogCapture capture;
+    testsupport::LogCapture capture;
     start();
     EXPECT_EQ(device->getSerialNumber(), "KV1234567");
-    const auto lines = capture.lines();
+    const auto lines = capture.records();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().message, R"x(ERR:"!!!usbSerial(7654321) != nvmSerial(KV1234567)")x");
 }

@@ -212,7 +212,7 @@ TEST_F(DiceDriverTest, NotificationWithAnOldGenerationIsIgnored)
 
 TEST_F(DiceDriverTest, DevicesFollowTheBusConfiguration)
 {
-    testsupport::SystemLogCapture log;
+    testsupport::LogCapture log;
     addBusDevice(*driver, 0xA, 2);
     addBusDevice(*driver, 0xB, 2);
     auto root = makeRoot(driver);
@@ -238,7 +238,7 @@ TEST_F(DiceDriverTest, DevicesFollowTheBusConfiguration)
     char expected[64];
     std::snprintf(expected, sizeof(expected), "INF:\"Removing device: @%p\"", static_cast<const void*>(b.get()));
     bool logged = false;
-    for (const auto& line : log.lines())
+    for (const auto& line : log.records())
         logged |= line.message == expected;
     EXPECT_TRUE(logged) << expected;
 }
@@ -275,7 +275,7 @@ TEST_F(DiceDriverTest, WhichDevicesAreAnnounced)
 
 TEST_F(DiceDriverTest, DeviceThatCannotBeAddedIsWithdrawn)
 {
-    testsupport::SystemLogCapture log;
+    testsupport::LogCapture log;
     addBusDevice(*driver, 0xA, 2);
     system.onAdded = [] { throw std::runtime_error("no room"); };
     auto root = makeRoot(driver);
@@ -283,7 +283,7 @@ TEST_F(DiceDriverTest, DeviceThatCannotBeAddedIsWithdrawn)
     EXPECT_TRUE(root->getDevices().empty());
     EXPECT_THAT(events.texts(), ElementsAre("added", "removed"));
     bool logged = false;
-    for (const auto& line : log.lines())
+    for (const auto& line : log.records())
         logged |= line.message.starts_with("ERR:\"Error creating device: @");
     EXPECT_TRUE(logged);
 }

@@ -112,12 +112,12 @@ TEST_F(SystemTest, TransportFailureIsTheSystemsError)
 
 TEST_F(SystemTest, ShutdownOnlyWarns)
 {
-    testsupport::SystemLogCapture log;
+    testsupport::LogCapture log;
     auto system = Pal::System::createSystem(&delegate, builder());
     system->shutdown();
     EXPECT_THAT(journal, testing::Not(testing::Contains("shutdown pcie")));
     bool warned = false;
-    for (const auto& line : log.lines())
+    for (const auto& line : log.records())
         warned |= line.message
             == "WRN:\"Pal::System::shutdown() is deprecated and may be removed in a future version, instead "
                "the system will shutdown by itself once all references to it are dropped\"";

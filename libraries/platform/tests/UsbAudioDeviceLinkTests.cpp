@@ -133,14 +133,14 @@ TEST_F(UsbAudioDeviceLinkTest, AudioDeviceThatAppearsDuringTheWaitIsFound)
 
 TEST_F(UsbAudioDeviceLinkTest, AudioDeviceThatNeverAppearsLeavesTheInterfaceWorkingWithoutIt)
 {
-    testsupport::SystemLogCapture log;
+    testsupport::LogCapture log;
     auto t = timeouts();
     t.audioDeviceArrival = std::chrono::milliseconds(50);
     auto l = link("AAA111", t);
     EXPECT_NO_THROW(l->subscribeToCoreAudioDevices());
     EXPECT_EQ(l->getAudioDevice(), 0u);
     bool logged = false;
-    for (const auto& line : log.lines())
+    for (const auto& line : log.records())
         logged |= line.message == "ERR:\"Timeout waiting for Core Audio object to arrive\"";
     EXPECT_TRUE(logged);
 

@@ -90,7 +90,7 @@ TEST_F(UsbManagerTest, FailedInitialisationIsAnnouncedAndWithdrawn)
 {
     auto& busy = addInterface(describe(0x4C12, "F1"));
     bus->setClaimResult(busy.id, LIBUSB_ERROR_BUSY);
-    testsupport::SystemLogCapture log;
+    testsupport::LogCapture log;
     auto manager = makeManager();
     manager->initialise();
 
@@ -103,7 +103,7 @@ TEST_F(UsbManagerTest, FailedInitialisationIsAnnouncedAndWithdrawn)
     manager->shutdown();
     EXPECT_THAT(events.texts(), ElementsAre("added", "unmount", "removed")) << "the later removal finds nothing";
     bool logged = false;
-    for (const auto& line : log.lines())
+    for (const auto& line : log.records())
         logged |= line.message == "ERR:\"Couldn't claim the device as it is in use by another application\""
             || line.message == "ERR:\"Interface in use by another application\"";
     EXPECT_TRUE(logged);

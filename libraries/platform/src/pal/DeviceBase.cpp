@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iostream>
 #include <stdexcept>
 #include <thread>
 
@@ -117,7 +116,7 @@ std::uint32_t DeviceBase::exchange(std::uint16_t category, std::uint16_t command
 
 void DeviceBase::initialise()
 {
-    syslog::verbose("++ DeviceBase::initialise()");
+    const syslog::Trace trace("DeviceBase::initialise()");
     auto expected = State::created;
     if (! state.compare_exchange_strong(expected, State::initialising))
         fail("Trying to re-initialise a device");
@@ -152,7 +151,6 @@ void DeviceBase::initialise()
         receiver->mount();
     expected = State::initialising;
     state.compare_exchange_strong(expected, State::ready);
-    syslog::verbose("-- DeviceBase::initialise()");
 }
 
 void DeviceBase::readCategorySupport()
@@ -171,8 +169,8 @@ void DeviceBase::readCategorySupport()
         }
         catch (const std::exception& e)
         {
-            std::cerr << "Error requesting whether device supports " << dcp::getCategoryName(category) << ": "
-                      << e.what() << "\n";
+            syslog::error("Error requesting whether device supports %s: %s",
+                std::string(dcp::getCategoryName(category)).c_str(), e.what());
         }
         categorySupport[category] = supported;
     }
@@ -218,11 +216,10 @@ void DeviceBase::readNvmCapabilities()
 
 void DeviceBase::shutdown()
 {
-    syslog::verbose("++ DeviceBase::shutdown()");
+    const syslog::Trace trace("DeviceBase::shutdown()");
     if (state.exchange(State::shutDown) != State::shutDown)
         if (auto* receiver = delegate.load())
             receiver->unmount();
-    syslog::verbose("-- DeviceBase::shutdown()");
 }
 
 std::uint32_t DeviceBase::flushDcp()

@@ -91,7 +91,7 @@ void System::shutdown()
 SystemImpl::SystemImpl(SystemDelegate* delegate, const TransportBuilder& builder)
     : m_delegate(delegate)
 {
-    Pal::syslog::verbose("++ Pal::System::initialise()");
+    const Pal::syslog::Trace trace("Pal::System::initialise()");
     try
     {
         if (auto driver = createTransportManager(TransportType::pcieDriver, m_delegate, builder))
@@ -108,17 +108,15 @@ SystemImpl::SystemImpl(SystemDelegate* delegate, const TransportBuilder& builder
         throw;
     }
     m_runningStatus = running;
-    Pal::syslog::verbose("-- Pal::System::initialise()");
 }
 
 SystemImpl::~SystemImpl()
 {
-    Pal::syslog::verbose("++ Pal::System::~System()");
+    const Pal::syslog::Trace trace("Pal::System::~System()");
     for (const auto& manager : transportManagers)
         manager->shutdown();
     transportManagers.clear();
     m_runningStatus = shutDown;
-    Pal::syslog::verbose("-- Pal::System::~System()");
 }
 
 } // namespace Pal

@@ -4,55 +4,93 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <string>
+#include <utility>
 
 namespace Pal::syslog
 {
 namespace
 {
 
-// The lines belong to the layer, not to a utils::log category.
-constexpr std::string_view category = "Pal";
+// The lines belong to the layer, not to one of the layers' own categories.
+constexpr utils::log::Category category = "Pal";
 
-void write(const char* tag, const char* format, va_list args)
+using LogFunction = void (*)(utils::log::Category, utils::string::NullTerminatedStringView, utils::source_location);
+
+std::string formatArguments(const char* format, va_list args)
 {
-    const auto& writer = utils::log::getSystemLogWriter();
-    if (! writer.isEnabled(utils::log::OsLogType::defaultType))
-        return;
-
     va_list measure;
     va_copy(measure, args);
     const int length = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
     if (length < 0)
-        return;
+        return {};
 
-    std::string line(tag);
-    line += ":\"";
-    const auto start = line.size();
-    line.resize(start + static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(line.data() + start, static_cast<std::size_t>(length) + 1, format, args);
-    line.resize(start + static_cast<std::size_t>(length));
-    line += '"';
-    writer.write(utils::log::OsLogType::defaultType, category, line.c_str());
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+void write(LogFunction log, const char* tag, const std::string& message)
+{
+    const std::string line = std::string(tag) + ":\"" + message + '"';
+    log(category, line, utils::source_location::current());
 }
 
 } // namespace
 
-#define KC_PAL_LOG_FUNCTION(name, tag)                                                                                 \
+#define KC_PAL_LOG_FUNCTION(name, tag, level)                                                                          \
     void name(const char* format, ...)                                                                                 \
     {                                                                                                                  \
         va_list args;                                                                                                  \
         va_start(args, format);                                                                                        \
-        write(tag, format, args);                                                                                      \
+        const auto message = formatArguments(format, args);                                                           \
         va_end(args);                                                                                                  \
+        write(&utils::log::level, tag, message);                                                                       \
     }
 
-KC_PAL_LOG_FUNCTION(verbose, "VRB")
-KC_PAL_LOG_FUNCTION(info, "INF")
-KC_PAL_LOG_FUNCTION(warning, "WRN")
-KC_PAL_LOG_FUNCTION(error, "ERR")
+KC_PAL_LOG_FUNCTION(verbose, "VRB", debug)
+KC_PAL_LOG_FUNCTION(info, "INF", info)
+KC_PAL_LOG_FUNCTION(warning, "WRN", warning)
+KC_PAL_LOG_FUNCTION(error, "ERR", error)
 
 #undef KC_PAL_LOG_FUNCTION
+
+std::string format(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    auto text = formatArguments(format, args);
+    va_end(args);
+    return text;
+}
+
+Trace::Trace(std::string text)
+    : Trace(text, text)
+{
+}
+
+Trace::Trace(const std::string& entry, std::string exit)
+    : exitText(std::move(exit))
+{
+    write(&utils::log::debug, "VRB", "++ " + entry);
+}
+
+Trace::~Trace()
+{
+    // A destructor may run while an exception unwinds: a line that cannot be built is dropped.
+    try
+    {
+        write(&utils::log::debug, "VRB", "-- " + exitText);
+    }
+    catch (...)
+    {
+    }
+}
+
+void Trace::setExit(std::string exit)
+{
+    exitText = std::move(exit);
+}
 
 } // namespace Pal::syslog

@@ -5,7 +5,6 @@
 #include "pal/SystemLog.h"
 #include "pal/pcie/DiceDriverProtocol.h"
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -223,7 +222,7 @@ void ConnectedDiceRootDriver::handleNotification(
     }
     catch (...)
     {
-        std::fputs("Unhandled error in driver notification handler\n", stderr);
+        Pal::syslog::error("Unhandled error in driver notification handler");
     }
 }
 

@@ -28,23 +28,22 @@ std::shared_ptr<DiceRootDriver> DiceDevice::lockRoot() const
 
 void DiceDevice::initialise()
 {
-    Pal::syslog::verbose("++ Pal::DiceDevice::initialise()");
+    const Pal::syslog::Trace trace("Pal::DiceDevice::initialise()");
     DeviceBase::initialise();
     onDcpNotification(allTransportBits);
     notifyUpdates();
-    Pal::syslog::verbose("-- Pal::DiceDevice::initialise()");
 }
 
 std::uint32_t DiceDevice::dcpCommand(std::uint16_t category, std::uint16_t command, const void* data,
     std::size_t dataSize, void* response, std::size_t* responseSize)
 {
-    Pal::syslog::verbose("++ Pal::DiceDevice::dcpCommand(opcodeCategory: %d, opCodeIndex: %d, paramSize: %lu, "
-                         "responseSize: %ld)",
-        int(category), int(command), static_cast<unsigned long>(dataSize),
-        static_cast<long>(responseSize != nullptr ? *responseSize : 0));
-    const auto status = lockRoot()->dcpCommand(deviceId, category, command, data, dataSize, response, responseSize);
-    Pal::syslog::verbose("-- Pal::DiceDevice::dcpCommand()");
-    return status;
+    const Pal::syslog::Trace trace(
+        Pal::syslog::format("Pal::DiceDevice::dcpCommand(opcodeCategory: %d, opCodeIndex: %d, paramSize: %lu, "
+                            "responseSize: %ld)",
+            int(category), int(command), static_cast<unsigned long>(dataSize),
+            static_cast<long>(responseSize != nullptr ? *responseSize : 0)),
+        "Pal::DiceDevice::dcpCommand()");
+    return lockRoot()->dcpCommand(deviceId, category, command, data, dataSize, response, responseSize);
 }
 
 bool DiceDevice::canSampleRate(std::uint32_t rate)
@@ -112,7 +111,7 @@ std::uint32_t DiceDevice::readClockWord(std::uint16_t command)
 
 void DiceDevice::onDcpNotification(std::uint32_t bits)
 {
-    Pal::syslog::verbose("++ Pal::DiceDevice::onDcpNotification(%x)", bits);
+    const Pal::syslog::Trace trace(Pal::syslog::format("Pal::DiceDevice::onDcpNotification(%x)", bits), "Pal::DiceDevice::onDcpNotification()");
     std::lock_guard lock(mutex);
     if ((bits & (1u << 3)) != 0)
     {
@@ -136,12 +135,11 @@ void DiceDevice::onDcpNotification(std::uint32_t bits)
         clockState.clockValue = readClockWord(dcp::clockCommand::value);
     }
     pendingNotifications |= bits;
-    Pal::syslog::verbose("-- Pal::DiceDevice::onDcpNotification()");
 }
 
 std::uint32_t DiceDevice::notifyUpdates()
 {
-    Pal::syslog::verbose("++ Pal::DiceDevice::notifyUpdates()");
+    const Pal::syslog::Trace trace("Pal::DiceDevice::notifyUpdates()");
     std::lock_guard lock(mutex);
     bool reported = false;
     if (auto* delegate = getDelegate())
@@ -164,7 +162,6 @@ std::uint32_t DiceDevice::notifyUpdates()
     }
     previousClockState = clockState;
     pendingNotifications = 0;
-    Pal::syslog::verbose("-- Pal::DiceDevice::notifyUpdates()");
     return reported ? 1 : 0;
 }
 

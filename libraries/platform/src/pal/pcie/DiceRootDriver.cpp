@@ -33,12 +33,11 @@ DiceRootDriver::~DiceRootDriver() = default;
 
 void DiceRootDriver::initialise()
 {
-    Pal::syslog::verbose("++ Pal::DiceRootDriver::initialise()");
+    const Pal::syslog::Trace trace("Pal::DiceRootDriver::initialise()");
     refreshBusConfig();
     refreshDevices();
     notifyDevicesofBusUpdates();
     sendDeviceNotifications();
-    Pal::syslog::verbose("-- Pal::DiceRootDriver::initialise()");
 }
 
 void DiceRootDriver::driverCommand(
@@ -51,7 +50,7 @@ void DiceRootDriver::driverCommand(
 
 void DiceRootDriver::refreshBusConfig()
 {
-    Pal::syslog::verbose("++ Pal::DiceRootDriver::refreshBusConfig()");
+    const Pal::syslog::Trace trace("Pal::DiceRootDriver::refreshBusConfig()");
     tcat::tDcpPAL_BusConfigGet fresh = getBusConfig();
     std::size_t size = fresh.bytes.size();
     driverCommand(diceDriver::command::busConfig, nullptr, 0, fresh.bytes.data(), &size);
@@ -59,7 +58,6 @@ void DiceRootDriver::refreshBusConfig()
         std::lock_guard lock(busConfigMutex);
         busConfig = fresh;
     }
-    Pal::syslog::verbose("-- Pal::DiceRootDriver::refreshBusConfig()");
 }
 
 bool DiceRootDriver::deviceIsAvailable(const std::shared_ptr<DiceDevice>& device) const
@@ -73,7 +71,7 @@ bool DiceRootDriver::deviceIsAvailable(const std::shared_ptr<DiceDevice>& device
 
 bool DiceRootDriver::refreshDevices()
 {
-    Pal::syslog::verbose("++ Pal::DiceRootDriver::refreshDevices()");
+    const Pal::syslog::Trace trace("Pal::DiceRootDriver::refreshDevices()");
     bool changed = false;
 
     for (auto it = devices.begin(); it != devices.end();)
@@ -116,13 +114,12 @@ bool DiceRootDriver::refreshDevices()
         changed = true;
     }
 
-    Pal::syslog::verbose("-- Pal::DiceRootDriver::refreshDevices()");
     return changed;
 }
 
 bool DiceRootDriver::notifyDevicesofBusUpdates()
 {
-    Pal::syslog::verbose("++ Pal::DiceRootDriver::notifyDevicesofBusUpdates()");
+    const Pal::syslog::Trace trace("Pal::DiceRootDriver::notifyDevicesofBusUpdates()");
     const auto current = getBusConfig();
     const auto& previous = previousBusConfig;
 
@@ -146,28 +143,25 @@ bool DiceRootDriver::notifyDevicesofBusUpdates()
     const bool changed = current.clockSource() != previous.clockSource()
         || current.sampleRate() != previous.sampleRate() || current.busValue() != previous.busValue();
     previousBusConfig = current;
-    Pal::syslog::verbose("-- Pal::DiceRootDriver::notifyDevicesofBusUpdates()");
     return changed;
 }
 
 void DiceRootDriver::sendDeviceNotifications()
 {
-    Pal::syslog::verbose("++ Pal::DiceRootDriver::sendDeviceNotifications()");
+    const Pal::syslog::Trace trace("Pal::DiceRootDriver::sendDeviceNotifications()");
     for (const auto& device : devices)
         device->notifyUpdates();
-    Pal::syslog::verbose("-- Pal::DiceRootDriver::sendDeviceNotifications()");
 }
 
 void DiceRootDriver::refreshDevice(std::uint64_t deviceId, std::uint32_t bits)
 {
-    Pal::syslog::verbose("++ Pal::DiceRootDriver::refreshDevice(%lld, %u)", static_cast<long long>(deviceId), bits);
+    const Pal::syslog::Trace trace(Pal::syslog::format("Pal::DiceRootDriver::refreshDevice(%lld, %u)", static_cast<long long>(deviceId), bits), "Pal::DiceRootDriver::refreshDevice()");
     for (const auto& device : devices)
         if (device->getDeviceId() == deviceId)
         {
             device->onDcpNotification(bits);
             break;
         }
-    Pal::syslog::verbose("-- Pal::DiceRootDriver::refreshDevice()");
 }
 
 tcat::tDcpPAL_BusConfigGet DiceRootDriver::getBusConfig() const

@@ -41,7 +41,7 @@ USBDevice::~USBDevice() = default;
 
 void USBDevice::initialise()
 {
-    Pal::syslog::verbose("++ Pal::USBDevice::initialise()");
+    const Pal::syslog::Trace trace("Pal::USBDevice::initialise()");
 
     libusb_device_descriptor descriptor {};
     if (const int result = backend->getDeviceDescriptor(device, &descriptor); result < 0)
@@ -68,7 +68,6 @@ void USBDevice::initialise()
     clockLocked = readClockLock();
     DeviceBase::initialise();
 
-    Pal::syslog::verbose("-- Pal::USBDevice::initialise()");
 }
 
 std::string USBDevice::readString(std::uint8_t index)
@@ -171,7 +170,7 @@ bool USBDevice::readClockLock()
 
 void USBDevice::shutdown()
 {
-    Pal::syslog::verbose("++ Pal::USBDevice::shutdown()");
+    const Pal::syslog::Trace trace("Pal::USBDevice::shutdown()");
     channel.shutdown(
         [this]
         {
@@ -184,15 +183,13 @@ void USBDevice::shutdown()
                 audio->detach();
             DeviceBase::shutdown();
         });
-    Pal::syslog::verbose("-- Pal::USBDevice::shutdown()");
 }
 
 std::uint32_t USBDevice::flushDcp()
 {
-    Pal::syslog::verbose("++ Pal::USBDevice::flushDcp()");
+    const Pal::syslog::Trace trace("Pal::USBDevice::flushDcp()");
     channel.resetChannel();
     const auto status = DeviceBase::flushDcp();
-    Pal::syslog::verbose("-- Pal::USBDevice::flushDcp()");
     return status;
 }
 
@@ -219,7 +216,7 @@ bool USBDevice::hasNotificationsPending() const noexcept
 
 void USBDevice::sendDeviceNotifications()
 {
-    Pal::syslog::verbose("++ Pal::USBDevice::sendDeviceNotifications()");
+    const Pal::syslog::Trace trace("Pal::USBDevice::sendDeviceNotifications()");
     const auto bits = channel.takePendingNotifications();
     if ((bits & clockLockBit) != 0)
     {
@@ -230,7 +227,6 @@ void USBDevice::sendDeviceNotifications()
     if (bits >= firstUserBit)
         if (auto* delegate = getDelegate())
             delegate->userDcpReceived(bits);
-    Pal::syslog::verbose("-- Pal::USBDevice::sendDeviceNotifications()");
 }
 
 std::uint32_t USBDevice::getSampleRate()

@@ -59,7 +59,7 @@ USBManagerImpl::~USBManagerImpl()
 
 void USBManagerImpl::initialise()
 {
-    Pal::syslog::verbose("++ Pal::USBManagerImpl::initialise()");
+    const Pal::syslog::Trace trace("Pal::USBManagerImpl::initialise()");
     status = initialising;
 
     if (const int result = backend->init(&context); result < 0)
@@ -103,7 +103,6 @@ void USBManagerImpl::initialise()
         int expected = initialising;
         status.compare_exchange_strong(expected, running);
     }
-    Pal::syslog::verbose("-- Pal::USBManagerImpl::initialise()");
 }
 
 bool USBManagerImpl::areDevicesConnected()
@@ -149,7 +148,7 @@ void USBManagerImpl::onDeviceSignallingInterrupt()
 
 void USBManagerImpl::eventThreadMain()
 {
-    Pal::syslog::verbose("++ Pal::USBManagerImpl::eventThreadMain()");
+    const Pal::syslog::Trace trace("Pal::USBManagerImpl::eventThreadMain()");
     while (eventLoopRunning.load())
     {
         try
@@ -165,12 +164,11 @@ void USBManagerImpl::eventThreadMain()
             Pal::syslog::error("Unknown error while handling libusb events");
         }
     }
-    Pal::syslog::verbose("-- Pal::USBManagerImpl::eventThreadMain()");
 }
 
 void USBManagerImpl::workThreadMain()
 {
-    Pal::syslog::verbose("++ Pal::USBManagerImpl::workThreadMain()");
+    const Pal::syslog::Trace trace("Pal::USBManagerImpl::workThreadMain()");
     while (status.load() != stopped)
     {
         workerThread->wait();
@@ -178,7 +176,6 @@ void USBManagerImpl::workThreadMain()
             break;
         runWorkerPass();
     }
-    Pal::syslog::verbose("-- Pal::USBManagerImpl::workThreadMain()");
 }
 
 void USBManagerImpl::runWorkerPass()
@@ -232,7 +229,7 @@ void USBManagerImpl::runWorkerPass()
 
 void USBManagerImpl::deviceArrived(libusb_device* libusbDevice)
 {
-    Pal::syslog::verbose("++ Pal::USBManagerImpl::deviceArrived(0x%llx)", pointerValue(libusbDevice));
+    const Pal::syslog::Trace trace(Pal::syslog::format("Pal::USBManagerImpl::deviceArrived(0x%llx)", pointerValue(libusbDevice)));
     auto* delegate = getDelegate();
 
     libusb_device_descriptor descriptor {};
@@ -278,7 +275,6 @@ void USBManagerImpl::deviceArrived(libusb_device* libusbDevice)
             }
         }
     }
-    Pal::syslog::verbose("-- Pal::USBManagerImpl::deviceArrived(0x%llx)", pointerValue(libusbDevice));
 }
 
 bool USBManagerImpl::isListed(libusb_device* libusbDevice) const
@@ -299,7 +295,7 @@ void USBManagerImpl::releaseDevice(const std::shared_ptr<USBDevice>& device)
 
 void USBManagerImpl::deviceRemoved(libusb_device* libusbDevice)
 {
-    Pal::syslog::verbose("++ Pal::USBManagerImpl::deviceRemoved(0x%llx)", pointerValue(libusbDevice));
+    const Pal::syslog::Trace trace(Pal::syslog::format("Pal::USBManagerImpl::deviceRemoved(0x%llx)", pointerValue(libusbDevice)));
     std::lock_guard lock(deviceListMutex);
     for (auto it = devices.begin(); it != devices.end();)
     {
@@ -316,14 +312,13 @@ void USBManagerImpl::deviceRemoved(libusb_device* libusbDevice)
         backend->unrefDevice(device->getLibusbDevice());
         it = devices.erase(it);
     }
-    Pal::syslog::verbose("-- Pal::USBManagerImpl::deviceRemoved(0x%llx)", pointerValue(libusbDevice));
 }
 
 void USBManagerImpl::shutdown()
 {
     if (status.load() == stopped)
         return;
-    Pal::syslog::verbose("++ Pal::USBManagerImpl::shutdown()");
+    const Pal::syslog::Trace trace("Pal::USBManagerImpl::shutdown()");
 
     status = stopped;
     workerThread->notify();
@@ -363,7 +358,6 @@ void USBManagerImpl::shutdown()
         backend->exit(context);
         context = nullptr;
     }
-    Pal::syslog::verbose("-- Pal::USBManagerImpl::shutdown()");
 }
 
 std::vector<std::shared_ptr<USBDevice>> USBManagerImpl::getDevices() const

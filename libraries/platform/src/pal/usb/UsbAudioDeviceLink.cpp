@@ -104,15 +104,13 @@ void UsbAudioDeviceLink::removeCAMapping(utils::AudioObjectId device)
 
 void UsbAudioDeviceLink::subscribeToCoreAudioDevices()
 {
-    Pal::syslog::verbose("++ Pal::USBDevice::subscribeToCoreAudioDevices()");
+    const Pal::syslog::Trace trace("Pal::USBDevice::subscribeToCoreAudioDevices()");
     const auto arrivals = service->addListener(utils::audioSystemObject, utils::AudioProperty::devices,
         [this]
         {
-            Pal::syslog::verbose("++ Pal::USBDevice::subscribeToCoreAudioDeivces"
-                                 "::deviceArrivalCallback()");
+            const Pal::syslog::Trace arrivalTrace("Pal::USBDevice::subscribeToCoreAudioDeivces"
+                                                  "::deviceArrivalCallback()");
             findCoreAudioObject();
-            Pal::syslog::verbose("-- Pal::USBDevice::subscribeToCoreAudioDeivces"
-                                 "::deviceArrivalCallback()");
         });
     findCoreAudioObject();
     // A service that cannot tell of new audio devices would only make the wait run out.
@@ -120,12 +118,11 @@ void UsbAudioDeviceLink::subscribeToCoreAudioDevices()
         waitForCoreAudioDevice();
     if (arrivals)
         service->removeListener(*arrivals);
-    Pal::syslog::verbose("-- Pal::USBDevice::subscribeToCoreAudioDevices()");
 }
 
 void UsbAudioDeviceLink::findCoreAudioObject()
 {
-    Pal::syslog::verbose("++ Pal::USBDevice::findCoreAudioObject()");
+    const Pal::syslog::Trace trace("Pal::USBDevice::findCoreAudioObject()");
     std::lock_guard lock(findMutex);
     const auto devices = service->getDevices();
     if (devices && audioDevice.get() == 0)
@@ -142,7 +139,6 @@ void UsbAudioDeviceLink::findCoreAudioObject()
             break;
         }
     }
-    Pal::syslog::verbose("-- Pal::USBDevice::findCoreAudioObject()");
 }
 
 bool UsbAudioDeviceLink::audioDeviceMatches(utils::AudioObjectId device)
@@ -159,13 +155,12 @@ bool UsbAudioDeviceLink::audioDeviceMatches(utils::AudioObjectId device)
 
 bool UsbAudioDeviceLink::waitForCoreAudioDevice()
 {
-    Pal::syslog::verbose("++ Pal::USBDevice::waitForCoreAudioDevice()");
+    const Pal::syslog::Trace trace("Pal::USBDevice::waitForCoreAudioDevice()");
     const auto [found, device] = audioDevice.waitForMatchingCondition(
         [](utils::AudioObjectId d) { return d != 0; }, timeouts.audioDeviceArrival);
     (void)device;
     if (! found)
         Pal::syslog::error("Timeout waiting for Core Audio object to arrive");
-    Pal::syslog::verbose("-- Pal::USBDevice::waitForCoreAudioDevice()");
     return found;
 }
 
@@ -353,7 +348,7 @@ void UsbAudioDeviceLink::setClockSource(std::uint32_t source)
 
 void UsbAudioDeviceLink::audioPropertiesChanged()
 {
-    Pal::syslog::verbose("++ Pal::USBDevice::hardwareListenerProc()");
+    const Pal::syslog::Trace trace("Pal::USBDevice::hardwareListenerProc()");
     try
     {
         const auto device = requireAudioDevice();
@@ -379,7 +374,6 @@ void UsbAudioDeviceLink::audioPropertiesChanged()
     {
         Pal::syslog::error("Error getting audio properties from device");
     }
-    Pal::syslog::verbose("-- Pal::USBDevice::hardwareListenerProc()");
 }
 
 } // namespace Pal

@@ -123,17 +123,21 @@ std::uint32_t UsbDcpChannel::exchange(std::uint16_t category, std::uint16_t comm
 
     for (int attempt = 0; attempt < maximumAttempts; ++attempt)
     {
-        Pal::syslog::verbose("++ Pal::USBDevice::dcpCommand(opcodeCategory: %u, opcodeIndex: %u, dataSize: %lu, "
-                             "responseSize: %lu)",
-            unsigned(category), unsigned(command), static_cast<unsigned long>(dataSize),
-            static_cast<unsigned long>(responseSize != nullptr ? *responseSize : 0));
+        Pal::syslog::Trace trace(
+            Pal::syslog::format("Pal::USBDevice::dcpCommand(opcodeCategory: %u, opcodeIndex: %u, dataSize: %lu, "
+                                "responseSize: %lu)",
+                unsigned(category), unsigned(command), static_cast<unsigned long>(dataSize),
+                static_cast<unsigned long>(responseSize != nullptr ? *responseSize : 0)),
+            "Pal::USBDevice::dcpCommand()");
         std::unique_lock lock(dcpMutex);
         if (isShutDown)
             return shutDown;
 
         try
         {
-            return runExchange(category, command, data, dataSize, response, responseSize);
+            const auto result = runExchange(category, command, data, dataSize, response, responseSize);
+            trace.setExit(Pal::syslog::format("%u: Pal::USBDevice::dcpCommand()", unsigned(result)));
+            return result;
         }
         catch (const std::exception& e)
         {
@@ -173,7 +177,6 @@ std::uint32_t UsbDcpChannel::runExchange(std::uint16_t category, std::uint16_t c
     }
     const auto result = transferResponse(response, responseSize, opcode);
     exchangeState.set(DcpStatus::idle);
-    Pal::syslog::verbose("-- %u: Pal::USBDevice::dcpCommand()", unsigned(result));
     return result;
 }
 
@@ -196,8 +199,8 @@ void UsbDcpChannel::flushLocked()
 std::uint32_t UsbDcpChannel::transferRequest(
     std::uint16_t category, std::uint16_t command, const void* data, std::size_t dataSize)
 {
-    Pal::syslog::verbose("++ Pal::USBDevice::transferRequest(category: %u, index %u, size: %lu)", unsigned(category),
-        unsigned(command), static_cast<unsigned long>(dataSize));
+    Pal::syslog::Trace trace(Pal::syslog::format("Pal::USBDevice::transferRequest(category: %u, index %u, size: %lu)",
+        unsigned(category), unsigned(command), static_cast<unsigned long>(dataSize)));
 
     if (exchangeState.exchange(DcpStatus::requestSent) != DcpStatus::idle)
         throw std::runtime_error("A DCP command is already in progress");
@@ -244,8 +247,8 @@ std::uint32_t UsbDcpChannel::transferRequest(
     } while (true);
 
     ++txSequence;
-    Pal::syslog::verbose("-- %u: Pal::USBDevice::transferRequest(category: %u, index %u, size: %lu)", unsigned(opcode),
-        unsigned(category), unsigned(command), static_cast<unsigned long>(dataSize));
+    trace.setExit(Pal::syslog::format("%u: Pal::USBDevice::transferRequest(category: %u, index %u, size: %lu)",
+        unsigned(opcode), unsigned(category), unsigned(command), static_cast<unsigned long>(dataSize)));
     return opcode;
 }
 
@@ -264,8 +267,8 @@ void UsbDcpChannel::waitForDeviceAcknowledgement()
 std::uint32_t UsbDcpChannel::transferResponse(void* response, std::size_t* responseSize, std::uint32_t opcode)
 {
     const std::size_t capacity = (response != nullptr && responseSize != nullptr) ? *responseSize : 0;
-    Pal::syslog::verbose(
-        "++ Pal::USBDevice::transferResponse(responseSize: %lu)", static_cast<unsigned long>(capacity));
+    Pal::syslog::Trace trace(
+        Pal::syslog::format("Pal::USBDevice::transferResponse(responseSize: %lu)", static_cast<unsigned long>(capacity)));
 
     usb::DcpResponseAssembler assembler(opcode, rxSequence, globalInfo.fragmentSize(), response, capacity);
     std::vector<unsigned char> staging(usb::DcpFragmentHeader::size + globalInfo.fragmentSize());
@@ -300,9 +303,10 @@ std::uint32_t UsbDcpChannel::transferResponse(void* response, std::size_t* respo
     ++rxSequence;
     if (responseSize != nullptr)
         *responseSize = assembler.bytesReceived();
-    Pal::syslog::verbose("-- %u: Pal::USBDevice::transferResponse(responseSize: %lu, m_rxSeq: %u, m_txSeq: %u)",
-        unsigned(assembler.status()), static_cast<unsigned long>(assembler.bytesReceived()), unsigned(rxSequence),
-        unsigned(txSequence));
+    trace.setExit(
+        Pal::syslog::format("%u: Pal::USBDevice::transferResponse(responseSize: %lu, m_rxSeq: %u, m_txSeq: %u)",
+            unsigned(assembler.status()), static_cast<unsigned long>(assembler.bytesReceived()), unsigned(rxSequence),
+            unsigned(txSequence)));
     return assembler.status();
 }
 
@@ -340,13 +344,12 @@ void LIBUSB_CALL UsbDcpChannel::interruptComplete(libusb_transfer* transfer)
 void UsbDcpChannel::onInterrupt(libusb_transfer* transfer)
 {
     const auto address = static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(transfer));
-    Pal::syslog::verbose("++ Pal::USBDevice::interruptComplete(0x%llx)", address);
+    const Pal::syslog::Trace trace(Pal::syslog::format("Pal::USBDevice::interruptComplete(0x%llx)", address));
 
     const auto release = [&]
     {
         interruptBuffer.fill(0);
         backend.freeTransfer(transfer);
-        Pal::syslog::verbose("-- Pal::USBDevice::interruptComplete(0x%llx)", address);
         // Last: once the value is null, shutdown may destroy this channel.
         interruptTransfer.set(nullptr);
     };
@@ -382,10 +385,7 @@ void UsbDcpChannel::onInterrupt(libusb_transfer* transfer)
         interruptBuffer.fill(0);
         const int result = backend.submitTransfer(transfer);
         if (result >= 0)
-        {
-            Pal::syslog::verbose("-- Pal::USBDevice::interruptComplete(0x%llx)", address);
             return;
-        }
         // Nothing is outstanding any more: free the transfer now instead of leaving shutdown
         // to wait for a completion that cannot come.
         Pal::syslog::error("Error submitting interrupt transfer: %d", result);
