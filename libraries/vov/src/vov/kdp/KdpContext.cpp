@@ -123,6 +123,8 @@ private:
         template <typename Callback, typename MakeRecord>
         void callEach(const List<Callback>& list, Context& owner, MakeRecord makeRecord)
         {
+            // A subscriber may let the context go; the lists stay until the walk is over.
+            const auto keepAlive = shared_from_this();
             const Report report(*this);
             const auto count = list.size();
             for (std::size_t i = 0; i < count; ++i)
