@@ -107,11 +107,21 @@ TEST_F(ChangeNotification, ASingleHardwareEventArrivesAsTheEventVariant)
     EXPECT_EQ(listener.events[0], vov::HardwareUserInterfaceEvent { vov::ButtonClicked { 3 } });
 }
 
-TEST_F(ChangeNotification, AnEmptyBroadcasterDropsEveryNotification)
+// A broadcaster holds its device weakly: one made without a device, and one that outlives its
+// device, both drop their reports.
+TEST_F(ChangeNotification, ABroadcasterWithoutALiveDeviceDropsEveryNotification)
 {
+    auto gone = std::make_shared<TestDevice>();
+    const vov::KdpDevice::ChangeBroadcaster outlived(gone.get());
     const vov::KdpDevice::ChangeBroadcaster empty;
-    EXPECT_TRUE(empty.isEmpty());
-    empty.notifyListeners(&vov::DeviceListener::onSampleRateChanged, utils::Hertz { 1 });
+    EXPECT_FALSE(outlived.isEmpty());
+    gone.reset();
+
+    for (const auto* broadcaster : { &outlived, &empty })
+    {
+        EXPECT_TRUE(broadcaster->isEmpty());
+        broadcaster->notifyListeners(&vov::DeviceListener::onSampleRateChanged, utils::Hertz { 1 });
+    }
     waitForDelivery();
 
     EXPECT_TRUE(listener.heard.empty());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -45,8 +46,6 @@ TEST(DeviceHandle, EveryOperationReachesTheImplementationsOperationOfTheSameName
 {
     struct BareDevice : vov::Device::Implementation
     {
-        const utils::TaskSequencer& getTaskSequencer() const override { return sequencer; }
-        utils::TaskSequencer sequencer { "Bare Device" };
     };
     const auto implementation = std::make_shared<BareDevice>();
     vov::Device handle(implementation);
@@ -247,6 +246,74 @@ TEST(DeviceHandle, TheLastReferenceMayGoInsideAListenerCallback)
     EXPECT_EQ(dropping.heard, (std::vector<std::string> { "dropping: rate 48000" }));
     EXPECT_EQ(after.heard, (std::vector<std::string> { "after: rate 48000" }));
     EXPECT_EQ(handle.getSampleRate().get().error().what(), "device disconnected");
+}
+
+// A subclass member declared anywhere: an operation that is running when the last owner lets go
+// still finds it, because the run holds the device; the device goes once the run is over, on the
+// sequencer's thread.
+TEST(DeviceHandle, ARunningOperationKeepsTheDeviceUntilItReturns)
+{
+    // Lets the operation go on at most once, from whichever side comes first.
+    struct Release
+    {
+        void open()
+        {
+            if (! opened.exchange(true))
+                promise.set_value();
+        }
+        std::atomic<bool> opened { false };
+        std::promise<void> promise;
+        std::shared_future<void> future = promise.get_future().share();
+    };
+
+    // Opens the release when it goes, after the member declared below it has gone: were the
+    // device destroyed under the running operation, it would then read a freed member.
+    struct OpensWhenDestroyed
+    {
+        ~OpensWhenDestroyed() { release->open(); }
+        std::shared_ptr<Release> release;
+    };
+
+    struct LateMember : vov::Device::Implementation
+    {
+        explicit LateMember(std::shared_ptr<Release> release)
+            : opener { release }
+            , release(std::move(release))
+        {
+        }
+
+        vov::Result<std::string> getProductName() const override
+        {
+            started.set_value();
+            release->future.wait();
+            return *name;
+        }
+
+        OpensWhenDestroyed opener;
+        std::shared_ptr<Release> release;
+        mutable std::promise<void> started;
+        std::promise<std::thread::id>* destroyedOn = nullptr;
+        std::unique_ptr<std::string> name = std::make_unique<std::string>("late member");
+
+        ~LateMember() override { destroyedOn->set_value(std::this_thread::get_id()); }
+    };
+
+    const auto release = std::make_shared<Release>();
+    std::promise<std::thread::id> destroyedOn;
+    auto owner = std::make_shared<LateMember>(release);
+    owner->destroyedOn = &destroyedOn;
+    auto started = owner->started.get_future();
+    const auto sequencerThread = owner->getTaskSequencer().push([] { return std::this_thread::get_id(); }).get();
+    vov::Device handle(owner);
+
+    auto name = handle.getProductName();
+    started.wait();
+    owner.reset();
+    release->open();
+
+    EXPECT_EQ(name.get(), "late member");
+    EXPECT_EQ(destroyedOn.get_future().get(), sequencerThread);
+    EXPECT_EQ(handle.getProductName().get().error().what(), "device disconnected");
 }
 
 } // namespace

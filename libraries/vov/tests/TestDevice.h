@@ -26,8 +26,6 @@ public:
             onDestroy();
     }
 
-    const utils::TaskSequencer& getTaskSequencer() const override { return sequencer; }
-
     vov::Result<std::uint32_t> getProductId() const override { return 0x4E10u; }
 
     // Transport failures leave some operations as exceptions.
@@ -70,10 +68,6 @@ public:
 
     std::function<void()> onReset;
     std::function<void()> onDestroy;
-
-private:
-    // Last member: destroyed first, so no queued task outlives what it uses.
-    utils::TaskSequencer sequencer { "Test Device" };
 };
 
 // Records the callbacks it hears as text, in order. Written on the device's thread; tests read it

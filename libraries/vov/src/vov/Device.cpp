@@ -108,20 +108,33 @@ void Device::removeListener(DeviceListener& listener) const
 VOV_DEVICE_OPERATIONS(VOV_DEFINE_HANDLE_OPERATION)
 #undef VOV_DEFINE_HANDLE_OPERATION
 
-Device::Implementation::Implementation()
-    : identity(takeNextIdentity())
-    , listeners(std::make_shared<utils::ListenerList<DeviceListener>>())
+Device::Implementation::Notifier::Notifier(std::string sequencerName)
+    : listeners(std::make_shared<utils::ListenerList<DeviceListener>>())
+    , sequencer(std::move(sequencerName))
 {
+}
+
+Device::Implementation::Implementation(std::string sequencerName)
+    : identity(takeNextIdentity())
+    , notifier(std::make_shared<Notifier>(std::move(sequencerName)))
+{
+}
+
+Device::Implementation::~Implementation() = default;
+
+const utils::TaskSequencer& Device::Implementation::getTaskSequencer() const noexcept
+{
+    return notifier->sequencer;
 }
 
 void Device::Implementation::addListener(DeviceListener& listener) const
 {
-    waitFor(getTaskSequencer().push([list = listeners, &listener] { list->add(listener); }));
+    waitFor(getTaskSequencer().push([list = notifier->listeners, &listener] { list->add(listener); }));
 }
 
 void Device::Implementation::removeListener(DeviceListener& listener) const
 {
-    waitFor(getTaskSequencer().push([list = listeners, &listener] { list->remove(listener); }));
+    waitFor(getTaskSequencer().push([list = notifier->listeners, &listener] { list->remove(listener); }));
 }
 
 } // namespace vov

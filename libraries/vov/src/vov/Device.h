@@ -12,10 +12,12 @@
 #include "utils/TaskSequencer.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -92,16 +94,26 @@ private:
 };
 
 // The base of every device implementation: the synchronous operations, the sequencer they run on
-// and the device's listeners. Owned through a shared pointer; queued calls hold its plain
-// address, so a subclass stops its sequencer (destroys it) before anything that tasks use.
-class Device::Implementation : public DeviceInterface<Result>
+// and the device's listeners. Owned through a shared pointer. A task that touches the object runs
+// only while something still owns it and holds it for the run, so no task can run while a
+// subclass's members are being destroyed, whatever order the subclass declares them in; the
+// sequencer itself belongs to this base and goes last.
+class Device::Implementation : public DeviceInterface<Result>, public std::enable_shared_from_this<Implementation>
 {
 public:
-    Implementation();
+    class Notifier;
 
-    virtual const utils::TaskSequencer& getTaskSequencer() const = 0;
+    // The sequencer's worker thread takes the name.
+    explicit Implementation(std::string sequencerName = "Device Task Sequencer");
+    ~Implementation() override;
 
-    // Queues the member call with copies of the arguments; the future holds its result.
+    Implementation(const Implementation&) = delete;
+    Implementation& operator=(const Implementation&) = delete;
+
+    const utils::TaskSequencer& getTaskSequencer() const noexcept;
+
+    // Queues the member call with copies of the arguments; the future holds its result, or
+    // "device disconnected" when the object had lost its last owner before the call could run.
     template <typename T, typename Class, typename... Params, typename... Args>
     std::future<Result<T>> invoke(Result<T> (Class::*member)(Params...), Args&&... args)
     {
@@ -123,30 +135,83 @@ public:
     // Queues one call of the callback on every listener, with copies of the arguments, and
     // returns at once. A listener that throws ends that one delivery; the exception is dropped.
     template <typename... Params, typename... Args>
-    void notifyListeners(void (DeviceListener::*callback)(Params...), Args&&... args)
-    {
-        // The task keeps the list alive: a listener may drop the last reference to this device
-        // while the delivery is still walking the list.
-        getTaskSequencer().push(
-            [list = listeners, callback, ... arguments = std::decay_t<Args>(std::forward<Args>(args))]
-            { list->call(callback, arguments...); });
-    }
+    void notifyListeners(void (DeviceListener::*callback)(Params...), Args&&... args) const;
+
+    // What a broadcaster keeps, weakly: one that outlives this device drops its reports.
+    std::weak_ptr<const Notifier> getNotifier() const noexcept { return notifier; }
 
     // A number no other implementation of this process carries, never 0.
     std::uint64_t getIdentity() const noexcept { return identity; }
 
+protected:
+    // Queues work that touches this object: it runs only while the object is still owned,
+    // holding it for the run, and is dropped once the object has lost its last owner. Work
+    // queued before the object has an owner (inside a constructor) never runs.
+    template <typename F>
+    void pushWhileOwned(F work) const
+    {
+        (void)getTaskSequencer().push(whileOwned(std::move(work)));
+    }
+
+    // The same for work that repeats until cancelled.
+    template <typename F, typename Rep, typename Period>
+    utils::TaskId pushRepeatingWhileOwned(F work, std::chrono::duration<Rep, Period> interval) const
+    {
+        return getTaskSequencer().pushRepeating(whileOwned(std::move(work)), interval);
+    }
+
 private:
+    template <typename F>
+    auto whileOwned(F work) const
+    {
+        return [self = weak_from_this(), work = std::move(work)]
+        {
+            if (const auto owned = self.lock())
+                work();
+        };
+    }
+
     template <typename T, typename Member, typename... Args>
     std::future<Result<T>> pushCall(Member member, Args&&... args)
     {
         return getTaskSequencer().push(
-            [this, member, ... arguments = std::decay_t<Args>(std::forward<Args>(args))]() -> Result<T>
-            { return std::invoke(member, *this, arguments...); });
+            [self = weak_from_this(), member, ... arguments = std::decay_t<Args>(std::forward<Args>(args))]() -> Result<T>
+            {
+                const auto owned = self.lock();
+                if (owned == nullptr)
+                    return result::error<DeviceDisconnected>();
+                return std::invoke(member, *owned, arguments...);
+            });
     }
 
     const std::uint64_t identity;
-    const std::shared_ptr<utils::ListenerList<DeviceListener>> listeners;
+    const std::shared_ptr<Notifier> notifier;
 };
+
+// The sequencer and the listener list of one device, shared with its broadcasters.
+class Device::Implementation::Notifier
+{
+public:
+    explicit Notifier(std::string sequencerName);
+
+    template <typename... Params, typename... Args>
+    void notifyListeners(void (DeviceListener::*callback)(Params...), Args&&... args) const
+    {
+        // The task keeps the list alive: a listener may drop the last reference to this device
+        // while the delivery is still walking the list.
+        (void)sequencer.push([list = listeners, callback, ... arguments = std::decay_t<Args>(std::forward<Args>(args))]
+            { list->call(callback, arguments...); });
+    }
+
+    const std::shared_ptr<utils::ListenerList<DeviceListener>> listeners;
+    const utils::TaskSequencer sequencer;
+};
+
+template <typename... Params, typename... Args>
+void Device::Implementation::notifyListeners(void (DeviceListener::*callback)(Params...), Args&&... args) const
+{
+    notifier->notifyListeners(callback, std::forward<Args>(args)...);
+}
 
 template <typename T, typename Member, typename... Args>
 AsyncResult<T> Device::queue(Member member, Args&&... args) const

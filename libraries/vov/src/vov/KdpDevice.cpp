@@ -46,12 +46,13 @@ KdpDevice::KdpDevice(std::shared_ptr<Pal::Device> device)
 }
 
 KdpDevice::KdpDevice(std::shared_ptr<Pal::Device> device, std::unique_ptr<KdpDeviceStrategyFactory> factory)
-    : platformDevice(device.get())
+    : Device::Implementation("KDP Device Task Sequencer")
+    , platformDevice(device.get())
     , proxy(std::move(device))
     , productId([this] { return fetchProductId(); })
     , serialNumber([this] { return fetchSerialString(); })
 {
-    strategy = factory->makeDeviceStrategy(proxy, ChangeBroadcaster(this), taskSequencer);
+    strategy = factory->makeDeviceStrategy(proxy, ChangeBroadcaster(this), getTaskSequencer());
     // Before this object becomes the delegate: nothing can fail after the registration, so a
     // constructor that throws never leaves the platform device pointing at a dead object.
     clearCachedPeakLevels();
@@ -230,17 +231,17 @@ Result<void> KdpDevice::startMetering()
     const auto period = meterPeriod(*frequency);
     if (! period)
         return {};
-    const auto tick = taskSequencer.pushRepeating([this] { readMeters(); }, *period);
+    const auto tick = pushRepeatingWhileOwned([this] { readMeters(); }, *period);
     // The old tick is cancelled behind the new one's registration, so one tick runs at a time.
     if (const auto previous = std::exchange(meteringTask, tick))
-        (void)taskSequencer.cancel(*previous);
+        (void)getTaskSequencer().cancel(*previous);
     return {};
 }
 
 Result<void> KdpDevice::stopMetering()
 {
     if (const auto running = std::exchange(meteringTask, std::nullopt))
-        (void)taskSequencer.cancel(*running);
+        (void)getTaskSequencer().cancel(*running);
     return {};
 }
 
@@ -267,7 +268,7 @@ void KdpDevice::unmount()
 
 void KdpDevice::queueWhileMounted(std::function<void()> work)
 {
-    (void)taskSequencer.push(
+    pushWhileOwned(
         [this, work = std::move(work)]
         {
             if (isMounted())

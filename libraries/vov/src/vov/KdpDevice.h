@@ -38,30 +38,32 @@ class KdpDevice : public Device::Implementation, public Pal::DeviceDelegate
 {
 public:
     // How a strategy, and the behaviours and updaters it owns, reach the listeners of the
-    // device that owns them. Holds the device's plain address: every holder of a copy is owned
-    // by that device, so it never outlives it. An empty broadcaster drops every notification.
+    // device that owns them. Holds the device's notification path weakly: a copy that outlives
+    // the device drops its reports. An empty broadcaster drops every notification.
     class ChangeBroadcaster
     {
     public:
         ChangeBroadcaster() noexcept = default;
-        explicit ChangeBroadcaster(Device::Implementation* device) noexcept
-            : device(device)
+        // A null device makes an empty broadcaster.
+        explicit ChangeBroadcaster(const Device::Implementation* device) noexcept
         {
+            if (device != nullptr)
+                notifier = device->getNotifier();
         }
 
-        Device::Implementation* getDevice() const noexcept { return device; }
-        bool isEmpty() const noexcept { return device == nullptr; }
+        // True when reports go nowhere: made without a device, or its device has gone.
+        bool isEmpty() const noexcept { return notifier.expired(); }
 
         // Queues the callback for the device's listeners on the device's sequencer; never waits.
         template <typename... Params, typename... Args>
         void notifyListeners(void (DeviceListener::*callback)(Params...), Args&&... args) const
         {
-            if (device != nullptr)
-                device->notifyListeners(callback, std::forward<Args>(args)...);
+            if (const auto target = notifier.lock())
+                target->notifyListeners(callback, std::forward<Args>(args)...);
         }
 
     private:
-        Device::Implementation* device = nullptr;
+        std::weak_ptr<const Device::Implementation::Notifier> notifier;
     };
 
     // With the family table's factory.
@@ -77,8 +79,6 @@ public:
     // One meter read whose result is dropped: devices keep the highest peak since the last
     // read, so the first readings would otherwise show whatever came before this device.
     void clearCachedPeakLevels();
-
-    const utils::TaskSequencer& getTaskSequencer() const override { return taskSequencer; }
 
 #define VOV_DECLARE_KDP_DEVICE_OPERATION(name, constness, parameterTypes, ...)                                         \
     Result<__VA_ARGS__> name(VOV_PARAMETER_TYPES(parameterTypes)) constness override;
@@ -101,15 +101,13 @@ private:
     void reportClockSource();
     void readMeters();
 
-    // Destroyed in reverse order: the sequencer stops (dropping tasks that point here) before
-    // the strategy and the caches that those tasks use go, and the proxy goes last.
+    // The proxy goes last: the strategy and the caches use it.
     Pal::Device* const platformDevice;
     mutable ::kdp::PalDeviceProxy proxy;
     mutable utils::LazyValue<utils::expected<std::uint32_t, utils::Error>> productId;
     mutable utils::LazyValue<utils::expected<std::string, utils::Error>> serialNumber;
     std::atomic<bool> mounted { true };
     std::unique_ptr<KdpDeviceStrategy> strategy;
-    utils::TaskSequencer taskSequencer { "KDP Device Task Sequencer" };
     std::optional<utils::TaskId> meteringTask;
 };
 
