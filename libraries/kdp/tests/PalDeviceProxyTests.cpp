@@ -315,7 +315,9 @@ TEST_F(PalDeviceProxyRetries, ForeignExceptionsPassAtOnce)
     emulator->injectFault(Fault::foreignException().on(dcp::category::nvm, dcp::nvmCommand::erase));
     EXPECT_THROW(proxy->eraseNvmSegment(0), ForeignException);
     EXPECT_TRUE(sleeps.empty());
-    EXPECT_TRUE(log.records().empty());
+    // The platform's own trace lines may come; the layers above it log nothing.
+    EXPECT_TRUE(log.messages("pal").empty());
+    EXPECT_TRUE(log.messages("kdp").empty());
     EXPECT_EQ(countExchanges(dcp::category::nvm, dcp::nvmCommand::erase), 1u);
 
     // The logging operations let them through too.
@@ -332,7 +334,9 @@ TEST_F(PalDeviceProxyRetries, SucceedingCallsForwardTheDevicesAnswers)
     std::vector<std::uint8_t> out;
     EXPECT_EQ(proxy->downloadNvm(out, 2, 11), 11u);
     EXPECT_EQ(std::string(out.begin(), out.end()), "serial_str=");
-    EXPECT_TRUE(log.records().empty());
+    // The platform's own trace lines may come; the layers above it log nothing.
+    EXPECT_TRUE(log.messages("pal").empty());
+    EXPECT_TRUE(log.messages("kdp").empty());
 }
 
 TEST_F(PalDeviceProxyRetries, RouterReadFailureThroughTheDevice)

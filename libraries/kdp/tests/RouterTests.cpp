@@ -90,7 +90,9 @@ TEST_F(RouterOnDevice, ReadChangeAndWriteBackAWholeTable)
     EXPECT_EQ(table[1], Route(12, 2).getWord());
     EXPECT_EQ(table[2], Route(13, 3).getWord());
     EXPECT_EQ(countExchanges(dcp::category::router, dcp::routerCommand::write), 2u); // 255 + 45, from entry 0
-    EXPECT_TRUE(log.records().empty());
+    // The platform's own trace lines may come; the layers above it log nothing.
+    EXPECT_TRUE(log.messages("pal").empty());
+    EXPECT_TRUE(log.messages("kdp").empty());
 }
 
 TEST_F(RouterOnDevice, BufferFollowsTheSampleRate)
@@ -115,7 +117,9 @@ TEST_F(RouterOnDevice, EmptyTableWritesNothing)
     EXPECT_EQ(router.size(), 0u);
     kdp::router::setRouter(*proxy, Pal::Device::routerBufferAbove96k, router);
     EXPECT_TRUE(emulator->getJournal().empty());
-    EXPECT_TRUE(log.records().empty());
+    // The platform's own trace lines may come; the layers above it log nothing.
+    EXPECT_TRUE(log.messages("pal").empty());
+    EXPECT_TRUE(log.messages("kdp").empty());
 }
 
 TEST_F(RouterOnDevice, FailedReadIsNeverWrittenBack)
