@@ -127,7 +127,7 @@ Result<void> setAutoGainForChannels(Context& context, const std::vector<SourceId
 
 StandardSingleAutoGainBehaviour::StandardSingleAutoGainBehaviour(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, inProgressMember);
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, inProgressMember));
 }
 
 Result<void> StandardSingleAutoGainBehaviour::start(Context& context, const std::vector<SourceId>& sources)
@@ -198,7 +198,7 @@ Result<AutoGainResult> StandardAutoGainResultBehaviour::get(const Context& conte
 
 StandardAutoGainTargetLevelBehaviour::StandardAutoGainTargetLevelBehaviour(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, appSpaceMember::channels::autoGainTargetLevelMean);
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, appSpaceMember::channels::autoGainTargetLevelMean));
 }
 
 Result<void> StandardAutoGainTargetLevelBehaviour::set(Context& context, const utils::Level& level)

@@ -18,6 +18,7 @@
 #include "kdp/appspace/Value.h"
 #include "utils/Level.h"
 
+#include "utils/Subscription.h"
 #include <vector>
 
 namespace vov::kdp
@@ -45,6 +46,10 @@ public:
     Result<void> stop(Context& context, const std::vector<SourceId>& sources);
     Result<SingleAutoGainState> currentState(const Context& context, SourceId source) const;
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    // Undone when the behaviour goes: the callbacks hold its address.
+    std::vector<utils::Subscription> subscriptions;
 };
 
 // The device's exit status of a run as its outcome.
@@ -69,6 +74,10 @@ public:
     Result<void> set(Context& context, const utils::Level& level);
     Result<utils::Level> get(const Context& context) const;
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    // Undone when the behaviour goes: the callbacks hold its address.
+    std::vector<utils::Subscription> subscriptions;
 };
 
 } // namespace vov::kdp

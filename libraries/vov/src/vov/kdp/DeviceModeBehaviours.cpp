@@ -107,7 +107,7 @@ Result<void> StandardLedBrightnessBehaviour::set(Context& context, LedBrightness
 
 StandardLedSleepBehaviour::StandardLedSleepBehaviour(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, sleepTimeMember);
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, sleepTimeMember));
 }
 
 Result<Enabled> StandardLedSleepBehaviour::get(const Context& context) const
@@ -137,7 +137,7 @@ void StandardLedSleepBehaviour::notify(Context& context, const Context::Device::
 
 StandardStreamingModeBehaviour::StandardStreamingModeBehaviour(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, streamingModeMember);
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, streamingModeMember));
 }
 
 Result<StreamingMode> StandardStreamingModeBehaviour::get(const Context& context) const
@@ -162,7 +162,7 @@ void StandardStreamingModeBehaviour::notify(Context& context, const Context::Dev
 StandardDigitalIoModeBehaviour::StandardDigitalIoModeBehaviour(Context& context, const StaticDigitalIoModeSpecs& specs)
     : specs(specs)
 {
-    context.device().subscribeToAppspaceMember(*this, audioConfigMember);
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, audioConfigMember));
 }
 
 Result<ValueWithOptions<DigitalIoMode>> StandardDigitalIoModeBehaviour::get(const Context& context) const
@@ -207,8 +207,8 @@ StandardExternalClockFollowBehaviour::StandardExternalClockFollowBehaviour(
     Context& context, ClockSourceBehaviour clockSource)
     : clockSource(std::move(clockSource))
 {
-    context.device().subscribeToAppspaceMember(*this, externalClockFollowMember);
-    context.device().subscribeToClockSource(*this);
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, externalClockFollowMember));
+    subscriptions.push_back(context.device().subscribeToClockSource(*this));
 }
 
 Result<ExternalClockFollow> StandardExternalClockFollowBehaviour::get(const Context& context) const

@@ -1,3 +1,6 @@
+#include "utils/Subscription.h"
+
+#include <vector>
 #pragma once
 
 // Device-wide modes and settings: the front panel's LED brightness and sleep, the streaming
@@ -49,6 +52,10 @@ public:
     // Saved deferred once the device has taken it.
     Result<void> set(Context& context, Enabled sleep);
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    // Undone when the behaviour goes: the callbacks hold its address.
+    std::vector<utils::Subscription> subscriptions;
 };
 
 // "streamingMode".
@@ -63,6 +70,10 @@ public:
     // Saved deferred, whether or not the device took it.
     Result<void> set(Context& context, StreamingMode mode);
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    // Undone when the behaviour goes: the callbacks hold its address.
+    std::vector<utils::Subscription> subscriptions;
 };
 
 // "audioConfig": three flags that together give the mode.
@@ -81,6 +92,10 @@ public:
 
 private:
     StaticDigitalIoModeSpecs specs;
+
+private:
+    // Undone when the behaviour goes: the callbacks hold its address.
+    std::vector<utils::Subscription> subscriptions;
 };
 
 // "extClkFollowOnOff": following an external clock cannot be switched on while the device runs
@@ -100,6 +115,10 @@ public:
 
 private:
     ClockSourceBehaviour clockSource;
+
+private:
+    // Undone when the behaviour goes: the callbacks hold its address.
+    std::vector<utils::Subscription> subscriptions;
 };
 
 // The clocks of the description, asked of the transport; one clock-source behaviour is shared

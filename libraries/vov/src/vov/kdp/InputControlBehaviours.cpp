@@ -55,7 +55,7 @@ const SourceId* sourceOf(const Context::Device::ChannelControlChanged& change)
 
 StandardLineBoostBehaviour::StandardLineBoostBehaviour(Context& context)
 {
-    context.device().subscribeToChannelControl(*this, lineBoostControl);
+    subscriptions.push_back(context.device().subscribeToChannelControl(*this, lineBoostControl));
 }
 
 Result<void> StandardLineBoostBehaviour::set(Context& context, SourceId source, const utils::Level& level)
@@ -98,7 +98,7 @@ void StandardLineBoostBehaviour::notify(Context& context, const Context::Device:
 StandardPhantomPowerBehaviour::StandardPhantomPowerBehaviour(Context& context, PreampControlStrategy strategy)
     : converter(makePreampControlToggleConverter(strategy))
 {
-    context.device().subscribeToChannelControl(*this, phantomPowerControl);
+    subscriptions.push_back(context.device().subscribeToChannelControl(*this, phantomPowerControl));
 }
 
 Result<void> StandardPhantomPowerBehaviour::set(Context& context, SourceId source, bool on)

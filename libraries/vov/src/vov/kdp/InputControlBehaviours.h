@@ -20,6 +20,9 @@
 #include "kdp/metadata/MetadataRecords.h"
 #include "utils/Level.h"
 
+#include "utils/Subscription.h"
+
+#include <vector>
 #include <optional>
 
 namespace kdp
@@ -43,6 +46,10 @@ public:
     // The boost with all three choices, each available.
     Result<ValueWithOptions<utils::Level>> get(const Context& context, SourceId source) const;
     void notify(Context& context, const Context::Device::ChannelControlChanged& change);
+
+private:
+    // Undone when the behaviour goes: the callbacks hold its address.
+    std::vector<utils::Subscription> subscriptions;
 };
 
 // "phantom-power", in the wire form the device's firmware takes.
@@ -60,6 +67,10 @@ public:
 
 private:
     PreampControlToggleConverter converter;
+
+private:
+    // Undone when the behaviour goes: the callbacks hold its address.
+    std::vector<utils::Subscription> subscriptions;
 };
 
 // Bank 0 is "bank1", bank 1 "bank2"; other banks fail. Setting one bank writes the other back

@@ -101,8 +101,8 @@ Result<void> setChannelsBuffer(const std::vector<SourceId>& sources, Context& co
 
 StandardMultiAutoGainBehaviour::StandardMultiAutoGainBehaviour(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, members::state);
-    context.device().subscribeToAppspaceMember(*this, members::channels);
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, members::state));
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, members::channels));
 }
 
 Result<void> StandardMultiAutoGainBehaviour::start(Context& context, const multiAutoGain::Command& command)

@@ -20,6 +20,7 @@
 
 #include "kdp/appspace/Type.h"
 
+#include "utils/Subscription.h"
 #include <cstdint>
 #include <vector>
 
@@ -76,6 +77,10 @@ public:
     Result<multiAutoGain::CurrentState> currentState(const Context& context) const;
     // A state is reported only when its value changes, not on every key the machine passes.
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    // Undone when the behaviour goes: the callbacks hold its address.
+    std::vector<utils::Subscription> subscriptions;
 };
 
 } // namespace vov::kdp
