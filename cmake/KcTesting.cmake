@@ -8,6 +8,15 @@ set(KC_DISPLAY_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/with-display.sh)
 # UndefinedBehaviorSanitizer, and leaves them out of the default build.
 option(KC_JUCE_FREE_TESTS "Build the tests and corpus replays of the code that does not use JUCE" ON)
 
+# kc_see_private_headers(<target>): lets a library's own sources, tests, fuzz targets and
+# benchmarks include the implementation headers under its src/. Other libraries see only
+# include/, so reaching into another library's internals fails to compile.
+function(kc_see_private_headers target)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src)
+        target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    endif()
+endfunction()
+
 # kc_add_test(<name> SOURCES ... [LINK ...] [DISPLAY] [JUCE])
 # One GoogleTest executable registered as one ctest test. DISPLAY runs it under a private
 # Xvfb server when no display is set. JUCE marks a test that needs JUCE; the others are left
@@ -21,6 +30,7 @@ function(kc_add_test name)
         return()
     endif()
     add_executable(${name} ${ARG_SOURCES})
+    kc_see_private_headers(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest)
     # Parsing these headers costs seconds per test file; precompiled once per executable, they
     # keep a build on a two-core machine inside its time.
@@ -52,6 +62,7 @@ function(kc_add_fuzzer name)
     endif()
     if(KC_FUZZ)
         add_executable(${name} ${ARG_SOURCE})
+        kc_see_private_headers(${name})
         target_link_libraries(${name} PRIVATE ${ARG_LINK})
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
@@ -63,6 +74,7 @@ function(kc_add_fuzzer name)
         add_dependencies(fuzzers ${name})
     elseif(KC_TESTS AND (ARG_JUCE OR KC_JUCE_FREE_TESTS))
         add_executable(${name}_replay ${ARG_SOURCE})
+        kc_see_private_headers(${name}_replay)
         target_link_libraries(${name}_replay PRIVATE ${ARG_LINK} fuzz_replay_main)
         add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
     endif()
@@ -76,6 +88,7 @@ function(kc_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
     # Built by `make benchmarks` only (the benchmarks target), never by a plain build.
     add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    kc_see_private_headers(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
     if(NOT TARGET benchmarks)
@@ -95,7 +108,8 @@ function(kc_write_fuzzer_list)
 endfunction()
 
 # kc_add_library(<name> [JUCE] [LINK <public deps>...] [PRIVATE_LINK <deps>...] [TEST_LINK <deps>...] [TEST_DISPLAY])
-# A library from every .cpp under src/ (headers under include/ or src/), with one test
+# A library from every .cpp under src/ (public headers under include/, implementation headers under
+# src/, seen only by the library itself and its tests, fuzz targets and benchmarks), with one test
 # executable <name>_tests from every .cpp under tests/. JUCE libraries are skipped unless
 # KC_WITH_JUCE is on. A library without sources yet is an interface library.
 function(kc_add_library name)
@@ -105,14 +119,13 @@ function(kc_add_library name)
     endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
     set(includes)
-    foreach(dir include src)
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
-            list(APPEND includes ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
-        endif()
-    endforeach()
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+        set(includes ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    endif()
     if(sources)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${includes})
+        kc_see_private_headers(${name})
         target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
         target_compile_options(${name} PRIVATE -Wall -Wextra)
     else()
