@@ -26,7 +26,8 @@ deps:
 
 # Tests need line tables, not full debug information, and -O1 compiles about twice as fast as
 # -O2 -g; benchmarks get their own optimised build (make benchmarks). The tests of the code without
-# JUCE are built only in the sanitizer build ($(ASAN_DIR)).
+# JUCE are built only in the sanitizer build ($(ASAN_DIR)), at -O1 too: every sanitizer check
+# stays, and the instrumented code compiles and runs faster than at -O0, where nothing is inlined.
 # Both configure again when this file changes, so that an existing build folder takes new flags.
 $(BUILD_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -36,7 +37,7 @@ $(BUILD_DIR)/CMakeCache.txt: Makefile | deps
 
 $(ASAN_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(ASAN_DIR) -G "$(GENERATOR)" \
-	    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \
+	    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
 	    -DKC_SANITIZE=ON -DKC_WITH_JUCE=OFF -DKC_BENCHMARKS=OFF -DKC_JUCE_FREE_TESTS=ON
 	@touch $@
 
