@@ -5,6 +5,8 @@
 namespace vov
 {
 
+template class DeviceInterface<AsyncResult>;
+
 namespace
 {
 
@@ -99,14 +101,6 @@ void Device::removeListener(DeviceListener& listener) const
     if (const auto strong = implementation.lock())
         strong->removeListener(listener);
 }
-
-#define VOV_DEFINE_HANDLE_OPERATION(name, constness, parameterTypes, ...)                                              \
-    AsyncResult<__VA_ARGS__> Device::name(VOV_NAMED_PARAMETERS(parameterTypes)) constness                              \
-    {                                                                                                                  \
-        return invoke(&DeviceInterface<Result>::name VOV_LEADING_ARGUMENT_NAMES(parameterTypes));                      \
-    }
-VOV_DEVICE_OPERATIONS(VOV_DEFINE_HANDLE_OPERATION)
-#undef VOV_DEFINE_HANDLE_OPERATION
 
 Device::Implementation::Notifier::Notifier(std::string sequencerName)
     : listeners(std::make_shared<utils::ListenerList<DeviceListener>>())

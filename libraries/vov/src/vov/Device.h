@@ -25,6 +25,9 @@
 namespace vov
 {
 
+// The handle's unused defaults are compiled once, in Device.cpp.
+extern template class DeviceInterface<AsyncResult>;
+
 // Copyable handle. Operations may be called from any thread, also concurrently on one object;
 // addListener, removeListener, assignment and destruction of one object happen on one thread at
 // a time, and never on the device's own sequencer thread (they wait for it).
