@@ -17,6 +17,48 @@ function(kc_see_private_headers target)
     endif()
 endfunction()
 
+# Precompiled headers, each compiled once per build and reused by every target of its kind
+# instead of once per test executable. A kind's host is an object library that exists only to
+# compile them, with the flags and definitions of the targets that reuse them: GCC takes a
+# precompiled header only when those match, and otherwise parses the headers again and warns
+# (-Winvalid-pch, added by CMake). JUCE targets get the JUCE headers that nearly all of them use.
+set(KC_PCH_HOST_SOURCE ${CMAKE_CURRENT_LIST_DIR}/pch-host.cpp)
+
+# kc_shared_pch(<variable> [TEST] [JUCE]): sets <variable> to the kind's host, made on first use.
+function(kc_shared_pch variable)
+    cmake_parse_arguments(ARG "TEST;JUCE" "" "" ${ARGN})
+    set(host kc_pch)
+    set(headers)
+    set(links)
+    if(ARG_TEST)
+        string(APPEND host _tests)
+        list(APPEND headers <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <fmt/format.h>)
+        list(APPEND links GTest::gmock GTest::gtest nlohmann_json::nlohmann_json fmt::fmt)
+    else()
+        string(APPEND host _libraries)
+        list(APPEND links fmt::fmt)
+    endif()
+    if(ARG_JUCE)
+        string(APPEND host _juce)
+        list(APPEND headers <juce_data_structures/juce_data_structures.h>)
+        list(APPEND links juce_modules)
+    endif()
+    if(NOT TARGET ${host})
+        add_library(${host} OBJECT ${KC_PCH_HOST_SOURCE})
+        target_link_libraries(${host} PRIVATE ${links})
+        target_precompile_headers(${host} PRIVATE ${headers} <functional> <map> <memory> <optional> <string> <vector>)
+        if(ARG_TEST)
+            # Test executables are compiled position-independent as executables (-fPIE), and a
+            # precompiled header made with -fPIC would not match them.
+            set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+            target_compile_options(${host} PRIVATE -fPIE)
+        else()
+            target_compile_options(${host} PRIVATE -Wall -Wextra)
+        endif()
+    endif()
+    set(${variable} ${host} PARENT_SCOPE)
+endfunction()
+
 # kc_add_test(<name> SOURCES ... [LINK ...] [DISPLAY] [JUCE])
 # One GoogleTest executable registered as one ctest test. DISPLAY runs it under a private
 # Xvfb server when no display is set. JUCE marks a test that needs JUCE; the others are left
@@ -32,10 +74,13 @@ function(kc_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     kc_see_private_headers(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest)
-    # Parsing these headers costs seconds per test file; precompiled once per executable, they
-    # keep a build on a two-core machine inside its time.
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <fmt/format.h>
-                              <functional> <map> <memory> <optional> <string> <vector>)
+    # Parsing these headers costs seconds per test file.
+    set(juce)
+    if(ARG_JUCE)
+        set(juce JUCE)
+    endif()
+    kc_shared_pch(pch TEST ${juce})
+    target_precompile_headers(${name} REUSE_FROM ${pch})
     if(NOT "test_support_main" IN_LIST ARG_LINK AND NOT "test_support_juce" IN_LIST ARG_LINK)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
@@ -128,6 +173,10 @@ function(kc_add_library name)
         kc_see_private_headers(${name})
         target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
         target_compile_options(${name} PRIVATE -Wall -Wextra)
+        if(ARG_JUCE)
+            kc_shared_pch(pch JUCE)
+            target_precompile_headers(${name} REUSE_FROM ${pch})
+        endif()
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${includes})
