@@ -39,5 +39,9 @@ target_compile_definitions(juce_modules
 target_include_directories(juce_modules INTERFACE $<TARGET_PROPERTY:juce_modules,INCLUDE_DIRECTORIES>)
 target_compile_definitions(juce_modules INTERFACE $<TARGET_PROPERTY:juce_modules,COMPILE_DEFINITIONS>)
 set_target_properties(juce_modules PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Every JUCE target compiles with -pthread, which the system libraries found through pkg-config
+# (libsecret) bring to some of them anyway: JUCE runs threads, and with one setting for all of
+# them they share the precompiled JUCE headers (GCC refuses a header made without _REENTRANT).
+target_compile_options(juce_modules INTERFACE -pthread)
 # JUCE's own sources are not ours to warn about.
 target_compile_options(juce_modules PRIVATE -w)
