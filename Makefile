@@ -27,7 +27,7 @@ deps:
 # Tests need line tables, not full debug information, and -O1 compiles about twice as fast as
 # -O2 -g; benchmarks get their own optimised build (make benchmarks). The tests of the code without
 # JUCE are built only in the sanitizer build ($(ASAN_DIR)), at -O1 too: every sanitizer check
-# stays, and the instrumented code compiles and runs faster than at -O0, where nothing is inlined.
+# stays and the instrumented tests run faster than at -O0.
 # Both configure again when this file changes, so that an existing build folder takes new flags.
 $(BUILD_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
