@@ -2,10 +2,18 @@
 
 #include "pal/DcpProtocol.h"
 #include "pal/DeviceDelegate.h"
+#include "pal/DeviceOperations.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
 
 using namespace deviceemulator;
 using namespace std::chrono_literals;
@@ -20,204 +28,170 @@ class FailingDevice final : public Pal::Device
 public:
     [[noreturn]] static void fail() { throw std::runtime_error("gone"); }
 
-    void setDelegate(Pal::DeviceDelegate*) override { fail(); }
-    bool supportsDcpCategory(std::uint16_t) const override { fail(); }
-    std::uint32_t resetDevice() override { fail(); }
-    std::uint32_t getFirmwareBuild() const override { fail(); }
-    std::uint32_t getProductId() const override { fail(); }
-    std::uint32_t getVendorId() const override { fail(); }
-    bool canSampleRate(std::uint32_t) override { fail(); }
-    void setSampleRate(std::uint32_t) override { fail(); }
-    std::uint32_t getSampleRate() override { fail(); }
-    void setClockSource(std::uint32_t) override { fail(); }
-    std::uint32_t getClockSource() override { fail(); }
-    bool isClockLocked() override { fail(); }
-    bool routerIsSupported() const override { fail(); }
-    std::uint32_t numRoutes(DCP_ROUTER_BUFFER) const override { fail(); }
-    void setRouter(DCP_ROUTER_BUFFER, std::uint32_t, const std::uint32_t*, std::uint32_t) override { fail(); }
-    void getRouter(DCP_ROUTER_BUFFER, std::uint32_t, std::uint32_t*, std::uint32_t) override { fail(); }
-    bool mixerIsSupported() const override { fail(); }
-    std::uint32_t numMixerOutputs() const override { fail(); }
-    std::uint32_t numMixerInputs() const override { fail(); }
-    std::uint32_t mixerBitResolution() const override { fail(); }
-    bool mixerIsSigned() const override { fail(); }
-    std::uint32_t mixerUnityGainCoeff() const override { fail(); }
-    void setMixerCoeffs(std::uint32_t, std::uint32_t, float*, std::uint32_t) override { fail(); }
-    void getMixerCoeffs(std::uint32_t, std::uint32_t, float*, std::uint32_t) override { fail(); }
-    bool peakIsSupported() const override { fail(); }
-    std::uint32_t numPeaks() const override { fail(); }
-    std::uint32_t peakBitResolution() const override { fail(); }
-    void getPeaks(std::uint32_t, std::uint32_t*, std::uint32_t, bool) override { fail(); }
-    bool isNvmSupported() const override { fail(); }
-    std::uint32_t nvmSize() const override { fail(); }
-    std::uint32_t numNvmSegments() const override { fail(); }
-    std::uint32_t getSegmentIndex(const std::string&) const override { fail(); }
-    std::string getSegmentName(std::uint32_t) const override { fail(); }
-    std::uint32_t getSegmentSize(std::uint32_t) const override { fail(); }
-    void eraseNvmSegment(std::uint32_t) override { fail(); }
-    void programNvmSegment(std::uint32_t, const std::uint8_t*, std::uint32_t, bool) override { fail(); }
-    std::uint32_t downloadNvm(std::vector<std::uint8_t>&, std::uint32_t, std::uint32_t) override { fail(); }
-    std::uint32_t calculateNvmCrc32(std::uint32_t, std::uint32_t) override { fail(); }
-    std::uint32_t vendorDcpCommand(std::uint16_t, std::uint16_t, const void*, std::size_t, void*, std::size_t*) override
-    {
-        fail();
-    }
-    std::string getSerialNumber() const override { fail(); }
-    std::uint32_t getMinBufferSize() override { fail(); }
-    std::uint32_t getMaxBufferSize() override { fail(); }
-    std::uint32_t getBufferSize() override { fail(); }
-    void setBufferSize(std::uint32_t) override { fail(); }
-    std::uint32_t maxDcpTransferSize() const override { fail(); }
+#define FAIL_OPERATION(name, constness, parameterTypes, value, ...)                                                    \
+    value name(UTILS_PARAMETER_TYPES(parameterTypes)) constness override { fail(); }
+    PAL_DEVICE_OPERATIONS(FAIL_OPERATION)
+#undef FAIL_OPERATION
 };
 
-TEST(PalDeviceProxy, FailedOperationsLogUnderPalAndReturnNeutralValues)
+// What an operation is called with; outputs start as sevens, so that a neutral fill shows.
+struct Arguments
+{
+    std::array<std::uint32_t, 4> words { 7, 7, 7, 7 };
+    std::array<float, 4> gains { 7, 7, 7, 7 };
+    std::array<std::uint8_t, 4> bytes { 7, 7, 7, 7 };
+    std::vector<std::uint8_t> out;
+    std::size_t responseSize = 3;
+    std::string name = "App_Env";
+
+    friend bool operator==(const Arguments&, const Arguments&) = default;
+
+    template <typename T>
+    T get()
+    {
+        if constexpr (std::is_same_v<T, std::uint32_t*> || std::is_same_v<T, const std::uint32_t*>
+            || std::is_same_v<T, void*>)
+            return words.data();
+        else if constexpr (std::is_same_v<T, float*>)
+            return gains.data();
+        else if constexpr (std::is_same_v<T, const std::uint8_t*>)
+            return bytes.data();
+        else if constexpr (std::is_same_v<T, std::size_t*>)
+            return &responseSize;
+        else if constexpr (std::is_same_v<T, const std::string&>)
+            return name;
+        else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>&>)
+            return out;
+        else if constexpr (std::is_pointer_v<T>)
+            return nullptr;
+        else if constexpr (std::is_same_v<T, Pal::Device::DCP_ROUTER_BUFFER>)
+            return Pal::Device::routerBufferUpTo48k;
+        else
+            return T(words.size());
+    }
+};
+
+// Calls `call` with an argument of each of the parameter types.
+template <typename... Parameters, typename Call>
+decltype(auto) callWith(std::tuple<Parameters...>*, Arguments& arguments, Call&& call)
+{
+    return call(arguments.get<Parameters>()...);
+}
+
+// One operation of the list, as the tests walk it.
+struct Operation
+{
+    std::string_view name;
+    std::string_view handling;
+    std::string logText;
+    // Through the proxy: whether it answered the neutral value (outputs included).
+    std::function<bool(kdp::PalDeviceProxy&)> answersNeutral;
+    // The checked form's error text.
+    std::function<std::optional<std::string>(const kdp::CheckedDevice&)> checkedError;
+};
+
+template <typename Value, typename Parameters, typename Call, typename Neutral>
+Operation describe(std::string_view name, std::string_view handling, const char* logText, Call call, Neutral neutral)
+{
+    Operation operation { name, handling, fmt::format(fmt::runtime(logText), "gone"), {}, {} };
+    operation.answersNeutral = [call, neutral](kdp::PalDeviceProxy& proxy)
+    {
+        Arguments given;
+        Arguments expected;
+        if constexpr (std::is_void_v<Value>)
+        {
+            callWith(static_cast<Parameters*>(nullptr), given, [&](auto&&... a) { call(proxy, a...); });
+            callWith(static_cast<Parameters*>(nullptr), expected, neutral);
+            return given == expected;
+        }
+        else
+        {
+            const Value answer
+                = callWith(static_cast<Parameters*>(nullptr), given, [&](auto&&... a) { return call(proxy, a...); });
+            const Value neutralAnswer = callWith(static_cast<Parameters*>(nullptr), expected, neutral);
+            return answer == neutralAnswer && given == expected;
+        }
+    };
+    operation.checkedError = [call](const kdp::CheckedDevice& device) -> std::optional<std::string>
+    {
+        Arguments arguments;
+        const auto result
+            = callWith(static_cast<Parameters*>(nullptr), arguments, [&](auto&&... a) { return call(device, a...); });
+        if (result)
+            return std::nullopt;
+        return result.error().what();
+    };
+    return operation;
+}
+
+const std::vector<Operation>& everyOperation()
+{
+    static const std::vector<Operation> operations {
+#define DESCRIBE_OPERATION(name, constness, parameterTypes, value, handling, logText, ...)                             \
+    describe<value, std::tuple<UTILS_PARAMETER_TYPES(parameterTypes)>>(                                                \
+        #name, #handling, logText, [](auto& target, auto&&... a) { return target.name(a...); },                        \
+        [](UTILS_NAMED_PARAMETERS(parameterTypes)) -> value                                                            \
+        { return Pal::neutralValue<value>(__VA_ARGS__); }),
+        PAL_DEVICE_OPERATIONS(DESCRIBE_OPERATION)
+#undef DESCRIBE_OPERATION
+    };
+    return operations;
+}
+
+TEST(PalDeviceProxy, EveryOperationMeetsAFailureAsItsHandlingSays)
 {
     testsupport::LogCapture log;
-    kdp::PalDeviceProxy proxy(std::make_shared<FailingDevice>());
-    std::uint32_t words[4] = { 7, 7, 7, 7 };
-    float gains[4] = { 7, 7, 7, 7 };
-    const auto allZero = [](const auto& values)
-    { return std::all_of(std::begin(values), std::end(values), [](auto v) { return v == 0; }); };
-    std::size_t responseSize = 3;
-
-    struct Case
+    kdp::PalDeviceProxy proxy(std::make_shared<FailingDevice>(), [](std::chrono::milliseconds) {});
+    for (const auto& operation : everyOperation())
     {
-        const char* message;
-        std::function<bool()> returnsNeutral;
-    };
-    const auto buffer = Pal::Device::routerBufferUpTo48k;
-    const Case cases[] = {
-        { "error checking DCP category support: gone", [&] { return ! proxy.supportsDcpCategory(1); } },
-        { "error fetching firmware build: gone", [&] { return proxy.getFirmwareBuild() == 0; } },
-        { "error fetching product id: gone", [&] { return proxy.getProductId() == 0; } },
-        { "error fetching vendor id: gone", [&] { return proxy.getVendorId() == 0; } },
-        { "error checking sample rate support: gone", [&] { return ! proxy.canSampleRate(48000); } },
-        { "error setting sample rate: gone", [&] { return proxy.setSampleRate(48000), true; } },
-        { "error fetching sample rate: gone", [&] { return proxy.getSampleRate() == 0; } },
-        { "error setting clock source: gone", [&] { return proxy.setClockSource(1), true; } },
-        { "error fetching clock source: gone", [&] { return proxy.getClockSource() == 0; } },
-        { "error checking clock lock status: gone", [&] { return ! proxy.isClockLocked(); } },
-        { "error checking router support: gone", [&] { return ! proxy.routerIsSupported(); } },
-        { "error fetching number of routes: gone", [&] { return proxy.numRoutes(buffer) == 0; } },
-        { "error setting router: gone", [&] { return proxy.setRouter(buffer, 0, words, 4), true; } },
-        { "error fetching router: gone", [&] { return proxy.getRouter(buffer, 0, words, 4), allZero(words); } },
-        { "error checking mixer support: gone", [&] { return ! proxy.mixerIsSupported(); } },
-        { "error fetching number of mixer outputs: gone", [&] { return proxy.numMixerOutputs() == 0; } },
-        { "error fetching number of mixer inputs: gone", [&] { return proxy.numMixerInputs() == 0; } },
-        { "error fetching mixer bit resolution: gone", [&] { return proxy.mixerBitResolution() == 0; } },
-        { "error checking mixer sign: gone", [&] { return ! proxy.mixerIsSigned(); } },
-        { "error fetching mixer unity gain coefficient: gone", [&] { return proxy.mixerUnityGainCoeff() == 0; } },
-        { "error setting mixer coefficients: gone", [&] { return proxy.setMixerCoeffs(0, 0, gains, 4), true; } },
-        { "error fetching mixer coefficients: gone",
-            [&] { return proxy.getMixerCoeffs(0, 0, gains, 4), allZero(gains); } },
-        { "error checking peak support: gone", [&] { return ! proxy.peakIsSupported(); } },
-        { "error fetching number of peaks: gone", [&] { return proxy.numPeaks() == 0; } },
-        { "error fetching peak bit resolution: gone", [&] { return proxy.peakBitResolution() == 0; } },
-        { "error fetching peaks: gone",
-            [&]
-            {
-                std::fill_n(words, 4, 7);
-                return proxy.getPeaks(0, words, 4, true), allZero(words);
-            } },
-        { "error checking NVM support: gone", [&] { return ! proxy.isNvmSupported(); } },
-        { "error fetching NVM size: gone", [&] { return proxy.nvmSize() == 0; } },
-        { "error fetching number of NVM segments: gone", [&] { return proxy.numNvmSegments() == 0; } },
-        { "error fetching NVM segment index: gone",
-            [&] { return proxy.getSegmentIndex("App_Env") == Pal::Device::noSegment; } },
-        { "error fetching NVM segment name: gone", [&] { return proxy.getSegmentName(0).empty(); } },
-        { "error fetching NVM segment size: gone", [&] { return proxy.getSegmentSize(0) == 0; } },
-        { "error calculating NVM CRC32: gone", [&] { return proxy.calculateNvmCrc32(0, 10) == 0; } },
-        // A swallowed failure must not read as success.
-        { "error executing vendor DCP command: gone",
-            [&]
-            { return proxy.vendorDcpCommand(0x800, 1, nullptr, 0, words, &responseSize) == 1 && responseSize == 3; } },
-        { "error fetching minimum buffer size: gone", [&] { return proxy.getMinBufferSize() == 0; } },
-        { "error fetching maximum buffer size: gone", [&] { return proxy.getMaxBufferSize() == 0; } },
-        { "error fetching buffer size: gone", [&] { return proxy.getBufferSize() == 0; } },
-        { "error setting buffer size: gone", [&] { return proxy.setBufferSize(64), true; } },
-        { "error fetching maximum DCP transfer size: gone", [&] { return proxy.maxDcpTransferSize() == 0; } },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(operation.name);
         log.clear();
-        EXPECT_TRUE(c.returnsNeutral());
-        const auto records = log.records();
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].level, utils::log::Level::error);
-        EXPECT_EQ(records[0].category, "pal");
-        EXPECT_EQ(records[0].message, c.message);
+        if (operation.handling == "logged" || operation.handling == "retried")
+        {
+            EXPECT_TRUE(operation.answersNeutral(proxy));
+        }
+        else
+        {
+            const std::string expected = operation.handling == "thrown" ? "operation exceeded maximum retries: gone" : "gone";
+            try
+            {
+                operation.answersNeutral(proxy);
+                ADD_FAILURE() << "no exception";
+            }
+            catch (const std::runtime_error& e)
+            {
+                EXPECT_EQ(e.what(), expected);
+            }
+        }
+        const bool isRetried = operation.handling == "retried" || operation.handling == "thrown";
+        EXPECT_EQ(log.messages("pal"),
+            operation.handling == "logged" ? std::vector<std::string> { operation.logText } : std::vector<std::string> {});
+        EXPECT_EQ(log.messages("kdp"),
+            std::vector<std::string>(isRetried ? 5 : 0, "error occurred during operation: gone"));
     }
 }
 
-// The checked forms report what the neutral values hide, through the proxy (logged as the proxy
-// logs) and over a device without one.
-TEST(PalDeviceProxy, CheckedFormsReturnTheFailureInsteadOfANeutralValue)
+// The checked forms report what the neutral values hide, through the proxy (logged and retried
+// as the proxy does) and over a device without one (tried once).
+TEST(PalDeviceProxy, EveryCheckedFormReturnsTheFailure)
 {
     testsupport::LogCapture log;
     const auto failing = std::make_shared<FailingDevice>();
     kdp::PalDeviceProxy proxy(failing, [](std::chrono::milliseconds) {});
-    std::uint32_t words[4] = { 7, 7, 7, 7 };
-    float gains[4] = { 7, 7, 7, 7 };
-    const auto buffer = Pal::Device::routerBufferUpTo48k;
-
-    struct Case
+    for (const auto& operation : everyOperation())
     {
-        const char* message;
-        std::function<std::optional<utils::Error>(const kdp::CheckedDevice&)> call;
-    };
-    const auto errorOf = [](const auto& result) -> std::optional<utils::Error>
-    {
-        if (result)
-            return std::nullopt;
-        return result.error();
-    };
-    const Case cases[] = {
-        { "error fetching product id: gone", [&](const auto& d) { return errorOf(d.getProductId()); } },
-        { "error setting sample rate: gone", [&](const auto& d) { return errorOf(d.setSampleRate(48000)); } },
-        { "error fetching sample rate: gone", [&](const auto& d) { return errorOf(d.getSampleRate()); } },
-        { "error setting clock source: gone", [&](const auto& d) { return errorOf(d.setClockSource(1)); } },
-        { "error fetching clock source: gone", [&](const auto& d) { return errorOf(d.getClockSource()); } },
-        { "error setting router: gone", [&](const auto& d) { return errorOf(d.setRouter(buffer, 0, words, 4)); } },
-        { "error fetching router: gone", [&](const auto& d) { return errorOf(d.getRouter(buffer, 0, words, 4)); } },
-        { "error setting mixer coefficients: gone",
-            [&](const auto& d) { return errorOf(d.setMixerCoeffs(0, 0, gains, 4)); } },
-        { "error fetching mixer coefficients: gone",
-            [&](const auto& d) { return errorOf(d.getMixerCoeffs(0, 0, gains, 4)); } },
-        { "error fetching peaks: gone", [&](const auto& d) { return errorOf(d.getPeaks(0, words, 4, true)); } },
-        { "error calculating NVM CRC32: gone", [&](const auto& d) { return errorOf(d.calculateNvmCrc32(0, 10)); } },
-        { "error fetching minimum buffer size: gone", [&](const auto& d) { return errorOf(d.getMinBufferSize()); } },
-        { "error fetching maximum buffer size: gone", [&](const auto& d) { return errorOf(d.getMaxBufferSize()); } },
-        { "error fetching buffer size: gone", [&](const auto& d) { return errorOf(d.getBufferSize()); } },
-        { "error setting buffer size: gone", [&](const auto& d) { return errorOf(d.setBufferSize(64)); } },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(operation.name);
+        const bool isRetried = operation.handling == "retried" || operation.handling == "thrown";
         for (Pal::Device* device : { static_cast<Pal::Device*>(&proxy), static_cast<Pal::Device*>(failing.get()) })
         {
             log.clear();
-            const auto error = c.call(kdp::CheckedDevice(*device));
-            ASSERT_TRUE(error);
-            EXPECT_EQ(error->what(), "gone");
-            EXPECT_EQ(log.messages("pal"), std::vector<std::string> { c.message });
+            const auto error = operation.checkedError(kdp::CheckedDevice(*device));
+            EXPECT_EQ(error, isRetried && device == &proxy ? "operation exceeded maximum retries: gone" : "gone");
+            EXPECT_EQ(log.messages("pal"),
+                operation.handling == "logged" ? std::vector<std::string> { operation.logText }
+                                               : std::vector<std::string> {});
         }
     }
-
-    // The serial number is retried through the proxy and tried once without it.
-    const auto serial = kdp::CheckedDevice(proxy).getSerialNumber();
-    ASSERT_FALSE(serial);
-    EXPECT_EQ(serial.error().what(), "operation exceeded maximum retries: gone");
-    const auto once = kdp::CheckedDevice(*failing).getSerialNumber();
-    ASSERT_FALSE(once);
-    EXPECT_EQ(once.error().what(), "gone");
-}
-
-TEST(PalDeviceProxy, DelegateAndResetPassFailuresThrough)
-{
-    kdp::PalDeviceProxy proxy(std::make_shared<FailingDevice>());
-    EXPECT_THROW(proxy.setDelegate(nullptr), std::runtime_error);
-    EXPECT_THROW(proxy.resetDevice(), std::runtime_error);
 }
 
 class PalDeviceProxyRetries : public ProxyFixture
