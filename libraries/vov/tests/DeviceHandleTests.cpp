@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -193,9 +194,11 @@ TEST(AsyncResult, AReadyErrorAndAVoidResultComeBackUnchanged)
 }
 
 // The last reference goes inside one of the device's own tasks: the operation that was running
-// completes, the calls queued behind it are discarded with a broken promise rather than run on a
-// destroyed device, and every handle then answers "device disconnected".
-TEST(DeviceHandle, TheLastReferenceMayGoInsideAnOperationOfTheDevice)
+// completes, and the sequencer stops with calls still queued behind it. Those are never run on
+// the destroyed device; each answers "device disconnected", as every later call does, and none
+// leaves its caller a broken promise (the registry letting a device go while a handle's call
+// waits ends the same way).
+TEST(DeviceHandle, CallsQueuedWhenTheLastReferenceGoesAnswerDeviceDisconnected)
 {
     auto owner = std::make_shared<TestDevice>();
     vov::Device handle(owner);
@@ -204,21 +207,28 @@ TEST(DeviceHandle, TheLastReferenceMayGoInsideAnOperationOfTheDevice)
     owner->onReset = [&] { owner.reset(); };
 
     std::optional<vov::AsyncResult<void>> reset;
-    std::optional<vov::AsyncResult<std::uint32_t>> queuedBehind;
+    std::optional<vov::AsyncResult<std::uint32_t>> value;
+    std::optional<vov::AsyncResult<void>> noValue;
+    std::optional<vov::AsyncResult<std::string>> throwing;
     {
         Gate gate(owner->getTaskSequencer());
         reset.emplace(handle.reset());
-        queuedBehind.emplace(handle.getProductId());
+        value.emplace(handle.getProductId());
+        noValue.emplace(handle.setSampleRate(utils::Hertz { 48000 }));
+        throwing.emplace(handle.getProductName());
     }
 
     EXPECT_TRUE(reset->get().has_value());
     EXPECT_NE(destroyedOn.get_future().get(), std::this_thread::get_id());
-    const auto& discarded = queuedBehind->get();
-    ASSERT_FALSE(discarded.has_value());
-    const auto* brokenPromise = discarded.error().as<std::future_error>();
-    ASSERT_NE(brokenPromise, nullptr);
-    EXPECT_EQ(brokenPromise->code(), std::future_errc::broken_promise);
-    EXPECT_FALSE(discarded.error().is<vov::DeviceDisconnected>());
+    const auto describe = [](const auto& result)
+    {
+        if (result.has_value())
+            return std::string("<no error>");
+        return (result.error().template is<vov::DeviceDisconnected>() ? "" : "<other kind> ") + result.error().what();
+    };
+    EXPECT_EQ(describe(value->get()), "device disconnected");
+    EXPECT_EQ(describe(noValue->get()), "device disconnected");
+    EXPECT_EQ(describe(throwing->get()), "device disconnected");
 
     EXPECT_EQ(owner, nullptr);
     EXPECT_EQ(handle.getProductId().get().error().what(), "device disconnected");

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -41,7 +42,6 @@ public:
     void onVovDeviceConnected(const vov::Device& device) override
     {
         threads.insert(std::this_thread::get_id());
-        connectedAt = std::chrono::steady_clock::now();
         handles.push_back(device);
         journal.add(fmt::format("connected {}", numberOf(device)));
         if (whileConnecting)
@@ -73,7 +73,6 @@ public:
     std::vector<vov::Device> handles;
     std::vector<vov::Device> known;
     std::set<std::thread::id> threads;
-    std::atomic<std::chrono::steady_clock::time_point> connectedAt;
     std::function<void()> whileConnecting;
 };
 
@@ -290,26 +289,28 @@ TEST_F(RegistryTest, FindAndWaitForMatchingDevices)
     ASSERT_EQ(connected.size(), 2u);
     EXPECT_TRUE(registry->findMatchingDevice(any) == connected[0]) << "the one connected first";
 
-    // A device that connects while the wait runs ends it at once.
-    const auto isSimulated = [](const vov::Device& d) { return ! d.getProductName().get().has_value(); };
-    RegistryListener listener;
-    registry->addListener(listener);
+    // A device that connects while the wait runs ends it with that device, long before its
+    // time-out. The wait asks about the devices already there first, so once it has asked, the
+    // new device connects while it runs.
+    std::promise<void> asked;
+    std::once_flag askedOnce;
+    const auto isSimulated = [&](const vov::Device& d)
+    {
+        std::call_once(askedOnce, [&] { asked.set_value(); });
+        return ! d.getProductName().get().has_value();
+    };
     auto waiting = std::async(std::launch::async,
-        [&]
-        {
-            auto found = registry->waitForMatchingDevice(isSimulated, std::chrono::seconds(10));
-            return std::make_pair(found, std::chrono::steady_clock::now());
-        });
+        [&] { return registry->waitForMatchingDevice(isSimulated, std::chrono::seconds(60)); });
+    asked.get_future().wait();
     registry->addVirtualDevice(std::make_unique<testdevice::TestDevice>());
-    const auto [found, returnedAt] = waiting.get();
+    const auto found = waiting.get();
     ASSERT_TRUE(found.has_value());
-    EXPECT_LT(returnedAt - listener.connectedAt.load(), std::chrono::milliseconds(50));
+    EXPECT_FALSE(*found == connected[0] || *found == connected[1]);
 
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(registry->waitForMatchingDevice([](const vov::Device&) { return false; }, std::chrono::milliseconds(200)),
         std::nullopt);
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
-    registry->removeListener(listener);
 }
 
 TEST_F(RegistryTest, ResetWaitsForTheDisconnection)

@@ -15,7 +15,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -116,7 +118,7 @@ public:
     const utils::TaskSequencer& getTaskSequencer() const noexcept;
 
     // Queues the member call with copies of the arguments; the future holds its result, or
-    // "device disconnected" when the object had lost its last owner before the call could run.
+    // "device disconnected" when the object lost its last owner before the call could run.
     template <typename T, typename Class, typename... Params, typename... Args>
     std::future<Result<T>> invoke(Result<T> (Class::*member)(Params...), Args&&... args)
     {
@@ -174,17 +176,70 @@ private:
         };
     }
 
+    // The answer of one queued call. The sequencer destroys the tasks it has not run when it
+    // stops, which happens when the device loses its last owner while calls wait behind a running
+    // one (the registry letting a device go, or the last owner going inside a device task): such
+    // a call answers "device disconnected", as a call made a moment later does, instead of
+    // leaving its caller a broken promise.
+    template <typename T>
+    class PendingCall
+    {
+    public:
+        PendingCall() = default;
+        PendingCall(PendingCall&& other) noexcept
+            : promise(std::move(other.promise))
+            , answered(std::exchange(other.answered, true))
+        {
+        }
+        PendingCall& operator=(PendingCall&&) = delete;
+
+        ~PendingCall()
+        {
+            if (! answered)
+                promise.set_value(result::error<DeviceDisconnected>());
+        }
+
+        std::future<Result<T>> getFuture() { return promise.get_future(); }
+
+        // The call's result, or the exception it threw.
+        template <typename Call>
+        void answer(Call&& call)
+        {
+            answered = true;
+            try
+            {
+                promise.set_value(std::forward<Call>(call)());
+            }
+            catch (...)
+            {
+                promise.set_exception(std::current_exception());
+            }
+        }
+
+    private:
+        std::promise<Result<T>> promise;
+        bool answered = false;
+    };
+
     template <typename T, typename Member, typename... Args>
     std::future<Result<T>> pushCall(Member member, Args&&... args)
     {
-        return getTaskSequencer().push(
-            [self = weak_from_this(), member, ... arguments = std::decay_t<Args>(std::forward<Args>(args))]() -> Result<T>
+        PendingCall<T> pending;
+        auto future = pending.getFuture();
+        (void)getTaskSequencer().push(
+            [self = weak_from_this(), member, pending = std::move(pending),
+                ... arguments = std::decay_t<Args>(std::forward<Args>(args))]() mutable
             {
-                const auto owned = self.lock();
-                if (owned == nullptr)
-                    return result::error<DeviceDisconnected>();
-                return std::invoke(member, *owned, arguments...);
+                pending.answer(
+                    [&]() -> Result<T>
+                    {
+                        const auto owned = self.lock();
+                        if (owned == nullptr)
+                            return result::error<DeviceDisconnected>();
+                        return std::invoke(member, *owned, arguments...);
+                    });
             });
+        return future;
     }
 
     const std::uint64_t identity;
