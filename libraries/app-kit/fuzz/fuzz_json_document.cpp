@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {
             const auto name = property.name.toString();
             root.getStringAttribute(name);
+            root.getIntAttribute(name);
             root.getInt64Attribute(name);
             root.getStringArrayAttribute(name);
             root.getChildArray(name);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 
@@ -74,6 +76,78 @@ TEST(JsonDocument, ParseResultsAndKeptRoot)
     EXPECT_FALSE(JsonDocument().parsedCorrectly());
     EXPECT_EQ(JsonDocument().getParseResult().getErrorMessage(), "No document parsed");
     EXPECT_TRUE(JsonDocument(JsonElement()).parsedCorrectly());
+}
+
+// The framework's reader overflows on numbers longer than it holds; they are refused before it
+// runs, and every number it reads correctly still reads.
+TEST(JsonDocument, NumbersTheReaderCannotHoldAreRefused)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error; // empty: parses
+    };
+    const Case cases[] = {
+        { "[9223372036854775807, -9223372036854775807]", "" },
+        { "[0000000000000000000000000000001]", "" },
+        { "[1.5e300, -2E-300, 1e+999999999, 0.12345678901234567890123456789, 1e0000000000000000000005]", "" },
+        { "[- 5]", "" },
+        { R"({"a": "1444444444444444444444", "b": '-x 99999999999999999999e99999999999'})", "" },
+        { R"({"a\"1444444444444444444444": 1})", "" },
+        { "[1444444444444444444444]", "1:2: error: Number out of range" },
+        { "[9223372036854775808]", "1:2: error: Number out of range" },
+        { "[-9223372036854775808]", "1:3: error: Number out of range" },
+        { "{\"a\":\n  12345678901234567890123.5}", "2:3: error: Number out of range" },
+        { "[1e1000000000]", "1:3: error: Exponent out of range" },
+        { "[2.5E-99999999999]", "1:5: error: Exponent out of range" },
+        { R"([-"1444444444444444444444"])", "1:3: error: Syntax error in number" },
+        { "[-x]", "1:3: error: Syntax error in number" },
+        { "[-]", "1:3: error: Syntax error in number" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        JsonDocument document(R"({"kept": 1})");
+        const auto result = document.parse(juce::String::fromUTF8(c.text));
+        EXPECT_EQ(result.getErrorMessage(), c.error);
+        if (! result.wasOk())
+            EXPECT_EQ(document.getDocumentElement().getIntAttribute("kept", 0), 1);
+    }
+
+    const JsonDocument document("[9223372036854775807, -9223372036854775807, 1.5e300]");
+    const auto* numbers = document.getDocumentElement().getElement().getArray();
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(static_cast<juce::int64>((*numbers)[0]), std::numeric_limits<juce::int64>::max());
+    EXPECT_EQ(static_cast<juce::int64>((*numbers)[1]), -std::numeric_limits<juce::int64>::max());
+    EXPECT_DOUBLE_EQ(static_cast<double>((*numbers)[2]), 1.5e300);
+}
+
+// Numbers beyond an integer getter's type read as its default instead of a cast's garbage.
+TEST(JsonElement, IntegerGettersGiveTheDefaultForNumbersBeyondTheirType)
+{
+    const JsonDocument document(
+        R"({"huge": 1e300, "negative": -1e300, "wide": 5000000000, "fits": -2147483648.9, "text": "12"})");
+    ASSERT_TRUE(document.parsedCorrectly());
+    const auto root = document.getDocumentElement();
+    struct Case
+    {
+        const char* name;
+        int asInt;
+        juce::int64 asInt64;
+    };
+    const Case cases[] = {
+        { "huge", 7, 7 },
+        { "negative", 7, 7 },
+        { "wide", 7, 5000000000 },
+        { "fits", -2147483647 - 1, -2147483648 },
+        { "text", 12, 12 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(root.getIntAttribute(c.name, 7), c.asInt);
+        EXPECT_EQ(root.getInt64Attribute(c.name, 7), c.asInt64);
+    }
 }
 
 TEST(JsonDocument, OtherSources)

@@ -1,6 +1,7 @@
 #include "korvalund/JsonDocument.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -225,6 +226,112 @@ juce::String withJoinedSurrogatePairs(const juce::String& json)
     }
     return out.toUTF8();
 }
+
+// JUCE 7's reader gathers a number's leading digits in a 64-bit signed integer and an exponent's
+// digits in an int, and checks neither: a longer literal ("[1444444444444444444444]", or a float
+// whose whole part alone is that long) is undefined behaviour inside the framework. It also takes
+// whatever follows a minus sign for a digit, so "[-x]" would read as -72. Such text is refused
+// before the reader sees it. The walk takes the reader's own steps (its two quote characters, a
+// backslash taking the next character along, its whitespace), so up to the reader's first error
+// it meets every number the reader would; digits inside strings are no numbers.
+class NumberCheck
+{
+public:
+    static juce::Result check(const juce::String& json)
+    {
+        const auto start = json.getCharPointer();
+        for (auto p = start; ! p.isEmpty();)
+        {
+            const auto c = *p;
+            if (c == '"' || c == '\'')
+            {
+                p = endOfString(p);
+                continue;
+            }
+            if (c == '-')
+            {
+                const auto digits = (p + 1).findEndOfWhitespace();
+                if (! isDigit(*digits))
+                    return failure(start, p + 1, "Syntax error in number");
+                p = digits;
+            }
+            if (! isDigit(*p))
+            {
+                ++p;
+                continue;
+            }
+            const auto number = p;
+            if (! skipDigitsWithin(p, std::numeric_limits<std::int64_t>::max()))
+                return failure(start, number, "Number out of range");
+            // The reader takes such a number again from its start as a double: digits, one point,
+            // digits, then the exponent with its sign.
+            if (*p == '.')
+                for (++p; isDigit(*p); ++p) { }
+            if (*p == 'e' || *p == 'E')
+            {
+                const auto exponent = p;
+                if (*++p == '-' || *p == '+')
+                    ++p;
+                if (! skipDigitsWithin(p, maximumExponent))
+                    return failure(start, exponent, "Exponent out of range");
+            }
+        }
+        return juce::Result::ok();
+    }
+
+private:
+    // The reader adds at most one dropped digit of the whole part to the exponent, and any
+    // exponent beyond a few hundred is already infinity or zero: nine digits lose no value.
+    static constexpr std::int64_t maximumExponent = 999'999'999;
+
+    static bool isDigit(juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
+
+    // Moves p past its digits; false when their value exceeds the limit.
+    static bool skipDigitsWithin(juce::String::CharPointerType& p, std::int64_t limit)
+    {
+        std::int64_t value = 0;
+        bool within = true;
+        for (; isDigit(*p); ++p)
+        {
+            const auto digit = static_cast<std::int64_t>(*p - '0');
+            if (within && value <= (limit - digit) / 10)
+                value = value * 10 + digit;
+            else
+                within = false;
+        }
+        return within;
+    }
+
+    static juce::String::CharPointerType endOfString(juce::String::CharPointerType p)
+    {
+        const auto quote = p.getAndAdvance();
+        while (! p.isEmpty())
+        {
+            const auto c = p.getAndAdvance();
+            if (c == quote)
+                break;
+            if (c == '\\' && ! p.isEmpty())
+                ++p;
+        }
+        return p;
+    }
+
+    // Placed and worded as the reader's own errors.
+    static juce::Result failure(juce::String::CharPointerType start, juce::String::CharPointerType at, const char* message)
+    {
+        int line = 1, column = 1;
+        for (auto i = start; i < at && ! i.isEmpty(); ++i)
+        {
+            ++column;
+            if (*i == '\n')
+            {
+                column = 1;
+                ++line;
+            }
+        }
+        return juce::Result::fail(juce::String(line) + ":" + juce::String(column) + ": error: " + message);
+    }
+};
 } // namespace
 
 JsonDocument::JsonDocument()
@@ -281,8 +388,12 @@ juce::Result JsonDocument::parse(juce::CharPointer_UTF8 text)
 
 juce::Result JsonDocument::parse(const juce::String& text)
 {
+    const auto json = withJoinedSurrogatePairs(text);
+    parseResult = NumberCheck::check(json);
+    if (! parseResult.wasOk())
+        return parseResult;
     juce::var parsed;
-    parseResult = juce::JSON::parse(withJoinedSurrogatePairs(text), parsed);
+    parseResult = juce::JSON::parse(json, parsed);
     if (parseResult.wasOk())
         root = parsed;
     return parseResult;

@@ -1,7 +1,35 @@
 #include "korvalund/JsonElement.h"
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 namespace korvalund
 {
+
+namespace
+{
+// JUCE 7 turns a double into an integer with a plain cast, undefined behaviour for a value the
+// type cannot hold ({"a": 1e300} from a file or a download), and a 64-bit integer into an int by
+// wrapping it. A number the type cannot hold is no such integer: the getter gives its default.
+template <typename T>
+T toInteger(const juce::var& value, T defaultValue)
+{
+    if (value.isDouble())
+    {
+        const auto whole = std::trunc(static_cast<double>(value));
+        // A power of two, so exact as a double; a NaN fails both comparisons.
+        constexpr auto limit = -static_cast<double>(std::numeric_limits<T>::min());
+        return whole >= -limit && whole < limit ? static_cast<T>(whole) : defaultValue;
+    }
+    if (value.isInt64())
+    {
+        const auto number = static_cast<juce::int64>(value);
+        return std::in_range<T>(number) ? static_cast<T>(number) : defaultValue;
+    }
+    return static_cast<T>(value);
+}
+} // namespace
 
 JsonElement::JsonElement(const juce::var& value)
     : element(value)
@@ -48,12 +76,12 @@ bool JsonElement::getBoolAttribute(const juce::String& name, bool defaultValue) 
 
 int JsonElement::getIntAttribute(const juce::String& name, int defaultValue) const
 {
-    return hasNonNullAttribute(name) ? static_cast<int>(*findProperty(name)) : defaultValue;
+    return hasNonNullAttribute(name) ? toInteger(*findProperty(name), defaultValue) : defaultValue;
 }
 
 juce::int64 JsonElement::getInt64Attribute(const juce::String& name, juce::int64 defaultValue) const
 {
-    return hasNonNullAttribute(name) ? static_cast<juce::int64>(*findProperty(name)) : defaultValue;
+    return hasNonNullAttribute(name) ? toInteger(*findProperty(name), defaultValue) : defaultValue;
 }
 
 double JsonElement::getDoubleAttribute(const juce::String& name, double defaultValue) const

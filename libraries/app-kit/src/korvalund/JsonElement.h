@@ -28,6 +28,7 @@ public:
     bool hasNonNullAttribute(const juce::String& name) const;
 
     bool getBoolAttribute(const juce::String& name, bool defaultValue = false) const;
+    // A number the integer type cannot hold reads as the default, as a missing attribute does.
     int getIntAttribute(const juce::String& name, int defaultValue = 0) const;
     juce::int64 getInt64Attribute(const juce::String& name, juce::int64 defaultValue = 0) const;
     double getDoubleAttribute(const juce::String& name, double defaultValue = 0.0) const;
