@@ -52,6 +52,39 @@ std::uint32_t EmulatedDevice::getSampleRate()
     return DeviceBase::getSampleRate();
 }
 
+void EmulatedDevice::setSampleRate(std::uint32_t rate)
+{
+    const bool served = emulator->withState(
+        [rate](DeviceState& state)
+        {
+            if (state.acceptsRateAndClock)
+                state.sampleRate = rate;
+            return state.acceptsRateAndClock;
+        });
+    if (! served)
+        DeviceBase::setSampleRate(rate);
+}
+
+void EmulatedDevice::setClockSource(std::uint32_t clockSource)
+{
+    const bool served = emulator->withState(
+        [clockSource](DeviceState& state)
+        {
+            if (state.acceptsRateAndClock)
+                state.clockSource = clockSource;
+            return state.acceptsRateAndClock;
+        });
+    if (! served)
+        DeviceBase::setClockSource(clockSource);
+}
+
+std::uint32_t EmulatedDevice::getClockSource()
+{
+    if (const auto clock = emulator->withState([](const DeviceState& state) { return state.clockSource; }))
+        return *clock;
+    return DeviceBase::getClockSource();
+}
+
 std::uint32_t EmulatedDevice::maxTransferSize() const
 {
     return maxTransfer;

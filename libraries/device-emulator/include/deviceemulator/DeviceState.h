@@ -82,6 +82,12 @@ struct DeviceState
     // The rate a transport would read from the operating system; when empty, the generic
     // device's "not implemented" answers.
     std::optional<std::uint32_t> sampleRate;
+    // The clock source a transport would read from the operating system; when empty, the
+    // generic device's "not supported" answers.
+    std::optional<std::uint32_t> clockSource;
+    // Whether the rate and the clock source can be set through the operating system; when not,
+    // the generic device's answers stand.
+    bool acceptsRateAndClock = false;
 };
 
 // The bytes of an "App_Env" segment of segmentSize bytes holding `text`: the text, its 0

@@ -26,6 +26,11 @@ public:
         void* response, std::size_t* responseSize) override;
     std::uint32_t maxTransferSize() const override;
     std::uint32_t getSampleRate() override;
+    // What a transport would hand to the operating system lands in the state when the state
+    // accepts it.
+    void setSampleRate(std::uint32_t rate) override;
+    void setClockSource(std::uint32_t clockSource) override;
+    std::uint32_t getClockSource() override;
 
     DeviceEmulator& getEmulator() const noexcept { return *emulator; }
 

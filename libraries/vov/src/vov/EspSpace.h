@@ -8,16 +8,35 @@
 #include "vov/Firmware.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace vov
 {
 
+// What the co-processor asks of the host during its firmware update ("DFU_NOTIFY").
+enum class FirmwareUpdateStates : std::int32_t
+{
+    nextBlock = 0,
+    finish = 1,
+    error = 2,
+    clear = 3,
+};
+
 struct EspSpace
 {
     FirmwareSegmentVersion firmwareVersion { { "ESP32" }, {} };
+    // An unknown request reads as none.
+    FirmwareUpdateStates updateState = FirmwareUpdateStates::clear;
+    // The block the co-processor asks for; a number from the device, so checked before use.
+    std::optional<std::uint64_t> blockId;
+    std::optional<std::uint64_t> retryCountTotal;
+    // True when the co-processor's flash runs release encryption.
+    bool encryption = false;
     // 0 until the co-processor has started talking to the audio processor.
     std::int64_t ipcProtocolVersion = 0;
     bool espIsDead = false;
+    std::optional<std::string> reasonForFail;
 
     friend bool operator==(const EspSpace&, const EspSpace&) = default;
 };

@@ -30,6 +30,13 @@ constexpr std::array<vov::NamedValue<vov::StreamingMode>, 3> streamingModeKeys {
     { vov::StreamingMode::streaming, "eStreamingMode" },
 } };
 
+constexpr std::array<vov::NamedValue<vov::FirmwareUpdateStates>, 4> updateStateKeys { {
+    { vov::FirmwareUpdateStates::nextBlock, "eNextblock" },
+    { vov::FirmwareUpdateStates::finish, "eFinish" },
+    { vov::FirmwareUpdateStates::error, "eError" },
+    { vov::FirmwareUpdateStates::clear, "eClear" },
+} };
+
 template <typename E, std::size_t size>
 E fromFirstKeyPresent(const std::array<vov::NamedValue<E>, size>& table, const Value& value, E fallback)
 {
@@ -258,7 +265,30 @@ vov::EspSpace ValueConverter<vov::EspSpace>::fromValue(const Value& value)
     espSpace.firmwareVersion.version = { part("major"), part("minor"), part("patch"), part("build") };
     espSpace.ipcProtocolVersion = value.field<std::int64_t>("ipcProtocolVersion").value_or(0);
     espSpace.espIsDead = value.field<bool>("ESPIsDead").value_or(false);
+    if (const auto state = value.field<Value>("DFU_NOTIFY"))
+        espSpace.updateState = fromFirstKeyPresent(updateStateKeys, *state, vov::FirmwareUpdateStates::clear);
+    if (const auto encryption = value.field<Value>("encryption"))
+        espSpace.encryption = ValueConverter<EnumKeys>::fromValue(*encryption).contains(EnumKey("ESP_FLASH_ENC_MODE_RELEASE"));
+    if (const auto block = value.field<std::uint64_t>("blockId"))
+        espSpace.blockId = *block;
+    if (const auto retries = value.field<std::uint64_t>("retryCountTotal"))
+        espSpace.retryCountTotal = *retries;
+    if (const auto reason = value.field<EnumKey>("reasonForFail"))
+        espSpace.reasonForFail = reason->text();
     return espSpace;
+}
+
+Value ValueConverter<vov::FirmwareUpdateStates>::toValue(const vov::FirmwareUpdateStates& state)
+{
+    return ObjectValue { { "DFU_NOTIFY", toKey(updateStateKeys, state) } };
+}
+
+vov::BootAndJTagMode ValueConverter<vov::BootAndJTagMode>::fromValue(const Value& value)
+{
+    if (std::holds_alternative<ObjectValue>(value))
+        return { value.field<bool>("isFirmwareEncrypted").value_or(false) };
+    const auto number = value.to<std::uint64_t>();
+    return { number && (*number & 0x80u) != 0 };
 }
 
 } // namespace kdp::appspace

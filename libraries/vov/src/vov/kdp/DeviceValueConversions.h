@@ -118,4 +118,18 @@ struct ValueConverter<vov::EspSpace>
     static vov::EspSpace fromValue(const Value& value);
 };
 
+// The host's side of the co-processor's request: a struct of the one field "DFU_NOTIFY".
+template <>
+struct ValueConverter<vov::FirmwareUpdateStates>
+{
+    static Value toValue(const vov::FirmwareUpdateStates& state);
+};
+
+// A struct's "isFirmwareEncrypted", or bit 7 of a plain number; anything else is not encrypted.
+template <>
+struct ValueConverter<vov::BootAndJTagMode>
+{
+    static vov::BootAndJTagMode fromValue(const Value& value);
+};
+
 } // namespace kdp::appspace

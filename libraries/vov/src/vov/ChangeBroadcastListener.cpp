@@ -1,0 +1,30 @@
+#include "vov/ChangeBroadcastListener.h"
+
+#include "vov/kdp/FirmwareSegments.h"
+
+#include <utility>
+
+namespace vov
+{
+
+ChangeBroadcastListener::ChangeBroadcastListener(Device::Implementation* device) noexcept
+    : broadcaster(device)
+{
+}
+
+void ChangeBroadcastListener::onFirmwareUpdateProgressChanged(FirmwareUpdateProgress progress)
+{
+    broadcaster.notifyListeners(&DeviceListener::onFirmwareUpdateProgressChanged, ::kdp::firmwareSegments::esp32, progress);
+}
+
+void ChangeBroadcastListener::onFirmwareUpdateSucceeded()
+{
+    broadcaster.notifyListeners(&DeviceListener::onFirmwareUpdateSucceeded, ::kdp::firmwareSegments::esp32);
+}
+
+void ChangeBroadcastListener::onFirmwareUpdateFailed(utils::Error error)
+{
+    broadcaster.notifyListeners(&DeviceListener::onFirmwareUpdateFailed, ::kdp::firmwareSegments::esp32, std::move(error));
+}
+
+} // namespace vov
