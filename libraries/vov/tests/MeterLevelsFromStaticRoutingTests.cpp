@@ -91,4 +91,14 @@ TEST_F(StaticMeterLevels, ServesAReadOnlyHolder)
     EXPECT_EQ(readings->front(), (vov::MeterLevel { source(128), levelOfMeter(0) }));
 }
 
+TEST_F(StaticMeterLevels, ADeviceWithoutPeaksReadsAnEmptyList)
+{
+    state([](deviceemulator::DeviceState& s) { s.peaks.meters.clear(); });
+    start();
+    context = std::make_unique<vov::kdp::KdpContext>(*device, appSpace, metadata, vov::KdpDevice::ChangeBroadcaster());
+    const vov::kdp::MeterLevelsFromStaticRouting meters(*context);
+
+    EXPECT_EQ(meters.get(*context), std::vector<vov::MeterLevel> {});
+}
+
 } // namespace

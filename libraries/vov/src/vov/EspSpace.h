@@ -14,6 +14,14 @@
 namespace vov
 {
 
+// The boot record "bootAndJTAGMode", of which only the encryption flag is used.
+struct BootAndJTagMode
+{
+    bool isFirmwareEncrypted = false;
+
+    friend bool operator==(const BootAndJTagMode&, const BootAndJTagMode&) = default;
+};
+
 // What the co-processor asks of the host during its firmware update ("DFU_NOTIFY").
 enum class FirmwareUpdateStates : std::int32_t
 {

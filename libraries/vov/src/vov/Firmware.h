@@ -37,14 +37,6 @@ struct FirmwareSegmentVersion
     friend bool operator==(const FirmwareSegmentVersion&, const FirmwareSegmentVersion&) = default;
 };
 
-// The boot record "bootAndJTAGMode", of which only the encryption flag is used.
-struct BootAndJTagMode
-{
-    bool isFirmwareEncrypted = false;
-
-    friend bool operator==(const BootAndJTagMode&, const BootAndJTagMode&) = default;
-};
-
 // The kind of application firmware; a device's firmware behaviour derives it from the version.
 enum class FirmwareAppType : std::int32_t
 {

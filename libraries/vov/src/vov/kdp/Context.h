@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kdp
@@ -60,6 +61,14 @@ public:
         std::vector<int> indices;
         ::kdp::appspace::Value newValue;
         ::kdp::appspace::Value oldValue;
+
+        // The old and the new value as T, the old first; for types whose conversion cannot fail.
+        template <typename T>
+        std::pair<T, T> values() const
+        {
+            return { ::kdp::appspace::ValueConverter<T>::fromValue(oldValue),
+                ::kdp::appspace::ValueConverter<T>::fromValue(newValue) };
+        }
     };
 
     // The control of one channel changed; the previous value is not carried.

@@ -1,0 +1,109 @@
+#pragma once
+
+// The Zeq Zenth keeps its whole monitor-group state in one record, "zeqMonitorGroupConfig", and
+// its main output mono in a switch with an availability flag. Each behaviour reports only a
+// change of its own derived value, worked out from the old and new values that the change
+// record carries; nothing is read from the device for a report.
+//
+// Owned by the device's task sequencer thread. Built in place in their holders: their
+// subscriptions refer to them.
+
+#include "vov/Exception.h"
+#include "vov/MonitorGroup.h"
+#include "vov/Result.h"
+#include "vov/ValueWrappers.h"
+#include "vov/kdp/Context.h"
+
+#include "kdp/appspace/ValueConverter.h"
+
+namespace vov::kdp
+{
+
+struct ZeqMonitorGroupConfig
+{
+    struct Group
+    {
+        bool active = false;
+        bool enabled = false;
+
+        friend bool operator==(const Group&, const Group&) = default;
+    };
+
+    Group main;
+    Group alternate;
+    Group alternate2;
+
+    friend bool operator==(const ZeqMonitorGroupConfig&, const ZeqMonitorGroupConfig&) = default;
+
+    // The main group's flags play no part in either.
+    bool isSwitchingEnabled() const noexcept { return alternate.enabled || alternate2.enabled; }
+    // The alternate group wins when both alternates are marked active.
+    MonitorGroup activeGroup() const noexcept;
+};
+
+class MainOutputMonoNotSupported : public Exception
+{
+public:
+    MainOutputMonoNotSupported();
+};
+
+class MainOutputMonoNotAvailable : public Exception
+{
+public:
+    MainOutputMonoNotAvailable();
+};
+
+class ZeqZenthMonitorGroupEnablement
+{
+public:
+    explicit ZeqZenthMonitorGroupEnablement(Context& context);
+    ZeqZenthMonitorGroupEnablement(const ZeqZenthMonitorGroupEnablement&) = delete;
+    ZeqZenthMonitorGroupEnablement& operator=(const ZeqZenthMonitorGroupEnablement&) = delete;
+
+    Result<bool> get(const Context& context) const;
+    // The main group stays enabled; both alternates follow; the active flags stay as read.
+    Result<void> set(Context& context, bool enable);
+    void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+};
+
+class ZeqZenthMonitorGroupSwitching
+{
+public:
+    explicit ZeqZenthMonitorGroupSwitching(Context& context);
+    ZeqZenthMonitorGroupSwitching(const ZeqZenthMonitorGroupSwitching&) = delete;
+    ZeqZenthMonitorGroupSwitching& operator=(const ZeqZenthMonitorGroupSwitching&) = delete;
+
+    Result<MonitorGroup> get(const Context& context) const;
+    // Only to an enabled group, which becomes the only active one.
+    Result<void> set(Context& context, MonitorGroup group);
+    void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+};
+
+class ZeqZenthMainOutputMono
+{
+public:
+    explicit ZeqZenthMainOutputMono(Context& context);
+    ZeqZenthMainOutputMono(const ZeqZenthMainOutputMono&) = delete;
+    ZeqZenthMainOutputMono& operator=(const ZeqZenthMainOutputMono&) = delete;
+
+    // "monoSwitch", available when "monoAvailable" is.
+    Result<ValueWithAvailability<Enabled>> get(const Context& context) const;
+    Result<void> set(Context& context, Enabled enabled);
+    // Any change of either member reports the switch with its availability, read anew.
+    void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+};
+
+} // namespace vov::kdp
+
+namespace kdp::appspace
+{
+
+// Six flags, "mainActive" ... "alt2Enabled"; a missing or non-boolean flag reads as false.
+template <>
+struct ValueConverter<vov::kdp::ZeqMonitorGroupConfig>
+{
+    static vov::kdp::ZeqMonitorGroupConfig fromValue(const Value& value);
+    static Value toValue(const vov::kdp::ZeqMonitorGroupConfig& config);
+};
+
+} // namespace kdp::appspace
