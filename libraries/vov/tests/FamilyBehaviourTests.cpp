@@ -1,5 +1,6 @@
 #include "vov/kdp/KdpContext.h"
 #include "vov/kdp/Tamberly3rdGenBehaviours.h"
+#include "vov/kdp/Tamberly4thGenInputType.h"
 #include "vov/kdp/ZeqZenthBehaviours.h"
 
 #include "kdp/AppSpace.h"
@@ -39,11 +40,11 @@ const char* const appSpaceText = R"("enums": {
       "altActive": {"type": "bool", "offset": 2, "size": 1}, "altEnabled": {"type": "bool", "offset": 3, "size": 1},
       "alt2Active": {"type": "bool", "offset": 4, "size": 1}, "alt2Enabled": {"type": "bool", "offset": 5, "size": 1}}},
     "APP_SPACE": {"members": {
-      "zeqMonitorGroupConfig": {"type": "zeqGroups", "offset": 0, "size": 6, "array-shape": [1]},
-      "monoSwitch": {"type": "bool", "offset": 6, "size": 1, "array-shape": [1]},
-      "monoAvailable": {"type": "bool", "offset": 7, "size": 1, "array-shape": [1]},
-      "enablePhantomPower": {"type": "bool", "offset": 8, "size": 1, "array-shape": [1]},
-      "instrument": {"type": "uint8", "offset": 9, "size": 2, "array-shape": [2]},
+      "zeqMonitorGroupConfig": {"type": "zeqGroups", "offset": 0, "size": 6, "array-shape": [1], "notify-client": 1},
+      "monoSwitch": {"type": "bool", "offset": 6, "size": 1, "array-shape": [1], "notify-client": 1},
+      "monoAvailable": {"type": "bool", "offset": 7, "size": 1, "array-shape": [1], "notify-client": 1},
+      "enablePhantomPower": {"type": "bool", "offset": 8, "size": 1, "array-shape": [1], "notify-client": 1},
+      "instrument": {"type": "uint8", "offset": 9, "size": 2, "array-shape": [2], "notify-client": 1},
       "inputAudioConfig": {"type": "int32", "offset": 12, "size": 4},
       "outputAudioConfig": {"type": "int32", "offset": 16, "size": 4}
   }}})";
@@ -211,12 +212,13 @@ TEST_F(FamilyBehaviours, ZeqMainOutputMonoFollowsItsAvailability)
         std::string("Main output mono is not available with the current monitoring configuration"));
     EXPECT_EQ(bytes(6, 1), (std::vector<std::uint8_t> { 0 }));
 
+    // A change of the availability alone reports the unchanged switch.
     memory->writeSilently(7, std::vector<std::uint8_t> { 1 });
-    appSpace->notify(0xFFFFFFFFu);
-    mono.notify(*context, { "monoAvailable", { 0 }, true, false });
+    appSpace->notify(1);
     EXPECT_EQ(reports(), (Strings { "mono false available true" }));
     ASSERT_TRUE(mono.set(*context, vov::Enabled { true }));
     EXPECT_EQ(bytes(6, 1), (std::vector<std::uint8_t> { 1 }));
+    EXPECT_EQ(reports(), (Strings { "mono true available true" }));
 }
 
 TEST_F(FamilyBehaviours, ZeqMainOutputMonoOfADeviceWithoutItIsNotSupportedAndReportsNothing)
@@ -247,9 +249,9 @@ TEST_F(FamilyBehaviours, GlobalPhantomPowerIsOneSwitchForEveryInputWrittenWithou
     EXPECT_EQ(phantom.get(*context, vov::SourceId(128)), true);
     EXPECT_EQ(bytes(8, 1), (std::vector<std::uint8_t> { 1 }));
     EXPECT_TRUE(memory->getReceivedNotifications().empty());
-
-    phantom.notify(*context, { "enablePhantomPower", { 0 }, true, false });
+    // The write's change reaches the behaviour's own notification, which reports every input.
     EXPECT_EQ(reports(), (Strings { "phantom 128 true", "phantom 129 true" }));
+
     phantom.notify(*context, { "enablePhantomPower", { 0 }, ObjectValue {}, false });
     EXPECT_EQ(reports(), Strings {});
 }
@@ -273,6 +275,7 @@ TEST_F(FamilyBehaviours, ThirdGenerationInputTypeWritesTheInstrumentControlAndAs
         EXPECT_EQ(bytes(10, 1), (std::vector<std::uint8_t> { c.stored }));
         EXPECT_EQ(memory->getReceivedNotifications(), (std::vector<std::uint32_t> { 21 }));
         EXPECT_EQ(inputType.get(*context, vov::SourceId(129)), c.stored ? vov::InputType::instrument : vov::InputType::line);
+        EXPECT_EQ(reports(), (Strings { fmt::format("input type 129 {}", c.stored) }));
     }
     EXPECT_TRUE(inputType.set(*context, vov::SourceId(384), vov::InputType::instrument)
                     .error()
@@ -281,6 +284,110 @@ TEST_F(FamilyBehaviours, ThirdGenerationInputTypeWritesTheInstrumentControlAndAs
     inputType.notify(*context, { vov::SourceId(128), "instrument", std::uint8_t(1) });
     inputType.notify(*context, { vov::DestinationId(128), "instrument", std::uint8_t(1) });
     EXPECT_EQ(reports(), (Strings { "input type 128 1" }));
+}
+
+// The behaviours hear the device through the subscriptions their constructors make, for as
+// long as they live, and not a moment longer.
+TEST_F(FamilyBehaviours, BehavioursHearTheirMembersForAsLongAsTheyLive)
+{
+    start();
+    auto enablement = std::make_unique<vov::kdp::ZeqZenthMonitorGroupEnablement>(*context);
+    auto switching = std::make_unique<vov::kdp::ZeqZenthMonitorGroupSwitching>(*context);
+    auto phantom = std::make_unique<vov::kdp::tamberly3rdGen::GlobalPhantomPowerBehaviour>(*context);
+    auto inputType = std::make_unique<vov::kdp::Tamberly4thGenInputType>(*context,
+        vov::PreampControlStrategy::immediate, vov::kdp::AvailableInputTypesBehaviour::fromFunction(
+            [](const vov::kdp::Context&, vov::SourceId) -> vov::Result<std::vector<vov::InputType>> { return {}; }));
+    const auto deviceWrites = [this](std::size_t offset, std::vector<std::uint8_t> value)
+    {
+        memory->writeSilently(offset, value);
+        appSpace->notify(1);
+        return reports();
+    };
+
+    EXPECT_EQ(deviceWrites(0, { 0, 1, 1, 1, 0, 0 }), (Strings { "switching true", "active 1" }));
+    EXPECT_EQ(deviceWrites(8, { 1 }), (Strings { "phantom 128 true", "phantom 129 true" }));
+    EXPECT_EQ(deviceWrites(10, { 1 }), (Strings { "input type 129 1" }));
+
+    enablement.reset();
+    switching.reset();
+    phantom.reset();
+    inputType.reset();
+    EXPECT_EQ(deviceWrites(0, { 0, 1, 0, 0, 0, 0 }), Strings {});
+    EXPECT_EQ(deviceWrites(8, { 0 }), Strings {});
+    EXPECT_EQ(deviceWrites(10, { 0 }), Strings {});
+}
+
+// The toggle form of later firmware: 2 asks for on, 3 for off, and 1 or 2 read as on.
+TEST_F(FamilyBehaviours, FourthGenerationInputTypeSpeaksTheWireFormOfItsStrategy)
+{
+    start();
+    struct Case
+    {
+        vov::PreampControlStrategy strategy;
+        std::uint8_t instrumentWritten;
+        std::uint8_t lineWritten;
+        // Values a change may carry, and the type each reports.
+        std::vector<std::pair<Value, int>> changes;
+    };
+    const Case cases[] = {
+        { vov::PreampControlStrategy::immediate, 1, 0,
+            { { std::uint8_t(1), 1 }, { std::uint8_t(0), 0 }, { ObjectValue {}, 0 } } },
+        { vov::PreampControlStrategy::toggle, 2, 3,
+            { { std::int32_t(1), 1 }, { std::int32_t(2), 1 }, { std::int32_t(3), 0 }, { std::int32_t(0), 0 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.strategy));
+        vov::kdp::Tamberly4thGenInputType inputType(*context, c.strategy,
+            vov::kdp::AvailableInputTypesBehaviour::fromFunction(
+                [](const vov::kdp::Context&, vov::SourceId) -> vov::Result<std::vector<vov::InputType>> { return {}; }));
+        memory->clearReceivedNotifications();
+
+        ASSERT_TRUE(inputType.set(*context, vov::SourceId(129), vov::InputType::instrument));
+        EXPECT_EQ(bytes(10, 1), (std::vector<std::uint8_t> { c.instrumentWritten }));
+        EXPECT_EQ(inputType.get(*context, vov::SourceId(129)), vov::InputType::instrument);
+        ASSERT_TRUE(inputType.set(*context, vov::SourceId(129), vov::InputType::line));
+        EXPECT_EQ(bytes(10, 1), (std::vector<std::uint8_t> { c.lineWritten }));
+        EXPECT_EQ(inputType.get(*context, vov::SourceId(129)), vov::InputType::line);
+        EXPECT_EQ(inputType.set(*context, vov::SourceId(129), vov::InputType::microphone).error().what(),
+            std::string("microphone input type not supported"));
+        EXPECT_EQ(bytes(10, 1), (std::vector<std::uint8_t> { c.lineWritten }));
+        EXPECT_TRUE(memory->getReceivedNotifications().empty());
+        EXPECT_EQ(reports(), (Strings { "input type 129 1", "input type 129 0" }));
+
+        Strings expected;
+        for (const auto& [value, type] : c.changes)
+        {
+            inputType.notify(*context, { vov::SourceId(128), "instrument", value });
+            expected.push_back(fmt::format("input type 128 {}", type));
+        }
+        inputType.notify(*context, { vov::DestinationId(128), "instrument", std::uint8_t(1) });
+        EXPECT_EQ(reports(), expected);
+    }
+}
+
+TEST_F(FamilyBehaviours, FourthGenerationInputWithoutTheControlHasTheOneTypeItOffers)
+{
+    start();
+    std::vector<vov::InputType> offered;
+    vov::kdp::Tamberly4thGenInputType inputType(*context, vov::PreampControlStrategy::toggle,
+        vov::kdp::AvailableInputTypesBehaviour::fromFunction(
+            [&offered](const vov::kdp::Context&, vov::SourceId) -> vov::Result<std::vector<vov::InputType>>
+            { return offered; }));
+    const vov::SourceId usb(384);
+
+    for (const auto& types : { std::vector<vov::InputType> {},
+             std::vector<vov::InputType> { vov::InputType::line, vov::InputType::instrument } })
+    {
+        offered = types;
+        const auto read = inputType.get(*context, usb);
+        ASSERT_FALSE(read);
+        EXPECT_TRUE(read.error().is<vov::ControlNotSupportedOnChannel>());
+        EXPECT_EQ(read.error().what(), std::string("instrument control not supported on given channel"));
+    }
+    offered = { vov::InputType::microphone };
+    EXPECT_EQ(inputType.get(*context, usb), vov::InputType::microphone);
+    EXPECT_TRUE(inputType.set(*context, usb, vov::InputType::line).error().is<vov::ControlNotSupportedOnChannel>());
 }
 
 class DigitalIo : public FamilyBehaviours
@@ -338,9 +445,12 @@ TEST_F(DigitalIo, ASwitchingVorstenWritesItsTwoMembersAndRefusesDualAdat)
         (vov::ValueWithOptions<vov::DigitalIoMode> { vov::DigitalIoMode::opticalSpdif,
             { { vov::DigitalIoMode::coaxialSpdif, vov::Available { true } },
                 { vov::DigitalIoMode::opticalSpdif, vov::Available { true } } } }));
+    // Each of the two members' changes reaches the notification.
+    EXPECT_EQ(reports(), (Strings { "digital io 1", "digital io 1" }));
 
     ASSERT_TRUE(io.set(*context, vov::DigitalIoMode::coaxialSpdif));
     EXPECT_EQ(bytes(12, 8), (std::vector<std::uint8_t> { 2, 0, 0, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ(reports(), (Strings { "digital io 0", "digital io 0" }));
     io.notify(*context, { "outputAudioConfig", {}, std::int32_t(0), std::int32_t(1) });
     io.notify(*context, { "audioConfig", {}, std::int32_t(0), std::int32_t(1) });
     EXPECT_EQ(reports(), (Strings { "digital io 0" }));

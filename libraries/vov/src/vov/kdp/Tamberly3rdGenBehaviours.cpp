@@ -21,7 +21,7 @@ constexpr const char* phantomPowerMember = "enablePhantomPower";
 
 GlobalPhantomPowerBehaviour::GlobalPhantomPowerBehaviour(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, phantomPowerMember);
+    subscription = context.device().subscribeToAppspaceMember(*this, phantomPowerMember);
 }
 
 Result<bool> GlobalPhantomPowerBehaviour::get(const Context& context, SourceId) const
@@ -47,7 +47,7 @@ void GlobalPhantomPowerBehaviour::notify(Context& context, const Context::Device
 Tamberly3rdGenInputTypeBehaviour::Tamberly3rdGenInputTypeBehaviour(Context& context)
     : instrument(context, "instrument", SimpleChannelPropertyBehaviour<SourceId, bool>::Callback {}, SaveToFlash::deferred)
 {
-    context.device().subscribeToChannelControl(*this, "instrument");
+    subscription = context.device().subscribeToChannelControl(*this, "instrument");
 }
 
 Result<InputType> Tamberly3rdGenInputTypeBehaviour::get(const Context& context, SourceId source) const
@@ -107,8 +107,8 @@ Tamberly3rdGenDigitalIoModeBehaviour::Tamberly3rdGenDigitalIoModeBehaviour(
     : specs(std::move(specs))
     , standard(std::move(standard))
 {
-    context.device().subscribeToAppspaceMember(*this, "inputAudioConfig");
-    context.device().subscribeToAppspaceMember(*this, "outputAudioConfig");
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, "inputAudioConfig"));
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, "outputAudioConfig"));
 }
 
 Result<ValueWithOptions<DigitalIoMode>> Tamberly3rdGenDigitalIoModeBehaviour::get(const Context& context) const

@@ -17,7 +17,10 @@
 #include "vov/kdp/Context.h"
 #include "vov/kdp/SimpleChannelPropertyBehaviour.h"
 
+#include "utils/Subscription.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace vov::kdp
 {
@@ -38,6 +41,10 @@ public:
     Result<void> set(Context& context, SourceId source, bool on);
     // Reports the switch for every analogue input.
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    // Undone when the behaviour goes: the callback holds its address.
+    utils::Subscription subscription;
 };
 
 // On means instrument, off line; every other type is written as off.
@@ -55,6 +62,8 @@ public:
 
 private:
     SimpleChannelPropertyBehaviour<SourceId, bool> instrument;
+    // Undone when the behaviour goes: the callback holds its address.
+    utils::Subscription subscription;
 };
 
 } // namespace tamberly3rdGen
@@ -83,6 +92,8 @@ public:
 private:
     StaticDigitalIoModeSpecs specs;
     DigitalIoModeBehaviour standard;
+    // Undone when the behaviour goes: the callbacks hold its address.
+    std::vector<utils::Subscription> subscriptions;
 };
 
 } // namespace vov::kdp

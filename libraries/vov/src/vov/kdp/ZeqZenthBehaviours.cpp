@@ -53,7 +53,7 @@ MainOutputMonoNotAvailable::MainOutputMonoNotAvailable()
 
 ZeqZenthMonitorGroupEnablement::ZeqZenthMonitorGroupEnablement(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, configMember);
+    subscription = context.device().subscribeToAppspaceMember(*this, configMember);
 }
 
 Result<bool> ZeqZenthMonitorGroupEnablement::get(const Context& context) const
@@ -83,7 +83,7 @@ void ZeqZenthMonitorGroupEnablement::notify(Context& context, const Context::Dev
 
 ZeqZenthMonitorGroupSwitching::ZeqZenthMonitorGroupSwitching(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, configMember);
+    subscription = context.device().subscribeToAppspaceMember(*this, configMember);
 }
 
 Result<MonitorGroup> ZeqZenthMonitorGroupSwitching::get(const Context& context) const
@@ -118,8 +118,8 @@ void ZeqZenthMonitorGroupSwitching::notify(Context& context, const Context::Devi
 
 ZeqZenthMainOutputMono::ZeqZenthMainOutputMono(Context& context)
 {
-    context.device().subscribeToAppspaceMember(*this, "monoSwitch");
-    context.device().subscribeToAppspaceMember(*this, "monoAvailable");
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, "monoSwitch"));
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, "monoAvailable"));
 }
 
 Result<ValueWithAvailability<Enabled>> ZeqZenthMainOutputMono::get(const Context& context) const

@@ -15,6 +15,9 @@
 #include "vov/kdp/Context.h"
 
 #include "kdp/appspace/ValueConverter.h"
+#include "utils/Subscription.h"
+
+#include <vector>
 
 namespace vov::kdp
 {
@@ -64,6 +67,10 @@ public:
     // The main group stays enabled; both alternates follow; the active flags stay as read.
     Result<void> set(Context& context, bool enable);
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    // Undone when the behaviour goes: the callback holds its address.
+    utils::Subscription subscription;
 };
 
 class ZeqZenthMonitorGroupSwitching
@@ -77,6 +84,10 @@ public:
     // Only to an enabled group, which becomes the only active one.
     Result<void> set(Context& context, MonitorGroup group);
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    // Undone when the behaviour goes: the callback holds its address.
+    utils::Subscription subscription;
 };
 
 class ZeqZenthMainOutputMono
@@ -91,6 +102,10 @@ public:
     Result<void> set(Context& context, Enabled enabled);
     // Any change of either member reports the switch with its availability, read anew.
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    // Undone when the behaviour goes: the callbacks hold its address.
+    std::vector<utils::Subscription> subscriptions;
 };
 
 } // namespace vov::kdp
