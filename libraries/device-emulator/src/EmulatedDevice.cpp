@@ -52,29 +52,31 @@ std::uint32_t EmulatedDevice::getSampleRate()
     return DeviceBase::getSampleRate();
 }
 
-void EmulatedDevice::setSampleRate(std::uint32_t rate)
+// What the operating system would take lands in the state; otherwise the generic device answers.
+namespace
 {
-    const bool served = emulator->withState(
-        [rate](DeviceState& state)
+template <typename Store>
+bool acceptRateOrClock(DeviceEmulator& emulator, Store store)
+{
+    return emulator.withState(
+        [&store](DeviceState& state)
         {
             if (state.acceptsRateAndClock)
-                state.sampleRate = rate;
+                store(state);
             return state.acceptsRateAndClock;
         });
-    if (! served)
+}
+} // namespace
+
+void EmulatedDevice::setSampleRate(std::uint32_t rate)
+{
+    if (! acceptRateOrClock(*emulator, [rate](DeviceState& state) { state.sampleRate = rate; }))
         DeviceBase::setSampleRate(rate);
 }
 
 void EmulatedDevice::setClockSource(std::uint32_t clockSource)
 {
-    const bool served = emulator->withState(
-        [clockSource](DeviceState& state)
-        {
-            if (state.acceptsRateAndClock)
-                state.clockSource = clockSource;
-            return state.acceptsRateAndClock;
-        });
-    if (! served)
+    if (! acceptRateOrClock(*emulator, [clockSource](DeviceState& state) { state.clockSource = clockSource; }))
         DeviceBase::setClockSource(clockSource);
 }
 

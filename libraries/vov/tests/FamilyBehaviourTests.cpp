@@ -30,7 +30,8 @@ using kdp::appspace::Value;
 using Change = vov::kdp::Context::Device::AppspaceMemberChanged;
 
 // zeqMonitorGroupConfig [0, 6), monoSwitch [6], monoAvailable [7], enablePhantomPower [8],
-// instrument [9, 11), inputAudioConfig [12, 16), outputAudioConfig [16, 20).
+// instrument [9, 11), inputAudioConfig [12, 16), outputAudioConfig [16, 20), audioConfig [20] (bits:
+// 1 dual ADAT, 2 optical in, 4 optical out).
 const char* const appSpaceText = R"("enums": {
     "eDEV_KDP_USER_MESSAGE_TYPE": {"type": "uint8", "enumerators": {"eMSG_FLASH_CTRL": 20, "eMSG_FLASH_CTRL_DEFERRED": 21}}
   },
@@ -46,7 +47,9 @@ const char* const appSpaceText = R"("enums": {
       "enablePhantomPower": {"type": "bool", "offset": 8, "size": 1, "array-shape": [1], "notify-client": 1},
       "instrument": {"type": "uint8", "offset": 9, "size": 2, "array-shape": [2], "notify-client": 1},
       "inputAudioConfig": {"type": "int32", "offset": 12, "size": 4},
-      "outputAudioConfig": {"type": "int32", "offset": 16, "size": 4}
+      "outputAudioConfig": {"type": "int32", "offset": 16, "size": 4},
+      "audioConfig": {"type": "uint8", "offset": 20, "size": 1,
+        "bits": {"dualAdatModeEnabled": 0, "adat2OpticalSpdifInputEnabled": 1, "adat2OpticalSpdifOutputEnabled": 2}}
   }}})";
 
 const char* const deviceText = R"({
@@ -423,6 +426,32 @@ TEST_F(DigitalIo, TheDalvoModelsTakeTheStandardPath)
         EXPECT_TRUE(io.set(*context, vov::DigitalIoMode::dualAdat));
         EXPECT_EQ(io.get(*context)->value, vov::DigitalIoMode::dualAdat);
         EXPECT_EQ(calls, (Strings { "standard set 2", "standard get" }));
+        context.reset();
+        owner->removeListener(listener);
+    }
+}
+
+// Built as the family strategy builds it: the standard behaviour on "audioConfig" inside.
+TEST_F(DigitalIo, TheProductChoosesBetweenTheStandardRecordAndTheVorstenMembers)
+{
+    struct Case
+    {
+        std::uint32_t product;
+        std::vector<std::uint8_t> written;
+    };
+    const Case cases[] = {
+        { 0x4E10, { 0, 0, 0, 0, 0, 0, 0, 0, 6 } },
+        { 0x4E0B, { 1, 0, 0, 0, 1, 0, 0, 0, 0 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.product);
+        memory->writeSilently(12, std::vector<std::uint8_t>(9, 0));
+        start(c.product);
+        vov::kdp::Tamberly3rdGenDigitalIoModeBehaviour io(*context, specs);
+        ASSERT_TRUE(io.set(*context, vov::DigitalIoMode::opticalSpdif));
+        EXPECT_EQ(bytes(12, 9), c.written);
+        EXPECT_EQ(io.get(*context)->value, vov::DigitalIoMode::opticalSpdif);
         context.reset();
         owner->removeListener(listener);
     }

@@ -368,6 +368,21 @@ TEST_F(CoprocessorFirmware, TheCoprocessorsFailureEndsTheUpdateAsAFailure)
     EXPECT_EQ(reported.back().rfind("ESP32 failed: ", 0), 0u);
 }
 
+// The block goes out from inside the app space's notification: a transport failure there ends
+// the update as a failure instead of leaving the notification.
+TEST_F(CoprocessorFirmware, ABlockTheTransportCannotSendFailsTheUpdate)
+{
+    emulator->injectFault(deviceemulator::Fault::status(5).on(deviceemulator::coprocessorCategory, 1));
+    ASSERT_TRUE(firmware->segment.set(*context, kdp::firmwareSegments::esp32, imageOf(2500)));
+    EXPECT_NO_THROW(deliverNotifications());
+
+    const auto reported = reports(heardFromUpdater, *updaterOwner);
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported.front(), "ESP32 progress 0");
+    EXPECT_EQ(reported.back().rfind("ESP32 failed: ", 0), 0u);
+    EXPECT_TRUE(firmware->segment.set(*context, kdp::firmwareSegments::esp32, imageOf(10)));
+}
+
 // A block number from the device is checked before the image is read.
 TEST_F(CoprocessorFirmware, ARequestBeyondTheImageFailsTheUpdateWithoutSendingAnything)
 {

@@ -144,20 +144,14 @@ Result<bool> isFirmwareEncrypted(const Context& context, const FirmwareSegment& 
 {
     if (segment != ::kdp::firmwareSegments::esp32)
         return StandardFirmwareBehaviour::isFirmwareEncrypted(context, segment);
-    const auto espSpace = readEspSpace(context);
-    if (! espSpace)
-        return utils::unexpected(espSpace.error());
-    return espSpace->encryption;
+    return readEspSpace(context).transform([](const EspSpace& espSpace) { return espSpace.encryption; });
 }
 
 Result<FirmwareSegmentVersion> getFirmwareSegmentVersion(const Context& context, const FirmwareSegment& segment)
 {
     if (segment != ::kdp::firmwareSegments::esp32)
         return StandardFirmwareBehaviour::getFirmwareSegmentVersion(context, segment);
-    const auto espSpace = readEspSpace(context);
-    if (! espSpace)
-        return utils::unexpected(espSpace.error());
-    return espSpace->firmwareVersion;
+    return readEspSpace(context).transform([](const EspSpace& espSpace) { return espSpace.firmwareVersion; });
 }
 
 Result<std::vector<FirmwareSegment>> getFirmwareSegments(const Context& context)

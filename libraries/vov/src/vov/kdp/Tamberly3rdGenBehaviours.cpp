@@ -1,6 +1,8 @@
 #include "vov/kdp/Tamberly3rdGenBehaviours.h"
 
 #include "vov/Channel.h"
+#include "vov/KnownProductIds.h"
+#include "vov/kdp/DeviceModeBehaviours.h"
 
 #include "kdp/AppSpace.h"
 
@@ -73,7 +75,9 @@ void Tamberly3rdGenInputTypeBehaviour::notify(Context& context, const Context::D
 
 bool isVorstenWhichSupportsDigitalIoModeSwitching(std::uint32_t productId) noexcept
 {
-    return productId == 0x4E07 || productId == 0x4E08 || productId == 0x4E0B || productId == 0x4E0C;
+    using namespace KnownProductIds;
+    return productId == Vorsten_Tarvo_Usb || productId == Vorsten_Ostvo_Usb || productId == VorstenPlus_Tarvo
+        || productId == VorstenPlus_Ostvo;
 }
 
 Result<void> setVorstenDigitalIoMode(Context& context, DigitalIoMode mode)
@@ -100,6 +104,12 @@ Result<ValueWithOptions<DigitalIoMode>> getVorstenDigitalIoMode(const Context& c
     for (const auto option : specs.modes)
         mode.options.push_back({ option, Available { true } });
     return mode;
+}
+
+Tamberly3rdGenDigitalIoModeBehaviour::Tamberly3rdGenDigitalIoModeBehaviour(Context& context, const StaticDigitalIoModeSpecs& specs)
+    : Tamberly3rdGenDigitalIoModeBehaviour(
+        context, specs, DigitalIoModeBehaviour(std::in_place_type<StandardDigitalIoModeBehaviour>, context, specs))
+{
 }
 
 Tamberly3rdGenDigitalIoModeBehaviour::Tamberly3rdGenDigitalIoModeBehaviour(

@@ -79,7 +79,9 @@ Result<ValueWithOptions<DigitalIoMode>> getVorstenDigitalIoMode(const Context& c
 class Tamberly3rdGenDigitalIoModeBehaviour
 {
 public:
-    // The standard behaviour serves every product but the switching Vorstens.
+    // The standard behaviour on "audioConfig" serves every product but the switching Vorstens.
+    Tamberly3rdGenDigitalIoModeBehaviour(Context& context, const StaticDigitalIoModeSpecs& specs);
+    // With the behaviour that serves the other products.
     Tamberly3rdGenDigitalIoModeBehaviour(Context& context, StaticDigitalIoModeSpecs specs, DigitalIoModeBehaviour standard);
     Tamberly3rdGenDigitalIoModeBehaviour(const Tamberly3rdGenDigitalIoModeBehaviour&) = delete;
     Tamberly3rdGenDigitalIoModeBehaviour& operator=(const Tamberly3rdGenDigitalIoModeBehaviour&) = delete;
