@@ -196,6 +196,9 @@ TEST_F(FamilyBehaviours, ZeqMonitorGroupWritesRewriteTheWholeRecordAndRefuseADis
 
     EXPECT_EQ(switching.set(*context, vov::MonitorGroup::alternate).error().what(),
         std::string("cannot switch to 'alternate' as it is not enabled"));
+    // A value outside the three goes by the main group's flag and has no name.
+    EXPECT_EQ(switching.set(*context, static_cast<vov::MonitorGroup>(7)).error().what(),
+        std::string("cannot switch to '?' as it is not enabled"));
     EXPECT_EQ(bytes(0, 6), (std::vector<std::uint8_t> { 1, 0, 0, 0, 0, 0 }));
 
     ASSERT_TRUE(enablement.set(*context, true));

@@ -26,9 +26,10 @@ std::string_view nameOf(MonitorGroup group)
         return "alternate";
     case MonitorGroup::alternate2:
         return "alternate2";
-    default:
+    case MonitorGroup::main:
         return "main";
     }
+    return "?";
 }
 } // namespace
 
