@@ -308,8 +308,10 @@ void KdpContext::Impl::callControlSubscribers(
             const auto subscribers = subscriptions->controls.find(control);
             if (subscribers == subscriptions->controls.end())
                 continue;
+            // Named copies: clang before 16 cannot capture structured bindings.
             subscriptions->callEach(subscribers->second, owner,
-                [&] { return ChannelControlChanged { channel, control, change.newValue() }; });
+                [&, channel = channel, control = control]
+                { return ChannelControlChanged { channel, control, change.newValue() }; });
         }
     }
 }
