@@ -100,7 +100,7 @@ endfunction()
 # With KC_FUZZ, a libFuzzer executable; otherwise a regression test that replays the saved corpus.
 # JUCE marks a target whose code needs JUCE; the others' replays follow KC_JUCE_FREE_TESTS.
 # JUCE_CORE_SOURCES names the sources of a JUCE target's code when that code needs juce_core alone:
-# its replay then runs under UndefinedBehaviorSanitizer (see below) instead of linking LINK.
+# its replay then runs under the sanitizers (see below) instead of linking LINK.
 function(kc_add_fuzzer name)
     cmake_parse_arguments(ARG "JUCE" "SOURCE;CORPUS" "LINK;JUCE_CORE_SOURCES" ${ARGN})
     if(NOT ARG_CORPUS)
@@ -122,19 +122,20 @@ function(kc_add_fuzzer name)
     elseif(KC_TESTS AND ARG_JUCE_CORE_SOURCES AND NOT KC_SANITIZE AND NOT KC_TSAN)
         # The sanitizer build has no JUCE, and JUCE's own readers are where outside text meets
         # unchecked integer arithmetic (its JSON number reader overflows on long literals). So
-        # this replay compiles the target's sources and juce_core alone again, every report
-        # fatal: about a minute of compiling once, where a sanitized copy of all of JUCE would
-        # double the build.
+        # this replay compiles the target's sources and juce_core alone again under
+        # AddressSanitizer and UndefinedBehaviorSanitizer, every report fatal: a minute or two of
+        # compiling once, where a sanitized copy of all of JUCE would double the build.
         add_executable(${name}_replay ${ARG_SOURCE} ${ARG_JUCE_CORE_SOURCES})
         kc_see_private_headers(${name}_replay)
         target_link_libraries(${name}_replay PRIVATE juce::juce_core fuzz_replay_main)
         target_compile_definitions(${name}_replay PRIVATE JUCE_STANDALONE_APPLICATION=1 JUCE_USE_CURL=0
                                    JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0)
-        target_compile_options(${name}_replay PRIVATE -fsanitize=undefined,float-cast-overflow
-                               -fno-sanitize-recover=undefined,float-cast-overflow)
-        target_link_options(${name}_replay PRIVATE -fsanitize=undefined,float-cast-overflow)
+        target_compile_options(${name}_replay PRIVATE -fsanitize=address,undefined,float-cast-overflow
+                               -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+        target_link_options(${name}_replay PRIVATE -fsanitize=address,undefined,float-cast-overflow)
         add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
-        set_tests_properties(${name}_corpus PROPERTIES ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        set_tests_properties(${name}_corpus PROPERTIES ENVIRONMENT
+            "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     elseif(KC_TESTS AND (ARG_JUCE OR KC_JUCE_FREE_TESTS))
         add_executable(${name}_replay ${ARG_SOURCE})
         kc_see_private_headers(${name}_replay)

@@ -233,7 +233,8 @@ juce::String withJoinedSurrogatePairs(const juce::String& json)
 // whatever follows a minus sign for a digit, so "[-x]" would read as -72. Such text is refused
 // before the reader sees it. The walk takes the reader's own steps (its two quote characters, a
 // backslash taking the next character along, its whitespace), so up to the reader's first error
-// it meets every number the reader would; digits inside strings are no numbers.
+// it meets every number the reader would; digits inside strings are no numbers. It steps as the
+// reader does too, never with ++: that skips the bytes a lead byte announces even past the end.
 class NumberCheck
 {
 public:
@@ -257,7 +258,7 @@ public:
             }
             if (! isDigit(*p))
             {
-                ++p;
+                (void)p.getAndAdvance();
                 continue;
             }
             const auto number = p;
@@ -311,7 +312,7 @@ private:
             if (c == quote)
                 break;
             if (c == '\\' && ! p.isEmpty())
-                ++p;
+                (void)p.getAndAdvance();
         }
         return p;
     }
