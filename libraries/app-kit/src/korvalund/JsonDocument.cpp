@@ -183,15 +183,17 @@ private:
     const bool allOnOneLine;
 };
 
-// Reads "\uXXXX" at p; false, reading nothing past the text's end, when p holds no such escape.
-bool readEscapedUnit(juce::CharPointer_UTF8 p, juce::juce_wchar& unit)
+// Reads "\uXXXX" at p and moves p past it; false, reading nothing past the text's end, when p
+// holds no such escape (p is then anywhere).
+bool readEscapedUnit(juce::CharPointer_UTF8& p, juce::juce_wchar& unit)
 {
-    if (*p != '\\' || *++p != 'u')
+    // getAndAdvance, never ++: that skips the bytes a lead byte announces, even past the end.
+    if (p.getAndAdvance() != '\\' || p.getAndAdvance() != 'u')
         return false;
     unit = 0;
     for (int i = 0; i < 4; ++i)
     {
-        const auto digit = juce::CharacterFunctions::getHexDigitValue(*++p);
+        const auto digit = juce::CharacterFunctions::getHexDigitValue(p.getAndAdvance());
         if (digit < 0)
             return false;
         unit = (unit << 4) + static_cast<juce::juce_wchar>(digit);
@@ -211,11 +213,12 @@ juce::String withJoinedSurrogatePairs(const juce::String& json)
     for (auto p = json.getCharPointer(); ! p.isEmpty();)
     {
         juce::juce_wchar high = 0, low = 0;
-        if (readEscapedUnit(p, high) && high >= 0xd800 && high <= 0xdbff && readEscapedUnit(p + 6, low) && low >= 0xdc00
+        auto next = p;
+        if (readEscapedUnit(next, high) && high >= 0xd800 && high <= 0xdbff && readEscapedUnit(next, low) && low >= 0xdc00
             && low <= 0xdfff)
         {
             out.appendUTF8Char(0x10000 + ((high - 0xd800) << 10) + (low - 0xdc00));
-            p += 12;
+            p = next;
             continue;
         }
         // An escaped character is copied with its backslash, so "\\ud83c" stays a backslash and text.
@@ -234,7 +237,8 @@ juce::String withJoinedSurrogatePairs(const juce::String& json)
 // before the reader sees it. The walk takes the reader's own steps (its two quote characters, a
 // backslash taking the next character along, its whitespace), so up to the reader's first error
 // it meets every number the reader would; digits inside strings are no numbers. It steps as the
-// reader does too, never with ++: that skips the bytes a lead byte announces even past the end.
+// reader does too, never with ++: that skips the bytes a lead byte announces even past the end,
+// and a truncated sequence can decode to a digit.
 class NumberCheck
 {
 public:
@@ -251,9 +255,10 @@ public:
             }
             if (c == '-')
             {
-                const auto digits = (p + 1).findEndOfWhitespace();
+                (void)p.getAndAdvance();
+                const auto digits = p.findEndOfWhitespace();
                 if (! isDigit(*digits))
-                    return failure(start, p + 1, "Syntax error in number");
+                    return failure(start, p, "Syntax error in number");
                 p = digits;
             }
             if (! isDigit(*p))
@@ -267,12 +272,13 @@ public:
             // The reader takes such a number again from its start as a double: digits, one point,
             // digits, then the exponent with its sign.
             if (*p == '.')
-                for (++p; isDigit(*p); ++p) { }
+                for ((void)p.getAndAdvance(); isDigit(*p); (void)p.getAndAdvance()) { }
             if (*p == 'e' || *p == 'E')
             {
                 const auto exponent = p;
-                if (*++p == '-' || *p == '+')
-                    ++p;
+                (void)p.getAndAdvance();
+                if (*p == '-' || *p == '+')
+                    (void)p.getAndAdvance();
                 if (! skipDigitsWithin(p, maximumExponent))
                     return failure(start, exponent, "Exponent out of range");
             }
@@ -292,7 +298,7 @@ private:
     {
         std::int64_t value = 0;
         bool within = true;
-        for (; isDigit(*p); ++p)
+        for (; isDigit(*p); (void)p.getAndAdvance())
         {
             const auto digit = static_cast<std::int64_t>(*p - '0');
             if (within && value <= (limit - digit) / 10)
