@@ -42,7 +42,7 @@ inline constexpr int immediateSave = 30;
 // Members the strategy requests go through the parameter buffer ("parameterIndex",
 // "parameterValue"); the others are written directly. Optional members can be left out to make
 // a description without them.
-inline std::string description(const std::vector<std::string>& leftOut = {})
+inline std::string description(const std::vector<std::string>& leftOut = {}, int postCompressorCoefficients = 15)
 {
     const std::vector<std::pair<std::string, std::string>> members {
         { "parameterIndex", R"({"type": "int32", "offset": 0, "size": 4})" },
@@ -75,7 +75,8 @@ inline std::string description(const std::vector<std::string>& leftOut = {})
             "notify-device": 25})" },
         { "preCompFilterCoeffs", R"({"type": "preCompRecord", "offset": 110, "size": 80, "array-shape": [2],
             "notify-device": 26})" },
-        { "PEQCoeffs", R"({"type": "peqRecord", "offset": 190, "size": 120, "array-shape": [2], "notify-device": 27})" },
+        { "PEQCoeffs", R"({"type": "peqRecord", "offset": 190, "size": )" + std::to_string(8 * postCompressorCoefficients)
+                + R"(, "array-shape": [2], "notify-device": 27})" },
         { "filterParameters", R"({"type": "filterRecord", "offset": 310, "size": 160, "array-shape": [2, 5]})" },
         { "filterParametersInitialisedMagicNumberFlag", R"({"type": "uint32", "offset": 470, "size": 4})" },
     };
@@ -98,7 +99,9 @@ inline std::string description(const std::vector<std::string>& leftOut = {})
     "preCompRecord": {"members": {
       "filterCoefficients": {"type": "int32", "offset": 0, "size": 40, "array-shape": [10]}}},
     "peqRecord": {"members": {
-      "filterCoefficients": {"type": "int32", "offset": 0, "size": 60, "array-shape": [15]}}},
+      "filterCoefficients": {"type": "int32", "offset": 0, "size": )"
+            + std::to_string(4 * postCompressorCoefficients) + R"(, "array-shape": [)"
+            + std::to_string(postCompressorCoefficients) + R"(]}}},
     "filterRecord": {"members": {
       "type": {"type": "int32", "offset": 0, "size": 4}, "frequency": {"type": "uint32", "offset": 4, "size": 4},
       "q": {"type": "uint32", "offset": 8, "size": 4}, "gain": {"type": "uint32", "offset": 12, "size": 4}}},
