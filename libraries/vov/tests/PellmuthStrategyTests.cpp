@@ -8,6 +8,7 @@
 #include "pal/DcpProtocol.h"
 
 #include "deviceemulator/Fault.h"
+#include "deviceemulator/VendorAppSpace.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,50 @@ TEST_F(PellmuthStrategy, AnInputOutsideAMembersShapeIsRefusedBeforeAnythingIsSen
     EXPECT_FALSE(device.getPreampMuteForChannel(third).get());
     EXPECT_EQ(bytesOf("inputDSP"), (std::vector<std::uint8_t> { 0, 0 }));
     EXPECT_EQ(bytesOf("DSPPreset"), (std::vector<std::uint8_t> { 0, 0 }));
+}
+
+// A setting the device did not take must not be reported as made, nor saved.
+TEST_F(PellmuthStrategy, AWriteTheDeviceRefusesIsTheSettersErrorAndNothingIsSaved)
+{
+    auto& device = startDevice();
+    emulator->injectFault(
+        deviceemulator::Fault::status(7).on(Pal::dcp::category::vendor, deviceemulator::appSpaceWrite).always());
+    const vov::SourceId host(0);
+    struct Case
+    {
+        const char* name;
+        std::function<vov::Result<void>()> call;
+    };
+    const Case cases[] = {
+        { "velvane", [&] { return device.setVelvaneForChannel(host, true).get(); } },
+        { "preset", [&] { return device.setDspPresetIndexForChannel(host, 3).get(); } },
+        { "mass storage", [&] { return device.setMsdMode(true).get(); } },
+        { "target", [&] { return device.setAutoGainTargetLevel(decibels(-10)).get(); } },
+        { "main mute", [&] { return device.setMainOutputMute(true).get(); } },
+        { "headphone mute", [&] { return device.setHeadphoneMute(vov::DestinationId(0), true).get(); } },
+        { "compressor", [&] {
+             return device
+                 .setDynamicsParametersForChannel(host, 0,
+                     vov::DynamicsParameters { 0, true, decibels(-20), 2.0f, decibels(0), 5, 50, decibels(0) })
+                 .get();
+         } },
+        { "filter", [&] {
+             return device.setFilterParametersForChannel(host, 2, vov::filters::HighPass { 80.0f, 0.7f }).get();
+         } },
+        { "mixer level", [&] { return device.setMixerLevel(vov::MixId(0), host, decibels(-3)).get(); } },
+        { "mixer mute", [&] { return device.setMixerMute(vov::MixId(0), host, true).get(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        emulator->clearJournal();
+        EXPECT_NE(outcome(c.call()), "succeeded");
+        for (const auto& line : sent())
+        {
+            EXPECT_NE(line, fmt::format("notify {}", pellmuthtest::deferredSave));
+            EXPECT_NE(line, fmt::format("notify {}", pellmuthtest::immediateSave));
+        }
+    }
 }
 
 TEST_F(PellmuthStrategy, PreampGainIsWholeDecibelsFromZeroToSeventy)
