@@ -57,6 +57,18 @@ std::optional<ChannelType> findChannelByName(const std::vector<ChannelType>& cha
     return *found;
 }
 
+// The first channel of each name, in the names' order; a name not found adds nothing.
+template <typename ChannelType>
+std::vector<ChannelType> findChannelsByNameAsVector(
+    const std::vector<ChannelType>& channels, std::string_view first, std::string_view second)
+{
+    std::vector<ChannelType> found;
+    for (const auto name : { first, second })
+        if (auto channel = findChannelByName(channels, name))
+            found.push_back(std::move(*channel));
+    return found;
+}
+
 // The first channel of each name; none unless both are there.
 template <typename ChannelType>
 std::optional<std::pair<ChannelType, ChannelType>> findChannelsByName(
@@ -76,12 +88,36 @@ std::optional<ChannelType> findChannelTypeById(const std::vector<Channel>& chann
     return found->getType();
 }
 
+// For each type in the order given, the channels of that type in list order.
+template <typename Channel>
+std::vector<Channel> filterChannelsByTypes(
+    const std::vector<Channel>& channels, ChannelType first, ChannelType second, ChannelType third)
+{
+    std::vector<Channel> matching;
+    for (const auto type : { first, second, third })
+        std::copy_if(channels.begin(), channels.end(), std::back_inserter(matching),
+            [type](const auto& channel) { return channel.getType() == type; });
+    return matching;
+}
+
 // The outputs that stay in use in ADAT expansion mode: of the headphone type, or named with
 // "Headphone" (case-sensitive).
 inline bool isHeadphoneOutput(const Channel<DestinationId>& destination)
 {
     return destination.getType() == ChannelType::headphones
         || destination.getName().find("Headphone") != std::string_view::npos;
+}
+
+inline std::vector<Channel<DestinationId>> getHeadphoneDestinations(
+    const std::vector<Channel<DestinationId>>& destinations)
+{
+    return filterChannels(destinations, [](const auto& destination) { return isHeadphoneOutput(destination); });
+}
+
+inline std::vector<Channel<DestinationId>> withoutHeadphoneDestinations(
+    const std::vector<Channel<DestinationId>>& destinations)
+{
+    return filterChannels(destinations, [](const auto& destination) { return ! isHeadphoneOutput(destination); });
 }
 
 } // namespace vov

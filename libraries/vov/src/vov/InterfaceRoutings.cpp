@@ -11,11 +11,6 @@ namespace vov
 namespace
 {
 
-bool isLoopback(const Channel<DestinationId>& destination)
-{
-    return destination.getName().find("Loopback") != std::string_view::npos;
-}
-
 bool isUserOutput(const Channel<DestinationId>& destination)
 {
     switch (destination.getType())
@@ -26,7 +21,7 @@ bool isUserOutput(const Channel<DestinationId>& destination)
         case ChannelType::adat:
             return true;
         default:
-            return isLoopback(destination);
+            return destination.getName().find("Loopback") != std::string_view::npos;
     }
 }
 
@@ -36,41 +31,33 @@ std::vector<Channel> ofType(const std::vector<Channel>& channels, ChannelType ty
     return filterChannels(channels, [type](const auto& channel) { return channel.getType() == type; });
 }
 
-// Channels without an identifier cannot be routed and are passed over.
-template <typename Source, typename Destination>
-void addRouting(Routings& routings, const Source& source, const Destination& destination)
+Routings concatenate(std::initializer_list<Routings> groups)
 {
-    const auto sourceId = source.getId().validate();
-    const auto destinationId = destination.getId().validate();
-    if (sourceId && destinationId)
-        routings.push_back({ *sourceId, *destinationId });
-}
-
-// The n-th source to the n-th destination, as far as both lists go.
-void addOneByOne(Routings& routings, const std::vector<Channel<SourceId>>& sources,
-    const std::vector<Channel<DestinationId>>& destinations)
-{
-    for (std::size_t n = 0; n < std::min(sources.size(), destinations.size()); ++n)
-        addRouting(routings, sources[n], destinations[n]);
-}
-
-// The pair's first and second source to the destinations in turn.
-void addPairInTurn(Routings& routings, const std::vector<Channel<SourceId>>& sources, const char* first,
-    const char* second, const std::vector<Channel<DestinationId>>& destinations)
-{
-    const auto pair = findChannelsByName(sources, first, second);
-    if (! pair)
-        return;
-    for (std::size_t n = 0; n < destinations.size(); ++n)
-        addRouting(routings, n % 2 == 0 ? pair->first : pair->second, destinations[n]);
-}
-
-std::vector<Channel<DestinationId>> headphoneOutputs(const std::vector<Channel<DestinationId>>& destinations)
-{
-    return filterChannels(destinations, [](const auto& destination) { return isHeadphoneOutput(destination); });
+    Routings all;
+    for (const auto& group : groups)
+        all.insert(all.end(), group.begin(), group.end());
+    return all;
 }
 
 } // namespace
+
+Routings makeSequentialRoutings(const std::vector<Channel<SourceId>>& sources,
+    const std::vector<Channel<DestinationId>>& destinations, SequentialRoutingWrap wrap)
+{
+    Routings routings;
+    if (sources.empty())
+        return routings;
+    for (std::size_t i = 0; i < destinations.size(); ++i)
+    {
+        if (wrap == SequentialRoutingWrap::noWrap && i >= sources.size())
+            break;
+        const auto sourceId = sources[i % sources.size()].getId().validate();
+        const auto destinationId = destinations[i].getId().validate();
+        if (sourceId && destinationId)
+            routings.push_back({ *sourceId, *destinationId });
+    }
+    return routings;
+}
 
 Routings getUserOutputRoutings(const Routings& routings, const std::vector<Channel<DestinationId>>& destinations)
 {
@@ -78,9 +65,9 @@ Routings getUserOutputRoutings(const Routings& routings, const std::vector<Chann
     std::copy_if(routings.begin(), routings.end(), std::back_inserter(user),
         [&](const Routing& routing)
         {
-            return std::any_of(destinations.begin(), destinations.end(),
-                [&](const auto& destination)
-                { return destination.getId() == DestinationId(routing.destination) && isUserOutput(destination); });
+            const auto output = std::find_if(destinations.begin(), destinations.end(),
+                [&](const auto& destination) { return destination.getId() == DestinationId(routing.destination); });
+            return output != destinations.end() && isUserOutput(*output);
         });
     return user;
 }
@@ -88,31 +75,31 @@ Routings getUserOutputRoutings(const Routings& routings, const std::vector<Chann
 Routings makeAdatExpansionRoutings(
     const std::vector<Channel<SourceId>>& sources, const std::vector<Channel<DestinationId>>& destinations)
 {
-    Routings routings;
-    addPairInTurn(routings, sources, "ADAT 1", "ADAT 2", headphoneOutputs(destinations));
-    addOneByOne(routings, ofType(sources, ChannelType::adat),
-        filterChannels(destinations,
-            [](const auto& d) { return d.getType() == ChannelType::analogue && ! isHeadphoneOutput(d); }));
-    addOneByOne(routings, ofType(sources, ChannelType::analogue), ofType(destinations, ChannelType::adat));
-    return routings;
+    using enum SequentialRoutingWrap;
+    return concatenate({
+        makeSequentialRoutings(
+            findChannelsByNameAsVector(sources, "ADAT 1", "ADAT 2"), getHeadphoneDestinations(destinations), wrap),
+        makeSequentialRoutings(ofType(sources, ChannelType::adat),
+            ofType(withoutHeadphoneDestinations(destinations), ChannelType::analogue), noWrap),
+        makeSequentialRoutings(
+            ofType(sources, ChannelType::analogue), ofType(destinations, ChannelType::adat), noWrap),
+    });
 }
 
 Routings makeMainInterfaceRoutings(
     const std::vector<Channel<SourceId>>& sources, const std::vector<Channel<DestinationId>>& destinations)
 {
-    Routings routings;
-    addPairInTurn(routings, sources, "Mixer 1", "Mixer 2", headphoneOutputs(destinations));
-    addOneByOne(routings, ofType(sources, ChannelType::host),
-        filterChannels(destinations,
-            [](const auto& d) { return isUserOutput(d) && ! isHeadphoneOutput(d) && ! isLoopback(d); }));
-    for (const auto& [source, loopback] : { std::pair { "USB 1", "Loopback 1" }, std::pair { "USB 2", "Loopback 2" } })
-    {
-        const auto s = findChannelByName(sources, source);
-        const auto d = findChannelByName(destinations, loopback);
-        if (s && d)
-            addRouting(routings, *s, *d);
-    }
-    return routings;
+    using enum SequentialRoutingWrap;
+    return concatenate({
+        makeSequentialRoutings(
+            findChannelsByNameAsVector(sources, "Mixer 1", "Mixer 2"), getHeadphoneDestinations(destinations), wrap),
+        makeSequentialRoutings(ofType(sources, ChannelType::host),
+            filterChannelsByTypes(withoutHeadphoneDestinations(destinations), ChannelType::analogue,
+                ChannelType::spdif, ChannelType::adat),
+            wrap),
+        makeSequentialRoutings(findChannelsByNameAsVector(sources, "USB 1", "USB 2"),
+            findChannelsByNameAsVector(destinations, "Loopback 1", "Loopback 2"), noWrap),
+    });
 }
 
 } // namespace vov
