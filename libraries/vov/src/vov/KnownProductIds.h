@@ -25,8 +25,17 @@ inline constexpr ProductId Tamberly_Gen3_Narvo = 0x4E14;
 inline constexpr ProductId Tamberly_Gen3_Vesk = 0x4E15;
 inline constexpr ProductId Pellmuth_One = 0x4E16;
 inline constexpr ProductId Pellmuth_Two = 0x4E17;
+inline constexpr ProductId Tamberly_Gen4_Pimo = 0x4E18;
 inline constexpr ProductId Tamberly_Gen4_Duon = 0x4E19;
 inline constexpr ProductId Tamberly_Gen4_Quarn = 0x4E1A;
 inline constexpr ProductId Tamberly_Gen4_Hexor = 0x4E1B;
+inline constexpr ProductId Tamberly_Gen4_Brask = 0x4E1C;
+inline constexpr ProductId Tamberly_Gen4_Vesk = 0x4E1D;
+
+// The fourth-generation models that carry a co-processor: Hexor, Brask and Vesk.
+constexpr bool isTamberly4thGenMultiProcessor(ProductId productId) noexcept
+{
+    return productId - Tamberly_Gen4_Hexor < 3;
+}
 
 } // namespace vov::KnownProductIds
