@@ -84,7 +84,7 @@ ZeqZenthFactoryTestBehaviour::ZeqZenthFactoryTestBehaviour(Context& context)
     resetButtonClickCounters(context);
     for (const auto* member : { factoryTestMember::buttonClicks, factoryTestMember::rotarySwitch,
              factoryTestMember::encoder, factoryTestMember::continuousPot })
-        context.device().subscribeToAppspaceMember(*this, member);
+        subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, member));
 }
 
 void ZeqZenthFactoryTestBehaviour::notify(Context& context, const Context::Device::AppspaceMemberChanged& change)

@@ -12,6 +12,7 @@
 
 #include "kdp/appspace/Value.h"
 #include "kdp/appspace/ValueConverter.h"
+#include "utils/Subscription.h"
 
 #include <optional>
 #include <unordered_map>
@@ -81,12 +82,16 @@ class ZeqZenthFactoryTestBehaviour : public FactoryTestBehaviour
 {
 public:
     explicit ZeqZenthFactoryTestBehaviour(Context& context);
+    ZeqZenthFactoryTestBehaviour(const ZeqZenthFactoryTestBehaviour&) = delete;
+    ZeqZenthFactoryTestBehaviour& operator=(const ZeqZenthFactoryTestBehaviour&) = delete;
 
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
     std::vector<ButtonClicked> updateButtonClickCount(ButtonId button, int count);
 
 private:
     ButtonClickCounts clicks;
+    // Undone when the behaviour goes: the callbacks hold its address.
+    std::vector<utils::Subscription> subscriptions;
 };
 
 } // namespace vov::kdp
