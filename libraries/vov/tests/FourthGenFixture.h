@@ -40,6 +40,10 @@ inline constexpr std::size_t msd = 12;
 inline constexpr std::size_t videoCall = 14;
 inline constexpr std::size_t lowVoltage = 15;
 inline constexpr std::size_t buttons = 20;
+inline constexpr std::size_t phantom = 22;
+inline constexpr std::size_t velvane = 24;
+inline constexpr std::size_t previousVelvane = 25;
+inline constexpr std::size_t version = 26;
 } // namespace offsets
 
 inline std::string describe(bool lowVoltageAsEnum, bool withVideoCall = true)
@@ -53,9 +57,11 @@ inline std::string describe(bool lowVoltageAsEnum, bool withVideoCall = true)
     "sources": [
       {"name": "Analogue 1", "type": "analogue", "router-pin": 128, "peak-index": 1, "controls": {
          "preamp-gain": {"member": "gain", "index": 0}, "instrument": {"member": "instrument", "index": 0},
-         "peakward": {"member": "peakward", "index": 0}}},
+         "peakward": {"member": "peakward", "index": 0}, "phantom-power": {"member": "phantom", "index": 0},
+         "velvane": {"member": "inputVelvane", "index": 0}}},
       {"name": "Analogue 2", "type": "analogue", "router-pin": 129, "controls": {
-         "preamp-gain": {"member": "gain", "index": 1}, "instrument": {"member": "instrument", "index": 1}}},
+         "preamp-gain": {"member": "gain", "index": 1}, "instrument": {"member": "instrument", "index": 1},
+         "phantom-power": {"member": "phantom", "index": 1}}},
       {"name": "Analogue 3", "type": "analogue", "router-pin": 130, "controls": {
          "preamp-gain": {"member": "missingGain", "index": 0}}},
       {"name": "USB 1", "type": "host", "router-pin": 384, "peak-index": 0},
@@ -88,7 +94,14 @@ inline std::string describe(bool lowVoltageAsEnum, bool withVideoCall = true)
       )" + videoCall + R"(
       "inLowVoltageState": {"type": ")" + lowVoltageType + R"(", "offset": 15, "size": 1},
       "selectedInput": {"type": "int32", "offset": 16, "size": 4},
-      "buttonPressCounters": {"type": "uint8", "offset": 20, "size": 2, "array-shape": [2], "notify-client": 1}
+      "buttonPressCounters": {"type": "uint8", "offset": 20, "size": 2, "array-shape": [2], "notify-client": 1},
+      "phantom": {"type": "uint8", "offset": 22, "size": 2, "array-shape": [2], "notify-client": 1},
+      "inputVelvane": {"type": "uint8", "offset": 24, "size": 1, "array-shape": [1], "notify-client": 1},
+      "previouslySelectedVelvaneMode": {"type": "uint8", "offset": 25, "size": 1, "array-shape": [1]},
+      "versionMajor": {"type": "uint16", "offset": 26, "size": 2},
+      "versionMinor": {"type": "uint16", "offset": 28, "size": 2},
+      "versionStageRelease": {"type": "uint16", "offset": 30, "size": 2},
+      "versionBuildNr": {"type": "uint16", "offset": 32, "size": 2}
     }}})");
 }
 

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/ostream.h>
+
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -29,6 +32,21 @@ public:
     void onPeakwardEnabledChanged(vov::SourceId source, bool on) override
     {
         heard.push_back(fmt::format("peakward {} {}", source.value(), on));
+    }
+
+    void onVelvaneModeChanged(vov::SourceId source, vov::VelvaneMode mode) override
+    {
+        heard.push_back(fmt::format("velvane mode {} {}", source.value(), static_cast<int>(mode)));
+    }
+
+    void onInputTypeChanged(vov::SourceId source, vov::InputType type) override
+    {
+        heard.push_back(fmt::format("input type {} {}", source.value(), static_cast<int>(type)));
+    }
+
+    void onPhantomPowerChanged(vov::SourceId source, bool on) override
+    {
+        heard.push_back(fmt::format("phantom {} {}", source.value(), on));
     }
 
     std::vector<std::string> heard;
@@ -78,6 +96,11 @@ TEST_F(FourthGenStrategy, AnswersFromItsDescriptionAndLeavesTheRestToTheBase)
     const auto persist = strategy->setPhantomPowerPersist(true);
     ASSERT_FALSE(persist);
     EXPECT_EQ(persist.error().what(), std::string("Phantom power persist feature not supported on device"));
+    const auto digitalIo = strategy->getDigitalIoConfig();
+    ASSERT_FALSE(digitalIo);
+    EXPECT_EQ(digitalIo.error().what(), std::string("Digital IO mode feature not supported on device"));
+    // The refusal is the device operation's alone: routing still reads the channels' availability.
+    EXPECT_TRUE(strategy->getRoutingsForAvailableChannels());
 }
 
 TEST_F(FourthGenStrategy, GainGoesThroughTheInputControls)
@@ -107,11 +130,134 @@ TEST_F(FourthGenStrategy, AJackChangeReportsTheGainRangeOfItsInput)
     EXPECT_EQ(controlListener.heard, (std::vector<std::string> { "range 129 0", "range 128 0", "range 129 0" }));
 }
 
-TEST_F(FourthGenStrategy, AtQuadBandRatesPeakwardIsReportedOff)
+TEST_F(FourthGenStrategy, AtQuadBandRatesTheSecondVelvaneModeIsForgottenAndPeakwardIsReportedOff)
 {
-    make(products::Tamberly_Gen4_Duon, 192000);
+    // Analogue 1 remembers Velvane's second mode and has it switched off.
+    for (const auto rate : { 96000u, 192000u })
+    {
+        SCOPED_TRACE(rate);
+        initialBytes.clear();
+        deviceHolds(offsets::velvane, { 0, 2 });
+        controlListener.heard.clear();
+        make(products::Tamberly_Gen4_Duon, rate);
+        testdevice::drain(reporter->getTaskSequencer());
+
+        const bool quad = rate == 192000u;
+        EXPECT_EQ(controlListener.heard,
+            quad ? (std::vector<std::string> { "velvane mode 128 0", "peakward 128 false" })
+                 : std::vector<std::string> {});
+        EXPECT_EQ(bytes(offsets::velvane, 2), appspacetest::raw({ 0, quad ? 1 : 2 }));
+    }
+}
+
+TEST(PreampControlStrategy, TakesTheToggleFormFromFirmware1_2_2079OnSingleProcessorModels)
+{
+    using vov::PreampControlStrategy;
+    struct Case
+    {
+        std::uint32_t product;
+        utils::Version version;
+        PreampControlStrategy expected;
+    };
+    const Case cases[] = {
+        { products::Tamberly_Gen4_Duon, { 1, 2, 2079, 0 }, PreampControlStrategy::toggle },
+        { products::Tamberly_Gen4_Duon, { 1, 2, 2078, 9 }, PreampControlStrategy::immediate },
+        { products::Tamberly_Gen4_Pimo, { 1, 1, 3000, 0 }, PreampControlStrategy::immediate },
+        { products::Tamberly_Gen4_Quarn, { 2, 0, 0, 0 }, PreampControlStrategy::toggle },
+        { products::Tamberly_Gen4_Duon, { 0, 0, 0, 0 }, PreampControlStrategy::immediate },
+        { products::Tamberly_Gen4_Hexor, { 2, 0, 0, 0 }, PreampControlStrategy::immediate },
+        { products::Tamberly_Gen4_Brask, { 1, 2, 2079, 0 }, PreampControlStrategy::immediate },
+        { products::Tamberly_Gen4_Vesk, { 3, 0, 0, 0 }, PreampControlStrategy::immediate },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(fmt::format("{:x} {}", c.product, fmt::streamed(c.version)));
+        EXPECT_EQ(vov::getPreampControlStrategy(vov::FirmwareVersion { {}, c.version }, c.product), c.expected);
+    }
+
+    const std::pair<std::uint16_t, int> minors[] = { { 0, 0 }, { 1920, 0 }, { 1921, 1 }, { 2005, 1 }, { 2006, 2 }, { 2452, 2 } };
+    for (const auto& [patch, minor] : minors)
+        EXPECT_EQ(vov::minorFromPatchNumber(patch), minor) << patch;
+}
+
+TEST_F(FourthGenStrategy, WithoutAnAppTypePhantomPowerTakesFlagsAndTheInstrumentSwitchTheToggleRequest)
+{
+    make(products::Tamberly_Gen4_Duon);
+    const auto version = strategy->getFirmwareVersion();
+    ASSERT_FALSE(version);
+    EXPECT_EQ(version.error().what(), std::string("App type could not be determined"));
+
+    ASSERT_TRUE(strategy->setPhantomPowerForChannel(SourceId(129), true));
+    EXPECT_EQ(bytes(offsets::phantom, 2), appspacetest::raw({ 0, 1 }));
+    ASSERT_TRUE(strategy->setInputTypeForChannel(SourceId(129), vov::InputType::instrument));
+    EXPECT_EQ(bytes(offsets::instrument, 2), appspacetest::raw({ 0, 2 }));
+    ASSERT_TRUE(strategy->setInputTypeForChannel(SourceId(129), vov::InputType::line));
+    EXPECT_EQ(bytes(offsets::instrument, 2), appspacetest::raw({ 0, 3 }));
+
+    // The device reports its switches: 1 is an instrument in the toggle form, and a flag for
+    // phantom power.
     testdevice::drain(reporter->getTaskSequencer());
-    EXPECT_EQ(controlListener.heard, (std::vector<std::string> { "peakward 128 false" }));
+    controlListener.heard.clear();
+    memory->writeFromDevice(offsets::instrument, appspacetest::raw({ 1 }));
+    memory->writeFromDevice(offsets::phantom, appspacetest::raw({ 1 }));
+    strategy->userDcpReceived(1);
+    testdevice::drain(reporter->getTaskSequencer());
+    EXPECT_EQ(controlListener.heard, (std::vector<std::string> { "input type 128 1", "phantom 128 true" }));
+    EXPECT_EQ(strategy->getInputTypeForChannel(SourceId(128)), vov::InputType::instrument);
+}
+
+TEST_F(FourthGenStrategy, InputTypesThatCannotBeSetOrRead)
+{
+    make(products::Tamberly_Gen4_Duon);
+    struct Case
+    {
+        const char* name;
+        vov::Result<void> result;
+        const char* message;
+    };
+    const auto failureOf = [](const auto& result) { return vov::Result<void>(utils::unexpected(result.error())); };
+    const Case cases[] = {
+        { "microphone", strategy->setInputTypeForChannel(SourceId(128), vov::InputType::microphone),
+            "microphone input type not supported" },
+        { "set without the switch", strategy->setInputTypeForChannel(SourceId(130), vov::InputType::line),
+            "instrument control not supported on given channel" },
+        { "a Duon's analogue input without the switch offers no type",
+            failureOf(strategy->getInputTypeForChannel(SourceId(130))),
+            "instrument control not supported on given channel" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.result);
+        EXPECT_EQ(c.result.error().what(), std::string(c.message));
+    }
+
+    // A Pimo's analogue input without the switch is a microphone input, and only that.
+    strategy.reset();
+    make(products::Tamberly_Gen4_Pimo);
+    EXPECT_EQ(strategy->getInputTypeForChannel(SourceId(130)), vov::InputType::microphone);
+}
+
+TEST_F(FourthGenStrategy, VelvaneSwitchesOnInTheRememberedModeAndSettingAModeSwitchesItOn)
+{
+    // Analogue 1 remembers the second mode.
+    deviceHolds(offsets::velvane, { 0, 2 });
+    make(products::Tamberly_Gen4_Duon);
+
+    ASSERT_TRUE(strategy->setVelvaneForChannel(SourceId(128), true));
+    EXPECT_EQ(bytes(offsets::velvane, 1)[0], 2);
+    ASSERT_TRUE(strategy->setVelvaneForChannel(SourceId(128), false));
+    EXPECT_EQ(bytes(offsets::velvane, 1)[0], 0);
+    EXPECT_EQ(strategy->getVelvaneForChannel(SourceId(128)), false);
+    EXPECT_EQ(strategy->getVelvaneModeForChannel(SourceId(128)), vov::VelvaneMode::presenceAndDrive);
+
+    ASSERT_TRUE(strategy->setVelvaneModeForChannel(SourceId(128), vov::VelvaneMode::presence));
+    EXPECT_EQ(bytes(offsets::velvane, 2), appspacetest::raw({ 1, 1 }));
+    EXPECT_EQ(strategy->getVelvaneForChannel(SourceId(128)), true);
+
+    const auto none = strategy->getVelvaneForChannel(SourceId(129));
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().what(), std::string("velvane control not supported on given channel"));
 }
 
 TEST_F(FourthGenStrategy, ButtonCountersReachTheListenersAsClicks)

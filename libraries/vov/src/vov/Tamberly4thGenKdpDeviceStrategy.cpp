@@ -3,11 +3,15 @@
 #include "vov/KnownProductIds.h"
 #include "vov/StaticChannelAvailabilitySpecs.h"
 #include "vov/kdp/DeviceInformationBehaviours.h"
+#include "vov/kdp/AutoGainBehaviours.h"
+#include "vov/kdp/DeviceModeBehaviours.h"
 #include "vov/kdp/GetChannelAvailabilityBehaviour.h"
+#include "vov/kdp/InputControlBehaviours.h"
 #include "vov/kdp/InterfaceModeBehaviour.h"
 #include "vov/kdp/KdpContext.h"
 #include "vov/kdp/MixBusBehaviours.h"
 #include "vov/kdp/MonitorGroupBehaviours.h"
+#include "vov/kdp/MultiAutoGainBehaviour.h"
 #include "vov/kdp/OutputBehaviours.h"
 #include "vov/kdp/RouterToRoutingsAdapter.h"
 #include "vov/kdp/RoutingBehaviours.h"
@@ -21,6 +25,7 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <tuple>
 
 namespace vov
 {
@@ -82,6 +87,15 @@ std::optional<std::uint16_t> readVersionPart(const ::kdp::AppSpace& appSpace, co
 }
 
 } // namespace
+
+Result<PreampControlStrategy> getPreampControlStrategy(const FirmwareVersion& version, std::uint32_t productId)
+{
+    if (products::isTamberly4thGenMultiProcessor(productId))
+        return PreampControlStrategy::immediate;
+    const auto& v = version.version;
+    const bool older = std::tuple(v.major, v.minor, v.patch, v.build) < std::tuple(1, 2, 2079, 0);
+    return older ? PreampControlStrategy::immediate : PreampControlStrategy::toggle;
+}
 
 int minorFromPatchNumber(std::uint16_t patch)
 {
@@ -171,29 +185,31 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
     b.mixes = MixesBehaviour::fromFunction(
         [this](const Context&) -> Result<std::vector<Mix>> { return specification.getMixes(); });
 
-    // The co-processor's digital I/O mode: a gate in front of the holder, which keeps its
-    // placeholder until a digital I/O behaviour is given to it.
-    auto digitalIo = b.digitalIo;
+    b.clocking = makeDefaultClockingBehaviour(StrategyParts::device, StrategyParts::description);
+    // The behaviours that follow the digital I/O mode take it as it is; only the device
+    // operations are refused on the models without a co-processor.
+    auto digitalIoMode = DigitalIoModeBehaviour(
+        std::in_place_type<StandardDigitalIoModeBehaviour>, context, digitalIoModeSpecs(productId));
     b.digitalIo = DigitalIoModeBehaviour::fromFunctions(
-        [digitalIo](const Context& c) -> Result<ValueWithOptions<DigitalIoMode>>
+        [digitalIoMode](const Context& c) -> Result<ValueWithOptions<DigitalIoMode>>
         {
             if (auto gate = tamberly4thGen::requireMultiProcessor(c, "Digital IO mode"); ! gate)
                 return utils::unexpected(gate.error());
-            return digitalIo.get(c);
+            return digitalIoMode.get(c);
         },
-        [digitalIo](Context& c, DigitalIoMode mode) mutable -> Result<void>
+        [digitalIoMode](Context& c, DigitalIoMode mode) mutable -> Result<void>
         {
             if (auto gate = tamberly4thGen::requireMultiProcessor(c, "Digital IO mode"); ! gate)
                 return gate;
-            return digitalIo.set(c, mode);
+            return digitalIoMode.set(c, mode);
         });
     b.channelAvailability = ChannelAvailabilityBehaviour(
-        GetChannelAvailabilityBehaviour(b.digitalIo, b.sampleRate, channelAvailabilitySpecs(productId)));
+        GetChannelAvailabilityBehaviour(digitalIoMode, b.sampleRate, channelAvailabilitySpecs(productId)));
 
     RouterToRoutingsAdapter adapter(StrategyParts::device, specification.getInputChannels(),
         specification.getOutputChannels(), specification.staticRoutings(), b.channelAvailability);
     auto routings = multiProcessor ? makeDynamicAndStaticRoutingWithDualAdatBehaviours(
-                                         context, b.sampleRate, adapter, b.digitalIo, digitalIoModeSpecs(productId))
+                                         context, b.sampleRate, adapter, digitalIoMode, digitalIoModeSpecs(productId))
                                    : makeSingleProcessorRoutingBehaviours(adapter);
     // Every routing write, whoever makes it, drops what was read from the old routing: the meter
     // labels and the mixer's inputs would otherwise follow routes that are gone.
@@ -249,6 +265,15 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
     b.mixLevel = mixer.mixLevel;
     b.mixMute = mixer.mixMute;
 
+    // Both switches take the wire form of the running firmware; without a version, phantom power
+    // keeps the plain flag and the instrument switch the toggle request.
+    const auto firmwareVersion = getFirmwareVersion();
+    const auto phantomPowerForm = firmwareVersion
+        ? *getPreampControlStrategy(*firmwareVersion, productId)
+        : *getPreampControlStrategy(FirmwareVersion {}, productId);
+    const auto inputTypeForm
+        = firmwareVersion ? *getPreampControlStrategy(*firmwareVersion, productId) : PreampControlStrategy::toggle;
+    b.phantomPower = SourceFlagBehaviour(std::in_place_type<StandardPhantomPowerBehaviour>, context, phantomPowerForm);
     auto persist = SimpleDevicePropertyBehaviour<bool>::make(context, appSpaceMember::phantomPersist,
         [](DeviceListener* l, bool on) { l->onPhantomPowerPersistChanged(on); }, SaveToFlash::deferred);
     b.phantomPowerPersist = DevicePropertyBehaviour<bool>::fromFunctions(
@@ -265,6 +290,9 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
             return persist.set(c, on);
         });
     b.availableInputTypes = AvailableInputTypesBehaviour(Tamberly4thGenAvailableInputTypes {});
+    b.inputType = InputTypeBehaviour(
+        std::in_place_type<Tamberly4thGenInputType>, context, inputTypeForm, b.availableInputTypes);
+    b.lineBoost = LineBoostBehaviour(std::in_place_type<StandardLineBoostBehaviour>, context);
 
     b.enableMonitorGroupSwitching = SimpleDevicePropertyBehaviour<bool>::make(context,
         member::enableAlternateMonitorFeature,
@@ -272,7 +300,9 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
     b.activeMonitorGroup = ActiveMonitorGroupBehaviour(std::in_place_type<StandardActiveMonitorGroupBehaviour>, context);
     b.monitorGroupEntries = MonitorGroupEntriesBehaviour(
         std::in_place_type<StandardMonitorGroupEntriesBehaviour>, context, b.routing);
-    b.interfaceMode = InterfaceModeBehaviour(std::in_place_type<StandardInterfaceModeBehaviour>, context, b.digitalIo,
+    b.ledBrightness = LedBrightnessBehaviour(StandardLedBrightnessBehaviour {});
+    b.ledSleep = LedSleepBehaviour(std::in_place_type<StandardLedSleepBehaviour>, context);
+    b.interfaceMode = InterfaceModeBehaviour(std::in_place_type<StandardInterfaceModeBehaviour>, context, digitalIoMode,
         b.routing, b.clearRouting, b.monitorGroupEntries, b.outputLevel);
     b.talkbackEnabled
         = SimpleDevicePropertyBehaviour<bool>::make(context, member::enableTalkbackFeature, {}, SaveToFlash::no);
@@ -282,8 +312,14 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
         = TalkbackDestinationsBehaviour(std::in_place_type<StandardTalkbackDestinationsBehaviour>, context);
     b.talkbackSourceLevel
         = TalkbackSourceLevelBehaviour(std::in_place_type<StandardTalkbackSourceLevelBehaviour>, context);
+    b.multiAutoGain = MultiAutoGainBehaviour(std::in_place_type<StandardMultiAutoGainBehaviour>, context);
     b.preampLinking = SimpleChannelPropertyBehaviour<SourceId, bool>::make(context, inputControls::channelLink,
         [](DeviceListener* l, SourceId source, bool on) { l->onChannelLinkChanged(source, on); }, SaveToFlash::no);
+    b.autoGainTargetLevel
+        = DeviceLevelBehaviour(std::in_place_type<StandardAutoGainTargetLevelBehaviour>, context);
+    b.streamingMode = StreamingModeBehaviour(std::in_place_type<StandardStreamingModeBehaviour>, context);
+    b.externalClockFollow = ExternalClockFollowBehaviour(
+        std::in_place_type<StandardExternalClockFollowBehaviour>, context, b.clocking.clockSource);
 
     b.msdMode = DevicePropertyBehaviour<bool>::fromFunctions(
         [](const Context& c) { return tamberly4thGen::getMsdMode(c.device().appSpace()); },
@@ -306,12 +342,40 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
         { return controls->setPreampGainForChannel(source, level); });
     b.gainRange = GainRangeBehaviour::fromFunction(
         [this](const Context&, SourceId source) { return controls->getPreampGainRangeForChannel(source); });
+    b.velvane = SourceFlagBehaviour::fromFunctions(
+        [this](const Context&, SourceId source) { return controls->getVelvaneForChannel(source); },
+        [this](Context&, SourceId source, bool on) { return controls->setVelvaneForChannel(source, on); });
+    b.velvaneMode = VelvaneModeBehaviour::fromFunctions(
+        [this](const Context&, SourceId source) { return controls->getVelvaneModeForChannel(source); },
+        [this](Context&, SourceId source, VelvaneMode mode) { return controls->setVelvaneModeForChannel(source, mode); });
 
     // Counts left from an earlier run would be taken for clicks.
     resetButtonClickCounters(context);
-    if (StrategyParts::device.getSampleRate() >= quadBandSampleRate)
-        resetPeakward();
+    updateControlsForQuadBandSampleRate();
     appSpace->addListener(*this);
+}
+
+void Tamberly4thGenKdpDeviceStrategy::updateControlsForQuadBandSampleRate()
+{
+    if (StrategyParts::device.getSampleRate() < quadBandSampleRate)
+        return;
+    resetVelvaneModes();
+    resetPeakward();
+}
+
+void Tamberly4thGenKdpDeviceStrategy::resetVelvaneModes()
+{
+    // Only the remembered mode changes: the input's Velvane state is the device's own.
+    for (const auto& source : getContext().device().getSources())
+    {
+        const auto field = specification.getAppSpaceFieldForInputControl(inputControls::velvane, source.getId());
+        if (! field)
+            continue;
+        if (controls->getVelvaneModeForChannel(source.getId()) != VelvaneMode::presenceAndDrive)
+            continue;
+        (void) kdp::updatePreviouslySelectedVelvaneMode(*appSpace, field->index, VelvaneMode::presence);
+        notifyListeners(&DeviceListener::onVelvaneModeChanged, source.getId(), VelvaneMode::presence);
+    }
 }
 
 void Tamberly4thGenKdpDeviceStrategy::resetPeakward()

@@ -9,7 +9,9 @@
 // space reports its changes too; takes no lock.
 
 #include "vov/CompositeBehaviourStrategy.h"
+#include "vov/Firmware.h"
 #include "vov/MixerInputIndices.h"
+#include "vov/PreampControlToggleConverter.h"
 #include "vov/kdp/Context.h"
 #include "vov/tamberly4thGen/DeviceSpecification.h"
 #include "vov/tamberly4thGen/FactoryTest.h"
@@ -21,6 +23,7 @@
 #include "utils/LazyValue.h"
 #include "utils/TaskSequencer.h"
 
+#include <cstdint>
 #include <memory>
 #include <variant>
 
@@ -31,6 +34,14 @@ class Device;
 
 namespace vov
 {
+
+// The wire form of the preamp switches: co-processor models and firmware before 1.2.2079 take a
+// plain flag, later single-processor firmware a toggle request. Always a value.
+Result<PreampControlStrategy> getPreampControlStrategy(const FirmwareVersion& version, std::uint32_t productId);
+
+// The minor version of firmware that does not report one, from its patch number: 0 up to 1920,
+// 1 up to 2005, 2 after.
+int minorFromPatchNumber(std::uint16_t patch);
 
 namespace tamberly4thGen::detail
 {
@@ -95,12 +106,17 @@ public:
     // The input-control questions that the change handling asks.
     const tamberly4thGen::InputControls& inputControls() const noexcept { return *controls; }
 
+    // At quad-band rates the device offers neither Velvane's second mode nor Peakward: the
+    // inputs' remembered modes go back to the first and the listeners hear Peakward go off.
+    void updateControlsForQuadBandSampleRate();
+
     // The router and the mixer inputs it feeds, read on first use after every routing write.
     ::kdp::router::Router getCachedRouter() const;
     MixerInputIndices getCachedMixerInputIndices() const;
 
 private:
     void dropRoutingCaches();
+    void resetVelvaneModes();
     void resetPeakward();
 
     std::unique_ptr<tamberly4thGen::InputControls> controls;

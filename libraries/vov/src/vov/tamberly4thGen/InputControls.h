@@ -10,6 +10,8 @@
 #include "vov/Identifiers.h"
 #include "vov/InputControls.h"
 #include "vov/Result.h"
+#include "vov/PreampControlToggleConverter.h"
+#include "vov/kdp/BehaviourHolders.h"
 #include "vov/kdp/Context.h"
 #include "vov/tamberly4thGen/DeviceSpecification.h"
 
@@ -17,6 +19,7 @@
 #include "kdp/appspace/ValueConverter.h"
 #include "kdp/metadata/MetadataRecords.h"
 #include "utils/Level.h"
+#include "utils/Subscription.h"
 
 #include <cstdint>
 #include <functional>
@@ -66,6 +69,12 @@ public:
     Result<void> setPreampGainForChannel(SourceId source, utils::Level level);
     Result<utils::Level> getPreampGainForChannel(SourceId source) const;
 
+    // Switching on restores the mode in use or the remembered one; setting a mode switches on.
+    Result<void> setVelvaneForChannel(SourceId source, bool on);
+    Result<bool> getVelvaneForChannel(SourceId source) const;
+    Result<void> setVelvaneModeForChannel(SourceId source, VelvaneMode mode);
+    Result<VelvaneMode> getVelvaneModeForChannel(SourceId source) const;
+
     Result<void> setPeakwardEnabledForChannel(SourceId source, bool enabled);
     Result<bool> getPeakwardEnabledForChannel(SourceId source) const;
     Result<utils::Level> getPeakwardAttenuation() const;
@@ -98,6 +107,29 @@ namespace kdp
 struct Tamberly4thGenAvailableInputTypes
 {
     Result<std::vector<InputType>> get(const Context& context, SourceId source) const;
+};
+
+// Line or instrument through the input's instrument switch, in the wire form of the firmware;
+// an input without the switch has the one type it offers, if it offers exactly one.
+class Tamberly4thGenInputType
+{
+public:
+    static constexpr const char* control = "instrument";
+
+    Tamberly4thGenInputType(Context& context, PreampControlStrategy strategy, AvailableInputTypesBehaviour available);
+    Tamberly4thGenInputType(const Tamberly4thGenInputType&) = delete;
+    Tamberly4thGenInputType& operator=(const Tamberly4thGenInputType&) = delete;
+
+    Result<void> set(Context& context, SourceId source, InputType type);
+    Result<InputType> get(const Context& context, SourceId source) const;
+    // Reports the value the change carries; the device is not read again.
+    void notify(Context& context, const Context::Device::ChannelControlChanged& change) const;
+
+private:
+    PreampControlToggleConverter converter;
+    AvailableInputTypesBehaviour available;
+    // Undone when the behaviour goes: the callback holds its address.
+    utils::Subscription subscription;
 };
 
 } // namespace kdp
