@@ -46,8 +46,13 @@ inline constexpr std::size_t previousVelvane = 25;
 inline constexpr std::size_t version = 26;
 } // namespace offsets
 
-inline std::string describe(bool lowVoltageAsEnum, bool withVideoCall = true)
+inline std::string describe(bool lowVoltageAsEnum, bool withVideoCall = true, bool withMajorAndMinor = true)
 {
+    // Older firmware reports only its patch and build numbers.
+    const std::string majorAndMinor = withMajorAndMinor ? R"(
+      "versionMajor": {"type": "uint16", "offset": 26, "size": 2},
+      "versionMinor": {"type": "uint16", "offset": 28, "size": 2},)"
+                                                        : "";
     const std::string lowVoltageType = lowVoltageAsEnum ? "eLVSM" : "uint8";
     const std::string videoCall = withVideoCall
         ? R"("videoCallModeEnabled": {"type": "uint8", "offset": 14, "size": 1},)"
@@ -98,8 +103,7 @@ inline std::string describe(bool lowVoltageAsEnum, bool withVideoCall = true)
       "phantom": {"type": "uint8", "offset": 22, "size": 2, "array-shape": [2], "notify-client": 1},
       "inputVelvane": {"type": "uint8", "offset": 24, "size": 1, "array-shape": [1], "notify-client": 1},
       "previouslySelectedVelvaneMode": {"type": "uint8", "offset": 25, "size": 1, "array-shape": [1]},
-      "versionMajor": {"type": "uint16", "offset": 26, "size": 2},
-      "versionMinor": {"type": "uint16", "offset": 28, "size": 2},
+      )" + majorAndMinor + R"(
       "versionStageRelease": {"type": "uint16", "offset": 30, "size": 2},
       "versionBuildNr": {"type": "uint16", "offset": 32, "size": 2}
     }}})");
@@ -115,14 +119,15 @@ protected:
     }
 
     // Tests set the product and the device's memory first, then start the device.
-    void start(std::uint32_t productId, bool lowVoltageAsEnum = false, bool withVideoCall = true)
+    void start(std::uint32_t productId, bool lowVoltageAsEnum = false, bool withVideoCall = true,
+        bool withMajorAndMinor = true)
     {
         // A restart drops the last device's objects in the reverse order of their making.
         const bool listening = context != nullptr;
         context.reset();
         appSpace.reset();
         device.reset();
-        metadata = kdp::metadata::Metadata(describe(lowVoltageAsEnum, withVideoCall));
+        metadata = kdp::metadata::Metadata(describe(lowVoltageAsEnum, withVideoCall, withMajorAndMinor));
         memory = deviceemulator::serveAppSpace(*emulator, appspacetest::layoutOf(metadata));
         for (const auto& [offset, bytes] : initialBytes)
             memory->writeFromDevice(offset, bytes);

@@ -10,6 +10,8 @@
 
 #include <fmt/ostream.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -103,6 +105,34 @@ TEST_F(FourthGenStrategy, AnswersFromItsDescriptionAndLeavesTheRestToTheBase)
     EXPECT_TRUE(strategy->getRoutingsForAvailableChannels());
 }
 
+TEST_F(FourthGenStrategy, TheCoProcessorKindAddsItsFirmwareSegmentAndOpensItsFeatures)
+{
+    const auto segmentNames = [&]
+    {
+        std::vector<std::string> names;
+        const auto segments = strategy->getFirmwareSegments();
+        for (const auto& segment : segments.value())
+            names.push_back(segment.name);
+        return names;
+    };
+    make(products::Tamberly_Gen4_Duon);
+    const auto single = segmentNames();
+    EXPECT_EQ(std::count(single.begin(), single.end(), "ESP32"), 0);
+
+    strategy.reset();
+    emulator->withState([&](auto& state) { state.sampleRate = 48000; });
+    start(products::Tamberly_Gen4_Vesk);
+    strategy = std::make_unique<vov::Tamberly4thGenKdpDeviceStrategy>(*device, metadata,
+        vov::KdpDevice::ChangeBroadcaster(reporter.get()), vov::Tamberly4thGenKdpDeviceStrategy::MultiProcessor {});
+    auto multi = single;
+    multi.push_back("ESP32");
+    EXPECT_EQ(segmentNames(), multi);
+    // Past the gate, the app space answers: this description has no persistence member.
+    const auto persist = strategy->getPhantomPowerPersist();
+    ASSERT_FALSE(persist);
+    EXPECT_EQ(std::string(persist.error().what()).find("feature not supported on device"), std::string::npos);
+}
+
 TEST_F(FourthGenStrategy, GainGoesThroughTheInputControls)
 {
     make(products::Tamberly_Gen4_Duon);
@@ -117,6 +147,8 @@ TEST_F(FourthGenStrategy, GainGoesThroughTheInputControls)
 
 TEST_F(FourthGenStrategy, AJackChangeReportsTheGainRangeOfItsInput)
 {
+    // Analogue 1 is switched to instrument (1 is on in the toggle form), Analogue 2 is a line input.
+    deviceHolds(offsets::instrument, { 1, 0 });
     make(products::Tamberly_Gen4_Duon);
 
     // Element 4 is Analogue 2's jack, element 3 Analogue 1's; element 0 is no input's.
@@ -127,7 +159,7 @@ TEST_F(FourthGenStrategy, AJackChangeReportsTheGainRangeOfItsInput)
     }
     testdevice::drain(reporter->getTaskSequencer());
 
-    EXPECT_EQ(controlListener.heard, (std::vector<std::string> { "range 129 0", "range 128 0", "range 129 0" }));
+    EXPECT_EQ(controlListener.heard, (std::vector<std::string> { "range 129 0", "range 128 7", "range 129 0" }));
 }
 
 TEST_F(FourthGenStrategy, AtQuadBandRatesTheSecondVelvaneModeIsForgottenAndPeakwardIsReportedOff)
@@ -180,30 +212,65 @@ TEST(PreampControlStrategy, TakesTheToggleFormFromFirmware1_2_2079OnSingleProces
         EXPECT_EQ(vov::minorFromPatchNumber(patch), minor) << patch;
 }
 
-TEST_F(FourthGenStrategy, WithoutAnAppTypePhantomPowerTakesFlagsAndTheInstrumentSwitchTheToggleRequest)
+TEST_F(FourthGenStrategy, FirmwareFrom1_2_2079WritesThePreampSwitchesAsToggleRequests)
 {
-    make(products::Tamberly_Gen4_Duon);
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<int> version; // major, minor, patch, build: 16 bits each
+        int on;
+        int off;
+    };
+    const Case cases[] = {
+        { "1.2.2079.0", { 1, 0, 2, 0, 0x1F, 0x08, 0, 0 }, 2, 3 },
+        { "1.2.2078.5", { 1, 0, 2, 0, 0x1E, 0x08, 5, 0 }, 1, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        strategy.reset();
+        initialBytes.clear();
+        deviceHolds(offsets::version, c.version);
+        make(products::Tamberly_Gen4_Duon);
+        EXPECT_EQ(fmt::format("{}", fmt::streamed(strategy->getFirmwareVersion().value().version)), c.name);
+
+        ASSERT_TRUE(strategy->setPhantomPowerForChannel(SourceId(129), true));
+        EXPECT_EQ(bytes(offsets::phantom + 1, 1)[0], c.on);
+        ASSERT_TRUE(strategy->setPhantomPowerForChannel(SourceId(129), false));
+        EXPECT_EQ(bytes(offsets::phantom + 1, 1)[0], c.off);
+        ASSERT_TRUE(strategy->setInputTypeForChannel(SourceId(129), vov::InputType::instrument));
+        EXPECT_EQ(bytes(offsets::instrument + 1, 1)[0], c.on);
+        ASSERT_TRUE(strategy->setInputTypeForChannel(SourceId(129), vov::InputType::line));
+        EXPECT_EQ(bytes(offsets::instrument + 1, 1)[0], c.off);
+
+        // The device reports its switches in the same form.
+        testdevice::drain(reporter->getTaskSequencer());
+        controlListener.heard.clear();
+        memory->writeFromDevice(offsets::instrument, appspacetest::raw({ c.on }));
+        memory->writeFromDevice(offsets::phantom, appspacetest::raw({ c.on }));
+        strategy->userDcpReceived(1);
+        testdevice::drain(reporter->getTaskSequencer());
+        EXPECT_EQ(controlListener.heard, (std::vector<std::string> { "input type 128 1", "phantom 128 true" }));
+        EXPECT_EQ(strategy->getInputTypeForChannel(SourceId(128)), vov::InputType::instrument);
+    }
+}
+
+TEST_F(FourthGenStrategy, FirmwareWithoutMajorAndMinorTakesTheMinorFromItsPatchNumber)
+{
+    // Patch 2452, build 7.
+    deviceHolds(offsets::version + 4, { 0x94, 0x09, 7, 0 });
+    emulator->withState([&](auto& state) { state.sampleRate = 48000; });
+    start(products::Tamberly_Gen4_Duon, false, true, false);
+    strategy = std::make_unique<vov::Tamberly4thGenKdpDeviceStrategy>(
+        *device, metadata, vov::KdpDevice::ChangeBroadcaster(reporter.get()));
+
     const auto version = strategy->getFirmwareVersion();
-    ASSERT_FALSE(version);
-    EXPECT_EQ(version.error().what(), std::string("App type could not be determined"));
-
-    ASSERT_TRUE(strategy->setPhantomPowerForChannel(SourceId(129), true));
-    EXPECT_EQ(bytes(offsets::phantom, 2), appspacetest::raw({ 0, 1 }));
-    ASSERT_TRUE(strategy->setInputTypeForChannel(SourceId(129), vov::InputType::instrument));
-    EXPECT_EQ(bytes(offsets::instrument, 2), appspacetest::raw({ 0, 2 }));
-    ASSERT_TRUE(strategy->setInputTypeForChannel(SourceId(129), vov::InputType::line));
-    EXPECT_EQ(bytes(offsets::instrument, 2), appspacetest::raw({ 0, 3 }));
-
-    // The device reports its switches: 1 is an instrument in the toggle form, and a flag for
-    // phantom power.
-    testdevice::drain(reporter->getTaskSequencer());
-    controlListener.heard.clear();
-    memory->writeFromDevice(offsets::instrument, appspacetest::raw({ 1 }));
-    memory->writeFromDevice(offsets::phantom, appspacetest::raw({ 1 }));
-    strategy->userDcpReceived(1);
-    testdevice::drain(reporter->getTaskSequencer());
-    EXPECT_EQ(controlListener.heard, (std::vector<std::string> { "input type 128 1", "phantom 128 true" }));
-    EXPECT_EQ(strategy->getInputTypeForChannel(SourceId(128)), vov::InputType::instrument);
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->version, (utils::Version { 1, 2, 2452, 7 }));
+    EXPECT_EQ(version->appType, vov::FirmwareAppType::type2);
+    // 1.2.2452 is past 1.2.2079: phantom power is switched by toggle requests.
+    ASSERT_TRUE(strategy->setPhantomPowerForChannel(SourceId(128), true));
+    EXPECT_EQ(bytes(offsets::phantom, 1)[0], 2);
 }
 
 TEST_F(FourthGenStrategy, InputTypesThatCannotBeSetOrRead)

@@ -12,6 +12,11 @@ ChangeBroadcastListener::ChangeBroadcastListener(Device::Implementation* device)
 {
 }
 
+ChangeBroadcastListener::ChangeBroadcastListener(KdpDevice::ChangeBroadcaster broadcaster) noexcept
+    : broadcaster(std::move(broadcaster))
+{
+}
+
 void ChangeBroadcastListener::onFirmwareUpdateProgressChanged(FirmwareUpdateProgress progress)
 {
     broadcaster.notifyListeners(&DeviceListener::onFirmwareUpdateProgressChanged, ::kdp::firmwareSegments::esp32, progress);

@@ -15,6 +15,8 @@ class ChangeBroadcastListener final : public ::kdp::Esp32FirmwareUpdater::Listen
 public:
     // Without a device every report is dropped.
     explicit ChangeBroadcastListener(Device::Implementation* device) noexcept;
+    // Reports through a strategy's own broadcaster.
+    explicit ChangeBroadcastListener(KdpDevice::ChangeBroadcaster broadcaster) noexcept;
 
     void onFirmwareUpdateProgressChanged(FirmwareUpdateProgress progress) override;
     void onFirmwareUpdateSucceeded() override;

@@ -1,10 +1,12 @@
 #include "vov/Tamberly4thGenKdpDeviceStrategy.h"
 
+#include "vov/ChangeBroadcastListener.h"
 #include "vov/KnownProductIds.h"
 #include "vov/StaticChannelAvailabilitySpecs.h"
 #include "vov/kdp/DeviceInformationBehaviours.h"
 #include "vov/kdp/AutoGainBehaviours.h"
 #include "vov/kdp/DeviceModeBehaviours.h"
+#include "vov/kdp/Esp32FirmwareUpdater.h"
 #include "vov/kdp/GetChannelAvailabilityBehaviour.h"
 #include "vov/kdp/InputControlBehaviours.h"
 #include "vov/kdp/InterfaceModeBehaviour.h"
@@ -17,6 +19,8 @@
 #include "vov/kdp/RoutingBehaviours.h"
 #include "vov/kdp/SimpleChannelPropertyBehaviour.h"
 #include "vov/kdp/SimpleDevicePropertyBehaviour.h"
+#include "vov/kdp/StandardFirmwareBehaviour.h"
+#include "vov/kdp/Tamberly4thGenInputType.h"
 #include "vov/tamberly4thGen/DeviceModes.h"
 
 #include "pal/Device.h"
@@ -163,6 +167,12 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
         b.deviceState = DeviceStateBehaviour(SingleProcessorDeviceStateBehaviour {});
     b.xmosToolsVersion = makeDefaultXmosToolsVersionBehaviour(productId);
     b.hardwareRevision = makeDefaultHardwareRevisionBehaviour();
+    if (auto* coprocessor = std::get_if<MultiProcessor>(&processorKind))
+        b.firmware = makeDeviceWithEsp32FirmwareBehaviour(std::make_unique<::kdp::Esp32FirmwareUpdater>(*appSpace,
+            StrategyParts::device, std::make_unique<ChangeBroadcastListener>(broadcaster),
+            std::move(coprocessor->timeoutDelegate)));
+    else
+        b.firmware = makeStandardFirmwareBehaviour();
     b.sampleRate = SampleRateBehaviour(StandardSampleRateBehaviour(StrategyParts::device));
     b.availableSampleRates = AvailableSampleRatesBehaviour::fromFunction(
         [this](const Context&) -> Result<std::vector<utils::Hertz>> { return specification.getAvailableSampleRates(); });

@@ -3,14 +3,12 @@
 #include "vov/ChannelFinders.h"
 #include "vov/Exception.h"
 #include "vov/KnownProductIds.h"
-#include "vov/kdp/AppSpaceFieldSteps.h"
 #include "vov/kdp/InputControlBehaviours.h"
 
 #include "kdp/AppSpace.h"
 
 #include <algorithm>
 #include <cmath>
-#include <variant>
 
 namespace vov::tamberly4thGen
 {
@@ -224,44 +222,6 @@ Result<std::vector<InputType>> Tamberly4thGenAvailableInputTypes::get(const Cont
         }
     }
     return std::vector<InputType> {};
-}
-
-Tamberly4thGenInputType::Tamberly4thGenInputType(
-    Context& context, PreampControlStrategy strategy, AvailableInputTypesBehaviour available)
-    : converter(makePreampControlToggleConverter(strategy))
-    , available(std::move(available))
-    , subscription(context.device().subscribeToChannelControl(*this, control))
-{
-}
-
-Result<void> Tamberly4thGenInputType::set(Context& context, SourceId source, InputType type)
-{
-    const auto field = context.device().getAppSpaceFieldForChannelControl(source, control);
-    if (! field)
-        return utils::unexpected(field.error());
-    if (type == InputType::microphone)
-        return result::error("microphone input type not supported");
-    const auto value = converter.toValue(type == InputType::instrument ? PreampControlToggle::on : PreampControlToggle::off);
-    return writeValueToAppSpaceField<::kdp::appspace::Value>(context, value)(*field);
-}
-
-Result<InputType> Tamberly4thGenInputType::get(const Context& context, SourceId source) const
-{
-    if (const auto field = context.device().getAppSpaceFieldForChannelControl(source, control))
-        return readValueFromAppSpaceField<::kdp::appspace::Value>(context)(*field).transform(
-            [this](const ::kdp::appspace::Value& value)
-            { return converter.fromValue(value) == PreampControlToggle::on ? InputType::instrument : InputType::line; });
-    const auto types = available.get(context, source);
-    if (types && types->size() == 1)
-        return types->front();
-    return result::error<ControlNotSupportedOnChannel>(control);
-}
-
-void Tamberly4thGenInputType::notify(Context& context, const Context::Device::ChannelControlChanged& change) const
-{
-    if (const auto* source = std::get_if<SourceId>(&change.channel))
-        context.listener()->onInputTypeChanged(*source,
-            converter.fromValue(change.value) == PreampControlToggle::on ? InputType::instrument : InputType::line);
 }
 
 } // namespace vov::kdp

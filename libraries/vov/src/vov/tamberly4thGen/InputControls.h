@@ -10,7 +10,6 @@
 #include "vov/Identifiers.h"
 #include "vov/InputControls.h"
 #include "vov/Result.h"
-#include "vov/PreampControlToggleConverter.h"
 #include "vov/kdp/BehaviourHolders.h"
 #include "vov/kdp/Context.h"
 #include "vov/tamberly4thGen/DeviceSpecification.h"
@@ -19,7 +18,6 @@
 #include "kdp/appspace/ValueConverter.h"
 #include "kdp/metadata/MetadataRecords.h"
 #include "utils/Level.h"
-#include "utils/Subscription.h"
 
 #include <cstdint>
 #include <functional>
@@ -107,29 +105,6 @@ namespace kdp
 struct Tamberly4thGenAvailableInputTypes
 {
     Result<std::vector<InputType>> get(const Context& context, SourceId source) const;
-};
-
-// Line or instrument through the input's instrument switch, in the wire form of the firmware;
-// an input without the switch has the one type it offers, if it offers exactly one.
-class Tamberly4thGenInputType
-{
-public:
-    static constexpr const char* control = "instrument";
-
-    Tamberly4thGenInputType(Context& context, PreampControlStrategy strategy, AvailableInputTypesBehaviour available);
-    Tamberly4thGenInputType(const Tamberly4thGenInputType&) = delete;
-    Tamberly4thGenInputType& operator=(const Tamberly4thGenInputType&) = delete;
-
-    Result<void> set(Context& context, SourceId source, InputType type);
-    Result<InputType> get(const Context& context, SourceId source) const;
-    // Reports the value the change carries; the device is not read again.
-    void notify(Context& context, const Context::Device::ChannelControlChanged& change) const;
-
-private:
-    PreampControlToggleConverter converter;
-    AvailableInputTypesBehaviour available;
-    // Undone when the behaviour goes: the callback holds its address.
-    utils::Subscription subscription;
 };
 
 } // namespace kdp
