@@ -64,7 +64,9 @@ TEST_F(ExperimentalFeaturesTest, StartsFromTheCacheFileThenTheCommandLine)
         SCOPED_TRACE(c.description);
         cache.deleteFile();
         if (c.stored)
+        {
             ASSERT_TRUE(cache.replaceWithText(*c.stored));
+        }
         const korvalund::ScopedCommandLine commandLine(c.arguments);
 
         const ExperimentalFeaturesController controller(bus, cache);

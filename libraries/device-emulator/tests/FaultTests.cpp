@@ -83,7 +83,9 @@ TEST_F(FaultInjection, EachKindAsTheHostSeesIt)
         }
         EXPECT_EQ(runs, c.runs);
         if (c.fault.kind == Fault::Kind::delay)
+        {
             EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
+        }
 
         // A fault applies once by default.
         runs = 0;

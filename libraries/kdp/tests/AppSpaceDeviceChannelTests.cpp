@@ -184,7 +184,9 @@ TEST_F(AppSpaceChannelTest, SavesToFlashWithTheIdsTheMetadataNames)
         const auto immediate = built->saveToFlashImmediate();
         EXPECT_EQ(messageOf(immediate), c.immediate);
         if (! immediate)
+        {
             EXPECT_TRUE(immediate.error().is<kdp::SaveToFlashError>());
+        }
         EXPECT_EQ(device.memory->getReceivedNotifications(), c.immediateIds);
 
         device.memory->clearReceivedNotifications();

@@ -394,11 +394,15 @@ TEST(MetadataParser, NotificationIdsAndParameterBufferNames)
         const auto immediate = parser.getSaveToFlashImmediateNotification();
         EXPECT_EQ(immediate.has_value(), c.immediate.has_value());
         if (immediate && c.immediate)
+        {
             EXPECT_EQ(immediate->value, *c.immediate);
+        }
         const auto deferred = parser.getSaveToFlashDeferredNotification();
         EXPECT_EQ(deferred.has_value(), c.deferred.has_value());
         if (deferred && c.deferred)
+        {
             EXPECT_EQ(deferred->value, *c.deferred);
+        }
         EXPECT_EQ(parser.getParameterBufferMemberNames(), c.names);
     }
 }

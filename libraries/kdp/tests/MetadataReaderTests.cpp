@@ -223,7 +223,9 @@ TEST(MetadataCorrections, FillANullClientNotificationFromTheNotifyEnum)
         // The document read before the correction, and every copy of it, keep what they had.
         EXPECT_EQ(before.asJson(), c.document.asJson());
         if (c.espSpace == 2048)
+        {
             EXPECT_TRUE(before.asJson().at(esp).is_null());
+        }
     }
     EXPECT_EQ(getDfuNotificationValue(Metadata()), std::nullopt);
     EXPECT_EQ(patchMissingClientNotificationForEspSpace(Metadata("[1]")).asJson(), json::parse("[1]"));

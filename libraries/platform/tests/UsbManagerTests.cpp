@@ -35,7 +35,9 @@ public:
         EXPECT_EQ(bus->outstandingTransfers(), 0);
         for (const auto& i : interfaces)
             if (i->id != 0)
+            {
                 EXPECT_EQ(bus->deviceReferences(i->id), 0);
+            }
     }
 };
 

@@ -72,7 +72,9 @@ TEST(PreReleaseUpdateStream, StreamNamesInAnyCaseWithoutTrimming)
         const auto stream = Stream::stringToUpdateStream(c.text);
         ASSERT_EQ(stream.has_value(), c.expected.has_value());
         if (stream)
+        {
             EXPECT_EQ(stream->getStreamType(), *c.expected);
+        }
     }
     EXPECT_EQ(Stream::streamTypeToString(static_cast<Stream::StreamType>(7)), "beta");
 }

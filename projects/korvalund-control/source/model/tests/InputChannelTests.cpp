@@ -62,7 +62,9 @@ void expectLevelsNear(const std::optional<utils::Level>& actual, const std::opti
 {
     ASSERT_EQ(actual.has_value(), expected.has_value());
     if (expected)
+    {
         EXPECT_TRUE(actual->isApproximatelyEqualTo(*expected, 1e-4f));
+    }
 }
 
 TEST(InputChannel, FromDeviceChannelByType)

@@ -131,7 +131,9 @@ TEST(ModelRoutingReason, FollowsSampleRateAndDigitalIoMode)
         const auto reason = model.getRoutingSourcesUnavailableReason();
         EXPECT_EQ(reason, c.expected);
         if (reason)
+        {
             EXPECT_EQ(Model::routingSourcesUnavailableReasonToString(*reason), c.text);
+        }
     }
 }
 

@@ -49,7 +49,9 @@ TEST(StoredLevel, ReadsUntrustedValuesIntoRange)
         const auto level = storedLevel::fromVar(c.stored);
         ASSERT_EQ(level.has_value(), c.gain.has_value());
         if (c.gain)
+        {
             EXPECT_FLOAT_EQ(level->toGain(), *c.gain);
+        }
     }
 }
 
