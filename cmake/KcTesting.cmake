@@ -130,6 +130,7 @@ function(kc_add_fuzzer name)
         # compiling once, where a sanitized copy of all of JUCE would double the build.
         add_executable(${name}_replay ${ARG_SOURCE} ${ARG_JUCE_CORE_SOURCES})
         kc_see_private_headers(${name}_replay)
+        target_compile_options(${name}_replay PRIVATE -Wall -Wextra)
         target_link_libraries(${name}_replay PRIVATE juce::juce_core fuzz_replay_main)
         target_compile_definitions(${name}_replay PRIVATE JUCE_STANDALONE_APPLICATION=1 JUCE_USE_CURL=0
                                    JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0)
