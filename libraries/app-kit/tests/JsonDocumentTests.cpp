@@ -111,7 +111,9 @@ TEST(JsonDocument, NumbersTheReaderCannotHoldAreRefused)
         const auto result = document.parse(juce::String::fromUTF8(c.text));
         EXPECT_EQ(result.getErrorMessage(), c.error);
         if (! result.wasOk())
+        {
             EXPECT_EQ(document.getDocumentElement().getIntAttribute("kept", 0), 1);
+        }
     }
 
     const JsonDocument document("[9223372036854775807, -9223372036854775807, 1.5e300]");
