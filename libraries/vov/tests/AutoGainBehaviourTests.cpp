@@ -170,7 +170,9 @@ TEST_P(AutoGainOverBrokenFields, NothingIsWrittenBackThatWasNotRead)
     const auto result = autoGain.start(*context, inputs({ 1, 2 }));
     ASSERT_FALSE(result);
     if (GetParam().failure != nullptr)
+    {
         EXPECT_EQ(message(result.error()), GetParam().failure);
+    }
     EXPECT_TRUE(sent().empty());
 }
 

@@ -295,7 +295,9 @@ TEST_F(KdpDeviceTest, NoReadingsAfterStopOrUnmount)
         drain();
         EXPECT_EQ(listener.journal.count("meters 1"), readings);
         if (! stop)
+        {
             EXPECT_TRUE(kdp.startMetering().has_value());
+        }
         device->removeListener(listener);
         device.reset();
     }

@@ -153,7 +153,9 @@ TEST(RouterBuffer, BandsAndBuffersCorrespond)
         const auto buffer = static_cast<Pal::Device::DCP_ROUTER_BUFFER>(c.buffer);
         EXPECT_EQ(vov::kdp::fromRouterBuffer(buffer), c.band);
         if (c.buffer < 3)
+        {
             EXPECT_EQ(vov::kdp::toBuffer(c.band), buffer);
+        }
     }
     EXPECT_EQ(vov::kdp::toBuffer(static_cast<utils::SampleRateBand>(5)), Pal::Device::routerBufferUpTo48k);
 }

@@ -287,7 +287,9 @@ TEST_F(RoutingBehaviour, DigitalRoutesStayWhenNothingCallsForARewrite)
         state([](deviceemulator::DeviceState& s) { s.router.tables[1].assign(64, 0); });
         startWith(c.modes);
         if (std::string(c.member) == "inputAudioConfig")
+        {
             ASSERT_TRUE(appSpace->set<std::uint8_t>("audioConfig", unreadableMode, { 0 }));
+        }
         emulator->clearJournal();
 
         ASSERT_TRUE(appSpace->set<std::uint8_t>(c.member, c.value, { 0 }));

@@ -15,17 +15,18 @@
 // "(A, B)" gives "A, B".
 #define UTILS_PARAMETER_TYPES(types) UTILS_PARAMETERS_UNWRAP types
 
-// "(A, B)" gives "A p0, B p1".
+// "(A, B)" gives "A p0, B p1", the names marked as possibly unused: a generated body may
+// ignore an argument.
 #define UTILS_NAMED_PARAMETERS(types) UTILS_NAMED_PARAMETERS_I types
 #define UTILS_NAMED_PARAMETERS_I(...)                                                                                  \
     UTILS_PARAMETERS_CONCAT(UTILS_NAMED_PARAMETERS_, UTILS_PARAMETERS_COUNT(__VA_ARGS__))(__VA_ARGS__)
 #define UTILS_NAMED_PARAMETERS_0()
-#define UTILS_NAMED_PARAMETERS_1(a) a p0
-#define UTILS_NAMED_PARAMETERS_2(a, b) a p0, b p1
-#define UTILS_NAMED_PARAMETERS_3(a, b, c) a p0, b p1, c p2
-#define UTILS_NAMED_PARAMETERS_4(a, b, c, d) a p0, b p1, c p2, d p3
-#define UTILS_NAMED_PARAMETERS_5(a, b, c, d, e) a p0, b p1, c p2, d p3, e p4
-#define UTILS_NAMED_PARAMETERS_6(a, b, c, d, e, f) a p0, b p1, c p2, d p3, e p4, f p5
+#define UTILS_NAMED_PARAMETERS_1(a) [[maybe_unused]] a p0
+#define UTILS_NAMED_PARAMETERS_2(a, b) [[maybe_unused]] a p0, [[maybe_unused]] b p1
+#define UTILS_NAMED_PARAMETERS_3(a, b, c) [[maybe_unused]] a p0, [[maybe_unused]] b p1, [[maybe_unused]] c p2
+#define UTILS_NAMED_PARAMETERS_4(a, b, c, d) [[maybe_unused]] a p0, [[maybe_unused]] b p1, [[maybe_unused]] c p2, [[maybe_unused]] d p3
+#define UTILS_NAMED_PARAMETERS_5(a, b, c, d, e) [[maybe_unused]] a p0, [[maybe_unused]] b p1, [[maybe_unused]] c p2, [[maybe_unused]] d p3, [[maybe_unused]] e p4
+#define UTILS_NAMED_PARAMETERS_6(a, b, c, d, e, f) [[maybe_unused]] a p0, [[maybe_unused]] b p1, [[maybe_unused]] c p2, [[maybe_unused]] d p3, [[maybe_unused]] e p4, [[maybe_unused]] f p5
 
 // "(A, B)" gives "p0, p1".
 #define UTILS_ARGUMENT_NAMES(types) UTILS_ARGUMENT_NAMES_I types
