@@ -154,7 +154,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static QuietLogger quiet;
     juce::Logger::setCurrentLogger(&quiet);
 
-    const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    // The framework takes only valid UTF-8 here, and its XML reader skips characters by their
+    // encoded length without a bound, so invalid UTF-8 walks it past the end of the text: a stored
+    // file is checked before it is read.
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    if (! juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size)))
+        return 0;
+    const auto text = juce::String::fromUTF8(bytes, static_cast<int>(size));
     const auto tree = juce::ValueTree::fromXml(text);
     if (tree.isValid())
         readEverything(tree);
