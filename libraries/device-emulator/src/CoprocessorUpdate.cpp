@@ -101,8 +101,10 @@ std::shared_ptr<CoprocessorUpdate> serveCoprocessorUpdate(
     DeviceEmulator& emulator, std::shared_ptr<AppSpaceMemory> memory, CoprocessorRequestLayout layout)
 {
     auto update = std::make_shared<CoprocessorUpdate>(std::move(memory), layout);
-    emulator.setCommandHandler(coprocessorCategory, 0, [update](const Request& request) { return update->announce(request); });
-    emulator.setCommandHandler(coprocessorCategory, 1, [update](const Request& request) { return update->block(request); });
+    emulator.setCommandHandler(
+        coprocessorCategory, 0, [update](const Request& request) { return update->announce(request); });
+    emulator.setCommandHandler(
+        coprocessorCategory, 1, [update](const Request& request) { return update->block(request); });
     return update;
 }
 

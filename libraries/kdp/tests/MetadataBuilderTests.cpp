@@ -19,8 +19,9 @@ const appspace::Enum mode("eMode", Uint8 {}, { { EnumKey("off"), 0 }, { EnumKey(
 TEST(MetadataBuilder, EmptyBuilderWritesNullCollections)
 {
     const auto document = MetadataBuilder("X").build().asJson();
-    EXPECT_EQ(document, json::parse(kdptest::descriptionText(R"({"product-name": "X", "sources": [], "destinations": [], "mixes": []})",
-        R"("structs": {"APP_SPACE": {"members": null}}, "enums": null)")));
+    EXPECT_EQ(document,
+        json::parse(kdptest::descriptionText(R"({"product-name": "X", "sources": [], "destinations": [], "mixes": []})",
+            R"("structs": {"APP_SPACE": {"members": null}}, "enums": null)")));
 }
 
 TEST(MetadataBuilder, LaysMembersOutBackToBack)

@@ -325,8 +325,8 @@ TEST(MetadataParser, IntegersMustFitTheirField)
     }
     EXPECT_EQ(parseMember(R"({"type": "uint8", "offset": 0, "size": 1, "notify-client": 4294967295})")->notifyClient,
         NotificationFromDevice { 4294967295u });
-    EXPECT_EQ(parseMember(R"({"type": "uint8", "offset": 0, "size": 1, "range": {"min": -9223372036854775808}})")
-                  ->valueRange,
+    EXPECT_EQ(
+        parseMember(R"({"type": "uint8", "offset": 0, "size": 1, "range": {"min": -9223372036854775808}})")->valueRange,
         (ValueRange { std::numeric_limits<long long>::min(), 0 }));
 }
 

@@ -29,7 +29,10 @@ public:
     [[noreturn]] static void fail() { throw std::runtime_error("gone"); }
 
 #define FAIL_OPERATION(name, constness, parameterTypes, value, ...)                                                    \
-    value name(UTILS_PARAMETER_TYPES(parameterTypes)) constness override { fail(); }
+    value name(UTILS_PARAMETER_TYPES(parameterTypes)) constness override                                               \
+    {                                                                                                                  \
+        fail();                                                                                                        \
+    }
     PAL_DEVICE_OPERATIONS(FAIL_OPERATION)
 #undef FAIL_OPERATION
 };
@@ -49,8 +52,8 @@ struct Arguments
     template <typename T>
     T get()
     {
-        if constexpr (std::is_same_v<T, std::uint32_t*> || std::is_same_v<T, const std::uint32_t*>
-            || std::is_same_v<T, void*>)
+        if constexpr (std::is_same_v<T,
+                          std::uint32_t*> || std::is_same_v<T, const std::uint32_t*> || std::is_same_v<T, void*>)
             return words.data();
         else if constexpr (std::is_same_v<T, float*>)
             return gains.data();
@@ -130,8 +133,7 @@ const std::vector<Operation>& everyOperation()
 #define DESCRIBE_OPERATION(name, constness, parameterTypes, value, handling, logText, ...)                             \
     describe<value, std::tuple<UTILS_PARAMETER_TYPES(parameterTypes)>>(                                                \
         #name, #handling, logText, [](auto& target, auto&&... a) { return target.name(a...); },                        \
-        [](UTILS_NAMED_PARAMETERS(parameterTypes)) -> value                                                            \
-        { return Pal::neutralValue<value>(__VA_ARGS__); }),
+        [](UTILS_NAMED_PARAMETERS(parameterTypes)) -> value { return Pal::neutralValue<value>(__VA_ARGS__); }),
         PAL_DEVICE_OPERATIONS(DESCRIBE_OPERATION)
 #undef DESCRIBE_OPERATION
     };
@@ -152,7 +154,8 @@ TEST(PalDeviceProxy, EveryOperationMeetsAFailureAsItsHandlingSays)
         }
         else
         {
-            const std::string expected = operation.handling == "thrown" ? "operation exceeded maximum retries: gone" : "gone";
+            const std::string expected
+                = operation.handling == "thrown" ? "operation exceeded maximum retries: gone" : "gone";
             try
             {
                 operation.answersNeutral(proxy);
@@ -165,9 +168,10 @@ TEST(PalDeviceProxy, EveryOperationMeetsAFailureAsItsHandlingSays)
         }
         const bool isRetried = operation.handling == "retried" || operation.handling == "thrown";
         EXPECT_EQ(log.messages("pal"),
-            operation.handling == "logged" ? std::vector<std::string> { operation.logText } : std::vector<std::string> {});
-        EXPECT_EQ(log.messages("kdp"),
-            std::vector<std::string>(isRetried ? 5 : 0, "error occurred during operation: gone"));
+            operation.handling == "logged" ? std::vector<std::string> { operation.logText }
+                                           : std::vector<std::string> {});
+        EXPECT_EQ(
+            log.messages("kdp"), std::vector<std::string>(isRetried ? 5 : 0, "error occurred during operation: gone"));
     }
 }
 

@@ -96,8 +96,8 @@ TEST_F(DeviceBaseInitialise, LogsEntryAndExitAtDebugLevelAlsoWhenItFails)
         }
         return lines;
     };
-    const std::vector<std::string> entryAndExit {
-        R"x(VRB:"++ DeviceBase::initialise()")x", R"x(VRB:"-- DeviceBase::initialise()")x" };
+    const std::vector<std::string> entryAndExit { R"x(VRB:"++ DeviceBase::initialise()")x",
+        R"x(VRB:"-- DeviceBase::initialise()")x" };
 
     {
         testsupport::LogCapture capture;
@@ -125,7 +125,8 @@ TEST_F(DeviceBaseInitialise, CategoryQueryFailuresReadAsUnsupported)
     for (const auto& record : capture.records())
         if (record.level == utils::log::Level::error)
             errors.push_back(record.message);
-    EXPECT_EQ(errors, (std::vector<std::string> { R"x(ERR:"Error requesting whether device supports NVM: cable pulled")x" }));
+    EXPECT_EQ(
+        errors, (std::vector<std::string> { R"x(ERR:"Error requesting whether device supports NVM: cable pulled")x" }));
 }
 
 TEST_F(DeviceBaseInitialise, RefusedCapabilityReads)

@@ -59,8 +59,9 @@ TEST(SystemLog, ATraceLogsItsExitLineWhenAnExceptionLeavesItsScope)
     }
 
     EXPECT_EQ(capture.messages("Pal"),
-        (std::vector<std::string> { R"x(VRB:"++ Pal::Thing::run(5)")x", R"x(VRB:"inside")x", R"x(VRB:"-- Pal::Thing::run()")x",
-            R"x(VRB:"++ Pal::Thing::count()")x", R"x(VRB:"-- 7: Pal::Thing::count()")x" }));
+        (std::vector<std::string> { R"x(VRB:"++ Pal::Thing::run(5)")x", R"x(VRB:"inside")x",
+            R"x(VRB:"-- Pal::Thing::run()")x", R"x(VRB:"++ Pal::Thing::count()")x",
+            R"x(VRB:"-- 7: Pal::Thing::count()")x" }));
 }
 
 } // namespace

@@ -14,26 +14,10 @@ void internWindowManagerAtoms()
     auto* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return;
-    const char* names[] = { "WM_PROTOCOLS",
-                            "WM_TAKE_FOCUS",
-                            "WM_DELETE_WINDOW",
-                            "_NET_WM_PING",
-                            "WM_CHANGE_STATE",
-                            "WM_STATE",
-                            "_NET_WM_WINDOW_TYPE",
-                            "_NET_WM_WINDOW_TYPE_NORMAL",
-                            "_NET_WM_WINDOW_TYPE_DIALOG",
-                            "_NET_WM_STATE",
-                            "_NET_WM_STATE_HIDDEN",
-                            "_NET_WM_STATE_FULLSCREEN",
-                            "_NET_WM_STATE_SKIP_TASKBAR",
-                            "_NET_FRAME_EXTENTS",
-                            "_NET_WORKAREA",
-                            "_MOTIF_WM_HINTS",
-                            "_NET_WM_ICON",
-                            "_NET_WM_PID",
-                            "_NET_WM_NAME",
-                            "UTF8_STRING" };
+    const char* names[] = { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+        "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE",
+        "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_FRAME_EXTENTS",
+        "_NET_WORKAREA", "_MOTIF_WM_HINTS", "_NET_WM_ICON", "_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING" };
     for (const auto* name : names)
         XInternAtom(display, name, False);
     XSync(display, False);

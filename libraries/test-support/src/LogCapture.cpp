@@ -40,7 +40,7 @@ LogCapture::LogCapture()
         utils::log::setSink(std::make_unique<ForwardingSink>());
         return true;
     }();
-    (void) installed;
+    (void)installed;
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     r.captures.push_back(this);
@@ -57,7 +57,7 @@ void LogCapture::add(const utils::log::Record& record)
 {
     std::lock_guard lock(mutex);
     captured.push_back({ record.level, std::string(record.category.view()), std::string(record.message.view()),
-                         std::this_thread::get_id() });
+        std::this_thread::get_id() });
 }
 
 std::vector<CapturedRecord> LogCapture::records() const
@@ -95,7 +95,8 @@ struct SystemLogCapture::Writer final : utils::log::SystemLogWriter
     }
 };
 
-SystemLogCapture::SystemLogCapture() : writer(std::make_shared<Writer>())
+SystemLogCapture::SystemLogCapture()
+    : writer(std::make_shared<Writer>())
 {
     utils::log::setSystemLogWriter(writer);
 }

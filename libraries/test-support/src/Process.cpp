@@ -179,7 +179,8 @@ std::optional<std::string> BackgroundProcess::readLine(std::chrono::milliseconds
         }
         if (output < 0)
             return std::nullopt;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return std::nullopt;
         pollfd ready { output, POLLIN, 0 };

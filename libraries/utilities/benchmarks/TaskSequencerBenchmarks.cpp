@@ -32,10 +32,12 @@ void pushToRun(benchmark::State& state)
         {
             std::vector<std::thread> threads;
             for (int p = 0; p < producers; ++p)
-                threads.emplace_back([&] {
-                    for (int i = 0; i < tasksPerProducer; ++i)
-                        sequencer.push([&ran] { ran.fetch_add(1, std::memory_order_relaxed); });
-                });
+                threads.emplace_back(
+                    [&]
+                    {
+                        for (int i = 0; i < tasksPerProducer; ++i)
+                            sequencer.push([&ran] { ran.fetch_add(1, std::memory_order_relaxed); });
+                    });
             for (auto& t : threads)
                 t.join();
         }

@@ -18,11 +18,16 @@ public:
     {
         switch (type)
         {
-            case OsLogType::debug: return LOG_DEBUG;
-            case OsLogType::info: return LOG_INFO;
-            case OsLogType::error: return LOG_ERR;
-            case OsLogType::fault: return LOG_CRIT;
-            case OsLogType::defaultType: break;
+            case OsLogType::debug:
+                return LOG_DEBUG;
+            case OsLogType::info:
+                return LOG_INFO;
+            case OsLogType::error:
+                return LOG_ERR;
+            case OsLogType::fault:
+                return LOG_CRIT;
+            case OsLogType::defaultType:
+                break;
         }
         return LOG_NOTICE;
     }
@@ -72,10 +77,14 @@ OsLogType OperatingSystemSink::getLogType(Level level) noexcept
 {
     switch (level)
     {
-        case Level::debug: return OsLogType::debug;
-        case Level::info: return OsLogType::info;
-        case Level::warning: return OsLogType::error;
-        case Level::error: return OsLogType::fault;
+        case Level::debug:
+            return OsLogType::debug;
+        case Level::info:
+            return OsLogType::info;
+        case Level::warning:
+            return OsLogType::error;
+        case Level::error:
+            return OsLogType::fault;
     }
     return OsLogType::defaultType;
 }

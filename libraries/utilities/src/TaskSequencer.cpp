@@ -11,12 +11,14 @@ namespace utils
 {
 
 TaskSequencer::Task::Task(TaskId id, std::function<void()> function)
-    : id(id), storage(StdFunctionStorage { std::move(function) })
+    : id(id)
+    , storage(StdFunctionStorage { std::move(function) })
 {
 }
 
 TaskSequencer::Task::Task(TaskId id, std::shared_ptr<void> object, void (*invoke)(void*))
-    : id(id), storage(TypeErasedTaskStorage { std::move(object), invoke })
+    : id(id)
+    , storage(TypeErasedTaskStorage { std::move(object), invoke })
 {
 }
 
@@ -46,7 +48,10 @@ struct EarlierDue
 
 struct TaskSequencer::Loop
 {
-    explicit Loop(std::string name) : worker(std::move(name)) {}
+    explicit Loop(std::string name)
+        : worker(std::move(name))
+    {
+    }
 
     TaskId takeId() { return TaskId { counter.fetch_add(1) }; }
 
@@ -76,7 +81,8 @@ WorkerThread::WorkResult TaskSequencer::Loop::runNextTask()
         {
             // Measured from the end of this run, so a slow run pushes the next one back.
             if (const auto found = repeating.find(task->getId()); found != repeating.end())
-                delayed.insert(DelayedTask { std::move(*task), std::chrono::steady_clock::now() + found->second.interval });
+                delayed.insert(
+                    DelayedTask { std::move(*task), std::chrono::steady_clock::now() + found->second.interval });
         }
     }
 
@@ -104,9 +110,13 @@ void TaskSequencer::Loop::removeTask(TaskId id)
     repeating.erase(id);
 }
 
-TaskSequencer::TaskSequencer() : TaskSequencer("Task Sequencer") {}
+TaskSequencer::TaskSequencer()
+    : TaskSequencer("Task Sequencer")
+{
+}
 
-TaskSequencer::TaskSequencer(std::string name) : loop(std::make_shared<Loop>(std::move(name)))
+TaskSequencer::TaskSequencer(std::string name)
+    : loop(std::make_shared<Loop>(std::move(name)))
 {
     // The worker's function holds the loop too: when the last owner lets go inside a task,
     // the loop lives on until that task has returned and the worker has left.
@@ -138,10 +148,12 @@ TaskId TaskSequencer::pushRepeatingTask(std::function<void()> function, std::chr
 {
     const TaskId id = loop->takeId();
     RepeatingTask repeating { Task(id, std::move(function)), interval };
-    loop->append(Task(loop->takeId(), [loop = loop.get(), repeating] {
-        loop->repeating.insert_or_assign(repeating.task.getId(), repeating);
-        loop->immediate.push(repeating.task);
-    }));
+    loop->append(Task(loop->takeId(),
+        [loop = loop.get(), repeating]
+        {
+            loop->repeating.insert_or_assign(repeating.task.getId(), repeating);
+            loop->immediate.push(repeating.task);
+        }));
     return id;
 }
 
@@ -156,7 +168,10 @@ namespace
 class TaskSequencerTimeoutDelegate final : public TaskSequencer::TimeoutDelegate
 {
 public:
-    explicit TaskSequencerTimeoutDelegate(const TaskSequencer& sequencer) : sequencer(sequencer) {}
+    explicit TaskSequencerTimeoutDelegate(const TaskSequencer& sequencer)
+        : sequencer(sequencer)
+    {
+    }
 
     void restartTimeout(std::function<void()> onTimeout, std::chrono::seconds timeout) override
     {

@@ -22,7 +22,10 @@ void setCurrentThreadName(const std::string& name)
 
 } // namespace
 
-Thread::Thread(std::string name) : name(std::move(name)) {}
+Thread::Thread(std::string name)
+    : name(std::move(name))
+{
+}
 
 Thread::~Thread()
 {
@@ -41,12 +44,14 @@ void Thread::start(std::function<void()> function)
     exitFlag.store(false);
     try
     {
-        thread = std::thread([this, function = std::move(function)] {
-            threadOfCaller = this;
-            if (! name.empty())
-                setCurrentThreadName(name);
-            function();
-        });
+        thread = std::thread(
+            [this, function = std::move(function)]
+            {
+                threadOfCaller = this;
+                if (! name.empty())
+                    setCurrentThreadName(name);
+                function();
+            });
     }
     catch (const std::system_error& e)
     {

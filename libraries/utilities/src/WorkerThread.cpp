@@ -3,20 +3,25 @@
 namespace utils
 {
 
-WorkerThread::WorkerThread(std::string name) : thread(std::move(name)) {}
+WorkerThread::WorkerThread(std::string name)
+    : thread(std::move(name))
+{
+}
 
 void WorkerThread::start(const std::function<WorkResult()>& work)
 {
-    thread.start([this, work] {
-        while (! thread.shouldExit())
+    thread.start(
+        [this, work]
         {
-            const WorkResult result = work();
-            if (const auto* later = std::get_if<ReadyLater>(&result))
-                thread.waitUntil(later->time);
-            else if (std::holds_alternative<WaitingForMoreWork>(result))
-                thread.wait();
-        }
-    });
+            while (! thread.shouldExit())
+            {
+                const WorkResult result = work();
+                if (const auto* later = std::get_if<ReadyLater>(&result))
+                    thread.waitUntil(later->time);
+                else if (std::holds_alternative<WaitingForMoreWork>(result))
+                    thread.wait();
+            }
+        });
 }
 
 } // namespace utils

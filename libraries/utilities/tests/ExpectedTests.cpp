@@ -73,7 +73,7 @@ TEST(Expected, ValueOnErrorThrowsBadExpectedAccessCarryingTheError)
     EXPECT_FALSE(static_cast<bool>(result));
     try
     {
-        (void) result.value();
+        (void)result.value();
         FAIL() << "value() returned";
     }
     catch (const utils::bad_expected_access<utils::Error>& e)

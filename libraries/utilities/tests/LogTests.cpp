@@ -12,7 +12,10 @@ namespace
 class CountingSink final : public utils::log::Sink
 {
 public:
-    explicit CountingSink(int& count) : count(count) {}
+    explicit CountingSink(int& count)
+        : count(count)
+    {
+    }
     void log(const utils::log::Record&) const override { ++count; }
 
 private:

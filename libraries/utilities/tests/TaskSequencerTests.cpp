@@ -98,10 +98,12 @@ TEST(TaskSequencer, TasksRunOneAtATimeInPushOrderOnTheNamedWorker)
         RunLog log;
         std::vector<std::future<pid_t>> futures;
         for (const char* name : { "A", "B", "C" })
-            futures.push_back(c.sequencer->push([&log, name] {
-                log.add(name);
-                return ::gettid();
-            }));
+            futures.push_back(c.sequencer->push(
+                [&log, name]
+                {
+                    log.add(name);
+                    return ::gettid();
+                }));
         auto name = c.sequencer->push([] { return threadinspection::readThreadName(::gettid()); });
         ASSERT_TRUE(isReady(name));
         EXPECT_EQ(name.get(), c.osName);
@@ -123,10 +125,12 @@ TEST(TaskSequencer, TasksFromSeveralProducersKeepEachProducersOrder)
     utils::TaskSequencer sequencer("Producers");
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p)
-        threads.emplace_back([&, p] {
-            for (int i = 0; i < tasksPerProducer; ++i)
-                sequencer.push([&seen, p, i] { seen[p].push_back(i); });
-        });
+        threads.emplace_back(
+            [&, p]
+            {
+                for (int i = 0; i < tasksPerProducer; ++i)
+                    sequencer.push([&seen, p, i] { seen[p].push_back(i); });
+            });
     for (auto& t : threads)
         t.join();
     auto last = sequencer.push([] {});
@@ -267,7 +271,8 @@ TEST(TaskSequencer, RepeatingTaskRunsAtOnceThenOneIntervalAfterEachRunEnds)
     utils::TaskSequencer sequencer;
     const auto pushed = Clock::now();
     const auto id = sequencer.pushRepeating(
-        [&] {
+        [&]
+        {
             std::size_t runs;
             {
                 std::lock_guard lock(mutex);
@@ -314,11 +319,13 @@ TEST(TaskSequencer, DestructionFinishesTheRunningTaskAndBreaksTheQueuedOnes)
     std::atomic<bool> finished { false };
     RunLog log;
     auto sequencer = std::make_unique<utils::TaskSequencer>();
-    sequencer->push([&] {
-        started.notify();
-        mayFinish.waitFor(generous);
-        finished = true;
-    });
+    sequencer->push(
+        [&]
+        {
+            started.notify();
+            mayFinish.waitFor(generous);
+            finished = true;
+        });
     std::vector<std::future<void>> queued;
     queued.push_back(sequencer->push([&] { log.add("queued"); }));
     queued.push_back(sequencer->pushDelayed([&] { log.add("delayed"); }, 1h).second);
@@ -326,10 +333,12 @@ TEST(TaskSequencer, DestructionFinishesTheRunningTaskAndBreaksTheQueuedOnes)
     ASSERT_TRUE(started.waitFor(generous));
 
     std::promise<pid_t> destroyerId;
-    std::thread destroyer([&] {
-        destroyerId.set_value(::gettid());
-        sequencer.reset();
-    });
+    std::thread destroyer(
+        [&]
+        {
+            destroyerId.set_value(::gettid());
+            sequencer.reset();
+        });
     // Let the running task end only once the destructor waits for it.
     EXPECT_TRUE(threadinspection::waitUntilThreadSleeps(destroyerId.get_future().get(), generous));
     mayFinish.notify();
@@ -348,12 +357,14 @@ TEST(TaskSequencer, DestroyedByItsOwnTaskFinishesThatTaskAndBreaksTheQueuedOnes)
     utils::WaitableEvent proceed;
     std::promise<pid_t> workerId;
     auto sequencer = std::make_unique<utils::TaskSequencer>("Self Destroy");
-    sequencer->push([&] {
-        workerId.set_value(::gettid());
-        proceed.wait();
-        sequencer.reset();
-        log.add("after destruction");
-    });
+    sequencer->push(
+        [&]
+        {
+            workerId.set_value(::gettid());
+            proceed.wait();
+            sequencer.reset();
+            log.add("after destruction");
+        });
     auto queued = sequencer->push([&] { log.add("queued"); });
     auto delayed = sequencer->pushDelayed([&] { log.add("delayed"); }, 1h).second;
     const pid_t worker = workerId.get_future().get();
@@ -372,11 +383,13 @@ TEST(TaskSequencer, TasksMayPushToTheirOwnSequencer)
     RunLog log;
     utils::TaskSequencer sequencer;
     std::promise<void> done;
-    sequencer.push([&] {
-        sequencer.push([&] { log.add("follow-up"); });
-        sequencer.pushDelayed([&] { done.set_value(); }, 1ms);
-        log.add("first");
-    });
+    sequencer.push(
+        [&]
+        {
+            sequencer.push([&] { log.add("follow-up"); });
+            sequencer.pushDelayed([&] { done.set_value(); }, 1ms);
+            log.add("first");
+        });
     auto future = done.get_future();
     ASSERT_TRUE(isReady(future));
     EXPECT_EQ(log.get(), (std::vector<std::string> { "first", "follow-up" }));
@@ -395,7 +408,8 @@ TEST(TimeoutDelegate, RestartReplacesCancelRemovesAndDestructionKeepsThePendingT
     auto cancelled = utils::TaskSequencer::createTimeoutDelegate(sequencer);
     auto destroyed = utils::TaskSequencer::createTimeoutDelegate(sequencer);
 
-    const auto onRestarted = [&] {
+    const auto onRestarted = [&]
+    {
         std::lock_guard lock(mutex);
         firedAt = Clock::now();
         log.add("restarted");
@@ -444,11 +458,13 @@ TEST(TaskSequencerTimer, PushesPeriodicallyToTheSequencerUntilStopped)
 
     utils::TaskSequencerTimer timer(sequencer);
     const auto start = Clock::now();
-    timer.start(period, [&] {
-        onWorker = onWorker && std::this_thread::get_id() == worker;
-        if (++calls == 3)
-            thirdCall.notify();
-    });
+    timer.start(period,
+        [&]
+        {
+            onWorker = onWorker && std::this_thread::get_id() == worker;
+            if (++calls == 3)
+                thirdCall.notify();
+        });
     ASSERT_TRUE(thirdCall.waitFor(generous));
     timer.stop();
     EXPECT_GE(Clock::now() - start, 3 * period);
@@ -469,11 +485,13 @@ TEST(TaskSequencerTimer, SingleShotPushesOnceAfterTheDelay)
     utils::TaskSequencer sequencer;
     utils::TaskSequencerTimer timer(sequencer);
     const auto start = Clock::now();
-    timer.singleShotTimerStart(delay, [&] {
-        if (++calls == 1)
-            calledAt = Clock::now();
-        called.notify();
-    });
+    timer.singleShotTimerStart(delay,
+        [&]
+        {
+            if (++calls == 1)
+                calledAt = Clock::now();
+            called.notify();
+        });
     ASSERT_TRUE(called.waitFor(generous));
     waitPast(sequencer, 4 * delay);
     EXPECT_EQ(calls, 1);

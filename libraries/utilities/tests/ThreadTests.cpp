@@ -12,10 +12,10 @@
 #include <future>
 #include <mutex>
 #include <pthread.h>
-#include <unistd.h>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -85,10 +85,12 @@ TEST(WaitableEvent, WaitBlocksUntilAnotherThreadNotifies)
 {
     utils::WaitableEvent event;
     std::atomic<bool> woken { false };
-    std::thread waiter([&] {
-        event.wait();
-        woken = true;
-    });
+    std::thread waiter(
+        [&]
+        {
+            event.wait();
+            woken = true;
+        });
     event.notify();
     waiter.join();
     EXPECT_TRUE(woken);
@@ -123,12 +125,14 @@ TEST(Thread, StopWakesTheFunctionAndJoinsIt)
     utils::Thread thread("Stop Test");
     thread.stop(); // never started: nothing to do
 
-    thread.start([&] {
-        started.notify();
-        while (! thread.shouldExit())
-            thread.wait();
-        returned = true;
-    });
+    thread.start(
+        [&]
+        {
+            started.notify();
+            while (! thread.shouldExit())
+                thread.wait();
+            returned = true;
+        });
     started.wait();
     thread.stop();
     EXPECT_TRUE(returned) << "stop() returns only after the function has returned";
@@ -141,13 +145,15 @@ TEST(Thread, StopFromItsOwnFunctionDoesNotJoinAndTheOwnerJoinsLater)
     std::atomic<bool> sawExitFlag { false };
     std::atomic<bool> returned { false };
     utils::Thread thread("Self Stop");
-    thread.start([&] {
-        thread.stop();
-        sawExitFlag = thread.shouldExit();
-        stoppedItself.notify();
-        mayReturn.wait();
-        returned = true;
-    });
+    thread.start(
+        [&]
+        {
+            thread.stop();
+            sawExitFlag = thread.shouldExit();
+            stoppedItself.notify();
+            mayReturn.wait();
+            returned = true;
+        });
     ASSERT_TRUE(stoppedItself.waitFor(generous));
     EXPECT_TRUE(sawExitFlag);
     mayReturn.notify();
@@ -162,15 +168,19 @@ TEST(Thread, StopFromItsOwnFunctionWhileTheOwnerJoinsDoesNotDeadlock)
     auto state = std::make_shared<std::atomic<bool>>(false); // whether the owner was joining
     auto* thread = new utils::Thread("Stop Race");
     utils::WaitableEvent ownerDone;
-    std::thread owner([state, thread, &ownerDone] {
-        const pid_t ownerId = ::gettid();
-        thread->start([state, thread, ownerId] {
-            *state = threadinspection::waitUntilThreadSleeps(ownerId, generous);
+    std::thread owner(
+        [state, thread, &ownerDone]
+        {
+            const pid_t ownerId = ::gettid();
+            thread->start(
+                [state, thread, ownerId]
+                {
+                    *state = threadinspection::waitUntilThreadSleeps(ownerId, generous);
+                    thread->stop();
+                });
             thread->stop();
+            ownerDone.notify();
         });
-        thread->stop();
-        ownerDone.notify();
-    });
     if (! ownerDone.waitFor(2 * generous))
     {
         owner.detach();
@@ -187,12 +197,14 @@ TEST(Thread, StartStopsThePreviousRunFirst)
     utils::WaitableEvent firstStarted;
     std::promise<bool> firstHadReturned;
     utils::Thread thread("Restart");
-    thread.start([&] {
-        firstStarted.notify();
-        while (! thread.shouldExit())
-            thread.wait();
-        firstReturned = true;
-    });
+    thread.start(
+        [&]
+        {
+            firstStarted.notify();
+            while (! thread.shouldExit())
+                thread.wait();
+            firstReturned = true;
+        });
     firstStarted.wait();
 
     thread.start([&] { firstHadReturned.set_value(firstReturned.load()); });
@@ -267,22 +279,29 @@ TEST(WorkerThread, SleepsAsTheWorkFunctionSaysUntilNotified)
         bool runsAgainByItself;
     };
     const Case cases[] = {
-        { "waiting for more work", [] { return utils::WorkerThread::WorkResult(utils::WorkerThread::WaitingForMoreWork {}); }, false },
-        { "ready in ten seconds", [] { return utils::WorkerThread::WorkResult(utils::WorkerThread::ReadyLater { Clock::now() + 10s }); }, false },
-        { "ready in 100 ms", [] { return utils::WorkerThread::WorkResult(utils::WorkerThread::ReadyLater { Clock::now() + 100ms }); }, true },
+        { "waiting for more work",
+            [] { return utils::WorkerThread::WorkResult(utils::WorkerThread::WaitingForMoreWork {}); }, false },
+        { "ready in ten seconds",
+            [] { return utils::WorkerThread::WorkResult(utils::WorkerThread::ReadyLater { Clock::now() + 10s }); },
+            false },
+        { "ready in 100 ms",
+            [] { return utils::WorkerThread::WorkResult(utils::WorkerThread::ReadyLater { Clock::now() + 100ms }); },
+            true },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         CallLog calls;
         utils::WorkerThread worker("Worker Test");
-        worker.start([&] {
-            calls.record();
-            // Ready at once for the first call, so that ReadyNow loops without a notify.
-            if (calls.size() == 1)
-                return utils::WorkerThread::WorkResult(utils::WorkerThread::ReadyNow {});
-            return c.after();
-        });
+        worker.start(
+            [&]
+            {
+                calls.record();
+                // Ready at once for the first call, so that ReadyNow loops without a notify.
+                if (calls.size() == 1)
+                    return utils::WorkerThread::WorkResult(utils::WorkerThread::ReadyNow {});
+                return c.after();
+            });
         ASSERT_TRUE(calls.waitForCalls(2));
         const auto afterSecond = Clock::now();
         if (c.runsAgainByItself)
@@ -345,11 +364,13 @@ TEST(TimerThread, CallbackRunTimeDoesNotDelayTheNextCall)
     std::vector<Clock::time_point> ends;
     CallLog calls;
     utils::TimerThread timer;
-    timer.start(period, [&] {
-        calls.record();
-        std::this_thread::sleep_for(runTime);
-        ends.push_back(Clock::now());
-    });
+    timer.start(period,
+        [&]
+        {
+            calls.record();
+            std::this_thread::sleep_for(runTime);
+            ends.push_back(Clock::now());
+        });
     ASSERT_TRUE(calls.waitForCalls(2));
     timer.stop();
     ASSERT_GE(ends.size(), 1u);

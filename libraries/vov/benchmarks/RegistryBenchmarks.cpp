@@ -45,8 +45,9 @@ public:
     vov::Result<std::vector<vov::MeterLevel>> getMeterLevels() const override
     {
         return vov::getMeterLevelsFromDevice(device,
-            [](unsigned long index, utils::Level level)
-            { return std::vector<vov::MeterLevel> { { vov::SourceId(static_cast<int>(index)), level } }; });
+            [](unsigned long index, utils::Level level) {
+                return std::vector<vov::MeterLevel> { { vov::SourceId(static_cast<int>(index)), level } };
+            });
     }
 
 private:

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ObjectValue compressor;
     for (const auto* name : { "enable", "threshold", "ratio", "width", "attackMs", "releaseMs", "makeUpGain" })
         addField(compressor, name, Value(wordAt(words, compressor.size())));
-    const auto parameters
-        = vov::pellmuth::transform(kdp::appspace::ValueConverter<vov::pellmuth::CompressorRecord>::fromValue(compressor));
+    const auto parameters = vov::pellmuth::transform(
+        kdp::appspace::ValueConverter<vov::pellmuth::CompressorRecord>::fromValue(compressor));
     require(parameters.role == 0);
     // Written back, the read values stay inside the format.
     (void)vov::pellmuth::transform(parameters);

@@ -38,8 +38,10 @@ std::string description(int inputs, const std::string& odd = {})
     if (! odd.empty())
         sources += fmt::format(R"({{"name": "Odd", "type": "analogue", "router-pin": 140, "controls": {{{}}}}},)", odd);
     sources += R"({"name": "Spare", "type": "analogue", "router-pin": 150})";
-    return kdptest::descriptionText(fmt::format(R"({{"product-name": "Auto Gain Interface", "sources": [{}]}})", sources),
-        fmt::format(R"("enums": {{"eDEV_KDP_USER_MESSAGE_TYPE": {{"type": "uint8", "enumerators": {{"eMSG_FLASH_CTRL_DEFERRED": 21}}}}}},
+    return kdptest::descriptionText(
+        fmt::format(R"({{"product-name": "Auto Gain Interface", "sources": [{}]}})", sources),
+        fmt::format(
+            R"("enums": {{"eDEV_KDP_USER_MESSAGE_TYPE": {{"type": "uint8", "enumerators": {{"eMSG_FLASH_CTRL_DEFERRED": 21}}}}}},
   "structs": {{"APP_SPACE": {{"members": {{
     "autogainInProgress": {{"type": "bool", "offset": 0, "size": {0}, "array-shape": [{0}]}},
     "exitStatus": {{"type": "int32", "offset": 8, "size": {1}, "array-shape": [{0}]}},
@@ -70,7 +72,8 @@ protected:
 
     vov::kdp::SingleAutoGainBehaviour single()
     {
-        return vov::kdp::SingleAutoGainBehaviour(std::in_place_type<vov::kdp::StandardSingleAutoGainBehaviour>, *context);
+        return vov::kdp::SingleAutoGainBehaviour(
+            std::in_place_type<vov::kdp::StandardSingleAutoGainBehaviour>, *context);
     }
 };
 
@@ -197,8 +200,8 @@ TEST_F(AutoGain, ChangesReportTheInputsOfTheChangedElements)
     for (const bool running : { true, false, true, true })
         kdp::appspace::addElement(all, running);
     ASSERT_TRUE(appSpace->set("autogainInProgress", all));
-    EXPECT_EQ(heard(),
-        (Strings { "auto gain 128 true", "auto gain 129 false", "auto gain 130 true", "auto gain 131 true" }));
+    EXPECT_EQ(
+        heard(), (Strings { "auto gain 128 true", "auto gain 129 false", "auto gain 130 true", "auto gain 131 true" }));
 }
 
 TEST_F(AutoGain, ExitStatusesGiveTheOutcomeOfTheLastRun)
@@ -253,8 +256,7 @@ TEST_F(AutoGainWithUnreadableStatus, AnUnreadableStatusIsAFailureToRead)
 TEST_F(AutoGain, TargetLevelsAreStoredAsWholeDecibelsBelowFullScale)
 {
     start();
-    vov::kdp::DeviceLevelBehaviour target(
-        std::in_place_type<vov::kdp::StandardAutoGainTargetLevelBehaviour>, *context);
+    vov::kdp::DeviceLevelBehaviour target(std::in_place_type<vov::kdp::StandardAutoGainTargetLevelBehaviour>, *context);
     struct Case
     {
         utils::Level level;
@@ -276,8 +278,8 @@ TEST_F(AutoGain, TargetLevelsAreStoredAsWholeDecibelsBelowFullScale)
         forget();
         ASSERT_TRUE(target.set(*context, c.level));
         EXPECT_EQ(sent(),
-            (Strings { fmt::format("meanTargetNegDBFS: {} 0 0 0", c.mean), fmt::format("peakTargetNegDBFS: {} 0 0 0", c.peak),
-                "notify 21" }));
+            (Strings { fmt::format("meanTargetNegDBFS: {} 0 0 0", c.mean),
+                fmt::format("peakTargetNegDBFS: {} 0 0 0", c.peak), "notify 21" }));
         EXPECT_EQ(target.get(*context), c.mean == 128 ? utils::Level(0.0f) : utils::Decibels(-c.mean).toLevel());
     }
 
@@ -291,8 +293,7 @@ TEST_F(AutoGain, TargetLevelsAreStoredAsWholeDecibelsBelowFullScale)
 TEST_F(AutoGain, OnlyTheMeanTargetIsReadAndReported)
 {
     start();
-    vov::kdp::DeviceLevelBehaviour target(
-        std::in_place_type<vov::kdp::StandardAutoGainTargetLevelBehaviour>, *context);
+    vov::kdp::DeviceLevelBehaviour target(std::in_place_type<vov::kdp::StandardAutoGainTargetLevelBehaviour>, *context);
     struct Case
     {
         const char* member;

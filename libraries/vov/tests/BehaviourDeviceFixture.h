@@ -129,7 +129,8 @@ protected:
             if (exchange.category != Pal::dcp::category::vendor)
                 continue;
             if (exchange.command == deviceemulator::appSpaceNotify)
-                texts.push_back(fmt::format("notify {}", Pal::littleEndian::read<std::uint32_t>(exchange.request.data())));
+                texts.push_back(
+                    fmt::format("notify {}", Pal::littleEndian::read<std::uint32_t>(exchange.request.data())));
             if (exchange.command != deviceemulator::appSpaceWrite)
                 continue;
             const auto offset = Pal::littleEndian::read<std::uint32_t>(exchange.request.data());
@@ -178,7 +179,8 @@ private:
     {
         for (const auto& region : appspacetest::layoutOf(metadata).regions)
             if (offset >= region.offset && offset < region.offset + region.size)
-                return offset == region.offset ? region.name : fmt::format("{}+{}", region.name, offset - region.offset);
+                return offset == region.offset ? region.name
+                                               : fmt::format("{}+{}", region.name, offset - region.offset);
         return fmt::format("@{}", offset);
     }
 };

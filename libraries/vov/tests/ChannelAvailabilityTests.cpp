@@ -101,7 +101,8 @@ TEST_F(ChannelAvailability, AdatChannelsFollowTheBandAndTheDigitalIoMode)
         { "band of the rate", 96000, std::nullopt, coaxial, leading(4, 16), leading(4, 8) },
         { "band given", 96000, SampleRateBand::low, coaxial, leading(8, 16), leading(8, 8) },
         { "band without an entry", 48000, SampleRateBand::high, coaxial, leading(16, 16), leading(8, 8) },
-        { "dual ADAT", 96000, std::nullopt, DigitalIo { DigitalIoMode::dualAdat, true }, leading(8, 16), leading(8, 8) },
+        { "dual ADAT", 96000, std::nullopt, DigitalIo { DigitalIoMode::dualAdat, true }, leading(8, 16),
+            leading(8, 8) },
         { "dual ADAT in the high band", 192000, std::nullopt, DigitalIo { DigitalIoMode::dualAdat, true },
             leading(4, 16), leading(4, 8) },
         { "optical S/PDIF on a model with dual ADAT", 44100, std::nullopt,
@@ -161,7 +162,8 @@ TEST_F(ChannelAvailability, SourcesOfTheOtherKindsByBandAndMode)
 
 TEST_F(ChannelAvailability, AdatExpansionLeavesOnlyTheHeadphoneOutputs)
 {
-    const auto behaviour = makeAvailability({ std::nullopt, Counts { { SampleRateBand::low, 0 } }, std::nullopt, false });
+    const auto behaviour
+        = makeAvailability({ std::nullopt, Counts { { SampleRateBand::low, 0 } }, std::nullopt, false });
     rate.reset();
     setInterfaceMode(vov::InterfaceModeType::adatExpansion);
 
@@ -183,7 +185,8 @@ TEST_F(ChannelAvailability, UnknownChannelsAreUnavailableAndAnUnreadableRateIsAn
     rate.reset();
     EXPECT_EQ(availability<vov::SourceId>(behaviour, 4000, 1, std::nullopt), "0");
     EXPECT_EQ(availability<vov::DestinationId>(behaviour, 4000, 1, std::nullopt), "0");
-    EXPECT_EQ(behaviour.get(*context, vov::SourceId(pins::analogue), std::nullopt).error().what(), "invalid sample rate");
+    EXPECT_EQ(
+        behaviour.get(*context, vov::SourceId(pins::analogue), std::nullopt).error().what(), "invalid sample rate");
     EXPECT_EQ(availability<vov::SourceId>(behaviour, pins::analogue, 1, SampleRateBand::high), "1");
     EXPECT_EQ(availability<vov::DestinationId>(behaviour, pins::analogue, 1, std::nullopt), "1");
 }
@@ -192,22 +195,21 @@ TEST_F(ChannelAvailability, FilteringKeepsRoutingsWithBothEndsAvailableInOrder)
 {
     const vov::kdp::ChannelAvailabilityBehaviour availability(makeAvailability(
         { Counts { { SampleRateBand::middle, 1 } }, Counts { { SampleRateBand::middle, 2 } }, std::nullopt, false }));
-    const vov::Routings routings { names("USB 2", "Line 1"), names("ADAT 1", "USB 1"), names("Analogue 1", "ADAT Out 3"),
-        names("Analogue 1", "Line 2"), names("USB 1", "ADAT Out 2") };
+    const vov::Routings routings { names("USB 2", "Line 1"), names("ADAT 1", "USB 1"),
+        names("Analogue 1", "ADAT Out 3"), names("Analogue 1", "Line 2"), names("USB 1", "ADAT Out 2") };
 
     const auto middle = vov::kdp::filterRoutings(*context, availability, SampleRateBand::middle, routings);
-    EXPECT_EQ(names(middle.value()), (std::vector<std::string> { "ADAT 1 -> USB 1", "Analogue 1 -> Line 2",
-                                         "USB 1 -> ADAT Out 2" }));
+    EXPECT_EQ(names(middle.value()),
+        (std::vector<std::string> { "ADAT 1 -> USB 1", "Analogue 1 -> Line 2", "USB 1 -> ADAT Out 2" }));
     EXPECT_EQ(vov::kdp::filterRoutings(*context, availability, std::nullopt, routings).value(), routings);
     EXPECT_TRUE(vov::kdp::filterRoutings(*context, availability, std::nullopt, {}).value().empty());
 
     rate.reset();
-    EXPECT_EQ(vov::kdp::filterRoutings(*context, availability, std::nullopt, routings).error().what(),
-        "invalid sample rate");
+    EXPECT_EQ(
+        vov::kdp::filterRoutings(*context, availability, std::nullopt, routings).error().what(), "invalid sample rate");
 
-    const vov::kdp::ChannelAvailabilityBehaviour placeholder {
-        vov::kdp::NotImplementedReadonlyPropertyBehaviour("kdp::ChannelAvailabilityBehaviour")
-    };
+    const vov::kdp::ChannelAvailabilityBehaviour placeholder { vov::kdp::NotImplementedReadonlyPropertyBehaviour(
+        "kdp::ChannelAvailabilityBehaviour") };
     EXPECT_EQ(vov::kdp::filterRoutings(*context, placeholder, std::nullopt, routings).error().what(),
         "Filtering routings is not implemented.");
     EXPECT_TRUE(vov::kdp::filterRoutings(*context, placeholder, std::nullopt, {}).value().empty());

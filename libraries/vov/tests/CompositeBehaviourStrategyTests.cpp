@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <stdexcept>
-#include <variant>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace
@@ -263,10 +263,7 @@ struct ScriptedAutoGain
         calls->push_back(fmt::format("stop {}", fmt::join(sources, ",")));
         return {};
     }
-    vov::Result<vov::SingleAutoGainState> currentState(const vov::kdp::Context&, vov::SourceId) const
-    {
-        return *state;
-    }
+    vov::Result<vov::SingleAutoGainState> currentState(const vov::kdp::Context&, vov::SourceId) const { return *state; }
 
     std::shared_ptr<std::vector<std::string>> calls;
     std::shared_ptr<vov::Result<vov::SingleAutoGainState>> state;
@@ -284,8 +281,9 @@ TEST_F(CompositeStrategy, SingleInputAutoGainTakesOneInputAsAOneElementListAndIs
     EXPECT_TRUE(strategy.startAutoGainForChannels({ vov::SourceId(3) }));
     EXPECT_TRUE(strategy.cancelAutoGainForChannel(vov::SourceId(4)));
     EXPECT_TRUE(strategy.cancelAutoGainForChannels({ vov::SourceId(4), vov::SourceId(5) }));
-    EXPECT_EQ(*calls, (std::vector<std::string> { "start optional(3)", "start optional(3)", "stop optional(4)",
-                          "stop optional(4),optional(5)" }));
+    EXPECT_EQ(*calls,
+        (std::vector<std::string> {
+            "start optional(3)", "start optional(3)", "stop optional(4)", "stop optional(4),optional(5)" }));
 
     const struct
     {
@@ -299,7 +297,8 @@ TEST_F(CompositeStrategy, SingleInputAutoGainTakesOneInputAsAOneElementListAndIs
         EXPECT_EQ(strategy.isAutoGainInProgressForChannel(vov::SourceId(3)), c.inProgress);
     }
     *state = vov::result::error("read failed");
-    EXPECT_EQ(errorText(strategy.isAutoGainInProgressForChannel(vov::SourceId(3))), "<not a NotImplemented>: read failed");
+    EXPECT_EQ(
+        errorText(strategy.isAutoGainInProgressForChannel(vov::SourceId(3))), "<not a NotImplemented>: read failed");
 }
 
 TEST_F(CompositeStrategy, MultiChannelAutoGainCommandsCarryTheirChannelsOnlyWhenGiven)
@@ -353,8 +352,9 @@ TEST_F(CompositeStrategy, CombinedReadsStopAtTheFirstFailingHolder)
             return vov::FirmwareAppType::type2;
         });
     table->channelAvailability = vov::kdp::ChannelAvailabilityBehaviour::fromFunction(
-        [](const vov::kdp::Context&, vov::SourceOrDestinationId, std::optional<utils::SampleRateBand>)
-            -> vov::Result<vov::Available> { throw std::logic_error("the filter must not run"); });
+        [](const vov::kdp::Context&, vov::SourceOrDestinationId,
+            std::optional<utils::SampleRateBand>) -> vov::Result<vov::Available>
+        { throw std::logic_error("the filter must not run"); });
     auto& strategy = build(std::move(table));
 
     EXPECT_EQ(errorText(strategy.getFirmwareVersion()), "FirmwareVersionBehaviour: getter not implemented");
@@ -372,8 +372,9 @@ TEST_F(CompositeStrategy, FirmwareVersionJoinsTheAppTypeOfTheVersionRead)
         [](const utils::Version& version) -> vov::Result<vov::FirmwareAppType>
         { return static_cast<vov::FirmwareAppType>(version.minor); });
     table->firmware.segmentVersion = vov::kdp::FirmwareBehaviour::SegmentVersion::fromFunction(
-        [](const vov::kdp::Context&, const vov::FirmwareSegment& segment) -> vov::Result<vov::FirmwareSegmentVersion>
-        { return vov::FirmwareSegmentVersion { segment, utils::Version { 9, 0, 0, 0 } }; });
+        [](const vov::kdp::Context&, const vov::FirmwareSegment& segment) -> vov::Result<vov::FirmwareSegmentVersion> {
+            return vov::FirmwareSegmentVersion { segment, utils::Version { 9, 0, 0, 0 } };
+        });
     auto& strategy = build(std::move(table));
 
     EXPECT_EQ(strategy.getFirmwareVersion(),

@@ -21,8 +21,9 @@ class DeviceClocks : public EmulatedDeviceFixture
 {
 protected:
     ClockedDevice device { emulator };
-    const kdp::metadata::Metadata metadata = kdp::metadata::Metadata::fromJSON({ { kdp::metadata::identifiers::deviceSpecification,
-        { { "clocks", { { { "name", "Internal" }, { "id", 1 } }, { { "name", "S/PDIF" }, { "id", 2 } } } } } } });
+    const kdp::metadata::Metadata metadata
+        = kdp::metadata::Metadata::fromJSON({ { kdp::metadata::identifiers::deviceSpecification,
+            { { "clocks", { { { "name", "Internal" }, { "id", 1 } }, { { "name", "S/PDIF" }, { "id", 2 } } } } } } });
 };
 
 TEST_F(DeviceClocks, OnlyTheActiveClockCarriesALockStatus)

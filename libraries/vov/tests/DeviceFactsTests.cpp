@@ -171,10 +171,16 @@ TEST(DeviceFacts, MixesTakeTheirBusChannelsOutputIndices)
 TEST(DeviceFacts, MixFailuresNameTheirCause)
 {
     const std::vector<::kdp::metadata::Channel> sources {
-        { .name = "Out", .type = { "mixer" }, .routerPin = { 1 }, .mixerIndex = ::kdp::metadata::MixerOutputIndex { 4 } },
+        { .name = "Out",
+            .type = { "mixer" },
+            .routerPin = { 1 },
+            .mixerIndex = ::kdp::metadata::MixerOutputIndex { 4 } },
         { .name = "In", .type = { "mixer" }, .routerPin = { 2 }, .mixerIndex = ::kdp::metadata::MixerInputIndex { 5 } },
         { .name = "None", .type = { "mixer" }, .routerPin = { 3 } },
-        { .name = "Host", .type = { "host" }, .routerPin = { 4 }, .mixerIndex = ::kdp::metadata::MixerOutputIndex { 6 } },
+        { .name = "Host",
+            .type = { "host" },
+            .routerPin = { 4 },
+            .mixerIndex = ::kdp::metadata::MixerOutputIndex { 6 } },
     };
     const auto mixerChannels = convertChannels<SourceId>({ sources[0], sources[1], sources[2] });
     struct Case
@@ -276,10 +282,9 @@ TEST(DeviceFacts, StaticRoutingsSkipRoutesNamingUnknownChannels)
 
 TEST(DeviceFacts, EmptyDescriptionsGiveEmptyResults)
 {
-    for (const auto& description :
-        { Description(), withDeviceSection("{}"),
-            withDeviceSection(
-                R"({"sources": [], "destinations": [], "stereo-sources": [], "mixes": [], "clocks": []})") })
+    for (const auto& description : { Description(), withDeviceSection("{}"),
+             withDeviceSection(
+                 R"({"sources": [], "destinations": [], "stereo-sources": [], "mixes": [], "clocks": []})") })
     {
         EXPECT_TRUE(getInputChannels(description).empty());
         EXPECT_TRUE(getOutputChannels(description).empty());
@@ -308,8 +313,8 @@ TEST(DeviceFacts, ClocksKeepDescriptionOrderWithoutLockState)
     const auto description
         = withDeviceSection(R"({"clocks": [{"name": "Internal", "id": 0}, {"name": "S/PDIF", "id": 2}]})");
     EXPECT_EQ(facts::getClocks(description),
-        (std::vector<vov::Clock> { { vov::toVovClockId(0), "Internal", std::nullopt },
-            { vov::toVovClockId(2), "S/PDIF", std::nullopt } }));
+        (std::vector<vov::Clock> {
+            { vov::toVovClockId(0), "Internal", std::nullopt }, { vov::toVovClockId(2), "S/PDIF", std::nullopt } }));
 }
 
 } // namespace

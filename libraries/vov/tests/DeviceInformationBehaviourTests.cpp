@@ -71,12 +71,15 @@ TEST_F(DeviceInformation, IdentityComesFromTheDescriptionAndTheCompatibilityReco
     const auto revision = vov::kdp::makeDefaultHardwareRevisionBehaviour();
     ASSERT_TRUE(appSpace->set<std::uint32_t>(kdp::appspace::Path::parse("compatibility.hwRevision").value(), 3));
     EXPECT_EQ(revision.get(*context).value(), vov::HardwareRevision { 3 });
-    ASSERT_TRUE(appSpace->set<std::uint32_t>(kdp::appspace::Path::parse("compatibility.hwRevision").value(), 0xFFFFFFFF));
+    ASSERT_TRUE(
+        appSpace->set<std::uint32_t>(kdp::appspace::Path::parse("compatibility.hwRevision").value(), 0xFFFFFFFF));
     EXPECT_EQ(revision.get(*context).error().what(), std::string("hardware revision not specified"));
 
     // The device does not state its tool chain: the product decides.
-    EXPECT_EQ(vov::kdp::makeDefaultXmosToolsVersionBehaviour(0x4E1E).get(*context).value(), vov::XmosToolsVersion { 15 });
-    EXPECT_EQ(vov::kdp::makeDefaultXmosToolsVersionBehaviour(0x4E1D).get(*context).value(), vov::XmosToolsVersion { 14 });
+    EXPECT_EQ(
+        vov::kdp::makeDefaultXmosToolsVersionBehaviour(0x4E1E).get(*context).value(), vov::XmosToolsVersion { 15 });
+    EXPECT_EQ(
+        vov::kdp::makeDefaultXmosToolsVersionBehaviour(0x4E1D).get(*context).value(), vov::XmosToolsVersion { 14 });
 }
 
 TEST_F(DeviceInformation, InAdatExpansionModeOnlyTheHeadphoneOutputsAreAvailable)
@@ -91,9 +94,9 @@ TEST_F(DeviceInformation, InAdatExpansionModeOnlyTheHeadphoneOutputsAreAvailable
                 names.push_back(destination.getName());
         return names;
     };
-    const Strings all { "Line 1", "Line 2", "Headphones 1", "Headphone Out 2", "headphone Out 3", "Talkback", "Monitor 1",
-        "Monitor 2", "ADAT Out 1", "ADAT Out 2", "ADAT Out 3", "ADAT Out 4", "ADAT Out 5", "ADAT Out 6", "ADAT Out 7",
-        "ADAT Out 8", "S/PDIF Out 1", "S/PDIF Out 2" };
+    const Strings all { "Line 1", "Line 2", "Headphones 1", "Headphone Out 2", "headphone Out 3", "Talkback",
+        "Monitor 1", "Monitor 2", "ADAT Out 1", "ADAT Out 2", "ADAT Out 3", "ADAT Out 4", "ADAT Out 5", "ADAT Out 6",
+        "ADAT Out 7", "ADAT Out 8", "S/PDIF Out 1", "S/PDIF Out 2" };
     EXPECT_EQ(available(), all);
     ASSERT_TRUE(appSpace->set<std::uint8_t>("adatExpansionMode", 1, { 0 }));
     EXPECT_EQ(available(), (Strings { "Headphones 1", "Headphone Out 2" }));

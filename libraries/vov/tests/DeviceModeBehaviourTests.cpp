@@ -69,10 +69,7 @@ protected:
         return Holder(std::in_place_type<Behaviour>, *context, std::forward<Args>(args)...);
     }
 
-    void change(const char* member, int value)
-    {
-        ASSERT_TRUE(appSpace->set<std::int32_t>(member, value, { 0 }));
-    }
+    void change(const char* member, int value) { ASSERT_TRUE(appSpace->set<std::int32_t>(member, value, { 0 })); }
 };
 
 TEST_F(DeviceModes, LedBrightnessIsSavedAndReportedOnlyOnceTheDeviceTookIt)
@@ -105,7 +102,8 @@ TEST_F(DeviceModes, LedSleepIsTenMinutesOrNone)
     auto sleep = make<vov::kdp::LedSleepBehaviour, vov::kdp::StandardLedSleepBehaviour>();
     ASSERT_TRUE(sleep.set(*context, Enabled(true)));
     ASSERT_TRUE(sleep.set(*context, Enabled(false)));
-    EXPECT_EQ(sent(), (Strings { "frontPanelSleepTime: 88 2 0 0", "notify 21", "frontPanelSleepTime: 0 0 0 0", "notify 21" }));
+    EXPECT_EQ(sent(),
+        (Strings { "frontPanelSleepTime: 88 2 0 0", "notify 21", "frontPanelSleepTime: 0 0 0 0", "notify 21" }));
     EXPECT_EQ(heard(), (Strings { "sleep true", "sleep false" }));
 
     for (const int seconds : { 1, 600, -5, 0 })
@@ -231,8 +229,8 @@ protected:
     {
         start();
         clocking.emplace(vov::kdp::makeDefaultClockingBehaviour(device, metadata));
-        follow.emplace(std::in_place_type<vov::kdp::StandardExternalClockFollowBehaviour>, *context,
-            clocking->clockSource);
+        follow.emplace(
+            std::in_place_type<vov::kdp::StandardExternalClockFollowBehaviour>, *context, clocking->clockSource);
     }
 
     std::optional<vov::kdp::ClockingBehaviour> clocking;
@@ -274,7 +272,8 @@ TEST_F(ExternalClockFollow, AMoveToTheInternalClockSwitchesItOff)
         Strings heard;
     };
     const Case cases[] = {
-        { "following, to internal", true, 1, { "extClkFollowOnOff: 0", "notify 20" }, { "follow false available false" } },
+        { "following, to internal", true, 1, { "extClkFollowOnOff: 0", "notify 20" },
+            { "follow false available false" } },
         { "not following, to internal", false, 1, {}, { "follow false available false" } },
         { "following, to ADAT", true, 3, {}, { "follow true available true" } },
         { "to a clock the description lacks", true, 9, {}, {} },
@@ -296,8 +295,8 @@ TEST_F(ExternalClockFollow, ClocksCarryTheLockOfTheCurrentSourceOnly)
 {
     device.locked = false;
     EXPECT_EQ(clocking->clocks.get(*context),
-        (vov::Clocks { { vov::Clock::Id { 1 }, "Internal", std::nullopt }, { vov::Clock::Id { 2 }, "S/PDIF", Lock::unlocked },
-            { vov::Clock::Id { 3 }, "ADAT", std::nullopt } }));
+        (vov::Clocks { { vov::Clock::Id { 1 }, "Internal", std::nullopt },
+            { vov::Clock::Id { 2 }, "S/PDIF", Lock::unlocked }, { vov::Clock::Id { 3 }, "ADAT", std::nullopt } }));
     EXPECT_EQ(clocking->clockSource.get(*context), (vov::Clock { vov::Clock::Id { 2 }, "S/PDIF", Lock::unlocked }));
 
     device.clockSource = 7;

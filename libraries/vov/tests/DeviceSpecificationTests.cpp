@@ -68,11 +68,14 @@ TEST(DeviceSpecification, ControlFieldsAreFoundByChannelAndByField)
 
     EXPECT_EQ(specification.getProductName(), "Duon 4th Gen");
     // A channel's own field wins over its pair's; a channel without its own takes the pair's.
-    EXPECT_EQ(specification.getAppSpaceFieldForInputControl("phantom-power", analogue1), (AppSpaceField { "phantom", 0 }));
-    EXPECT_EQ(specification.getAppSpaceFieldForInputControl("phantom-power", analogue2), (AppSpaceField { "phantom", 7 }));
+    EXPECT_EQ(
+        specification.getAppSpaceFieldForInputControl("phantom-power", analogue1), (AppSpaceField { "phantom", 0 }));
+    EXPECT_EQ(
+        specification.getAppSpaceFieldForInputControl("phantom-power", analogue2), (AppSpaceField { "phantom", 7 }));
     EXPECT_EQ(specification.getAppSpaceFieldForInputControl("preamp-gain", SourceId(384)), std::nullopt);
     EXPECT_EQ(specification.getAppSpaceFieldForInputControl("preamp-gain", SourceId()), std::nullopt);
-    EXPECT_EQ(specification.getAppSpaceFieldForOutputControl("mute", DestinationId(128)), (AppSpaceField { "shared", 0 }));
+    EXPECT_EQ(
+        specification.getAppSpaceFieldForOutputControl("mute", DestinationId(128)), (AppSpaceField { "shared", 0 }));
 
     EXPECT_EQ(specification.getInputsWhichHaveControl("preamp-gain"), (std::vector { analogue1, analogue2 }));
     EXPECT_EQ(specification.getOutputsWhichHaveControl("preamp-gain"), std::vector<DestinationId> {});
@@ -108,7 +111,8 @@ TEST(DeviceSpecification, ChannelsMixesRatesAndMonitorGroupNumbers)
     EXPECT_EQ(analogueOutputs, (Strings { "Monitor 1", "Monitor 2" }));
     EXPECT_EQ(specification.getInputTypes(),
         (std::set { vov::ChannelType::analogue, vov::ChannelType::host, vov::ChannelType::mixer }));
-    EXPECT_EQ(specification.getMixes(), (std::vector { vov::Mix { vov::MixId(768), "Mix A", SourceId(768), SourceId(769) } }));
+    EXPECT_EQ(specification.getMixes(),
+        (std::vector { vov::Mix { vov::MixId(768), "Mix A", SourceId(768), SourceId(769) } }));
     EXPECT_EQ(specification.getMixIndexMap().at(vov::MixId(768)), (vov::kdp::metadata::StereoMixIndex { 0, 1 }));
     EXPECT_EQ(specification.getAvailableSampleRates(),
         (std::vector { utils::Hertz(48000), utils::Hertz(44100), utils::Hertz(96000) }));
@@ -142,8 +146,8 @@ Strings linkNames(const std::vector<Link>& links)
 {
     Strings names;
     for (const auto& link : links)
-        names.push_back(fmt::format("{} {}/{} {}", link.getName(), link.getMainId().value(), link.getLinkedId().value(),
-            link.getShortName()));
+        names.push_back(fmt::format(
+            "{} {}/{} {}", link.getName(), link.getMainId().value(), link.getLinkedId().value(), link.getShortName()));
     return names;
 }
 
@@ -156,8 +160,10 @@ TEST(DeviceSpecification, LegacyLinksPairTheTableRowsWhoseChannelsExist)
     inputs.push_back({ SourceId(), vov::ChannelType::host, 0, "USB 5", "" });
     std::vector<vov::Channel<DestinationId>> outputs;
     pin = 101;
-    for (const auto* name : { "Monitor 2", "Monitor 1", "Monitor 3", "Monitor 4", "Loopback 1", "Loopback 2", "Headphone R" })
-        outputs.push_back({ DestinationId(pin), vov::ChannelType::analogue, static_cast<std::uint16_t>(pin), name, "" }),
+    for (const auto* name :
+        { "Monitor 2", "Monitor 1", "Monitor 3", "Monitor 4", "Loopback 1", "Loopback 2", "Headphone R" })
+        outputs.push_back(
+            { DestinationId(pin), vov::ChannelType::analogue, static_cast<std::uint16_t>(pin), name, "" }),
             ++pin;
 
     EXPECT_EQ(linkNames(vov::tamberly4thGen::legacyInputLinks(products::Tamberly_Gen4_Vesk, inputs)),

@@ -92,8 +92,9 @@ TEST(FactoryTestEvents, KnobReadersTakeMissingFieldsAsZero)
         SCOPED_TRACE(c.name);
         const auto read = vov::kdp::readKnobAngleChange(c.value);
         EXPECT_FLOAT_EQ(read.angle, c.expected.angle);
-        EXPECT_EQ(read, (vov::ContinuousRotaryKnobAngleChanged { c.expected.knob, read.angle, c.expected.wiper1,
-                            c.expected.wiper2, c.expected.direction }));
+        EXPECT_EQ(read,
+            (vov::ContinuousRotaryKnobAngleChanged {
+                c.expected.knob, read.angle, c.expected.wiper1, c.expected.wiper2, c.expected.direction }));
     }
 
     EXPECT_EQ(vov::tamberly4thGen::readKnobPositionChange(singlePot(2, 4000)),
@@ -142,8 +143,9 @@ TEST(FactoryTestEvents, EncoderCountersWrapAtEightBits)
 
 // The front panel of a device in factory test: four button counters, an encoder, a continuous
 // knob and a rotary switch of three pins.
-const std::string description = kdptest::descriptionText(R"({"product-name": "Panel", "sources": [], "destinations": []})",
-    R"("enums": {},
+const std::string description
+    = kdptest::descriptionText(R"({"product-name": "Panel", "sources": [], "destinations": []})",
+        R"("enums": {},
   "structs": {
     "encoder": {"members": {"clockwiseRotations": {"type": "uint8", "offset": 0, "size": 1},
                             "anticlockwiseRotations": {"type": "uint8", "offset": 1, "size": 1}}},
@@ -221,13 +223,15 @@ TEST_F(ZeqZenthPanel, ClearsTheCountersThenReportsEveryPanelChange)
         { "button 1 climbs to 2", 1, { 2 }, Events(2, vov::ButtonClicked { 1 }) },
         { "button 1 drops", 1, { 1 }, {} },
         { "button 1 climbs past its last count", 1, { 3 }, Events { vov::ButtonClicked { 1 } } },
-        { "encoder wraps clockwise", 4, { 4 }, Events { vov::RotaryKnobTurned { 0, RotationDirection::clockwise, 10 } } },
+        { "encoder wraps clockwise", 4, { 4 },
+            Events { vov::RotaryKnobTurned { 0, RotationDirection::clockwise, 10 } } },
         { "both directions, clockwise first", 4, { 5, 12 },
             Events { vov::RotaryKnobTurned { 0, RotationDirection::clockwise, 1 },
                 vov::RotaryKnobTurned { 0, RotationDirection::anticlockwise, 2 } } },
         { "a knob's wiper moves", 9, { 40 },
             Events { vov::ContinuousRotaryKnobAngleChanged { 0, 0.0f, 40, 0, std::nullopt } } },
-        { "the same angle is reported again", 10, { 20 }, Events { vov::ContinuousRotaryKnobAngleChanged { 0, 0.0f, 40, 20, std::nullopt } } },
+        { "the same angle is reported again", 10, { 20 },
+            Events { vov::ContinuousRotaryKnobAngleChanged { 0, 0.0f, 40, 20, std::nullopt } } },
         { "the switch turns", 12, { 1, 0, 1, 2 },
             Events { vov::RotarySwitchPositionChanged { 0, 2, { Pin::set, Pin::clear, Pin::set } } } },
         { "a member it does not follow", 16, { 1, 0, 2 }, {} },

@@ -66,7 +66,10 @@ const char* const deviceText = R"({
 class FamilyListener : public vov::DeviceListener
 {
 public:
-    void onAlternateMonitorSwitchingEnabledChanged(bool on) override { heard.push_back(fmt::format("switching {}", on)); }
+    void onAlternateMonitorSwitchingEnabledChanged(bool on) override
+    {
+        heard.push_back(fmt::format("switching {}", on));
+    }
     void onActiveMonitorGroupChanged(vov::MonitorGroup group) override
     {
         heard.push_back(fmt::format("active {}", static_cast<int>(group)));
@@ -163,11 +166,12 @@ TEST_F(FamilyBehaviours, ZeqMonitorGroupBehavioursReportOnlyTheirOwnDerivedChang
     const Case cases[] = {
         { "one alternate enabled for the other", "zeqMonitorGroupConfig", groups({ "altEnabled" }),
             groups({ "alt2Enabled" }), {} },
-        { "second alternate enabled", "zeqMonitorGroupConfig", groups({}), groups({ "alt2Enabled" }), { "switching true" } },
+        { "second alternate enabled", "zeqMonitorGroupConfig", groups({}), groups({ "alt2Enabled" }),
+            { "switching true" } },
         { "alternate disabled", "zeqMonitorGroupConfig", groups({ "altEnabled" }), groups({}), { "switching false" } },
         { "main enabled alone", "zeqMonitorGroupConfig", groups({}), groups({ "mainEnabled" }), {} },
-        { "both alternates active", "zeqMonitorGroupConfig", groups({ "altActive" }), groups({ "altActive", "alt2Active" }),
-            {} },
+        { "both alternates active", "zeqMonitorGroupConfig", groups({ "altActive" }),
+            groups({ "altActive", "alt2Active" }), {} },
         { "alternate joins the second", "zeqMonitorGroupConfig", groups({ "alt2Active" }),
             groups({ "altActive", "alt2Active" }), { "active 1" } },
         { "second alternate leaves", "zeqMonitorGroupConfig", groups({ "alt2Active" }), groups({}), { "active 0" } },
@@ -280,7 +284,8 @@ TEST_F(FamilyBehaviours, ThirdGenerationInputTypeWritesTheInstrumentControlAndAs
         ASSERT_TRUE(inputType.set(*context, vov::SourceId(129), c.type));
         EXPECT_EQ(bytes(10, 1), (std::vector<std::uint8_t> { c.stored }));
         EXPECT_EQ(memory->getReceivedNotifications(), (std::vector<std::uint32_t> { 21 }));
-        EXPECT_EQ(inputType.get(*context, vov::SourceId(129)), c.stored ? vov::InputType::instrument : vov::InputType::line);
+        EXPECT_EQ(
+            inputType.get(*context, vov::SourceId(129)), c.stored ? vov::InputType::instrument : vov::InputType::line);
         EXPECT_EQ(reports(), (Strings { fmt::format("input type 129 {}", c.stored) }));
     }
     EXPECT_TRUE(inputType.set(*context, vov::SourceId(384), vov::InputType::instrument)
@@ -301,7 +306,8 @@ TEST_F(FamilyBehaviours, BehavioursHearTheirMembersForAsLongAsTheyLive)
     auto switching = std::make_unique<vov::kdp::ZeqZenthMonitorGroupSwitching>(*context);
     auto phantom = std::make_unique<vov::kdp::tamberly3rdGen::GlobalPhantomPowerBehaviour>(*context);
     auto inputType = std::make_unique<vov::kdp::Tamberly4thGenInputType>(*context,
-        vov::PreampControlStrategy::immediate, vov::kdp::AvailableInputTypesBehaviour::fromFunction(
+        vov::PreampControlStrategy::immediate,
+        vov::kdp::AvailableInputTypesBehaviour::fromFunction(
             [](const vov::kdp::Context&, vov::SourceId) -> vov::Result<std::vector<vov::InputType>> { return {}; }));
     const auto deviceWrites = [this](std::size_t offset, std::vector<std::uint8_t> value)
     {
@@ -346,7 +352,8 @@ TEST_F(FamilyBehaviours, FourthGenerationInputTypeSpeaksTheWireFormOfItsStrategy
         SCOPED_TRACE(static_cast<int>(c.strategy));
         vov::kdp::Tamberly4thGenInputType inputType(*context, c.strategy,
             vov::kdp::AvailableInputTypesBehaviour::fromFunction(
-                [](const vov::kdp::Context&, vov::SourceId) -> vov::Result<std::vector<vov::InputType>> { return {}; }));
+                [](const vov::kdp::Context&, vov::SourceId) -> vov::Result<std::vector<vov::InputType>>
+                { return {}; }));
         memory->clearReceivedNotifications();
 
         ASSERT_TRUE(inputType.set(*context, vov::SourceId(129), vov::InputType::instrument));
@@ -414,7 +421,8 @@ protected:
             });
     }
 
-    const vov::StaticDigitalIoModeSpecs specs { { vov::DigitalIoMode::coaxialSpdif, vov::DigitalIoMode::opticalSpdif } };
+    const vov::StaticDigitalIoModeSpecs specs { { vov::DigitalIoMode::coaxialSpdif,
+        vov::DigitalIoMode::opticalSpdif } };
     Strings calls;
 };
 

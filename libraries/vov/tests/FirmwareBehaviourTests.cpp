@@ -98,9 +98,9 @@ protected:
 
     void setVersion(std::uint16_t major, std::uint16_t minor, std::uint16_t patch, std::uint16_t build)
     {
-        const std::uint8_t bytes[] = { std::uint8_t(major), std::uint8_t(major >> 8), std::uint8_t(minor),
-            std::uint8_t(minor >> 8), std::uint8_t(patch), std::uint8_t(patch >> 8), std::uint8_t(build),
-            std::uint8_t(build >> 8) };
+        const std::uint8_t bytes[]
+            = { std::uint8_t(major), std::uint8_t(major >> 8), std::uint8_t(minor), std::uint8_t(minor >> 8),
+                  std::uint8_t(patch), std::uint8_t(patch >> 8), std::uint8_t(build), std::uint8_t(build >> 8) };
         memory->writeFromDevice(0, bytes);
         deliverNotifications();
     }
@@ -132,7 +132,8 @@ protected:
     std::unique_ptr<kdp::Esp32FirmwareUpdater> makeUpdater()
     {
         return std::make_unique<kdp::Esp32FirmwareUpdater>(*appSpace, *device,
-            std::make_unique<vov::ChangeBroadcastListener>(updaterOwner.get()), std::make_unique<ManualTimeout>(timeout));
+            std::make_unique<vov::ChangeBroadcastListener>(updaterOwner.get()),
+            std::make_unique<ManualTimeout>(timeout));
     }
 
     struct Delegate : Pal::DeviceDelegate
@@ -283,8 +284,9 @@ TEST_F(Firmware, TheCoprocessorRecordAddsItsSegmentAndItsOwnVersion)
 
     const auto segments = firmware.segments.get(*context);
     ASSERT_TRUE(segments);
-    EXPECT_EQ(*segments, (std::vector<FirmwareSegment> { { "App_Upgrade" }, { "App_Settings" }, { "App_Env" },
-                             { "App_Gold" }, { "ESP32" } }));
+    EXPECT_EQ(*segments,
+        (std::vector<FirmwareSegment> {
+            { "App_Upgrade" }, { "App_Settings" }, { "App_Env" }, { "App_Gold" }, { "ESP32" } }));
     EXPECT_EQ(firmware.segmentVersion.get(*context, kdp::firmwareSegments::esp32),
         (vov::FirmwareSegmentVersion { { "ESP32" }, utils::Version { 5, 6, 7, 8 } }));
     EXPECT_EQ(firmware.segmentVersion.get(*context, FirmwareSegment { "App_Upgrade" }),
@@ -344,7 +346,8 @@ TEST_F(CoprocessorFirmware, AnUpdateGoesToTheUpdaterWhichReportsEachBlockAndTheS
 
     EXPECT_EQ(reports(heard, *owner), Strings {});
     EXPECT_EQ(reports(heardFromUpdater, *updaterOwner),
-        (Strings { "ESP32 progress 0", fmt::format("ESP32 progress {}", vov::makeProgress({ 1024 }, { 2500 }).percent()),
+        (Strings { "ESP32 progress 0",
+            fmt::format("ESP32 progress {}", vov::makeProgress({ 1024 }, { 2500 }).percent()),
             fmt::format("ESP32 progress {}", vov::makeProgress({ 2048 }, { 2500 }).percent()), "ESP32 progress 100",
             "ESP32 succeeded" }));
     const auto received = coprocessor->received();
@@ -426,7 +429,8 @@ TEST_F(Firmware, FactoryRestoreSetsRateAndClockThenErasesTheSettingsThenLeavesSt
             {
                 for (const auto& segment : state.nvm.segments)
                     if (segment.name == "App_Settings")
-                        return std::all_of(segment.bytes.begin(), segment.bytes.end(), [](auto b) { return b == 0xFF; });
+                        return std::all_of(
+                            segment.bytes.begin(), segment.bytes.end(), [](auto b) { return b == 0xFF; });
                 return false;
             });
     };

@@ -38,7 +38,8 @@ TEST_F(FourthGenModes, SavedModesAreWrittenThenSavedAndAFailedWriteSavesNothing)
         std::uint32_t save;
     };
     const Case cases[] = {
-        { "MSD off", [](auto& a) { return t4g::setMsdMode(a, false); }, t4g::getMsdMode, offsets::msd, false, saveAtOnce },
+        { "MSD off", [](auto& a) { return t4g::setMsdMode(a, false); }, t4g::getMsdMode, offsets::msd, false,
+            saveAtOnce },
         { "standalone on", [](auto& a) { return t4g::setStandaloneMode(a, true); }, t4g::getStandaloneMode,
             offsets::msd + 1, true, saveAtOnce },
         { "video call on", [](auto& a) { return t4g::setVideoCallModeEnabled(a, true); }, t4g::getVideoCallModeEnabled,

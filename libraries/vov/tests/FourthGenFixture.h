@@ -54,9 +54,8 @@ inline std::string describe(bool lowVoltageAsEnum, bool withVideoCall = true, bo
       "versionMinor": {"type": "uint16", "offset": 28, "size": 2},)"
                                                         : "";
     const std::string lowVoltageType = lowVoltageAsEnum ? "eLVSM" : "uint8";
-    const std::string videoCall = withVideoCall
-        ? R"("videoCallModeEnabled": {"type": "uint8", "offset": 14, "size": 1},)"
-        : "";
+    const std::string videoCall
+        = withVideoCall ? R"("videoCallModeEnabled": {"type": "uint8", "offset": 14, "size": 1},)" : "";
     return kdptest::descriptionText(R"({
     "product-name": "Duon 4th Gen",
     "sources": [
@@ -96,14 +95,17 @@ inline std::string describe(bool lowVoltageAsEnum, bool withVideoCall = true, bo
       "peakwardParams": {"type": "peakwardParameters", "offset": 11, "size": 1, "notify-client": 1},
       "enableMSD": {"type": "uint8", "offset": 12, "size": 1},
       "enableStandalone": {"type": "uint8", "offset": 13, "size": 1},
-      )" + videoCall + R"(
-      "inLowVoltageState": {"type": ")" + lowVoltageType + R"(", "offset": 15, "size": 1},
+      )" + videoCall
+            + R"(
+      "inLowVoltageState": {"type": ")"
+            + lowVoltageType + R"(", "offset": 15, "size": 1},
       "selectedInput": {"type": "int32", "offset": 16, "size": 4},
       "buttonPressCounters": {"type": "uint8", "offset": 20, "size": 2, "array-shape": [2], "notify-client": 1},
       "phantom": {"type": "uint8", "offset": 22, "size": 2, "array-shape": [2], "notify-client": 1},
       "inputVelvane": {"type": "uint8", "offset": 24, "size": 1, "array-shape": [1], "notify-client": 1},
       "previouslySelectedVelvaneMode": {"type": "uint8", "offset": 25, "size": 1, "array-shape": [1]},
-      )" + majorAndMinor + R"(
+      )" + majorAndMinor
+            + R"(
       "versionStageRelease": {"type": "uint16", "offset": 30, "size": 2},
       "versionBuildNr": {"type": "uint16", "offset": 32, "size": 2}
     }}})");

@@ -75,7 +75,8 @@ TEST_F(FourthGenInputs, GainIsClampedToTheRangeAndWrittenAsWholeDecibels)
         { "above the range", analogue2, dB(80.0f), 70 },
         { "below the default range", analogue2, utils::Level(0.5f), 0 },
         { "below the instrument range", analogue1, utils::Level(0.0f), 7 },
-        { "not a number is silence, then clamped", analogue2, utils::Level(std::numeric_limits<float>::quiet_NaN()), 0 },
+        { "not a number is silence, then clamped", analogue2, utils::Level(std::numeric_limits<float>::quiet_NaN()),
+            0 },
         { "not a number on an instrument", analogue1, utils::Level(std::numeric_limits<float>::quiet_NaN()), 7 },
     };
     for (const auto& c : cases)
@@ -204,7 +205,8 @@ TEST_F(FourthGenInputs, AvailableInputTypesAndTrsIndicesFollowTheProduct)
         int index;
         std::optional<SourceId> source;
     };
-    const Index indices[] = { { 2, std::nullopt }, { 3, analogue1 }, { 4, analogue2 }, { 5, analogue3 }, { 6, std::nullopt } };
+    const Index indices[]
+        = { { 2, std::nullopt }, { 3, analogue1 }, { 4, analogue2 }, { 5, analogue3 }, { 6, std::nullopt } };
     for (const auto& i : indices)
     {
         SCOPED_TRACE(i.index);

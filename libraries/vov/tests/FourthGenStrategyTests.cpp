@@ -152,7 +152,8 @@ TEST_F(FourthGenStrategy, AJackChangeReportsTheGainRangeOfItsInput)
     make(products::Tamberly_Gen4_Duon);
 
     // Element 4 is Analogue 2's jack, element 3 Analogue 1's; element 0 is no input's.
-    for (const auto& [offset, value] : { std::pair { 4, 1 }, std::pair { 3, 1 }, std::pair { 0, 1 }, std::pair { 4, 0 } })
+    for (const auto& [offset, value] :
+        { std::pair { 4, 1 }, std::pair { 3, 1 }, std::pair { 0, 1 }, std::pair { 4, 0 } })
     {
         memory->writeFromDevice(offsets::trsPresent + static_cast<std::size_t>(offset), appspacetest::raw({ value }));
         strategy->userDcpReceived(1);
@@ -207,7 +208,8 @@ TEST(PreampControlStrategy, TakesTheToggleFormFromFirmware1_2_2079OnSingleProces
         EXPECT_EQ(vov::getPreampControlStrategy(vov::FirmwareVersion { {}, c.version }, c.product), c.expected);
     }
 
-    const std::pair<std::uint16_t, int> minors[] = { { 0, 0 }, { 1920, 0 }, { 1921, 1 }, { 2005, 1 }, { 2006, 2 }, { 2452, 2 } };
+    const std::pair<std::uint16_t, int> minors[]
+        = { { 0, 0 }, { 1920, 0 }, { 1921, 1 }, { 2005, 1 }, { 2006, 2 }, { 2452, 2 } };
     for (const auto& [patch, minor] : minors)
         EXPECT_EQ(vov::minorFromPatchNumber(patch), minor) << patch;
 }

@@ -137,7 +137,10 @@ protected:
     }
 
     // Through the proxy, as on a connected device.
-    std::string handle(const std::any& request) { return describe(vov::kdp::CommandHandler(proxy, *appSpace).handle(request)); }
+    std::string handle(const std::any& request)
+    {
+        return describe(vov::kdp::CommandHandler(proxy, *appSpace).handle(request));
+    }
 
     const kdp::metadata::Metadata metadata { description };
     std::shared_ptr<deviceemulator::DeviceEmulator> emulator

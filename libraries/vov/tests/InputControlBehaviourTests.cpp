@@ -147,7 +147,8 @@ TEST_F(InputControls, LineBoostReadsEveryCodeWithTheThreeChoices)
     {
         SCOPED_TRACE(code);
         ASSERT_TRUE(appSpace->set<std::uint8_t>("lineBoost", code, { 1 }));
-        EXPECT_EQ(boost.get(*context, analogue2), (vov::ValueWithOptions<utils::Level> { decibels(6 * code), choices }));
+        EXPECT_EQ(
+            boost.get(*context, analogue2), (vov::ValueWithOptions<utils::Level> { decibels(6 * code), choices }));
     }
     EXPECT_EQ(decibels(6).toGain(), 1.9952623f);
     EXPECT_EQ(decibels(12).toGain(), 3.9810717f);
@@ -310,7 +311,8 @@ TEST_F(InputControls, ABankOfPhantomPowerIsSetWithTheOtherBankAsRead)
     ASSERT_TRUE(appSpace->set<std::uint8_t>("enablePhantomPower", 0b10, { 0 }));
     EXPECT_EQ(vov::kdp::getPhantomPowerForBank(*appSpace, 0), false);
     EXPECT_EQ(vov::kdp::getPhantomPowerForBank(*appSpace, 1), true);
-    EXPECT_EQ(message(vov::kdp::getPhantomPowerForBank(*appSpace, 2).error()), "failed to get phantom power for bank 2");
+    EXPECT_EQ(
+        message(vov::kdp::getPhantomPowerForBank(*appSpace, 2).error()), "failed to get phantom power for bank 2");
 }
 
 // Velvane is stored as 0 off, 1 presence, 2 presence and drive.
@@ -397,7 +399,8 @@ TEST_P(Velvane, AModeTheDeviceRefusesIsNotRemembered)
 {
     store("previouslySelectedVelvaneMode", { 0, 1 });
     start();
-    emulator->injectFault(deviceemulator::Fault::status(7).on(Pal::dcp::category::vendor, deviceemulator::appSpaceWrite));
+    emulator->injectFault(
+        deviceemulator::Fault::status(7).on(Pal::dcp::category::vendor, deviceemulator::appSpaceWrite));
     EXPECT_FALSE(vov::kdp::setVelvaneModeForChannel(*appSpace, field, VelvaneMode::presenceAndDrive));
     EXPECT_EQ(bytesOf("previouslySelectedVelvaneMode")[1], 1);
     EXPECT_EQ(sent(), (Strings { GetParam() ? "velvanePlus+1: 1" : "inputVelvane+1: 2" }));

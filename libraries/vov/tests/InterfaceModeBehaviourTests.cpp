@@ -60,8 +60,8 @@ protected:
                         text += fmt::format(" {}<-{}", e.destinationId.value(), e.sourceId.value());
                     return record(text);
                 }),
-            OutputLevelBehaviour::fromFunctions(
-                [](const Context&, vov::DestinationId) -> vov::Result<utils::Level> { return utils::Level(1.0f); },
+            OutputLevelBehaviour::fromFunctions([](const Context&, vov::DestinationId) -> vov::Result<utils::Level>
+                { return utils::Level(1.0f); },
                 [this](Context&, vov::DestinationId destination, const utils::Level& level) -> vov::Result<void>
                 { return record(fmt::format("level {} {}", destination.value(), level.toGain())); }));
     }
@@ -76,10 +76,7 @@ protected:
         return {};
     }
 
-    static std::string join(const Strings& texts)
-    {
-        return fmt::format("{}", fmt::join(texts, ", "));
-    }
+    static std::string join(const Strings& texts) { return fmt::format("{}", fmt::join(texts, ", ")); }
 
     void setStoredMode(InterfaceModeType mode)
     {
@@ -92,7 +89,8 @@ protected:
         vov::kdp::Setter<InterfaceModeType>>>
         behaviour;
     std::optional<std::vector<Option>> digitalIoOptions
-        = std::vector<Option> { Option { vov::DigitalIoMode::coaxialSpdif }, Option { vov::DigitalIoMode::dualAdat, vov::Available(false) } };
+        = std::vector<Option> { Option { vov::DigitalIoMode::coaxialSpdif },
+              Option { vov::DigitalIoMode::dualAdat, vov::Available(false) } };
     std::optional<vov::Routings> currentRoutings;
     std::string failing = "(none)";
     Strings calls;
@@ -125,8 +123,7 @@ TEST_F(InterfaceMode, SwitchingToAdatExpansionRebuildsTheDeviceForIt)
         { "stale user routings cleared, dual ADAT offered",
             vov::Routings { names("USB 1", "Line 1"), names("USB 2", "S/PDIF Out 1"), names("USB 3", "USB 5") }, true,
             steps({ "clear USB 2 -> S/PDIF Out 1", "set " + expansionRoutings, "digital I/O 2" }) },
-        { "unreadable routing, no dual ADAT", std::nullopt, false,
-            steps({ "clear ", "set " + expansionRoutings }) },
+        { "unreadable routing, no dual ADAT", std::nullopt, false, steps({ "clear ", "set " + expansionRoutings }) },
     };
     for (const auto& c : cases)
     {
@@ -136,9 +133,10 @@ TEST_F(InterfaceMode, SwitchingToAdatExpansionRebuildsTheDeviceForIt)
         start();
         setStoredMode(InterfaceModeType::main);
         currentRoutings = c.current;
-        digitalIoOptions = c.offersDualAdat
-            ? std::vector<Option> { Option { vov::DigitalIoMode::coaxialSpdif }, Option { vov::DigitalIoMode::dualAdat, vov::Available(false) } }
-            : std::vector<Option> { Option { vov::DigitalIoMode::coaxialSpdif }, Option { vov::DigitalIoMode::opticalSpdif } };
+        digitalIoOptions = c.offersDualAdat ? std::vector<Option> { Option { vov::DigitalIoMode::coaxialSpdif },
+            Option { vov::DigitalIoMode::dualAdat, vov::Available(false) } }
+                                            : std::vector<Option> { Option { vov::DigitalIoMode::coaxialSpdif },
+                                                  Option { vov::DigitalIoMode::opticalSpdif } };
         build();
 
         ASSERT_TRUE(behaviour->set(*context, InterfaceModeType::adatExpansion));
@@ -171,12 +169,13 @@ TEST_F(InterfaceMode, SwitchingToMainPutsTheMixerOnTheMonitorsAndCoaxialSpdif)
         vov::kdp::metadata::getInputChannels(metadata), vov::kdp::metadata::getOutputChannels(metadata))));
     EXPECT_EQ(calls, (Strings { "group 0: 150<-768 151<-769", "set " + mainRoutings, "digital I/O 0" }));
     EXPECT_EQ(memory->getReceivedNotifications(), (std::vector<std::uint32_t> { saveAtOnce }));
-    EXPECT_EQ(events(), (Strings { "interface mode 0",
-                            "outputs available: Line 1 Line 2 Headphones 1 Headphone Out 2 headphone Out 3 Talkback "
-                            "Monitor 1 Monitor 2 ADAT Out 1 ADAT Out 2 ADAT Out 3 ADAT Out 4 ADAT Out 5 ADAT Out 6 "
-                            "ADAT Out 7 ADAT Out 8 S/PDIF Out 1 S/PDIF Out 2 USB 1 USB 2 USB 3 USB 4 USB 5 USB 6 USB 7 "
-                            "USB 8 USB 9 USB 10 USB 11 USB 12 USB 13 USB 14 USB 15 USB 16 USB 17 USB 18 USB 19 USB 20 "
-                            "USB 21 USB 22 USB 23 USB 24 USB 25 USB 26 Mixer Input 1 Mixer Input 2" }));
+    EXPECT_EQ(events(),
+        (Strings { "interface mode 0",
+            "outputs available: Line 1 Line 2 Headphones 1 Headphone Out 2 headphone Out 3 Talkback "
+            "Monitor 1 Monitor 2 ADAT Out 1 ADAT Out 2 ADAT Out 3 ADAT Out 4 ADAT Out 5 ADAT Out 6 "
+            "ADAT Out 7 ADAT Out 8 S/PDIF Out 1 S/PDIF Out 2 USB 1 USB 2 USB 3 USB 4 USB 5 USB 6 USB 7 "
+            "USB 8 USB 9 USB 10 USB 11 USB 12 USB 13 USB 14 USB 15 USB 16 USB 17 USB 18 USB 19 USB 20 "
+            "USB 21 USB 22 USB 23 USB 24 USB 25 USB 26 Mixer Input 1 Mixer Input 2" }));
 }
 
 TEST_F(InterfaceMode, AFailedStepDoesNotStopTheSwitchButIsTheAnswer)
@@ -196,7 +195,8 @@ TEST_F(InterfaceMode, AFailedStepDoesNotStopTheSwitchButIsTheAnswer)
     EXPECT_EQ(memory->getReceivedNotifications(), (std::vector<std::uint32_t> { saveAtOnce }));
     const auto messages = log.messages();
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
-        [](const std::string& m) { return m.find("emptying the alternate monitor group failed: refused") != std::string::npos; }))
+        [](const std::string& m)
+        { return m.find("emptying the alternate monitor group failed: refused") != std::string::npos; }))
         << fmt::format("{}", fmt::join(messages, "\n"));
 }
 

@@ -70,9 +70,10 @@ using enum ChannelType;
 TEST(SequentialRoutings, TheDestinationsDriveTheLengthAndAMissingIdentifierKeepsItsPlace)
 {
     const auto threeSources = sources({ { "s0", host }, { "s1", host }, { "s2", host } });
-    const auto fiveDestinations
-        = destinations({ { "d0", analogue }, { "d1", analogue }, { "d2", analogue }, { "d3", analogue }, { "d4", analogue } });
-    const auto gap = destinations({ { "d0", analogue }, { "d1", analogue }, { "d2", analogue } }, { true, unrouted, true });
+    const auto fiveDestinations = destinations(
+        { { "d0", analogue }, { "d1", analogue }, { "d2", analogue }, { "d3", analogue }, { "d4", analogue } });
+    const auto gap
+        = destinations({ { "d0", analogue }, { "d1", analogue }, { "d2", analogue } }, { true, unrouted, true });
     const auto sourceGap = sources({ { "s0", host }, { "s1", host } }, { unrouted, true });
 
     struct Case
@@ -106,9 +107,9 @@ TEST(SequentialRoutings, TheDestinationsDriveTheLengthAndAMissingIdentifierKeeps
 
 TEST(InterfaceRoutings, MainLayoutPutsTheMixerOnHeadphonesPlaybackOnOutputsAndUsbOnLoopback)
 {
-    const auto outputs = destinations({ { "Monitor 1", analogue }, { "Headphone 1L", analogue },
-        { "ADAT 1", adat }, { "S/PDIF 1", spdif }, { "Headphones 1", headphones }, { "Monitor 2", analogue },
-        { "Loopback 2", host }, { "Loopback 1", host }, { "Mixer Input 1", mixer }, { "Headphone 2L", headphones } });
+    const auto outputs = destinations({ { "Monitor 1", analogue }, { "Headphone 1L", analogue }, { "ADAT 1", adat },
+        { "S/PDIF 1", spdif }, { "Headphones 1", headphones }, { "Monitor 2", analogue }, { "Loopback 2", host },
+        { "Loopback 1", host }, { "Mixer Input 1", mixer }, { "Headphone 2L", headphones } });
 
     struct Case
     {
@@ -124,13 +125,12 @@ TEST(InterfaceRoutings, MainLayoutPutsTheMixerOnHeadphonesPlaybackOnOutputsAndUs
                 // Analogue outputs first, then S/PDIF, then ADAT; the playback sources repeat.
                 "USB 1 -> Monitor 1", "USB 2 -> Monitor 2", "USB 3 -> S/PDIF 1", "USB 1 -> ADAT 1",
                 "USB 1 -> Loopback 1", "USB 2 -> Loopback 2" } },
-        { "only Mixer 1 takes every headphone output",
-            sources({ { "Mixer 1", mixer }, { "USB 1", host } }),
+        { "only Mixer 1 takes every headphone output", sources({ { "Mixer 1", mixer }, { "USB 1", host } }),
             { "Mixer 1 -> Headphone 1L", "Mixer 1 -> Headphones 1", "Mixer 1 -> Headphone 2L", "USB 1 -> Monitor 1",
                 "USB 1 -> Monitor 2", "USB 1 -> S/PDIF 1", "USB 1 -> ADAT 1", "USB 1 -> Loopback 1" } },
         { "no mixer sources, no headphone routings", sources({ { "USB 1", host }, { "USB 2", host } }),
-            { "USB 1 -> Monitor 1", "USB 2 -> Monitor 2", "USB 1 -> S/PDIF 1", "USB 2 -> ADAT 1",
-                "USB 1 -> Loopback 1", "USB 2 -> Loopback 2" } },
+            { "USB 1 -> Monitor 1", "USB 2 -> Monitor 2", "USB 1 -> S/PDIF 1", "USB 2 -> ADAT 1", "USB 1 -> Loopback 1",
+                "USB 2 -> Loopback 2" } },
     };
     for (const auto& c : cases)
     {
@@ -169,9 +169,9 @@ TEST(InterfaceRoutings, UserOutputsAreFoundByTheFirstOutputWithTheRoutingsDestin
 
 TEST(ChannelFinders, NamePairsTypesAndHeadphoneOutputs)
 {
-    const auto outputs = destinations({ { "Monitor 1", analogue }, { "Headphone 1L", analogue },
-        { "headphones", analogue }, { "ADAT 1", adat }, { "Phones", headphones }, { "S/PDIF 1", spdif },
-        { "Monitor 2", analogue } });
+    const auto outputs
+        = destinations({ { "Monitor 1", analogue }, { "Headphone 1L", analogue }, { "headphones", analogue },
+            { "ADAT 1", adat }, { "Phones", headphones }, { "S/PDIF 1", spdif }, { "Monitor 2", analogue } });
     const auto names = [](const Destinations& list)
     {
         Strings texts;

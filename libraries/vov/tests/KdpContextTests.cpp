@@ -124,8 +124,9 @@ TEST_F(Context, ClockSourceSubscribersAreCalledInTheOrderTheyCame)
     EXPECT_TRUE(heard.empty());
 
     for (const auto* name : { "first", "second" })
-        kept.push_back(view().subscribeToClockSource([this, name](vov::kdp::Context& owner, const Record::ClockSourceChanged&)
-            { heard.push_back(fmt::format("{} {}", name, &owner == context.get())); }));
+        kept.push_back(
+            view().subscribeToClockSource([this, name](vov::kdp::Context& owner, const Record::ClockSourceChanged&)
+                { heard.push_back(fmt::format("{} {}", name, &owner == context.get())); }));
     context->onClockSourceChanged();
     EXPECT_EQ(heard, (Heard { "first true", "second true" }));
 }
@@ -311,8 +312,8 @@ TEST_F(Context, AReplacedBehaviourHearsNoLaterChange)
 {
     using Member = vov::kdp::SimpleDevicePropertyBehaviour<std::uint8_t>;
     using Control = vov::kdp::SimpleChannelPropertyBehaviour<vov::SourceId, std::uint8_t>;
-    const auto report = [this](std::string name)
-    { return [this, name](vov::DeviceListener*, auto...) { heard.push_back(name); }; };
+    const auto report
+        = [this](std::string name) { return [this, name](vov::DeviceListener*, auto...) { heard.push_back(name); }; };
 
     auto member = Member::make(*context, "other", report("member"), vov::SaveToFlash::no);
     auto control = Control::make(*context, "pad", report("control"), vov::SaveToFlash::no);
@@ -322,7 +323,8 @@ TEST_F(Context, AReplacedBehaviourHearsNoLaterChange)
 
     member = Member::make(*context, "other", report("replacing member"), vov::SaveToFlash::no);
     control = Control::Holder::fromFunctions([](const vov::kdp::Context&, vov::SourceId) -> vov::Result<std::uint8_t>
-        { return 0; }, [](vov::kdp::Context&, vov::SourceId, std::uint8_t) -> vov::Result<void> { return {}; });
+        { return 0; },
+        [](vov::kdp::Context&, vov::SourceId, std::uint8_t) -> vov::Result<void> { return {}; });
     heard.clear();
     ASSERT_TRUE(appSpace->set<std::uint8_t>("other", 2));
     ASSERT_TRUE(appSpace->set<std::uint8_t>("pad", 2, { 0 }));

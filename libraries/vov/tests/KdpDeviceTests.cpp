@@ -271,7 +271,8 @@ TEST_F(KdpDeviceTest, MeteringRunsOneTickAtTheRateHoweverOftenItIsStarted)
     // The two replaced ticks run once each; the 28 readings after them take 28 periods of
     // 33.3 ms from one tick, and half of that from two.
     EXPECT_GE(elapsed, std::chrono::milliseconds(900));
-    EXPECT_EQ(listener.meterThread.load(), kdp.getTaskSequencer().push([] { return std::this_thread::get_id(); }).get());
+    EXPECT_EQ(
+        listener.meterThread.load(), kdp.getTaskSequencer().push([] { return std::this_thread::get_id(); }).get());
 }
 
 TEST_F(KdpDeviceTest, NoReadingsAfterStopOrUnmount)

@@ -139,7 +139,10 @@ public:
     {
         heard.push_back(fmt::format("mix level {} {:.1f}", mix.value(), level.toDecibels()));
     }
-    void onMixMuteChanged(vov::MixId mix, bool on) override { heard.push_back(fmt::format("mix mute {} {}", mix.value(), on)); }
+    void onMixMuteChanged(vov::MixId mix, bool on) override
+    {
+        heard.push_back(fmt::format("mix mute {} {}", mix.value(), on));
+    }
     void onMixerSplitToMonoChanged(vov::SourceId s, bool on) override
     {
         heard.push_back(fmt::format("split {} {}", s.value(), on));
@@ -187,8 +190,8 @@ protected:
     // The routings that the behaviours see, read afresh on every call.
     vov::kdp::RoutingBehaviour routingBehaviour()
     {
-        return vov::kdp::RoutingBehaviour::fromFunctions(
-            [this](const vov::kdp::Context&) -> vov::Result<vov::Routings> { return routings; },
+        return vov::kdp::RoutingBehaviour::fromFunctions([this](const vov::kdp::Context&) -> vov::Result<vov::Routings>
+            { return routings; },
             [](vov::kdp::Context&, const vov::Routings&) -> vov::Result<void> { return {}; });
     }
 
@@ -267,19 +270,21 @@ protected:
     std::shared_ptr<testdevice::TestDevice> reporter = std::make_shared<testdevice::TestDevice>();
     std::unique_ptr<vov::kdp::KdpContext> context;
     // Analogue 1 to 3 feed mixer inputs 0 to 2; Analogue 4 is not routed into the mixer.
-    vov::Routings routings { routing(pins::analogue1, pins::mixerInput1), routing(pins::analogue2, pins::mixerInput1 + 1),
-        routing(pins::analogue3, pins::mixerInput1 + 2), routing(pins::analogue4, 128) };
+    vov::Routings routings { routing(pins::analogue1, pins::mixerInput1),
+        routing(pins::analogue2, pins::mixerInput1 + 1), routing(pins::analogue3, pins::mixerInput1 + 2),
+        routing(pins::analogue4, 128) };
     std::unique_ptr<vov::kdp::MixerSplitToMonoBehaviour> splitToMono;
     std::unique_ptr<vov::kdp::MixerBehaviours> behaviours;
 };
 
 TEST_F(MixerBehaviours, ALevelOfEitherSideOfALinkedPairSetsBothAndHardPansThem)
 {
-    ASSERT_EQ(messageOf(behaviours->mixerLevel.set(*context, mixA, source(pins::analogue2), utils::Level(minus6dB))), "success");
+    ASSERT_EQ(messageOf(behaviours->mixerLevel.set(*context, mixA, source(pins::analogue2), utils::Level(minus6dB))),
+        "success");
 
     // Left output first, all inputs from input 0: the pair hard left and right, the rest centred.
-    expectCoefficients(writtenCoefficients(),
-        { { minus6dB, 0.0f }, { 0.0f, minus6dB }, { centre, centre }, { centre, centre } });
+    expectCoefficients(
+        writtenCoefficients(), { { minus6dB, 0.0f }, { 0.0f, minus6dB }, { centre, centre }, { centre, centre } });
     EXPECT_EQ(heard(), (Strings { "level 128 -6.0", "level 129 -6.0" }));
     EXPECT_EQ(memory->getReceivedNotifications().back(), deferredSave);
     for (const int pin : { pins::analogue1, pins::analogue2 })
@@ -290,7 +295,9 @@ TEST_F(MixerBehaviours, ALevelOfEitherSideOfALinkedPairSetsBothAndHardPansThem)
     }
 
     // The pair's pan is a balance: to the right lowers the left side by sin(pi/8).
-    ASSERT_EQ(messageOf(behaviours->mixerPan.set(*context, mixA, source(pins::analogue1), *vov::PanPosition::construct(0.5f))), "success");
+    ASSERT_EQ(messageOf(behaviours->mixerPan.set(
+                  *context, mixA, source(pins::analogue1), *vov::PanPosition::construct(0.5f))),
+        "success");
     expectCoefficients(writtenCoefficients(),
         { { minus6dB * 0.38268343f, 0.0f }, { 0.0f, minus6dB }, { centre, centre }, { centre, centre } });
     EXPECT_EQ(heard(), (Strings { "pan 128 0.5", "pan 129 0.5" }));
@@ -298,7 +305,8 @@ TEST_F(MixerBehaviours, ALevelOfEitherSideOfALinkedPairSetsBothAndHardPansThem)
 
 TEST_F(MixerBehaviours, AfterSplittingThePairToMonoOnlyTheAddressedInputChanges)
 {
-    ASSERT_EQ(messageOf(behaviours->mixerLevel.set(*context, mixA, source(pins::analogue1), utils::Level(minus6dB))), "success");
+    ASSERT_EQ(messageOf(behaviours->mixerLevel.set(*context, mixA, source(pins::analogue1), utils::Level(minus6dB))),
+        "success");
     coefficientWrites();
     heard();
 
@@ -307,7 +315,8 @@ TEST_F(MixerBehaviours, AfterSplittingThePairToMonoOnlyTheAddressedInputChanges)
     EXPECT_TRUE(coefficientWrites().empty());
     EXPECT_EQ(splitToMono->get(*context, source(pins::analogue1)), true);
 
-    ASSERT_EQ(messageOf(behaviours->mixerLevel.set(*context, mixA, source(pins::analogue2), utils::Level(minus12dB))), "success");
+    ASSERT_EQ(messageOf(behaviours->mixerLevel.set(*context, mixA, source(pins::analogue2), utils::Level(minus12dB))),
+        "success");
     expectCoefficients(writtenCoefficients(),
         { { minus6dB * centre, minus6dB * centre }, { minus12dB * centre, minus12dB * centre }, { centre, centre },
             { centre, centre } });
@@ -316,7 +325,8 @@ TEST_F(MixerBehaviours, AfterSplittingThePairToMonoOnlyTheAddressedInputChanges)
 
 TEST_F(MixerBehaviours, AMixMuteSilencesEveryInputAndUnmutingRestoresTheRow)
 {
-    ASSERT_EQ(messageOf(behaviours->mixerLevel.set(*context, mixA, source(pins::analogue3), utils::Level(minus6dB))), "success");
+    ASSERT_EQ(messageOf(behaviours->mixerLevel.set(*context, mixA, source(pins::analogue3), utils::Level(minus6dB))),
+        "success");
     const auto before = writtenCoefficients();
     const auto row = storedRow();
     heard();
@@ -336,7 +346,8 @@ TEST_F(MixerBehaviours, AMixMuteSilencesEveryInputAndUnmutingRestoresTheRow)
     expectCoefficients(writtenCoefficients(),
         { { minus6dB, 0.0f }, { 0.0f, minus6dB }, { minus6dB * minus6dB * centre, minus6dB * minus6dB * centre },
             { minus6dB * centre, minus6dB * centre } });
-    EXPECT_EQ(heard(), (Strings { "mix mute 768 false", "mix mute 768 false", "mix level 768 -6.0", "mix level 768 -6.0" }));
+    EXPECT_EQ(
+        heard(), (Strings { "mix mute 768 false", "mix mute 768 false", "mix level 768 -6.0", "mix level 768 -6.0" }));
     EXPECT_FLOAT_EQ(behaviours->mixLevel.get(*context, mixA)->toGain(), minus6dB);
 }
 
@@ -377,7 +388,8 @@ TEST_F(MixerBehaviours, LevelsAreStoredAsWholeDecibelsAndGainsThatAreNoNumberAsS
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(messageOf(behaviours->mixerLevel.set(*context, mixA, source(pins::analogue3), utils::Level(c.gain))), "success");
+        ASSERT_EQ(messageOf(behaviours->mixerLevel.set(*context, mixA, source(pins::analogue3), utils::Level(c.gain))),
+            "success");
         const auto level = behaviours->mixerLevel.get(*context, mixA, source(pins::analogue3));
         ASSERT_TRUE(level);
         EXPECT_FLOAT_EQ(level->toGain(), c.readBack);
@@ -390,14 +402,17 @@ TEST_F(MixerBehaviours, ABulkWriteStoresTheGivenStatesAndSkipsSourcesOutsideTheM
 {
     const vov::MixerChannelParameters settings { true, false, false, utils::Level(minus6dB),
         *vov::PanPosition::construct(-0.5f) };
-    ASSERT_EQ(messageOf(behaviours->mixerParameters.set(*context, mixA,
-        vov::MixerParameters { { source(pins::analogue2), settings }, { source(pins::analogue4), settings } })), "success");
+    ASSERT_EQ(
+        messageOf(behaviours->mixerParameters.set(*context, mixA,
+            vov::MixerParameters { { source(pins::analogue2), settings }, { source(pins::analogue4), settings } })),
+        "success");
 
     // Muted but, as the caller said, not effectively muted: the pair still sounds.
-    expectCoefficients(writtenCoefficients(), { { minus6dB, 0.0f }, { 0.0f, minus6dB * 0.38268343f }, { centre, centre },
-                                                  { centre, centre } });
-    EXPECT_EQ(heard(), (Strings { "level 128 -6.0", "level 129 -6.0", "pan 128 -0.5", "pan 129 -0.5", "mute 128 true",
-                           "mute 129 true" }));
+    expectCoefficients(writtenCoefficients(),
+        { { minus6dB, 0.0f }, { 0.0f, minus6dB * 0.38268343f }, { centre, centre }, { centre, centre } });
+    EXPECT_EQ(heard(),
+        (Strings {
+            "level 128 -6.0", "level 129 -6.0", "pan 128 -0.5", "pan 129 -0.5", "mute 128 true", "mute 129 true" }));
 }
 
 TEST_F(MixerBehaviours, FailuresNameWhatIsMissingAndWriteNothing)
@@ -417,12 +432,16 @@ TEST_F(MixerBehaviours, FailuresNameWhatIsMissingAndWriteNothing)
             [&] { return messageOf(behaviours->mixerMute.get(*context, unknownMix, source(pins::analogue1))); },
             "No mix index" },
         { "set of a source outside the mixer",
-            [&] { return messageOf(behaviours->mixerLevel.set(*context, mixA, source(pins::analogue4), utils::Level(1.0f))); },
+            [&] {
+                return messageOf(
+                    behaviours->mixerLevel.set(*context, mixA, source(pins::analogue4), utils::Level(1.0f)));
+            },
             "No mixer input indices" },
         { "set in an unknown mix",
             [&] { return messageOf(behaviours->mixerSolo.set(*context, unknownMix, source(pins::analogue1), true)); },
             "Mix index could not be found" },
-        { "mix level of an unknown mix", [&] { return messageOf(behaviours->mixLevel.set(*context, unknownMix, utils::Level(1.0f))); },
+        { "mix level of an unknown mix",
+            [&] { return messageOf(behaviours->mixLevel.set(*context, unknownMix, utils::Level(1.0f))); },
             "No mix indices" },
         { "split on a source without the switch",
             [&] { return messageOf(splitToMono->set(*context, source(pins::analogue2), true)); },
@@ -444,8 +463,9 @@ TEST_F(MixerBehaviours, FailuresNameWhatIsMissingAndWriteNothing)
         { "a mix outside the list",
             [&]
             {
-                return messageOf(vov::setDeviceMixerParams(*appSpace, *device, unknownMix, std::vector<ChannelParams>(4), {},
-                    vov::MixerInputIndices {}, view().getMixIndexMap(), view().getMixes(), {}));
+                return messageOf(
+                    vov::setDeviceMixerParams(*appSpace, *device, unknownMix, std::vector<ChannelParams>(4), {},
+                        vov::MixerInputIndices {}, view().getMixIndexMap(), view().getMixes(), {}));
             },
             "No mix index" },
     };
@@ -473,9 +493,11 @@ TEST_F(MixerBehaviours, AFailedCoefficientWriteIsReportedAndNeitherStoredNorSave
     };
     const Case cases[] = {
         { "input level, left output", 0,
-            [&] { return behaviours->mixerLevel.set(*context, mixA, source(pins::analogue3), utils::Level(minus6dB)); } },
+            [&]
+            { return behaviours->mixerLevel.set(*context, mixA, source(pins::analogue3), utils::Level(minus6dB)); } },
         { "input level, right output", 1,
-            [&] { return behaviours->mixerLevel.set(*context, mixA, source(pins::analogue3), utils::Level(minus6dB)); } },
+            [&]
+            { return behaviours->mixerLevel.set(*context, mixA, source(pins::analogue3), utils::Level(minus6dB)); } },
         { "input mute", 0, [&] { return behaviours->mixerMute.set(*context, mixA, source(pins::analogue3), true); } },
         { "mix level", 0, [&] { return behaviours->mixLevel.set(*context, mixA, utils::Level(minus6dB)); } },
         { "mix mute", 1, [&] { return behaviours->mixMute.set(*context, mixA, true); } },
@@ -497,8 +519,7 @@ TEST_F(MixerBehaviours, AFailedCoefficientWriteIsReportedAndNeitherStoredNorSave
 
 TEST_F(MixerBehaviours, ChangeReportsAreMatchedToMixesAndInputsOrIgnored)
 {
-    const auto element = [](int levelDb)
-    {
+    const auto element = [](int levelDb) {
         return kdp::appspace::Value(kdp::appspace::ObjectValue { { "levelDb", std::int8_t(levelDb) } });
     };
     const auto rowOf = [&](std::vector<int> levels)

@@ -42,8 +42,8 @@ protected:
     {
         start();
         routing.emplace(vov::kdp::makeDynamicAndStaticRoutingBehaviours(
-            vov::kdp::SampleRateBehaviour::fromFunctions(
-                [](const vov::kdp::Context&) -> vov::Result<utils::Hertz> { return utils::Hertz(48000); },
+            vov::kdp::SampleRateBehaviour::fromFunctions([](const vov::kdp::Context&) -> vov::Result<utils::Hertz>
+                { return utils::Hertz(48000); },
                 [](vov::kdp::Context&, utils::Hertz) -> vov::Result<void> { return {}; }),
             vov::kdp::RouterToRoutingsAdapter(*proxy, vov::kdp::metadata::getInputChannels(metadata),
                 vov::kdp::metadata::getOutputChannels(metadata), vov::kdp::metadata::getStaticRoutings(metadata),
@@ -54,7 +54,8 @@ protected:
     // Sources and trims (in dB) by output position; positions not given play silence at 0 dB.
     void store(const char* member, std::uint16_t map, const std::vector<std::pair<int, std::pair<int, int>>>& outputs)
     {
-        OutputGroupEntry record { map, std::vector<int>(16, silence), std::vector<utils::Level>(16, utils::Level(1.0f)) };
+        OutputGroupEntry record { map, std::vector<int>(16, silence),
+            std::vector<utils::Level>(16, utils::Level(1.0f)) };
         for (const auto& [at, sourceAndTrim] : outputs)
         {
             record.sources[at] = sourceAndTrim.first;
@@ -74,7 +75,8 @@ protected:
         const auto destinations = vov::kdp::metadata::getOutputChannels(metadata);
         const auto nameOf = [](const auto& channels, const auto& id)
         {
-            const auto found = std::find_if(channels.begin(), channels.end(), [&](const auto& c) { return c.getId() == id; });
+            const auto found
+                = std::find_if(channels.begin(), channels.end(), [&](const auto& c) { return c.getId() == id; });
             return found == channels.end() ? std::string("?") : found->getName();
         };
         Strings texts;
@@ -104,7 +106,8 @@ TEST_F(MonitorGroups, GroupEntriesReadTheOutputsOfTheMapWithTheirSourcesAndTrims
         Strings expected;
     };
     const Case cases[] = {
-        { MonitorGroup::main, { "Line 1 <- Analogue 1 -3dB", "Line 2 <- ADAT 1 0dB", "Headphone Out 2 <- silence -6dB" } },
+        { MonitorGroup::main,
+            { "Line 1 <- Analogue 1 -3dB", "Line 2 <- ADAT 1 0dB", "Headphone Out 2 <- silence -6dB" } },
         { MonitorGroup::alternate, {} },
         { MonitorGroup::alternate2, { "Monitor group does not exist" } },
     };
@@ -181,7 +184,8 @@ TEST_F(MonitorGroups, WritingAGroupTheDeviceLacksFailsAndWritesNothing)
 
 TEST_F(MonitorGroups, TheActiveGroupIsTheAltSwitch)
 {
-    vov::kdp::ActiveMonitorGroupBehaviour active(std::in_place_type<vov::kdp::StandardActiveMonitorGroupBehaviour>, *context);
+    vov::kdp::ActiveMonitorGroupBehaviour active(
+        std::in_place_type<vov::kdp::StandardActiveMonitorGroupBehaviour>, *context);
     EXPECT_EQ(active.get(*context).value(), MonitorGroup::main);
 
     ASSERT_TRUE(active.set(*context, MonitorGroup::alternate));

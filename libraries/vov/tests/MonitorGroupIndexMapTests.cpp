@@ -91,8 +91,8 @@ TEST(MonitorGroupIndexMap, SourceIndicesRunByTypeFromTheDescribedOffsets)
 
 TEST(MonitorGroupIndexMap, SilenceWinsInsideATypesRange)
 {
-    const MonitorGroupIndexMap map(describe(
-        R"({"maximum_array_sizes": {"enumerators": {"kMIX_ANALOGUE_OFFSET": 0, "kMIX_MUTE_OFFSET": 2}}})"));
+    const MonitorGroupIndexMap map(
+        describe(R"({"maximum_array_sizes": {"enumerators": {"kMIX_ANALOGUE_OFFSET": 0, "kMIX_MUTE_OFFSET": 2}}})"));
     EXPECT_EQ(text(map.get(2)), "silence");
     EXPECT_EQ(text(map.get(3)), "source 4");
 }
@@ -164,7 +164,8 @@ TEST(OutputGroupDestinations, TheMaskSelectsDestinationsByListPosition)
     EXPECT_EQ(group.getOutputGroupMap(), 0x000D);
 
     // Stops at the unknown destination, keeping what it set before.
-    const auto set = group.setDestinationIds({ vov::DestinationId(11), vov::DestinationId(99), vov::DestinationId(12) });
+    const auto set
+        = group.setDestinationIds({ vov::DestinationId(11), vov::DestinationId(99), vov::DestinationId(12) });
     EXPECT_EQ(set.error().what(), "Destination not found with the given ID");
     EXPECT_EQ(group.getOutputGroupMap(), 0x000F);
 

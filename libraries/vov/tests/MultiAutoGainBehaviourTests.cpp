@@ -26,9 +26,10 @@ std::string description()
 {
     std::string sources;
     for (int i = 0; i < 10; ++i)
-        sources += fmt::format(R"({}{{"name": "Input {}", "type": "analogue", "router-pin": {}}})", i == 0 ? "" : ",",
-            i + 1, 128 + i);
-    return kdptest::descriptionText(fmt::format(R"({{"product-name": "Auto Gain Interface", "sources": [{}]}})", sources),
+        sources += fmt::format(
+            R"({}{{"name": "Input {}", "type": "analogue", "router-pin": {}}})", i == 0 ? "" : ",", i + 1, 128 + i);
+    return kdptest::descriptionText(
+        fmt::format(R"({{"product-name": "Auto Gain Interface", "sources": [{}]}})", sources),
         R"("enums": {"eMAGSM_StateId": {"type": "uint8", "enumerators": {
       "MAGSM_StateId_IDLE": 0, "MAGSM_StateId_ROOT": 1, "MAGSM_StateId_ERROR": 2, "MAGSM_StateId_SHUTDOWN": 3,
       "MAGSM_StateId_READY_MODE": 4, "MAGSM_StateId_ENTER_MODE": 5, "MAGSM_StateId_FAST_START": 6,
@@ -74,10 +75,7 @@ protected:
         autoGain.emplace(std::in_place_type<vov::kdp::StandardMultiAutoGainBehaviour>, *context);
     }
 
-    void enter(const char* key)
-    {
-        ASSERT_TRUE(appSpace->set("magCurrentState", EnumKey(key), { 0 }));
-    }
+    void enter(const char* key) { ASSERT_TRUE(appSpace->set("magCurrentState", EnumKey(key), { 0 })); }
 
     std::optional<vov::kdp::MultiAutoGainBehaviour> autoGain;
 };
@@ -92,8 +90,10 @@ TEST_F(MultiAutoGain, TheMachineIsMovedBySignalsAfterTheChannelsTheyNeed)
         Strings sent;
     };
     const Case cases[] = {
-        { "select from idle", "MAGSM_StateId_IDLE", SelectRequest { inputs({ 1, 3 }) }, { signal(1), bitmap(0b101), signal(2) } },
-        { "select while selecting", "MAGSM_StateId_READY_MODE", SelectRequest { inputs({ 1, 3 }) }, { bitmap(0b101), signal(2) } },
+        { "select from idle", "MAGSM_StateId_IDLE", SelectRequest { inputs({ 1, 3 }) },
+            { signal(1), bitmap(0b101), signal(2) } },
+        { "select while selecting", "MAGSM_StateId_READY_MODE", SelectRequest { inputs({ 1, 3 }) },
+            { bitmap(0b101), signal(2) } },
         { "enter while selecting", "MAGSM_StateId_ENTER_MODE", SelectRequest {}, {} },
         { "enter from idle", "MAGSM_StateId_ROOT", SelectRequest {}, { signal(1) } },
         { "enter from the results", "MAGSM_StateId_SHOW_RESULT", SelectRequest {}, { signal(1) } },

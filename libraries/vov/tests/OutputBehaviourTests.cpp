@@ -38,7 +38,8 @@ protected:
     }
 
     using Split = vov::kdp::StandardOutputSplitToMonoBehaviour;
-    using MainLevel = vov::kdp::PropertyBehaviour<vov::kdp::Getter<utils::Level>, vov::kdp::Setter<const utils::Level&>>;
+    using MainLevel
+        = vov::kdp::PropertyBehaviour<vov::kdp::Getter<utils::Level>, vov::kdp::Setter<const utils::Level&>>;
     using TalkbackLevel = vov::kdp::PropertyBehaviour<vov::kdp::Getter<vov::ValueWithRange<utils::Level>>,
         vov::kdp::Setter<const utils::Level&>>;
     using Talkback = vov::kdp::PropertyBehaviour<vov::kdp::Getter<std::vector<vov::MixId>>,
@@ -141,8 +142,8 @@ TEST_F(Outputs, OutputControlsReportOnlyForDestinations)
     EXPECT_TRUE(splitToMono->get(*context, monitor1).value());
     EXPECT_EQ(memory->getReceivedNotifications(), (std::vector<std::uint32_t> { 21 }));
 
-    EXPECT_EQ(events(),
-        (Strings { fmt::format("level 150 {}", utils::Decibels(-12).toLevel().toGain()), "split 150 true" }));
+    EXPECT_EQ(
+        events(), (Strings { fmt::format("level 150 {}", utils::Decibels(-12).toLevel().toGain()), "split 150 true" }));
 
     // A change that names a source is not an output's.
     listener.events.clear();
@@ -187,7 +188,8 @@ TEST(TalkbackDestinations, MixesBeyondTheEighthHaveNoBits)
     vov::TalkbackDestinations all(0xFFFF, mixes);
     EXPECT_EQ(all.getMixIds().value().size(), 8u);
     EXPECT_EQ(all.getMixIds().value().back(), vov::MixId { 7 });
-    EXPECT_EQ(all.setMixId(vov::MixId { 8 }).error().what(), std::string("Could not set MixId for Talkback Destination"));
+    EXPECT_EQ(
+        all.setMixId(vov::MixId { 8 }).error().what(), std::string("Could not set MixId for Talkback Destination"));
 
     vov::TalkbackDestinations none(0, mixes);
     ASSERT_TRUE(none.setMixId(vov::MixId { 7 }));

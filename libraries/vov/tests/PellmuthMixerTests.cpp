@@ -104,7 +104,8 @@ TEST_F(PellmuthMixer, OnTheTwoTheBluetoothLevelGoesToItsOwnMemberAndNoCoefficien
         SCOPED_TRACE(fmt::format("source {} mix {}", c.source, c.mix));
         forget();
         ASSERT_TRUE(device.setMixerLevel(vov::MixId(c.mix), vov::SourceId(c.source), decibels(-20)).get());
-        EXPECT_EQ(sent(), (Strings { fmt::format("mixerLevels+{}: {}", c.source, byteOf(-20)), "notify 21", "notify 31" }));
+        EXPECT_EQ(
+            sent(), (Strings { fmt::format("mixerLevels+{}: {}", c.source, byteOf(-20)), "notify 21", "notify 31" }));
         EXPECT_EQ(mixerWrites(), 0u);
     }
 

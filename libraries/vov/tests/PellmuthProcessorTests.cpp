@@ -62,7 +62,8 @@ protected:
         const auto bytes = bytesOf(member);
         std::vector<std::int32_t> result;
         for (std::size_t i = 0; i < count; ++i)
-            result.push_back(static_cast<std::int32_t>(Pal::littleEndian::read<std::uint32_t>(bytes.data() + at + 4 * i)));
+            result.push_back(
+                static_cast<std::int32_t>(Pal::littleEndian::read<std::uint32_t>(bytes.data() + at + 4 * i)));
         return result;
     }
 
@@ -117,8 +118,9 @@ TEST_F(PellmuthProcessor, AnotherRoleOrProcessorIsRefusedWithoutAWrite)
 
 TEST_F(PellmuthProcessor, TheCompressorRecordReadsBackInTheDevicesUnits)
 {
-    storeWords("compressorParams", 0, { 5, -20 * (1 << 24), 3 * (1 << 24) / 2, std::numeric_limits<std::int32_t>::min(),
-                                          10 * (1 << 24) + 1, (25 << 24) - (1 << 23), 6 * (1 << 24) });
+    storeWords("compressorParams", 0,
+        { 5, -20 * (1 << 24), 3 * (1 << 24) / 2, std::numeric_limits<std::int32_t>::min(), 10 * (1 << 24) + 1,
+            (25 << 24) - (1 << 23), 6 * (1 << 24) });
     auto& device = startDevice();
     const auto read = device.getDynamicsParametersForChannel(vov::SourceId(0), 0).get().value();
     EXPECT_EQ(read.role, 0);
@@ -136,8 +138,8 @@ TEST_F(PellmuthProcessor, TheCompressorRecordReadsBackInTheDevicesUnits)
 // range instead of wrapping into values of the other sign.
 TEST(PellmuthCompressorRecord, ValuesBeyondTheFormatAreHeldAtItsEnds)
 {
-    const auto record = vov::pellmuth::transform(vov::DynamicsParameters { 0, false, utils::Level(1e10f), 200.0f,
-        utils::Level(0.0f), 1000, -1000, decibels(-200) });
+    const auto record = vov::pellmuth::transform(vov::DynamicsParameters {
+        0, false, utils::Level(1e10f), 200.0f, utils::Level(0.0f), 1000, -1000, decibels(-200) });
     EXPECT_EQ(record.fields,
         (std::array<std::int32_t, 7> { 0, std::numeric_limits<std::int32_t>::max(),
             std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(),
@@ -212,8 +214,9 @@ TEST_F(PellmuthProcessor, CoefficientsFollowTheSampleRateAtTheTimeOfTheWrite)
 {
     state([](deviceemulator::DeviceState& s) { s.sampleRate = 96000; });
     auto& device = startDevice();
-    ASSERT_TRUE(device.setFilterParametersForChannel(vov::SourceId(0), 2,
-                          vov::filters::Peaking { 1000.0f, halfRootTwo, utils::Level(1.9952623f) })
+    ASSERT_TRUE(device
+                    .setFilterParametersForChannel(
+                        vov::SourceId(0), 2, vov::filters::Peaking { 1000.0f, halfRootTwo, utils::Level(1.9952623f) })
                     .get());
     expectCoefficients(band("PEQCoeffs", 0, 0), peak1000HzPlus6dBAt96kHz);
 }
@@ -247,13 +250,15 @@ TEST_F(PellmuthProcessor, AWriteThatCannotBeMadeSafelyIsRefusedAndWritesNothing)
         SCOPED_TRACE(c.name);
         state([&](deviceemulator::DeviceState& s) { s.sampleRate = c.sampleRate; });
         forget();
-        const auto message = outcome(device.setFilterParametersForChannel(vov::SourceId(c.input), c.filterIndex, c.filter).get());
+        const auto message
+            = outcome(device.setFilterParametersForChannel(vov::SourceId(c.input), c.filterIndex, c.filter).get());
         EXPECT_NE(message, "succeeded");
         if (! c.message.empty())
             EXPECT_EQ(message, c.message);
         EXPECT_EQ(sent(), Strings {});
     }
-    EXPECT_EQ(outcome(device.getFilterParametersForChannel(vov::SourceId(0), 3).get()), "Filter parameters uninitialised");
+    EXPECT_EQ(
+        outcome(device.getFilterParametersForChannel(vov::SourceId(0), 3).get()), "Filter parameters uninitialised");
     EXPECT_TRUE(device.getFilterParametersForChannel(vov::SourceId(0), 3).get().error().is<vov::UninitialisedValue>());
 }
 
@@ -311,14 +316,15 @@ TEST_F(PellmuthProcessorWithShortRecord, AnUnreadableCoefficientRecordFailsTheWr
 {
     auto& device = startDevice();
     forget();
-    EXPECT_NE(outcome(device.setFilterParametersForChannel(
-                          vov::SourceId(0), 2, vov::filters::Peaking { 1000.0f, halfRootTwo, decibels(6) })
+    EXPECT_NE(outcome(device
+                          .setFilterParametersForChannel(
+                              vov::SourceId(0), 2, vov::filters::Peaking { 1000.0f, halfRootTwo, decibels(6) })
                           .get()),
         "succeeded");
     EXPECT_EQ(sent(), Strings {});
     // The filters before the compressor have a record of their own.
-    EXPECT_TRUE(device.setFilterParametersForChannel(vov::SourceId(0), 0, vov::filters::HighPass { 80.0f, halfRootTwo })
-                    .get());
+    EXPECT_TRUE(
+        device.setFilterParametersForChannel(vov::SourceId(0), 0, vov::filters::HighPass { 80.0f, halfRootTwo }).get());
 }
 
 class PellmuthProcessorWithoutDescriptions : public PellmuthProcessor
@@ -335,8 +341,8 @@ TEST_F(PellmuthProcessorWithoutDescriptions, BothFilterOperationsFailWithoutTheD
     auto& device = startDevice();
     forget();
     const auto message = "AppSpace has no filterParameters member!";
-    EXPECT_EQ(outcome(device.setFilterParametersForChannel(vov::SourceId(0), 2, vov::pellmuth::flatFilter()).get()),
-        message);
+    EXPECT_EQ(
+        outcome(device.setFilterParametersForChannel(vov::SourceId(0), 2, vov::pellmuth::flatFilter()).get()), message);
     EXPECT_EQ(outcome(device.getFilterParametersForChannel(vov::SourceId(0), 2).get()), message);
     EXPECT_EQ(sent(), Strings {});
 }

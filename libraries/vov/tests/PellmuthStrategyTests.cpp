@@ -98,14 +98,14 @@ TEST_F(PellmuthStrategy, RequestsGoThroughTheParameterBufferAndWritesGoDirect)
             { "parameterIndex: 1 0 0 0", "parameterValue: 1 0 0 0", "notify 16" }, "auto gain 1 true" },
         { "phantom", [&] { return device.setPhantomPowerForChannel(guest, true); },
             { "parameterIndex: 1 0 0 0", "parameterValue: 1 0 0 0", "notify 10" }, nullptr },
-        { "velvane", [&] { return device.setVelvaneForChannel(guest, true); }, { "enableInputVelvane+1: 1", "notify 15" },
-            nullptr },
+        { "velvane", [&] { return device.setVelvaneForChannel(guest, true); },
+            { "enableInputVelvane+1: 1", "notify 15" }, nullptr },
         { "preset", [&] { return device.setDspPresetIndexForChannel(guest, 7); },
             { "DSPPreset+1: 7", "notify 14", "notify 31" }, nullptr },
         { "mass storage", [&] { return device.setMsdMode(true); }, { "enableMSD: 1", "notify 19", "notify 30" },
             nullptr },
-        { "target", [&] { return device.setAutoGainTargetLevel(decibels(-12)); }, { "hotTargetNegDBFS: 12 0", "notify 17" },
-            nullptr },
+        { "target", [&] { return device.setAutoGainTargetLevel(decibels(-12)); },
+            { "hotTargetNegDBFS: 12 0", "notify 17" }, nullptr },
     };
     for (const auto& c : cases)
     {
@@ -180,15 +180,18 @@ TEST_F(PellmuthStrategy, AWriteTheDeviceRefusesIsTheSettersErrorAndNothingIsSave
         { "target", [&] { return device.setAutoGainTargetLevel(decibels(-10)).get(); } },
         { "main mute", [&] { return device.setMainOutputMute(true).get(); } },
         { "headphone mute", [&] { return device.setHeadphoneMute(vov::DestinationId(0), true).get(); } },
-        { "compressor", [&] {
-             return device
-                 .setDynamicsParametersForChannel(host, 0,
-                     vov::DynamicsParameters { 0, true, decibels(-20), 2.0f, decibels(0), 5, 50, decibels(0) })
-                 .get();
-         } },
-        { "filter", [&] {
-             return device.setFilterParametersForChannel(host, 2, vov::filters::HighPass { 80.0f, 0.7f }).get();
-         } },
+        { "compressor",
+            [&]
+            {
+                return device
+                    .setDynamicsParametersForChannel(host, 0,
+                        vov::DynamicsParameters { 0, true, decibels(-20), 2.0f, decibels(0), 5, 50, decibels(0) })
+                    .get();
+            } },
+        { "filter",
+            [&] {
+                return device.setFilterParametersForChannel(host, 2, vov::filters::HighPass { 80.0f, 0.7f }).get();
+            } },
         { "mixer level", [&] { return device.setMixerLevel(vov::MixId(0), host, decibels(-3)).get(); } },
         { "mixer mute", [&] { return device.setMixerMute(vov::MixId(0), host, true).get(); } },
     };

@@ -74,13 +74,21 @@ using vov::kdp::WriteonlyPropertyBehaviour;
 
 // A read-only holder has no write that takes arguments, a write-only holder no read that does.
 template <typename Holder, typename... Args>
-concept CanSet = requires(Holder holder, Args... args) { holder.set(args...); };
+concept CanSet = requires(Holder holder, Args... args)
+{
+    holder.set(args...);
+};
 template <typename Holder, typename... Args>
-concept CanGet = requires(const Holder holder, Args... args) { holder.get(args...); };
+concept CanGet = requires(const Holder holder, Args... args)
+{
+    holder.get(args...);
+};
 using ReadonlyGain = ReadonlyPropertyBehaviour<Getter<utils::Level, SourceId>>;
 using WriteonlyGain = WriteonlyPropertyBehaviour<Setter<SourceId, utils::Level>>;
-static_assert(CanGet<ReadonlyGain, const Context&, SourceId> && ! CanSet<ReadonlyGain, Context&, SourceId, utils::Level>);
-static_assert(CanSet<WriteonlyGain, Context&, SourceId, utils::Level> && ! CanGet<WriteonlyGain, const Context&, SourceId>);
+static_assert(
+    CanGet<ReadonlyGain, const Context&, SourceId> && ! CanSet<ReadonlyGain, Context&, SourceId, utils::Level>);
+static_assert(
+    CanSet<WriteonlyGain, Context&, SourceId, utils::Level> && ! CanGet<WriteonlyGain, const Context&, SourceId>);
 
 // The holders take the context by reference and never look inside it, so the behaviours
 // below run against this stand-in; its address shows what reached the behaviour.
@@ -117,7 +125,8 @@ TEST(NotImplementedBehaviour, EveryOperationFailsNamingThePlaceholder)
         { [&] { return gain.get(probe, SourceId { 1 }).error(); }, "kdp::GainBehaviour: getter not implemented" },
         { [&] { return gain.set(probe, SourceId { 1 }, 2.0f).error(); }, "kdp::GainBehaviour: setter not implemented" },
         { [&] { return name.get(probe).error(); }, "kdp::ProductNameBehaviour: getter not implemented" },
-        { [&] { return amount.set(probe, SourceId {}, 3).error(); }, "kdp::DriveAmountBehaviour: setter not implemented" },
+        { [&] { return amount.set(probe, SourceId {}, 3).error(); },
+            "kdp::DriveAmountBehaviour: setter not implemented" },
         { [&] { return single.start(probe, { SourceId { 1 } }).error(); },
             "kdp::SingleAutoGainBehaviour: start not implemented" },
         { [&] { return single.stop(probe, {}).error(); }, "kdp::SingleAutoGainBehaviour: stop not implemented" },
@@ -253,8 +262,8 @@ TEST(PropertyBehaviour, FunctionAdaptersForwardContextKeysAndValue)
         });
     EXPECT_EQ(destinations.set(probe, { vov::MixId { 0 }, vov::MixId { 2 } }).error().what(), "talkback busy");
 
-    const auto described = ReadonlyPropertyBehaviour<Result<std::string>(const Probe&, SourceId)>::fromFunction(
-        describeSource);
+    const auto described
+        = ReadonlyPropertyBehaviour<Result<std::string>(const Probe&, SourceId)>::fromFunction(describeSource);
     EXPECT_EQ(described.get(probe, SourceId { 5 }), "optional(5)");
     EXPECT_EQ(described.get(probe, SourceId {}), "none");
 

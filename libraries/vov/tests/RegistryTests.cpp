@@ -158,8 +158,8 @@ TEST_F(RegistryTest, InterfaceOnTheScriptedUsbBusConnectsAndDisconnects)
             [&](Pal::SystemDelegate& d)
             {
                 return Pal::System::createSystem(&d,
-                    [&](Pal::TransportType type, Pal::SystemDelegate* systemDelegate)
-                        -> std::shared_ptr<Pal::TransportManager>
+                    [&](Pal::TransportType type,
+                        Pal::SystemDelegate* systemDelegate) -> std::shared_ptr<Pal::TransportManager>
                     {
                         if (type != Pal::TransportType::usb)
                             return nullptr;
@@ -299,8 +299,8 @@ TEST_F(RegistryTest, FindAndWaitForMatchingDevices)
         std::call_once(askedOnce, [&] { asked.set_value(); });
         return ! d.getProductName().get().has_value();
     };
-    auto waiting = std::async(std::launch::async,
-        [&] { return registry->waitForMatchingDevice(isSimulated, std::chrono::seconds(60)); });
+    auto waiting = std::async(
+        std::launch::async, [&] { return registry->waitForMatchingDevice(isSimulated, std::chrono::seconds(60)); });
     asked.get_future().wait();
     registry->addVirtualDevice(std::make_unique<testdevice::TestDevice>());
     const auto found = waiting.get();
@@ -330,8 +330,8 @@ TEST_F(RegistryTest, ResetWaitsForTheDisconnection)
     EXPECT_EQ(messageOf(registry->resetDeviceAndWaitForDisconnect(handle, std::chrono::seconds(10))), "<no error>");
     removal.wait();
 
-    EXPECT_EQ(messageOf(registry->resetDeviceAndWaitForDisconnect(handle, std::chrono::seconds(10))),
-        "device disconnected");
+    EXPECT_EQ(
+        messageOf(registry->resetDeviceAndWaitForDisconnect(handle, std::chrono::seconds(10))), "device disconnected");
 }
 
 TEST_F(RegistryTest, DestroyingTheRegistryWhileDevicesMeterCallsNoListener)

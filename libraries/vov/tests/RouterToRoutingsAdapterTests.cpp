@@ -84,7 +84,8 @@ TEST_F(Adapter, SettingReplacesAndAddsRoutesAndLeavesTheOthers)
         buffer0));
 
     // An unknown source and the statically fed destination are left out.
-    EXPECT_EQ(read(), (Strings { "Analogue 1 -> USB 1", "ADAT 1 -> USB 2", "ADAT 2 -> USB 3", "Analogue 2 -> Talkback" }));
+    EXPECT_EQ(
+        read(), (Strings { "Analogue 1 -> USB 1", "ADAT 1 -> USB 2", "ADAT 2 -> USB 3", "Analogue 2 -> Talkback" }));
     EXPECT_EQ(table(1), std::vector<std::uint32_t>(64));
 }
 

@@ -121,10 +121,10 @@ TEST(SampleRateBand, BoundariesAre48001And96001)
         int rate;
         SampleRateBand band;
     };
-    const Case cases[] = { { 44100, SampleRateBand::low }, { 48000, SampleRateBand::low },
-        { 48001, SampleRateBand::middle }, { 88200, SampleRateBand::middle }, { 96000, SampleRateBand::middle },
-        { 96001, SampleRateBand::high }, { 176400, SampleRateBand::high }, { 192000, SampleRateBand::high },
-        { -1, SampleRateBand::low } };
+    const Case cases[]
+        = { { 44100, SampleRateBand::low }, { 48000, SampleRateBand::low }, { 48001, SampleRateBand::middle },
+              { 88200, SampleRateBand::middle }, { 96000, SampleRateBand::middle }, { 96001, SampleRateBand::high },
+              { 176400, SampleRateBand::high }, { 192000, SampleRateBand::high }, { -1, SampleRateBand::low } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.rate);
@@ -142,11 +142,12 @@ TEST_F(RoutingBehaviour, WritingAnotherBandThanTheCurrentOneReportsNothingAndRer
     // Changed behind the behaviours' back: the cached lists stand until a band is written.
     setTable(0, {});
     setTable(1, { word(pins::adat, pins::host + 1) });
-    ASSERT_TRUE(behaviours->routingAtSampleRateBand.set(*context, { names("ADAT 3", "USB 3") }, SampleRateBand::middle));
+    ASSERT_TRUE(
+        behaviours->routingAtSampleRateBand.set(*context, { names("ADAT 3", "USB 3") }, SampleRateBand::middle));
 
     EXPECT_EQ(table(1)[1], word(pins::adat + 2, pins::host + 2));
-    EXPECT_EQ(read(SampleRateBand::middle),
-        (Strings { "ADAT 1 -> USB 2", "ADAT 3 -> USB 3", "Analogue 2 -> Talkback" }));
+    EXPECT_EQ(
+        read(SampleRateBand::middle), (Strings { "ADAT 1 -> USB 2", "ADAT 3 -> USB 3", "Analogue 2 -> Talkback" }));
     EXPECT_EQ(read(SampleRateBand::low), (Strings { "Analogue 1 -> USB 1", "Analogue 2 -> Talkback" }));
     EXPECT_TRUE(heard().empty());
 }
@@ -157,7 +158,8 @@ TEST_F(RoutingBehaviour, WritingOrClearingTheCurrentBandReportsItsRoutingReadBac
     startWith();
     ASSERT_TRUE(behaviours->routingAtSampleRateBand.set(
         *context, { names("ADAT 1", "USB 1"), names("ADAT 2", "USB 2") }, SampleRateBand::middle));
-    ASSERT_TRUE(behaviours->clearRoutingAtSampleRateBand.set(*context, { names("ADAT 1", "USB 1") }, SampleRateBand::middle));
+    ASSERT_TRUE(
+        behaviours->clearRoutingAtSampleRateBand.set(*context, { names("ADAT 1", "USB 1") }, SampleRateBand::middle));
 
     EXPECT_EQ(heard(),
         (std::vector<Strings> { { "ADAT 1 -> USB 1", "ADAT 2 -> USB 2", "Analogue 2 -> Talkback" },
@@ -239,21 +241,28 @@ TEST_F(RoutingBehaviour, ANewDigitalIoModeRewritesTheDigitalInputsRoutesToTheCom
         listener.heard.clear();
         // The digital-to-computer route goes; a digital input to an output and an analogue
         // input to a recording channel stay, the latter until the layout takes its channel.
-        const std::vector<std::uint32_t> before { word(pins::analogue, pins::analogue), word(pins::spdif, pins::host + 19),
-            word(pins::adat + 15, pins::analogue + 1), word(pins::analogue + 1, pins::host + 11) };
+        const std::vector<std::uint32_t> before { word(pins::analogue, pins::analogue),
+            word(pins::spdif, pins::host + 19), word(pins::adat + 15, pins::analogue + 1),
+            word(pins::analogue + 1, pins::host + 11) };
         setTable(0, before);
         setTable(1, before);
         setTable(2, before);
         setRate(44100);
-        startWith(std::vector { vov::DigitalIoMode::coaxialSpdif, vov::DigitalIoMode::opticalSpdif,
-            vov::DigitalIoMode::dualAdat });
+        startWith(std::vector {
+            vov::DigitalIoMode::coaxialSpdif, vov::DigitalIoMode::opticalSpdif, vov::DigitalIoMode::dualAdat });
 
         ASSERT_TRUE(appSpace->set<std::uint8_t>("audioConfig", static_cast<std::uint8_t>(c.mode), { 0 }));
 
         const Strings kept { "Analogue 1 -> Line 1", "ADAT 16 -> Line 2", "Analogue 2 -> Talkback" };
         EXPECT_EQ(sorted(read(SampleRateBand::low)), sorted(join({ kept, c.lowBand })));
         EXPECT_EQ(sorted(read(SampleRateBand::middle)), sorted(join({ kept, c.middleBand })));
-        EXPECT_EQ(table(2), [&] { auto t = before; t.resize(64); return t; }());
+        EXPECT_EQ(table(2),
+            [&]
+            {
+                auto t = before;
+                t.resize(64);
+                return t;
+            }());
 
         // Both reports are of the low band: digital inputs taken off, then the layout in place.
         const auto reports = heard();
@@ -307,7 +316,8 @@ TEST_F(RoutingBehaviour, PlaceholdersNameTheirSlots)
     EXPECT_EQ(placeholders.routing.get(*context).error().what(), "RoutingBehaviour: getter not implemented");
     EXPECT_EQ(placeholders.routingAtSampleRateBand.set(*context, {}, SampleRateBand::low).error().what(),
         "RoutingAtSampleRateBandBehaviour: setter not implemented");
-    EXPECT_EQ(placeholders.clearRouting.set(*context, {}).error().what(), "ClearRoutingBehaviour: setter not implemented");
+    EXPECT_EQ(
+        placeholders.clearRouting.set(*context, {}).error().what(), "ClearRoutingBehaviour: setter not implemented");
     EXPECT_EQ(placeholders.clearRoutingAtSampleRateBand.set(*context, {}, SampleRateBand::high).error().what(),
         "ClearRoutingAtSampleRateBandBehaviour: setter not implemented");
 }

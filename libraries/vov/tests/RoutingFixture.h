@@ -104,9 +104,10 @@ inline std::string deviceSection()
         mixes.push_back({ { "name", name }, { "mixer-source-left", fmt::format("Mixer {}", 2 * mixes.size() + 1) },
             { "mixer-source-right", fmt::format("Mixer {}", 2 * mixes.size() + 2) } });
 
-    return nlohmann::json { { "product-name", "Routing Interface" }, { "sources", sources },
-        { "destinations", destinations }, { "mixes", mixes } }
-        .dump();
+    return nlohmann::json {
+        { "product-name", "Routing Interface" }, { "sources", sources }, { "destinations", destinations },
+        { "mixes", mixes }
+    }.dump();
 }
 
 // "audioConfig" holds the digital I/O mode's number; "adatExpansionMode" the interface mode.
@@ -195,11 +196,10 @@ private:
     template <typename Channels>
     static std::string nameOf(const Channels& channels, int id)
     {
-        const auto found = std::find_if(
-            channels.begin(), channels.end(), [&](const auto& c) { return c.getId().isValid() && c.getId().value() == id; });
+        const auto found = std::find_if(channels.begin(), channels.end(),
+            [&](const auto& c) { return c.getId().isValid() && c.getId().value() == id; });
         return found == channels.end() ? fmt::format("#{}", id) : found->getName();
     }
-
 
     std::vector<vov::Channel<vov::SourceId>> sources;
     std::vector<vov::Channel<vov::DestinationId>> destinations;

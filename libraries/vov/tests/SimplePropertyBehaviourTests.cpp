@@ -98,7 +98,8 @@ protected:
     std::shared_ptr<deviceemulator::AppSpaceMemory> memory
         = deviceemulator::serveAppSpace(*emulator, appspacetest::layoutOf(metadata));
     std::unique_ptr<deviceemulator::EmulatedDevice> device = std::make_unique<deviceemulator::EmulatedDevice>(emulator);
-    std::shared_ptr<kdp::AppSpace> appSpace = (device->initialise(), std::make_shared<kdp::AppSpace>(*device, metadata));
+    std::shared_ptr<kdp::AppSpace> appSpace
+        = (device->initialise(), std::make_shared<kdp::AppSpace>(*device, metadata));
     std::shared_ptr<testdevice::TestDevice> reporter = std::make_shared<testdevice::TestDevice>();
     PadListener padListener;
     vov::kdp::KdpContext context { *device, appSpace, metadata, vov::KdpDevice::ChangeBroadcaster(reporter.get()) };
@@ -133,8 +134,9 @@ TEST_F(SimpleBehaviours, AWriteIsFollowedByTheSaveAskedForAndTheSavesFailureIsTh
     const Case cases[] = {
         { SaveToFlash::no, nullptr, {} },
         { SaveToFlash::immediate, nullptr, { 20 } },
-        { SaveToFlash::deferred, "Failed to find save-to-flash notification. Make sure your firmware is up-to-date "
-                                 "and supports save-to-flash.",
+        { SaveToFlash::deferred,
+            "Failed to find save-to-flash notification. Make sure your firmware is up-to-date "
+            "and supports save-to-flash.",
             {} },
         { static_cast<SaveToFlash>(7), nullptr, {} },
     };
@@ -146,8 +148,8 @@ TEST_F(SimpleBehaviours, AWriteIsFollowedByTheSaveAskedForAndTheSavesFailureIsTh
         auto device = SimpleDevicePropertyBehaviour<bool>::make(context, "persist", {}, c.save);
         auto channel = SimpleChannelPropertyBehaviour<vov::SourceId, bool>::make(context, "pad", {}, c.save);
         auto bit = BitFieldPropertyBehaviour::make(context, "switches", "talkSwitch", {}, c.save);
-        for (auto result : { device.set(context, value), channel.set(context, vov::SourceId(129), value),
-                 bit.set(context, value) })
+        for (auto result :
+            { device.set(context, value), channel.set(context, vov::SourceId(129), value), bit.set(context, value) })
         {
             if (c.error)
                 EXPECT_EQ(result.error().what(), c.error);
@@ -169,7 +171,8 @@ TEST_F(SimpleBehaviours, AWriteIsFollowedByTheSaveAskedForAndTheSavesFailureIsTh
 
 TEST_F(SimpleBehaviours, AFailedWriteIsNeverSaved)
 {
-    emulator->injectFault(deviceemulator::Fault::status(1).on(Pal::dcp::category::vendor, deviceemulator::appSpaceWrite));
+    emulator->injectFault(
+        deviceemulator::Fault::status(1).on(Pal::dcp::category::vendor, deviceemulator::appSpaceWrite));
     auto persist = SimpleDevicePropertyBehaviour<bool>::make(context, "persist", {}, SaveToFlash::immediate);
     EXPECT_FALSE(persist.set(context, true));
     EXPECT_TRUE(memory->getReceivedNotifications().empty());
@@ -181,8 +184,10 @@ TEST_F(SimpleBehaviours, AChannelPropertyKeepsToItsOwnChannelKindAndItsChannelsF
     using Input = SimpleChannelPropertyBehaviour<vov::SourceId, bool>;
     using Output = SimpleChannelPropertyBehaviour<vov::DestinationId, bool>;
     Input::Holder input(std::in_place_type<Input>, context, "pad", &vov::DeviceListener::onPadChanged, SaveToFlash::no);
-    Output::Holder output(std::in_place_type<Output>, context, "pad",
-        [this](vov::DeviceListener*, vov::DestinationId id, bool on) { heard.push_back(fmt::format("out {} {}", id.value(), on)); },
+    Output::Holder output(
+        std::in_place_type<Output>, context, "pad",
+        [this](vov::DeviceListener*, vov::DestinationId id, bool on)
+        { heard.push_back(fmt::format("out {} {}", id.value(), on)); },
         SaveToFlash::no);
     Input::Holder silent(std::in_place_type<Input>, context, "pad", Input::ListenerCallback(nullptr), SaveToFlash::no);
 

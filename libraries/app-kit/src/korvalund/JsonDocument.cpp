@@ -102,13 +102,27 @@ private:
             const auto c = p.getAndAdvance();
             switch (c)
             {
-                case '"': out << "\\\""; break;
-                case '\\': out << "\\\\"; break;
-                case '\b': out << "\\b"; break;
-                case '\f': out << "\\f"; break;
-                case '\t': out << "\\t"; break;
-                case '\r': out << "\\r"; break;
-                case '\n': out << "\\n"; break;
+                case '"':
+                    out << "\\\"";
+                    break;
+                case '\\':
+                    out << "\\\\";
+                    break;
+                case '\b':
+                    out << "\\b";
+                    break;
+                case '\f':
+                    out << "\\f";
+                    break;
+                case '\t':
+                    out << "\\t";
+                    break;
+                case '\r':
+                    out << "\\r";
+                    break;
+                case '\n':
+                    out << "\\n";
+                    break;
                 default:
                     if (c >= 32 && c < 127)
                         out << static_cast<char>(c);
@@ -214,8 +228,8 @@ juce::String withJoinedSurrogatePairs(const juce::String& json)
     {
         juce::juce_wchar high = 0, low = 0;
         auto next = p;
-        if (readEscapedUnit(next, high) && high >= 0xd800 && high <= 0xdbff && readEscapedUnit(next, low) && low >= 0xdc00
-            && low <= 0xdfff)
+        if (readEscapedUnit(next, high) && high >= 0xd800 && high <= 0xdbff && readEscapedUnit(next, low)
+            && low >= 0xdc00 && low <= 0xdfff)
         {
             out.appendUTF8Char(0x10000 + ((high - 0xd800) << 10) + (low - 0xdc00));
             p = next;
@@ -272,7 +286,9 @@ public:
             // The reader takes such a number again from its start as a double: digits, one point,
             // digits, then the exponent with its sign.
             if (*p == '.')
-                for ((void)p.getAndAdvance(); isDigit(*p); (void)p.getAndAdvance()) { }
+                for ((void)p.getAndAdvance(); isDigit(*p); (void)p.getAndAdvance())
+                {
+                }
             if (*p == 'e' || *p == 'E')
             {
                 const auto exponent = p;
@@ -324,7 +340,8 @@ private:
     }
 
     // Placed and worded as the reader's own errors.
-    static juce::Result failure(juce::String::CharPointerType start, juce::String::CharPointerType at, const char* message)
+    static juce::Result failure(
+        juce::String::CharPointerType start, juce::String::CharPointerType at, const char* message)
     {
         int line = 1, column = 1;
         for (auto i = start; i < at && ! i.isEmpty(); ++i)

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace deviceemulator

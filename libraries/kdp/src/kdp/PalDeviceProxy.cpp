@@ -136,7 +136,7 @@ auto PalDeviceProxy::retry(Operation&& operation) const
 #define KDP_PROXY_ANSWER_thrown(name, parameterTypes, value, ...)                                                      \
     orThrown(checked().name(UTILS_ARGUMENT_NAMES(parameterTypes)))
 
-#define KDP_DEFINE_PROXY_OPERATION(name, constness, parameterTypes, value, handling, message, ...)                      \
+#define KDP_DEFINE_PROXY_OPERATION(name, constness, parameterTypes, value, handling, message, ...)                     \
     value PalDeviceProxy::name(UTILS_NAMED_PARAMETERS(parameterTypes)) constness                                       \
     {                                                                                                                  \
         return KDP_PROXY_ANSWER_##handling(name, parameterTypes, value, __VA_ARGS__);                                  \
@@ -175,7 +175,7 @@ auto CheckedDevice::retried(Operation&& operation) const
 #define KDP_CHECKED_CALL_retried(message, call) retried(call)
 #define KDP_CHECKED_CALL_thrown(message, call) retried(call)
 
-#define KDP_DEFINE_CHECKED_OPERATION(name, constness, parameterTypes, value, handling, message, ...)                    \
+#define KDP_DEFINE_CHECKED_OPERATION(name, constness, parameterTypes, value, handling, message, ...)                   \
     utils::Result<value> CheckedDevice::name(UTILS_NAMED_PARAMETERS(parameterTypes)) const                             \
     {                                                                                                                  \
         return KDP_CHECKED_CALL_##handling(                                                                            \

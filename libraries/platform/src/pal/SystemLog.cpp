@@ -44,7 +44,7 @@ void write(LogFunction log, const char* tag, const std::string& message)
     {                                                                                                                  \
         va_list args;                                                                                                  \
         va_start(args, format);                                                                                        \
-        const auto message = formatArguments(format, args);                                                           \
+        const auto message = formatArguments(format, args);                                                            \
         va_end(args);                                                                                                  \
         write(&utils::log::level, tag, message);                                                                       \
     }

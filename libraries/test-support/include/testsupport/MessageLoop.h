@@ -14,8 +14,8 @@ namespace testsupport
 
 // Drives the JUCE message loop on the calling (message) thread until the condition holds or the
 // time-out passes. Returns whether the condition held.
-bool runMessageLoopUntil(const std::function<bool()>& condition,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+bool runMessageLoopUntil(
+    const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // Runs the message loop until every message posted before this call has been delivered.
 void drainMessageLoop(std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -16,7 +16,10 @@ namespace utils
 class Error
 {
 public:
-    explicit Error(std::exception_ptr exception) noexcept : exception(std::move(exception)) {}
+    explicit Error(std::exception_ptr exception) noexcept
+        : exception(std::move(exception))
+    {
+    }
 
     // The captured exception's what() text.
     std::string what() const;
@@ -58,8 +61,7 @@ private:
 };
 
 template <typename ExceptionType>
-    requires std::is_base_of_v<std::exception, std::remove_cvref_t<ExceptionType>>
-Error error(ExceptionType&& e)
+requires std::is_base_of_v<std::exception, std::remove_cvref_t<ExceptionType>> Error error(ExceptionType&& e)
 {
     return Error(std::make_exception_ptr(std::forward<ExceptionType>(e)));
 }

@@ -19,11 +19,20 @@ class unexpected
 public:
     static_assert(! std::is_reference_v<E> && ! std::is_void_v<E>);
 
-    constexpr explicit unexpected(const E& e) : errorValue(e) {}
-    constexpr explicit unexpected(E&& e) : errorValue(std::move(e)) {}
+    constexpr explicit unexpected(const E& e)
+        : errorValue(e)
+    {
+    }
+    constexpr explicit unexpected(E&& e)
+        : errorValue(std::move(e))
+    {
+    }
 
     template <typename... Args>
-    constexpr explicit unexpected(std::in_place_t, Args&&... args) : errorValue(std::forward<Args>(args)...) {}
+    constexpr explicit unexpected(std::in_place_t, Args&&... args)
+        : errorValue(std::forward<Args>(args)...)
+    {
+    }
 
     constexpr const E& value() const& noexcept { return errorValue; }
     constexpr E& value() & noexcept { return errorValue; }
@@ -51,7 +60,10 @@ template <typename E>
 class bad_expected_access : public std::exception
 {
 public:
-    explicit bad_expected_access(E e) : errorValue(std::move(e)) {}
+    explicit bad_expected_access(E e)
+        : errorValue(std::move(e))
+    {
+    }
 
     const char* what() const noexcept override { return "Bad expected access"; }
 
@@ -107,21 +119,20 @@ public:
     template <typename U>
     using rebind = expected<U, E>;
 
-    constexpr expected()
-        requires(std::is_void_v<T> || std::is_default_constructible_v<T>)
+    constexpr expected() requires(std::is_void_v<T> || std::is_default_constructible_v<T>)
         : storage(std::in_place_index<valueIndex>)
     {
     }
 
     template <typename U = Stored>
-        // The cheap exclusions come first: for a T such as std::any, asking whether T can be
-        // built from an expected would recurse into this constructor.
-        requires(! std::is_void_v<T> && ! std::is_same_v<std::remove_cvref_t<U>, expected>
-                 && ! std::is_same_v<std::remove_cvref_t<U>, std::in_place_t>
-                 && ! detail::IsUnexpected<std::remove_cvref_t<U>>::value
-                 && ! detail::IsExpected<std::remove_cvref_t<U>>::value
-                 && std::is_constructible_v<Stored, U &&>)
-    constexpr expected(U&& v) : storage(std::in_place_index<valueIndex>, std::forward<U>(v))
+    // The cheap exclusions come first: for a T such as std::any, asking whether T can be
+    // built from an expected would recurse into this constructor.
+    requires(
+        ! std::is_void_v<
+            T> && ! std::is_same_v<std::remove_cvref_t<U>, expected> && ! std::is_same_v<std::remove_cvref_t<U>, std::in_place_t> && ! detail::IsUnexpected<std::remove_cvref_t<U>>::value
+        && ! detail::IsExpected<std::remove_cvref_t<U>>::value
+        && std::is_constructible_v<Stored, U&&>) constexpr expected(U&& v)
+        : storage(std::in_place_index<valueIndex>, std::forward<U>(v))
     {
     }
 
@@ -132,23 +143,25 @@ public:
     }
 
     template <typename G>
-        requires std::is_constructible_v<E, const G&>
-    constexpr expected(const unexpected<G>& u) : storage(std::in_place_index<errorIndex>, u.error())
+    requires std::is_constructible_v<E, const G&>
+    constexpr expected(const unexpected<G>& u)
+        : storage(std::in_place_index<errorIndex>, u.error())
     {
     }
 
     template <typename G>
-        requires std::is_constructible_v<E, G &&>
-    constexpr expected(unexpected<G>&& u) : storage(std::in_place_index<errorIndex>, std::move(u).error())
+    requires std::is_constructible_v<E, G&&>
+    constexpr expected(unexpected<G>&& u)
+        : storage(std::in_place_index<errorIndex>, std::move(u).error())
     {
     }
 
     // Converting from an expected of other types, as tl-expected allows.
     template <typename U, typename G>
-        requires(! std::is_same_v<expected<U, G>, expected>
-                 && (std::is_void_v<T> ? std::is_void_v<U> : std::is_constructible_v<Stored, const U&>)
-                 && std::is_constructible_v<E, const G&>)
-    constexpr expected(const expected<U, G>& other)
+    requires(
+        ! std::is_same_v<expected<U, G>,
+            expected> && (std::is_void_v<T> ? std::is_void_v<U> : std::is_constructible_v<Stored, const U&>)&&std::is_constructible_v<E, const G&>) constexpr expected(const expected<U,
+        G>& other)
     {
         if (other.has_value())
         {
@@ -196,45 +209,32 @@ public:
     constexpr E&& error() && noexcept { return std::move(*std::get_if<errorIndex>(&storage)); }
 
     template <typename U = T>
-        requires(! std::is_void_v<U>)
-    constexpr const U& operator*() const& noexcept
+    requires(! std::is_void_v<U>) constexpr const U& operator*() const& noexcept
     {
         return *std::get_if<valueIndex>(&storage);
     }
     template <typename U = T>
-        requires(! std::is_void_v<U>)
-    constexpr U& operator*() & noexcept
-    {
-        return *std::get_if<valueIndex>(&storage);
-    }
+    requires(! std::is_void_v<U>) constexpr U& operator*() & noexcept { return *std::get_if<valueIndex>(&storage); }
     template <typename U = T>
-        requires(! std::is_void_v<U>)
-    constexpr U&& operator*() && noexcept
+    requires(! std::is_void_v<U>) constexpr U&& operator*() && noexcept
     {
         return std::move(*std::get_if<valueIndex>(&storage));
     }
     template <typename U = T>
-        requires(! std::is_void_v<U>)
-    constexpr const U* operator->() const noexcept
+    requires(! std::is_void_v<U>) constexpr const U* operator->() const noexcept
     {
         return std::get_if<valueIndex>(&storage);
     }
     template <typename U = T>
-        requires(! std::is_void_v<U>)
-    constexpr U* operator->() noexcept
-    {
-        return std::get_if<valueIndex>(&storage);
-    }
+    requires(! std::is_void_v<U>) constexpr U* operator->() noexcept { return std::get_if<valueIndex>(&storage); }
 
     template <typename U>
-        requires(! std::is_void_v<T>)
-    constexpr T value_or(U&& fallback) const&
+    requires(! std::is_void_v<T>) constexpr T value_or(U&& fallback) const&
     {
         return has_value() ? **this : static_cast<T>(std::forward<U>(fallback));
     }
     template <typename U>
-        requires(! std::is_void_v<T>)
-    constexpr T value_or(U&& fallback) &&
+    requires(! std::is_void_v<T>) constexpr T value_or(U&& fallback) &&
     {
         return has_value() ? std::move(**this) : static_cast<T>(std::forward<U>(fallback));
     }
@@ -339,8 +339,9 @@ public:
     }
 
     template <typename U>
-        requires(! detail::IsExpected<U>::value && ! detail::IsUnexpected<U>::value && ! std::is_void_v<T>)
-    friend constexpr bool operator==(const expected& a, const U& v)
+    requires(
+        ! detail::IsExpected<U>::value && ! detail::IsUnexpected<U>::value && ! std::is_void_v<T>) friend constexpr bool
+    operator==(const expected& a, const U& v)
     {
         return a.has_value() && *a == v;
     }

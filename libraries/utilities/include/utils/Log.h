@@ -10,8 +10,9 @@
 #include <memory>
 #include <string_view>
 
-#if defined(__cpp_lib_source_location) || (defined(__has_include) && __has_include(<source_location>) && defined(__GNUC__) && ! defined(__clang__))
-    #include <source_location>
+#if defined(__cpp_lib_source_location)                                                                                 \
+    || (defined(__has_include) && __has_include(<source_location>) && defined(__GNUC__) && ! defined(__clang__))
+#include <source_location>
 #endif
 
 namespace utils
@@ -24,8 +25,7 @@ using source_location = std::source_location;
 struct source_location
 {
     static constexpr source_location current(const char* file = __builtin_FILE(),
-                                             const char* function = __builtin_FUNCTION(),
-                                             std::uint_least32_t line = __builtin_LINE()) noexcept
+        const char* function = __builtin_FUNCTION(), std::uint_least32_t line = __builtin_LINE()) noexcept
     {
         source_location l;
         l.fileName = file;
@@ -60,8 +60,16 @@ enum class Level : std::uint32_t
 class Category
 {
 public:
-    constexpr Category(const char* name) noexcept : text(name), length(std::char_traits<char>::length(name)) {}
-    constexpr Category(const char* name, std::size_t length) noexcept : text(name), length(length) {}
+    constexpr Category(const char* name) noexcept
+        : text(name)
+        , length(std::char_traits<char>::length(name))
+    {
+    }
+    constexpr Category(const char* name, std::size_t length) noexcept
+        : text(name)
+        , length(length)
+    {
+    }
 
     constexpr const char* name() const noexcept { return text; }
     constexpr std::size_t size() const noexcept { return length; }
@@ -91,7 +99,7 @@ public:
 class NullSink final : public Sink
 {
 public:
-    void log(const Record&) const override {}
+    void log(const Record&) const override { }
 };
 
 // The unified-log entry types that records are mapped to.
@@ -152,13 +160,13 @@ void setSink(std::unique_ptr<Sink>& sink);
 void setSink(std::unique_ptr<Sink>&& sink);
 std::unique_ptr<Sink> makeOperatingSystemSink();
 
-void debug(Category category, string::NullTerminatedStringView message,
-           source_location location = source_location::current());
-void info(Category category, string::NullTerminatedStringView message,
-          source_location location = source_location::current());
-void warning(Category category, string::NullTerminatedStringView message,
-             source_location location = source_location::current());
-void error(Category category, string::NullTerminatedStringView message,
-           source_location location = source_location::current());
+void debug(
+    Category category, string::NullTerminatedStringView message, source_location location = source_location::current());
+void info(
+    Category category, string::NullTerminatedStringView message, source_location location = source_location::current());
+void warning(
+    Category category, string::NullTerminatedStringView message, source_location location = source_location::current());
+void error(
+    Category category, string::NullTerminatedStringView message, source_location location = source_location::current());
 
 } // namespace utils::log

@@ -15,10 +15,15 @@ class NullTerminatedStringView
 public:
     constexpr NullTerminatedStringView() noexcept = default;
     constexpr NullTerminatedStringView(const char* text) noexcept
-        : text(text != nullptr ? text : ""), length(std::char_traits<char>::length(this->text))
+        : text(text != nullptr ? text : "")
+        , length(std::char_traits<char>::length(this->text))
     {
     }
-    NullTerminatedStringView(const std::string& s) noexcept : text(s.c_str()), length(s.size()) {}
+    NullTerminatedStringView(const std::string& s) noexcept
+        : text(s.c_str())
+        , length(s.size())
+    {
+    }
 
     constexpr const char* c_str() const noexcept { return text; }
     constexpr const char* data() const noexcept { return text; }

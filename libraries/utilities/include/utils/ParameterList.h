@@ -24,14 +24,17 @@
 #define UTILS_NAMED_PARAMETERS_1(a) [[maybe_unused]] a p0
 #define UTILS_NAMED_PARAMETERS_2(a, b) [[maybe_unused]] a p0, [[maybe_unused]] b p1
 #define UTILS_NAMED_PARAMETERS_3(a, b, c) [[maybe_unused]] a p0, [[maybe_unused]] b p1, [[maybe_unused]] c p2
-#define UTILS_NAMED_PARAMETERS_4(a, b, c, d) [[maybe_unused]] a p0, [[maybe_unused]] b p1, [[maybe_unused]] c p2, [[maybe_unused]] d p3
-#define UTILS_NAMED_PARAMETERS_5(a, b, c, d, e) [[maybe_unused]] a p0, [[maybe_unused]] b p1, [[maybe_unused]] c p2, [[maybe_unused]] d p3, [[maybe_unused]] e p4
-#define UTILS_NAMED_PARAMETERS_6(a, b, c, d, e, f) [[maybe_unused]] a p0, [[maybe_unused]] b p1, [[maybe_unused]] c p2, [[maybe_unused]] d p3, [[maybe_unused]] e p4, [[maybe_unused]] f p5
+#define UTILS_NAMED_PARAMETERS_4(a, b, c, d)                                                                           \
+    [[maybe_unused]] a p0, [[maybe_unused]] b p1, [[maybe_unused]] c p2, [[maybe_unused]] d p3
+#define UTILS_NAMED_PARAMETERS_5(a, b, c, d, e)                                                                        \
+    [[maybe_unused]] a p0, [[maybe_unused]] b p1, [[maybe_unused]] c p2, [[maybe_unused]] d p3, [[maybe_unused]] e p4
+#define UTILS_NAMED_PARAMETERS_6(a, b, c, d, e, f)                                                                     \
+    [[maybe_unused]] a p0, [[maybe_unused]] b p1, [[maybe_unused]] c p2, [[maybe_unused]] d p3, [[maybe_unused]] e p4, \
+        [[maybe_unused]] f p5
 
 // "(A, B)" gives "p0, p1".
 #define UTILS_ARGUMENT_NAMES(types) UTILS_ARGUMENT_NAMES_I types
-#define UTILS_ARGUMENT_NAMES_I(...)                                                                                    \
-    UTILS_PARAMETERS_CONCAT(UTILS_ARGUMENT_NAMES_, UTILS_PARAMETERS_COUNT(__VA_ARGS__))
+#define UTILS_ARGUMENT_NAMES_I(...) UTILS_PARAMETERS_CONCAT(UTILS_ARGUMENT_NAMES_, UTILS_PARAMETERS_COUNT(__VA_ARGS__))
 #define UTILS_ARGUMENT_NAMES_0
 #define UTILS_ARGUMENT_NAMES_1 p0
 #define UTILS_ARGUMENT_NAMES_2 p0, p1

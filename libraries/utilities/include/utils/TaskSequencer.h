@@ -135,8 +135,8 @@ public:
     template <typename F, typename Rep, typename Period>
     TaskId pushRepeating(F&& f, std::chrono::duration<Rep, Period> interval) const
     {
-        return pushRepeatingTask(std::function<void()>(std::forward<F>(f)),
-                                 std::chrono::duration_cast<std::chrono::nanoseconds>(interval));
+        return pushRepeatingTask(
+            std::function<void()>(std::forward<F>(f)), std::chrono::duration_cast<std::chrono::nanoseconds>(interval));
     }
 
     // Queues the removal of the pending delayed run and the repeating registration with that

@@ -53,6 +53,6 @@ struct Fail
 };
 
 using Status = std::variant<UpdatingSegment, UpdatingSegmentProgress, ResettingDevice,
-                            WaitingForDeviceToFinishInitialising, Success, Fail>;
+    WaitingForDeviceToFinishInitialising, Success, Fail>;
 
 } // namespace vov::firmwareUpdate

@@ -19,7 +19,8 @@ ChangeBroadcastListener::ChangeBroadcastListener(KdpDevice::ChangeBroadcaster br
 
 void ChangeBroadcastListener::onFirmwareUpdateProgressChanged(FirmwareUpdateProgress progress)
 {
-    broadcaster.notifyListeners(&DeviceListener::onFirmwareUpdateProgressChanged, ::kdp::firmwareSegments::esp32, progress);
+    broadcaster.notifyListeners(
+        &DeviceListener::onFirmwareUpdateProgressChanged, ::kdp::firmwareSegments::esp32, progress);
 }
 
 void ChangeBroadcastListener::onFirmwareUpdateSucceeded()
@@ -29,7 +30,8 @@ void ChangeBroadcastListener::onFirmwareUpdateSucceeded()
 
 void ChangeBroadcastListener::onFirmwareUpdateFailed(utils::Error error)
 {
-    broadcaster.notifyListeners(&DeviceListener::onFirmwareUpdateFailed, ::kdp::firmwareSegments::esp32, std::move(error));
+    broadcaster.notifyListeners(
+        &DeviceListener::onFirmwareUpdateFailed, ::kdp::firmwareSegments::esp32, std::move(error));
 }
 
 } // namespace vov

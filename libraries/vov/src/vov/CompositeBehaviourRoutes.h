@@ -162,4 +162,5 @@
 #define VOV_COMPOSITE_DISPATCH(name, ...) VOV_COMPOSITE_DISPATCH_I(VOV_COMPOSITE_ROUTE(name), name, __VA_ARGS__)
 #define VOV_COMPOSITE_DISPATCH_I(route, ...) VOV_COMPOSITE_DISPATCH_II(VOV_COMPOSITE_UNWRAP route, __VA_ARGS__)
 #define VOV_COMPOSITE_DISPATCH_II(...) VOV_COMPOSITE_DISPATCH_III(__VA_ARGS__)
-#define VOV_COMPOSITE_DISPATCH_III(kind, holder, ...) VOV_COMPOSITE_CONCAT(VOV_COMPOSITE_EMIT_, kind)(holder, __VA_ARGS__)
+#define VOV_COMPOSITE_DISPATCH_III(kind, holder, ...)                                                                  \
+    VOV_COMPOSITE_CONCAT(VOV_COMPOSITE_EMIT_, kind)(holder, __VA_ARGS__)

@@ -1,16 +1,16 @@
 #include "vov/CompositeBehaviourStrategy.h"
 
 #include "vov/CompositeBehaviourRoutes.h"
-#include "vov/kdp/GetChannelAvailabilityBehaviour.h"
 #include "vov/kdp/FirmwareSegments.h"
+#include "vov/kdp/GetChannelAvailabilityBehaviour.h"
 
 #include <utility>
 
 namespace vov
 {
 
-CompositeBehaviourStrategy::CompositeBehaviourStrategy(std::unique_ptr<kdp::Context> context,
-    std::unique_ptr<Behaviours> behaviours, KdpDevice::ChangeBroadcaster owner)
+CompositeBehaviourStrategy::CompositeBehaviourStrategy(
+    std::unique_ptr<kdp::Context> context, std::unique_ptr<Behaviours> behaviours, KdpDevice::ChangeBroadcaster owner)
     : KdpDeviceStrategy(owner)
     , context(std::move(context))
     , behaviours(std::move(behaviours))
@@ -27,7 +27,7 @@ CompositeBehaviourStrategy::~CompositeBehaviourStrategy()
 #define VOV_COMPOSITE_EMIT_SET(...)
 #define VOV_COMPOSITE_EMIT_OWN(...)
 #define VOV_COMPOSITE_EMIT_NONE(holder, name, constness, parameterTypes, ...)                                          \
-    Result<__VA_ARGS__> CompositeBehaviourStrategy::name(VOV_NAMED_PARAMETERS(parameterTypes)) constness              \
+    Result<__VA_ARGS__> CompositeBehaviourStrategy::name(VOV_NAMED_PARAMETERS(parameterTypes)) constness               \
     {                                                                                                                  \
         return KdpDeviceStrategy::name(VOV_ARGUMENT_NAMES(parameterTypes));                                            \
     }

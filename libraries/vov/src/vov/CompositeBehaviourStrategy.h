@@ -142,10 +142,22 @@ public:
     std::optional<double> getMeterReadFrequency() const override;
 
 protected:
-    kdp::Context& getContext() noexcept { return *context; }
-    const kdp::Context& getContext() const noexcept { return *context; }
-    Behaviours& getBehaviours() noexcept { return *behaviours; }
-    const Behaviours& getBehaviours() const noexcept { return *behaviours; }
+    kdp::Context& getContext() noexcept
+    {
+        return *context;
+    }
+    const kdp::Context& getContext() const noexcept
+    {
+        return *context;
+    }
+    Behaviours& getBehaviours() noexcept
+    {
+        return *behaviours;
+    }
+    const Behaviours& getBehaviours() const noexcept
+    {
+        return *behaviours;
+    }
 
 private:
     // The table goes first: behaviours hold subscriptions in the context.

@@ -9,8 +9,8 @@ namespace vov
 // instantiations are compiled once.
 #define VOV_COMPOSITE_INITIALISE_BEHAVIOUR(member, holder, placeholder) member(placeholder),
 CompositeBehaviourStrategy::Behaviours::Behaviours()
-    : VOV_COMPOSITE_BEHAVIOURS(VOV_COMPOSITE_INITIALISE_BEHAVIOUR) factoryTest(
-        std::make_unique<kdp::NotImplementedFactoryTestBehaviour>())
+    : VOV_COMPOSITE_BEHAVIOURS(VOV_COMPOSITE_INITIALISE_BEHAVIOUR)
+        factoryTest(std::make_unique<kdp::NotImplementedFactoryTestBehaviour>())
 {
 }
 #undef VOV_COMPOSITE_INITIALISE_BEHAVIOUR

@@ -8,7 +8,7 @@ namespace vov
 #define VOV_COMPOSITE_EMIT_OWN(...)
 #define VOV_COMPOSITE_EMIT_GET(...)
 #define VOV_COMPOSITE_EMIT_SET(holder, name, constness, parameterTypes, ...)                                           \
-    Result<__VA_ARGS__> CompositeBehaviourStrategy::name(VOV_NAMED_PARAMETERS(parameterTypes)) constness              \
+    Result<__VA_ARGS__> CompositeBehaviourStrategy::name(VOV_NAMED_PARAMETERS(parameterTypes)) constness               \
     {                                                                                                                  \
         return getBehaviours().holder.set(getContext() VOV_LEADING_ARGUMENT_NAMES(parameterTypes));                    \
     }

@@ -13,10 +13,7 @@ public:
 
     virtual bool supportsDeviceWithProductId(unsigned int productId) const = 0;
 
-    bool supportsUsbDeviceWithProductId(unsigned int productId) const
-    {
-        return supportsDeviceWithProductId(productId);
-    }
+    bool supportsUsbDeviceWithProductId(unsigned int productId) const { return supportsDeviceWithProductId(productId); }
 };
 
 } // namespace vov

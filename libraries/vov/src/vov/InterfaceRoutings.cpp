@@ -81,8 +81,7 @@ Routings makeAdatExpansionRoutings(
             findChannelsByNameAsVector(sources, "ADAT 1", "ADAT 2"), getHeadphoneDestinations(destinations), wrap),
         makeSequentialRoutings(ofType(sources, ChannelType::adat),
             ofType(withoutHeadphoneDestinations(destinations), ChannelType::analogue), noWrap),
-        makeSequentialRoutings(
-            ofType(sources, ChannelType::analogue), ofType(destinations, ChannelType::adat), noWrap),
+        makeSequentialRoutings(ofType(sources, ChannelType::analogue), ofType(destinations, ChannelType::adat), noWrap),
     });
 }
 
@@ -94,8 +93,8 @@ Routings makeMainInterfaceRoutings(
         makeSequentialRoutings(
             findChannelsByNameAsVector(sources, "Mixer 1", "Mixer 2"), getHeadphoneDestinations(destinations), wrap),
         makeSequentialRoutings(ofType(sources, ChannelType::host),
-            filterChannelsByTypes(withoutHeadphoneDestinations(destinations), ChannelType::analogue,
-                ChannelType::spdif, ChannelType::adat),
+            filterChannelsByTypes(withoutHeadphoneDestinations(destinations), ChannelType::analogue, ChannelType::spdif,
+                ChannelType::adat),
             wrap),
         makeSequentialRoutings(findChannelsByNameAsVector(sources, "USB 1", "USB 2"),
             findChannelsByNameAsVector(destinations, "Loopback 1", "Loopback 2"), noWrap),

@@ -290,8 +290,8 @@ void KdpDevice::sampleRateChanged()
             // A rate that could not be read is not reported as the device's rate; a negative one is
             // reported as 0 Hz.
             if (const auto word = ::kdp::CheckedDevice(proxy).getSampleRate())
-                notifyListeners(&DeviceListener::onSampleRateChanged,
-                    utils::Hertz(std::max(static_cast<std::int32_t>(*word), 0)));
+                notifyListeners(
+                    &DeviceListener::onSampleRateChanged, utils::Hertz(std::max(static_cast<std::int32_t>(*word), 0)));
         });
 }
 

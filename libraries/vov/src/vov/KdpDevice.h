@@ -93,7 +93,10 @@ public:
     void clockLockChanged() override;
 
 private:
-    bool isMounted() const noexcept { return mounted.load(); }
+    bool isMounted() const noexcept
+    {
+        return mounted.load();
+    }
     utils::expected<std::uint32_t, utils::Error> fetchProductId() const;
     utils::expected<std::string, utils::Error> fetchSerialString() const;
     // Queues work that runs only while the device is still mounted when it starts.

@@ -11,8 +11,9 @@ namespace
 
 utils::unexpected<utils::Error> beyondMask(std::size_t position)
 {
-    return utils::unexpected(utils::error(std::out_of_range(fmt::format(
-        "output position {} is beyond the {} positions of an output group", position, OutputGroupDestinations::positions))));
+    return utils::unexpected(
+        utils::error(std::out_of_range(fmt::format("output position {} is beyond the {} positions of an output group",
+            position, OutputGroupDestinations::positions))));
 }
 
 } // namespace
@@ -31,8 +32,8 @@ OutputGroupDestinations::OutputGroupDestinations(
 
 std::optional<std::size_t> OutputGroupDestinations::getDestinationIndex(DestinationId destination) const
 {
-    const auto found = std::find_if(destinations.begin(), destinations.end(),
-        [&](const auto& channel) { return channel.getId() == destination; });
+    const auto found = std::find_if(
+        destinations.begin(), destinations.end(), [&](const auto& channel) { return channel.getId() == destination; });
     if (found == destinations.end())
         return std::nullopt;
     return static_cast<std::size_t>(std::distance(destinations.begin(), found));

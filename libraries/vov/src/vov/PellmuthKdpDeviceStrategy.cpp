@@ -77,7 +77,7 @@ PellmuthKdpDeviceStrategy::PellmuthKdpDeviceStrategy(
     , metadata(std::move(description))
     , space(device, metadata)
     , phantomPowerStates(space.hasMember(member::phantomPower) ? getBitset(space, member::phantomPower).value_or(0)
-                                                                 : std::bitset<8> {})
+                                                               : std::bitset<8> {})
     , isTwo(device.getProductId() == KnownProductIds::Pellmuth_Two)
     , environment(device)
 {
@@ -96,8 +96,8 @@ void PellmuthKdpDeviceStrategy::initialiseMixerInAppSpace()
     if (! space.hasMember(member::bluetoothLevel))
         return;
     if (auto synced = syncBluetoothAppSpaceLevels(space); ! synced)
-        utils::log::warning("vov", fmt::format("bluetooth level not copied to the mixer levels: {}",
-                                       synced.error().what()));
+        utils::log::warning(
+            "vov", fmt::format("bluetooth level not copied to the mixer levels: {}", synced.error().what()));
 }
 
 Result<int> PellmuthKdpDeviceStrategy::inputIndex(const std::string& name, SourceId input) const
@@ -137,8 +137,9 @@ Result<std::string> PellmuthKdpDeviceStrategy::getProductName() const
 Result<FirmwareVersion> PellmuthKdpDeviceStrategy::getFirmwareVersion() const
 {
     return getVersionNumberFromAppSpace(space).transform(
-        [](const std::pair<std::uint16_t, std::uint16_t>& numbers)
-        { return FirmwareVersion { FirmwareAppType::unspecified, utils::Version { numbers.first, numbers.second } }; });
+        [](const std::pair<std::uint16_t, std::uint16_t>& numbers) {
+            return FirmwareVersion { FirmwareAppType::unspecified, utils::Version { numbers.first, numbers.second } };
+        });
 }
 
 Result<std::vector<Channel<SourceId>>> PellmuthKdpDeviceStrategy::getInputs() const
@@ -249,26 +250,24 @@ Result<bool> PellmuthKdpDeviceStrategy::getPhantomPowerForChannel(SourceId input
     if (! index)
         return utils::unexpected(std::move(index).error());
     if (*index < 0 || *index >= static_cast<int>(phantomPowerStates.size()))
-        return utils::unexpected(utils::error(
-            std::out_of_range(fmt::format("phantom power input {} is out of range", *index))));
-    return getBitset(space, member::phantomPower).transform([&](std::bitset<8> bits) {
-        return bits[static_cast<std::size_t>(*index)];
-    });
+        return utils::unexpected(
+            utils::error(std::out_of_range(fmt::format("phantom power input {} is out of range", *index))));
+    return getBitset(space, member::phantomPower)
+        .transform([&](std::bitset<8> bits) { return bits[static_cast<std::size_t>(*index)]; });
 }
 
 Result<bool> PellmuthKdpDeviceStrategy::getFirmwareIsEncrypted(const FirmwareSegment&) const
 {
-    return space.get<std::uint32_t>(member::bootMode).transform([](std::uint32_t mode) {
-        return (mode & firmwareEncryptedBit) != 0;
-    });
+    return space.get<std::uint32_t>(member::bootMode)
+        .transform([](std::uint32_t mode) { return (mode & firmwareEncryptedBit) != 0; });
 }
 
 Result<void> PellmuthKdpDeviceStrategy::restoreFactoryDefaults()
 {
     if (space.hasMember(member::powerCycleCounter))
         if (auto cached = cachePowerCycleCounter(space, environment); ! cached)
-            utils::log::warning("vov", fmt::format("power-cycle count not kept across the factory reset: {}",
-                                           cached.error().what()));
+            utils::log::warning(
+                "vov", fmt::format("power-cycle count not kept across the factory reset: {}", cached.error().what()));
     return ::kdp::NvmSegmentFacade::appSettings(getDevice()).erase();
 }
 
@@ -278,8 +277,9 @@ Result<void> PellmuthKdpDeviceStrategy::writeOutputMuteBits(std::uint8_t keep, s
     // A mask built on a value that could not be read would clear the other mutes.
     return space.get<std::uint32_t>(member::outputMutes)
         .and_then(
-            [&](std::uint32_t current)
-            { return space.set<std::int32_t>(member::outputMutes, static_cast<std::int32_t>((current & keep) | set)); });
+            [&](std::uint32_t current) {
+                return space.set<std::int32_t>(member::outputMutes, static_cast<std::int32_t>((current & keep) | set));
+            });
 }
 
 Result<void> PellmuthKdpDeviceStrategy::setMainOutputMute(bool muted)
@@ -289,9 +289,8 @@ Result<void> PellmuthKdpDeviceStrategy::setMainOutputMute(bool muted)
 
 Result<bool> PellmuthKdpDeviceStrategy::getMainOutputMute() const
 {
-    return space.get<std::uint32_t>(member::outputMutes).transform([](std::uint32_t bits) {
-        return (bits & mainOutputMuteBit) != 0;
-    });
+    return space.get<std::uint32_t>(member::outputMutes)
+        .transform([](std::uint32_t bits) { return (bits & mainOutputMuteBit) != 0; });
 }
 
 // Both headphone outputs follow together, whichever is named.
@@ -302,9 +301,8 @@ Result<void> PellmuthKdpDeviceStrategy::setHeadphoneMute(DestinationId, bool mut
 
 Result<bool> PellmuthKdpDeviceStrategy::getHeadphoneMute(DestinationId) const
 {
-    return space.get<std::uint32_t>(member::outputMutes).transform([](std::uint32_t bits) {
-        return (bits & 0x02u) != 0;
-    });
+    return space.get<std::uint32_t>(member::outputMutes)
+        .transform([](std::uint32_t bits) { return (bits & 0x02u) != 0; });
 }
 
 Result<void> PellmuthKdpDeviceStrategy::setMsdMode(bool enabled)
@@ -380,8 +378,8 @@ void PellmuthKdpDeviceStrategy::reportBluetoothLevel(const ValueChange& change)
     notifyListeners(&DeviceListener::onMixerLevelChanged, MixId(0), SourceId(4),
         utils::Level::fromDecibels(decibels, utils::minusInfinityDecibels));
     if (auto synced = syncBluetoothAppSpaceLevels(space); ! synced)
-        utils::log::warning("vov", fmt::format("bluetooth level not copied to the mixer levels: {}",
-                                       synced.error().what()));
+        utils::log::warning(
+            "vov", fmt::format("bluetooth level not copied to the mixer levels: {}", synced.error().what()));
 }
 
 } // namespace vov

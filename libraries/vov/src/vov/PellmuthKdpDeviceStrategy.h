@@ -83,8 +83,8 @@ public:
     std::optional<::kdp::metadata::Metadata> getMetadata() const override;
     void userDcpReceived(unsigned int notification) override;
 
-    void onAppSpaceMemberChanged(const ::kdp::appspace::Member& member, const ValueChange& change,
-        const std::vector<int>& indices) override;
+    void onAppSpaceMemberChanged(
+        const ::kdp::appspace::Member& member, const ValueChange& change, const std::vector<int>& indices) override;
 
     ::kdp::AppSpace& appSpace() noexcept { return space; }
     void initialiseMixerInAppSpace();

@@ -30,9 +30,8 @@ Result<void> PellmuthKdpDeviceStrategy::setMixerLevel(MixId mix, SourceId source
         return stored;
     auto saved = space.saveToFlashDeferred();
 
-    const auto muted = pellmuth::elementIndexOf(space, mutesMember, source).and_then([&](int i) {
-        return space.get<bool>(mutesMember, { i });
-    });
+    const auto muted = pellmuth::elementIndexOf(space, mutesMember, source)
+                           .and_then([&](int i) { return space.get<bool>(mutesMember, { i }); });
     if (! muted)
         return utils::unexpected(muted.error());
     // A muted source keeps its zero coefficient until it is unmuted; the bluetooth input's
@@ -76,9 +75,8 @@ Result<void> PellmuthKdpDeviceStrategy::setMixerMute(MixId mix, SourceId source,
 
 Result<bool> PellmuthKdpDeviceStrategy::getMixerMute(MixId, SourceId source) const
 {
-    return pellmuth::elementIndexOf(space, mutesMember, source).and_then([&](int index) {
-        return space.get<bool>(mutesMember, { index });
-    });
+    return pellmuth::elementIndexOf(space, mutesMember, source)
+        .and_then([&](int index) { return space.get<bool>(mutesMember, { index }); });
 }
 
 } // namespace vov

@@ -100,22 +100,20 @@ Result<void> PellmuthKdpDeviceStrategy::setFilterParametersForChannel(
         return result::error("Invalid filter index! Index must be 0 - {}", filterCount);
     if (! space.hasMember(member::filterParameters))
         return result::error("AppSpace has no filterParameters member!");
-    if (auto inside = pellmuth::checkElementIndices(space, member::filterParameters, { *index, filterIndex });
-        ! inside)
+    if (auto inside = pellmuth::checkElementIndices(space, member::filterParameters, { *index, filterIndex }); ! inside)
         return utils::unexpected(inside.error());
-    return setFilterCoefficients(*index, filterIndex, filter).and_then([&] {
-        return setFilterParameters(*index, filterIndex, filter);
-    });
+    return setFilterCoefficients(*index, filterIndex, filter)
+        .and_then([&] { return setFilterParameters(*index, filterIndex, filter); });
 }
 
-Result<filters::Filter> PellmuthKdpDeviceStrategy::getFilterParametersForChannel(
-    SourceId input, int filterIndex) const
+Result<filters::Filter> PellmuthKdpDeviceStrategy::getFilterParametersForChannel(SourceId input, int filterIndex) const
 {
     if (! space.hasMember(member::filterParameters))
         return result::error("AppSpace has no filterParameters member!");
-    const auto indices = pellmuth::numberOf(input).and_then([&](int index) {
-        return pellmuth::checkElementIndices(space, member::filterParameters, { index, filterIndex });
-    });
+    const auto indices = pellmuth::numberOf(input).and_then(
+        [&](int index) {
+            return pellmuth::checkElementIndices(space, member::filterParameters, { index, filterIndex });
+        });
     if (! indices)
         return utils::unexpected(indices.error());
     if (! filterParametersAreInitialised(space))
@@ -159,9 +157,8 @@ Result<void> PellmuthKdpDeviceStrategy::setFilterCoefficients(
     if (! record)
         return utils::unexpected(record.error());
     record->bands[static_cast<std::size_t>(band)] = *coefficients;
-    return space.set<std::int32_t>(member::parameterChannel, input).and_then([&] {
-        return space.set(name, *record, { input });
-    });
+    return space.set<std::int32_t>(member::parameterChannel, input)
+        .and_then([&] { return space.set(name, *record, { input }); });
 }
 
 Result<void> PellmuthKdpDeviceStrategy::setFilterParameters(int input, int filterIndex, const filters::Filter& filter)

@@ -3,8 +3,8 @@
 #include "vov/ChangeBroadcastListener.h"
 #include "vov/KnownProductIds.h"
 #include "vov/StaticChannelAvailabilitySpecs.h"
-#include "vov/kdp/DeviceInformationBehaviours.h"
 #include "vov/kdp/AutoGainBehaviours.h"
+#include "vov/kdp/DeviceInformationBehaviours.h"
 #include "vov/kdp/DeviceModeBehaviours.h"
 #include "vov/kdp/Esp32FirmwareUpdater.h"
 #include "vov/kdp/GetChannelAvailabilityBehaviour.h"
@@ -69,14 +69,16 @@ StaticChannelAvailabilitySpecs channelAvailabilitySpecs(ProductId productId)
     switch (productId)
     {
         case products::Tamberly_Gen4_Vesk:
-            return { StaticChannelAvailabilitySpecs::ChannelCounts { { SampleRateBand(1), 18 }, { SampleRateBand(2), 10 } },
+            return { StaticChannelAvailabilitySpecs::ChannelCounts {
+                         { SampleRateBand(1), 18 }, { SampleRateBand(2), 10 } },
                 StaticChannelAvailabilitySpecs::ChannelCounts {
                     { SampleRateBand(0), 8 }, { SampleRateBand(1), 4 }, { SampleRateBand(2), 0 } },
                 StaticChannelAvailabilitySpecs::ChannelCounts { { SampleRateBand(1), 8 }, { SampleRateBand(2), 0 } },
                 false };
         case products::Tamberly_Gen4_Hexor:
         case products::Tamberly_Gen4_Brask:
-            return { StaticChannelAvailabilitySpecs::ChannelCounts { { SampleRateBand(1), 14 }, { SampleRateBand(2), 10 } },
+            return { StaticChannelAvailabilitySpecs::ChannelCounts {
+                         { SampleRateBand(1), 14 }, { SampleRateBand(2), 10 } },
                 StaticChannelAvailabilitySpecs::ChannelCounts { { SampleRateBand(1), 4 }, { SampleRateBand(2), 0 } },
                 std::nullopt, false };
         default:
@@ -141,8 +143,8 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
           [this]
           {
               const auto& context = getContext();
-              return MixerInputIndices::build(StandardGetDestinations {}.get(context).value_or(
-                                                  std::vector<Channel<DestinationId>> {}),
+              return MixerInputIndices::build(
+                  StandardGetDestinations {}.get(context).value_or(std::vector<Channel<DestinationId>> {}),
                   getBehaviours().routing.get(context).value_or(Routings {}));
           }))
 {
@@ -168,14 +170,15 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
     b.xmosToolsVersion = makeDefaultXmosToolsVersionBehaviour(productId);
     b.hardwareRevision = makeDefaultHardwareRevisionBehaviour();
     if (auto* coprocessor = std::get_if<MultiProcessor>(&processorKind))
-        b.firmware = makeDeviceWithEsp32FirmwareBehaviour(std::make_unique<::kdp::Esp32FirmwareUpdater>(*appSpace,
-            StrategyParts::device, std::make_unique<ChangeBroadcastListener>(broadcaster),
-            std::move(coprocessor->timeoutDelegate)));
+        b.firmware = makeDeviceWithEsp32FirmwareBehaviour(
+            std::make_unique<::kdp::Esp32FirmwareUpdater>(*appSpace, StrategyParts::device,
+                std::make_unique<ChangeBroadcastListener>(broadcaster), std::move(coprocessor->timeoutDelegate)));
     else
         b.firmware = makeStandardFirmwareBehaviour();
     b.sampleRate = SampleRateBehaviour(StandardSampleRateBehaviour(StrategyParts::device));
-    b.availableSampleRates = AvailableSampleRatesBehaviour::fromFunction(
-        [this](const Context&) -> Result<std::vector<utils::Hertz>> { return specification.getAvailableSampleRates(); });
+    b.availableSampleRates
+        = AvailableSampleRatesBehaviour::fromFunction([this](const Context&) -> Result<std::vector<utils::Hertz>>
+            { return specification.getAvailableSampleRates(); });
     b.sources = SourcesBehaviour(StandardGetSources {});
     b.destinations = DestinationsBehaviour(StandardGetDestinations {});
     b.inputLinks = InputLinksBehaviour::fromFunction(
@@ -219,12 +222,11 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
     RouterToRoutingsAdapter adapter(StrategyParts::device, specification.getInputChannels(),
         specification.getOutputChannels(), specification.staticRoutings(), b.channelAvailability);
     auto routings = multiProcessor ? makeDynamicAndStaticRoutingWithDualAdatBehaviours(
-                                         context, b.sampleRate, adapter, digitalIoMode, digitalIoModeSpecs(productId))
+                        context, b.sampleRate, adapter, digitalIoMode, digitalIoModeSpecs(productId))
                                    : makeSingleProcessorRoutingBehaviours(adapter);
     // Every routing write, whoever makes it, drops what was read from the old routing: the meter
     // labels and the mixer's inputs would otherwise follow routes that are gone.
-    b.routing = RoutingBehaviour::fromFunctions(
-        [inner = routings.routing](const Context& c) { return inner.get(c); },
+    b.routing = RoutingBehaviour::fromFunctions([inner = routings.routing](const Context& c) { return inner.get(c); },
         [this, inner = routings.routing](Context& c, const Routings& r) mutable
         {
             auto written = inner.set(c, r);
@@ -232,8 +234,8 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
             return written;
         });
     b.routingAtSampleRateBand = RoutingAtSampleRateBandBehaviour::fromFunctions(
-        [inner = routings.routingAtSampleRateBand](
-            const Context& c, utils::SampleRateBand band) { return inner.get(c, band); },
+        [inner = routings.routingAtSampleRateBand](const Context& c, utils::SampleRateBand band)
+        { return inner.get(c, band); },
         [this, inner = routings.routingAtSampleRateBand](
             Context& c, const Routings& r, utils::SampleRateBand band) mutable
         {
@@ -259,10 +261,12 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
 
     b.outputLevel = OutputLevelBehaviour(std::in_place_type<StandardOutputLevelBehaviour>, context);
     b.outputSplitToMono = DestinationFlagBehaviour(std::in_place_type<StandardOutputSplitToMonoBehaviour>, context);
-    b.mainOutputMute = SimpleDevicePropertyBehaviour<bool>::make(context, member::mainOutputMute,
-        [](DeviceListener* l, bool on) { l->onMainOutputMuteChanged(on); }, SaveToFlash::no);
-    b.mainOutputDim = SimpleDevicePropertyBehaviour<bool>::make(context, member::mainOutputDim,
-        [](DeviceListener* l, bool on) { l->onMainOutputDimChanged(on); }, SaveToFlash::no);
+    b.mainOutputMute = SimpleDevicePropertyBehaviour<bool>::make(
+        context, member::mainOutputMute, [](DeviceListener* l, bool on) { l->onMainOutputMuteChanged(on); },
+        SaveToFlash::no);
+    b.mainOutputDim = SimpleDevicePropertyBehaviour<bool>::make(
+        context, member::mainOutputDim, [](DeviceListener* l, bool on) { l->onMainOutputDimChanged(on); },
+        SaveToFlash::no);
     b.mainOutputLevel = DeviceLevelBehaviour(std::in_place_type<StandardMainOutputLevelBehaviour>, context);
     b.mixerSplitToMono = MixerSplitToMonoBehaviour(std::in_place_type<StandardMixerSplitToMonoBehaviour>, context);
     auto mixer = makeStandardMixerBehaviours(context, StrategyParts::device, b.routing, b.mixerSplitToMono);
@@ -278,13 +282,13 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
     // Both switches take the wire form of the running firmware; without a version, phantom power
     // keeps the plain flag and the instrument switch the toggle request.
     const auto firmwareVersion = getFirmwareVersion();
-    const auto phantomPowerForm = firmwareVersion
-        ? *getPreampControlStrategy(*firmwareVersion, productId)
-        : *getPreampControlStrategy(FirmwareVersion {}, productId);
+    const auto phantomPowerForm = firmwareVersion ? *getPreampControlStrategy(*firmwareVersion, productId)
+                                                  : *getPreampControlStrategy(FirmwareVersion {}, productId);
     const auto inputTypeForm
         = firmwareVersion ? *getPreampControlStrategy(*firmwareVersion, productId) : PreampControlStrategy::toggle;
     b.phantomPower = SourceFlagBehaviour(std::in_place_type<StandardPhantomPowerBehaviour>, context, phantomPowerForm);
-    auto persist = SimpleDevicePropertyBehaviour<bool>::make(context, appSpaceMember::phantomPersist,
+    auto persist = SimpleDevicePropertyBehaviour<bool>::make(
+        context, appSpaceMember::phantomPersist,
         [](DeviceListener* l, bool on) { l->onPhantomPowerPersistChanged(on); }, SaveToFlash::deferred);
     b.phantomPowerPersist = DevicePropertyBehaviour<bool>::fromFunctions(
         [persist](const Context& c) -> Result<bool>
@@ -304,60 +308,62 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
         std::in_place_type<Tamberly4thGenInputType>, context, inputTypeForm, b.availableInputTypes);
     b.lineBoost = LineBoostBehaviour(std::in_place_type<StandardLineBoostBehaviour>, context);
 
-    b.enableMonitorGroupSwitching = SimpleDevicePropertyBehaviour<bool>::make(context,
-        member::enableAlternateMonitorFeature,
+    b.enableMonitorGroupSwitching = SimpleDevicePropertyBehaviour<bool>::make(
+        context, member::enableAlternateMonitorFeature,
         [](DeviceListener* l, bool on) { l->onAlternateMonitorSwitchingEnabledChanged(on); }, SaveToFlash::no);
-    b.activeMonitorGroup = ActiveMonitorGroupBehaviour(std::in_place_type<StandardActiveMonitorGroupBehaviour>, context);
-    b.monitorGroupEntries = MonitorGroupEntriesBehaviour(
-        std::in_place_type<StandardMonitorGroupEntriesBehaviour>, context, b.routing);
+    b.activeMonitorGroup
+        = ActiveMonitorGroupBehaviour(std::in_place_type<StandardActiveMonitorGroupBehaviour>, context);
+    b.monitorGroupEntries
+        = MonitorGroupEntriesBehaviour(std::in_place_type<StandardMonitorGroupEntriesBehaviour>, context, b.routing);
     b.ledBrightness = LedBrightnessBehaviour(StandardLedBrightnessBehaviour {});
     b.ledSleep = LedSleepBehaviour(std::in_place_type<StandardLedSleepBehaviour>, context);
     b.interfaceMode = InterfaceModeBehaviour(std::in_place_type<StandardInterfaceModeBehaviour>, context, digitalIoMode,
         b.routing, b.clearRouting, b.monitorGroupEntries, b.outputLevel);
     b.talkbackEnabled
         = SimpleDevicePropertyBehaviour<bool>::make(context, member::enableTalkbackFeature, {}, SaveToFlash::no);
-    b.talkbackActive = SimpleDevicePropertyBehaviour<bool>::make(context, member::activateTalkback,
-        [](DeviceListener* l, bool on) { l->onTalkbackActiveChanged(on); }, SaveToFlash::no);
+    b.talkbackActive = SimpleDevicePropertyBehaviour<bool>::make(
+        context, member::activateTalkback, [](DeviceListener* l, bool on) { l->onTalkbackActiveChanged(on); },
+        SaveToFlash::no);
     b.talkbackDestinations
         = TalkbackDestinationsBehaviour(std::in_place_type<StandardTalkbackDestinationsBehaviour>, context);
     b.talkbackSourceLevel
         = TalkbackSourceLevelBehaviour(std::in_place_type<StandardTalkbackSourceLevelBehaviour>, context);
     b.multiAutoGain = MultiAutoGainBehaviour(std::in_place_type<StandardMultiAutoGainBehaviour>, context);
-    b.preampLinking = SimpleChannelPropertyBehaviour<SourceId, bool>::make(context, inputControls::channelLink,
+    b.preampLinking = SimpleChannelPropertyBehaviour<SourceId, bool>::make(
+        context, inputControls::channelLink,
         [](DeviceListener* l, SourceId source, bool on) { l->onChannelLinkChanged(source, on); }, SaveToFlash::no);
-    b.autoGainTargetLevel
-        = DeviceLevelBehaviour(std::in_place_type<StandardAutoGainTargetLevelBehaviour>, context);
+    b.autoGainTargetLevel = DeviceLevelBehaviour(std::in_place_type<StandardAutoGainTargetLevelBehaviour>, context);
     b.streamingMode = StreamingModeBehaviour(std::in_place_type<StandardStreamingModeBehaviour>, context);
     b.externalClockFollow = ExternalClockFollowBehaviour(
         std::in_place_type<StandardExternalClockFollowBehaviour>, context, b.clocking.clockSource);
 
-    b.msdMode = DevicePropertyBehaviour<bool>::fromFunctions(
-        [](const Context& c) { return tamberly4thGen::getMsdMode(c.device().appSpace()); },
+    b.msdMode = DevicePropertyBehaviour<bool>::fromFunctions([](const Context& c)
+        { return tamberly4thGen::getMsdMode(c.device().appSpace()); },
         [](Context& c, bool on) { return tamberly4thGen::setMsdMode(c.device().appSpace(), on); });
-    b.standaloneMode = DevicePropertyBehaviour<bool>::fromFunctions(
-        [](const Context& c) { return tamberly4thGen::getStandaloneMode(c.device().appSpace()); },
+    b.standaloneMode = DevicePropertyBehaviour<bool>::fromFunctions([](const Context& c)
+        { return tamberly4thGen::getStandaloneMode(c.device().appSpace()); },
         [](Context& c, bool on) { return tamberly4thGen::setStandaloneMode(c.device().appSpace(), on); });
     b.inputSelection = InputSelectionBehaviour::fromFunction(
         [](const Context& c) { return tamberly4thGen::getSelectedInput(c.device().appSpace()); });
-    b.meterLevels = MeterLevelsBehaviour::fromFunction(
-        [this](const Context& c) -> Result<std::vector<MeterLevel>>
+    b.meterLevels = MeterLevelsBehaviour::fromFunction([this](const Context& c) -> Result<std::vector<MeterLevel>>
         { return tamberly4thGen::getMeterLevels(StrategyParts::device, c, [this] { return getCachedRouter(); }); });
     b.meterReadFrequency = static_cast<int>(tamberly4thGen::meterReadFrequency.value);
 
     controls = std::make_unique<tamberly4thGen::InputControls>(context, specification,
         [this](SourceId source) { return getBehaviours().inputType.get(getContext(), source); });
-    b.gain = GainBehaviour::fromFunctions(
-        [this](const Context&, SourceId source) { return controls->getPreampGainForChannel(source); },
+    b.gain = GainBehaviour::fromFunctions([this](const Context&, SourceId source)
+        { return controls->getPreampGainForChannel(source); },
         [this](Context&, SourceId source, const utils::Level& level)
         { return controls->setPreampGainForChannel(source, level); });
     b.gainRange = GainRangeBehaviour::fromFunction(
         [this](const Context&, SourceId source) { return controls->getPreampGainRangeForChannel(source); });
-    b.velvane = SourceFlagBehaviour::fromFunctions(
-        [this](const Context&, SourceId source) { return controls->getVelvaneForChannel(source); },
+    b.velvane = SourceFlagBehaviour::fromFunctions([this](const Context&, SourceId source)
+        { return controls->getVelvaneForChannel(source); },
         [this](Context&, SourceId source, bool on) { return controls->setVelvaneForChannel(source, on); });
-    b.velvaneMode = VelvaneModeBehaviour::fromFunctions(
-        [this](const Context&, SourceId source) { return controls->getVelvaneModeForChannel(source); },
-        [this](Context&, SourceId source, VelvaneMode mode) { return controls->setVelvaneModeForChannel(source, mode); });
+    b.velvaneMode = VelvaneModeBehaviour::fromFunctions([this](const Context&, SourceId source)
+        { return controls->getVelvaneModeForChannel(source); },
+        [this](Context&, SourceId source, VelvaneMode mode)
+        { return controls->setVelvaneModeForChannel(source, mode); });
 
     // Counts left from an earlier run would be taken for clicks.
     resetButtonClickCounters(context);
@@ -383,7 +389,7 @@ void Tamberly4thGenKdpDeviceStrategy::resetVelvaneModes()
             continue;
         if (controls->getVelvaneModeForChannel(source.getId()) != VelvaneMode::presenceAndDrive)
             continue;
-        (void) kdp::updatePreviouslySelectedVelvaneMode(*appSpace, field->index, VelvaneMode::presence);
+        (void)kdp::updatePreviouslySelectedVelvaneMode(*appSpace, field->index, VelvaneMode::presence);
         notifyListeners(&DeviceListener::onVelvaneModeChanged, source.getId(), VelvaneMode::presence);
     }
 }

@@ -64,10 +64,9 @@ struct StrategyParts
 
 } // namespace tamberly4thGen::detail
 
-class Tamberly4thGenKdpDeviceStrategy
-    : private tamberly4thGen::detail::StrategyParts
-    , public CompositeBehaviourStrategy
-    , public ::kdp::AppSpace::Listener
+class Tamberly4thGenKdpDeviceStrategy : private tamberly4thGen::detail::StrategyParts,
+                                        public CompositeBehaviourStrategy,
+                                        public ::kdp::AppSpace::Listener
 {
 public:
     struct SingleProcessor
@@ -100,8 +99,8 @@ public:
 
     // The device's changes, turned into listener calls. Nothing thrown here may reach the app
     // space, which is in the middle of reporting.
-    void onAppSpaceMemberChanged(const ::kdp::appspace::Member& member, const ValueChange& change,
-        const std::vector<int>& indices) override;
+    void onAppSpaceMemberChanged(
+        const ::kdp::appspace::Member& member, const ValueChange& change, const std::vector<int>& indices) override;
 
     // The input-control questions that the change handling asks.
     const tamberly4thGen::InputControls& inputControls() const noexcept { return *controls; }

@@ -68,8 +68,8 @@ public:
     std::optional<Device> findMatchingDevice(const std::function<bool(const Device&)>& predicate) const;
     // The same, also waiting for devices that connect within the time-out.
     template <typename Rep, typename Period>
-    std::optional<Device> waitForMatchingDevice(const std::function<bool(const Device&)>& predicate,
-        const std::chrono::duration<Rep, Period>& timeout) const
+    std::optional<Device> waitForMatchingDevice(
+        const std::function<bool(const Device&)>& predicate, const std::chrono::duration<Rep, Period>& timeout) const
     {
         return waitForMatchingDeviceFor(predicate, std::chrono::duration_cast<std::chrono::nanoseconds>(timeout));
     }

@@ -552,7 +552,8 @@ utils::Result<NamedBitSet> promoteToNamedBitSet(const BitSetUnderlyingType& unde
     {
         // A negative index fails the set as one beyond the mask does; one that is no integer is
         // of the wrong kind.
-        const auto bit = index.is_number_integer() ? toInteger<std::uint64_t>(index) : readInteger<std::uint64_t>(index);
+        const auto bit
+            = index.is_number_integer() ? toInteger<std::uint64_t>(index) : readInteger<std::uint64_t>(index);
         // The value codec holds a set in a 32-bit mask; a bit beyond it could never be read.
         if (! bit || *bit >= 32)
             return fail<NamedBitSet>(

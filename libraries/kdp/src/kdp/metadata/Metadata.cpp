@@ -108,8 +108,7 @@ std::vector<Clock> getClocks(const Metadata& metadata)
 std::vector<utils::Hertz> getAvailableSampleRates(const Metadata& metadata)
 {
     std::vector<utils::Hertz> rates;
-    for (const auto rate :
-        readList<std::int32_t>(findInDeviceSection(metadata, identifiers::availableSampleRates)))
+    for (const auto rate : readList<std::int32_t>(findInDeviceSection(metadata, identifiers::availableSampleRates)))
         rates.push_back(utils::Hertz { std::max(rate, 0) });
     return rates;
 }

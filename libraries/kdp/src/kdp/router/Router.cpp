@@ -85,7 +85,8 @@ void setRouter(Pal::Device& device, Pal::Device::DCP_ROUTER_BUFFER buffer, const
     words.reserve(router.size());
     for (const auto route : router.getRoutes())
         words.push_back(route.getWord());
-    if (auto written = CheckedDevice(device).setRouter(buffer, 0, words.data(), static_cast<std::uint32_t>(words.size()));
+    if (auto written
+        = CheckedDevice(device).setRouter(buffer, 0, words.data(), static_cast<std::uint32_t>(words.size()));
         ! written)
         written.error().throwException();
 }

@@ -111,7 +111,8 @@ std::uint32_t DiceDevice::readClockWord(std::uint16_t command)
 
 void DiceDevice::onDcpNotification(std::uint32_t bits)
 {
-    const Pal::syslog::Trace trace(Pal::syslog::format("Pal::DiceDevice::onDcpNotification(%x)", bits), "Pal::DiceDevice::onDcpNotification()");
+    const Pal::syslog::Trace trace(
+        Pal::syslog::format("Pal::DiceDevice::onDcpNotification(%x)", bits), "Pal::DiceDevice::onDcpNotification()");
     std::lock_guard lock(mutex);
     if ((bits & (1u << 3)) != 0)
     {

@@ -155,7 +155,9 @@ void DiceRootDriver::sendDeviceNotifications()
 
 void DiceRootDriver::refreshDevice(std::uint64_t deviceId, std::uint32_t bits)
 {
-    const Pal::syslog::Trace trace(Pal::syslog::format("Pal::DiceRootDriver::refreshDevice(%lld, %u)", static_cast<long long>(deviceId), bits), "Pal::DiceRootDriver::refreshDevice()");
+    const Pal::syslog::Trace trace(
+        Pal::syslog::format("Pal::DiceRootDriver::refreshDevice(%lld, %u)", static_cast<long long>(deviceId), bits),
+        "Pal::DiceRootDriver::refreshDevice()");
     for (const auto& device : devices)
         if (device->getDeviceId() == deviceId)
         {

@@ -67,7 +67,6 @@ void USBDevice::initialise()
     audio->subscribeToCoreAudioDevices();
     clockLocked = readClockLock();
     DeviceBase::initialise();
-
 }
 
 std::string USBDevice::readString(std::uint8_t index)

@@ -229,7 +229,8 @@ void USBManagerImpl::runWorkerPass()
 
 void USBManagerImpl::deviceArrived(libusb_device* libusbDevice)
 {
-    const Pal::syslog::Trace trace(Pal::syslog::format("Pal::USBManagerImpl::deviceArrived(0x%llx)", pointerValue(libusbDevice)));
+    const Pal::syslog::Trace trace(
+        Pal::syslog::format("Pal::USBManagerImpl::deviceArrived(0x%llx)", pointerValue(libusbDevice)));
     auto* delegate = getDelegate();
 
     libusb_device_descriptor descriptor {};
@@ -295,7 +296,8 @@ void USBManagerImpl::releaseDevice(const std::shared_ptr<USBDevice>& device)
 
 void USBManagerImpl::deviceRemoved(libusb_device* libusbDevice)
 {
-    const Pal::syslog::Trace trace(Pal::syslog::format("Pal::USBManagerImpl::deviceRemoved(0x%llx)", pointerValue(libusbDevice)));
+    const Pal::syslog::Trace trace(
+        Pal::syslog::format("Pal::USBManagerImpl::deviceRemoved(0x%llx)", pointerValue(libusbDevice)));
     std::lock_guard lock(deviceListMutex);
     for (auto it = devices.begin(); it != devices.end();)
     {

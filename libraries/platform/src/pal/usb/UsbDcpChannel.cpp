@@ -267,8 +267,8 @@ void UsbDcpChannel::waitForDeviceAcknowledgement()
 std::uint32_t UsbDcpChannel::transferResponse(void* response, std::size_t* responseSize, std::uint32_t opcode)
 {
     const std::size_t capacity = (response != nullptr && responseSize != nullptr) ? *responseSize : 0;
-    Pal::syslog::Trace trace(
-        Pal::syslog::format("Pal::USBDevice::transferResponse(responseSize: %lu)", static_cast<unsigned long>(capacity)));
+    Pal::syslog::Trace trace(Pal::syslog::format(
+        "Pal::USBDevice::transferResponse(responseSize: %lu)", static_cast<unsigned long>(capacity)));
 
     usb::DcpResponseAssembler assembler(opcode, rxSequence, globalInfo.fragmentSize(), response, capacity);
     std::vector<unsigned char> staging(usb::DcpFragmentHeader::size + globalInfo.fragmentSize());

@@ -35,12 +35,12 @@ inline utils::Result<void> saveToFlashAfterWrite(::kdp::AppSpace& appSpace, Save
 {
     switch (saveToFlash)
     {
-    case SaveToFlash::deferred:
-        return appSpace.saveToFlashDeferred();
-    case SaveToFlash::immediate:
-        return appSpace.saveToFlashImmediate();
-    case SaveToFlash::no:
-        break;
+        case SaveToFlash::deferred:
+            return appSpace.saveToFlashDeferred();
+        case SaveToFlash::immediate:
+            return appSpace.saveToFlashImmediate();
+        case SaveToFlash::no:
+            break;
     }
     return {};
 }

@@ -173,17 +173,17 @@ AutoGainResult toAutoGainResult(int exitStatus)
 {
     switch (exitStatus)
     {
-    case 0:
-    case 1:
-        return AutoGainResult::succeeded;
-    case 2:
-        return AutoGainResult::failedOther;
-    case 6:
-        return AutoGainResult::cancelled;
-    case 7:
-        return AutoGainResult::cancelledOther;
-    default:
-        return AutoGainResult::failed;
+        case 0:
+        case 1:
+            return AutoGainResult::succeeded;
+        case 2:
+            return AutoGainResult::failedOther;
+        case 6:
+            return AutoGainResult::cancelled;
+        case 7:
+            return AutoGainResult::cancelledOther;
+        default:
+            return AutoGainResult::failed;
     }
 }
 
@@ -198,7 +198,8 @@ Result<AutoGainResult> StandardAutoGainResultBehaviour::get(const Context& conte
 
 StandardAutoGainTargetLevelBehaviour::StandardAutoGainTargetLevelBehaviour(Context& context)
 {
-    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, appSpaceMember::channels::autoGainTargetLevelMean));
+    subscriptions.push_back(
+        context.device().subscribeToAppspaceMember(*this, appSpaceMember::channels::autoGainTargetLevelMean));
 }
 
 Result<void> StandardAutoGainTargetLevelBehaviour::set(Context& context, const utils::Level& level)
@@ -215,8 +216,7 @@ Result<void> StandardAutoGainTargetLevelBehaviour::set(Context& context, const u
     auto& appSpace = context.device().appSpace();
     return appSpace.set<std::int32_t>(appSpaceMember::channels::autoGainTargetLevelMean, -mean, indexOfFirstElement)
         .and_then(
-            [&]
-            {
+            [&] {
                 return appSpace.set<std::int32_t>(
                     appSpaceMember::channels::autoGainTargetLevelPeak, -peak, indexOfFirstElement);
             })

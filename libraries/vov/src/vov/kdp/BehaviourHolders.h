@@ -80,7 +80,8 @@ using RoutingBehaviour = PropertyBehaviour<Getter<Routings>, Setter<const Routin
 using RoutingAtSampleRateBandBehaviour
     = PropertyBehaviour<Getter<Routings, utils::SampleRateBand>, Setter<const Routings&, utils::SampleRateBand>>;
 using ClearRoutingBehaviour = WriteonlyPropertyBehaviour<Setter<const Routings&>>;
-using ClearRoutingAtSampleRateBandBehaviour = WriteonlyPropertyBehaviour<Setter<const Routings&, utils::SampleRateBand>>;
+using ClearRoutingAtSampleRateBandBehaviour
+    = WriteonlyPropertyBehaviour<Setter<const Routings&, utils::SampleRateBand>>;
 
 // True when the user has split a stereo-linked pair of sources into two mono mixer channels.
 using MixerSplitToMonoBehaviour = PropertyBehaviour<Getter<bool, SourceId>, Setter<SourceId, bool>>;
@@ -102,7 +103,8 @@ using AvailableInputTypesBehaviour = ReadonlyPropertyBehaviour<Getter<std::vecto
 using VelvaneModeBehaviour = ChannelPropertyBehaviour<SourceId, VelvaneMode>;
 using GainBehaviour = PropertyBehaviour<Getter<utils::Level, SourceId>, Setter<SourceId, const utils::Level&>>;
 using GainRangeBehaviour = ReadonlyPropertyBehaviour<Getter<GainRange, SourceId>>;
-using ImpedanceBehaviour = PropertyBehaviour<Getter<ValueWithOptions<ImpedanceMode>, SourceId>, Setter<SourceId, ImpedanceMode>>;
+using ImpedanceBehaviour
+    = PropertyBehaviour<Getter<ValueWithOptions<ImpedanceMode>, SourceId>, Setter<SourceId, ImpedanceMode>>;
 using ConsoleBehaviour = PropertyBehaviour<Getter<Console, SourceId>, Setter<SourceId, Enabled>>;
 using DriveBehaviour = PropertyBehaviour<Getter<Drive, SourceId>, Setter<SourceId, Enabled>>;
 using EffectAmountBehaviour = WriteonlyPropertyBehaviour<Setter<SourceId, int>>;

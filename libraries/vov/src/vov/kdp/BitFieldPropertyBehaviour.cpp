@@ -28,7 +28,8 @@ BitFieldPropertyBehaviour::BitFieldPropertyBehaviour(
 BitFieldPropertyBehaviour::Holder BitFieldPropertyBehaviour::make(
     Context& context, std::string_view member, std::string_view field, Callback callback, SaveToFlash saveToFlash)
 {
-    return Holder(std::in_place_type<BitFieldPropertyBehaviour>, context, member, field, std::move(callback), saveToFlash);
+    return Holder(
+        std::in_place_type<BitFieldPropertyBehaviour>, context, member, field, std::move(callback), saveToFlash);
 }
 
 utils::Result<bool> BitFieldPropertyBehaviour::get(const Context& context) const

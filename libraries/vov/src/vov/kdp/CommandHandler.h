@@ -14,9 +14,9 @@
 
 #include <any>
 #include <functional>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -44,17 +44,18 @@ template <typename Record, typename Function>
 std::pair<std::type_index, RequestHandler> makeHandlerFor(Function function)
 {
     return { std::type_index(typeid(Record)),
-        RequestHandler { [function](Pal::Device& device, ::kdp::AppSpace& appSpace, const std::any& request) -> utils::Result<std::any>
-        {
-            // The table's key guarantees the type; another type throws std::bad_any_cast.
-            auto answer = function(device, appSpace, std::any_cast<const Record&>(request));
-            if (! answer)
-                return utils::unexpected(std::move(answer).error());
-            if constexpr (std::is_void_v<typename decltype(answer)::value_type>)
-                return utils::Result<std::any>(std::in_place);
-            else
-                return utils::Result<std::any>(std::in_place, std::move(*answer));
-        } } };
+        RequestHandler { [function](Pal::Device& device, ::kdp::AppSpace& appSpace,
+                             const std::any& request) -> utils::Result<std::any>
+            {
+                // The table's key guarantees the type; another type throws std::bad_any_cast.
+                auto answer = function(device, appSpace, std::any_cast<const Record&>(request));
+                if (! answer)
+                    return utils::unexpected(std::move(answer).error());
+                if constexpr (std::is_void_v<typename decltype(answer)::value_type>)
+                    return utils::Result<std::any>(std::in_place);
+                else
+                    return utils::Result<std::any>(std::in_place, std::move(*answer));
+            } } };
 }
 
 // The ten request kinds of the generic request operation.

@@ -98,12 +98,12 @@ StandardSampleRateBehaviour::StandardSampleRateBehaviour(Pal::Device& device)
 Result<utils::Hertz> StandardSampleRateBehaviour::get(const Context&) const
 {
     return ::kdp::CheckedDevice(device).getSampleRate().and_then(
-            [](std::uint32_t rate) -> Result<utils::Hertz>
-            {
-                if (rate > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
-                    return result::error("invalid sample rate");
-                return utils::Hertz(static_cast<int>(rate));
-            });
+        [](std::uint32_t rate) -> Result<utils::Hertz>
+        {
+            if (rate > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+                return result::error("invalid sample rate");
+            return utils::Hertz(static_cast<int>(rate));
+        });
 }
 
 Result<void> StandardSampleRateBehaviour::set(Context&, utils::Hertz rate)

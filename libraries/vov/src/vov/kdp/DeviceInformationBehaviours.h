@@ -11,8 +11,8 @@
 #include "vov/Firmware.h"
 #include "vov/Result.h"
 #include "vov/Routing.h"
-#include "vov/kdp/Context.h"
 #include "vov/kdp/BehaviourHolders.h"
+#include "vov/kdp/Context.h"
 #include "vov/kdp/PropertyBehaviour.h"
 
 #include "kdp/metadata/Metadata.h"

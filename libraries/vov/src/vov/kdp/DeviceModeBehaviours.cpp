@@ -190,9 +190,8 @@ Result<void> StandardDigitalIoModeBehaviour::set(Context& context, DigitalIoMode
     config->dualAdatModeEnabled = mode == DigitalIoMode::dualAdat;
     config->adat2OpticalSpdifInputEnabled = mode == DigitalIoMode::opticalSpdif;
     config->adat2OpticalSpdifOutputEnabled = mode == DigitalIoMode::opticalSpdif;
-    return appSpace.set(audioConfigMember, *config, indexOfFirstElement).and_then([&] {
-        return appSpace.saveToFlashImmediate();
-    });
+    return appSpace.set(audioConfigMember, *config, indexOfFirstElement)
+        .and_then([&] { return appSpace.saveToFlashImmediate(); });
 }
 
 void StandardDigitalIoModeBehaviour::notify(Context& context, const Context::Device::AppspaceMemberChanged& change)
@@ -230,9 +229,8 @@ Result<void> StandardExternalClockFollowBehaviour::set(Context& context, Enabled
     if (follow && ! current->available)
         return result::error("External clock follow is unavailable with the internal clock source");
     auto& appSpace = context.device().appSpace();
-    return appSpace.set(externalClockFollowMember, static_cast<bool>(follow), indexOfFirstElement).and_then([&] {
-        return appSpace.saveToFlashImmediate();
-    });
+    return appSpace.set(externalClockFollowMember, static_cast<bool>(follow), indexOfFirstElement)
+        .and_then([&] { return appSpace.saveToFlashImmediate(); });
 }
 
 void StandardExternalClockFollowBehaviour::notify(Context& context, const Context::Device::AppspaceMemberChanged&)

@@ -268,7 +268,8 @@ vov::EspSpace ValueConverter<vov::EspSpace>::fromValue(const Value& value)
     if (const auto state = value.field<Value>("DFU_NOTIFY"))
         espSpace.updateState = fromFirstKeyPresent(updateStateKeys, *state, vov::FirmwareUpdateStates::clear);
     if (const auto encryption = value.field<Value>("encryption"))
-        espSpace.encryption = ValueConverter<EnumKeys>::fromValue(*encryption).contains(EnumKey("ESP_FLASH_ENC_MODE_RELEASE"));
+        espSpace.encryption
+            = ValueConverter<EnumKeys>::fromValue(*encryption).contains(EnumKey("ESP_FLASH_ENC_MODE_RELEASE"));
     if (const auto block = value.field<std::uint64_t>("blockId"))
         espSpace.blockId = *block;
     if (const auto retries = value.field<std::uint64_t>("retryCountTotal"))

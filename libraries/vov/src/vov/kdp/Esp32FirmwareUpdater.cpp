@@ -93,7 +93,8 @@ private:
 
 Esp32FirmwareUpdater::Esp32FirmwareUpdater(AppSpace& appSpace, Pal::Device& device, std::unique_ptr<Listener> listener,
     std::unique_ptr<utils::TaskSequencer::TimeoutDelegate> timeout)
-    : Esp32FirmwareUpdater(appSpace, std::make_unique<PalDeviceDelegate>(device), std::move(listener), std::move(timeout))
+    : Esp32FirmwareUpdater(
+        appSpace, std::make_unique<PalDeviceDelegate>(device), std::move(listener), std::move(timeout))
 {
 }
 
@@ -137,8 +138,8 @@ utils::Result<void> Esp32FirmwareUpdater::initiateUpdate(std::vector<std::byte> 
     running = Running { std::move(image) };
     listener->onFirmwareUpdateProgressChanged(vov::makeProgress({ 0 }, { running->image.size() }));
     if (timeout)
-        timeout->restartTimeout([this] { fail(utils::error("the co-processor stopped answering during its update")); },
-            blockTimeout);
+        timeout->restartTimeout(
+            [this] { fail(utils::error("the co-processor stopped answering during its update")); }, blockTimeout);
     return {};
 }
 
@@ -152,18 +153,19 @@ void Esp32FirmwareUpdater::onEspSpaceChanged(const vov::EspSpace& before, const 
     {
         switch (after.updateState)
         {
-        case vov::FirmwareUpdateStates::nextBlock:
-            if (after.blockId)
-                sendBlock(*after.blockId);
-            break;
-        case vov::FirmwareUpdateStates::finish:
-            finish();
-            break;
-        case vov::FirmwareUpdateStates::error:
-            fail(utils::error("the co-processor failed its update: " + after.reasonForFail.value_or("no reason given")));
-            break;
-        case vov::FirmwareUpdateStates::clear:
-            break;
+            case vov::FirmwareUpdateStates::nextBlock:
+                if (after.blockId)
+                    sendBlock(*after.blockId);
+                break;
+            case vov::FirmwareUpdateStates::finish:
+                finish();
+                break;
+            case vov::FirmwareUpdateStates::error:
+                fail(utils::error(
+                    "the co-processor failed its update: " + after.reasonForFail.value_or("no reason given")));
+                break;
+            case vov::FirmwareUpdateStates::clear:
+                break;
         }
     }
     catch (...)
@@ -178,15 +180,15 @@ void Esp32FirmwareUpdater::sendBlock(std::uint64_t blockId)
     const auto blocks = (image.size() + blockSize - 1) / blockSize;
     // The block number comes from the device: one beyond the image must not read past it.
     if (blockId >= blocks)
-        return fail(utils::error("the co-processor asked for block " + std::to_string(blockId) + " of "
-            + std::to_string(blocks)));
+        return fail(utils::error(
+            "the co-processor asked for block " + std::to_string(blockId) + " of " + std::to_string(blocks)));
     const auto offset = static_cast<std::size_t>(blockId) * blockSize;
     const auto size = std::min<std::size_t>(blockSize, image.size() - offset);
     transport->sendChunk(std::span(image).subspan(offset, size));
     listener->onFirmwareUpdateProgressChanged(vov::makeProgress({ offset + size }, { image.size() }));
     if (timeout)
-        timeout->restartTimeout([this] { fail(utils::error("the co-processor stopped answering during its update")); },
-            blockTimeout);
+        timeout->restartTimeout(
+            [this] { fail(utils::error("the co-processor stopped answering during its update")); }, blockTimeout);
 }
 
 void Esp32FirmwareUpdater::finish()

@@ -76,7 +76,7 @@ void resetButtonClickCounters(Context& context)
 {
     auto& appSpace = context.device().appSpace();
     if (appSpace.hasMember(factoryTestMember::buttonClicks))
-        (void) ::kdp::appspace::fillArray(appSpace, factoryTestMember::buttonClicks, std::int32_t(0));
+        (void)::kdp::appspace::fillArray(appSpace, factoryTestMember::buttonClicks, std::int32_t(0));
 }
 
 ZeqZenthFactoryTestBehaviour::ZeqZenthFactoryTestBehaviour(Context& context)

@@ -28,7 +28,8 @@ struct FirmwareBehaviour
     using SegmentVersion = ReadonlyPropertyBehaviour<Getter<FirmwareSegmentVersion, const FirmwareSegment&>>;
     using Segments = ReadonlyPropertyBehaviour<Getter<std::vector<FirmwareSegment>>>;
     // Read is the segment's download, write its update.
-    using Segment = PropertyBehaviour<Getter<Image, const FirmwareSegment&>, Setter<const FirmwareSegment&, const Image&>>;
+    using Segment
+        = PropertyBehaviour<Getter<Image, const FirmwareSegment&>, Setter<const FirmwareSegment&, const Image&>>;
 
     Encrypted encrypted;
     Version version;

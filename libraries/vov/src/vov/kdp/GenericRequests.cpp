@@ -142,15 +142,14 @@ utils::Result<commands::MixerConfig> getMixerConfig(
     return commands::MixerConfig { device.numMixerOutputs(), device.numMixerInputs() };
 }
 
-utils::Result<utils::Level> getMixerLevel(
-    Pal::Device& device, ::kdp::AppSpace&, const commands::GetMixerLevel& request)
+utils::Result<utils::Level> getMixerLevel(Pal::Device& device, ::kdp::AppSpace&, const commands::GetMixerLevel& request)
 {
     if (auto inRange = checkMixerIndices(device, request.output, request.input); ! inRange)
         return utils::unexpected(inRange.error());
     float gain = 0.0f;
-    return ::kdp::CheckedDevice(device).getMixerCoeffs(request.input, request.output, &gain, 1).transform([&] {
-        return utils::Level(gain);
-    });
+    return ::kdp::CheckedDevice(device)
+        .getMixerCoeffs(request.input, request.output, &gain, 1)
+        .transform([&] { return utils::Level(gain); });
 }
 
 utils::Result<void> setMixerLevel(Pal::Device& device, ::kdp::AppSpace&, const commands::SetMixerLevel& request)

@@ -68,8 +68,8 @@ public:
 
     // A channel the device does not list is not available. Without a band, the band of the
     // current sample rate; a rate that cannot be read is the error.
-    Result<Available> get(const kdp::Context& context, SourceOrDestinationId channel,
-        std::optional<utils::SampleRateBand> band) const;
+    Result<Available> get(
+        const kdp::Context& context, SourceOrDestinationId channel, std::optional<utils::SampleRateBand> band) const;
 
     Result<bool> isSourceAvailable(
         const kdp::Context& context, SourceId source, std::optional<utils::SampleRateBand> band) const;
@@ -79,7 +79,8 @@ public:
 
     Result<utils::SampleRateBand> determineSampleRateBand(
         const kdp::Context& context, std::optional<utils::SampleRateBand> band) const;
-    int getNumAvailablePlaybackChannels(const std::vector<Channel<SourceId>>& sources, utils::SampleRateBand band) const;
+    int getNumAvailablePlaybackChannels(
+        const std::vector<Channel<SourceId>>& sources, utils::SampleRateBand band) const;
 
 private:
     std::optional<ValueWithOptions<DigitalIoMode>> readDigitalIoMode(const kdp::Context& context) const;

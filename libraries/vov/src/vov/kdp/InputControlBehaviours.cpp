@@ -120,7 +120,8 @@ Result<bool> StandardPhantomPowerBehaviour::get(const Context& context, SourceId
 void StandardPhantomPowerBehaviour::notify(Context& context, const Context::Device::ChannelControlChanged& change) const
 {
     if (const auto* source = sourceOf(change))
-        context.listener()->onPhantomPowerChanged(*source, converter.fromValue(change.value) == PreampControlToggle::on);
+        context.listener()->onPhantomPowerChanged(
+            *source, converter.fromValue(change.value) == PreampControlToggle::on);
 }
 
 Result<void> setPhantomPowerForBank(::kdp::AppSpace& appSpace, ChannelBank bank, bool on)
@@ -173,12 +174,12 @@ Result<void> setFirmwareVelvaneMode(::kdp::AppSpace& appSpace, int index, std::o
     {
         switch (*mode)
         {
-        case VelvaneMode::presenceAndDrive:
-            return appSpace.set(velvanePlusMember, true, { index });
-        case VelvaneMode::presence:
-            break;
-        default:
-            return result::error("failed to set velvane mode");
+            case VelvaneMode::presenceAndDrive:
+                return appSpace.set(velvanePlusMember, true, { index });
+            case VelvaneMode::presence:
+                break;
+            default:
+                return result::error("failed to set velvane mode");
         }
     }
     return appSpace.set(inputVelvaneMember, mode, { index });

@@ -22,8 +22,8 @@
 
 #include "utils/Subscription.h"
 
-#include <vector>
 #include <optional>
+#include <vector>
 
 namespace kdp
 {

@@ -40,8 +40,8 @@ public:
     {
         if (failed.empty())
             return {};
-        return result::error(fmt::format("The interface mode was switched, but these steps failed: {}",
-            fmt::join(failed, ", ")));
+        return result::error(
+            fmt::format("The interface mode was switched, but these steps failed: {}", fmt::join(failed, ", ")));
     }
 
 private:
@@ -72,8 +72,8 @@ Result<void> StandardInterfaceModeBehaviour::set(Context& context, InterfaceMode
     if (const auto current = get(context); current && current->value == mode)
         return {};
     const bool expansion = mode == InterfaceModeType::adatExpansion;
-    if (auto written = context.device().appSpace().set<bool>(
-            interfaceModeMember, expansion, ::kdp::appspace::indexOfFirstElement);
+    if (auto written
+        = context.device().appSpace().set<bool>(interfaceModeMember, expansion, ::kdp::appspace::indexOfFirstElement);
         ! written)
         return written;
 
@@ -84,7 +84,8 @@ Result<void> StandardInterfaceModeBehaviour::set(Context& context, InterfaceMode
     if (expansion)
     {
         steps.check(monitorGroupEntries.set(context, MonitorGroup::main, {}), "emptying the main monitor group");
-        steps.check(monitorGroupEntries.set(context, MonitorGroup::alternate, {}), "emptying the alternate monitor group");
+        steps.check(
+            monitorGroupEntries.set(context, MonitorGroup::alternate, {}), "emptying the alternate monitor group");
         for (const auto& destination : destinations)
             if (destination.getType() == ChannelType::analogue && ! isHeadphoneOutput(destination))
                 steps.check(outputLevel.set(context, destination.getId(), utils::Level(1.0f)),
@@ -111,7 +112,8 @@ Result<void> StandardInterfaceModeBehaviour::set(Context& context, InterfaceMode
                             { { monitors->first.getId(), mixers->first.getId(), utils::Level(1.0f) },
                                 { monitors->second.getId(), mixers->second.getId(), utils::Level(1.0f) } }),
                 "setting the main monitor group");
-        steps.check(routings.set(context, makeMainInterfaceRoutings(sources, destinations)), "setting the main routings");
+        steps.check(
+            routings.set(context, makeMainInterfaceRoutings(sources, destinations)), "setting the main routings");
         if (digitalIo.get(context))
             steps.check(digitalIo.set(context, DigitalIoMode::coaxialSpdif), "setting coaxial S/PDIF");
     }

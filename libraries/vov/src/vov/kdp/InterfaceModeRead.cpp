@@ -13,7 +13,8 @@ Result<ValueWithOptions<InterfaceModeType>> readInterfaceMode(const Context& con
         = context.device().appSpace().get<bool>("adatExpansionMode", ::kdp::appspace::indexOfFirstElement);
     if (! expansion)
         return result::error("Device does not support interface mode");
-    return ValueWithOptions<InterfaceModeType> { *expansion ? InterfaceModeType::adatExpansion : InterfaceModeType::main,
+    return ValueWithOptions<InterfaceModeType> { *expansion ? InterfaceModeType::adatExpansion
+                                                            : InterfaceModeType::main,
         { { InterfaceModeType::main, Available(true) }, { InterfaceModeType::adatExpansion, Available(true) } } };
 }
 

@@ -287,7 +287,9 @@ void KdpContext::Impl::onAppSpaceMemberChanged(
         // By reference, not through the iterator: a subscription made meanwhile may rehash the table.
         const auto& subscribers = found->second;
         subscriptions->callEach(subscribers, owner,
-            [&] { return AppspaceMemberChanged { member.name, indices, change.newValue(), change.oldValue() }; });
+            [&] {
+                return AppspaceMemberChanged { member.name, indices, change.newValue(), change.oldValue() };
+            });
     }
     callControlSubscribers(member, change, indices);
 }
@@ -310,8 +312,9 @@ void KdpContext::Impl::callControlSubscribers(
                 continue;
             // Named copies: clang before 16 cannot capture structured bindings.
             subscriptions->callEach(subscribers->second, owner,
-                [&, channel = channel, control = control]
-                { return ChannelControlChanged { channel, control, change.newValue() }; });
+                [&, channel = channel, control = control] {
+                    return ChannelControlChanged { channel, control, change.newValue() };
+                });
         }
     }
 }

@@ -89,7 +89,7 @@ private:
 namespace mixBusSetting
 {
 
-#define VOV_KDP_MIX_BUS_SETTING(Name, ValueType)                                                                      \
+#define VOV_KDP_MIX_BUS_SETTING(Name, ValueType)                                                                       \
     struct Name                                                                                                        \
     {                                                                                                                  \
         using Value = ValueType;                                                                                       \

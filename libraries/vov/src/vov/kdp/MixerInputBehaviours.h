@@ -38,11 +38,11 @@ namespace mixerChannel
 // Edits the row in place at one mixer input index.
 using Change = std::function<void(std::vector<t4gmixer::ChannelParams>&, int)>;
 // The old and the new element of one input, its mix and its source.
-using Report = std::function<void(
-    const t4gmixer::ChannelParams&, const t4gmixer::ChannelParams&, MixId, SourceId)>;
+using Report = std::function<void(const t4gmixer::ChannelParams&, const t4gmixer::ChannelParams&, MixId, SourceId)>;
 
 // The stored settings of one input; links play no part.
-Result<t4gmixer::ChannelParams> get(const Context& context, const RoutingBehaviour& routing, MixId mix, SourceId source);
+Result<t4gmixer::ChannelParams> get(
+    const Context& context, const RoutingBehaviour& routing, MixId mix, SourceId source);
 
 // Applies the change to the input, or to both inputs of its active link (first channel first),
 // then writes coefficients and row. Nothing is written before every look-up has passed.
@@ -85,7 +85,7 @@ private:
 namespace mixerSetting
 {
 
-#define VOV_KDP_MIXER_SETTING(Name, ValueType)                                                                        \
+#define VOV_KDP_MIXER_SETTING(Name, ValueType)                                                                         \
     struct Name                                                                                                        \
     {                                                                                                                  \
         using Value = ValueType;                                                                                       \

@@ -88,8 +88,10 @@ StandardActiveMonitorGroupBehaviour::StandardActiveMonitorGroupBehaviour(Context
 
 Result<MonitorGroup> StandardActiveMonitorGroupBehaviour::get(const Context& context) const
 {
-    return context.device().appSpace().get<bool>(activeGroupMember, indexOfFirstElement).transform(
-        [](bool alternate) { return alternate ? MonitorGroup::alternate : MonitorGroup::main; });
+    return context.device()
+        .appSpace()
+        .get<bool>(activeGroupMember, indexOfFirstElement)
+        .transform([](bool alternate) { return alternate ? MonitorGroup::alternate : MonitorGroup::main; });
 }
 
 Result<void> StandardActiveMonitorGroupBehaviour::set(Context& context, MonitorGroup group)
@@ -160,8 +162,8 @@ Result<void> StandardMonitorGroupEntriesBehaviour::set(
             [&](const MonitorGroupEntry& e) { return e.destinationId == outputs[position].getId(); });
         if (entry == entries.end())
             continue;
-        const auto index = entry->sourceId.validate() ? indexMap.get(*entry->sourceId.validate())
-                                                      : indexMap.get(monitors::Muted {});
+        const auto index
+            = entry->sourceId.validate() ? indexMap.get(*entry->sourceId.validate()) : indexMap.get(monitors::Muted {});
         if (! index)
             continue;
         const auto stored = asStoredIndex(*index);
@@ -174,7 +176,8 @@ Result<void> StandardMonitorGroupEntriesBehaviour::set(
     }
 
     auto& appSpace = context.device().appSpace();
-    if (auto written = appSpace.set<OutputGroupEntry>(getMemberNameForMonitorGroup(group), *record, indexOfFirstElement);
+    if (auto written
+        = appSpace.set<OutputGroupEntry>(getMemberNameForMonitorGroup(group), *record, indexOfFirstElement);
         ! written)
         return written;
     if (auto saved = appSpace.saveToFlashDeferred(); ! saved)

@@ -68,7 +68,8 @@ public:
     Result<void> set(Context& context, MonitorGroup group, const MonitorGroupEntries& entries);
     // Writes the route of each removed entry that had a source and whose output is in no other
     // group; a failed write is not reported.
-    void restoreRoutingsForRemovedDestinations(Context& context, MonitorGroup group, const MonitorGroupEntries& removed);
+    void restoreRoutingsForRemovedDestinations(
+        Context& context, MonitorGroup group, const MonitorGroupEntries& removed);
 
 private:
     bool isInAnotherGroup(const Context& context, MonitorGroup group, DestinationId destination) const;

@@ -111,9 +111,8 @@ Result<void> StandardMultiAutoGainBehaviour::start(Context& context, const multi
     {
         if (! run->channels)
             return setSignalBuffer(Signal::start, context);
-        return setChannelsBuffer(*run->channels, context).and_then([&] {
-            return setSignalBuffer(Signal::startWithChannels, context);
-        });
+        return setChannelsBuffer(*run->channels, context)
+            .and_then([&] { return setSignalBuffer(Signal::startWithChannels, context); });
     }
 
     const auto& select = std::get<multiAutoGain::Select>(command);
@@ -126,9 +125,8 @@ Result<void> StandardMultiAutoGainBehaviour::start(Context& context, const multi
         (void)setSignalBuffer(Signal::enterSelection, context);
     if (! select.channels)
         return {};
-    return setChannelsBuffer(*select.channels, context).and_then([&] {
-        return setSignalBuffer(Signal::channelsSelected, context);
-    });
+    return setChannelsBuffer(*select.channels, context)
+        .and_then([&] { return setSignalBuffer(Signal::channelsSelected, context); });
 }
 
 Result<void> StandardMultiAutoGainBehaviour::stop(Context& context)
@@ -144,7 +142,8 @@ Result<multiAutoGain::CurrentState> StandardMultiAutoGainBehaviour::currentState
     const auto bitmap = context.device().appSpace().get<std::int32_t>(members::channels, indexOfFirstElement);
     if (! bitmap)
         return utils::unexpected(bitmap.error());
-    return multiAutoGain::CurrentState { *state, multiAutoGain::bitmapToChannels(*bitmap, context.device().getSources()) };
+    return multiAutoGain::CurrentState { *state,
+        multiAutoGain::bitmapToChannels(*bitmap, context.device().getSources()) };
 }
 
 void StandardMultiAutoGainBehaviour::notify(Context& context, const Context::Device::AppspaceMemberChanged& change)

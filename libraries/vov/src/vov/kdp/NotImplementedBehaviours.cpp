@@ -7,7 +7,8 @@ namespace
 {
 utils::unexpected<utils::Error> notImplemented(fmt::format_string<const char*> message, const char* name)
 {
-    return vov::result::error<vov::NotImplemented>(fmt::vformat(fmt::string_view(message), fmt::make_format_args(name)));
+    return vov::result::error<vov::NotImplemented>(
+        fmt::vformat(fmt::string_view(message), fmt::make_format_args(name)));
 }
 } // namespace
 

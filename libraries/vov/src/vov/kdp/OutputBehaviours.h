@@ -11,8 +11,8 @@
 #include "vov/Identifiers.h"
 #include "vov/Result.h"
 #include "vov/ValueWrappers.h"
-#include "vov/kdp/Context.h"
 #include "vov/kdp/BehaviourHolders.h"
+#include "vov/kdp/Context.h"
 #include "vov/kdp/PropertyBehaviour.h"
 
 #include "utils/Level.h"

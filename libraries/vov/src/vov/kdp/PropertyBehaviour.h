@@ -36,14 +36,15 @@ concept PassesAs = std::is_void_v<To> || std::convertible_to<From, To>;
 
 // Whether T has a member function `member` callable with the signature's arguments whose result
 // passes as the signature's result.
-#define VOV_KDP_MEMBER_CALL_TRAIT(trait, member)                                                                      \
+#define VOV_KDP_MEMBER_CALL_TRAIT(trait, member)                                                                       \
     template <typename T, typename Signature>                                                                          \
     inline constexpr bool trait = false;                                                                               \
     template <typename T, typename R, typename... Args>                                                                \
-    inline constexpr bool trait<T, R(Args...)> = requires(T& t, Args&&... args) {                                      \
+    inline constexpr bool trait<T, R(Args...)> = requires(T & t, Args && ... args)                                     \
+    {                                                                                                                  \
         {                                                                                                              \
             t.member(std::forward<Args>(args)...)                                                                      \
-        } -> PassesAs<R>;                                                                                              \
+            } -> PassesAs<R>;                                                                                          \
     };
 
 VOV_KDP_MEMBER_CALL_TRAIT(canGet, get)
@@ -125,17 +126,16 @@ public:
 
     // Takes the behaviour over; it shares one allocation with the count.
     template <detail::NotAHolder<PropertyBehaviour> T>
-        requires detail::canGet<std::remove_cvref_t<T>, GetResult(GetArgs...)>
-                 && detail::canSet<std::remove_cvref_t<T>, SetResult(SetArgs...)>
-    PropertyBehaviour(T&& behaviour)
+    requires detail::canGet < std::remove_cvref_t<T>, GetResult(GetArgs...)
+    > &&detail::canSet<std::remove_cvref_t<T>, SetResult(SetArgs...)> PropertyBehaviour(T&& behaviour)
         : held(std::make_shared<Model<std::remove_cvref_t<T>>>(std::in_place, std::forward<T>(behaviour)))
     {
     }
 
     // Builds the behaviour in place from its constructor's arguments.
     template <typename T, typename... Args>
-        requires std::constructible_from<T, Args&&...> && detail::canGet<T, GetResult(GetArgs...)>
-                 && detail::canSet<T, SetResult(SetArgs...)>
+    requires std::constructible_from<T, Args&&...> && detail::canGet<T, GetResult(GetArgs...)> && detail::canSet<T,
+        SetResult(SetArgs...)>
     explicit PropertyBehaviour(std::in_place_type_t<T>, Args&&... args)
         : held(std::make_shared<Model<T>>(std::in_place, std::forward<Args>(args)...))
     {
@@ -144,8 +144,8 @@ public:
     template <typename GetFunction, typename SetFunction>
     static PropertyBehaviour fromFunctions(GetFunction getFunction, SetFunction setFunction)
     {
-        return PropertyBehaviour(std::in_place_type<FunctionAdapter<GetFunction, SetFunction>>,
-            std::move(getFunction), std::move(setFunction));
+        return PropertyBehaviour(std::in_place_type<FunctionAdapter<GetFunction, SetFunction>>, std::move(getFunction),
+            std::move(setFunction));
     }
 
     GetResult get(GetArgs... args) const { return held->getter(std::forward<GetArgs>(args)...); }
@@ -213,14 +213,14 @@ public:
     };
 
     template <detail::NotAHolder<Holder> T>
-        requires detail::canGet<std::remove_cvref_t<T>, GetResult(GetArgs...)>
-    ReadonlyPropertyBehaviour(T&& behaviour)
+    requires detail::canGet < std::remove_cvref_t<T>, GetResult(GetArgs...)
+    > ReadonlyPropertyBehaviour(T&& behaviour)
         : Holder(std::in_place_type<ReadonlyWrapper<std::remove_cvref_t<T>>>, std::in_place, std::forward<T>(behaviour))
     {
     }
 
     template <typename T, typename... Args>
-        requires std::constructible_from<T, Args&&...> && detail::canGet<T, GetResult(GetArgs...)>
+    requires std::constructible_from<T, Args&&...> && detail::canGet<T, GetResult(GetArgs...)>
     explicit ReadonlyPropertyBehaviour(std::in_place_type_t<T>, Args&&... args)
         : Holder(std::in_place_type<ReadonlyWrapper<T>>, std::in_place, std::forward<Args>(args)...)
     {
@@ -280,14 +280,15 @@ public:
     };
 
     template <detail::NotAHolder<Holder> T>
-        requires detail::canSet<std::remove_cvref_t<T>, SetResult(SetArgs...)>
-    WriteonlyPropertyBehaviour(T&& behaviour)
-        : Holder(std::in_place_type<WriteonlyWrapper<std::remove_cvref_t<T>>>, std::in_place, std::forward<T>(behaviour))
+    requires detail::canSet < std::remove_cvref_t<T>, SetResult(SetArgs...)
+    > WriteonlyPropertyBehaviour(T&& behaviour)
+        : Holder(
+            std::in_place_type<WriteonlyWrapper<std::remove_cvref_t<T>>>, std::in_place, std::forward<T>(behaviour))
     {
     }
 
     template <typename T, typename... Args>
-        requires std::constructible_from<T, Args&&...> && detail::canSet<T, SetResult(SetArgs...)>
+    requires std::constructible_from<T, Args&&...> && detail::canSet<T, SetResult(SetArgs...)>
     explicit WriteonlyPropertyBehaviour(std::in_place_type_t<T>, Args&&... args)
         : Holder(std::in_place_type<WriteonlyWrapper<T>>, std::in_place, std::forward<Args>(args)...)
     {
@@ -305,8 +306,8 @@ public:
 template <typename Start, typename Stop, typename CurrentState>
 class DeviceProcessBehaviour;
 
-template <typename StartResult, typename... StartArgs, typename StopResult, typename... StopArgs,
-    typename StateResult, typename... StateArgs>
+template <typename StartResult, typename... StartArgs, typename StopResult, typename... StopArgs, typename StateResult,
+    typename... StateArgs>
 class DeviceProcessBehaviour<StartResult(StartArgs...), StopResult(StopArgs...), StateResult(StateArgs...)>
 {
 public:
@@ -341,18 +342,17 @@ public:
     };
 
     template <typename T>
-    static constexpr bool isProcess = detail::canStart<T, StartResult(StartArgs...)>
-        && detail::canStop<T, StopResult(StopArgs...)> && detail::canReportState<T, StateResult(StateArgs...)>;
+    static constexpr bool isProcess = detail::canStart<T, StartResult(StartArgs...)>&&
+        detail::canStop<T, StopResult(StopArgs...)>&& detail::canReportState<T, StateResult(StateArgs...)>;
 
     template <detail::NotAHolder<DeviceProcessBehaviour> T>
-        requires isProcess<std::remove_cvref_t<T>>
-    DeviceProcessBehaviour(T&& behaviour)
+    requires isProcess<std::remove_cvref_t<T>> DeviceProcessBehaviour(T&& behaviour)
         : held(std::make_shared<Model<std::remove_cvref_t<T>>>(std::in_place, std::forward<T>(behaviour)))
     {
     }
 
     template <typename T, typename... Args>
-        requires std::constructible_from<T, Args&&...> && isProcess<T>
+    requires std::constructible_from<T, Args&&...> && isProcess<T>
     explicit DeviceProcessBehaviour(std::in_place_type_t<T>, Args&&... args)
         : held(std::make_shared<Model<T>>(std::in_place, std::forward<Args>(args)...))
     {

@@ -48,12 +48,12 @@ Result<Router> readRouter(Pal::Device& device, Pal::Device::DCP_ROUTER_BUFFER bu
 
 Result<void> mergeAndWrite(Pal::Device& device, Pal::Device::DCP_ROUTER_BUFFER buffer, const std::vector<Route>& routes)
 {
-    return readRouter(device, buffer).and_then(
-        [&](Router router)
-        {
-            return utils::captureExceptions(
-                [&] { ::kdp::router::setRouter(device, buffer, std::move(router).add(routes)); });
-        });
+    return readRouter(device, buffer)
+        .and_then(
+            [&](Router router) {
+                return utils::captureExceptions(
+                    [&] { ::kdp::router::setRouter(device, buffer, std::move(router).add(routes)); });
+            });
 }
 
 } // namespace
@@ -78,8 +78,8 @@ utils::SampleRateBand fromRouterBuffer(Pal::Device::DCP_ROUTER_BUFFER buffer) no
 
 Pal::Device::DCP_ROUTER_BUFFER toBuffer(utils::SampleRateBand band) noexcept
 {
-    const auto found
-        = std::find_if(bufferOfBand.begin(), bufferOfBand.end(), [band](const auto& entry) { return entry.first == band; });
+    const auto found = std::find_if(
+        bufferOfBand.begin(), bufferOfBand.end(), [band](const auto& entry) { return entry.first == band; });
     return found == bufferOfBand.end() ? Pal::Device::routerBufferUpTo48k : found->second;
 }
 
@@ -110,8 +110,8 @@ Routings RouterToRoutingsAdapter::toRoutings(const std::vector<Route>& routes) c
 
 Result<Routings> RouterToRoutingsAdapter::getRoutings(const Context&, Pal::Device::DCP_ROUTER_BUFFER buffer) const
 {
-    return readRouter(device, buffer).transform(
-        [this](const Router& router) { return addStaticRoutings(toRoutings(router.getRoutes())); });
+    return readRouter(device, buffer)
+        .transform([this](const Router& router) { return addStaticRoutings(toRoutings(router.getRoutes())); });
 }
 
 Result<void> RouterToRoutingsAdapter::setRoutings(const Routings& routings, Pal::Device::DCP_ROUTER_BUFFER buffer) const
@@ -123,22 +123,23 @@ Result<void> RouterToRoutingsAdapter::clearRoutings(
     const Context&, const Routings& routings, Pal::Device::DCP_ROUTER_BUFFER buffer) const
 {
     const auto requested = removeStaticRoutings(routings);
-    return readRouter(device, buffer).and_then(
-        [&](Router router)
-        {
-            // Only routes in the table now are cleared; the words come from the same read
-            // that is written back.
-            std::vector<Route> clearing;
-            for (const auto& current : toRoutings(router.getRoutes()))
+    return readRouter(device, buffer)
+        .and_then(
+            [&](Router router)
             {
-                if (isStatic(current) || std::find(requested.begin(), requested.end(), current) == requested.end())
-                    continue;
-                if (const auto route = routingToRoute(current))
-                    clearing.push_back(Route::routeWithClearedRouterPin(route->destinationPin()));
-            }
-            return utils::captureExceptions(
-                [&] { ::kdp::router::setRouter(device, buffer, std::move(router).add(clearing)); });
-        });
+                // Only routes in the table now are cleared; the words come from the same read
+                // that is written back.
+                std::vector<Route> clearing;
+                for (const auto& current : toRoutings(router.getRoutes()))
+                {
+                    if (isStatic(current) || std::find(requested.begin(), requested.end(), current) == requested.end())
+                        continue;
+                    if (const auto route = routingToRoute(current))
+                        clearing.push_back(Route::routeWithClearedRouterPin(route->destinationPin()));
+                }
+                return utils::captureExceptions(
+                    [&] { ::kdp::router::setRouter(device, buffer, std::move(router).add(clearing)); });
+            });
 }
 
 std::optional<Route> RouterToRoutingsAdapter::routingToRoute(const Routing& routing) const

@@ -90,7 +90,8 @@ bool isDigitalToHost(const Routing& routing, const std::vector<Channel<SourceId>
 {
     const auto sourceType = findChannelTypeById(sources, SourceId(routing.source));
     const auto destinationType = findChannelTypeById(destinations, DestinationId(routing.destination));
-    return (sourceType == ChannelType::spdif || sourceType == ChannelType::adat) && destinationType == ChannelType::host;
+    return (sourceType == ChannelType::spdif || sourceType == ChannelType::adat)
+        && destinationType == ChannelType::host;
 }
 
 constexpr std::array<const char*, 3> audioConfigMembers { "audioConfig", "inputAudioConfig", "outputAudioConfig" };
@@ -185,7 +186,8 @@ Result<void> DynamicAndStaticRoutingBehaviour::set(Context& context, const Routi
     return {};
 }
 
-DynamicAndStaticClearRoutingBehaviour::DynamicAndStaticClearRoutingBehaviour(ClearRoutingAtSampleRateBandBehaviour atBand)
+DynamicAndStaticClearRoutingBehaviour::DynamicAndStaticClearRoutingBehaviour(
+    ClearRoutingAtSampleRateBandBehaviour atBand)
     : atBand(std::move(atBand))
 {
 }
@@ -198,9 +200,10 @@ Result<void> DynamicAndStaticClearRoutingBehaviour::set(Context& context, const 
     return {};
 }
 
-DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour::DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour(
-    Context& context, std::shared_ptr<DynamicAndStaticRoutingBehavioursState> state,
-    DigitalIoModeBehaviour digitalIoMode, std::vector<DigitalIoMode> supportedModes)
+DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour::
+    DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour(Context& context,
+        std::shared_ptr<DynamicAndStaticRoutingBehavioursState> state, DigitalIoModeBehaviour digitalIoMode,
+        std::vector<DigitalIoMode> supportedModes)
     : DynamicAndStaticRoutingAtSampleRateBandBehaviour(state)
     , clear(std::move(state))
     , digitalIoMode(std::move(digitalIoMode))
@@ -222,7 +225,8 @@ void DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour::notify(
     if (! mode)
     {
         utils::log::warning("vov",
-            fmt::format("digital routes left as they are: the digital I/O mode cannot be read: {}", mode.error().what()));
+            fmt::format(
+                "digital routes left as they are: the digital I/O mode cannot be read: {}", mode.error().what()));
         return;
     }
     const auto sources = context.device().getSources();
@@ -250,7 +254,8 @@ void DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour::notify(
 RoutingBehaviours makeDynamicAndStaticRoutingBehaviours(SampleRateBehaviour sampleRate, RouterToRoutingsAdapter adapter)
 {
     auto state = std::make_shared<DynamicAndStaticRoutingBehavioursState>(std::move(sampleRate), std::move(adapter));
-    RoutingAtSampleRateBandBehaviour atBand(std::in_place_type<DynamicAndStaticRoutingAtSampleRateBandBehaviour>, state);
+    RoutingAtSampleRateBandBehaviour atBand(
+        std::in_place_type<DynamicAndStaticRoutingAtSampleRateBandBehaviour>, state);
     ClearRoutingAtSampleRateBandBehaviour clearAtBand(
         std::in_place_type<DynamicAndStaticClearRoutingAtSampleRateBandBehaviour>, state);
     return { DynamicAndStaticRoutingBehaviour(atBand), atBand, DynamicAndStaticClearRoutingBehaviour(clearAtBand),
@@ -323,8 +328,7 @@ public:
 
     Result<void> set(Context& context, const Routings& routings, Band = Band::low)
     {
-        return routing->changed(
-            context, routing->adapter.setRoutings(routings, Pal::Device::routerBufferUpTo48k));
+        return routing->changed(context, routing->adapter.setRoutings(routings, Pal::Device::routerBufferUpTo48k));
     }
 
 private:

@@ -65,7 +65,8 @@ private:
 class DynamicAndStaticRoutingAtSampleRateBandBehaviour
 {
 public:
-    explicit DynamicAndStaticRoutingAtSampleRateBandBehaviour(std::shared_ptr<DynamicAndStaticRoutingBehavioursState> state);
+    explicit DynamicAndStaticRoutingAtSampleRateBandBehaviour(
+        std::shared_ptr<DynamicAndStaticRoutingBehavioursState> state);
     virtual ~DynamicAndStaticRoutingAtSampleRateBandBehaviour() = default;
 
     virtual Result<Routings> get(const Context& context, utils::SampleRateBand band) const;
@@ -123,8 +124,12 @@ public:
         std::shared_ptr<DynamicAndStaticRoutingBehavioursState> state, DigitalIoModeBehaviour digitalIoMode,
         std::vector<DigitalIoMode> supportedModes);
     // The subscriptions hold this object's address: built in place, it never moves.
-    DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour(const DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour&) = delete;
-    DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour& operator=(const DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour&) = delete;
+    DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour(
+        const DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour&)
+        = delete;
+    DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour& operator=(
+        const DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour&)
+        = delete;
 
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
 
@@ -135,7 +140,8 @@ private:
     std::vector<utils::Subscription> subscriptions;
 };
 
-RoutingBehaviours makeDynamicAndStaticRoutingBehaviours(SampleRateBehaviour sampleRate, RouterToRoutingsAdapter adapter);
+RoutingBehaviours makeDynamicAndStaticRoutingBehaviours(
+    SampleRateBehaviour sampleRate, RouterToRoutingsAdapter adapter);
 
 RoutingBehaviours makeDynamicAndStaticRoutingWithDualAdatBehaviours(Context& context, SampleRateBehaviour sampleRate,
     RouterToRoutingsAdapter adapter, DigitalIoModeBehaviour digitalIoMode, const StaticDigitalIoModeSpecs& specs);

@@ -90,7 +90,8 @@ private:
     {
         if (listenerCallback == nullptr)
             return {};
-        return [listenerCallback](DeviceListener* listener, Id id, T value) { (listener->*listenerCallback)(id, value); };
+        return [listenerCallback](DeviceListener* listener, Id id, T value)
+        { (listener->*listenerCallback)(id, value); };
     }
 
     std::string control;

@@ -79,12 +79,12 @@ Result<FirmwareAppType> getFirmwareAppType(const utils::Version& version)
 {
     switch (version.minor)
     {
-    case 1:
-        return FirmwareAppType::type1;
-    case 2:
-        return FirmwareAppType::type2;
-    default:
-        return FirmwareAppType::unspecified;
+        case 1:
+            return FirmwareAppType::type1;
+        case 2:
+            return FirmwareAppType::type2;
+        default:
+            return FirmwareAppType::unspecified;
     }
 }
 
@@ -110,7 +110,8 @@ Result<FirmwareBehaviour::Image> downloadFirmwareSegment(const Context& context,
     return context.device().downloadFirmwareSegment(segment);
 }
 
-Result<void> updateFirmwareSegment(Context& context, const FirmwareSegment& segment, const FirmwareBehaviour::Image& image)
+Result<void> updateFirmwareSegment(
+    Context& context, const FirmwareSegment& segment, const FirmwareBehaviour::Image& image)
 {
     auto* listener = context.listener();
     const TotalBytes total { image.size() };

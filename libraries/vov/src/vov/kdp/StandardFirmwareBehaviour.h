@@ -43,7 +43,8 @@ Result<FirmwareSegmentVersion> getFirmwareSegmentVersion(const Context& context,
 Result<std::vector<FirmwareSegment>> getFirmwareSegments(const Context& context);
 Result<FirmwareBehaviour::Image> downloadFirmwareSegment(const Context& context, const FirmwareSegment& segment);
 // Reports 0 of n, then n of n and success, or the failure, to the context's listener.
-Result<void> updateFirmwareSegment(Context& context, const FirmwareSegment& segment, const FirmwareBehaviour::Image& image);
+Result<void> updateFirmwareSegment(
+    Context& context, const FirmwareSegment& segment, const FirmwareBehaviour::Image& image);
 } // namespace StandardFirmwareBehaviour
 
 // "ESP32" is the co-processor's; every other segment is the standard one's.

@@ -47,14 +47,16 @@ void GlobalPhantomPowerBehaviour::notify(Context& context, const Context::Device
 }
 
 Tamberly3rdGenInputTypeBehaviour::Tamberly3rdGenInputTypeBehaviour(Context& context)
-    : instrument(context, "instrument", SimpleChannelPropertyBehaviour<SourceId, bool>::Callback {}, SaveToFlash::deferred)
+    : instrument(
+        context, "instrument", SimpleChannelPropertyBehaviour<SourceId, bool>::Callback {}, SaveToFlash::deferred)
 {
     subscription = context.device().subscribeToChannelControl(*this, "instrument");
 }
 
 Result<InputType> Tamberly3rdGenInputTypeBehaviour::get(const Context& context, SourceId source) const
 {
-    return instrument.get(context, source).transform([](bool on) { return on ? InputType::instrument : InputType::line; });
+    return instrument.get(context, source)
+        .transform([](bool on) { return on ? InputType::instrument : InputType::line; });
 }
 
 Result<void> Tamberly3rdGenInputTypeBehaviour::set(Context& context, SourceId source, InputType type)
@@ -95,18 +97,21 @@ Result<void> setVorstenDigitalIoMode(Context& context, DigitalIoMode mode)
     return {};
 }
 
-Result<ValueWithOptions<DigitalIoMode>> getVorstenDigitalIoMode(const Context& context, const StaticDigitalIoModeSpecs& specs)
+Result<ValueWithOptions<DigitalIoMode>> getVorstenDigitalIoMode(
+    const Context& context, const StaticDigitalIoModeSpecs& specs)
 {
     const auto input = context.device().appSpace().get<std::int32_t>("inputAudioConfig");
     if (! input)
         return result::error("Error reading digital IO mode");
-    ValueWithOptions<DigitalIoMode> mode { *input == 1 ? DigitalIoMode::opticalSpdif : DigitalIoMode::coaxialSpdif, {} };
+    ValueWithOptions<DigitalIoMode> mode { *input == 1 ? DigitalIoMode::opticalSpdif : DigitalIoMode::coaxialSpdif,
+        {} };
     for (const auto option : specs.modes)
         mode.options.push_back({ option, Available { true } });
     return mode;
 }
 
-Tamberly3rdGenDigitalIoModeBehaviour::Tamberly3rdGenDigitalIoModeBehaviour(Context& context, const StaticDigitalIoModeSpecs& specs)
+Tamberly3rdGenDigitalIoModeBehaviour::Tamberly3rdGenDigitalIoModeBehaviour(
+    Context& context, const StaticDigitalIoModeSpecs& specs)
     : Tamberly3rdGenDigitalIoModeBehaviour(
         context, specs, DigitalIoModeBehaviour(std::in_place_type<StandardDigitalIoModeBehaviour>, context, specs))
 {
@@ -135,7 +140,8 @@ Result<void> Tamberly3rdGenDigitalIoModeBehaviour::set(Context& context, Digital
     return standard.set(context, mode);
 }
 
-void Tamberly3rdGenDigitalIoModeBehaviour::notify(Context& context, const Context::Device::AppspaceMemberChanged& change)
+void Tamberly3rdGenDigitalIoModeBehaviour::notify(
+    Context& context, const Context::Device::AppspaceMemberChanged& change)
 {
     if (change.member != "inputAudioConfig" && change.member != "outputAudioConfig")
         return;

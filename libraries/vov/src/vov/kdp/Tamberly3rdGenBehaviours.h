@@ -73,7 +73,8 @@ bool isVorstenWhichSupportsDigitalIoModeSwitching(std::uint32_t productId) noexc
 // "inputAudioConfig" and "outputAudioConfig", then an immediate save; dual ADAT is refused.
 Result<void> setVorstenDigitalIoMode(Context& context, DigitalIoMode mode);
 // Optical when "inputAudioConfig" holds 1, else coaxial; every listed mode is offered.
-Result<ValueWithOptions<DigitalIoMode>> getVorstenDigitalIoMode(const Context& context, const StaticDigitalIoModeSpecs& specs);
+Result<ValueWithOptions<DigitalIoMode>> getVorstenDigitalIoMode(
+    const Context& context, const StaticDigitalIoModeSpecs& specs);
 
 // The product decides on every call, so one behaviour serves every model of the family.
 class Tamberly3rdGenDigitalIoModeBehaviour
@@ -82,7 +83,8 @@ public:
     // The standard behaviour on "audioConfig" serves every product but the switching Vorstens.
     Tamberly3rdGenDigitalIoModeBehaviour(Context& context, const StaticDigitalIoModeSpecs& specs);
     // With the behaviour that serves the other products.
-    Tamberly3rdGenDigitalIoModeBehaviour(Context& context, StaticDigitalIoModeSpecs specs, DigitalIoModeBehaviour standard);
+    Tamberly3rdGenDigitalIoModeBehaviour(
+        Context& context, StaticDigitalIoModeSpecs specs, DigitalIoModeBehaviour standard);
     Tamberly3rdGenDigitalIoModeBehaviour(const Tamberly3rdGenDigitalIoModeBehaviour&) = delete;
     Tamberly3rdGenDigitalIoModeBehaviour& operator=(const Tamberly3rdGenDigitalIoModeBehaviour&) = delete;
 

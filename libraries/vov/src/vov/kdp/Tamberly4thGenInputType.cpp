@@ -51,7 +51,8 @@ Result<void> Tamberly4thGenInputType::set(Context& context, SourceId source, Inp
         return utils::unexpected(field.error());
     if (type == InputType::microphone)
         return result::error("microphone input type not supported");
-    const auto value = converter.toValue(type == InputType::instrument ? PreampControlToggle::on : PreampControlToggle::off);
+    const auto value
+        = converter.toValue(type == InputType::instrument ? PreampControlToggle::on : PreampControlToggle::off);
     return writeValueToAppSpaceField<::kdp::appspace::Value>(context, value)(*field);
 }
 

@@ -24,7 +24,8 @@ class Tamberly4thGenInputType
 public:
     static constexpr const char* control = "instrument";
 
-    Tamberly4thGenInputType(Context& context, PreampControlStrategy strategy, AvailableInputTypesBehaviour availableInputTypes);
+    Tamberly4thGenInputType(
+        Context& context, PreampControlStrategy strategy, AvailableInputTypesBehaviour availableInputTypes);
     Tamberly4thGenInputType(const Tamberly4thGenInputType&) = delete;
     Tamberly4thGenInputType& operator=(const Tamberly4thGenInputType&) = delete;
 

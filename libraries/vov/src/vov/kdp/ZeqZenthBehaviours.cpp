@@ -22,12 +22,12 @@ std::string_view nameOf(MonitorGroup group)
 {
     switch (group)
     {
-    case MonitorGroup::alternate:
-        return "alternate";
-    case MonitorGroup::alternate2:
-        return "alternate2";
-    case MonitorGroup::main:
-        return "main";
+        case MonitorGroup::alternate:
+            return "alternate";
+        case MonitorGroup::alternate2:
+            return "alternate2";
+        case MonitorGroup::main:
+            return "main";
     }
     return "?";
 }
@@ -59,7 +59,8 @@ ZeqZenthMonitorGroupEnablement::ZeqZenthMonitorGroupEnablement(Context& context)
 
 Result<bool> ZeqZenthMonitorGroupEnablement::get(const Context& context) const
 {
-    return readConfig(context).transform([](const ZeqMonitorGroupConfig& config) { return config.isSwitchingEnabled(); });
+    return readConfig(context).transform(
+        [](const ZeqMonitorGroupConfig& config) { return config.isSwitchingEnabled(); });
 }
 
 Result<void> ZeqZenthMonitorGroupEnablement::set(Context& context, bool enable)
@@ -98,8 +99,8 @@ Result<void> ZeqZenthMonitorGroupSwitching::set(Context& context, MonitorGroup g
     if (! config)
         return utils::unexpected(config.error());
     const bool enabled = group == MonitorGroup::alternate ? config->alternate.enabled
-        : group == MonitorGroup::alternate2              ? config->alternate2.enabled
-                                                         : config->main.enabled;
+        : group == MonitorGroup::alternate2               ? config->alternate2.enabled
+                                                          : config->main.enabled;
     if (! enabled)
         return result::error(fmt::format("cannot switch to '{}' as it is not enabled", nameOf(group)));
     config->main.active = group == MonitorGroup::main;

@@ -37,16 +37,16 @@ void updatePowerCyclesInAppSpace(::kdp::AppSpace& appSpace, ::kdp::AppEnvironmen
     if (! waiting || ! *waiting)
         return;
     // One more than the largest count would not fit the device's number: the count stays there.
-    const auto count = std::min<std::int64_t>(
-        std::int64_t { getIntValue(**waiting) } + 1, std::numeric_limits<std::int32_t>::max());
+    const auto count
+        = std::min<std::int64_t>(std::int64_t { getIntValue(**waiting) } + 1, std::numeric_limits<std::int32_t>::max());
     auto written = appSpace.set<std::int32_t>(counterMember, static_cast<std::int32_t>(count));
     if (written)
         written = appSpace.saveToFlashImmediate();
     if (! written)
         utils::log::warning("vov", fmt::format("power-cycle count {} not kept: {}", count, written.error().what()));
     if (auto removed = environment.remove(counterVariable); ! removed)
-        utils::log::warning("vov", fmt::format("power-cycle count not removed from the environment: {}",
-                                       removed.error().what()));
+        utils::log::warning(
+            "vov", fmt::format("power-cycle count not removed from the environment: {}", removed.error().what()));
 }
 
 utils::Result<void> cachePowerCycleCounter(const ::kdp::AppSpace& appSpace, ::kdp::AppEnvironment& environment)

@@ -156,7 +156,8 @@ template struct ValueConverter<CoefficientRecord<3>>;
 vov::filters::Filter ValueConverter<vov::filters::Filter>::fromValue(const Value& value)
 {
     using vov::pellmuth::filterScale;
-    const auto frequency = vov::pellmuth::fromFixedPoint(value.field<std::uint32_t>("frequency").value_or(0), filterScale);
+    const auto frequency
+        = vov::pellmuth::fromFixedPoint(value.field<std::uint32_t>("frequency").value_or(0), filterScale);
     const auto q = vov::pellmuth::fromFixedPoint(value.field<std::uint32_t>("q").value_or(0), filterScale);
     // Gains are signed: the unsigned field holds their two's complement.
     const auto storedGain = value.field<std::uint32_t>("gain");

@@ -98,7 +98,8 @@ std::vector<MeterLevel> getMeterLevels(
 {
     const auto label = KnownProductIds::isTamberly4thGenMultiProcessor(context.device().getProductId())
         ? makeMeterLevelsBasedOnStaticLayout(kdp::metadata::getPeakIndexMap(context.device().metadata()))
-        : makeMeterLevelsBasedOnRouterLayout(router(), context.device().getSources(), context.device().getDestinations());
+        : makeMeterLevelsBasedOnRouterLayout(
+            router(), context.device().getSources(), context.device().getDestinations());
     return getMeterLevelsFromDevice(device, label);
 }
 

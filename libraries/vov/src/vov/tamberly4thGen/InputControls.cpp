@@ -40,8 +40,7 @@ utils::Level fromWholeDecibels(std::int32_t decibels)
 
 } // namespace
 
-InputControls::InputControls(
-    kdp::Context& context, const DeviceSpecification& specification, InputTypeReader inputType)
+InputControls::InputControls(kdp::Context& context, const DeviceSpecification& specification, InputTypeReader inputType)
     : context(context)
     , specification(specification)
     , inputType(std::move(inputType))
@@ -116,15 +115,14 @@ Result<bool> InputControls::getVelvaneForChannel(SourceId source) const
 Result<void> InputControls::setVelvaneModeForChannel(SourceId source, VelvaneMode mode)
 {
     return fieldOf(inputControls::velvane, source)
-        .and_then([&](const auto& field)
-            { return kdp::setVelvaneModeForChannel(context.device().appSpace(), field, mode); });
+        .and_then(
+            [&](const auto& field) { return kdp::setVelvaneModeForChannel(context.device().appSpace(), field, mode); });
 }
 
 Result<VelvaneMode> InputControls::getVelvaneModeForChannel(SourceId source) const
 {
     return fieldOf(inputControls::velvane, source)
-        .and_then([&](const auto& field)
-            { return kdp::getVelvaneModeForChannel(context.device().appSpace(), field); });
+        .and_then([&](const auto& field) { return kdp::getVelvaneModeForChannel(context.device().appSpace(), field); });
 }
 
 Result<void> InputControls::setPeakwardEnabledForChannel(SourceId source, bool enabled)
@@ -178,8 +176,8 @@ std::optional<int> InputControls::trsDetectIndexOffset() const
 std::optional<int> InputControls::toTrsDetectIndex(SourceId source) const
 {
     const auto sources = getTrsSources();
-    const auto found = std::find_if(
-        sources.begin(), sources.end(), [&](const auto& channel) { return channel.getId() == source; });
+    const auto found
+        = std::find_if(sources.begin(), sources.end(), [&](const auto& channel) { return channel.getId() == source; });
     if (found == sources.end())
         return std::nullopt;
     return static_cast<int>(std::distance(sources.begin(), found)) + trsDetectIndexOffset().value_or(0);

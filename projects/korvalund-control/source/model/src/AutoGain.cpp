@@ -107,8 +107,8 @@ AutoGainState MultiSelectAutoGain::getOverallState() const
 {
     if (states.empty())
         return State::selected;
-    return std::min_element(states.begin(), states.end(),
-        [](const auto& a, const auto& b) { return a.second < b.second; })
+    return std::min_element(
+        states.begin(), states.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
         ->second;
 }
 

@@ -36,15 +36,15 @@ std::unique_ptr<CredentialStore> openPlatformStore()
     if (secretService)
         return std::move(*secretService);
     juce::Logger::writeToLog("WARNING: " + juce::String(secretService.error().what())
-                             + "; the remote connection key is kept for this run only and phones pair again after a restart");
+        + "; the remote connection key is kept for this run only and phones pair again after a restart");
     return std::make_unique<InMemoryCredentialStore>();
 }
 
 utils::Result<bool> moveRemoteConnectionKeyToStore(juce::ValueTree& settings, CredentialStore& store)
 {
     const auto& property = mobileTreeConstants::remoteConnectionKey.get();
-    const auto holders
-        = korvalund::findMatchingTrees(settings, [&property](const juce::ValueTree& node) { return node.hasProperty(property); });
+    const auto holders = korvalund::findMatchingTrees(
+        settings, [&property](const juce::ValueTree& node) { return node.hasProperty(property); });
     if (holders.empty())
         return false;
     // The key leaves the settings only once the store holds it.

@@ -171,9 +171,9 @@ juce::Array<MonoMixerChannel> Mix::getMonoChannels() const
 
 bool Mix::operator==(const Mix& other) const
 {
-    return name == other.name && leftMixerSource == other.leftMixerSource
-        && rightMixerSource == other.rightMixerSource && fixedRoutingName == other.fixedRoutingName
-        && colour == other.colour && groups == other.groups && controls == other.controls;
+    return name == other.name && leftMixerSource == other.leftMixerSource && rightMixerSource == other.rightMixerSource
+        && fixedRoutingName == other.fixedRoutingName && colour == other.colour && groups == other.groups
+        && controls == other.controls;
 }
 
 } // namespace tamberly

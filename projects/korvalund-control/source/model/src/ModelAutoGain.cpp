@@ -27,8 +27,8 @@ void removeSessionNodes(juce::ValueTree device)
 // A switchable input set to line takes no part until it is set back to mic.
 bool canTakePart(const InputChannel& input)
 {
-    const auto isLineWithMicOffered = input.hasAvailableInputMode(InputChannel::Mode::mic)
-        && input.controls.mode == InputChannel::Mode::line;
+    const auto isLineWithMicOffered
+        = input.hasAvailableInputMode(InputChannel::Mode::mic) && input.controls.mode == InputChannel::Mode::line;
     return input.supportsAutoGain && ! isLineWithMicOffered;
 }
 
@@ -150,7 +150,8 @@ void Model::setAutoGainCountIn(AutoGainCountIn countIn)
     const auto current = getAutoGainCountIn();
     if (! current || *current == countIn)
         return;
-    getDeviceSubtree().setProperty(device::autoGainCountIn, juce::VariantConverter<AutoGainCountIn>::toVar(countIn), nullptr);
+    getDeviceSubtree().setProperty(
+        device::autoGainCountIn, juce::VariantConverter<AutoGainCountIn>::toVar(countIn), nullptr);
     callListeners(&Listener::onModelAutoGainCountInChanged, *this);
 }
 

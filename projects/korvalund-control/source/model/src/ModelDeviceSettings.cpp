@@ -100,8 +100,9 @@ vov::Clocks Model::getAvailableClocks(const juce::ValueTree& deviceNode)
 {
     vov::Clocks clocks;
     for (const auto& child : clocksOf(deviceNode))
-        clocks.push_back({ vov::Clock::Id { static_cast<std::uint32_t>(treeValues::readIntOrZero(child, digitalIo::clockId)) },
-            child[digitalIo::clockName].toString().toStdString(), std::nullopt });
+        clocks.push_back(
+            { vov::Clock::Id { static_cast<std::uint32_t>(treeValues::readIntOrZero(child, digitalIo::clockId)) },
+                child[digitalIo::clockName].toString().toStdString(), std::nullopt });
     return clocks;
 }
 
@@ -128,10 +129,9 @@ std::optional<vov::ValueWithAvailability<vov::Enabled>> Model::getExternalClockF
     const auto clocks = clocksOf(deviceNode);
     if (! clocks.hasProperty(device::externalClockFollowEnabled))
         return std::nullopt;
-    return vov::ValueWithAvailability<vov::Enabled> {
-        vov::Enabled { static_cast<bool>(clocks[device::externalClockFollowEnabled]) },
-        vov::Available { static_cast<bool>(clocks.getProperty(device::externalClockFollowAvailable, true)) }
-    };
+    return vov::ValueWithAvailability<vov::Enabled> { vov::Enabled { static_cast<bool>(
+                                                          clocks[device::externalClockFollowEnabled]) },
+        vov::Available { static_cast<bool>(clocks.getProperty(device::externalClockFollowAvailable, true)) } };
 }
 
 std::optional<vov::DigitalIoMode> Model::getDigitalIoMode() const
@@ -392,7 +392,7 @@ void Model::setDeviceNeedsAppUpdate(bool needsUpdate)
 Model::SampleRateChangeSource getSampleRateChangeSourceFromString(const juce::String& text)
 {
     return text == changeSourceNames[0].second ? Model::SampleRateChangeSource::app
-                                              : Model::SampleRateChangeSource::external;
+                                               : Model::SampleRateChangeSource::external;
 }
 
 } // namespace tamberly

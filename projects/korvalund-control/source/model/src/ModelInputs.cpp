@@ -209,7 +209,8 @@ void setInputProperty(Model& model, const vov::SourceId& id, Kind kind, const st
     const Value& value, const juce::Identifier& property, const juce::var& stored,
     void (Model::Listener::*callback)(const InputChannel&))
 {
-    setInputControl(model, id, kind, current, value,
+    setInputControl(
+        model, id, kind, current, value,
         [&](juce::ValueTree&, juce::ValueTree& controls) { modelSetters::setIfPresent(controls, property, stored); },
         callback);
 }
@@ -219,7 +220,7 @@ void setInputProperty(Model& model, const vov::SourceId& id, Kind kind, const st
 #define TAMBERLY_INPUT_CONTROL_GETTER(Type, getter, member)                                                            \
     std::optional<Type> Model::getter(const vov::SourceId& id) const                                                   \
     {                                                                                                                  \
-        return readControl<Type>(*this, id, [](const InputChannel& c) { return c.controls.member; });                 \
+        return readControl<Type>(*this, id, [](const InputChannel& c) { return c.controls.member; });                  \
     }
 
 TAMBERLY_INPUT_CONTROL_GETTER(bool, getPhantomPower, phantomPower)
@@ -269,7 +270,8 @@ void Model::setPhantomPower(const vov::SourceId& id, bool enabled)
 
 void Model::setDrive(const vov::SourceId& id, const vov::Drive& drive)
 {
-    setInputControl(*this, id, Kind::presentAndChanged, getDrive(id), drive,
+    setInputControl(
+        *this, id, Kind::presentAndChanged, getDrive(id), drive,
         [&](juce::ValueTree&, juce::ValueTree& controls)
         {
             writeEffect(controls, static_cast<bool>(drive.enabled), drive.amount, input::driveEnabled,
@@ -310,7 +312,8 @@ void Model::setInputMode(const vov::SourceId& id, const InputChannel::Mode& mode
 
 void Model::setImpedance(const vov::SourceId& id, const vov::ValueWithOptions<vov::ImpedanceMode>& impedance)
 {
-    setInputControl(*this, id, Kind::changedOnly, getImpedance(id), impedance,
+    setInputControl(
+        *this, id, Kind::changedOnly, getImpedance(id), impedance,
         [&](juce::ValueTree& node, juce::ValueTree& controls)
         {
             modelSetters::setIfPresent(
@@ -323,7 +326,8 @@ void Model::setImpedance(const vov::SourceId& id, const vov::ValueWithOptions<vo
 
 void Model::setLineBoost(const vov::SourceId& id, const vov::ValueWithOptions<utils::Level>& lineBoost)
 {
-    setInputControl(*this, id, Kind::changedOnly, getLineBoost(id), lineBoost,
+    setInputControl(
+        *this, id, Kind::changedOnly, getLineBoost(id), lineBoost,
         [&](juce::ValueTree& node, juce::ValueTree& controls)
         {
             modelSetters::setIfPresent(controls, input::lineBoost, wholeDecibels(lineBoost.value));
@@ -353,7 +357,8 @@ void Model::setPreampGain(const vov::SourceId& id, const utils::Level& gain)
 
 void Model::setPreampGainRange(const vov::SourceId& id, const vov::GainRange& range)
 {
-    setInputControl(*this, id, Kind::nodeAlways, std::optional<vov::GainRange> {}, range,
+    setInputControl(
+        *this, id, Kind::nodeAlways, std::optional<vov::GainRange> {}, range,
         [&](juce::ValueTree&, juce::ValueTree& controls)
         {
             modelSetters::setIfPresent(controls, input::preampGainRangeStart, storedLevel::toVar(range.minimum));
@@ -364,7 +369,8 @@ void Model::setPreampGainRange(const vov::SourceId& id, const vov::GainRange& ra
 
 void Model::setConsole(const vov::SourceId& id, const vov::Console& console)
 {
-    setInputControl(*this, id, Kind::nodeAlways, std::optional<vov::Console> {}, console,
+    setInputControl(
+        *this, id, Kind::nodeAlways, std::optional<vov::Console> {}, console,
         [&](juce::ValueTree&, juce::ValueTree& controls)
         {
             writeEffect(controls, static_cast<bool>(console.enabled), console.amount, input::consoleEnabled,

@@ -193,7 +193,8 @@ juce::Array<MixerChannel> Model::getAdatMixerChannels(const vov::MixId& mixId) c
 
 bool Model::isMixerChannelAvailable(const vov::MixId& mixId, const vov::SourceId& sourceId) const
 {
-    return treeValues::readOptionalBool(findChannelNode(getMixSubtree(mixId), sourceId), commonTreeConstants::isAvailable)
+    return treeValues::readOptionalBool(
+        findChannelNode(getMixSubtree(mixId), sourceId), commonTreeConstants::isAvailable)
         .value_or(false);
 }
 
@@ -324,8 +325,8 @@ void Model::setMixerSoloForSource(const vov::MixId& mixId, const vov::SourceId& 
 
 void Model::setMixerEffectiveMuteForSource(const vov::MixId& mixId, const vov::SourceId& sourceId, const Mute& mute)
 {
-    setChannelControl(*this, mixId, sourceId, channelNode::effectiveMute, Mute::toValueTreeString(mute),
-        MixerControl::effectiveMute);
+    setChannelControl(
+        *this, mixId, sourceId, channelNode::effectiveMute, Mute::toValueTreeString(mute), MixerControl::effectiveMute);
 }
 
 void Model::setMixerSplitToMonoForSource(const vov::MixId& mixId, const vov::SourceId& sourceId, bool split)

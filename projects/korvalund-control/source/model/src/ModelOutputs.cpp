@@ -54,7 +54,8 @@ juce::Array<OutputChannel> keepOutputs(juce::Array<OutputChannel> outputs, Keep 
 }
 
 template <typename Value, typename Read>
-std::optional<Value> readHalfControl(const std::optional<OutputChannel>& channel, const vov::DestinationId& id, Read read)
+std::optional<Value> readHalfControl(
+    const std::optional<OutputChannel>& channel, const vov::DestinationId& id, Read read)
 {
     if (! channel)
         return std::nullopt;
@@ -306,8 +307,8 @@ std::optional<vov::ValueWithAvailability<vov::Enabled>> Model::getMainOutputMono
     const auto node = getDeviceSubtree();
     if (! node.hasProperty(device::mainOutputMonoEnabled))
         return std::nullopt;
-    return vov::ValueWithAvailability<vov::Enabled> { vov::Enabled { static_cast<bool>(
-                                                          node[device::mainOutputMonoEnabled]) },
+    return vov::ValueWithAvailability<vov::Enabled> { vov::Enabled {
+                                                          static_cast<bool>(node[device::mainOutputMonoEnabled]) },
         vov::Available { static_cast<bool>(node.getProperty(device::mainOutputMonoAvailable, true)) } };
 }
 
@@ -406,8 +407,7 @@ void Model::setMonitorSwitchingEnabled(bool enabled)
     const auto switching = getStaticMonitorSwitching();
     if (! switching || switching->enabled == enabled)
         return;
-    getStaticMonitorSwitchingSubtree().setProperty(
-        staticMonitorSwitchingTreeConstants::isEnabled, enabled, nullptr);
+    getStaticMonitorSwitchingSubtree().setProperty(staticMonitorSwitchingTreeConstants::isEnabled, enabled, nullptr);
     callListeners(&Listener::onMonitorSwitchingEnabledChanged, *this);
 }
 
@@ -419,8 +419,8 @@ void Model::setMonitorGroupChannels(vov::MonitorGroup group, const std::vector<v
     const auto current = switching->groups.find(group);
     if (current == switching->groups.end() || current->second == entries)
         return;
-    auto node = korvalund::findMatchingTree(getDynamicMonitorSwitchingSubtree(),
-        matchers::isMonitorGroupWithName(monitorGroupName(group).toString()));
+    auto node = korvalund::findMatchingTree(
+        getDynamicMonitorSwitchingSubtree(), matchers::isMonitorGroupWithName(monitorGroupName(group).toString()));
     if (! node.isValid())
         return;
     node.removeAllChildren(nullptr);

@@ -191,7 +191,8 @@ void Model::clearSelectedMidiDevice()
 void Model::setSelectedMidiDeviceAvailability(bool available)
 {
     auto selected = getMidiSubtree().getChildWithName(midi::selectedMidiDeviceTreeType);
-    if (! selected.isValid() || static_cast<bool>(selected.getProperty(commonTreeConstants::isAvailable, false)) == available)
+    if (! selected.isValid()
+        || static_cast<bool>(selected.getProperty(commonTreeConstants::isAvailable, false)) == available)
         return;
     selected.setProperty(commonTreeConstants::isAvailable, available, nullptr);
     callListeners(&Listener::onSelectedMidiDeviceAvailabilityChanged, *this);
@@ -293,9 +294,7 @@ void Model::clearUnsupportedDevice()
     callListeners(&Listener::onUnsupportedDeviceRemoved, *this);
 }
 
-void Model::setPreReleaseUpdateStream(const PreReleaseUpdateStream&)
-{
-}
+void Model::setPreReleaseUpdateStream(const PreReleaseUpdateStream&) { }
 
 std::optional<PreReleaseUpdateStream> Model::getPreReleaseUpdateStream() const
 {

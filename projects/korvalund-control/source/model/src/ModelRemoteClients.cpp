@@ -172,8 +172,8 @@ void Model::upgradePendingRemoteClientToRemoteClient(const juce::String& publicK
     const auto client = findByPublicKey(node, publicKey);
     if (! client.isValid() || ! getRemoteClientsSubtree().isValid())
         return;
-    const auto name = client.hasProperty(pending::name) ? std::optional { client[pending::name].toString() }
-                                                         : std::nullopt;
+    const auto name
+        = client.hasProperty(pending::name) ? std::optional { client[pending::name].toString() } : std::nullopt;
     node.removeChild(client, nullptr);
     if (name)
         addRemoteClient(publicKey, *name);

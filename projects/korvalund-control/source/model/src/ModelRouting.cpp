@@ -291,8 +291,9 @@ std::optional<Model::RoutingSourcesUnavailableReason> Model::getRoutingSourcesUn
 juce::String Model::routingSourcesUnavailableReasonToString(RoutingSourcesUnavailableReason reason)
 {
     namespace keys = modelLocalisation::keys;
-    const auto withInputs = [](const juce::Identifier& key, const char* inputs)
-    { return korvalund::formatString(modelLocalisation::localise(key), { { "Inputs", inputs } }); };
+    const auto withInputs = [](const juce::Identifier& key, const char* inputs) {
+        return korvalund::formatString(modelLocalisation::localise(key), { { "Inputs", inputs } });
+    };
 
     switch (reason)
     {

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace tamberly
 {
@@ -165,7 +165,8 @@ void Model::clearCurrentModalDialog()
 
 WelcomePageState Model::getWelcomePageState() const
 {
-    return storedNames::fromString(storedNames::welcomePageState, getViewSubtree()[view::welcomePageDismissed].toString())
+    return storedNames::fromString(
+        storedNames::welcomePageState, getViewSubtree()[view::welcomePageDismissed].toString())
         .value_or(WelcomePageState::skip);
 }
 
@@ -188,8 +189,8 @@ void Model::setKd1UninstallationStage(Kd1UninstallationStage stage)
 {
     namespace kd1 = Kd1UninstallationTreeConstants;
     modelSetters::getOrCreateChild(getRoot(), kd1::kd1UninstallationTreeType)
-        .setProperty(kd1::kd1UninstallationStage, storedNames::toString(storedNames::kd1UninstallationStage, stage),
-            nullptr);
+        .setProperty(
+            kd1::kd1UninstallationStage, storedNames::toString(storedNames::kd1UninstallationStage, stage), nullptr);
     callListeners(&Listener::onKd1UninstallationStageChanged, *this);
 }
 

@@ -23,8 +23,8 @@ const MonoRoutingSource& mainSource(const RoutingSource& source)
     return std::get<MonoRoutingSource>(source);
 }
 
-bool isOfChannelType(const std::vector<vov::Channel<vov::SourceId>>& channels, const vov::SourceId& id,
-    vov::ChannelType type)
+bool isOfChannelType(
+    const std::vector<vov::Channel<vov::SourceId>>& channels, const vov::SourceId& id, vov::ChannelType type)
 {
     return std::any_of(channels.begin(), channels.end(),
         [&](const auto& channel) { return channel.getId() == id && channel.getType() == type; });
@@ -168,15 +168,16 @@ juce::Array<Routing> getSortedRoutings(const juce::Array<Routing>& routings)
 {
     auto sorted = routings;
     // Identifiers order an unset one before every set one, and set ones by their signed number.
-    std::sort(sorted.begin(), sorted.end(), [](const Routing& a, const Routing& b)
+    std::sort(sorted.begin(), sorted.end(),
+        [](const Routing& a, const Routing& b)
         { return std::tie(a.inputId, a.outputId) < std::tie(b.inputId, b.outputId); });
     return sorted;
 }
 
 juce::Array<Routing> findUserConfigurableRoutings(const juce::Array<Routing>& routings,
     const std::vector<vov::Channel<vov::SourceId>>& sourceChannels,
-    const std::vector<vov::Channel<vov::DestinationId>>& destinationChannels, const juce::Array<OutputGroup>& outputGroups,
-    bool includeMixerInputs)
+    const std::vector<vov::Channel<vov::DestinationId>>& destinationChannels,
+    const juce::Array<OutputGroup>& outputGroups, bool includeMixerInputs)
 {
     auto candidates = getUserConfigurableDestinations(outputGroups);
     if (includeMixerInputs)

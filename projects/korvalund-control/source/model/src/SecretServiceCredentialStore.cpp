@@ -57,7 +57,8 @@ utils::Result<std::unique_ptr<SecretServiceCredentialStore>> SecretServiceCreden
     GError* error = nullptr;
     // Opening a session is a round trip to the service itself, so an answer here means a
     // service is there, not merely a bus.
-    auto* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    auto* service
+        = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
     if (service == nullptr)
         return utils::unexpected(failure("No Secret Service answers on the session bus", error));
     // GDBus ends the whole process when the shared session-bus connection closes; a bus that

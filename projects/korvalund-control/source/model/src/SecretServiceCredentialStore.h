@@ -28,7 +28,10 @@ public:
     utils::Result<void> remove(const juce::String& name) override;
 
 private:
-    explicit SecretServiceCredentialStore(SecretService* service) : service(service) {}
+    explicit SecretServiceCredentialStore(SecretService* service)
+        : service(service)
+    {
+    }
 
     SecretService* service;
 };

@@ -43,10 +43,7 @@ struct ModelAutoGain : test::ShownDevice
     {
     }
 
-    State overallState() const
-    {
-        return std::get<MultiSelectAutoGain>(*model.getAutoGainState()).getOverallState();
-    }
+    State overallState() const { return std::get<MultiSelectAutoGain>(*model.getAutoGainState()).getOverallState(); }
 };
 
 TEST_F(ModelAutoGain, MultiSelectRunStoresEachChannelAndStandsWhereItsLeastAdvancedChannelStands)

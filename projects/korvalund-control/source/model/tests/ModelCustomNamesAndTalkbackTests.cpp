@@ -66,7 +66,7 @@ TEST_F(ModelCustomNames, SetAndClearMany)
     EXPECT_EQ(listener.count("onCustomInputNameChanged"), 3u);
     for (const auto& entry : model.getCustomInputNameEntries())
         EXPECT_FALSE(customChannelName::buildMonoCustomName(entry, source(1)).has_value()
-                     || customChannelName::buildMonoCustomName(entry, source(3)).has_value());
+            || customChannelName::buildMonoCustomName(entry, source(3)).has_value());
     EXPECT_TRUE(model.getCustomChannelNamesSubtree().getChild(0).getChild(0).hasProperty("customName"));
 }
 

@@ -17,7 +17,8 @@ using Names = std::vector<std::string>;
 DeviceState settingsFixture()
 {
     auto state = test::sectionsFixture();
-    state.clocks = { { vov::Clock::Id { 41 }, "Internal", std::nullopt }, { vov::Clock::Id { 42 }, "S/PDIF", std::nullopt } };
+    state.clocks
+        = { { vov::Clock::Id { 41 }, "Internal", std::nullopt }, { vov::Clock::Id { 42 }, "S/PDIF", std::nullopt } };
     state.clockSource = vov::Clock::Id { 41 };
     state.clockSyncState = ClockSyncState::synced;
     state.externalClockFollow = vov::ValueWithAvailability<vov::Enabled> { vov::Enabled { false } };
@@ -27,7 +28,8 @@ DeviceState settingsFixture()
         { { vov::InterfaceModeType::main, vov::Available { true } },
             { vov::InterfaceModeType::adatExpansion, vov::Available { false } } } };
     state.gainLumbrelColours = { { vov::GainLumbrelState::low, { false, true, false } },
-        { vov::GainLumbrelState::high, { true, true, false } }, { vov::GainLumbrelState::clip, { true, false, false } } };
+        { vov::GainLumbrelState::high, { true, true, false } },
+        { vov::GainLumbrelState::clip, { true, false, false } } };
     state.videoCallModeEnabled = false;
     state.ledBrightness = vov::LedBrightness::low;
     return state;

@@ -146,8 +146,8 @@ TEST_F(ModelInputs, StereoPairsWalkTwoByTwoOverAllGroups)
     EXPECT_FALSE(model.getStereoInputPair(source(6))) << "the odd fifth input has no pair";
     EXPECT_EQ(model.getStereoInputPair(source(102))->left.id, source(1)) << "found by a post-processing source";
 
-    const auto accepted = model.getStereoInputPairs(
-        [](const InputChannel& left, const InputChannel&) { return left.id == source(3); });
+    const auto accepted
+        = model.getStereoInputPairs([](const InputChannel& left, const InputChannel&) { return left.id == source(3); });
     ASSERT_EQ(accepted.size(), 1u);
 }
 

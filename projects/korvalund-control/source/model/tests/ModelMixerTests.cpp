@@ -58,8 +58,8 @@ TEST_F(ModelMixer, ChannelControlsAndTheirKinds)
 {
     const auto level = utils::Level { 0.25f };
     model.setMixerLevelForSource(mixA, source(4), level);
-    const auto* reported
-        = listener.lastArguments<vov::MixId, MonoMixerChannel, Model::MixerControl>("onModelMixerChannelControlsChanged");
+    const auto* reported = listener.lastArguments<vov::MixId, MonoMixerChannel, Model::MixerControl>(
+        "onModelMixerChannelControlsChanged");
     ASSERT_NE(reported, nullptr);
     EXPECT_EQ(std::get<1>(*reported).id, source(4)) << "the right half is reported";
     EXPECT_EQ(std::get<2>(*reported), Model::MixerControl::level);
@@ -129,7 +129,8 @@ TEST_F(ModelMixer, FindingChannels)
     ASSERT_TRUE(pair);
     EXPECT_TRUE(std::holds_alternative<StereoMixerChannel>(*pair));
     EXPECT_EQ(model.getMonoMixerChannel(mixA, source(4))->name, "Analogue 4");
-    EXPECT_TRUE(std::holds_alternative<StereoMixerChannel>(*model.getMixerChannel(mixA, juce::String("Analogue 3 - 4"))));
+    EXPECT_TRUE(
+        std::holds_alternative<StereoMixerChannel>(*model.getMixerChannel(mixA, juce::String("Analogue 3 - 4"))));
     EXPECT_TRUE(std::holds_alternative<MonoMixerChannel>(*model.getMixerChannel(mixA, juce::String("Analogue 4"))));
     EXPECT_EQ(model.getMixerChannels(mixA).size(), 2);
     EXPECT_EQ(model.getMix(juce::String("Mix B"))->id, mixB);

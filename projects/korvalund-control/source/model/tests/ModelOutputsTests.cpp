@@ -34,8 +34,8 @@ TEST_F(ModelOutputs, APairSplitToMonoAnswersWithItsHalf)
     EXPECT_EQ(std::get<MonoOutputChannel>(*after).name, "Line 2");
     EXPECT_EQ(model.isSplitToMono(destination(1)), true);
     ASSERT_EQ(listener.count("onModelSplitToMonoChanged"), 1u);
-    EXPECT_EQ(std::get<0>(*listener.lastArguments<StereoOutputChannel>("onModelSplitToMonoChanged"))
-                  .controls.isSplitToMono,
+    EXPECT_EQ(
+        std::get<0>(*listener.lastArguments<StereoOutputChannel>("onModelSplitToMonoChanged")).controls.isSplitToMono,
         true);
 
     listener.clear();
@@ -62,7 +62,8 @@ TEST_F(ModelOutputs, OutputLevelWritesOnlyTheHalfThatCarriesTheDestination)
     model.setOutputLevel(destination(9), level);
     EXPECT_TRUE(listener.getNames().empty());
 
-    model.setOutputLevel(destination(1), utils::Level { std::nextafter(model.getOutputLevel(destination(1))->toGain(), 1.0f) });
+    model.setOutputLevel(
+        destination(1), utils::Level { std::nextafter(model.getOutputLevel(destination(1))->toGain(), 1.0f) });
     EXPECT_EQ(listener.count("onModelOutputLevelChanged"), 1u) << "any bit of the gain is a change";
 }
 

@@ -118,8 +118,9 @@ TEST_F(ModelPresets, UnsupportedDeviceAndFeedback)
     model.setUnsupportedDevice(UnsupportedDevice(0x8000));
     model.setUnsupportedDevice(UnsupportedDevice(0x8001));
     model.clearUnsupportedDevice();
-    EXPECT_EQ(listener.getNames(), (std::vector<std::string> { "onUnsupportedDeviceAdded", "onUnsupportedDeviceRemoved",
-                                       "onUnsupportedDeviceAdded", "onUnsupportedDeviceRemoved" }));
+    EXPECT_EQ(listener.getNames(),
+        (std::vector<std::string> { "onUnsupportedDeviceAdded", "onUnsupportedDeviceRemoved",
+            "onUnsupportedDeviceAdded", "onUnsupportedDeviceRemoved" }));
 
     EXPECT_FALSE(model.getFeedbackDue());
     model.setFeedbackDue(Model::FirstTimeFeedback {});

@@ -26,8 +26,8 @@ TEST_F(ModelRemoteClients, PairingAgainMovesThePhoneToTheEnd)
     listener.clear();
     model.addRemoteClient("aa", "Phone A2");
     EXPECT_EQ(listener.count("onRemoteClientsChanged"), 2u);
-    EXPECT_EQ(model.getRemoteClients(),
-        (std::vector<RemoteClient> { { "bb", "Phone B", 0 }, { "aa", "Phone A2", 0 } }));
+    EXPECT_EQ(
+        model.getRemoteClients(), (std::vector<RemoteClient> { { "bb", "Phone B", 0 }, { "aa", "Phone A2", 0 } }));
 
     listener.clear();
     model.updateRemoteClientNumConnections("aa", -1);
@@ -43,8 +43,8 @@ TEST_F(ModelRemoteClients, OnePendingPhoneWhoseTokenGoesWithARefusal)
     model.addPendingRemoteClient("aa", "Phone A", Token { "secret-1" });
     model.addPendingRemoteClient("bb", "Phone B", Token { "secret-2" });
     EXPECT_EQ(model.getPendingRemoteClientSubtree().getNumChildren(), 1);
-    EXPECT_EQ(model.getPendingRemoteClient(),
-        (PendingRemoteClient { "bb", "Phone B", State::awaitingApproval, "secret-2" }));
+    EXPECT_EQ(
+        model.getPendingRemoteClient(), (PendingRemoteClient { "bb", "Phone B", State::awaitingApproval, "secret-2" }));
 
     model.updatePendingRemoteClientState("aa", State::requestRejected);
     EXPECT_TRUE(model.getPendingRemoteClient());
@@ -102,9 +102,9 @@ TEST(RemoteClientStoredForm, ReadsWhatItNeeds)
     EXPECT_EQ(RemoteClient::fromValueTreeFromDisk(client.toValueTreeForDisk()), (RemoteClient { "aa", "Phone", 0 }));
 
     juce::ValueTree pending("RemoteClient");
-    for (const auto& [stored, expected] : std::vector<std::pair<const char*, State>> {
-             { "requestRejected", State::requestRejected }, { "connectionFailed", State::connectionFailed },
-             { "paired", State::connectionFailed } })
+    for (const auto& [stored, expected] :
+        std::vector<std::pair<const char*, State>> { { "requestRejected", State::requestRejected },
+            { "connectionFailed", State::connectionFailed }, { "paired", State::connectionFailed } })
     {
         pending.setProperty("state", stored, nullptr);
         EXPECT_EQ(PendingRemoteClient::fromValueTree(pending).state, expected) << stored;

@@ -26,12 +26,14 @@ TEST_F(ModelRouting, SetRoutingsReplacesTheNodeSortedAndAlwaysReports)
 {
     const auto stored = *model.getRoutings();
     model.setRoutings(stored);
-    EXPECT_EQ(listener.getNames(), (Names { "onDeviceStateChanged", "onDeviceStateChanged", "onModelRoutingsChanged" }));
+    EXPECT_EQ(
+        listener.getNames(), (Names { "onDeviceStateChanged", "onDeviceStateChanged", "onModelRoutingsChanged" }));
     const auto device = model.getDeviceSubtree();
     EXPECT_TRUE(device.getChild(device.getNumChildren() - 1).hasType("Routings"));
 
     listener.clear();
-    model.setRoutings({ Routing { source(3), destination(5) }, Routing { source(1), destination(7) }, Routing { source(1), destination(2) } });
+    model.setRoutings({ Routing { source(3), destination(5) }, Routing { source(1), destination(7) },
+        Routing { source(1), destination(2) } });
     const juce::Array<Routing> sorted { Routing { source(1), destination(2) }, Routing { source(1), destination(7) },
         Routing { source(3), destination(5) } };
     EXPECT_EQ(model.getRoutings(), sorted);
@@ -41,8 +43,8 @@ TEST_F(ModelRouting, SetRoutingsReplacesTheNodeSortedAndAlwaysReports)
 TEST_F(ModelRouting, RoutingsNeverGoMissingAndUnusableRoutesAreLeftOut)
 {
     int routingsSeenMissing = 0;
-    listener.onCall = [&](const RecordingModelListener::Call&)
-    { routingsSeenMissing += model.deviceSupportsRouting() ? 0 : 1; };
+    listener.onCall
+        = [&](const RecordingModelListener::Call&) { routingsSeenMissing += model.deviceSupportsRouting() ? 0 : 1; };
     model.setRoutings({ Routing { source(1), destination(2) }, Routing { vov::SourceId::invalid, destination(3) } });
     EXPECT_EQ(routingsSeenMissing, 0) << "no listener may find the device without its routings";
     EXPECT_EQ(model.getRoutings(), (juce::Array<Routing> { Routing { source(1), destination(2) } }));
@@ -76,8 +78,8 @@ TEST_F(ModelRouting, SourcesByNameAndIdentifier)
 
 TEST_F(ModelRouting, UserConfigurableRoutingsAndTheirSources)
 {
-    model.setRoutings({ Routing { source(1), destination(4) }, Routing { source(5), destination(2) }, Routing { source(9), destination(3) },
-        Routing { source(20), destination(0) } });
+    model.setRoutings({ Routing { source(1), destination(4) }, Routing { source(5), destination(2) },
+        Routing { source(9), destination(3) }, Routing { source(20), destination(0) } });
     EXPECT_EQ(model.getUserConfigurableRoutings().size(), 4);
     EXPECT_EQ(model.getInvalidUserConfigurableRoutings(),
         (juce::Array<Routing> { Routing { source(5), destination(2) }, Routing { source(9), destination(3) } }))

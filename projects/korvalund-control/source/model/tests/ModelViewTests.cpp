@@ -59,8 +59,9 @@ TEST(ModelView, SettersAndTheirKinds)
     model.setApplicationWindowPosition({ 10, 20 });
     model.setApplicationWindowPosition({ 10, 20 });
     EXPECT_EQ(model.getApplicationWindowPosition(), juce::Point<int>(10, 20));
-    EXPECT_EQ(listener.getNames(), (std::vector<std::string> { "onActiveWindowChanged", "onSkippedWarningModalsChanged",
-                                       "onSkippedWarningModalsChanged", "onApplicationWindowPositionChanged" }));
+    EXPECT_EQ(listener.getNames(),
+        (std::vector<std::string> { "onActiveWindowChanged", "onSkippedWarningModalsChanged",
+            "onSkippedWarningModalsChanged", "onApplicationWindowPositionChanged" }));
 }
 
 TEST(ModelView, SavedViewSettingsAreReplacedInPlace)
@@ -77,8 +78,8 @@ TEST(ModelView, SavedViewSettingsAreReplacedInPlace)
     auto state = test::sectionsFixture();
     state.serialNumber = "A";
     model.setDevice(state);
-    EXPECT_EQ(model.getSavedViewSettingsForCurrentDevice(),
-        (DeviceViewSettings { "A", Page::routingPage, std::nullopt }));
+    EXPECT_EQ(
+        model.getSavedViewSettingsForCurrentDevice(), (DeviceViewSettings { "A", Page::routingPage, std::nullopt }));
 }
 
 TEST(PageAvailability, FollowsTheFirstRuleThatApplies)

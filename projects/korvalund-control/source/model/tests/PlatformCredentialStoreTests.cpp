@@ -80,10 +80,11 @@ public:
                                  "<busconfig><type>session</type><listen>unix:dir="
                               << folder.string()
                               << "</listen><auth>EXTERNAL</auth>"
-                                 "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                                 "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow "
+                                 "eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
                                  "</busconfig>\n";
-        daemon.emplace(std::vector<std::string> { "dbus-daemon", "--config-file=" + config.string(), "--nofork",
-            "--nosyslog", "--print-address=1" });
+        daemon.emplace(std::vector<std::string> {
+            "dbus-daemon", "--config-file=" + config.string(), "--nofork", "--nosyslog", "--print-address=1" });
         // The address is printed once the bus listens.
         if (auto line = daemon->readLine(startTimeout))
             address = *line;
@@ -101,7 +102,8 @@ bool waitForBusName(const std::string& address, const char* name, std::chrono::m
 {
     GError* error = nullptr;
     auto* bus = g_dbus_connection_new_for_address_sync(address.c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        GDBusConnectionFlags(
+            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error);
     if (bus == nullptr)
     {
@@ -113,9 +115,11 @@ bool waitForBusName(const std::string& address, const char* name, std::chrono::m
     g_main_context_push_thread_default(context);
 
     bool owned = false;
-    const auto subscription = g_dbus_connection_signal_subscribe(bus, "org.freedesktop.DBus", "org.freedesktop.DBus",
-        "NameOwnerChanged", "/org/freedesktop/DBus", name, G_DBUS_SIGNAL_FLAGS_NONE,
-        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters, gpointer owned)
+    const auto subscription = g_dbus_connection_signal_subscribe(
+        bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus", name,
+        G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+            gpointer owned)
         {
             const gchar* newOwner = nullptr;
             g_variant_get(parameters, "(&s&s&s)", nullptr, nullptr, &newOwner);
@@ -253,7 +257,8 @@ TEST(PlatformCredentialStore, WithoutASecretServiceTheKeyLastsOneRun)
         }
         EXPECT_EQ(credentials::openPlatformStore()->read(credentials::remoteConnectionKeyName).value(), std::nullopt)
             << "a restart forgets the key";
-        EXPECT_TRUE(log.lines().joinIntoString("\n").contains("kept for this run only")) << log.lines().joinIntoString("\n");
+        EXPECT_TRUE(log.lines().joinIntoString("\n").contains("kept for this run only"))
+            << log.lines().joinIntoString("\n");
         expectNoSecretIn(log.lines());
     }
 }

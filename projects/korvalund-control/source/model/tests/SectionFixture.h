@@ -97,8 +97,8 @@ inline DeviceState sectionsFixture()
     auto stereo = fixtureInput(3, InputChannel::Type::preamp, "Analogue 3 - 4");
     stereo.isStereo = true;
     stereo.stereoLinkedId = source(4);
-    stereo.subChannels
-        = { fixtureInput(3, InputChannel::Type::preamp, "Analogue 3"), fixtureInput(4, InputChannel::Type::preamp, "Analogue 4") };
+    stereo.subChannels = { fixtureInput(3, InputChannel::Type::preamp, "Analogue 3"),
+        fixtureInput(4, InputChannel::Type::preamp, "Analogue 4") };
     auto adat = fixtureInput(5, InputChannel::Type::adat, "ADAT 1");
     adat.isAvailable = false;
     state.inputGroups = { InputGroup { "Analogue", { first, second, stereo } },
@@ -119,8 +119,9 @@ inline DeviceState sectionsFixture()
     adatPair.isAvailable = false;
     adatPair.left = fixtureOutput(5, OutputType::adat, "ADAT 1");
     adatPair.right = fixtureOutput(6, OutputType::adat, "ADAT 2");
-    state.outputGroups = { OutputGroup { "Analogue", 0, { line, headphones, fixtureOutput(4, OutputType::line, "Line 5") } },
-        OutputGroup { "Digital", 1, { adatPair } } };
+    state.outputGroups
+        = { OutputGroup { "Analogue", 0, { line, headphones, fixtureOutput(4, OutputType::line, "Line 5") } },
+              OutputGroup { "Digital", 1, { adatPair } } };
 
     StereoMixerChannel mixerPair;
     mixerPair.name = "Analogue 3 - 4";
@@ -137,8 +138,8 @@ inline DeviceState sectionsFixture()
     state.mixerHasRoutableSources = true;
     state.mixerChannelsRemaining = 4;
 
-    state.routings = { Routing { source(20), destination(0) }, Routing { source(21), destination(1) }, Routing { source(22), destination(4) },
-        Routing { source(1), destination(2) } };
+    state.routings = { Routing { source(20), destination(0) }, Routing { source(21), destination(1) },
+        Routing { source(22), destination(4) }, Routing { source(1), destination(2) } };
 
     const auto pair = [](const char* name, int left, int right, bool available)
     {
@@ -149,10 +150,11 @@ inline DeviceState sectionsFixture()
         result.isAvailable = available;
         return result;
     };
-    state.routingSourceGroups = { RoutingSourceGroup { "Analogue",
-                                      { pair("Analogue 1 - 2", 1, 2, true), MonoRoutingSource { source(9), "Analogue 9" } } },
-        RoutingSourceGroup { "Digital", { pair("ADAT 1 - 2", 5, 7, false), pair("S/PDIF L - R", 6, 8, true) } },
-        RoutingSourceGroup { "Mixes", { pair("Mix A", 20, 21, true), pair("Mix B", 22, 23, true) } } };
+    state.routingSourceGroups
+        = { RoutingSourceGroup {
+                "Analogue", { pair("Analogue 1 - 2", 1, 2, true), MonoRoutingSource { source(9), "Analogue 9" } } },
+              RoutingSourceGroup { "Digital", { pair("ADAT 1 - 2", 5, 7, false), pair("S/PDIF L - R", 6, 8, true) } },
+              RoutingSourceGroup { "Mixes", { pair("Mix A", 20, 21, true), pair("Mix B", 22, 23, true) } } };
 
     state.customNames = { customChannelName::MonoEntry { source(1), "Vox" },
         customChannelName::StereoEntry { "", { source(3), "" }, { source(4), "" } },
@@ -160,8 +162,8 @@ inline DeviceState sectionsFixture()
 
     Talkback talkback;
     talkback.destinations = { { vov::MixId { 0 }, false }, { vov::MixId { 1 }, false } };
-    talkback.sourceLevel = vov::ValueWithRange<utils::Level> { utils::Level { 0.5f }, utils::Level { 0.0f },
-        utils::Level { 1.0f } };
+    talkback.sourceLevel
+        = vov::ValueWithRange<utils::Level> { utils::Level { 0.5f }, utils::Level { 0.0f }, utils::Level { 1.0f } };
     state.talkback = talkback;
 
     DynamicMonitorSwitching switching;

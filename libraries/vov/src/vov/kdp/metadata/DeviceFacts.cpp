@@ -13,8 +13,8 @@ namespace
 namespace description = ::kdp::metadata;
 
 template <typename Id>
-::kdp::metadata::ChannelControlMap<Id> buildControlMap(const std::vector<description::Channel>& channels,
-    const std::vector<description::StereoPair>& pairs)
+::kdp::metadata::ChannelControlMap<Id> buildControlMap(
+    const std::vector<description::Channel>& channels, const std::vector<description::StereoPair>& pairs)
 {
     ::kdp::metadata::ChannelControlMap<Id> map;
     for (const auto& channel : channels)
@@ -259,8 +259,7 @@ Routings getStaticRoutings(const description::Metadata& metadata)
 template std::optional<Channel<SourceId>> convertChannel<SourceId>(const description::Channel&);
 template std::optional<Channel<DestinationId>> convertChannel<DestinationId>(const description::Channel&);
 template std::vector<Channel<SourceId>> convertChannels<SourceId>(const std::vector<description::Channel>&);
-template std::vector<Channel<DestinationId>> convertChannels<DestinationId>(
-    const std::vector<description::Channel>&);
+template std::vector<Channel<DestinationId>> convertChannels<DestinationId>(const std::vector<description::Channel>&);
 template std::optional<ChannelLink<Channel<SourceId>>> convertLink<SourceId>(
     const description::StereoPair&, const std::vector<Channel<SourceId>>&);
 template std::optional<ChannelLink<Channel<DestinationId>>> convertLink<DestinationId>(

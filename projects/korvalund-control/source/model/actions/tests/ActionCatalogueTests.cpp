@@ -67,13 +67,14 @@ struct CatalogueEntry
 template <typename ActionClass, typename Make>
 void addEntry(std::vector<CatalogueEntry>& entries, std::string name, Make make)
 {
-    entries.push_back({ std::move(name), std::move(make), [](const Action& a) { return a.to<ActionClass>() != nullptr; } });
+    entries.push_back(
+        { std::move(name), std::move(make), [](const Action& a) { return a.to<ActionClass>() != nullptr; } });
 }
 
 #define TEST_SAMPLE_FIELD(type, name) sampleValue<type>()
 #define TEST_ADD_ACTION(Name, ...)                                                                                     \
     addEntry<Name>(entries, family + "::" #Name,                                                                       \
-                   [] { return std::make_unique<Name>(TAMBERLY_LIST_ACTION_FIELDS(TEST_SAMPLE_FIELD, __VA_ARGS__)); });
+        [] { return std::make_unique<Name>(TAMBERLY_LIST_ACTION_FIELDS(TEST_SAMPLE_FIELD, __VA_ARGS__)); });
 #define TEST_ADD_FAMILY(ns, LIST)                                                                                      \
     {                                                                                                                  \
         using namespace tamberly;                                                                                      \
@@ -89,14 +90,13 @@ std::vector<CatalogueEntry> wholeCatalogue()
 
     const std::string family = "tamberly::actions";
 #define TEST_ADD_OPTIONS_ACTION(Name)                                                                                  \
-    addEntry<tamberly::actions::Name##With<TestOptions>>(entries, family + "::" #Name, [] {                           \
-        return std::make_unique<tamberly::actions::Name##With<TestOptions>>(TestOptions {});                           \
-    });
+    addEntry<tamberly::actions::Name##With<TestOptions>>(entries, family + "::" #Name,                                 \
+        [] { return std::make_unique<tamberly::actions::Name##With<TestOptions>>(TestOptions {}); });
     TAMBERLY_SIMULATED_DEVICE_OPTION_ACTIONS(TEST_ADD_OPTIONS_ACTION)
 
     using ExperimentalFeaturesStateAction = korvalund::ExperimentalFeaturesController::ExperimentalFeaturesStateAction;
     addEntry<ExperimentalFeaturesStateAction>(entries, "korvalund::ExperimentalFeaturesStateAction",
-                                              [] { return std::make_unique<ExperimentalFeaturesStateAction>(true); });
+        [] { return std::make_unique<ExperimentalFeaturesStateAction>(true); });
     return entries;
 }
 
@@ -142,11 +142,13 @@ TEST(ActionCatalogue, MidiActionReachesListenerOnTheMessageThreadWithItsOrigin)
     bus.addListener(listener);
     const ActionDispatcher midiCopy(bus);
 
-    std::thread midiInput([&] {
-        auto action = std::make_unique<tamberly::actions::SetPhantomPower>(vov::SourceId(3), true);
-        action->origin = tamberly::ActionOrigin::midi;
-        midiCopy.dispatch(std::move(action));
-    });
+    std::thread midiInput(
+        [&]
+        {
+            auto action = std::make_unique<tamberly::actions::SetPhantomPower>(vov::SourceId(3), true);
+            action->origin = tamberly::ActionOrigin::midi;
+            midiCopy.dispatch(std::move(action));
+        });
     midiInput.join();
     EXPECT_TRUE(listener.received.empty()) << "dispatch must return before any listener runs";
 

@@ -127,9 +127,8 @@ namespace juce
 
 // A colour is stored by its name; text that names none, "grey" included, reads as grey.
 template <>
-struct VariantConverter<tamberly::MixColour>
-    : vov::stateTree::StoredNameConverter<tamberly::MixColour, tamberly::storedNames::mixColour,
-          tamberly::MixColour::grey>
+struct VariantConverter<tamberly::MixColour> : vov::stateTree::StoredNameConverter<tamberly::MixColour,
+                                                   tamberly::storedNames::mixColour, tamberly::MixColour::grey>
 {
 };
 

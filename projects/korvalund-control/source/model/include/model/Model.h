@@ -8,8 +8,8 @@
 #include "model/AvailableDevice.h"
 #include "model/CustomChannelName.h"
 #include "model/DevicePowerMode.h"
-#include "model/DeviceState.h"
 #include "model/DeviceSettingValues.h"
+#include "model/DeviceState.h"
 #include "model/DeviceViewSettings.h"
 #include "model/FactoryResetProcess.h"
 #include "model/FirmwareUpdate.h"
@@ -174,7 +174,6 @@ public:
     // The root node, for the sections of the model and for the settings and presets code.
     juce::ValueTree getRoot() const;
 
-
     // Inputs. An input is found by its source in pre-order below "Inputs": a stereo input by its
     // left half's source, the nested right half by its own. Setters of one input do nothing
     // for a source that no input has.
@@ -317,7 +316,8 @@ public:
     std::optional<Mix> getMixFromClipboard() const;
     std::optional<MixerChannel> getMixerChannel(const vov::MixId& mixId, const vov::SourceId& sourceId) const;
     std::optional<MixerChannel> getMixerChannel(const vov::MixId& mixId, const juce::String& name) const;
-    std::optional<StereoMixerChannel> getStereoMixerChannel(const vov::MixId& mixId, const vov::SourceId& sourceId) const;
+    std::optional<StereoMixerChannel> getStereoMixerChannel(
+        const vov::MixId& mixId, const vov::SourceId& sourceId) const;
     std::optional<MonoMixerChannel> getMonoMixerChannel(const vov::MixId& mixId, const vov::SourceId& sourceId) const;
     juce::Array<MixerChannel> getMixerChannels(const vov::MixId& mixId) const;
     juce::Array<MixerChannel> getAdatMixerChannels(const vov::MixId& mixId) const;
@@ -430,7 +430,8 @@ public:
     std::optional<ClockSyncState> getClockSyncState() const;
     static std::optional<ClockSyncState> getClockSyncState(const juce::ValueTree& device);
     std::optional<vov::ValueWithAvailability<vov::Enabled>> getExternalClockFollow() const;
-    static std::optional<vov::ValueWithAvailability<vov::Enabled>> getExternalClockFollow(const juce::ValueTree& device);
+    static std::optional<vov::ValueWithAvailability<vov::Enabled>> getExternalClockFollow(
+        const juce::ValueTree& device);
     std::optional<vov::DigitalIoMode> getDigitalIoMode() const;
     static std::optional<vov::DigitalIoMode> getDigitalIoMode(const juce::ValueTree& device);
     std::vector<vov::DigitalIoMode> getAvailableDigitalIoModes() const;
@@ -471,7 +472,6 @@ public:
     void setGainLumbrelColour(GainLumbrelState state, GainLumbrelColour colour);
     void setDeviceIsRestarting(bool restarting);
     void setDeviceNeedsAppUpdate(bool needsUpdate);
-
 
     // Auto gain. At most one session exists; it lives under the device and ends with it.
     juce::ValueTree getAutoGainSubtree() const;

@@ -1,9 +1,9 @@
 #pragma once
 
 // The few interface texts that the model itself builds (channel-side abbreviations in custom
-// names, why routing sources are unavailable). The translations live in the interface layer, above the model; it installs its
-// translator here at start-up. Until then, and for a key the translator lacks, the English
-// message serves. Message thread only.
+// names, why routing sources are unavailable). The translations live in the interface layer, above the model; it
+// installs its translator here at start-up. Until then, and for a key the translator lacks, the English message serves.
+// Message thread only.
 
 #include "model/IdentifierConstant.h"
 

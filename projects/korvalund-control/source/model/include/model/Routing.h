@@ -101,7 +101,7 @@ juce::Array<Routing> getSortedRoutings(const juce::Array<Routing>& routings);
 // `includeMixerInputs`, to a mixer input), except those from an internal analogue source.
 juce::Array<Routing> findUserConfigurableRoutings(const juce::Array<Routing>& routings,
     const std::vector<vov::Channel<vov::SourceId>>& sourceChannels,
-    const std::vector<vov::Channel<vov::DestinationId>>& destinationChannels, const juce::Array<OutputGroup>& outputGroups,
-    bool includeMixerInputs);
+    const std::vector<vov::Channel<vov::DestinationId>>& destinationChannels,
+    const juce::Array<OutputGroup>& outputGroups, bool includeMixerInputs);
 
 } // namespace tamberly

@@ -26,9 +26,12 @@ struct ActionTypes
 } // namespace tamberly::actions
 
 #define TAMBERLY_ACTION_PARENS ()
-#define TAMBERLY_ACTION_EXPAND(...) TAMBERLY_ACTION_EXPAND3(TAMBERLY_ACTION_EXPAND3(TAMBERLY_ACTION_EXPAND3(__VA_ARGS__)))
-#define TAMBERLY_ACTION_EXPAND3(...) TAMBERLY_ACTION_EXPAND2(TAMBERLY_ACTION_EXPAND2(TAMBERLY_ACTION_EXPAND2(__VA_ARGS__)))
-#define TAMBERLY_ACTION_EXPAND2(...) TAMBERLY_ACTION_EXPAND1(TAMBERLY_ACTION_EXPAND1(TAMBERLY_ACTION_EXPAND1(__VA_ARGS__)))
+#define TAMBERLY_ACTION_EXPAND(...)                                                                                    \
+    TAMBERLY_ACTION_EXPAND3(TAMBERLY_ACTION_EXPAND3(TAMBERLY_ACTION_EXPAND3(__VA_ARGS__)))
+#define TAMBERLY_ACTION_EXPAND3(...)                                                                                   \
+    TAMBERLY_ACTION_EXPAND2(TAMBERLY_ACTION_EXPAND2(TAMBERLY_ACTION_EXPAND2(__VA_ARGS__)))
+#define TAMBERLY_ACTION_EXPAND2(...)                                                                                   \
+    TAMBERLY_ACTION_EXPAND1(TAMBERLY_ACTION_EXPAND1(TAMBERLY_ACTION_EXPAND1(__VA_ARGS__)))
 #define TAMBERLY_ACTION_EXPAND1(...) __VA_ARGS__
 
 // macro(type, name) for every field, one after another.
@@ -53,8 +56,8 @@ struct ActionTypes
     class Name final : public korvalund::Action, public ::tamberly::actions::ActionTypes<Name>                         \
     {                                                                                                                  \
     public:                                                                                                            \
-        explicit Name(TAMBERLY_LIST_ACTION_FIELDS(TAMBERLY_ACTION_PARAMETER, __VA_ARGS__))                             \
-            __VA_OPT__( : TAMBERLY_LIST_ACTION_FIELDS(TAMBERLY_ACTION_INITIALISER, __VA_ARGS__))                       \
+        explicit Name(TAMBERLY_LIST_ACTION_FIELDS(TAMBERLY_ACTION_PARAMETER, __VA_ARGS__)) __VA_OPT__(                 \
+            : TAMBERLY_LIST_ACTION_FIELDS(TAMBERLY_ACTION_INITIALISER, __VA_ARGS__))                                   \
         {                                                                                                              \
         }                                                                                                              \
         TAMBERLY_FOR_EACH_ACTION_FIELD(TAMBERLY_ACTION_MEMBER, __VA_ARGS__)                                            \

@@ -14,7 +14,8 @@
     /* Sent once per event name. */                                                                                    \
     X(SendSingleFireEvent, (korvalund::analytics::CountlyEvent, event))
 
-#define TAMBERLY_ANALYTICS_CONSENT_ACTIONS(X) X(SetAnalyticsConsentState, (korvalund::analytics::Model::Consent, consent))
+#define TAMBERLY_ANALYTICS_CONSENT_ACTIONS(X)                                                                          \
+    X(SetAnalyticsConsentState, (korvalund::analytics::Model::Consent, consent))
 
 namespace tamberly::actions
 {

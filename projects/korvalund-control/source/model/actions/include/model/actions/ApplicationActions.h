@@ -29,10 +29,10 @@
     X(SetActiveWindow, (std::optional<Window>, window))                                                                \
     X(SwitchDevice, (juce::String, serialNumber))                                                                      \
     X(NotifyDeviceSwitched, (juce::String, previousSku), (utils::Hertz, previousSampleRate),                           \
-      (std::string, currentSku), (utils::Hertz, currentSampleRate))                                                    \
+        (std::string, currentSku), (utils::Hertz, currentSampleRate))                                                  \
     X(NotifyDeviceConnectionError, (std::optional<std::uint32_t>, productId),                                          \
-      (std::optional<std::string>, productName), (SerialValidity, serialValidity), (std::uint64_t, serialLength),      \
-      (bool, firmwareUpdateInProgress))                                                                                \
+        (std::optional<std::string>, productName), (SerialValidity, serialValidity), (std::uint64_t, serialLength),    \
+        (bool, firmwareUpdateInProgress))                                                                              \
     X(RestartVov)                                                                                                      \
     X(TerminateNetworkThread)                                                                                          \
     X(OfferKD1Uninstall)                                                                                               \

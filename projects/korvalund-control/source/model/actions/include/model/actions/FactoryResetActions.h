@@ -7,7 +7,7 @@
 #define TAMBERLY_FACTORY_RESET_ACTIONS(X)                                                                              \
     X(Initiate)                                                                                                        \
     X(Confirm)                                                                                                         \
-    /* Runs the process into its time-out without touching the device. */                                             \
+    /* Runs the process into its time-out without touching the device. */                                              \
     X(ConfirmWithForcedTimeout)                                                                                        \
     X(Cancel)                                                                                                          \
     X(Clear)

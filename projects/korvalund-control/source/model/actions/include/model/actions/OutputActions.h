@@ -32,7 +32,7 @@
     X(RemoveOutputChannelFromMonitorGroup, (vov::MonitorGroup, group), (OutputChannel, output))                        \
     /* An empty source leaves the output in the group without one. */                                                  \
     X(SetMonitorGroupChannelRoutingSource, (vov::MonitorGroup, group), (OutputChannel, output),                        \
-      (std::optional<RoutingSource>, source))                                                                          \
+        (std::optional<RoutingSource>, source))                                                                        \
     X(SetMonitorGroupChannelTrim, (vov::MonitorGroup, group), (OutputChannel, output), (utils::Level, trim))           \
     X(RouteMixToMonitorGroup, (vov::MonitorGroup, group), (vov::MixId, mix))                                           \
     X(UnrouteMixFromMonitorGroup, (vov::MonitorGroup, group), (vov::MixId, mix))

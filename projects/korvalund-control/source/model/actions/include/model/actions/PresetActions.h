@@ -68,7 +68,7 @@ struct ActionTypes<ShowPresetConfirmationModal>
     X(NotifyPresetImportFailed, (NotifyPresetImportFailed::FailReason, reason), (ImportPresets::Method, method))       \
     /* onConfirm runs when the user confirms. */                                                                       \
     X(ShowPresetConfirmationModal, (ShowPresetConfirmationModal::Kind, kind), (juce::String, name),                    \
-      (std::function<void()>, onConfirm))                                                                              \
+        (std::function<void()>, onConfirm))                                                                            \
     X(ShowRenamePresetModal, (juce::String, name))
 
 namespace tamberly::actions

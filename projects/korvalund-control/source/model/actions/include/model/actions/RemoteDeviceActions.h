@@ -54,12 +54,12 @@ struct tamberly::actions::ActionTypes<tamberly::oca::actions::UpdateRemoteConnec
 
 #define TAMBERLY_REMOTE_DEVICE_ACTIONS(X)                                                                              \
     X(SendPendingRemoteConnectionResponse, (std::string, publicKey),                                                   \
-      (SendPendingRemoteConnectionResponse::Response, response))                                                       \
+        (SendPendingRemoteConnectionResponse::Response, response))                                                     \
     X(NotifyRemoteDeviceOnboarded)                                                                                     \
     X(NotifyMdnsRegistrationSuccess, (std::string, roleDescriptor), (std::string, serviceName),                        \
-      (bool, encounteredNamingConflict))                                                                               \
+        (bool, encounteredNamingConflict))                                                                             \
     X(NotifyMdnsRegistrationFailure, (std::string, roleDescriptor), (NotifyMdnsRegistrationFailure::When, when),       \
-      (std::string, errorName))                                                                                        \
+        (std::string, errorName))                                                                                      \
     X(NotifyOcaServerInitialisationFailure, (juce::String, reason))
 
 #define TAMBERLY_REMOVE_REMOTE_DEVICE_ACTIONS(X)                                                                       \
