@@ -1,20 +1,26 @@
+#include "vov/Device.h"
 #include "vov/Exception.h"
+#include "vov/KdpDevice.h"
 #include "vov/KnownProductIds.h"
 #include "vov/Tamberly4thGenKdpDeviceStrategy.h"
 
 #include "kdp/router/Route.h"
+#include "pal/DcpProtocol.h"
 
 #include "FourthGenFixture.h"
+#include "ProbeStrategy.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/ostream.h>
 
 #include <algorithm>
-
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -364,6 +370,98 @@ TEST_F(FourthGenStrategy, EveryRoutingWriteDropsTheCachedRouter)
     ASSERT_TRUE(strategy->clearRoutings({ vov::Routing { vov::ValidSourceId(384), vov::ValidDestinationId(129) } }));
     const auto afterClear = strategy->getCachedRouter().getRoutes();
     EXPECT_EQ(std::find(afterClear.begin(), afterClear.end(), kdp::router::Route(384, 129)), afterClear.end());
+}
+
+// The emulated device, noting when each peak read reaches it.
+class PeakReadClock : public deviceemulator::EmulatedDevice
+{
+public:
+    using EmulatedDevice::EmulatedDevice;
+
+    std::uint32_t dcpCommand(std::uint16_t category, std::uint16_t command, const void* data, std::size_t dataSize,
+        void* response, std::size_t* responseSize) override
+    {
+        if (category == Pal::dcp::category::peak && command == Pal::dcp::peakCommand::read)
+        {
+            std::lock_guard lock(mutex);
+            reads.push_back(std::chrono::steady_clock::now());
+        }
+        return EmulatedDevice::dcpCommand(category, command, data, dataSize, response, responseSize);
+    }
+
+    std::vector<std::chrono::steady_clock::time_point> readTimes() const
+    {
+        std::lock_guard lock(mutex);
+        return reads;
+    }
+
+private:
+    mutable std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> reads;
+};
+
+class FourthGenFactory : public vov::KdpDeviceStrategyFactory
+{
+public:
+    explicit FourthGenFactory(kdp::metadata::Metadata description)
+        : description(std::move(description))
+    {
+    }
+
+    std::unique_ptr<vov::KdpDeviceStrategy> makeDeviceStrategy(
+        Pal::Device& device, vov::KdpDevice::ChangeBroadcaster owner, const utils::TaskSequencer&) override
+    {
+        return std::make_unique<vov::Tamberly4thGenKdpDeviceStrategy>(device, description, owner);
+    }
+
+private:
+    kdp::metadata::Metadata description;
+};
+
+class MeterListener : public vov::DeviceListener
+{
+public:
+    void onMeterLevelsChanged(const std::vector<vov::MeterLevel>& levels) override
+    {
+        const auto* source = levels.empty() ? nullptr : std::get_if<SourceId>(&levels.front().channel);
+        readings.add(source ? fmt::format("first source {}", source->value()) : "other");
+    }
+
+    probe::Journal readings;
+};
+
+TEST_F(FourthGenStrategy, TheDevicesMeterTaskReadsTheMetersAtThirtyHertz)
+{
+    // Router entry 0 carries USB 1 to Monitor 1, so a Duon's first meter is USB 1's.
+    emulator->withState(
+        [](auto& state)
+        {
+            state.sampleRate = 48000;
+            state.router.tables[0][0] = kdp::router::Route(384, 128).getWord();
+        });
+    start(products::Tamberly_Gen4_Duon);
+    auto platform = std::make_shared<PeakReadClock>(emulator);
+    platform->initialise();
+    auto facade = std::make_shared<vov::KdpDevice>(platform, std::make_unique<FourthGenFactory>(metadata));
+    MeterListener meters;
+    {
+        vov::Device handle(facade);
+        handle.addListener(meters);
+        ASSERT_TRUE(handle.startMetering().get());
+        constexpr std::size_t ticks = 5;
+        ASSERT_TRUE(meters.readings.waitFor("first source 384", ticks));
+        ASSERT_TRUE(handle.stopMetering().get());
+        testdevice::drain(facade->getTaskSequencer());
+
+        // The read made while the device was built clears the peaks and is not a tick. The
+        // sequencer starts a repeating task again one period after the end of its last run, so
+        // no two ticks are closer than 1/30 s (33 333 333 ns, as the sequencer truncates it).
+        const auto times = platform->readTimes();
+        ASSERT_GE(times.size(), ticks + 1);
+        for (std::size_t i = 2; i < times.size(); ++i)
+            EXPECT_GE(times[i] - times[i - 1], std::chrono::nanoseconds(33'333'333)) << "tick " << i;
+    }
+    facade.reset();
 }
 
 } // namespace

@@ -86,6 +86,26 @@ StaticChannelAvailabilitySpecs channelAvailabilitySpecs(ProductId productId)
     }
 }
 
+// A device-wide setting that only the co-processor models offer: the device operations are
+// refused on the others, asked at the moment of the call, before the setting is touched.
+template <typename Behaviour>
+Behaviour onlyOnMultiProcessorModels(Behaviour setting, const char* feature)
+{
+    return Behaviour::fromFunctions(
+        [setting, feature](const kdp::Context& c) -> decltype(setting.get(c))
+        {
+            if (auto gate = tamberly4thGen::requireMultiProcessor(c, feature); ! gate)
+                return utils::unexpected(gate.error());
+            return setting.get(c);
+        },
+        [setting, feature](kdp::Context& c, auto value) mutable -> Result<void>
+        {
+            if (auto gate = tamberly4thGen::requireMultiProcessor(c, feature); ! gate)
+                return gate;
+            return setting.set(c, value);
+        });
+}
+
 // A read whose failure stands for a value, for the version members that older firmware lacks.
 std::optional<std::uint16_t> readVersionPart(const ::kdp::AppSpace& appSpace, const char* name)
 {
@@ -203,19 +223,7 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
     // operations are refused on the models without a co-processor.
     auto digitalIoMode = DigitalIoModeBehaviour(
         std::in_place_type<StandardDigitalIoModeBehaviour>, context, digitalIoModeSpecs(productId));
-    b.digitalIo = DigitalIoModeBehaviour::fromFunctions(
-        [digitalIoMode](const Context& c) -> Result<ValueWithOptions<DigitalIoMode>>
-        {
-            if (auto gate = tamberly4thGen::requireMultiProcessor(c, "Digital IO mode"); ! gate)
-                return utils::unexpected(gate.error());
-            return digitalIoMode.get(c);
-        },
-        [digitalIoMode](Context& c, DigitalIoMode mode) mutable -> Result<void>
-        {
-            if (auto gate = tamberly4thGen::requireMultiProcessor(c, "Digital IO mode"); ! gate)
-                return gate;
-            return digitalIoMode.set(c, mode);
-        });
+    b.digitalIo = onlyOnMultiProcessorModels(digitalIoMode, "Digital IO mode");
     b.channelAvailability = ChannelAvailabilityBehaviour(
         GetChannelAvailabilityBehaviour(digitalIoMode, b.sampleRate, channelAvailabilitySpecs(productId)));
 
@@ -290,19 +298,7 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
     auto persist = SimpleDevicePropertyBehaviour<bool>::make(
         context, appSpaceMember::phantomPersist,
         [](DeviceListener* l, bool on) { l->onPhantomPowerPersistChanged(on); }, SaveToFlash::deferred);
-    b.phantomPowerPersist = DevicePropertyBehaviour<bool>::fromFunctions(
-        [persist](const Context& c) -> Result<bool>
-        {
-            if (auto gate = tamberly4thGen::requireMultiProcessor(c, "Phantom power persist"); ! gate)
-                return utils::unexpected(gate.error());
-            return persist.get(c);
-        },
-        [persist](Context& c, bool on) mutable -> Result<void>
-        {
-            if (auto gate = tamberly4thGen::requireMultiProcessor(c, "Phantom power persist"); ! gate)
-                return gate;
-            return persist.set(c, on);
-        });
+    b.phantomPowerPersist = onlyOnMultiProcessorModels(persist, "Phantom power persist");
     b.availableInputTypes = AvailableInputTypesBehaviour(Tamberly4thGenAvailableInputTypes {});
     b.inputType = InputTypeBehaviour(
         std::in_place_type<Tamberly4thGenInputType>, context, inputTypeForm, b.availableInputTypes);
