@@ -1,9 +1,13 @@
 #include "vov/kdp/ZeqZenthBehaviours.h"
 
+#include "vov/ChannelFinders.h"
+#include "vov/kdp/MonitorGroupBehaviours.h"
+
 #include "kdp/AppSpace.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace vov::kdp
@@ -148,6 +152,65 @@ void ZeqZenthMainOutputMono::notify(Context& context, const Context::Device::App
 {
     if (const auto mono = get(context))
         context.listener()->onMainOutputMonoChanged(*mono);
+}
+
+Result<std::string> getAppSpaceMemberFor(const Context& context, DestinationId destination)
+{
+    const auto headphones = getHeadphoneDestinations(context.device().getDestinations());
+    const auto found = std::find_if(headphones.begin(), headphones.end(),
+        [&](const Channel<DestinationId>& channel) { return channel.getId() == destination; });
+    if (found == headphones.end())
+        return result::error("Specified channel is not a valid headphone output");
+    const auto& name = found->getName();
+    if (name == "Headphone 1L" || name == "Headphone 1R")
+        return std::string(headphone1);
+    if (name == "Headphone 2L" || name == "Headphone 2R")
+        return std::string(headphone2);
+    return result::error("App space member could not be found for specified channel");
+}
+
+Result<Channel<DestinationId>> getChannelFor(const Context& context, const std::string& member)
+{
+    const char* left = member == headphone1 ? "Headphone 1L" : member == headphone2 ? "Headphone 2L" : nullptr;
+    if (left != nullptr)
+        if (auto channel = findChannelByName(context.device().getDestinations(), left))
+            return *channel;
+    return result::error("Channel could not be found for changed app space member");
+}
+
+ZeqZenthHeadphoneMute::ZeqZenthHeadphoneMute(Context& context)
+{
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, headphone1));
+    subscriptions.push_back(context.device().subscribeToAppspaceMember(*this, headphone2));
+}
+
+Result<void> ZeqZenthHeadphoneMute::set(Context& context, DestinationId destination, bool mute)
+{
+    return getAppSpaceMemberFor(context, destination)
+        .and_then(
+            [&](const std::string& member) { return context.device().appSpace().set<bool>(member, mute, { 0 }); });
+}
+
+Result<bool> ZeqZenthHeadphoneMute::get(const Context& context, DestinationId destination) const
+{
+    return getAppSpaceMemberFor(context, destination)
+        .and_then([&](const std::string& member) { return context.device().appSpace().get<bool>(member, { 0 }); });
+}
+
+void ZeqZenthHeadphoneMute::notify(Context& context, const Context::Device::AppspaceMemberChanged& change)
+{
+    const auto channel = getChannelFor(context, change.member);
+    if (! channel)
+        return;
+    if (const auto mute = change.newValue.to<bool>())
+        context.listener()->onHeadphoneMuteChanged(channel->getId(), *mute);
+}
+
+ZeqZenthMonitorGroups::ZeqZenthMonitorGroups(Context& context, RoutingBehaviour routing)
+    : enablement(std::in_place_type<ZeqZenthMonitorGroupEnablement>, context)
+    , switching(std::in_place_type<ZeqZenthMonitorGroupSwitching>, context)
+    , entries(std::in_place_type<StandardMonitorGroupEntriesBehaviour>, context, std::move(routing))
+{
 }
 
 } // namespace vov::kdp

@@ -8,15 +8,20 @@
 // Owned by the device's task sequencer thread. Built in place in their holders: their
 // subscriptions refer to them.
 
+#include "vov/Channel.h"
 #include "vov/Exception.h"
+#include "vov/Identifiers.h"
 #include "vov/MonitorGroup.h"
 #include "vov/Result.h"
 #include "vov/ValueWrappers.h"
+#include "vov/kdp/BehaviourHolders.h"
 #include "vov/kdp/Context.h"
 
 #include "kdp/appspace/ValueConverter.h"
 #include "utils/Subscription.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace vov::kdp
@@ -106,6 +111,43 @@ public:
 private:
     // Undone when the behaviour goes: the callbacks hold its address.
     std::vector<utils::Subscription> subscriptions;
+};
+
+// The members of the two headphone outputs' mute switches.
+inline constexpr const char* headphone1 = "headphone1MuteSwitch";
+inline constexpr const char* headphone2 = "headphone2MuteSwitch";
+
+// The switch of the headphone output "Headphone 1L"/"1R" or "Headphone 2L"/"2R".
+Result<std::string> getAppSpaceMemberFor(const Context& context, DestinationId destination);
+// The left channel of the switch's pair.
+Result<Channel<DestinationId>> getChannelFor(const Context& context, const std::string& member);
+
+// One switch mutes both channels of a pair; a change is reported for the left channel only.
+class ZeqZenthHeadphoneMute
+{
+public:
+    explicit ZeqZenthHeadphoneMute(Context& context);
+    ZeqZenthHeadphoneMute(const ZeqZenthHeadphoneMute&) = delete;
+    ZeqZenthHeadphoneMute& operator=(const ZeqZenthHeadphoneMute&) = delete;
+
+    Result<void> set(Context& context, DestinationId destination, bool mute);
+    Result<bool> get(const Context& context, DestinationId destination) const;
+    void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    // Undone when the behaviour goes: the callbacks hold its address.
+    std::vector<utils::Subscription> subscriptions;
+};
+
+// The three monitor-group holders, made in the order in which they hear "zeqMonitorGroupConfig":
+// the enablement's report of a change comes before the switching's.
+struct ZeqZenthMonitorGroups
+{
+    ZeqZenthMonitorGroups(Context& context, RoutingBehaviour routing);
+
+    MonitorGroupSwitchingEnabledBehaviour enablement;
+    ActiveMonitorGroupBehaviour switching;
+    MonitorGroupEntriesBehaviour entries;
 };
 
 } // namespace vov::kdp
