@@ -9,6 +9,7 @@
 #include "../../kdp/tests/AppSpaceFixture.h"
 #include "../../kdp/tests/DescriptionText.h"
 #include "TestDevice.h"
+#include "ZeqGroupsDescription.h"
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"
 #include "deviceemulator/VendorAppSpace.h"
@@ -32,14 +33,12 @@ using Change = vov::kdp::Context::Device::AppspaceMemberChanged;
 // zeqMonitorGroupConfig [0, 6), monoSwitch [6], monoAvailable [7], enablePhantomPower [8],
 // instrument [9, 11), inputAudioConfig [12, 16), outputAudioConfig [16, 20), audioConfig [20] (bits:
 // 1 dual ADAT, 2 optical in, 4 optical out).
-const char* const appSpaceText = R"("enums": {
+const std::string appSpaceText = R"("enums": {
     "eDEV_KDP_USER_MESSAGE_TYPE": {"type": "uint8", "enumerators": {"eMSG_FLASH_CTRL": 20, "eMSG_FLASH_CTRL_DEFERRED": 21}}
   },
   "structs": {
-    "zeqGroups": {"members": {
-      "mainActive": {"type": "bool", "offset": 0, "size": 1}, "mainEnabled": {"type": "bool", "offset": 1, "size": 1},
-      "altActive": {"type": "bool", "offset": 2, "size": 1}, "altEnabled": {"type": "bool", "offset": 3, "size": 1},
-      "alt2Active": {"type": "bool", "offset": 4, "size": 1}, "alt2Enabled": {"type": "bool", "offset": 5, "size": 1}}},
+    )"
+    + std::string(zeqtest::zeqGroupsStruct) + R"(,
     "APP_SPACE": {"members": {
       "zeqMonitorGroupConfig": {"type": "zeqGroups", "offset": 0, "size": 6, "array-shape": [1], "notify-client": 1},
       "monoSwitch": {"type": "bool", "offset": 6, "size": 1, "array-shape": [1], "notify-client": 1},

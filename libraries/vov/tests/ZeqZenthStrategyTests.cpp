@@ -10,6 +10,7 @@
 #include "../../kdp/tests/AppSpaceFixture.h"
 #include "../../kdp/tests/DescriptionText.h"
 #include "TestDevice.h"
+#include "ZeqGroupsDescription.h"
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"
 #include "deviceemulator/Fault.h"
@@ -73,10 +74,8 @@ const std::string zenthDescription = kdptest::descriptionText(R"({
     "eImpedance": {"type": "uint8", "enumerators": {"eLow": 0, "eMedium": 1, "eHigh": 2, "eZeq110": 3, "eInst": 4}}
   },
   "structs": {
-    "zeqGroups": {"members": {
-      "mainActive": {"type": "bool", "offset": 0, "size": 1}, "mainEnabled": {"type": "bool", "offset": 1, "size": 1},
-      "altActive": {"type": "bool", "offset": 2, "size": 1}, "altEnabled": {"type": "bool", "offset": 3, "size": 1},
-      "alt2Active": {"type": "bool", "offset": 4, "size": 1}, "alt2Enabled": {"type": "bool", "offset": 5, "size": 1}}},
+    )" + std::string(zeqtest::zeqGroupsStruct)
+        + R"(,
     "APP_SPACE": {"members": {
       "gain": {"type": "int8", "offset": 0, "size": 3, "array-shape": [3], "notify-client": 1},
       "console": {"type": "bool", "offset": 3, "size": 1, "array-shape": [1], "notify-client": 1},

@@ -19,6 +19,12 @@
 namespace vov
 {
 
+namespace kdp
+{
+struct MixerBehaviours;
+struct RoutingBehaviours;
+} // namespace kdp
+
 // X(member, holder type, placeholder): the table's holders in their order, each with the
 // placeholder that answers for a feature the maker leaves alone.
 // clang-format off
@@ -110,6 +116,10 @@ public:
 
         Behaviours(const Behaviours&) = delete;
         Behaviours& operator=(const Behaviours&) = delete;
+
+        // The holders of an assembly, each into its slot.
+        void setRouting(const kdp::RoutingBehaviours& routings);
+        void setMixer(const kdp::MixerBehaviours& mixer);
 
 #define VOV_COMPOSITE_DECLARE_BEHAVIOUR(member, holder, placeholder) holder member;
         VOV_COMPOSITE_BEHAVIOURS(VOV_COMPOSITE_DECLARE_BEHAVIOUR)

@@ -1,6 +1,8 @@
 #include "vov/CompositeBehaviourStrategy.h"
 
+#include "vov/kdp/MixBusBehaviours.h"
 #include "vov/kdp/NotImplementedBehaviours.h"
+#include "vov/kdp/RoutingBehaviours.h"
 
 namespace vov
 {
@@ -16,5 +18,25 @@ CompositeBehaviourStrategy::Behaviours::Behaviours()
 #undef VOV_COMPOSITE_INITIALISE_BEHAVIOUR
 
 CompositeBehaviourStrategy::Behaviours::~Behaviours() = default;
+
+void CompositeBehaviourStrategy::Behaviours::setRouting(const kdp::RoutingBehaviours& routings)
+{
+    routing = routings.routing;
+    routingAtSampleRateBand = routings.routingAtSampleRateBand;
+    clearRouting = routings.clearRouting;
+    clearRoutingAtSampleRateBand = routings.clearRoutingAtSampleRateBand;
+}
+
+void CompositeBehaviourStrategy::Behaviours::setMixer(const kdp::MixerBehaviours& mixer)
+{
+    mixerLevel = mixer.mixerLevel;
+    mixerPan = mixer.mixerPan;
+    mixerMute = mixer.mixerMute;
+    mixerSolo = mixer.mixerSolo;
+    mixerEffectiveMute = mixer.mixerEffectiveMute;
+    mixerParameters = mixer.mixerParameters;
+    mixLevel = mixer.mixLevel;
+    mixMute = mixer.mixMute;
+}
 
 } // namespace vov

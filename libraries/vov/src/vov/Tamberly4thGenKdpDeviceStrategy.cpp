@@ -277,15 +277,7 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
         SaveToFlash::no);
     b.mainOutputLevel = DeviceLevelBehaviour(std::in_place_type<StandardMainOutputLevelBehaviour>, context);
     b.mixerSplitToMono = MixerSplitToMonoBehaviour(std::in_place_type<StandardMixerSplitToMonoBehaviour>, context);
-    auto mixer = makeStandardMixerBehaviours(context, StrategyParts::device, b.routing, b.mixerSplitToMono);
-    b.mixerLevel = mixer.mixerLevel;
-    b.mixerPan = mixer.mixerPan;
-    b.mixerMute = mixer.mixerMute;
-    b.mixerSolo = mixer.mixerSolo;
-    b.mixerEffectiveMute = mixer.mixerEffectiveMute;
-    b.mixerParameters = mixer.mixerParameters;
-    b.mixLevel = mixer.mixLevel;
-    b.mixMute = mixer.mixMute;
+    b.setMixer(makeStandardMixerBehaviours(context, StrategyParts::device, b.routing, b.mixerSplitToMono));
 
     // Both switches take the wire form of the running firmware; without a version, phantom power
     // keeps the plain flag and the instrument switch the toggle request.

@@ -104,12 +104,8 @@ std::unique_ptr<CompositeBehaviourStrategy> makeZenthStrategy(Pal::Device& devic
 
     RouterToRoutingsAdapter adapter(device, metadata::getInputChannels(description),
         metadata::getOutputChannels(description), metadata::getStaticRoutings(description), b.channelAvailability);
-    auto routings = makeDynamicAndStaticRoutingWithDualAdatBehaviours(
-        context, b.sampleRate, std::move(adapter), b.digitalIo, zenthDigitalIoModes());
-    b.routing = routings.routing;
-    b.routingAtSampleRateBand = routings.routingAtSampleRateBand;
-    b.clearRouting = routings.clearRouting;
-    b.clearRoutingAtSampleRateBand = routings.clearRoutingAtSampleRateBand;
+    b.setRouting(makeDynamicAndStaticRoutingWithDualAdatBehaviours(
+        context, b.sampleRate, std::move(adapter), b.digitalIo, zenthDigitalIoModes()));
 
     ZeqZenthMonitorGroups monitorGroups(context, b.routing);
     b.enableMonitorGroupSwitching = monitorGroups.enablement;
@@ -152,15 +148,7 @@ std::unique_ptr<CompositeBehaviourStrategy> makeZenthStrategy(Pal::Device& devic
     b.headphoneMute = DestinationFlagBehaviour(std::in_place_type<ZeqZenthHeadphoneMute>, context);
     b.mixerSplitToMono = MixerSplitToMonoBehaviour(std::in_place_type<StandardMixerSplitToMonoBehaviour>, context);
 
-    auto mixer = makeStandardMixerBehaviours(context, device, b.routing, b.mixerSplitToMono);
-    b.mixerLevel = mixer.mixerLevel;
-    b.mixerPan = mixer.mixerPan;
-    b.mixerMute = mixer.mixerMute;
-    b.mixerSolo = mixer.mixerSolo;
-    b.mixerEffectiveMute = mixer.mixerEffectiveMute;
-    b.mixerParameters = mixer.mixerParameters;
-    b.mixLevel = mixer.mixLevel;
-    b.mixMute = mixer.mixMute;
+    b.setMixer(makeStandardMixerBehaviours(context, device, b.routing, b.mixerSplitToMono));
 
     b.console = ConsoleBehaviour(std::in_place_type<ZeqZenthConsole>, context);
     b.consoleAmount = EffectAmountBehaviour(ZeqZenthConsoleAmount {});
