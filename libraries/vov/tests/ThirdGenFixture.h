@@ -8,6 +8,7 @@
 // notification 20; the description names no deferred one.
 
 #include "vov/Tamberly3rdGenKdpDeviceStrategy.h"
+#include "vov/tamberly3rdGen/BuiltInMetadata.h"
 
 #include "kdp/metadata/Metadata.h"
 
@@ -145,12 +146,29 @@ protected:
         strategy.reset();
         device.reset();
         metadata = kdp::metadata::Metadata(describeThirdGen(withBuildNumber));
+        serve(productId);
+    }
+
+    void serve(std::uint32_t productId)
+    {
         memory = deviceemulator::serveAppSpace(*emulator, appspacetest::layoutOf(metadata));
         for (const auto& [offset, bytes] : initialBytes)
             memory->writeSilently(offset, bytes);
         emulator->withState([&](auto& state) { state.system.productId = productId; });
         device = std::make_unique<deviceemulator::EmulatedDevice>(emulator);
         device->initialise();
+    }
+
+    // The strategy of the product's built-in description, over a device serving that description's
+    // memory.
+    void makeBuiltIn(std::uint32_t productId)
+    {
+        strategy.reset();
+        device.reset();
+        metadata = vov::tamberly3rdGen::getMetadata(productId);
+        serve(productId);
+        strategy = std::make_unique<vov::Tamberly3rdGenKdpDeviceStrategy>(
+            *device, vov::KdpDevice::ChangeBroadcaster(reporter.get()), std::make_unique<ManualTimeout>(timeout));
     }
 
     // The strategy with a time-out of the test's own.

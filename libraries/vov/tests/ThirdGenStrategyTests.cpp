@@ -88,6 +88,24 @@ TEST_F(ThirdGenStrategy, TheFirmwareVersionIsTheBuildNumberAsPatch)
     }
 }
 
+TEST_F(ThirdGenStrategy, TheProductsBuiltInDescriptionIsTheDevicesDescription)
+{
+    emulator->withState([](auto& state) { state.system.firmwareBuild = 77; });
+    makeBuiltIn(products::Tamberly_Gen3_Quarn);
+    EXPECT_EQ(strategy->getProductName(), "Tamberly Quarn 3rd Gen");
+    EXPECT_EQ(strategy->getMetadata()->toString(),
+        vov::tamberly3rdGen::getMetadata(products::Tamberly_Gen3_Quarn).toString());
+
+    // Neither the standard version members nor the build number: the transport's build number.
+    makeBuiltIn(products::Tamberly_Gen3_Pimo);
+    EXPECT_EQ(strategy->getProductName(), "Tamberly Pimo 3rd Gen");
+    EXPECT_EQ(strategy->getFirmwareVersion()->version, (utils::Version { 0, 0, 77, 0 }));
+    EXPECT_FALSE(strategy->getRoutings());
+    EXPECT_EQ(strategy->getAvailableInputTypesForChannel(SourceId(pins::analogue2)).value(),
+        (std::vector<vov::InputType> { vov::InputType::line, vov::InputType::instrument }));
+    EXPECT_FALSE(strategy->getAvailableInputTypesForChannel(SourceId(pins::analogue1)));
+}
+
 TEST_F(ThirdGenStrategy, InputControlsAreFoundByInputAndName)
 {
     make(products::Tamberly_Gen3_Quarn);

@@ -11,6 +11,7 @@
 #include "vov/kdp/SimpleDevicePropertyBehaviour.h"
 #include "vov/kdp/StandardFirmwareBehaviour.h"
 #include "vov/kdp/Tamberly3rdGenBehaviours.h"
+#include "vov/tamberly3rdGen/BuiltInMetadata.h"
 #include "vov/tamberly4thGen/DeviceModes.h"
 #include "vov/tamberly4thGen/InputControls.h"
 
@@ -176,6 +177,13 @@ StaticChannelAvailabilitySpecs getChannelAvailabilitySpecs(std::uint32_t product
 } // namespace tamberly3rdGen
 
 } // namespace kdp
+
+Tamberly3rdGenKdpDeviceStrategy::Tamberly3rdGenKdpDeviceStrategy(Pal::Device& device,
+    const KdpDevice::ChangeBroadcaster& broadcaster, std::unique_ptr<utils::TaskSequencer::TimeoutDelegate> delegate)
+    : Tamberly3rdGenKdpDeviceStrategy(
+        device, broadcaster, std::move(delegate), tamberly3rdGen::getMetadata(device.getProductId()))
+{
+}
 
 Tamberly3rdGenKdpDeviceStrategy::Tamberly3rdGenKdpDeviceStrategy(Pal::Device& device,
     const KdpDevice::ChangeBroadcaster& broadcaster, std::unique_ptr<utils::TaskSequencer::TimeoutDelegate> delegate,
