@@ -274,7 +274,7 @@ TEST_F(FamilyBehaviours, ThirdGenerationInputTypeWritesTheInstrumentControlAndAs
         vov::InputType type;
         std::uint8_t stored;
     };
-    const Case cases[] = { { vov::InputType::instrument, 1 }, { vov::InputType::microphone, 0 },
+    const Case cases[] = { { vov::InputType::instrument, 1 }, { vov::InputType::line, 0 },
         { vov::InputType::instrument, 1 }, { vov::InputType::line, 0 } };
     for (const auto& c : cases)
     {

@@ -2,12 +2,17 @@
 
 #include "vov/Channel.h"
 #include "vov/KnownProductIds.h"
+#include "vov/PhantomPower.h"
 #include "vov/kdp/DeviceModeBehaviours.h"
+#include "vov/kdp/DeviceValueConversions.h"
+#include "vov/kdp/InputControlBehaviours.h"
 
 #include "kdp/AppSpace.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace vov::kdp
@@ -46,6 +51,74 @@ void GlobalPhantomPowerBehaviour::notify(Context& context, const Context::Device
             context.listener()->onPhantomPowerChanged(source.getId(), *on);
 }
 
+namespace
+{
+
+// The analogue inputs in the device's list order; internal channels are not among them.
+std::vector<SourceId> bankedPhantomPowerInputs(const Context& context)
+{
+    std::vector<SourceId> inputs;
+    for (const auto& source : context.device().getSources())
+        if (source.getType() == ChannelType::analogue)
+            inputs.push_back(source.getId());
+    return inputs;
+}
+
+std::optional<std::size_t> bankedPhantomPowerPosition(const std::vector<SourceId>& inputs, SourceId input)
+{
+    const auto found = std::find(inputs.begin(), inputs.end(), input);
+    if (found == inputs.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - inputs.begin());
+}
+
+} // namespace
+
+BankedPhantomPowerBehaviour::BankedPhantomPowerBehaviour(Context& context, std::uint32_t bankSize)
+    : bankSize(bankSize)
+{
+    subscription = context.device().subscribeToAppspaceMember(*this, phantomPowerMember);
+}
+
+Result<bool> BankedPhantomPowerBehaviour::get(const Context& context, SourceId input) const
+{
+    if (! input.isValid())
+        return result::error("invalid channel");
+    const auto position = bankedPhantomPowerPosition(bankedPhantomPowerInputs(context), input);
+    if (bankSize == 0 || ! position)
+        return result::error("couldn't find a bank for channel {}", input.value());
+    return getPhantomPowerForBank(context.device().appSpace(), static_cast<ChannelBank>(*position / bankSize));
+}
+
+Result<void> BankedPhantomPowerBehaviour::set(Context& context, SourceId input, bool on)
+{
+    const auto position = bankedPhantomPowerPosition(bankedPhantomPowerInputs(context), input);
+    if (bankSize == 0 || ! position)
+        return result::error("failed to set phantom power for channel");
+    auto& appSpace = context.device().appSpace();
+    if (const auto bank = static_cast<ChannelBank>(*position / bankSize); bank <= 1)
+        if (auto written = setPhantomPowerForBank(appSpace, bank, on); ! written)
+            return written;
+    return appSpace.saveToFlashDeferred();
+}
+
+void BankedPhantomPowerBehaviour::notify(Context& context, const Context::Device::AppspaceMemberChanged& change)
+{
+    const auto [before, after] = change.values<PhantomPowerBank>();
+    const auto inputs = bankedPhantomPowerInputs(context);
+    const auto reportBank = [&](std::size_t bank, bool on)
+    {
+        const auto first = std::min(bank * bankSize, inputs.size());
+        const auto end = std::min((bank + 1) * bankSize, inputs.size());
+        for (auto i = first; i < end; ++i)
+            context.listener()->onPhantomPowerChanged(inputs[i], on);
+    };
+    if (before.bank1 != after.bank1)
+        reportBank(0, after.bank1);
+    if (before.bank2 != after.bank2)
+        reportBank(1, after.bank2);
+}
+
 Tamberly3rdGenInputTypeBehaviour::Tamberly3rdGenInputTypeBehaviour(Context& context)
     : instrument(
         context, "instrument", SimpleChannelPropertyBehaviour<SourceId, bool>::Callback {}, SaveToFlash::deferred)
@@ -61,6 +134,13 @@ Result<InputType> Tamberly3rdGenInputTypeBehaviour::get(const Context& context, 
 
 Result<void> Tamberly3rdGenInputTypeBehaviour::set(Context& context, SourceId source, InputType type)
 {
+    if (type == InputType::microphone)
+    {
+        // An input without the switch answers as for any other type.
+        if (auto field = context.device().getAppSpaceFieldForChannelControl(source, "instrument"); ! field)
+            return utils::unexpected(field.error());
+        return result::error("microphone input type not supported");
+    }
     return instrument.set(context, source, type == InputType::instrument);
 }
 

@@ -47,7 +47,30 @@ private:
     utils::Subscription subscription;
 };
 
-// On means instrument, off line; every other type is written as off.
+// Phantom power switched per bank of n analogue inputs in list order: the first n share "bank1",
+// the next n "bank2". Inputs of any later bank have no phantom power.
+class BankedPhantomPowerBehaviour
+{
+public:
+    BankedPhantomPowerBehaviour(Context& context, std::uint32_t bankSize);
+    BankedPhantomPowerBehaviour(const BankedPhantomPowerBehaviour&) = delete;
+    BankedPhantomPowerBehaviour& operator=(const BankedPhantomPowerBehaviour&) = delete;
+
+    Result<bool> get(const Context& context, SourceId input) const;
+    // Followed by a deferred save. An input of a bank beyond the second has no switch: nothing is
+    // written and the call succeeds, so switching every input on does not fail on those.
+    Result<void> set(Context& context, SourceId input, bool on);
+    // Reports a changed bank for each of its inputs, the first bank first.
+    void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
+
+private:
+    std::uint32_t bankSize;
+    // Undone when the behaviour goes: the callback holds its address.
+    utils::Subscription subscription;
+};
+
+// On means instrument, off line. A microphone type is refused, as the fourth generation does:
+// writing it as line would report success for a type the input never takes.
 class Tamberly3rdGenInputTypeBehaviour
 {
 public:
