@@ -125,10 +125,13 @@ TEST_F(ThirdGenStrategy, InputControlsAreFoundByInputAndName)
     EXPECT_EQ(strategy->findAppSpaceFieldForInputControl(SourceId(999), "pad").error().what(),
         std::string("Input channel does not support 'pad' control"));
 
-    // Microphone is not a type of these inputs: it switches the instrument input off.
+    // Microphone is not a type of these inputs: it is refused and the switch stays as it was.
     ASSERT_TRUE(strategy->setInputTypeForChannel(SourceId(pins::analogue2), vov::InputType::instrument));
     EXPECT_EQ(bytes(offsets::instrument, 2), appspacetest::raw({ 0, 1 }));
-    ASSERT_TRUE(strategy->setInputTypeForChannel(SourceId(pins::analogue2), vov::InputType::microphone));
+    EXPECT_EQ(strategy->setInputTypeForChannel(SourceId(pins::analogue2), vov::InputType::microphone).error().what(),
+        std::string("microphone input type not supported"));
+    EXPECT_EQ(bytes(offsets::instrument, 2), appspacetest::raw({ 0, 1 }));
+    ASSERT_TRUE(strategy->setInputTypeForChannel(SourceId(pins::analogue2), vov::InputType::line));
     EXPECT_EQ(bytes(offsets::instrument, 2), appspacetest::raw({ 0, 0 }));
 }
 
