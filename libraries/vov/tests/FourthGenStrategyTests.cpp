@@ -258,7 +258,9 @@ TEST_F(FourthGenStrategy, FirmwareFrom1_2_2079WritesThePreampSwitchesAsToggleReq
         memory->writeFromDevice(offsets::phantom, appspacetest::raw({ c.on }));
         strategy->userDcpReceived(1);
         testdevice::drain(reporter->getTaskSequencer());
-        EXPECT_EQ(controlListener.heard, (std::vector<std::string> { "input type 128 1", "phantom 128 true" }));
+        // Without its jack in, the instrument input keeps the default range.
+        EXPECT_EQ(controlListener.heard,
+            (std::vector<std::string> { "input type 128 1", "range 128 0", "phantom 128 true" }));
         EXPECT_EQ(strategy->getInputTypeForChannel(SourceId(128)), vov::InputType::instrument);
     }
 }

@@ -18,6 +18,24 @@ inline constexpr char previouslySelectedVelvaneMode[] = "previouslySelectedVelva
 // Element 0: the inputs the device's multi-channel auto gain works on, one bit per source.
 inline constexpr char multiAutoGainChannels[] = "magCurrentChannelBitmap";
 
+// Element 0: direct monitoring off (0), on in mono (1) or on in stereo (2).
+inline constexpr char directMonitor[] = "directMonitoring";
+// Element 0: the mode, mono (1) or stereo (2), that direct monitoring takes when next switched on.
+inline constexpr char previouslySelectedDirectMonitorMode[] = "previouslySelectedDirectMonitorMode";
+// [side][mixer input]: the direct monitor mix's coefficients for each mode, ready for the device
+// to switch between without the host.
+inline constexpr char monoDirectMonitorMixCoeffs[] = "monoDirectMonitorMixCoeffs";
+inline constexpr char stereoDirectMonitorMixCoeffs[] = "stereoDirectMonitorMixCoeffs";
+// One flag per input with auto gain: true while the device is still working on it.
+inline constexpr char isAutoGainInProgress[] = "autogainInProgress";
+inline constexpr char streamingMode[] = "streamingMode";
+inline constexpr char audioConfig[] = "audioConfig";
+
+namespace esp32
+{
+inline constexpr char espSpace[] = "espSpace";
+} // namespace esp32
+
 namespace channels
 {
 // Element 0 of each: the auto-gain target levels, as positive numbers of decibels below full scale.

@@ -24,11 +24,7 @@
 #include "vov/tamberly4thGen/DeviceModes.h"
 
 #include "pal/Device.h"
-#include "utils/Log.h"
 
-#include <fmt/format.h>
-
-#include <exception>
 #include <tuple>
 
 namespace vov
@@ -105,6 +101,36 @@ Behaviour onlyOnMultiProcessorModels(Behaviour setting, const char* feature)
             return setting.set(c, value);
         });
 }
+
+// Auto gain on a list of inputs, for the composite's operations on lists; the strategy answers
+// those on one input itself.
+class FourthGenSingleAutoGain
+{
+public:
+    explicit FourthGenSingleAutoGain(Tamberly4thGenKdpDeviceStrategy& strategy)
+        : strategy(strategy)
+    {
+    }
+
+    Result<void> start(kdp::Context&, const std::vector<SourceId>& sources)
+    {
+        return strategy.setAutoGainForChannels(sources, true);
+    }
+
+    Result<void> stop(kdp::Context&, const std::vector<SourceId>& sources)
+    {
+        return strategy.setAutoGainForChannels(sources, false);
+    }
+
+    Result<SingleAutoGainState> currentState(const kdp::Context&, SourceId source) const
+    {
+        return strategy.isAutoGainInProgressForChannel(source).transform(
+            [](bool running) { return running ? SingleAutoGainState::inProgress : SingleAutoGainState::idle; });
+    }
+
+private:
+    Tamberly4thGenKdpDeviceStrategy& strategy;
+};
 
 // A read whose failure stands for a value, for the version members that older firmware lacks.
 std::optional<std::uint16_t> readVersionPart(const ::kdp::AppSpace& appSpace, const char* name)
@@ -238,7 +264,7 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
         [this, inner = routings.routing](Context& c, const Routings& r) mutable
         {
             auto written = inner.set(c, r);
-            dropRoutingCaches();
+            invalidateRoutingCache();
             return written;
         });
     b.routingAtSampleRateBand = RoutingAtSampleRateBandBehaviour::fromFunctions(
@@ -248,14 +274,14 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
             Context& c, const Routings& r, utils::SampleRateBand band) mutable
         {
             auto written = inner.set(c, r, band);
-            dropRoutingCaches();
+            invalidateRoutingCache();
             return written;
         });
     b.clearRouting = ClearRoutingBehaviour::fromFunction(
         [this, inner = routings.clearRouting](Context& c, const Routings& r) mutable
         {
             auto cleared = inner.set(c, r);
-            dropRoutingCaches();
+            invalidateRoutingCache();
             return cleared;
         });
     b.clearRoutingAtSampleRateBand = ClearRoutingAtSampleRateBandBehaviour::fromFunction(
@@ -263,7 +289,7 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
             Context& c, const Routings& r, utils::SampleRateBand band) mutable
         {
             auto cleared = inner.set(c, r, band);
-            dropRoutingCaches();
+            invalidateRoutingCache();
             return cleared;
         });
 
@@ -317,6 +343,8 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
     b.talkbackSourceLevel
         = TalkbackSourceLevelBehaviour(std::in_place_type<StandardTalkbackSourceLevelBehaviour>, context);
     b.multiAutoGain = MultiAutoGainBehaviour(std::in_place_type<StandardMultiAutoGainBehaviour>, context);
+    b.singleAutoGain = SingleAutoGainBehaviour(std::in_place_type<FourthGenSingleAutoGain>, *this);
+    b.autoGainResult = AutoGainResultBehaviour(StandardAutoGainResultBehaviour {});
     b.preampLinking = SimpleChannelPropertyBehaviour<SourceId, bool>::make(
         context, inputControls::channelLink,
         [](DeviceListener* l, SourceId source, bool on) { l->onChannelLinkChanged(source, on); }, SaveToFlash::no);
@@ -454,30 +482,6 @@ Result<PowerMode> Tamberly4thGenKdpDeviceStrategy::getPowerMode() const
     return tamberly4thGen::getPowerMode(*appSpace);
 }
 
-void Tamberly4thGenKdpDeviceStrategy::onAppSpaceMemberChanged(
-    const ::kdp::appspace::Member& member, const ValueChange& change, const std::vector<int>& indices)
-{
-    // The app space is part way through its report: an exception from here would leave the
-    // members after this one unreported.
-    try
-    {
-        for (const auto& event : factoryTest.update(member.name, indices, change.newValue()))
-            notifyListeners(&DeviceListener::onHardwareUserInterfaceEvent, event);
-        if (member.name == appSpaceMember::channels::trsPresent && ! indices.empty())
-            if (const auto input = controls->fromTrsDetectIndex(indices.front()))
-                if (const auto range = controls->getPreampGainRangeForChannel(*input))
-                    notifyListeners(&DeviceListener::onPreampGainRangeChanged, *input, *range);
-    }
-    catch (const std::exception& e)
-    {
-        utils::log::error("vov", fmt::format("handling the change of \"{}\" failed: {}", member.name, e.what()));
-    }
-    catch (...)
-    {
-        utils::log::error("vov", fmt::format("handling the change of \"{}\" failed", member.name));
-    }
-}
-
 ::kdp::router::Router Tamberly4thGenKdpDeviceStrategy::getCachedRouter() const
 {
     return router.get();
@@ -488,7 +492,7 @@ MixerInputIndices Tamberly4thGenKdpDeviceStrategy::getCachedMixerInputIndices() 
     return mixerInputIndices.get();
 }
 
-void Tamberly4thGenKdpDeviceStrategy::dropRoutingCaches()
+void Tamberly4thGenKdpDeviceStrategy::invalidateRoutingCache()
 {
     router.reset();
     mixerInputIndices.reset();

@@ -142,7 +142,12 @@ namespace kdp
 
 std::vector<SourceLink> getActiveInputLinks(const Context& context, const MixerSplitToMonoBehaviour& splitToMono)
 {
-    auto links = context.device().getInputLinks();
+    return withoutLinksSplitToMono(context, splitToMono, context.device().getInputLinks());
+}
+
+std::vector<SourceLink> withoutLinksSplitToMono(
+    const Context& context, const MixerSplitToMonoBehaviour& splitToMono, std::vector<SourceLink> links)
+{
     std::erase_if(links,
         [&](const SourceLink& link)
         {

@@ -72,6 +72,9 @@ class Context;
 // The device's input links without those that the user split to mono in the mixer. A pair whose
 // switch cannot be read counts as linked.
 std::vector<SourceLink> getActiveInputLinks(const Context& context, const MixerSplitToMonoBehaviour& splitToMono);
+// The same over links that the caller has read, for families whose links are not the context's.
+std::vector<SourceLink> withoutLinksSplitToMono(
+    const Context& context, const MixerSplitToMonoBehaviour& splitToMono, std::vector<SourceLink> links);
 
 // Which mixer input each source feeds, by the routing behaviour's current routings; routings
 // that cannot be read count as none.
