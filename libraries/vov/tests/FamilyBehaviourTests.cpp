@@ -8,6 +8,7 @@
 
 #include "../../kdp/tests/AppSpaceFixture.h"
 #include "../../kdp/tests/DescriptionText.h"
+#include "FamilyBehaviourFixture.h"
 #include "TestDevice.h"
 #include "ZeqGroupsDescription.h"
 #include "deviceemulator/DeviceEmulator.h"
@@ -25,7 +26,7 @@
 namespace
 {
 
-using Strings = std::vector<std::string>;
+using familytest::Strings;
 using kdp::appspace::ObjectValue;
 using kdp::appspace::Value;
 using Change = vov::kdp::Context::Device::AppspaceMemberChanged;
@@ -61,39 +62,7 @@ const char* const deviceText = R"({
     "destinations": [{"name": "Line 1", "type": "analogue", "router-pin": 128}]
   })";
 
-// Writes down the callbacks that these behaviours report.
-class FamilyListener : public vov::DeviceListener
-{
-public:
-    void onAlternateMonitorSwitchingEnabledChanged(bool on) override
-    {
-        heard.push_back(fmt::format("switching {}", on));
-    }
-    void onActiveMonitorGroupChanged(vov::MonitorGroup group) override
-    {
-        heard.push_back(fmt::format("active {}", static_cast<int>(group)));
-    }
-    void onMainOutputMonoChanged(vov::ValueWithAvailability<vov::Enabled> mono) override
-    {
-        heard.push_back(fmt::format("mono {} available {}", bool(mono.value), bool(mono.available)));
-    }
-    void onPhantomPowerChanged(vov::SourceId source, bool on) override
-    {
-        heard.push_back(fmt::format("phantom {} {}", source.value(), on));
-    }
-    void onInputTypeChanged(vov::SourceId source, vov::InputType type) override
-    {
-        heard.push_back(fmt::format("input type {} {}", source.value(), static_cast<int>(type)));
-    }
-    void onDigitalIoModeChanged(vov::DigitalIoMode mode) override
-    {
-        heard.push_back(fmt::format("digital io {}", static_cast<int>(mode)));
-    }
-
-    Strings heard;
-};
-
-class FamilyBehaviours : public ::testing::Test
+class FamilyBehaviours : public familytest::FamilyContextFixture
 {
 protected:
     void start(std::uint32_t productId = 0x4E10)
@@ -102,23 +71,7 @@ protected:
         device = std::make_unique<deviceemulator::EmulatedDevice>(emulator);
         device->initialise();
         appSpace = std::make_shared<kdp::AppSpace>(*device, metadata);
-        owner->addListener(listener);
-        context = std::make_unique<vov::kdp::KdpContext>(
-            *device, appSpace, metadata, vov::KdpDevice::ChangeBroadcaster(owner.get()));
-    }
-
-    void TearDown() override
-    {
-        context.reset();
-        owner->removeListener(listener);
-    }
-
-    Strings reports()
-    {
-        testdevice::drain(owner->getTaskSequencer());
-        auto heard = listener.heard;
-        listener.heard.clear();
-        return heard;
+        listen(*device, appSpace, metadata);
     }
 
     std::vector<std::uint8_t> bytes(std::size_t offset, std::size_t size) { return memory->read(offset, size); }
@@ -130,9 +83,6 @@ protected:
         = deviceemulator::serveAppSpace(*emulator, appspacetest::layoutOf(metadata));
     std::unique_ptr<deviceemulator::EmulatedDevice> device;
     std::shared_ptr<kdp::AppSpace> appSpace;
-    std::shared_ptr<testdevice::TestDevice> owner = std::make_shared<testdevice::TestDevice>();
-    FamilyListener listener;
-    std::unique_ptr<vov::kdp::KdpContext> context;
 };
 
 Value groups(std::initializer_list<const char*> setFlags)

@@ -9,12 +9,12 @@
 #include "kdp/metadata/Metadata.h"
 
 #include "../../kdp/tests/AppSpaceFixture.h"
+#include "FamilyBehaviourFixture.h"
 #include "TestDevice.h"
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"
 #include "deviceemulator/VendorAppSpace.h"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,7 +27,7 @@
 namespace
 {
 
-using Strings = std::vector<std::string>;
+using familytest::Strings;
 using Bytes = std::vector<std::uint8_t>;
 using vov::SourceId;
 namespace products = vov::KnownProductIds;
@@ -38,24 +38,9 @@ constexpr std::size_t phantomOffset = 156;
 constexpr std::uint32_t inputNotification = 8388608;
 constexpr std::uint32_t saveAtOnce = 6;
 
-class ThirdGenListener : public vov::DeviceListener
-{
-public:
-    void onPhantomPowerChanged(SourceId input, bool on) override
-    {
-        heard.push_back(fmt::format("phantom {} {}", input.value(), on));
-    }
-    void onInputTypeChanged(SourceId input, vov::InputType type) override
-    {
-        heard.push_back(fmt::format("input type {} {}", input.value(), static_cast<int>(type)));
-    }
-
-    Strings heard;
-};
-
 // A model with its built-in description on the emulated device. Deferred saves are counted
 // where the strategy would run its own; immediate ones reach the device as notification 6.
-class ThirdGenBehaviours : public ::testing::Test
+class ThirdGenBehaviours : public familytest::FamilyContextFixture
 {
 protected:
     void start(vov::ProductId productId)
@@ -74,23 +59,7 @@ protected:
                                                                return {};
                                                            })
                                                        .build());
-        owner->addListener(listener);
-        context = std::make_unique<vov::kdp::KdpContext>(
-            *device, appSpace, metadata, vov::KdpDevice::ChangeBroadcaster(owner.get()));
-    }
-
-    void TearDown() override
-    {
-        context.reset();
-        owner->removeListener(listener);
-    }
-
-    Strings reports()
-    {
-        testdevice::drain(owner->getTaskSequencer());
-        auto heard = listener.heard;
-        listener.heard.clear();
-        return heard;
+        listen(*device, appSpace, metadata);
     }
 
     // A change the device makes itself, then its notification.
@@ -107,9 +76,6 @@ protected:
     std::unique_ptr<deviceemulator::EmulatedDevice> device;
     std::shared_ptr<kdp::AppSpace> appSpace;
     int deferredSaves = 0;
-    std::shared_ptr<testdevice::TestDevice> owner = std::make_shared<testdevice::TestDevice>();
-    ThirdGenListener listener;
-    std::unique_ptr<vov::kdp::KdpContext> context;
 };
 
 template <typename T>
