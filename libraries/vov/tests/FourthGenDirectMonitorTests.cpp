@@ -204,6 +204,27 @@ TEST_F(FourthGenDirectMonitor, ALinkedInputsLevelRewritesBothHalvesAndBothCoeffi
     }
 }
 
+TEST_F(FourthGenDirectMonitor, MutingALinkedInputMutesBothHalvesAndSilenceIsTheFloor)
+{
+    deviceHolds(offsets::directMonitor, { 0, 1 });
+    make();
+    ASSERT_EQ(outcome(strategy->setMixerMute(directMix, SourceId(pins::analogue1), true)), "succeeded");
+    ASSERT_EQ(outcome(strategy->setMixerLevel(directMix, SourceId(pins::analogue3), utils::Level(0.0f))), "succeeded");
+    const auto row = bytes(offsets::directMixRow, 12);
+    // Mute and effective mute (bits 0 and 2) on both inputs of the pair; Analogue 3 at -128 dB.
+    EXPECT_EQ(row[2], 5);
+    EXPECT_EQ(row[5], 5);
+    EXPECT_EQ(static_cast<std::int8_t>(row[6]), -128);
+    EXPECT_EQ(coefficients(offsets::monoCoefficients), (std::vector<int> { 0, 0, 0, 5792, 0, 0, 0, 5792 }));
+
+    // A pair split to mono in the mixer is no pair there.
+    EXPECT_EQ(strategy->getActiveInputLinks().value().size(), 1u);
+    initialBytes.clear();
+    deviceHolds(offsets::mixerSplit, { 1 });
+    make();
+    EXPECT_TRUE(strategy->getActiveInputLinks().value().empty());
+}
+
 TEST_F(FourthGenDirectMonitor, PansFollowTheModeWhereThereIsOne)
 {
     deviceHolds(offsets::directMonitor, { 2, 2 });
