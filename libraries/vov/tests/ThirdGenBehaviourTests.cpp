@@ -109,6 +109,8 @@ TEST_F(ThirdGenBehaviours, NarvoPhantomPowerSwitchesTheBankOfTwoInputsAndReports
     EXPECT_EQ(deviceWrites(phantomOffset, { 0b01 }),
         (Strings { "phantom 128 true", "phantom 129 true", "phantom 130 false", "phantom 131 false" }));
     EXPECT_EQ(deviceWrites(phantomOffset, { 0b01 }), Strings {});
+    // The device switches the second bank alone: only its two inputs hear of it.
+    EXPECT_EQ(deviceWrites(phantomOffset, { 0b11 }), (Strings { "phantom 130 true", "phantom 131 true" }));
 }
 
 TEST_F(ThirdGenBehaviours, VeskPhantomPowerReportsBothBanksOfFourFirstBankFirst)
