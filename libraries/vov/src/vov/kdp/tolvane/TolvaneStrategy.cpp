@@ -1,0 +1,78 @@
+#include "vov/kdp/tolvane/TolvaneStrategy.h"
+
+#include "vov/CompositeBehaviourStrategy.h"
+#include "vov/kdp/DeviceInformationBehaviours.h"
+#include "vov/kdp/DeviceModeBehaviours.h"
+#include "vov/kdp/KdpContext.h"
+#include "vov/kdp/MonitorGroupBehaviours.h"
+#include "vov/kdp/RouterToRoutingsAdapter.h"
+#include "vov/kdp/RoutingBehaviours.h"
+#include "vov/kdp/SimpleDevicePropertyBehaviour.h"
+#include "vov/kdp/StandardFirmwareBehaviour.h"
+#include "vov/kdp/metadata/DeviceFacts.h"
+
+#include "kdp/AppSpace.h"
+#include "kdp/NvmSegmentFacade.h"
+#include "kdp/metadata/MetadataReader.h"
+
+namespace vov
+{
+
+namespace kdp::tolvane
+{
+
+FirmwareBehaviour makeTolvaneFirmwareBehaviour(Pal::Device& device)
+{
+    auto firmware = makeStandardFirmwareBehaviour();
+    firmware.encrypted
+        = FirmwareBehaviour::Encrypted::fromFunction([&device](const Context&, const FirmwareSegment& segment)
+            { return ::kdp::NvmSegmentFacade(device, segment.name).isEncrypted(); });
+    firmware.appType = FirmwareBehaviour::AppType::fromFunction(
+        [](const utils::Version&) -> Result<FirmwareAppType> { return FirmwareAppType::unspecified; });
+    return firmware;
+}
+
+} // namespace kdp::tolvane
+
+std::unique_ptr<CompositeBehaviourStrategy> makeTolvaneStrategy(
+    Pal::Device& device, const KdpDevice::ChangeBroadcaster& broadcaster)
+{
+    using namespace kdp;
+    const auto description = ::kdp::metadata::getMetadata(device);
+    auto appSpace = std::make_shared<::kdp::AppSpace>(device, description);
+    auto contextOwner = std::make_unique<KdpContext>(device, appSpace, description, broadcaster);
+    auto& context = *contextOwner;
+    auto table = std::make_unique<CompositeBehaviourStrategy::Behaviours>();
+    auto& b = *table;
+
+    b.productName = makeProductNameFromMetadataBehaviour(description);
+    b.metadata = MetadataBehaviour::fromValue(description);
+    b.deviceState = DeviceStateBehaviour::fromValue(DeviceState::operational);
+    b.firmware = tolvane::makeTolvaneFirmwareBehaviour(device);
+    b.sampleRate = SampleRateBehaviour(StandardSampleRateBehaviour(device));
+    b.availableSampleRates = AvailableSampleRatesBehaviour(StandardAvailableSampleRatesBehaviour(description));
+    b.standaloneMode
+        = SimpleDevicePropertyBehaviour<bool>::make(context, "enableStandalone", {}, SaveToFlash::immediate);
+    b.restoreFactoryDefaults = makeRestoreFactoryDefaultBehaviour(device, b.standaloneMode);
+    b.clocking = makeDefaultClockingBehaviour(device, description);
+
+    b.sources = SourcesBehaviour(StandardGetSources {});
+    b.destinations = DestinationsBehaviour(StandardGetDestinations {});
+    b.inputLinks = InputLinksBehaviour(StandardGetInputLinks {});
+    b.outputLinks = OutputLinksBehaviour(StandardGetOutputLinks {});
+    b.channelAvailability = ChannelAvailabilityBehaviour::fromValue(Available(true));
+
+    b.setRouting(makeDynamicAndStaticRoutingBehaviours(b.sampleRate,
+        RouterToRoutingsAdapter(device, metadata::getInputChannels(description),
+            metadata::getOutputChannels(description), metadata::getStaticRoutings(description),
+            b.channelAvailability)));
+
+    auto monitorGroups = makeStandardMonitorGroupBehaviours(context, b.routing);
+    b.enableMonitorGroupSwitching = monitorGroups.switchingEnabled;
+    b.activeMonitorGroup = monitorGroups.activeGroup;
+    b.monitorGroupEntries = monitorGroups.entries;
+
+    return std::make_unique<CompositeBehaviourStrategy>(std::move(contextOwner), std::move(table));
+}
+
+} // namespace vov

@@ -1,0 +1,39 @@
+#pragma once
+
+// The tolvane family (and the firmware records the zq family shares with it): devices that
+// publish everything about themselves in their description. The strategy is a composite of the
+// framework's standard behaviours: identity, firmware segments, sample rate and clocks, the
+// standalone switch, factory defaults, channels and links, routing with the description's static
+// routes, and monitor groups. Every channel is always available; nothing is metered.
+
+#include "vov/KdpDevice.h"
+#include "vov/kdp/FirmwareBehaviour.h"
+
+#include <memory>
+
+namespace Pal
+{
+class Device;
+}
+
+namespace vov
+{
+
+class CompositeBehaviourStrategy;
+
+// Reads the description from the device; whatever that or building a behaviour throws leaves
+// no strategy. The device must outlive the strategy.
+std::unique_ptr<CompositeBehaviourStrategy> makeTolvaneStrategy(
+    Pal::Device& device, const KdpDevice::ChangeBroadcaster& broadcaster);
+
+namespace kdp::tolvane
+{
+
+// The standard firmware records, except that the transport is asked whether a segment is
+// encrypted (it cannot tell, so the question always fails) and every version runs the
+// application type 0. The device must outlive the records.
+FirmwareBehaviour makeTolvaneFirmwareBehaviour(Pal::Device& device);
+
+} // namespace kdp::tolvane
+
+} // namespace vov
