@@ -7,6 +7,7 @@
 
 #include "../../kdp/tests/AppSpaceFixture.h"
 #include "../../kdp/tests/DescriptionText.h"
+#include "SettingsSegment.h"
 #include "TestDevice.h"
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"
@@ -125,29 +126,8 @@ protected:
         strategy = vov::kdp::zq::makeZqDeviceStrategy(*device, vov::KdpDevice::ChangeBroadcaster(owner.get()));
     }
 
-    bool settingsErased()
-    {
-        return emulator->withState(
-            [](deviceemulator::DeviceState& state)
-            {
-                for (const auto& segment : state.nvm.segments)
-                    if (segment.name == "App_Settings")
-                        return std::all_of(
-                            segment.bytes.begin(), segment.bytes.end(), [](auto b) { return b == 0xFF; });
-                return false;
-            });
-    }
-
-    void fillSettings()
-    {
-        emulator->withState(
-            [](deviceemulator::DeviceState& state)
-            {
-                for (auto& segment : state.nvm.segments)
-                    if (segment.name == "App_Settings")
-                        std::fill(segment.bytes.begin(), segment.bytes.end(), 0);
-            });
-    }
+    bool settingsErased() { return settingstest::isSettingsSegmentErased(*emulator); }
+    void fillSettings() { settingstest::fillSettingsSegment(*emulator); }
 
     std::shared_ptr<deviceemulator::DeviceEmulator> emulator
         = std::make_shared<deviceemulator::DeviceEmulator>(deviceemulator::makeStandardDevice());

@@ -9,6 +9,7 @@
 
 #include "../../kdp/tests/AppSpaceFixture.h"
 #include "../../kdp/tests/DescriptionText.h"
+#include "SettingsSegment.h"
 #include "TestDevice.h"
 #include "deviceemulator/CoprocessorUpdate.h"
 #include "deviceemulator/DeviceEmulator.h"
@@ -422,25 +423,8 @@ TEST_F(CoprocessorFirmware, AFailedAnnouncementIsTheAnswerAndNothingIsReported)
 TEST_F(Firmware, FactoryRestoreSetsRateAndClockThenErasesTheSettingsThenLeavesStandalone)
 {
     auto steps = std::make_shared<Strings>();
-    const auto settingsErased = [this]
-    {
-        return emulator->withState(
-            [](deviceemulator::DeviceState& state)
-            {
-                for (const auto& segment : state.nvm.segments)
-                    if (segment.name == "App_Settings")
-                        return std::all_of(
-                            segment.bytes.begin(), segment.bytes.end(), [](auto b) { return b == 0xFF; });
-                return false;
-            });
-    };
-    emulator->withState(
-        [](deviceemulator::DeviceState& state)
-        {
-            for (auto& segment : state.nvm.segments)
-                if (segment.name == "App_Settings")
-                    std::fill(segment.bytes.begin(), segment.bytes.end(), 0);
-        });
+    const auto settingsErased = [this] { return settingstest::isSettingsSegmentErased(*emulator); };
+    settingstest::fillSettingsSegment(*emulator);
     auto standalone = vov::kdp::DevicePropertyBehaviour<bool>::fromFunctions(
         [](const vov::kdp::Context&) -> vov::Result<bool> { return true; },
         [&, steps](vov::kdp::Context&, bool on) -> vov::Result<void>

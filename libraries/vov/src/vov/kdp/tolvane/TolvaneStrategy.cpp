@@ -32,6 +32,24 @@ FirmwareBehaviour makeTolvaneFirmwareBehaviour(Pal::Device& device)
     return firmware;
 }
 
+void fillIdentity(
+    CompositeBehaviourStrategy::Behaviours& table, Pal::Device& device, const ::kdp::metadata::Metadata& description)
+{
+    table.productName = makeProductNameFromMetadataBehaviour(description);
+    table.metadata = MetadataBehaviour::fromValue(description);
+    table.deviceState = DeviceStateBehaviour::fromValue(DeviceState::operational);
+    table.firmware = makeTolvaneFirmwareBehaviour(device);
+}
+
+RoutingBehaviours makeDescribedRouting(Pal::Device& device, const ::kdp::metadata::Metadata& description,
+    SampleRateBehaviour sampleRate, ChannelAvailabilityBehaviour availability)
+{
+    return makeDynamicAndStaticRoutingBehaviours(std::move(sampleRate),
+        RouterToRoutingsAdapter(device, metadata::getInputChannels(description),
+            metadata::getOutputChannels(description), metadata::getStaticRoutings(description),
+            std::move(availability)));
+}
+
 } // namespace kdp::tolvane
 
 std::unique_ptr<CompositeBehaviourStrategy> makeTolvaneStrategy(
@@ -45,10 +63,7 @@ std::unique_ptr<CompositeBehaviourStrategy> makeTolvaneStrategy(
     auto table = std::make_unique<CompositeBehaviourStrategy::Behaviours>();
     auto& b = *table;
 
-    b.productName = makeProductNameFromMetadataBehaviour(description);
-    b.metadata = MetadataBehaviour::fromValue(description);
-    b.deviceState = DeviceStateBehaviour::fromValue(DeviceState::operational);
-    b.firmware = tolvane::makeTolvaneFirmwareBehaviour(device);
+    tolvane::fillIdentity(b, device, description);
     b.sampleRate = SampleRateBehaviour(StandardSampleRateBehaviour(device));
     b.availableSampleRates = AvailableSampleRatesBehaviour(StandardAvailableSampleRatesBehaviour(description));
     b.standaloneMode
@@ -62,10 +77,7 @@ std::unique_ptr<CompositeBehaviourStrategy> makeTolvaneStrategy(
     b.outputLinks = OutputLinksBehaviour(StandardGetOutputLinks {});
     b.channelAvailability = ChannelAvailabilityBehaviour::fromValue(Available(true));
 
-    b.setRouting(makeDynamicAndStaticRoutingBehaviours(b.sampleRate,
-        RouterToRoutingsAdapter(device, metadata::getInputChannels(description),
-            metadata::getOutputChannels(description), metadata::getStaticRoutings(description),
-            b.channelAvailability)));
+    b.setRouting(tolvane::makeDescribedRouting(device, description, b.sampleRate, b.channelAvailability));
 
     auto monitorGroups = makeStandardMonitorGroupBehaviours(context, b.routing);
     b.enableMonitorGroupSwitching = monitorGroups.switchingEnabled;

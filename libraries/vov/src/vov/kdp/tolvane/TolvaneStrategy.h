@@ -6,8 +6,13 @@
 // standalone switch, factory defaults, channels and links, routing with the description's static
 // routes, and monitor groups. Every channel is always available; nothing is metered.
 
+#include "vov/CompositeBehaviourStrategy.h"
 #include "vov/KdpDevice.h"
+#include "vov/kdp/BehaviourHolders.h"
 #include "vov/kdp/FirmwareBehaviour.h"
+#include "vov/kdp/RoutingBehaviours.h"
+
+#include "kdp/metadata/Metadata.h"
 
 #include <memory>
 
@@ -18,8 +23,6 @@ class Device;
 
 namespace vov
 {
-
-class CompositeBehaviourStrategy;
 
 // Reads the description from the device; whatever that or building a behaviour throws leaves
 // no strategy. The device must outlive the strategy.
@@ -33,6 +36,15 @@ namespace kdp::tolvane
 // encrypted (it cannot tell, so the question always fails) and every version runs the
 // application type 0. The device must outlive the records.
 FirmwareBehaviour makeTolvaneFirmwareBehaviour(Pal::Device& device);
+
+// What the families that describe themselves fill first, in this order: the description's
+// product name, the description, the operational state and the family's firmware records.
+void fillIdentity(
+    CompositeBehaviourStrategy::Behaviours& table, Pal::Device& device, const ::kdp::metadata::Metadata& description);
+
+// The device router with the description's channels and static routes.
+RoutingBehaviours makeDescribedRouting(Pal::Device& device, const ::kdp::metadata::Metadata& description,
+    SampleRateBehaviour sampleRate, ChannelAvailabilityBehaviour availability);
 
 } // namespace kdp::tolvane
 

@@ -3,9 +3,6 @@
 #include "vov/CompositeBehaviourStrategy.h"
 #include "vov/kdp/DeviceInformationBehaviours.h"
 #include "vov/kdp/KdpContext.h"
-#include "vov/kdp/RouterToRoutingsAdapter.h"
-#include "vov/kdp/RoutingBehaviours.h"
-#include "vov/kdp/metadata/DeviceFacts.h"
 #include "vov/kdp/tolvane/TolvaneStrategy.h"
 #include "vov/kdp/zq/MixerInputPaths.h"
 
@@ -174,20 +171,14 @@ std::unique_ptr<CompositeBehaviourStrategy> makeZqDeviceStrategy(
     auto table = std::make_unique<CompositeBehaviourStrategy::Behaviours>();
     auto& b = *table;
 
-    b.productName = makeProductNameFromMetadataBehaviour(description);
-    b.metadata = MetadataBehaviour::fromValue(description);
-    b.deviceState = DeviceStateBehaviour::fromValue(DeviceState::operational);
-    b.firmware = tolvane::makeTolvaneFirmwareBehaviour(device);
+    tolvane::fillIdentity(b, device, description);
     b.restoreFactoryDefaults = RestoreFactoryDefaultsBehaviour(RestoreFactoryDefaultsForZqDevices(device));
     b.sources = SourcesBehaviour(StandardGetSources {});
     b.destinations = DestinationsBehaviour(StandardGetDestinations {});
     b.channelAvailability = ChannelAvailabilityBehaviour::fromValue(Available(true));
     b.sampleRate = SampleRateBehaviour(StandardSampleRateBehaviour(device));
     b.availableSampleRates = AvailableSampleRatesBehaviour(StandardAvailableSampleRatesBehaviour(description));
-    b.setRouting(makeDynamicAndStaticRoutingBehaviours(b.sampleRate,
-        RouterToRoutingsAdapter(device, metadata::getInputChannels(description),
-            metadata::getOutputChannels(description), metadata::getStaticRoutings(description),
-            b.channelAvailability)));
+    b.setRouting(tolvane::makeDescribedRouting(device, description, b.sampleRate, b.channelAvailability));
     b.mixes = MixesBehaviour(StandardGetMixes {});
     b.mixerLevel = MixerLevelBehaviour(MixerInputLevel {});
     b.mixerMute = MixerMuteBehaviour(MixerInputMute {});
