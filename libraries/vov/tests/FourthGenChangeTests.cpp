@@ -106,6 +106,7 @@ TEST_F(FourthGenChanges, DeviceChangesOfInputControlsAndModesReachTheListeners)
     const Case cases[] = {
         { "selected input", offsets::selectedInput, { 3, 0, 0, 0 }, { "selected 3" } },
         { "video-call mode", offsets::videoCall, { 1 }, { "video call true" } },
+        { "power state", offsets::lowVoltage, { 2 }, { "power 2" } },
         { "gain", offsets::gain + 1, { -6 }, { "gain 129 0.501" } },
         { "gain at the floor", offsets::gain, { -128 }, { "gain 128 0.000" } },
         { "instrument switch", offsets::instrument, { 1 }, { "range 128 0" } },

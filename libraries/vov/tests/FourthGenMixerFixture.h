@@ -63,6 +63,7 @@ inline constexpr std::size_t mixerSplit = 11;
 inline constexpr std::size_t directMonitor = 12;
 inline constexpr std::size_t previousDirectMonitor = 13;
 inline constexpr std::size_t standalone = 14;
+inline constexpr std::size_t lowVoltage = 15;
 inline constexpr std::size_t selectedInput = 16;
 inline constexpr std::size_t videoCall = 20;
 // [mix position][mixer input], 3 bytes an element: level in dB, pan, mute bits.
@@ -135,6 +136,7 @@ inline std::string describe(bool withDirectMonitorMode)
       )" + previousMode
             + R"(
       "enableStandalone": {"type": "uint8", "offset": 14, "size": 1},
+      "inLowVoltageState": {"type": "uint8", "offset": 15, "size": 1, "notify-client": 1},
       "selectedInput": {"type": "int32", "offset": 16, "size": 4, "notify-client": 1},
       "videoCallModeEnabled": {"type": "uint8", "offset": 20, "size": 1, "notify-client": 1},
       "mixerState": {"type": "mixerChannel", "offset": 24, "size": 24, "array-shape": [2, 4]},
@@ -177,6 +179,7 @@ public:
         add("range {} {:.0f}", source.value(), range.minimum.toDecibels());
     }
     void onSelectedInputChanged(int input) override { add("selected {}", input); }
+    void onPowerModeChanged(vov::PowerMode mode) override { add("power {}", static_cast<int>(mode)); }
     void onVideoCallModeEnabledChanged(bool on) override { add("video call {}", on); }
 
     Strings heard;
