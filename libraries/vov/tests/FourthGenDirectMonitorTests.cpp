@@ -225,6 +225,17 @@ TEST_F(FourthGenDirectMonitor, MutingALinkedInputMutesBothHalvesAndSilenceIsTheF
     EXPECT_TRUE(strategy->getActiveInputLinks().value().empty());
 }
 
+TEST_F(FourthGenDirectMonitor, AMixerThatRefusesTheCoefficientsFailsTheWriteAndKeepsTheStoredRow)
+{
+    deviceHolds(offsets::directMonitor, { 2, 2 });
+    make();
+    emulator->injectFault(
+        deviceemulator::Fault::status(7).on(Pal::dcp::category::mixer, Pal::dcp::mixerCommand::write));
+    EXPECT_NE(
+        outcome(strategy->setMixerLevel(directMix, SourceId(pins::analogue3), utils::Level(0.5011872f))), "succeeded");
+    EXPECT_EQ(bytes(offsets::directMixRow, 12), std::vector<std::uint8_t>(12, 0));
+}
+
 TEST_F(FourthGenDirectMonitor, PansFollowTheModeWhereThereIsOne)
 {
     deviceHolds(offsets::directMonitor, { 2, 2 });
