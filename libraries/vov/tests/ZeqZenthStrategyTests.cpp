@@ -41,7 +41,20 @@ using vov::SourceId;
 // switch belongs to. Offsets: gain [0, 3), console 3, consoleAmount 4, drive 5, driveAmount 6,
 // impedance 7, inputType [9, 12), velvane 12, impedancePair [13, 15), zeqMonitorGroupConfig [16, 22),
 // monoSwitch 22, monoAvailable 23, headphone switches 24 and 25, selectedZeqInput 26,
-// consoleAmountRanged 27, driveAmountUnranged 28, enableStandalone 29, enableMSD 30.
+// consoleAmountRanged 27, driveAmountUnranged 28, enableStandalone 29, enableMSD 30, audioConfig 31 (bit 0:
+// dual ADAT).
+// Ten ADAT inputs (200 to 209), twenty playback channels "USB 1" to "USB 20" (384 to 403) and
+// a mixer output (768), for the counts of channels each sample-rate band leaves available.
+std::string generatedSources()
+{
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+        text += fmt::format(R"({{"name": "ADAT {}", "type": "adat", "router-pin": {}}}, )", i + 1, 200 + i);
+    for (int i = 0; i < 20; ++i)
+        text += fmt::format(R"({{"name": "USB {}", "type": "host", "router-pin": {}}}, )", i + 1, 384 + i);
+    return text + R"({"name": "Mixer 1", "type": "mixer", "router-pin": 768, "mixer-output-index": 0})";
+}
+
 const std::string zenthDescription = kdptest::descriptionText(R"({
     "product-name": "Zeq Zenth",
     "clocks": [{"name": "Internal", "id": 1}],
@@ -58,7 +71,8 @@ const std::string zenthDescription = kdptest::descriptionText(R"({
          "drive-amount": {"member": "driveAmountUnranged", "index": 0}}},
       {"name": "Line 1", "type": "analogue", "router-pin": 1, "controls": {
          "preamp-gain": {"member": "gain", "index": 2}, "input-type": {"member": "inputType", "index": 2}}},
-      {"name": "USB 1", "type": "host", "router-pin": 384}
+      )" + generatedSources()
+        + R"(
     ],
     "destinations": [
       {"name": "Line Out 1", "type": "analogue", "router-pin": 128},
@@ -96,7 +110,9 @@ const std::string zenthDescription = kdptest::descriptionText(R"({
       "consoleAmountRanged": {"type": "uint8", "offset": 27, "size": 1, "array-shape": [1], "range": {"min": 10, "max": 20}},
       "driveAmountUnranged": {"type": "uint8", "offset": 28, "size": 1, "array-shape": [1]},
       "enableStandalone": {"type": "uint8", "offset": 29, "size": 1, "array-shape": [1]},
-      "enableMSD": {"type": "uint8", "offset": 30, "size": 1, "array-shape": [1]}
+      "enableMSD": {"type": "uint8", "offset": 30, "size": 1, "array-shape": [1]},
+      "audioConfig": {"type": "uint8", "offset": 31, "size": 1, "array-shape": [1], "notify-client": 1,
+        "bits": {"dualAdatModeEnabled": 0, "adat2OpticalSpdifInputEnabled": 1, "adat2OpticalSpdifOutputEnabled": 2}}
   }}})");
 
 namespace offset
@@ -497,6 +513,48 @@ TEST_F(ZenthStrategy, BehavioursOfMissingMembersAndChannelsFailOrStayQuiet)
     vov::kdp::ZeqZenthHeadphoneMute mute(context);
     mute.notify(context, { vov::kdp::headphone1, { 0 }, true, false });
     EXPECT_EQ(reports(), Strings {});
+}
+
+// The counts of ADAT and playback channels that each band leaves: the first ones in the
+// description's order are available, the rest not.
+TEST_F(ZenthStrategy, EachSampleRateBandLeavesTheFirstChannelsOfAKindAvailable)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t rate;
+        std::uint8_t audioConfig;
+        int adat;
+        int playback;
+        bool mixer;
+    };
+    const Case cases[] = {
+        { "low band", 48000, 0, 8, 20, true },
+        { "middle band", 96000, 0, 4, 18, true },
+        { "middle band in dual ADAT", 96000, 1, 8, 18, true },
+        { "high band", 192000, 0, 0, 10, false },
+        { "high band in dual ADAT", 192000, 1, 0, 10, false },
+    };
+    const auto availability = [&](int first, int count)
+    {
+        std::string marks;
+        for (int i = first; i < first + count; ++i)
+            marks += bool(strategy->getAvailabilityForChannel(SourceId(i)).value()) ? "+" : "-";
+        return marks;
+    };
+    const auto expected
+        = [](int available, int count) { return std::string(available, '+') + std::string(count - available, '-'); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        strategy.reset();
+        emulator->withState([&](deviceemulator::DeviceState& state) { state.sampleRate = c.rate; });
+        memory->writeSilently(31, Bytes { c.audioConfig });
+        make();
+        EXPECT_EQ(availability(200, 10), expected(c.adat, 10));
+        EXPECT_EQ(availability(384, 20), expected(c.playback, 20));
+        EXPECT_EQ(strategy->getAvailabilityForChannel(SourceId(768)), vov::Available(c.mixer));
+    }
 }
 
 } // namespace
