@@ -24,12 +24,15 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace thirdgentest
 {
 
 inline constexpr std::uint32_t immediateSave = 20;
+inline constexpr std::uint8_t mixerOutputs = 12;
+inline constexpr std::uint8_t mixerInputs = 25;
 
 namespace pins
 {
@@ -38,6 +41,7 @@ inline constexpr int analogue2 = 129;
 inline constexpr int analogue3 = 130;
 inline constexpr int usb1 = 1536;
 inline constexpr int mixer1 = 768;
+inline constexpr int monitor1 = 128;
 } // namespace pins
 
 namespace offsets
@@ -75,7 +79,8 @@ inline std::string describeThirdGen(bool withBuildNumber)
        "controls": {"mixer-split-to-mono": {"member": "appMixerSplitToMono", "index": 1}}}
     ],
     "destinations": [
-      {"name": "Monitor 1", "type": "analogue", "router-pin": 128},
+      {"name": "Monitor 1", "type": "analogue", "router-pin": 128, "controls": {
+         "level": {"member": "missingVol", "index": 0}}},
       {"name": "Monitor 2", "type": "analogue", "router-pin": 129},
       {"name": "Mixer 1", "type": "mixer", "router-pin": 768},
       {"name": "Mixer 2", "type": "mixer", "router-pin": 769},
@@ -138,6 +143,18 @@ struct ManualTimeout : utils::TaskSequencer::TimeoutDelegate
 class ThirdGenDevice : public ::testing::Test
 {
 protected:
+    ThirdGenDevice()
+    {
+        // A mixer big enough for every model: the Vesk 3rd Gen's six mixes of twenty-five inputs.
+        emulator->withState(
+            [](auto& state)
+            {
+                state.sampleRate = 48000;
+                state.mixer.outputs = mixerOutputs;
+                state.mixer.inputs = mixerInputs;
+                state.mixer.coefficients.assign(mixerOutputs * mixerInputs, 0);
+            });
+    }
     ~ThirdGenDevice() override { reporter->removeListener(listener); }
 
     // Tests set the product and the device's state first, then start the device.
@@ -182,6 +199,17 @@ protected:
     void deviceHolds(std::size_t offset, std::initializer_list<int> bytes)
     {
         initialBytes.emplace_back(offset, appspacetest::raw(bytes));
+    }
+
+    std::size_t offsetOf(const std::string& member) const { return region(member).offset; }
+    std::size_t regionSize(const std::string& member) const { return region(member).size; }
+
+    deviceemulator::AppSpaceRegion region(const std::string& member) const
+    {
+        for (const auto& region : appspacetest::layoutOf(metadata).regions)
+            if (region.name == member)
+                return region;
+        throw std::out_of_range(member);
     }
 
     long savesToFlash() const

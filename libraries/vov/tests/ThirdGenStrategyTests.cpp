@@ -166,18 +166,6 @@ TEST_F(ThirdGenStrategy, OnlyADeviceWithPeakMetersIsMetered)
 TEST_F(ThirdGenStrategy, ABurstOfDeferredSavesEndsInOneSaveTwoSecondsAfterTheLastRequest)
 {
     start(products::Tamberly_Gen3_Quarn);
-    std::promise<std::chrono::steady_clock::time_point> saved;
-    emulator->setCommandHandler(Pal::dcp::category::vendor, deviceemulator::appSpaceNotify,
-        [this, &saved, first = true](const deviceemulator::Request& request) mutable
-        {
-            auto reply = memory->notify(request);
-            if (first && savesToFlash() == 1)
-            {
-                first = false;
-                saved.set_value(std::chrono::steady_clock::now());
-            }
-            return reply;
-        });
     const utils::TaskSequencer sequencer("third-generation device");
     sequencer
         .push(
@@ -188,6 +176,20 @@ TEST_F(ThirdGenStrategy, ABurstOfDeferredSavesEndsInOneSaveTwoSecondsAfterTheLas
                     utils::TaskSequencer::createTimeoutDelegate(sequencer), metadata);
             })
         .get();
+    // Switching standalone mode on while the strategy is made is an immediate save of its own.
+    const auto madeWith = savesToFlash();
+    std::promise<std::chrono::steady_clock::time_point> saved;
+    emulator->setCommandHandler(Pal::dcp::category::vendor, deviceemulator::appSpaceNotify,
+        [this, &saved, madeWith, first = true](const deviceemulator::Request& request) mutable
+        {
+            auto reply = memory->notify(request);
+            if (first && savesToFlash() == madeWith + 1)
+            {
+                first = false;
+                saved.set_value(std::chrono::steady_clock::now());
+            }
+            return reply;
+        });
 
     // Ten writes spread over most of a second: a time-out that was not restarted would save about
     // a second after the last.
@@ -206,39 +208,40 @@ TEST_F(ThirdGenStrategy, ABurstOfDeferredSavesEndsInOneSaveTwoSecondsAfterTheLas
                                 .get();
         ASSERT_TRUE(result) << result.error().what();
     }
-    EXPECT_EQ(savesToFlash(), 0);
+    EXPECT_EQ(savesToFlash(), madeWith);
 
     auto whenSaved = saved.get_future();
     ASSERT_EQ(whenSaved.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_GE(whenSaved.get() - lastRequest, std::chrono::seconds(2));
     sequencer.push([&] { strategy.reset(); }).get();
-    EXPECT_EQ(savesToFlash(), 1);
+    EXPECT_EQ(savesToFlash(), madeWith + 1);
     EXPECT_EQ(bytes(offsets::mixerSplitToMono, 1), appspacetest::raw({ 0 }));
 }
 
 TEST_F(ThirdGenStrategy, LettingGoWithASavePendingSavesAtOnceAndOnlyOnce)
 {
     make(products::Tamberly_Gen3_Quarn);
+    const auto madeWith = savesToFlash();
     ASSERT_TRUE(strategy->setPadForChannel(SourceId(pins::analogue1), true));
     ASSERT_TRUE(strategy->setVelvaneForChannel(SourceId(pins::analogue2), true));
     EXPECT_EQ(timeout->restarts, 2);
-    EXPECT_EQ(savesToFlash(), 0);
+    EXPECT_EQ(savesToFlash(), madeWith);
 
     strategy.reset();
-    EXPECT_EQ(savesToFlash(), 1);
+    EXPECT_EQ(savesToFlash(), madeWith + 1);
     EXPECT_GE(timeout->cancels, 1);
     // A run of the time-out that was already on its way finds nothing left to do.
     ASSERT_TRUE(timeout->task);
     timeout->task();
-    EXPECT_EQ(savesToFlash(), 1);
+    EXPECT_EQ(savesToFlash(), madeWith + 1);
 
     // With nothing pending, letting go saves nothing.
     make(products::Tamberly_Gen3_Quarn);
     ASSERT_TRUE(strategy->setPadForChannel(SourceId(pins::analogue1), false));
     timeout->task();
-    EXPECT_EQ(savesToFlash(), 1);
+    EXPECT_EQ(savesToFlash(), madeWith + 1);
     strategy.reset();
-    EXPECT_EQ(savesToFlash(), 1);
+    EXPECT_EQ(savesToFlash(), madeWith + 1);
 }
 
 TEST_F(ThirdGenStrategy, AFailedEmulatedSaveIsLogged)

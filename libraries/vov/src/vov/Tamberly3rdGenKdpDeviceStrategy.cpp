@@ -232,10 +232,12 @@ Tamberly3rdGenKdpDeviceStrategy::Tamberly3rdGenKdpDeviceStrategy(Pal::Device& de
     , routing(kdp::tamberly3rdGen::makeRoutingBehaviours(device.getProductId(), sampleRate,
           kdp::RouterToRoutingsAdapter(device, inputs, outputs, {}, channelAvailability), *context, digitalIoMode,
           kdp::tamberly3rdGen::getDigitalIoModeSpecs(device.getProductId())))
-    , alternateMonitorEnable(kdp::BitFieldPropertyBehaviour::make(*context, thirdGenMember::alternateMonitorEnables,
-          thirdGenMember::alternateMonitorEnableBit, {}, SaveToFlash::deferred))
-    , alternateMonitorSwitch(kdp::BitFieldPropertyBehaviour::make(*context, thirdGenMember::alternateMonitorSwitches,
-          thirdGenMember::alternateMonitorSwitchBit, {}, SaveToFlash::no))
+    , alternateMonitorEnable(kdp::BitFieldPropertyBehaviour::make(
+          *context, thirdGenMember::alternateMonitorEnables, thirdGenMember::alternateMonitorEnableBit,
+          [this](DeviceListener* l, bool enabled) { onAltMonitorEnabledChanged(l, enabled); }, SaveToFlash::deferred))
+    , alternateMonitorSwitch(kdp::BitFieldPropertyBehaviour::make(
+          *context, thirdGenMember::alternateMonitorSwitches, thirdGenMember::alternateMonitorSwitchBit,
+          [this](DeviceListener* l, bool active) { onAltMonitorActiveChanged(l, active); }, SaveToFlash::no))
     , talkbackEnable(kdp::BitFieldPropertyBehaviour::make(*context, thirdGenMember::alternateMonitorEnables,
           thirdGenMember::talkbackEnableBit, {}, SaveToFlash::deferred))
     , talkbackActive(kdp::BitFieldPropertyBehaviour::make(
@@ -256,6 +258,7 @@ Tamberly3rdGenKdpDeviceStrategy::Tamberly3rdGenKdpDeviceStrategy(Pal::Device& de
           }))
     , timeoutDelegate(std::move(delegate))
 {
+    syncHardwareOutputControls();
     appSpace->addListener(*this);
 }
 
@@ -558,11 +561,6 @@ Result<::kdp::metadata::AppSpaceField> Tamberly3rdGenKdpDeviceStrategy::findAppS
         if (const auto field = entry->second.find(control); field != entry->second.end())
             return field->second;
     return result::error("Input channel does not support '{}' control", control);
-}
-
-void Tamberly3rdGenKdpDeviceStrategy::onAppSpaceMemberChanged(
-    const ::kdp::appspace::Member&, const ValueChange&, const std::vector<int>&)
-{
 }
 
 } // namespace vov

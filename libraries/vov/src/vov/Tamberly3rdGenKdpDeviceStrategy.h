@@ -19,6 +19,8 @@
 #include "vov/kdp/RouterToRoutingsAdapter.h"
 #include "vov/kdp/RoutingBehaviours.h"
 #include "vov/kdp/metadata/DeviceFacts.h"
+#include "vov/t4gmixer/ChannelParams.h"
+#include "vov/t4gmixer/MixSolver.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"
@@ -26,6 +28,7 @@
 #include "utils/TaskSequencer.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +65,23 @@ StaticChannelAvailabilitySpecs getChannelAvailabilitySpecs(std::uint32_t product
 } // namespace tamberly3rdGen
 
 } // namespace kdp
+
+// "altMonSavedOutputCtrl"[index]: whether the device noted the output as under hardware control
+// when speaker switching took over; false when it cannot be read.
+// "Analogue 1", "Analogue 2", "USB 1" and "USB 2" by their mixer inputs; none unless all four
+// feed one.
+std::vector<int> getChannelsToTurnUp(const std::vector<Channel<SourceId>>& inputs, const MixerInputIndices& indices);
+// The columns of "mixerState" and the entries of "appSplitToMono"; 0 without the member.
+int getNumChannelsPerMix(const ::kdp::AppSpace& appSpace);
+int getNumSplittableOutputs(const ::kdp::AppSpace& appSpace);
+// Every router buffer's routes to mixer inputs address "Mixer 1" upwards, in the outputs' order,
+// with no source. Transport failures pass through.
+void initialiseRouterMixerDestinations(Pal::Device& device, const std::vector<Channel<DestinationId>>& outputs);
+
+bool outputWasUnderHardwareControl(const ::kdp::AppSpace& appSpace, int index);
+// Outputs named "Monitor 1" and "Monitor 2", and "Monitor 3" and "Monitor 4".
+bool isMainOutput(const std::vector<Channel<DestinationId>>& outputs, DestinationId output);
+bool isAltOutput(const std::vector<Channel<DestinationId>>& outputs, DestinationId output);
 
 class Tamberly3rdGenKdpDeviceStrategy : public SingleProcessorDeviceStrategy, public ::kdp::AppSpace::Listener
 {
@@ -141,6 +161,68 @@ public:
     Result<void> setTalkbackSourceLevel(const utils::Level& level) override;
     Result<TalkbackSourceLevel> getTalkbackSourceLevel() const override;
 
+    Result<void> setOutputLevelForChannel(DestinationId output, const utils::Level& level) override;
+    // A level that cannot be read shows as full level.
+    Result<utils::Level> getOutputLevelForChannel(DestinationId output) const override;
+    Result<void> setOutputHardwareControlForChannel(DestinationId output, bool on) override;
+    Result<bool> getOutputHardwareControlForChannel(DestinationId output) const override;
+    Result<void> setSplitToMonoForChannel(DestinationId output, bool on) override;
+    Result<bool> getSplitToMonoForChannel(DestinationId output) const override;
+    Result<void> setMainOutputMute(bool on) override;
+    Result<bool> getMainOutputMute() const override;
+    Result<void> setMainOutputDim(bool on) override;
+    Result<bool> getMainOutputDim() const override;
+    Result<bool> isAlternateMonitorSwitchingEnabled() const override;
+    // Switching off returns to the main pair first.
+    Result<void> enableAlternateMonitorSwitching(bool on) override;
+    Result<void> setActiveMonitorGroup(MonitorGroup group) override;
+    Result<MonitorGroup> getActiveMonitorGroup() const override;
+
+    Result<std::vector<Mix>> getMixes() const override;
+    Result<void> setMixerLevel(MixId mix, SourceId source, const utils::Level& level) override;
+    Result<utils::Level> getMixerLevel(MixId mix, SourceId source) const override;
+    Result<void> setMixerPan(MixId mix, SourceId source, PanPosition pan) override;
+    Result<PanPosition> getMixerPan(MixId mix, SourceId source) const override;
+    Result<void> setMixerMute(MixId mix, SourceId source, bool muted) override;
+    Result<bool> getMixerMute(MixId mix, SourceId source) const override;
+    Result<void> setMixerSolo(MixId mix, SourceId source, bool soloed) override;
+    Result<bool> getMixerSolo(MixId mix, SourceId source) const override;
+    Result<bool> getMixerEffectiveMute(MixId mix, SourceId source) const override;
+    Result<void> setMixerParameters(MixId mix, const MixerParameters& parameters) override;
+    Result<void> setMixLevel(MixId mix, const utils::Level& level) override;
+    Result<utils::Level> getMixLevel(MixId mix) const override;
+    Result<void> setMixMute(MixId mix, bool muted) override;
+    Result<bool> getMixMute(MixId mix) const override;
+    // A source whose route into the mixer goes is first silenced, centred, unmuted and unsoloed
+    // in every mix.
+    Result<void> clearRoutings(const Routings& routings) override;
+    Result<void> setDirectMonitorEnabled(bool on) override;
+    Result<bool> getDirectMonitorEnabled() const override;
+    // Setting a mode switches direct monitoring on.
+    Result<void> setDirectMonitorMode(DirectMonitorMode mode) override;
+    // Only the Duon 3rd Gen has a mode.
+    Result<DirectMonitorMode> getDirectMonitorMode() const override;
+    // The Pimo 3rd Gen has phantom power on its first input only.
+    Result<bool> getPhantomPowerForChannel(SourceId input) const override;
+    Result<void> setGainLumbrelColour(GainLumbrelState state, GainLumbrelColour colour) override;
+    Result<GainLumbrelColour> getGainLumbrelColour(GainLumbrelState state) const override;
+    Result<std::vector<MeterLevel>> getMeterLevels() const override;
+
+    // A mix's row of "mixerState" and its settings, one per mixer input.
+    struct MixState
+    {
+        int rowIndex = 0;
+        std::vector<t4gmixer::ChannelParams> channels;
+    };
+    // Every mix silent but for Analogue 1 and 2 and USB 1 and 2 at 0 dB in the first three.
+    std::map<MixId, MixState> getDefaultMixerState() const;
+
+    // The mix's coefficients for one row of "mixerState", its active stereo pairs balanced.
+    std::vector<t4gmixer::StereoChannelCoefficients> calculateMixCoefficients(
+        const std::vector<t4gmixer::ChannelParams>& channels) const;
+    // The input links not split to mono in the mixer; a link whose switch cannot be read stays.
+    Result<std::vector<SourceLink>> getActiveInputLinks() const;
+
     // The field of an input's control, or "Input channel does not support '<control>' control".
     Result<::kdp::metadata::AppSpaceField> findAppSpaceFieldForInputControl(
         SourceId input, const std::string& control) const;
@@ -151,6 +233,29 @@ public:
         const ::kdp::appspace::Member& member, const ValueChange& change, const std::vector<int>& indices) override;
 
 private:
+    // A device this program never set up gets its starting state; one set up by other software
+    // is left alone and needs a factory restore.
+    void performInitialDeviceSetUp();
+    Result<::kdp::metadata::AppSpaceField> findAppSpaceFieldForOutputControl(
+        DestinationId output, const std::string& control) const;
+    // Outputs under hardware control follow the monitor knob.
+    void syncHardwareOutputControls();
+    // The pair that an output belongs to is unmuted when its level is set.
+    void syncSpeakerSwitchingMutes(DestinationId output);
+    void unmuteOutputs(const char* left, const char* right);
+    void silenceSpeakerSwitchingOutputs();
+    void syncMainOutputMute();
+    void onAltMonitorEnabledChanged(DeviceListener* listener, bool enabled);
+    void onAltMonitorActiveChanged(DeviceListener* listener, bool active);
+    template <typename T>
+    void notifyOutputControlChanged(
+        void (DeviceListener::*callback)(DestinationId, T), T value, const ::kdp::metadata::AppSpaceField& field);
+    void onMainOutputMuteChanged();
+    void onMainOutputDimChanged();
+    void onDirectMonitorChanged();
+    void handleAppSpaceMemberChanged(
+        const std::string& member, const ValueChange& change, const std::vector<int>& indices);
+
     // Restarts the save time-out; the request itself always succeeds.
     utils::Result<void> deferredSaveToFlashEmulation();
 
