@@ -258,6 +258,7 @@ Tamberly3rdGenKdpDeviceStrategy::Tamberly3rdGenKdpDeviceStrategy(Pal::Device& de
           }))
     , timeoutDelegate(std::move(delegate))
 {
+    performInitialDeviceSetUp();
     syncHardwareOutputControls();
     appSpace->addListener(*this);
 }
