@@ -329,6 +329,32 @@ TEST_F(ThirdGenMixer, DirectMonitoringAndItsModeBelongToTheTwoSmallestModels)
     EXPECT_TRUE(strategy->getDirectMonitorEnabled());
 }
 
+TEST_F(ThirdGenMixer, PhantomPowerIsSwitchedPerBankOnTheNarvoAndVeskAndForAllElsewhere)
+{
+    struct Case
+    {
+        std::uint32_t productId;
+        int input;
+        int stored;
+    };
+    const Case cases[] = {
+        { products::Tamberly_Gen3_Narvo, 130, 2 },
+        { products::Tamberly_Gen3_Narvo, 129, 1 },
+        { products::Tamberly_Gen3_Vesk, 131, 1 },
+        { products::Tamberly_Gen3_Vesk, 132, 2 },
+        { products::Tamberly_Gen3_Quarn, 129, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(fmt::format("{:x} input {}", c.productId, c.input));
+        initialBytes.clear();
+        makeSetUp(c.productId);
+        ASSERT_TRUE(strategy->setPhantomPowerForChannel(SourceId(c.input), true));
+        EXPECT_EQ(bytes(offsetOf("enablePhantomPower"), 1), appspacetest::raw({ c.stored }));
+        EXPECT_EQ(strategy->getPhantomPowerForChannel(SourceId(c.input)), true);
+    }
+}
+
 TEST_F(ThirdGenMixer, ThePimoHasPhantomPowerOnItsFirstInputOnly)
 {
     metadata = vov::tamberly3rdGen::getMetadata(products::Tamberly_Gen3_Pimo);

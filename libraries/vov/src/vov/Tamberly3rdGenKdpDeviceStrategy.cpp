@@ -102,8 +102,12 @@ FirmwareBehaviour make3rdGenTamberlyFirmwareBehaviour(Pal::Device& device)
 namespace tamberly3rdGen
 {
 
-SourceFlagBehaviour makePhantomPowerBehaviour(Context& context, std::uint32_t)
+SourceFlagBehaviour makePhantomPowerBehaviour(Context& context, std::uint32_t productId)
 {
+    if (productId == thirdGenProducts::Tamberly_Gen3_Narvo)
+        return SourceFlagBehaviour(std::in_place_type<BankedPhantomPowerBehaviour>, context, 2u);
+    if (productId == thirdGenProducts::Tamberly_Gen3_Vesk)
+        return SourceFlagBehaviour(std::in_place_type<BankedPhantomPowerBehaviour>, context, 4u);
     return SourceFlagBehaviour(std::in_place_type<GlobalPhantomPowerBehaviour>, context);
 }
 
