@@ -125,6 +125,21 @@ TEST_F(ThirdGenSetUp, ANeverSetUpDeviceGetsSplitsMixerRoutesDefaultRoutesAndMixe
     EXPECT_FALSE(strategy->needsFactoryRestore().value());
 }
 
+// A table whose read failed holds no routes of the device's: written back, it would wipe the
+// device's routing.
+TEST_F(ThirdGenSetUp, ARouterTableThatCannotBeReadIsNeverWrittenAndEndsTheSetUp)
+{
+    emulator->withState([](auto& state) { state.router.tables[0].front() = Route(130, 775).getWord(); });
+    emulator->injectFault(
+        deviceemulator::Fault::status(7).on(Pal::dcp::category::router, Pal::dcp::routerCommand::read));
+    metadata = vov::tamberly3rdGen::getMetadata(products::Tamberly_Gen3_Quarn);
+
+    EXPECT_ANY_THROW(makeBuiltIn(products::Tamberly_Gen3_Quarn));
+    EXPECT_TRUE(emulator->getJournal(Pal::dcp::category::router, Pal::dcp::routerCommand::write).empty());
+    EXPECT_EQ(table(0).front(), Route(130, 775).getWord());
+    EXPECT_EQ(storedWord("appMagic"), 0u);
+}
+
 TEST_F(ThirdGenSetUp, AStampedDeviceIsLeftAloneAndAForeignStampNeedsAFactoryRestore)
 {
     struct Case

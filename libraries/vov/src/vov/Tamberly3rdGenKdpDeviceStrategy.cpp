@@ -77,6 +77,16 @@ void saveThirdGenSettingsNow(::kdp::AppSpace& appSpace, const char* when)
     }
 }
 
+template <typename Id>
+Result<::kdp::metadata::AppSpaceField> findThirdGenControlField(
+    const ::kdp::metadata::ChannelControlMap<Id>& map, Id channel, const std::string& control, const char* side)
+{
+    if (const auto entry = map.find(channel); entry != map.end())
+        if (const auto field = entry->second.find(control); field != entry->second.end())
+            return field->second;
+    return result::error("{} channel does not support '{}' control", side, control);
+}
+
 } // namespace
 
 namespace kdp
@@ -562,10 +572,13 @@ Result<TalkbackSourceLevel> Tamberly3rdGenKdpDeviceStrategy::getTalkbackSourceLe
 Result<::kdp::metadata::AppSpaceField> Tamberly3rdGenKdpDeviceStrategy::findAppSpaceFieldForInputControl(
     SourceId input, const std::string& control) const
 {
-    if (const auto entry = inputControlMap.find(input); entry != inputControlMap.end())
-        if (const auto field = entry->second.find(control); field != entry->second.end())
-            return field->second;
-    return result::error("Input channel does not support '{}' control", control);
+    return findThirdGenControlField(inputControlMap, input, control, "Input");
+}
+
+Result<::kdp::metadata::AppSpaceField> Tamberly3rdGenKdpDeviceStrategy::findAppSpaceFieldForOutputControl(
+    DestinationId output, const std::string& control) const
+{
+    return findThirdGenControlField(outputControlMap, output, control, "Output");
 }
 
 } // namespace vov

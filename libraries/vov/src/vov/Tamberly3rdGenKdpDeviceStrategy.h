@@ -256,6 +256,15 @@ private:
     void handleAppSpaceMemberChanged(
         const std::string& member, const ValueChange& change, const std::vector<int>& indices);
 
+    // Element `index` of the member, then a deferred save once the device has taken it.
+    template <typename T>
+    Result<void> writeThenSaveLater(const std::string& member, const T& value, int index = 0)
+    {
+        if (auto written = appSpace->set<T>(member, value, { index }); ! written)
+            return written;
+        return appSpace->saveToFlashDeferred();
+    }
+
     // Restarts the save time-out; the request itself always succeeds.
     utils::Result<void> deferredSaveToFlashEmulation();
 

@@ -154,9 +154,7 @@ Result<void> Tamberly3rdGenKdpDeviceStrategy::clearRoutings(const Routings& rout
 
 Result<void> Tamberly3rdGenKdpDeviceStrategy::setDirectMonitorEnabled(bool on)
 {
-    if (auto written = appSpace->set<bool>(mixerMember::directMonitor, on); ! written)
-        return written;
-    return appSpace->saveToFlashDeferred();
+    return writeThenSaveLater(mixerMember::directMonitor, on);
 }
 
 Result<bool> Tamberly3rdGenKdpDeviceStrategy::getDirectMonitorEnabled() const
@@ -166,10 +164,7 @@ Result<bool> Tamberly3rdGenKdpDeviceStrategy::getDirectMonitorEnabled() const
 
 Result<void> Tamberly3rdGenKdpDeviceStrategy::setDirectMonitorMode(DirectMonitorMode mode)
 {
-    if (auto written = appSpace->set<std::uint8_t>(mixerMember::directMonitor, static_cast<std::uint8_t>(mode));
-        ! written)
-        return written;
-    return appSpace->saveToFlashDeferred();
+    return writeThenSaveLater(mixerMember::directMonitor, static_cast<std::uint8_t>(mode));
 }
 
 Result<DirectMonitorMode> Tamberly3rdGenKdpDeviceStrategy::getDirectMonitorMode() const
@@ -199,9 +194,7 @@ Result<bool> Tamberly3rdGenKdpDeviceStrategy::getPhantomPowerForChannel(SourceId
 Result<void> Tamberly3rdGenKdpDeviceStrategy::setGainLumbrelColour(GainLumbrelState state, GainLumbrelColour colour)
 {
     const auto byte = static_cast<std::uint8_t>((colour.red ? 1 : 0) | (colour.green ? 2 : 0) | (colour.blue ? 4 : 0));
-    if (auto written = appSpace->set<std::uint8_t>(gainLumbrelMember(state), byte); ! written)
-        return written;
-    return appSpace->saveToFlashDeferred();
+    return writeThenSaveLater(gainLumbrelMember(state), byte);
 }
 
 Result<GainLumbrelColour> Tamberly3rdGenKdpDeviceStrategy::getGainLumbrelColour(GainLumbrelState state) const

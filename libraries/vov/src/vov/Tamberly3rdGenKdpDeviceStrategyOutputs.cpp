@@ -88,15 +88,6 @@ bool isAltOutput(const std::vector<Channel<DestinationId>>& outputs, Destination
     return isNamedOutput(outputs, output, "Monitor 3") || isNamedOutput(outputs, output, "Monitor 4");
 }
 
-Result<::kdp::metadata::AppSpaceField> Tamberly3rdGenKdpDeviceStrategy::findAppSpaceFieldForOutputControl(
-    DestinationId output, const std::string& control) const
-{
-    if (const auto entry = outputControlMap.find(output); entry != outputControlMap.end())
-        if (const auto field = entry->second.find(control); field != entry->second.end())
-            return field->second;
-    return result::error("Output channel does not support '{}' control", control);
-}
-
 Result<void> Tamberly3rdGenKdpDeviceStrategy::setOutputLevelForChannel(DestinationId output, const utils::Level& level)
 {
     syncSpeakerSwitchingMutes(output);
@@ -105,9 +96,7 @@ Result<void> Tamberly3rdGenKdpDeviceStrategy::setOutputLevelForChannel(Destinati
         = asControlNotSupported(findAppSpaceFieldForOutputControl(output, outputControl::level), outputControl::level);
     if (! field)
         return utils::unexpected(field.error());
-    if (auto written = appSpace->set<std::int32_t>(field->member, decibels, { field->index }); ! written)
-        return written;
-    return appSpace->saveToFlashDeferred();
+    return writeThenSaveLater<std::int32_t>(field->member, decibels, field->index);
 }
 
 Result<utils::Level> Tamberly3rdGenKdpDeviceStrategy::getOutputLevelForChannel(DestinationId output) const
@@ -140,9 +129,7 @@ Result<void> Tamberly3rdGenKdpDeviceStrategy::setSplitToMonoForChannel(Destinati
         findAppSpaceFieldForOutputControl(output, outputControl::splitToMono), outputControl::splitToMono);
     if (! field)
         return utils::unexpected(field.error());
-    if (auto written = appSpace->set<bool>(field->member, on, { field->index }); ! written)
-        return written;
-    return appSpace->saveToFlashDeferred();
+    return writeThenSaveLater(field->member, on, field->index);
 }
 
 Result<bool> Tamberly3rdGenKdpDeviceStrategy::getSplitToMonoForChannel(DestinationId output) const
@@ -156,9 +143,7 @@ Result<bool> Tamberly3rdGenKdpDeviceStrategy::getSplitToMonoForChannel(Destinati
 
 Result<void> Tamberly3rdGenKdpDeviceStrategy::setMainOutputMute(bool on)
 {
-    if (auto written = appSpace->set<bool>(outputMember::mainOutputMute, on); ! written)
-        return written;
-    return appSpace->saveToFlashDeferred();
+    return writeThenSaveLater(outputMember::mainOutputMute, on);
 }
 
 Result<bool> Tamberly3rdGenKdpDeviceStrategy::getMainOutputMute() const
@@ -168,9 +153,7 @@ Result<bool> Tamberly3rdGenKdpDeviceStrategy::getMainOutputMute() const
 
 Result<void> Tamberly3rdGenKdpDeviceStrategy::setMainOutputDim(bool on)
 {
-    if (auto written = appSpace->set<bool>(outputMember::mainOutputDim, on); ! written)
-        return written;
-    return appSpace->saveToFlashDeferred();
+    return writeThenSaveLater(outputMember::mainOutputDim, on);
 }
 
 Result<bool> Tamberly3rdGenKdpDeviceStrategy::getMainOutputDim() const
@@ -263,8 +246,7 @@ void Tamberly3rdGenKdpDeviceStrategy::unmuteOutputs(const char* left, const char
         const auto field = findAppSpaceFieldForOutputControl(output->getId(), outputControl::mute);
         if (! field)
             continue;
-        if (appSpace->set<bool>(field->member, false, { field->index }))
-            (void)appSpace->saveToFlashDeferred();
+        (void)writeThenSaveLater(field->member, false, field->index);
     }
 }
 
