@@ -1,12 +1,15 @@
 #pragma once
 
-// The strategy factory of the application: the family of a device follows from its product ID.
+// The strategy factory of the application: the family of a device follows from its USB product
+// ID, and with it where the family's description comes from. A product of no known family gets
+// the bare strategy, whose every operation fails as not implemented and which is not metered.
 
 #include "vov/KdpDeviceStrategyFactory.h"
 
 namespace vov
 {
 
+// Holds no state.
 class DefaultKdpDeviceStrategyFactory : public KdpDeviceStrategyFactory
 {
 public:

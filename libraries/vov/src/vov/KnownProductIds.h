@@ -31,6 +31,12 @@ inline constexpr ProductId Tamberly_Gen4_Quarn = 0x4E1A;
 inline constexpr ProductId Tamberly_Gen4_Hexor = 0x4E1B;
 inline constexpr ProductId Tamberly_Gen4_Brask = 0x4E1C;
 inline constexpr ProductId Tamberly_Gen4_Vesk = 0x4E1D;
+inline constexpr ProductId Zeq_Zenth = 0x4E1E;
+// The two products of each of the tolvane and zq families.
+inline constexpr ProductId Tolvane_First = 0x4F00;
+inline constexpr ProductId Tolvane_Last = 0x4F01;
+inline constexpr ProductId Zq_First = 0x4F10;
+inline constexpr ProductId Zq_Last = 0x4F11;
 
 // The fourth-generation models that carry a co-processor: Hexor, Brask and Vesk.
 constexpr bool isTamberly4thGenMultiProcessor(ProductId productId) noexcept
