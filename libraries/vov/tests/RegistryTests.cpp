@@ -1,18 +1,7 @@
-#include "ProbeStrategy.h"
+#include "RegistryFixture.h"
 #include "TestDevice.h"
 
-#include "vov/KdpDevice.h"
-#include "vov/Vov.h"
-
-#include "deviceemulator/DeviceEmulator.h"
-#include "deviceemulator/EmulatedDevice.h"
-#include "pal/DcpProtocol.h"
-#include "pal/LittleEndian.h"
-#include "pal/usb/USBManager.h"
-#include "testsupport/FakeAudioDeviceService.h"
 #include "testsupport/LogCapture.h"
-#include "testsupport/ScriptedUsbBackend.h"
-#include "testsupport/UsbDcpFunction.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,160 +16,28 @@ namespace
 
 using testing::ElementsAre;
 
-constexpr unsigned int refusedProduct = 0x4DFF;
-
-class RefusingSupport : public vov::DeviceSupport
-{
-public:
-    bool supportsDeviceWithProductId(unsigned int productId) const override { return productId != refusedProduct; }
-};
-
-// Hears the registry; lines name devices by the order in which this listener first saw them.
-class RegistryListener : public vov::Vov::Listener
-{
-public:
-    void onVovDeviceConnected(const vov::Device& device) override
-    {
-        threads.insert(std::this_thread::get_id());
-        handles.push_back(device);
-        journal.add(fmt::format("connected {}", numberOf(device)));
-        if (whileConnecting)
-            whileConnecting();
-    }
-
-    void onVovDeviceDisconnected(const vov::Device& device) override
-    {
-        threads.insert(std::this_thread::get_id());
-        journal.add(fmt::format("disconnected {}", numberOf(device)));
-    }
-
-    void onUnsupportedDeviceConnected(unsigned int productId) override
-    {
-        journal.add(fmt::format("unsupported {:#x}", productId));
-    }
-
-    std::size_t numberOf(const vov::Device& device)
-    {
-        for (std::size_t i = 0; i < known.size(); ++i)
-            if (known[i] == device)
-                return i + 1;
-        known.push_back(device);
-        return known.size();
-    }
-
-    probe::Journal journal;
-    // Registry thread only; tests read them after a waiting registry call.
-    std::vector<vov::Device> handles;
-    std::vector<vov::Device> known;
-    std::set<std::thread::id> threads;
-    std::function<void()> whileConnecting;
-};
-
-// The registry with the transport replaced: the test plays the transport through the system
-// delegate, with emulated devices behind the real generic device code, or runs the real USB
-// transport over the scripted bus.
-class RegistryTest : public ::testing::Test
-{
-protected:
-    std::unique_ptr<vov::Vov> makeRegistry(vov::Vov::Transport::SystemFactory createSystem = {})
-    {
-        vov::Vov::Transport transport;
-        transport.createSystem = [this, createSystem](Pal::SystemDelegate& d) -> std::shared_ptr<Pal::System>
-        {
-            delegate = &d;
-            return createSystem ? createSystem(d) : nullptr;
-        };
-        transport.buildDevice
-            = [probe = probe](std::shared_ptr<Pal::Device> device) -> std::shared_ptr<vov::Device::Implementation>
-        { return std::make_shared<vov::KdpDevice>(std::move(device), std::make_unique<probe::ProbeFactory>(probe)); };
-        return std::make_unique<vov::Vov>(std::make_unique<RefusingSupport>(), std::move(transport));
-    }
-
-    std::shared_ptr<deviceemulator::EmulatedDevice> makeDevice() const
-    {
-        return std::make_shared<deviceemulator::EmulatedDevice>(
-            std::make_shared<deviceemulator::DeviceEmulator>(deviceemulator::makeStandardDevice()));
-    }
-
-    // As the transport reports a device: added, then mounted once initialised.
-    std::shared_ptr<deviceemulator::EmulatedDevice> connect()
-    {
-        auto device = makeDevice();
-        delegate->deviceAdded(device);
-        device->initialise();
-        return device;
-    }
-
-    void disconnect(const std::shared_ptr<deviceemulator::EmulatedDevice>& device)
-    {
-        device->shutdown();
-        delegate->deviceRemoved(device);
-    }
-
-    std::shared_ptr<probe::ProbeState> probe = std::make_shared<probe::ProbeState>();
-    Pal::SystemDelegate* delegate = nullptr;
-};
-
-template <typename T>
-std::string messageOf(const vov::Result<T>& result)
-{
-    return result.has_value() ? "<no error>" : result.error().what();
-}
+using registrytest::messageOf;
+using registrytest::refusedProduct;
+using registrytest::RegistryListener;
+using registrytest::RegistryTest;
 
 TEST_F(RegistryTest, InterfaceOnTheScriptedUsbBusConnectsAndDisconnects)
 {
-    auto bus = std::make_shared<testsupport::ScriptedUsbBackend>();
-    auto audio = std::make_shared<testsupport::FakeAudioDeviceService>();
-    auto state = deviceemulator::makeStandardDevice();
-    state.supportedCategories.insert(Pal::dcp::category::dd2Clock);
-    auto emulator = std::make_shared<deviceemulator::DeviceEmulator>(state);
-    emulator->setCommandHandler(Pal::dcp::category::dd2Clock, Pal::dcp::clockCommand::lockState,
-        [](const deviceemulator::Request&)
-        {
-            std::vector<std::uint8_t> word(4);
-            Pal::littleEndian::write(word.data(), std::uint32_t { 1 });
-            return deviceemulator::Reply { 0, word };
-        });
-    testsupport::UsbDcpFunction function(*bus, emulator);
-    testsupport::ScriptedUsbDescription description;
-    description.productId = 0x4E10;
-    audio->addDevice({ .name = description.product,
-        .manufacturer = description.manufacturer,
-        .uid = "usb-" + description.serialNumber + "-audio",
-        .nominalSampleRate = 48000.0,
-        .clockSource = 0x01000000,
-        .clockSources = { 0x01000000 } });
+    registrytest::ScriptedUsbBus usb;
+    auto emulator = std::make_shared<deviceemulator::DeviceEmulator>(deviceemulator::makeStandardDevice());
 
     testsupport::LogCapture log;
     RegistryListener listener;
     {
-        auto registry = makeRegistry(
-            [&](Pal::SystemDelegate& d)
-            {
-                return Pal::System::createSystem(&d,
-                    [&](Pal::TransportType type,
-                        Pal::SystemDelegate* systemDelegate) -> std::shared_ptr<Pal::TransportManager>
-                    {
-                        if (type != Pal::TransportType::usb)
-                            return nullptr;
-                        Pal::USBManager::Options options;
-                        options.backend = bus;
-                        options.audio = audio;
-                        options.timeouts.acknowledgement = std::chrono::milliseconds(200);
-                        options.timeouts.audioDeviceArrival = std::chrono::milliseconds(300);
-                        options.timeouts.clockSourceChange = std::chrono::milliseconds(200);
-                        options.timeouts.eventHandling = std::chrono::milliseconds(200);
-                        return Pal::USBManager::createUsbManager(systemDelegate, options);
-                    });
-            });
+        auto registry = makeRegistry(usb.systemFactory());
         registry->addListener(listener);
 
-        const auto id = function.attachTo(description);
+        const auto id = usb.attach(emulator, 0x4E10).id;
         ASSERT_TRUE(listener.journal.waitFor("connected 1"));
         const auto kept = registry->getConnectedDevices().at(0);
         EXPECT_EQ(kept.getProductName().get().value_or(""), "Probe");
 
-        bus->detach(id);
+        usb.bus->detach(id);
         ASSERT_TRUE(listener.journal.waitFor("disconnected 1"));
         EXPECT_THAT(listener.journal.get(), ElementsAre("connected 1", "disconnected 1"));
         EXPECT_EQ(messageOf(kept.getProductName().get()), "device disconnected");
