@@ -160,4 +160,39 @@ TEST_F(DeviceStack, AFourthGenerationDeviceWhoseDescriptionCannotBeReadIsNeverAn
     registry->removeListener(listener);
 }
 
+// A setting changed on the hardware: the device raises the setting's notification bits on its
+// interrupt endpoint, and the family's strategy reads the setting again and reports it. The third
+// generation's built-in descriptions carry the notification bits that USB hands to the host.
+TEST_F(DeviceStack, ASettingChangedOnTheDeviceReachesTheListenerOverUsb)
+{
+    class PhantomListener : public vov::DeviceListener
+    {
+    public:
+        void onPhantomPowerChanged(vov::SourceId, bool on) override { journal.add(fmt::format("phantom {}", on)); }
+        probe::Journal journal;
+    };
+
+    constexpr std::uint16_t duon = 0x4E10;
+    registrytest::ScriptedUsbBus usb;
+    auto emulator = makeEmulator();
+    const auto memory = familytest::serveFamilyDevice(*emulator, duon, Family::thirdGeneration);
+    registrytest::RegistryListener registryListener;
+    PhantomListener listener;
+    auto registry = makeRegistry(usb.systemFactory());
+    registry->addListener(registryListener);
+    const auto plugged = usb.attach(emulator, duon);
+    ASSERT_TRUE(registryListener.journal.waitFor("connected 1"));
+    auto device = registry->getConnectedDevices().at(0);
+    device.addListener(listener);
+
+    const std::vector<std::uint8_t> on { 1 };
+    memory->writeFromDevice(stackOffsetOf(Family::thirdGeneration, duon, "enablePhantomPower"), on);
+    EXPECT_TRUE(listener.journal.waitFor("phantom true"));
+
+    device.removeListener(listener);
+    usb.bus->detach(plugged.id);
+    ASSERT_TRUE(registryListener.journal.waitFor("disconnected 1"));
+    registry->removeListener(registryListener);
+}
+
 } // namespace

@@ -132,10 +132,22 @@ protected:
 };
 
 // The real USB transport over a scripted bus, with the audio side of every interface faked and
-// time-outs short enough for tests. Interfaces speak through the device emulator.
+// time-outs short enough for tests. Interfaces speak through the device emulator, whose
+// notifications go out on the interface's interrupt endpoint.
 class ScriptedUsbBus
 {
 public:
+    ScriptedUsbBus() = default;
+    ScriptedUsbBus(const ScriptedUsbBus&) = delete;
+    ScriptedUsbBus& operator=(const ScriptedUsbBus&) = delete;
+
+    // An emulator may outlive the bus: its notifications must not reach a function that has gone.
+    ~ScriptedUsbBus()
+    {
+        for (const auto& emulator : emulators)
+            emulator->setNotificationSink({});
+    }
+
     struct Interface
     {
         testsupport::ScriptedUsbBackend::DeviceId id = 0;
@@ -189,8 +201,11 @@ public:
             .nominalSampleRate = 48000.0,
             .clockSource = 0x01000000,
             .clockSources = { 0x01000000 } });
-        functions.push_back(std::make_unique<testsupport::UsbDcpFunction>(*bus, std::move(emulator)));
-        plugged.id = functions.back()->attachTo(description);
+        functions.push_back(std::make_unique<testsupport::UsbDcpFunction>(*bus, emulator));
+        auto* const function = functions.back().get();
+        emulator->setNotificationSink([function](std::uint32_t bits) { function->notify(bits); });
+        emulators.push_back(std::move(emulator));
+        plugged.id = function->attachTo(description);
         return plugged;
     }
 
@@ -200,6 +215,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<testsupport::UsbDcpFunction>> functions;
+    std::vector<std::shared_ptr<deviceemulator::DeviceEmulator>> emulators;
 };
 
 template <typename T>
