@@ -270,8 +270,8 @@ TEST_F(UsbAudioDeviceLinkTest, ChangeNotificationsReportOnlyRealChanges)
     const auto device = service->addDevice(interfaceAudio("AAA111"));
     auto l = link("AAA111");
     l->subscribeToCoreAudioDevices();
-    EXPECT_EQ(l->getSampleRate(), 48000u);
 
+    // Nothing has read the rate or the clock source: the first changes are told all the same.
     service->changeClockSource(device, 0x01000077); // same most significant byte
     service->waitUntilIdle();
     EXPECT_EQ(rateChanges, 0);
@@ -280,22 +280,29 @@ TEST_F(UsbAudioDeviceLinkTest, ChangeNotificationsReportOnlyRealChanges)
     service->changeNominalSampleRate(device, 44100.0);
     service->waitUntilIdle();
     EXPECT_EQ(rateChanges, 1);
+    EXPECT_EQ(clockChanges, 0);
     EXPECT_EQ(l->getSampleRate(), 44100u) << "the cache follows the notification";
 
-    service->failOperation(Operation::getNominalSampleRate, utils::AudioStatus::unknownProperty);
     service->changeClockSource(device, 0x02000001);
     service->waitUntilIdle();
-    EXPECT_EQ(clockChanges, 0) << "a failed read ends the handler";
+    EXPECT_EQ(rateChanges, 1);
+    EXPECT_EQ(clockChanges, 1);
+
+    service->failOperation(Operation::getNominalSampleRate, utils::AudioStatus::unknownProperty);
+    service->changeClockSource(device, 0x03000001);
+    service->waitUntilIdle();
+    EXPECT_EQ(clockChanges, 1) << "a failed read ends the handler";
 }
 
 TEST_F(UsbAudioDeviceLinkTest, FailedReadsNameTheStatus)
 {
-    service->addDevice(interfaceAudio("AAA111"));
-    auto l = link("AAA111");
-    l->subscribeToCoreAudioDevices();
+    const auto device = service->addDevice(interfaceAudio("AAA111"));
     service->failOperation(Operation::getNominalSampleRate, utils::AudioStatus::notSupported);
     service->failOperation(Operation::getClockSource, utils::AudioStatus::unknownProperty);
     service->failOperation(Operation::getClockSources, utils::AudioStatus::notSupported);
+    auto l = link("AAA111");
+    l->subscribeToCoreAudioDevices();
+    EXPECT_EQ(l->getAudioDevice(), device) << "unreadable properties do not keep the audio device from the interface";
     const std::pair<std::function<void()>, const char*> cases[] = {
         { [&] { l->getSampleRate(); }, "Error getting device sample rate: unop" },
         { [&] { l->getClockSource(); }, "Error getting device clock source: who?" },

@@ -15,8 +15,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,11 +117,22 @@ TEST_F(DeviceStack, EveryFamilyConnectsOverUsbAndWorksUntilItIsUnplugged)
         EXPECT_EQ(memory->read(stackOffsetOf(c.family, c.productId, c.member), 1), std::vector { c.stored });
         EXPECT_EQ(c.read(device), c.readBack);
 
-        // The interface changes its rate on its own; the transport tells the device. The
-        // transport reports a change from the rate it last read, as the application reads it first.
-        EXPECT_EQ(stackOutcome(device.getSampleRate().get().transform([](utils::Hertz r) { return r.value; })), "48000");
+        // The interface changes its rate on its own before anyone asked for it, as it may right
+        // after it is plugged in; several families build their strategy without reading the rate.
+        // A clock-source identifier with the same source runs the transport's change handler while
+        // the rate stays: that must not be reported as a rate change. Reports arrive in order, so
+        // once the last change is heard any false report would be in the journal before it.
+        usb.audio->changeClockSource(plugged.audioDevice, 0x01000001);
         usb.audio->changeNominalSampleRate(plugged.audioDevice, 96000.0);
         EXPECT_TRUE(deviceListener.journal.waitFor("rate 96000"));
+        usb.audio->changeNominalSampleRate(plugged.audioDevice, 44100.0);
+        EXPECT_TRUE(deviceListener.journal.waitFor("rate 44100"));
+        std::vector<std::string> rates;
+        std::ranges::copy_if(deviceListener.journal.get(), std::back_inserter(rates),
+            [](const std::string& line) { return line.starts_with("rate "); });
+        EXPECT_EQ(rates, (std::vector<std::string> { "rate 96000", "rate 44100" }));
+        EXPECT_EQ(
+            stackOutcome(device.getSampleRate().get().transform([](utils::Hertz r) { return r.value; })), "44100");
 
         usb.bus->detach(plugged.id);
         ASSERT_TRUE(registryListener.journal.waitFor("disconnected 1"));

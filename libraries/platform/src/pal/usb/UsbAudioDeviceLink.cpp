@@ -132,6 +132,7 @@ void UsbAudioDeviceLink::findCoreAudioObject()
             if (! audioDeviceMatches(device) || ! addCAMapping(device))
                 continue;
             audioDevice.set(device);
+            rememberCurrentProperties(device);
             for (const auto property : { utils::AudioProperty::nominalSampleRate, utils::AudioProperty::clockSource })
                 if (auto id = service->addListener(device, property, [this] { audioPropertiesChanged(); }))
                     propertyListeners.push_back(*id);
@@ -139,6 +140,18 @@ void UsbAudioDeviceLink::findCoreAudioObject()
             break;
         }
     }
+}
+
+// A change is told against the value it replaces. Without a value known before the first
+// notification, the first change after connecting would go unheard by anyone who had not read the
+// rate or clock source yet. Read before listening, so that every notification has a true value to
+// compare with. A value that cannot be read stays unknown: that is no reason to refuse the device.
+void UsbAudioDeviceLink::rememberCurrentProperties(utils::AudioObjectId device)
+{
+    if (const auto rate = service->getNominalSampleRate(device))
+        cachedSampleRate.fillIfEmpty(static_cast<std::uint32_t>(*rate));
+    if (const auto source = service->getClockSource(device))
+        cachedClockSource.fillIfEmpty(*source >> 24);
 }
 
 bool UsbAudioDeviceLink::audioDeviceMatches(utils::AudioObjectId device)

@@ -76,6 +76,7 @@ private:
     void findCoreAudioObject();
     bool waitForCoreAudioDevice();
     bool audioDeviceMatches(utils::AudioObjectId device);
+    void rememberCurrentProperties(utils::AudioObjectId device);
     void audioPropertiesChanged();
     utils::AudioObjectId requireAudioDevice() const;
     std::uint32_t readSampleRate(utils::AudioObjectId device);
