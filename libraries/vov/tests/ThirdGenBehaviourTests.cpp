@@ -132,7 +132,7 @@ TEST_F(ThirdGenBehaviours, VeskPhantomPowerReportsBothBanksOfFourFirstBankFirst)
     EXPECT_EQ(messageOf(phantom.get(*context, SourceId(136))), "couldn't find a bank for channel 136");
 }
 
-TEST_F(ThirdGenBehaviours, BankedPhantomPowerBeyondTheSecondBankSucceedsWithoutSwitchingAndReadsAsAnError)
+TEST_F(ThirdGenBehaviours, BankedPhantomPowerBeyondTheSecondBankFailsWithoutWritingOrSaving)
 {
     start(products::Tamberly_Gen3_Narvo);
     BankedPhantomPower phantom(*context, 2);
@@ -143,11 +143,10 @@ TEST_F(ThirdGenBehaviours, BankedPhantomPowerBeyondTheSecondBankSucceedsWithoutS
     for (const auto on : { true, false })
     {
         SCOPED_TRACE(on);
-        const auto saves = deferredSaves;
-        EXPECT_TRUE(phantom.set(*context, analogue5, on));
+        EXPECT_EQ(messageOf(phantom.set(*context, analogue5, on)), "failed to set phantom power for channel");
         EXPECT_EQ(memory->read(phantomOffset, 1), Bytes { 0b01 });
         EXPECT_TRUE(memory->getReceivedNotifications().empty());
-        EXPECT_EQ(deferredSaves, saves + 1);
+        EXPECT_EQ(deferredSaves, 0);
     }
     EXPECT_EQ(reports(), Strings {});
     EXPECT_EQ(messageOf(phantom.get(*context, analogue5)), "failed to get phantom power for bank 2");

@@ -93,12 +93,13 @@ Result<bool> BankedPhantomPowerBehaviour::get(const Context& context, SourceId i
 Result<void> BankedPhantomPowerBehaviour::set(Context& context, SourceId input, bool on)
 {
     const auto position = bankedPhantomPowerPosition(bankedPhantomPowerInputs(context), input);
-    if (bankSize == 0 || ! position)
+    // An input past the second bank has no switch: reporting success would claim a change the
+    // device never makes.
+    if (bankSize == 0 || ! position || *position / bankSize > 1)
         return result::error("failed to set phantom power for channel");
     auto& appSpace = context.device().appSpace();
-    if (const auto bank = static_cast<ChannelBank>(*position / bankSize); bank <= 1)
-        if (auto written = setPhantomPowerForBank(appSpace, bank, on); ! written)
-            return written;
+    if (auto written = setPhantomPowerForBank(appSpace, static_cast<ChannelBank>(*position / bankSize), on); ! written)
+        return written;
     return appSpace.saveToFlashDeferred();
 }
 

@@ -57,8 +57,8 @@ public:
     BankedPhantomPowerBehaviour& operator=(const BankedPhantomPowerBehaviour&) = delete;
 
     Result<bool> get(const Context& context, SourceId input) const;
-    // Followed by a deferred save. An input of a bank beyond the second has no switch: nothing is
-    // written and the call succeeds, so switching every input on does not fail on those.
+    // Followed by a deferred save. An input of a bank beyond the second has no switch: the call
+    // fails, writing nothing and saving nothing.
     Result<void> set(Context& context, SourceId input, bool on);
     // Reports a changed bank for each of its inputs, the first bank first.
     void notify(Context& context, const Context::Device::AppspaceMemberChanged& change);
