@@ -14,8 +14,7 @@ EmulatedDevice::EmulatedDevice(std::shared_ptr<DeviceEmulator> emulator, std::ui
     this->emulator->setNotificationSink(
         [this](std::uint32_t bits)
         {
-            if (auto* delegate = getDelegate())
-                delegate->userDcpReceived(bits);
+            callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.userDcpReceived(bits); });
         });
 }
 

@@ -7,9 +7,12 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Pal
@@ -18,8 +21,8 @@ namespace Pal
 // The generic DCP device: every feature of Pal::Device built on one transport primitive,
 // dcpCommand, which each transport supplies. Capabilities are read once by initialise() and
 // only read afterwards; the layer's users issue one device's operations from one thread, so
-// there is no lock here beyond the atomics that let shutdown() and setDelegate() come from
-// another thread.
+// there is no lock here beyond the atomics that let shutdown() come from another thread and the
+// delegate's own lock.
 class DeviceBase : public Device
 {
 public:
@@ -38,6 +41,9 @@ public:
     DeviceBase(const DeviceBase&) = delete;
     DeviceBase& operator=(const DeviceBase&) = delete;
 
+    // Returns once no call to the replaced delegate is running on another thread, so its owner may
+    // destroy it right after: events arrive on transport threads while the owner goes on its own.
+    // A delegate replacing itself from inside one of its calls is not waited for.
     void setDelegate(DeviceDelegate* delegate) override;
     bool supportsDcpCategory(std::uint16_t category) const override;
     std::uint32_t resetDevice() override;
@@ -110,9 +116,28 @@ public:
     State getState() const noexcept { return state.load(); }
 
 protected:
-    DeviceDelegate* getDelegate() const noexcept { return delegate.load(); }
+    // Calls call(DeviceDelegate&) with the delegate, if there is one; setDelegate waits for it.
+    template <typename Call>
+    void callDelegate(Call&& call) const
+    {
+        const DelegateCall running(*this);
+        if (running.delegate != nullptr)
+            call(*running.delegate);
+    }
 
 private:
+    // One delegate call in flight on this thread, from the delegate's read to the call's end.
+    struct DelegateCall
+    {
+        explicit DelegateCall(const DeviceBase& device);
+        ~DelegateCall();
+        DelegateCall(const DelegateCall&) = delete;
+        DelegateCall& operator=(const DelegateCall&) = delete;
+
+        const DeviceBase& device;
+        DeviceDelegate* delegate;
+    };
+
     std::uint32_t exchange(std::uint16_t category, std::uint16_t command, const std::uint8_t* request,
         std::size_t requestSize, std::uint8_t* response, std::size_t capacity, std::size_t* received = nullptr);
     void readCategorySupport();
@@ -127,7 +152,13 @@ private:
     std::string readSerialNumber();
 
     std::atomic<State> state { State::created };
-    std::atomic<DeviceDelegate*> delegate { nullptr };
+    mutable std::mutex delegateMutex;
+    mutable std::condition_variable delegateCallEnded;
+    DeviceDelegate* delegate = nullptr; // under delegateMutex
+    // Internal reads that report no progress.
+    bool delegateSilenced = false; // under delegateMutex
+    // The threads in a delegate call, once per call.
+    mutable std::vector<std::thread::id> delegateCallers; // under delegateMutex
     std::map<std::uint16_t, bool> categorySupport;
     std::array<std::uint8_t, dcp::systemInfo::size> systemInfo {};
     std::array<std::uint8_t, dcp::routerCapabilities::size> routerCapabilities {};

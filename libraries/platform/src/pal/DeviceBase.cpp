@@ -147,8 +147,7 @@ void DeviceBase::initialise()
 
     readNvmCapabilities();
 
-    if (auto* receiver = delegate.load())
-        receiver->mount();
+    callDelegate([](DeviceDelegate& receiver) { receiver.mount(); });
     expected = State::initialising;
     state.compare_exchange_strong(expected, State::ready);
 }
@@ -218,8 +217,7 @@ void DeviceBase::shutdown()
 {
     const syslog::Trace trace("DeviceBase::shutdown()");
     if (state.exchange(State::shutDown) != State::shutDown)
-        if (auto* receiver = delegate.load())
-            receiver->unmount();
+        callDelegate([](DeviceDelegate& receiver) { receiver.unmount(); });
 }
 
 std::uint32_t DeviceBase::flushDcp()
@@ -237,7 +235,32 @@ void DeviceBase::onDcpNotification(std::uint32_t) { }
 
 void DeviceBase::setDelegate(DeviceDelegate* newDelegate)
 {
-    delegate.store(newDelegate);
+    std::unique_lock lock(delegateMutex);
+    delegate = newDelegate;
+    const auto self = std::this_thread::get_id();
+    delegateCallEnded.wait(lock,
+        [&] { return std::all_of(delegateCallers.begin(), delegateCallers.end(), [&](auto id) { return id == self; }); });
+}
+
+DeviceBase::DelegateCall::DelegateCall(const DeviceBase& device)
+    : device(device)
+{
+    const std::lock_guard lock(device.delegateMutex);
+    delegate = device.delegateSilenced ? nullptr : device.delegate;
+    if (delegate != nullptr)
+        device.delegateCallers.push_back(std::this_thread::get_id());
+}
+
+DeviceBase::DelegateCall::~DelegateCall()
+{
+    if (delegate == nullptr)
+        return;
+    {
+        const std::lock_guard lock(device.delegateMutex);
+        const auto self = std::find(device.delegateCallers.begin(), device.delegateCallers.end(), std::this_thread::get_id());
+        device.delegateCallers.erase(self);
+    }
+    device.delegateCallEnded.notify_all();
 }
 
 bool DeviceBase::supportsDcpCategory(std::uint16_t category) const
@@ -569,8 +592,7 @@ std::uint32_t DeviceBase::getSegmentSize(std::uint32_t index) const
 void DeviceBase::reportProgress(std::uint32_t percent, DeviceDelegate::FirmwareOperation operation) const
 {
     // Read each time: setDelegate(nullptr) in the middle of an operation silences it from then on.
-    if (auto* receiver = delegate.load())
-        receiver->firmwareProgress(percent, operation);
+    callDelegate([&](DeviceDelegate& receiver) { receiver.firmwareProgress(percent, operation); });
 }
 
 void DeviceBase::eraseNvmSegment(std::uint32_t index)
@@ -738,10 +760,19 @@ std::string DeviceBase::readSerialNumber()
         // No progress reports for this internal read.
         struct DelegateSilencer
         {
-            std::atomic<DeviceDelegate*>& slot;
-            DeviceDelegate* saved = slot.exchange(nullptr);
-            ~DelegateSilencer() { slot.store(saved); }
-        } silencer { delegate };
+            explicit DelegateSilencer(DeviceBase& device)
+                : device(device)
+            {
+                const std::lock_guard lock(device.delegateMutex);
+                device.delegateSilenced = true;
+            }
+            ~DelegateSilencer()
+            {
+                const std::lock_guard lock(device.delegateMutex);
+                device.delegateSilenced = false;
+            }
+            DeviceBase& device;
+        } silencer { *this };
         downloadNvm(bytes, index, appEnvSerialLength);
     }
 

@@ -61,6 +61,8 @@ KdpDevice::KdpDevice(std::shared_ptr<Pal::Device> device, std::unique_ptr<KdpDev
 
 KdpDevice::~KdpDevice()
 {
+    // Returns only once no transport thread is inside one of this object's callbacks: the last
+    // owner may let go on this device's own sequencer while a notification is being queued.
     proxy.setDelegate(nullptr);
 }
 

@@ -35,14 +35,20 @@ public:
         }
 
         // A device that never mounted is detached, so a mount it reports later reaches no one.
+        // Destroyed outside the registry's mutex: the detach waits for a mount running on another
+        // thread, and that mount waits for the mutex.
         ~DevicePendingMount() override
         {
-            if (device != nullptr)
-                device->setDelegate(nullptr);
+            std::shared_ptr<Pal::Device> unmounted;
+            {
+                std::lock_guard lock(registry.pendingMountsMutex);
+                unmounted = std::move(device);
+            }
+            if (unmounted != nullptr)
+                unmounted->setDelegate(nullptr);
         }
 
-        // Under the registry's mutex, so a removal on another transport thread waits until the
-        // device has been handed on instead of destroying this object under it.
+        // Under the registry's mutex, so a device is handed on once, either here or never.
         void mount() override
         {
             std::lock_guard lock(registry.pendingMountsMutex);
@@ -87,10 +93,13 @@ public:
     void deviceRemoved(std::shared_ptr<Pal::Device> device) override
     {
         utils::log::info("vov", fmt::format("Device removed ({})", fmt::ptr(device.get())));
+        std::unique_ptr<DevicePendingMount> pending;
         {
             std::lock_guard lock(pendingMountsMutex);
-            pendingMounts.erase(device.get());
+            if (auto entry = pendingMounts.extract(device.get()))
+                pending = std::move(entry.mapped());
         }
+        pending.reset();
         (void)taskSequencer.push(
             [this, address = device.get()]
             {

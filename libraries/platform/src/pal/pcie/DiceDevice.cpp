@@ -143,24 +143,25 @@ std::uint32_t DiceDevice::notifyUpdates()
     const Pal::syslog::Trace trace("Pal::DiceDevice::notifyUpdates()");
     std::lock_guard lock(mutex);
     bool reported = false;
-    if (auto* delegate = getDelegate())
-    {
-        if (clockState.locked != previousClockState.locked)
+    callDelegate(
+        [&](Pal::DeviceDelegate& delegate)
         {
-            delegate->clockLockChanged();
-            reported = true;
-        }
-        if (clockState.clockSource != previousClockState.clockSource)
-        {
-            delegate->clockSourceChanged();
-            reported = true;
-        }
-        if ((pendingNotifications & userNotificationMask) != 0)
-        {
-            delegate->userDcpReceived(pendingNotifications & userNotificationMask);
-            reported = true;
-        }
-    }
+            if (clockState.locked != previousClockState.locked)
+            {
+                delegate.clockLockChanged();
+                reported = true;
+            }
+            if (clockState.clockSource != previousClockState.clockSource)
+            {
+                delegate.clockSourceChanged();
+                reported = true;
+            }
+            if ((pendingNotifications & userNotificationMask) != 0)
+            {
+                delegate.userDcpReceived(pendingNotifications & userNotificationMask);
+                reported = true;
+            }
+        });
     previousClockState = clockState;
     pendingNotifications = 0;
     return reported ? 1 : 0;
@@ -168,20 +169,17 @@ std::uint32_t DiceDevice::notifyUpdates()
 
 void DiceDevice::sampleRateChanged()
 {
-    if (auto* delegate = getDelegate())
-        delegate->sampleRateChanged();
+    callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.sampleRateChanged(); });
 }
 
 void DiceDevice::clockSourceChanged()
 {
-    if (auto* delegate = getDelegate())
-        delegate->clockSourceChanged();
+    callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.clockSourceChanged(); });
 }
 
 void DiceDevice::bufferSizeChanged()
 {
-    if (auto* delegate = getDelegate())
-        delegate->bufferSizeChanged();
+    callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.bufferSizeChanged(); });
 }
 
 } // namespace Pal

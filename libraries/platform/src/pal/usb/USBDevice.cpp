@@ -134,13 +134,11 @@ void USBDevice::createAudioLink()
     UsbAudioDeviceLink::ChangeCallbacks callbacks;
     callbacks.sampleRateChanged = [this]
     {
-        if (auto* delegate = getDelegate())
-            delegate->sampleRateChanged();
+        callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.sampleRateChanged(); });
     };
     callbacks.clockSourceChanged = [this]
     {
-        if (auto* delegate = getDelegate())
-            delegate->clockSourceChanged();
+        callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.clockSourceChanged(); });
     };
     audio = std::make_unique<UsbAudioDeviceLink>(audioService,
         UsbAudioDeviceLink::Identity { manufacturer, product, serialNumber }, std::move(callbacks), timeouts);
@@ -220,12 +218,10 @@ void USBDevice::sendDeviceNotifications()
     if ((bits & clockLockBit) != 0)
     {
         clockLocked = readClockLock();
-        if (auto* delegate = getDelegate())
-            delegate->clockLockChanged();
+        callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.clockLockChanged(); });
     }
     if (bits >= firstUserBit)
-        if (auto* delegate = getDelegate())
-            delegate->userDcpReceived(bits);
+        callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.userDcpReceived(bits); });
 }
 
 std::uint32_t USBDevice::getSampleRate()
