@@ -166,7 +166,10 @@ std::optional<Fault> DeviceEmulator::takeFault(std::uint16_t category, std::uint
 
 void DeviceEmulator::setNotificationSink(NotificationSink sink)
 {
-    std::lock_guard lock(mutex);
+    // The old sink may be called on another thread right now; its owner may go once this returns.
+    std::unique_lock lock(mutex);
+    const auto self = std::this_thread::get_id();
+    deliveryEnded.wait(lock, [&] { return deliverer == std::thread::id() || deliverer == self; });
     notificationSink = std::move(sink);
 }
 
@@ -181,20 +184,29 @@ void DeviceEmulator::raiseNotification(std::uint32_t bits)
     deliverNotifications();
 }
 
+// Two threads delivering at once could hand later bits to the sink first: the thread that
+// raised them while an exchange ran delivers after the one that raised the next. So a thread
+// that finds another delivering leaves its bits to it.
 void DeviceEmulator::deliverNotifications()
 {
-    std::vector<std::uint32_t> words;
-    NotificationSink sink;
+    std::unique_lock lock(mutex);
+    if (exchangesRunning > 0 || deliverer != std::thread::id())
+        return;
+    deliverer = std::this_thread::get_id();
+    while (exchangesRunning == 0 && ! pendingNotifications.empty())
     {
-        std::lock_guard lock(mutex);
-        if (exchangesRunning > 0)
-            return;
+        std::vector<std::uint32_t> words;
         words.swap(pendingNotifications);
-        sink = notificationSink;
+        const auto sink = notificationSink;
+        lock.unlock();
+        if (sink)
+            for (const auto bits : words)
+                sink(bits);
+        lock.lock();
     }
-    if (sink)
-        for (const auto bits : words)
-            sink(bits);
+    deliverer = std::thread::id();
+    lock.unlock();
+    deliveryEnded.notify_all();
 }
 
 Reply DeviceEmulator::execute(

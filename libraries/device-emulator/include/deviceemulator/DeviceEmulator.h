@@ -3,11 +3,13 @@
 #include "deviceemulator/DeviceState.h"
 #include "deviceemulator/Fault.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace deviceemulator
@@ -74,9 +76,10 @@ public:
     void setCommandHandler(std::uint16_t category, std::uint16_t command, CommandHandler handler);
 
     // Where raised notification bits go: the transport under test installs it. Bits are
-    // delivered outside the emulator's lock, on the thread that raised them, and never in the
-    // middle of an exchange: bits raised while one runs follow when it has completed, as a
-    // device's interrupt follows its response.
+    // delivered outside the emulator's lock, in the order raised, on the thread that raised them
+    // unless another is delivering already, and never in the middle of an exchange: bits raised
+    // while one runs follow when it has completed, as a device's interrupt follows its response.
+    // Replacing the sink waits for a delivery running on another thread.
     using NotificationSink = std::function<void(std::uint32_t bits)>;
     void setNotificationSink(NotificationSink sink);
     void raiseNotification(std::uint32_t bits);
@@ -140,6 +143,9 @@ private:
     NotificationSink notificationSink;
     std::vector<std::uint32_t> pendingNotifications;
     int exchangesRunning = 0;
+    // One thread delivers at a time, so bits reach the sink in the order they were raised.
+    std::thread::id deliverer;
+    std::condition_variable_any deliveryEnded;
 };
 
 } // namespace deviceemulator
