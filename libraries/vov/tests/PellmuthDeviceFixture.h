@@ -224,10 +224,12 @@ protected:
             });
     }
 
+    // Before the handle, which takes it off the device when it goes: reports still queued then
+    // reach it.
+    ReportJournal journal;
     std::shared_ptr<deviceemulator::EmulatedDevice> platform;
     std::shared_ptr<vov::KdpDevice> pellmuth;
     vov::Device handle { std::weak_ptr<vov::Device::Implementation> {} };
-    ReportJournal journal;
 
 private:
     bool inspectorReady = false;
