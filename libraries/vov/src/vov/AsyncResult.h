@@ -1,7 +1,8 @@
 #pragma once
 
 // The asynchronous result of a device operation queued on the device's task sequencer.
-// Waiting never throws: a thrown operation or a discarded task comes back as the result's error.
+// Waiting never throws: a thrown operation comes back as the result's error, and a call that a
+// stopping sequencer discarded answers "device disconnected".
 
 #include "utils/Error.h"
 
@@ -42,8 +43,8 @@ public:
     {
     }
 
-    // Waits if needed. A thrown exception (from the operation, or the broken promise of a task
-    // discarded by a stopping sequencer) becomes the stored error, so later calls return it at once.
+    // Waits if needed. An exception the operation threw becomes the stored error, so later calls
+    // return it at once.
     const ValueType& get() const
     {
         try
