@@ -10,13 +10,10 @@
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"
 
-#include "../../kdp/tests/AppSpaceFixture.h"
 #include "../../kdp/tests/DescriptionText.h"
+#include "EmulatedAppSpaceFixture.h"
 #include "TestDevice.h"
-#include "deviceemulator/DeviceEmulator.h"
-#include "deviceemulator/EmulatedDevice.h"
 #include "deviceemulator/Fault.h"
-#include "deviceemulator/VendorAppSpace.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +108,7 @@ inline std::string describe(bool lowVoltageAsEnum, bool withVideoCall = true, bo
     }}})");
 }
 
-class FourthGenDevice : public ::testing::Test
+class FourthGenDevice : public appspacedevice::EmulatedAppSpaceDevice
 {
 protected:
     ~FourthGenDevice() override
@@ -130,22 +127,12 @@ protected:
         appSpace.reset();
         device.reset();
         metadata = kdp::metadata::Metadata(describe(lowVoltageAsEnum, withVideoCall, withMajorAndMinor));
-        memory = deviceemulator::serveAppSpace(*emulator, appspacetest::layoutOf(metadata));
-        for (const auto& [offset, bytes] : initialBytes)
-            memory->writeFromDevice(offset, bytes);
-        emulator->withState([&](auto& state) { state.system.productId = productId; });
-        device = std::make_unique<deviceemulator::EmulatedDevice>(emulator);
-        device->initialise();
+        serve(metadata, productId);
         appSpace = std::make_shared<kdp::AppSpace>(*device, metadata);
         if (! listening)
             reporter->addListener(listener);
         context = std::make_unique<vov::kdp::KdpContext>(
             *device, appSpace, metadata, vov::KdpDevice::ChangeBroadcaster(reporter.get()));
-    }
-
-    void deviceHolds(std::size_t offset, std::initializer_list<int> bytes)
-    {
-        initialBytes.emplace_back(offset, appspacetest::raw(bytes));
     }
 
     // The next app-space write is refused by the device.
@@ -155,14 +142,7 @@ protected:
             deviceemulator::Fault::status(7).on(Pal::dcp::category::vendor, deviceemulator::appSpaceWrite));
     }
 
-    std::vector<std::uint8_t> bytes(std::size_t offset, std::size_t size) const { return memory->read(offset, size); }
-
     kdp::metadata::Metadata metadata;
-    std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> initialBytes;
-    std::shared_ptr<deviceemulator::DeviceEmulator> emulator
-        = std::make_shared<deviceemulator::DeviceEmulator>(deviceemulator::makeStandardDevice());
-    std::shared_ptr<deviceemulator::AppSpaceMemory> memory;
-    std::unique_ptr<deviceemulator::EmulatedDevice> device;
     std::shared_ptr<kdp::AppSpace> appSpace;
     std::shared_ptr<testdevice::TestDevice> reporter = std::make_shared<testdevice::TestDevice>();
     testdevice::RecordingListener listener;

@@ -12,13 +12,10 @@
 
 #include "kdp/router/Route.h"
 
-#include "../../kdp/tests/AppSpaceFixture.h"
 #include "../../kdp/tests/DescriptionText.h"
+#include "EmulatedAppSpaceFixture.h"
 #include "TestDevice.h"
-#include "deviceemulator/DeviceEmulator.h"
-#include "deviceemulator/EmulatedDevice.h"
 #include "deviceemulator/Fault.h"
-#include "deviceemulator/VendorAppSpace.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +189,7 @@ private:
     }
 };
 
-class FourthGenMixerDevice : public ::testing::Test
+class FourthGenMixerDevice : public appspacedevice::EmulatedAppSpaceDevice
 {
 protected:
     FourthGenMixerDevice() { reporter->addListener(recorder); }
@@ -208,14 +205,11 @@ protected:
         std::uint32_t sampleRate = 48000)
     {
         strategy.reset();
+        device.reset();
         metadata = kdp::metadata::Metadata(describe(withDirectMonitorMode));
-        memory = deviceemulator::serveAppSpace(*emulator, appspacetest::layoutOf(metadata));
-        for (const auto& [offset, bytes] : initialBytes)
-            memory->writeSilently(offset, bytes);
         emulator->withState(
             [&](deviceemulator::DeviceState& state)
             {
-                state.system.productId = productId;
                 state.sampleRate = sampleRate;
                 state.clockSource = 0;
                 state.acceptsRateAndClock = true;
@@ -225,18 +219,12 @@ protected:
                             static_cast<std::uint32_t>(pins::mixerInput1 + input))
                               .getWord();
             });
-        device = std::make_unique<deviceemulator::EmulatedDevice>(emulator);
-        device->initialise();
+        serve(metadata, productId);
         strategy = std::make_unique<vov::Tamberly4thGenKdpDeviceStrategy>(
             *device, metadata, vov::KdpDevice::ChangeBroadcaster(reporter.get()));
         heard();
         memory->clearReceivedNotifications();
         emulator->clearJournal();
-    }
-
-    void deviceHolds(std::size_t offset, std::initializer_list<int> bytes)
-    {
-        initialBytes.emplace_back(offset, appspacetest::raw(bytes));
     }
 
     // A change made on the device, then the notification word that tells the host.
@@ -253,8 +241,6 @@ protected:
         recorder.heard.clear();
         return lines;
     }
-
-    std::vector<std::uint8_t> bytes(std::size_t offset, std::size_t size) const { return memory->read(offset, size); }
 
     // The 16-bit elements of a [side][mixer input] coefficient member.
     std::vector<int> coefficients(std::size_t offset) const
@@ -277,11 +263,6 @@ protected:
     }
 
     kdp::metadata::Metadata metadata;
-    std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> initialBytes;
-    std::shared_ptr<deviceemulator::DeviceEmulator> emulator
-        = std::make_shared<deviceemulator::DeviceEmulator>(deviceemulator::makeStandardDevice());
-    std::shared_ptr<deviceemulator::AppSpaceMemory> memory;
-    std::unique_ptr<deviceemulator::EmulatedDevice> device;
     std::shared_ptr<testdevice::TestDevice> reporter = std::make_shared<testdevice::TestDevice>();
     Recorder recorder;
     std::unique_ptr<vov::Tamberly4thGenKdpDeviceStrategy> strategy;

@@ -12,12 +12,9 @@
 
 #include "kdp/metadata/Metadata.h"
 
-#include "../../kdp/tests/AppSpaceFixture.h"
 #include "../../kdp/tests/DescriptionText.h"
+#include "EmulatedAppSpaceFixture.h"
 #include "TestDevice.h"
-#include "deviceemulator/DeviceEmulator.h"
-#include "deviceemulator/EmulatedDevice.h"
-#include "deviceemulator/VendorAppSpace.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +137,7 @@ struct ManualTimeout : utils::TaskSequencer::TimeoutDelegate
     std::shared_ptr<State> state;
 };
 
-class ThirdGenDevice : public ::testing::Test
+class ThirdGenDevice : public appspacedevice::EmulatedAppSpaceDevice
 {
 protected:
     ThirdGenDevice()
@@ -163,17 +160,7 @@ protected:
         strategy.reset();
         device.reset();
         metadata = kdp::metadata::Metadata(describeThirdGen(withBuildNumber));
-        serve(productId);
-    }
-
-    void serve(std::uint32_t productId)
-    {
-        memory = deviceemulator::serveAppSpace(*emulator, appspacetest::layoutOf(metadata));
-        for (const auto& [offset, bytes] : initialBytes)
-            memory->writeSilently(offset, bytes);
-        emulator->withState([&](auto& state) { state.system.productId = productId; });
-        device = std::make_unique<deviceemulator::EmulatedDevice>(emulator);
-        device->initialise();
+        serve(metadata, productId);
     }
 
     // The strategy of the product's built-in description, over a device serving that description's
@@ -183,7 +170,7 @@ protected:
         strategy.reset();
         device.reset();
         metadata = vov::tamberly3rdGen::getMetadata(productId);
-        serve(productId);
+        serve(metadata, productId);
         strategy = std::make_unique<vov::Tamberly3rdGenKdpDeviceStrategy>(
             *device, vov::KdpDevice::ChangeBroadcaster(reporter.get()), std::make_unique<ManualTimeout>(timeout));
     }
@@ -194,11 +181,6 @@ protected:
         start(productId, withBuildNumber);
         strategy = std::make_unique<vov::Tamberly3rdGenKdpDeviceStrategy>(*device,
             vov::KdpDevice::ChangeBroadcaster(reporter.get()), std::make_unique<ManualTimeout>(timeout), metadata);
-    }
-
-    void deviceHolds(std::size_t offset, std::initializer_list<int> bytes)
-    {
-        initialBytes.emplace_back(offset, appspacetest::raw(bytes));
     }
 
     std::size_t offsetOf(const std::string& member) const { return region(member).offset; }
@@ -218,14 +200,7 @@ protected:
         return std::count(received.begin(), received.end(), immediateSave);
     }
 
-    std::vector<std::uint8_t> bytes(std::size_t offset, std::size_t size) const { return memory->read(offset, size); }
-
     kdp::metadata::Metadata metadata;
-    std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> initialBytes;
-    std::shared_ptr<deviceemulator::DeviceEmulator> emulator
-        = std::make_shared<deviceemulator::DeviceEmulator>(deviceemulator::makeStandardDevice());
-    std::shared_ptr<deviceemulator::AppSpaceMemory> memory;
-    std::unique_ptr<deviceemulator::EmulatedDevice> device;
     testdevice::RecordingListener listener;
     std::shared_ptr<testdevice::TestDevice> reporter = [this]
     {

@@ -408,7 +408,7 @@ TEST_F(ThirdGenMixer, OnlyADeviceWithPeakMetersGetsAMeterTask)
         if (! withPeaks)
             emulator->withState([](auto& state) { state.peaks.meters.clear(); });
         metadata = vov::tamberly3rdGen::getMetadata(products::Tamberly_Gen3_Duon);
-        serve(products::Tamberly_Gen3_Duon);
+        serve(metadata, products::Tamberly_Gen3_Duon);
         auto platform = std::make_shared<deviceemulator::EmulatedDevice>(emulator);
         platform->initialise();
         auto facade = std::make_shared<vov::KdpDevice>(platform, std::make_unique<ThirdGenFactory>());
