@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+namespace actionDispatcherTests
+{
+
 namespace
 {
 
@@ -219,3 +222,5 @@ TEST_F(ActionDispatcherTest, DispatchFromAnotherThreadIsDeliveredOnTheMessageThr
 }
 
 } // namespace
+
+} // namespace actionDispatcherTests

@@ -5,6 +5,9 @@
 
 namespace korvalund::analytics
 {
+namespace analyticsModelTests
+{
+
 namespace
 {
 
@@ -66,4 +69,6 @@ TEST(AnalyticsModel, ListenersOfEachObjectHearChangesMadeThroughAnother)
 }
 
 } // namespace
+
+} // namespace analyticsModelTests
 } // namespace korvalund::analytics

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace countlyEventTests
+{
+
 namespace
 {
 
@@ -20,3 +23,5 @@ TEST(CountlyEvent, SegmentationIsAddedToACopyInOrder)
 }
 
 } // namespace
+
+} // namespace countlyEventTests

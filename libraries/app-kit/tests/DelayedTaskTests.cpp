@@ -6,6 +6,9 @@
 #include <chrono>
 #include <memory>
 
+namespace delayedTaskTests
+{
+
 namespace
 {
 
@@ -105,3 +108,5 @@ TEST(DelayedTask, DelayBeyondTheTimersRangeDoesNotFire)
 }
 
 } // namespace
+
+} // namespace delayedTaskTests

@@ -7,6 +7,9 @@
 #include <optional>
 #include <vector>
 
+namespace experimentalFeaturesControllerTests
+{
+
 namespace
 {
 
@@ -140,3 +143,5 @@ TEST_F(ExperimentalFeaturesTest, WithoutUsableFolderNothingIsKept)
 }
 
 } // namespace
+
+} // namespace experimentalFeaturesControllerTests

@@ -5,6 +5,9 @@
 
 #include <chrono>
 
+namespace fileObserverTests
+{
+
 namespace
 {
 
@@ -89,3 +92,5 @@ TEST_F(FileObserverTest, WithoutCallbackPollsQuietlyAndCallbackMayDestroyTheObse
 }
 
 } // namespace
+
+} // namespace fileObserverTests

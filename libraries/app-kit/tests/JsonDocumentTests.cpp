@@ -5,6 +5,9 @@
 
 #include <limits>
 
+namespace jsonDocumentTests
+{
+
 namespace
 {
 
@@ -379,3 +382,5 @@ TEST(JsonDocument, NumbersAreWrittenWithAtMostFifteenDecimalPlaces)
 }
 
 } // namespace
+
+} // namespace jsonDocumentTests

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace kitHelpersTests
+{
+
 namespace
 {
 
@@ -159,3 +162,5 @@ TEST(GrabFocusAsync, FocusesLaterOnlyAComponentThatStillShows)
 }
 
 } // namespace
+
+} // namespace kitHelpersTests

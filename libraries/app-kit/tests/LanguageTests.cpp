@@ -6,6 +6,9 @@
 
 #include <optional>
 
+namespace languageTests
+{
+
 namespace
 {
 
@@ -133,3 +136,5 @@ TEST(Language, ScopedOverridesNestAndRestore)
 }
 
 } // namespace
+
+} // namespace languageTests

@@ -5,6 +5,9 @@
 
 #include <stdexcept>
 
+namespace localisationMapperTests
+{
+
 namespace
 {
 
@@ -132,3 +135,5 @@ TEST(LocalisationMapper, LocaliseUsesTheActiveMapper)
 }
 
 } // namespace
+
+} // namespace localisationMapperTests

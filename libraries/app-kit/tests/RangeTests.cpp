@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace rangeTests
+{
+
 namespace
 {
 
@@ -68,3 +71,5 @@ TEST(Range, NormalisableRangeUsesACopyOfTheKeyPoints)
 }
 
 } // namespace
+
+} // namespace rangeTests

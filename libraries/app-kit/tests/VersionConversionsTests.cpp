@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace versionConversionsTests
+{
+
 namespace
 {
 
@@ -67,3 +70,5 @@ TEST(VersionConversions, FromTextReadsLikeTheFramework)
 }
 
 } // namespace
+
+} // namespace versionConversionsTests

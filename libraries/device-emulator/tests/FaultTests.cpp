@@ -8,6 +8,9 @@
 #include <chrono>
 #include <stdexcept>
 
+namespace faultTests
+{
+
 using namespace deviceemulator;
 using namespace std::chrono_literals;
 namespace dcp = Pal::dcp;
@@ -134,3 +137,5 @@ TEST_F(FaultInjection, RequestsLargerThanTheTransferAreAProgrammingError)
 }
 
 } // namespace
+
+} // namespace faultTests

@@ -9,6 +9,9 @@
 
 #include <numeric>
 
+namespace appSpaceDeviceChannelTests
+{
+
 using namespace kdp::appspace;
 using namespace appspacetest;
 using deviceemulator::Fault;
@@ -213,3 +216,5 @@ TEST_F(AppSpaceChannelTest, ADeferredStrategyReplacesTheDeferredId)
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(device.memory->getReceivedNotifications().empty());
 }
+
+} // namespace appSpaceDeviceChannelTests

@@ -15,6 +15,9 @@
 #include <future>
 #include <mutex>
 
+namespace appSpaceTests
+{
+
 using namespace kdp::appspace;
 using namespace appspacetest;
 using deviceemulator::Fault;
@@ -510,3 +513,5 @@ TEST_F(AppSpaceTest, SavesToFlashThroughTheDevice)
     EXPECT_EQ(device.wire(), (std::vector<WireRecord> { notifyRecord(20) }));
     EXPECT_TRUE(appSpace->saveToFlashDeferred().error().is<kdp::SaveToFlashError>());
 }
+
+} // namespace appSpaceTests

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace channelControlMapTests
+{
+
 using namespace kdp::metadata;
 
 TEST(ChannelControlMap, AChannelAlreadyPresentOnlyGainsControlsItLacks)
@@ -34,3 +37,5 @@ TEST(ChannelControlMap, ChannelsUsingAFieldMatchMemberAndIndexAndAreListedOnceIn
     EXPECT_EQ(findChannelsWhichUseAppSpaceField(AppSpaceField { "m", 0 }, map), (std::vector<int> { 4 }));
     EXPECT_TRUE(findChannelsWhichUseAppSpaceField(AppSpaceField { "m", 1 }, map).empty());
 }
+
+} // namespace channelControlMapTests

@@ -4,6 +4,9 @@
 #include "kdp/EnvironmentVariables.h"
 #include "pal/DcpProtocol.h"
 
+namespace environmentVariablesTests
+{
+
 using namespace deviceemulator;
 using kdp::EnvironmentVariables;
 namespace dcp = Pal::dcp;
@@ -218,3 +221,5 @@ TEST_F(AppEnvironment, SerialStringFromTheHeadOfTheSegment)
 }
 
 } // namespace
+
+} // namespace environmentVariablesTests

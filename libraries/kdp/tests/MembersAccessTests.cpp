@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+namespace membersAccessTests
+{
+
 using namespace kdp::appspace;
 using appspacetest::document;
 
@@ -198,3 +201,5 @@ TEST(MembersAccess, FindsTheParameterBufferByTheNamesTheMetadataGives)
     EXPECT_FALSE(
         MembersAccess(document(members, "{}", "{}", R"({"index": "gone", "value": "bufValue"})")).getParameterBuffer());
 }
+
+} // namespace membersAccessTests

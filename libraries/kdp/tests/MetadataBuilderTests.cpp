@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace metadataBuilderTests
+{
+
 using namespace kdp;
 using namespace kdp::appspace;
 using nlohmann::json;
@@ -125,3 +128,5 @@ TEST(MetadataBuilder, BuiltDocumentParsesBackIntoTheSameTypes)
         EXPECT_EQ(member->type, members[i]);
     }
 }
+
+} // namespace metadataBuilderTests

@@ -4,6 +4,9 @@
 
 #include <limits>
 
+namespace metadataParserTests
+{
+
 using namespace kdp::appspace;
 using kdp::metadata::Metadata;
 using nlohmann::json;
@@ -406,3 +409,5 @@ TEST(MetadataParser, NotificationIdsAndParameterBufferNames)
         EXPECT_EQ(parser.getParameterBufferMemberNames(), c.names);
     }
 }
+
+} // namespace metadataParserTests

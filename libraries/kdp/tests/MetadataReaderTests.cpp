@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+namespace metadataReaderTests
+{
+
 using namespace kdp;
 using namespace kdp::metadata;
 using namespace deviceemulator;
@@ -249,3 +252,5 @@ TEST_F(MetadataReaderBehindTheProxy, SwallowedTransportFailureIsStillAnError)
     EXPECT_THROW(getMetadata(*proxy), std::runtime_error);
     EXPECT_EQ(log.messages("pal").size(), 1u);
 }
+
+} // namespace metadataReaderTests

@@ -5,6 +5,9 @@
 
 #include <limits>
 
+namespace metadataTests
+{
+
 using namespace kdp::metadata;
 using nlohmann::json;
 
@@ -251,3 +254,5 @@ TEST(Metadata, ControlMapsOfAChannelObject)
     EXPECT_EQ(
         getAppSpaceFieldForControl(json::parse(R"({"member": "air", "index": "1"})")), (AppSpaceField { "air", 0 }));
 }
+
+} // namespace metadataTests

@@ -3,6 +3,9 @@
 #include "kdp/NvmSegmentFacade.h"
 #include "pal/DcpProtocol.h"
 
+namespace nvmSegmentTests
+{
+
 using namespace deviceemulator;
 using kdp::NvmSegmentFacade;
 namespace dcp = Pal::dcp;
@@ -124,3 +127,5 @@ TEST_F(NvmSegments, AttributesCannotBeAsked)
 }
 
 } // namespace
+
+} // namespace nvmSegmentTests

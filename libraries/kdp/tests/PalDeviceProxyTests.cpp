@@ -15,6 +15,9 @@
 #include <tuple>
 #include <type_traits>
 
+namespace palDeviceProxyTests
+{
+
 using namespace deviceemulator;
 using namespace std::chrono_literals;
 namespace dcp = Pal::dcp;
@@ -336,3 +339,5 @@ TEST_F(PalDeviceProxyRetries, EqualOnlyToTheWrappedObject)
 }
 
 } // namespace
+
+} // namespace palDeviceProxyTests

@@ -4,6 +4,9 @@
 
 #include <sstream>
 
+namespace pathTests
+{
+
 using namespace kdp::appspace;
 
 namespace
@@ -133,3 +136,5 @@ TEST(Path, EmptyPathIsHarmless)
     EXPECT_THROW(empty.back(), std::out_of_range);
     EXPECT_THROW(Path(Segments { 1 }).front(), std::bad_variant_access);
 }
+
+} // namespace pathTests

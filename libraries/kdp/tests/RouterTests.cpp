@@ -5,6 +5,9 @@
 
 #include <sstream>
 
+namespace routerTests
+{
+
 using namespace deviceemulator;
 using kdp::router::Route;
 using kdp::router::Router;
@@ -170,3 +173,5 @@ TEST_F(RouterOnDevice, FailedReadsAreMarkedAndFailedWritesThrow)
 }
 
 } // namespace
+
+} // namespace routerTests

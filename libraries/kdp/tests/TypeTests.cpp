@@ -4,6 +4,9 @@
 
 #include <limits>
 
+namespace typeTests
+{
+
 using namespace kdp::appspace;
 
 TEST(Type, SizesFollowTheKindAndPackBitsPerInnermostRow)
@@ -95,3 +98,5 @@ TEST(Type, EnumKeysCompareEqualToEveryKeyTheyHold)
     EXPECT_EQ(both.intoEnumKey(), std::nullopt);
     EXPECT_EQ(EnumKeys({ EnumKey("mute") }).intoEnumKey(), EnumKey("mute"));
 }
+
+} // namespace typeTests

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace typedAccessTests
+{
+
 using namespace kdp::appspace;
 using namespace appspacetest;
 
@@ -19,17 +22,25 @@ struct Revision
 
 } // namespace
 
+} // namespace typedAccessTests
+
 template <>
-struct kdp::appspace::ValueConverter<utils::expected<Revision, utils::Error>>
+struct kdp::appspace::ValueConverter<utils::expected<typedAccessTests::Revision, utils::Error>>
 {
-    static utils::expected<Revision, utils::Error> fromValue(const Value& value)
+    static utils::expected<typedAccessTests::Revision, utils::Error> fromValue(const kdp::appspace::Value& value)
     {
         const auto number = value.to<std::uint32_t>();
         if (! number || *number == 0xFFFFFFFF)
             return utils::unexpected(utils::error("hardware revision not specified"));
-        return Revision { *number };
+        return typedAccessTests::Revision { *number };
     }
 };
+
+namespace typedAccessTests
+{
+
+using namespace kdp::appspace;
+using namespace appspacetest;
 
 namespace
 {
@@ -239,3 +250,5 @@ TEST(TypedAccessMessages, KeysAndMissingFieldsPrintAsText)
     EXPECT_EQ(fmt::format("{}", FieldNotFound { "x" }), "field 'x' not found");
     EXPECT_EQ(fmt::format("{:>4}", Path::Identifier("ab")), "  ab");
 }
+
+} // namespace typedAccessTests

@@ -7,6 +7,9 @@
 
 #include <variant>
 
+namespace valueCodecTests
+{
+
 using namespace kdp::appspace;
 using appspacetest::bytes;
 
@@ -271,3 +274,5 @@ TEST(ValueDeserialiser, ReadsAViewFromTheImageWithinItsWindow)
     EXPECT_EQ(deserialise(shortCache, getView(levels)),
         (DeserialisationResult<Value>(utils::unexpected(DeserialisationError(utils::StreamExhausted {})))));
 }
+
+} // namespace valueCodecTests

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace valueTests
+{
+
 using namespace kdp::appspace;
 using nlohmann::json;
 
@@ -157,3 +160,5 @@ TEST(ValueConverter, ListSerialisesOnlyToAnArrayType)
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().what(), "expected an array type");
 }
+
+} // namespace valueTests

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+namespace crc32Tests
+{
+
 namespace
 {
 
@@ -37,3 +40,5 @@ TEST(Crc32, AgreesWithZlibOverRandomImages)
 }
 
 } // namespace
+
+} // namespace crc32Tests

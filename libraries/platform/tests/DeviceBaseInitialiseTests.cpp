@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+namespace deviceBaseInitialiseTests
+{
+
 using namespace deviceemulator;
 namespace dcp = Pal::dcp;
 
@@ -281,3 +284,5 @@ TEST_F(DeviceBaseInitialise, VendorCommandsReachTheirHandler)
 }
 
 } // namespace
+
+} // namespace deviceBaseInitialiseTests

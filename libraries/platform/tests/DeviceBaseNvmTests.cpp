@@ -7,6 +7,9 @@
 
 #include <random>
 
+namespace deviceBaseNvmTests
+{
+
 using namespace deviceemulator;
 namespace dcp = Pal::dcp;
 namespace le = Pal::littleEndian;
@@ -330,3 +333,5 @@ TEST_F(DeviceBaseSerialNumber, FailedDownloadPropagatesAndRestoresTheDelegate)
 }
 
 } // namespace
+
+} // namespace deviceBaseNvmTests

@@ -8,6 +8,9 @@
 #include <numeric>
 #include <optional>
 
+namespace deviceBaseRouterMixerPeakTests
+{
+
 using namespace deviceemulator;
 namespace dcp = Pal::dcp;
 namespace le = Pal::littleEndian;
@@ -242,3 +245,5 @@ TEST_F(DeviceBasePeaks, ResetGoesWithTheLastChunkOnly)
 }
 
 } // namespace
+
+} // namespace deviceBaseRouterMixerPeakTests

@@ -14,6 +14,9 @@
 
 #include <atomic>
 
+namespace diceDriverTests
+{
+
 namespace
 {
 
@@ -495,3 +498,5 @@ TEST_F(DiceDriverTest, LinuxHasNoDriverToFind)
 }
 
 } // namespace
+
+} // namespace diceDriverTests

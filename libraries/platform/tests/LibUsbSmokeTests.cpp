@@ -11,6 +11,9 @@
 #include <libusb.h>
 #include <thread>
 
+namespace libUsbSmokeTests
+{
+
 namespace
 {
 
@@ -88,3 +91,5 @@ TEST(LibUsbSmoke, SystemStartsAtOnceAndItsLastReferenceJoinsBothThreadsPromptly)
 }
 
 } // namespace
+
+} // namespace libUsbSmokeTests

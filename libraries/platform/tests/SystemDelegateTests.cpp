@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace systemDelegateTests
+{
+
 namespace
 {
 
@@ -21,3 +24,5 @@ TEST(SystemDelegate, DefaultsAcceptUsbAndFilterProducts)
 }
 
 } // namespace
+
+} // namespace systemDelegateTests

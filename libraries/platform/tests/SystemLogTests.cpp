@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace systemLogTests
+{
+
 namespace
 {
 
@@ -65,3 +68,5 @@ TEST(SystemLog, ATraceLogsItsExitLineWhenAnExceptionLeavesItsScope)
 }
 
 } // namespace
+
+} // namespace systemLogTests

@@ -8,6 +8,9 @@
 
 #include <mutex>
 
+namespace systemTests
+{
+
 namespace
 {
 
@@ -125,3 +128,5 @@ TEST_F(SystemTest, ShutdownOnlyWarns)
 }
 
 } // namespace
+
+} // namespace systemTests

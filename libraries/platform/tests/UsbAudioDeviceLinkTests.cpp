@@ -9,6 +9,9 @@
 #include <optional>
 #include <thread>
 
+namespace usbAudioDeviceLinkTests
+{
+
 namespace
 {
 
@@ -364,3 +367,5 @@ TEST(StreamFormats, StatusesReadAsFourCharacters)
 }
 
 } // namespace
+
+} // namespace usbAudioDeviceLinkTests

@@ -11,6 +11,9 @@
 #include <optional>
 #include <thread>
 
+namespace usbDcpChannelTests
+{
+
 namespace
 {
 
@@ -375,3 +378,5 @@ TEST(GlobalInfo, ParsingAppliesTheVersionRuleAndRefusesUnusableChannels)
 }
 
 } // namespace
+
+} // namespace usbDcpChannelTests

@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+namespace usbDeviceTests
+{
+
 namespace
 {
 
@@ -214,3 +217,5 @@ TEST_F(UsbDeviceTest, DelegateMayUseTheDeviceWhileItShutsDown)
 }
 
 } // namespace
+
+} // namespace usbDeviceTests

@@ -9,6 +9,9 @@
 
 #include <thread>
 
+namespace usbManagerTests
+{
+
 namespace
 {
 
@@ -195,3 +198,5 @@ TEST_F(UsbManagerTest, ShutdownStopsBothThreadsAndReleasesTheContext)
 }
 
 } // namespace
+
+} // namespace usbManagerTests

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <future>
 
+namespace fakeAudioDeviceServiceTests
+{
+
 namespace
 {
 
@@ -86,3 +89,5 @@ TEST(FakeAudioDeviceService, ScriptedFailuresHitTheirObjectOrAll)
 }
 
 } // namespace
+
+} // namespace fakeAudioDeviceServiceTests

@@ -3,7 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace fuzzReplayProbe
+{
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t)
 {
     return 0;
 }
+
+} // namespace fuzzReplayProbe

@@ -5,6 +5,9 @@
 
 #include <thread>
 
+namespace messageLoopTests
+{
+
 namespace
 {
 
@@ -36,3 +39,5 @@ TEST(MessageLoop, ComponentsOnScreenCanBeClickedAndPhotographed)
 }
 
 } // namespace
+
+} // namespace messageLoopTests

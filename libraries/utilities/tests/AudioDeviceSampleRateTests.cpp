@@ -6,6 +6,9 @@
 
 #include <limits>
 
+namespace audioDeviceSampleRateTests
+{
+
 namespace
 {
 
@@ -177,3 +180,5 @@ TEST(AudioDeviceService, TheProcessWideServiceHasNoDevicesUntilOneIsInstalled)
 }
 
 } // namespace
+
+} // namespace audioDeviceSampleRateTests

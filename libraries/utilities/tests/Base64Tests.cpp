@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace base64Tests
+{
+
 namespace
 {
 
@@ -79,3 +82,5 @@ TEST(Base64, DecodeInvertsEncodeForEveryLengthUpToAFewGroups)
 }
 
 } // namespace
+
+} // namespace base64Tests

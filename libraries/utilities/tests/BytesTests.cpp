@@ -5,6 +5,9 @@
 #include <array>
 #include <vector>
 
+namespace bytesTests
+{
+
 namespace
 {
 
@@ -95,3 +98,5 @@ TEST(Bytes, HexIsTwoLowercaseDigitsPerByteHighNibbleFirst)
 }
 
 } // namespace
+
+} // namespace bytesTests

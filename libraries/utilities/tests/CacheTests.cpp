@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace cacheTests
+{
+
 namespace
 {
 
@@ -106,3 +109,5 @@ TEST(LruCache, MissWithoutCreateThrowsAndZeroCapacityIsRefused)
 }
 
 } // namespace
+
+} // namespace cacheTests

@@ -6,6 +6,9 @@
 
 #include <random>
 
+namespace compressionTests
+{
+
 namespace
 {
 
@@ -104,3 +107,5 @@ TEST(Compression, DamagedStreamsGiveNothingAndTrailingBytesAreIgnored)
 }
 
 } // namespace
+
+} // namespace compressionTests

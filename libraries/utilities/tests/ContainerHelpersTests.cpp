@@ -11,6 +11,9 @@
 #include <variant>
 #include <vector>
 
+namespace containerHelpersTests
+{
+
 namespace
 {
 
@@ -127,3 +130,5 @@ TEST(VariantHelpers, IsMemberOfAndVisitor)
 }
 
 } // namespace
+
+} // namespace containerHelpersTests

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace debugTests
+{
+
 namespace
 {
 
@@ -26,3 +29,5 @@ TEST(Debug, FailedAssertionsAreLoggedAndSurvivedWithoutADebugger)
 }
 
 } // namespace
+
+} // namespace debugTests

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace digestTests
+{
+
 namespace
 {
 
@@ -30,3 +33,5 @@ TEST(Digest, PublishedTestVectors)
 }
 
 } // namespace
+
+} // namespace digestTests

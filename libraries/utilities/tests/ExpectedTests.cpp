@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <memory>
 #include <string>
+
+namespace expectedTests
+{
 
 namespace
 {
@@ -130,8 +134,6 @@ TEST(Expected, VoidResultsChainAndMoveOnlyValuesMove)
 
 } // namespace
 
-#include <any>
-
 namespace
 {
 TEST(Expected, HoldsTypesConstructibleFromAnything)
@@ -145,3 +147,5 @@ TEST(Expected, HoldsTypesConstructibleFromAnything)
     EXPECT_FALSE(a.has_value());
 }
 } // namespace
+
+} // namespace expectedTests

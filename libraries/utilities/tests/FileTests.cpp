@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace fileTests
+{
+
 namespace
 {
 
@@ -59,3 +62,5 @@ TEST(File, SizeQueryKeepsTheReadPosition)
 }
 
 } // namespace
+
+} // namespace fileTests

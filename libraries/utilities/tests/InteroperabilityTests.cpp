@@ -13,6 +13,9 @@
 #include <fstream>
 #include <random>
 
+namespace interoperabilityTests
+{
+
 namespace
 {
 
@@ -196,3 +199,5 @@ sys.stdout.buffer.write(buffer.getvalue())
 }
 
 } // namespace
+
+} // namespace interoperabilityTests

@@ -5,6 +5,9 @@
 #include <limits>
 #include <sstream>
 
+namespace levelTests
+{
+
 namespace
 {
 
@@ -91,3 +94,5 @@ TEST(Decibels, ConvertToAndFromLevels)
 }
 
 } // namespace
+
+} // namespace levelTests

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace listenerListTests
+{
+
 namespace
 {
 
@@ -182,3 +185,5 @@ TEST_F(ListenerListTest, ExceptionEndsTheCallAndLeavesTheListUsable)
 }
 
 } // namespace
+
+} // namespace listenerListTests

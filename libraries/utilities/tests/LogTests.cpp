@@ -6,6 +6,9 @@
 
 #include <thread>
 
+namespace logTests
+{
+
 namespace
 {
 
@@ -104,3 +107,5 @@ TEST(OperatingSystemSink, MapsLevelsAndWritesMessagesInClearText)
 }
 
 } // namespace
+
+} // namespace logTests

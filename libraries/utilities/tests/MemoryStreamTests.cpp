@@ -4,6 +4,9 @@
 
 #include <array>
 
+namespace memoryStreamTests
+{
+
 namespace
 {
 std::array<std::byte, 3> three(int a, int b, int c)
@@ -46,3 +49,5 @@ TEST(MemoryInputStream, ReadsWholeOrNothingWithinItsInput)
     stream.setPosition(10);
     EXPECT_EQ(stream.getPosition(), 3u);
 }
+
+} // namespace memoryStreamTests

@@ -7,6 +7,9 @@
 #include <map>
 #include <unordered_map>
 
+namespace rangeTests
+{
+
 namespace
 {
 
@@ -54,3 +57,5 @@ TEST(Hertz, IsAWholeNumberUsableAsAKey)
 }
 
 } // namespace
+
+} // namespace rangeTests

@@ -4,6 +4,9 @@
 
 #include <climits>
 
+namespace rowMajorTests
+{
+
 namespace
 {
 
@@ -62,3 +65,5 @@ TEST(RowMajor, ZeroSizedDimensionsNeverDivideByZero)
 }
 
 } // namespace
+
+} // namespace rowMajorTests

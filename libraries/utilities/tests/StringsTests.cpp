@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace stringsTests
+{
+
 namespace
 {
 
@@ -118,3 +121,5 @@ TEST(Strings, BytesOfTextWithAndWithoutTheTerminator)
 }
 
 } // namespace
+
+} // namespace stringsTests

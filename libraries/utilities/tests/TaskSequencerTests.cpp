@@ -16,6 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
+namespace taskSequencerTests
+{
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -499,3 +502,5 @@ TEST(TaskSequencerTimer, SingleShotPushesOnceAfterTheDelay)
 }
 
 } // namespace
+
+} // namespace taskSequencerTests

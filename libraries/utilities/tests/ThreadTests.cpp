@@ -18,6 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
+namespace threadTests
+{
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -389,3 +392,5 @@ TEST(TimerThread, StopDuringALongWaitReturnsPromptly)
 }
 
 } // namespace
+
+} // namespace threadTests

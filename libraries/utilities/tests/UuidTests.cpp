@@ -5,6 +5,9 @@
 
 #include <set>
 
+namespace uuidTests
+{
+
 namespace
 {
 
@@ -24,3 +27,5 @@ TEST(Uuid, EachIsNewAndRandom)
 }
 
 } // namespace
+
+} // namespace uuidTests

@@ -4,6 +4,9 @@
 
 #include <climits>
 
+namespace versionTests
+{
+
 namespace
 {
 
@@ -57,3 +60,5 @@ TEST(Version, OrdersPartByPartFromMajorToBuild)
 }
 
 } // namespace
+
+} // namespace versionTests

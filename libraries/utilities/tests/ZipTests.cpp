@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <random>
 
+namespace zipTests
+{
+
 namespace
 {
 
@@ -123,3 +126,5 @@ TEST(Zip, NamesAZipEntryCannotHoldFailToWrite)
 }
 
 } // namespace
+
+} // namespace zipTests

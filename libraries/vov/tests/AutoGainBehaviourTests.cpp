@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace autoGainBehaviourTests
+{
+
 namespace
 {
 
@@ -317,3 +320,5 @@ TEST_F(AutoGain, OnlyTheMeanTargetIsReadAndReported)
 }
 
 } // namespace
+
+} // namespace autoGainBehaviourTests

@@ -14,6 +14,9 @@
 #include <tuple>
 #include <vector>
 
+namespace changeBroadcasterWrapperTests
+{
+
 namespace
 {
 
@@ -136,3 +139,5 @@ TEST_F(BroadcasterWrapper, KeepsArgumentsAndTheirOrder)
 }
 
 } // namespace
+
+} // namespace changeBroadcasterWrapperTests

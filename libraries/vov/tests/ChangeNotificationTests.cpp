@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace changeNotificationTests
+{
+
 namespace
 {
 
@@ -128,3 +131,5 @@ TEST_F(ChangeNotification, ABroadcasterWithoutALiveDeviceDropsEveryNotification)
 }
 
 } // namespace
+
+} // namespace changeNotificationTests

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace channelAvailabilityTests
+{
+
 namespace
 {
 
@@ -216,3 +219,5 @@ TEST_F(ChannelAvailability, FilteringKeepsRoutingsWithBothEndsAvailableInOrder)
 }
 
 } // namespace
+
+} // namespace channelAvailabilityTests

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace channelFinderTests
+{
+
 namespace
 {
 
@@ -66,3 +69,5 @@ TEST(ChannelFinders, APairIsFoundOnlyWhenBothNamesAre)
 }
 
 } // namespace
+
+} // namespace channelFinderTests

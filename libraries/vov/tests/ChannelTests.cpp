@@ -8,6 +8,9 @@
 #include <optional>
 #include <string_view>
 
+namespace channelTests
+{
+
 namespace
 {
 
@@ -93,3 +96,5 @@ TEST(ChannelLink, MainIsLeftAndLinkedIsRight)
 }
 
 } // namespace
+
+} // namespace channelTests

@@ -17,6 +17,9 @@
 #include <variant>
 #include <vector>
 
+namespace compositeBehaviourStrategyTests
+{
+
 namespace
 {
 
@@ -399,3 +402,5 @@ TEST_F(CompositeStrategy, TableExtrasReachTheStrategyHooks)
 }
 
 } // namespace
+
+} // namespace compositeBehaviourStrategyTests

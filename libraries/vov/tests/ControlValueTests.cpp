@@ -8,6 +8,9 @@
 #include <string>
 #include <type_traits>
 
+namespace controlValueTests
+{
+
 namespace
 {
 
@@ -136,3 +139,5 @@ TEST(DirectMonitorMode, NamesMatchExactly)
 }
 
 } // namespace
+
+} // namespace controlValueTests

@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+namespace describedFamilyStrategyTests
+{
+
 namespace
 {
 
@@ -271,3 +274,5 @@ TEST(ZqPanConversion, PositionsAreHeldToTheirEndsAndValuesToTheRange)
 }
 
 } // namespace
+
+} // namespace describedFamilyStrategyTests

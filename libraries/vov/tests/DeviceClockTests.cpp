@@ -10,6 +10,9 @@
 #include <optional>
 #include <vector>
 
+namespace deviceClockTests
+{
+
 namespace
 {
 
@@ -78,3 +81,5 @@ TEST_F(DeviceClocks, TheActivePredicateReadsTheSourceWhenItIsMade)
 }
 
 } // namespace
+
+} // namespace deviceClockTests

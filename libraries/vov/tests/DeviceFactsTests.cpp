@@ -9,6 +9,9 @@
 #include <variant>
 #include <vector>
 
+namespace deviceFactsTests
+{
+
 namespace
 {
 
@@ -318,3 +321,5 @@ TEST(DeviceFacts, ClocksKeepDescriptionOrderWithoutLockState)
 }
 
 } // namespace
+
+} // namespace deviceFactsTests

@@ -16,6 +16,9 @@
 #include <unordered_set>
 #include <vector>
 
+namespace deviceHandleTests
+{
+
 namespace
 {
 
@@ -327,3 +330,5 @@ TEST(DeviceHandle, ARunningOperationKeepsTheDeviceUntilItReturns)
 }
 
 } // namespace
+
+} // namespace deviceHandleTests

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace deviceInformationBehaviourTests
+{
+
 namespace
 {
 
@@ -122,3 +125,5 @@ TEST_F(DeviceInformation, TheSampleRateComesFromTheTransport)
 }
 
 } // namespace
+
+} // namespace deviceInformationBehaviourTests

@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+namespace deviceInterfaceTests
+{
+
 namespace
 {
 
@@ -107,3 +110,5 @@ TEST(DeviceInterface, AnImplementationOverridesOnlyWhatItHas)
 }
 
 } // namespace
+
+} // namespace deviceInterfaceTests

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace deviceListenerRegistrationTests
+{
+
 namespace
 {
 
@@ -184,3 +187,5 @@ TEST_F(Registration, AListenerRemovedWhileItsCallbackIsQueuedHearsItBeforeRemova
 }
 
 } // namespace
+
+} // namespace deviceListenerRegistrationTests

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace deviceModeBehaviourTests
+{
+
 namespace
 {
 
@@ -314,3 +317,5 @@ TEST_F(ExternalClockFollow, ClocksCarryTheLockOfTheCurrentSourceOnly)
 }
 
 } // namespace
+
+} // namespace deviceModeBehaviourTests

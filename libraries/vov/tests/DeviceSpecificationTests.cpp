@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace deviceSpecificationTests
+{
+
 namespace
 {
 
@@ -184,3 +187,5 @@ TEST(DeviceSpecification, LegacyLinksPairTheTableRowsWhoseChannelsExist)
 }
 
 } // namespace
+
+} // namespace deviceSpecificationTests

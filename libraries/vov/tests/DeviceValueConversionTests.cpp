@@ -12,6 +12,9 @@
 #include <sstream>
 #include <string>
 
+namespace deviceValueConversionTests
+{
+
 using namespace kdp::appspace;
 using appspacetest::document;
 using appspacetest::raw;
@@ -371,3 +374,5 @@ TEST_F(TypedDeviceValues, WritesTakeTheShapeOfTheMembersDeclaredType)
     EXPECT_EQ(appSpace->get<Params>("flatMix", { 0 }),
         (Params { 3.0f, 0.5f, t4gmixer::Mute::on, t4gmixer::Solo::off, t4gmixer::Mute::off }));
 }
+
+} // namespace deviceValueConversionTests

@@ -6,6 +6,9 @@
 #include <string>
 #include <tuple>
 
+namespace errorTests
+{
+
 namespace
 {
 
@@ -95,3 +98,5 @@ TEST(ResultToOptional, DropsTheError)
 }
 
 } // namespace
+
+} // namespace errorTests

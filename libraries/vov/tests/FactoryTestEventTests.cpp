@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+namespace factoryTestEventTests
+{
+
 namespace
 {
 
@@ -261,3 +264,5 @@ TEST_F(ZeqZenthPanel, ADeviceWithoutCountersIsLeftAlone)
 }
 
 } // namespace
+
+} // namespace factoryTestEventTests

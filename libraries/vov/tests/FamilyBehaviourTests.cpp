@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+namespace familyBehaviourTests
+{
+
 namespace
 {
 
@@ -447,3 +450,5 @@ TEST_F(DigitalIo, ASwitchingVorstenWritesItsTwoMembersAndRefusesDualAdat)
 }
 
 } // namespace
+
+} // namespace familyBehaviourTests

@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+namespace firmwareBehaviourTests
+{
+
 namespace
 {
 
@@ -463,3 +466,5 @@ TEST_F(Firmware, AFailedSettingsEraseIsTheRestoresAnswer)
 }
 
 } // namespace
+
+} // namespace firmwareBehaviourTests

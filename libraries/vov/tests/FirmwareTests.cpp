@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 
+namespace firmwareTests
+{
+
 namespace
 {
 
@@ -126,3 +129,5 @@ TEST(PowerMode, DeviceKeysGiveModesAndUnknownKeysNormal)
 }
 
 } // namespace
+
+} // namespace firmwareTests

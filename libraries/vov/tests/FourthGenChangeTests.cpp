@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace fourthGenChangeTests
+{
+
 namespace
 {
 
@@ -214,3 +217,5 @@ TEST_F(FourthGenChanges, AnExceptionWhileHandlingAChangeIsLoggedAndTheReportGoes
 }
 
 } // namespace
+
+} // namespace fourthGenChangeTests

@@ -11,6 +11,9 @@
 #include <functional>
 #include <string>
 
+namespace fourthGenDeviceModeTests
+{
+
 namespace
 {
 
@@ -161,3 +164,5 @@ TEST_F(FourthGenModes, MetersAreLabelledFromTheRouterOrFromThePeakIndices)
 }
 
 } // namespace
+
+} // namespace fourthGenDeviceModeTests

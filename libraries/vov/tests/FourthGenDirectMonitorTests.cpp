@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace fourthGenDirectMonitorTests
+{
+
 namespace
 {
 
@@ -320,3 +323,5 @@ TEST(FourthGenRoutingHelpers, UsbPairsAndSwappedDestinations)
 }
 
 } // namespace
+
+} // namespace fourthGenDirectMonitorTests

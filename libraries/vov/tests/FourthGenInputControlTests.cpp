@@ -11,6 +11,9 @@
 #include <limits>
 #include <optional>
 
+namespace fourthGenInputControlTests
+{
+
 namespace
 {
 
@@ -218,3 +221,5 @@ TEST_F(FourthGenInputs, AvailableInputTypesAndTrsIndicesFollowTheProduct)
 }
 
 } // namespace
+
+} // namespace fourthGenInputControlTests

@@ -22,6 +22,9 @@
 #include <utility>
 #include <vector>
 
+namespace fourthGenStrategyTests
+{
+
 namespace
 {
 
@@ -467,3 +470,5 @@ TEST_F(FourthGenStrategy, TheDevicesMeterTaskReadsTheMetersAtThirtyHertz)
 }
 
 } // namespace
+
+} // namespace fourthGenStrategyTests

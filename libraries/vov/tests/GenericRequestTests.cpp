@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+namespace genericRequestTests
+{
+
 namespace
 {
 
@@ -318,3 +321,5 @@ TEST_F(GenericRequests, AreAnsweredFromTheStrategysDescriptionOnly)
 }
 
 } // namespace
+
+} // namespace genericRequestTests

@@ -9,6 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace identifierTests
+{
+
 namespace
 {
 
@@ -85,3 +88,5 @@ TEST(SourceId, FormatsAsOptionalOrNone)
 }
 
 } // namespace
+
+} // namespace identifierTests

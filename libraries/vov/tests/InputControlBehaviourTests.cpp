@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace inputControlBehaviourTests
+{
+
 namespace
 {
 
@@ -418,3 +421,5 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutVelvanePlus, Velvane, ::testing::Bool(),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WithVelvanePlus" : "WithoutVelvanePlus"; });
 
 } // namespace
+
+} // namespace inputControlBehaviourTests

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace interfaceModeBehaviourTests
+{
+
 namespace
 {
 
@@ -211,3 +214,5 @@ TEST(InterfaceRoutings, UserOutputsAreTheOnesTheUserSees)
 }
 
 } // namespace
+
+} // namespace interfaceModeBehaviourTests

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace interfaceRoutingTests
+{
+
 namespace
 {
 
@@ -192,3 +195,5 @@ TEST(ChannelFinders, NamePairsTypesAndHeadphoneOutputs)
 }
 
 } // namespace
+
+} // namespace interfaceRoutingTests

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+namespace kdpContextTests
+{
+
 namespace
 {
 
@@ -370,3 +373,5 @@ TEST_F(Context, ATokenThatOutlivesTheContextUndoesNothing)
 }
 
 } // namespace
+
+} // namespace kdpContextTests

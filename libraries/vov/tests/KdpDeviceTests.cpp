@@ -14,6 +14,9 @@
 #include <cmath>
 #include <limits>
 
+namespace kdpDeviceTests
+{
+
 namespace
 {
 
@@ -357,3 +360,5 @@ TEST_F(KdpDeviceTest, DestroyedDeviceIsNoLongerTheDelegateAndDropsItsQueuedTasks
 }
 
 } // namespace
+
+} // namespace kdpDeviceTests

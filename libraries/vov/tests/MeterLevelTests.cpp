@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace meterLevelTests
+{
+
 namespace
 {
 
@@ -182,3 +185,5 @@ TEST(MeterLevels, TheStaticLayoutLabelsOnlyTheMappedIndices)
 }
 
 } // namespace
+
+} // namespace meterLevelTests

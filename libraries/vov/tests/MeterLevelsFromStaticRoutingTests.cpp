@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+namespace meterLevelsFromStaticRoutingTests
+{
+
 namespace
 {
 
@@ -102,3 +105,5 @@ TEST_F(StaticMeterLevels, ADeviceWithoutPeaksReadsAnEmptyList)
 }
 
 } // namespace
+
+} // namespace meterLevelsFromStaticRoutingTests

@@ -9,6 +9,9 @@
 #include <stdexcept>
 #include <vector>
 
+namespace mixSolverTests
+{
+
 namespace
 {
 
@@ -258,3 +261,5 @@ TEST_F(Balance, PairsNotRoutedOnBothSidesOrNotActiveKeepTheirOwnPans)
 }
 
 } // namespace
+
+} // namespace mixSolverTests

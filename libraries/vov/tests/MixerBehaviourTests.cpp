@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+namespace mixerBehaviourTests
+{
+
 namespace
 {
 
@@ -596,3 +599,5 @@ TEST(ActiveInputLinks, APairIsSplitOnlyWhenItsSwitchReadsTrue)
 }
 
 } // namespace
+
+} // namespace mixerBehaviourTests

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace mixerInputIndicesTests
+{
+
 namespace
 {
 
@@ -133,3 +136,5 @@ TEST(MixerInputIndices, TheNumberOfChannelsInAMixIsTheMixerStatesSecondDimension
 }
 
 } // namespace
+
+} // namespace mixerInputIndicesTests

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace monitorGroupBehaviourTests
+{
+
 namespace
 {
 
@@ -216,3 +219,5 @@ TEST_F(MonitorGroups, TheStandardSetSwitchesOnTalkbackEnableWithoutASave)
 }
 
 } // namespace
+
+} // namespace monitorGroupBehaviourTests

@@ -13,6 +13,9 @@
 #include <variant>
 #include <vector>
 
+namespace monitorGroupIndexMapTests
+{
+
 namespace
 {
 
@@ -184,3 +187,5 @@ TEST(OutputGroupDestinations, PositionsBeyondTheMaskAreErrorsNotExceptions)
 }
 
 } // namespace
+
+} // namespace monitorGroupIndexMapTests

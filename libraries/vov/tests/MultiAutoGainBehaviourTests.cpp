@@ -10,6 +10,9 @@
 #include <variant>
 #include <vector>
 
+namespace multiAutoGainBehaviourTests
+{
+
 namespace
 {
 
@@ -207,3 +210,5 @@ TEST_F(MultiAutoGain, OnlyChangesOfTheStateValueAreReported)
 }
 
 } // namespace
+
+} // namespace multiAutoGainBehaviourTests

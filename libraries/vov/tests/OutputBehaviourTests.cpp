@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace outputBehaviourTests
+{
+
 namespace
 {
 
@@ -197,3 +200,5 @@ TEST(TalkbackDestinations, MixesBeyondTheEighthHaveNoBits)
 }
 
 } // namespace
+
+} // namespace outputBehaviourTests

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace pellmuthMixerTests
+{
+
 namespace
 {
 
@@ -202,3 +205,5 @@ TEST_F(PellmuthMixerWithoutMembers, ALevelIsStoredButNotAppliedWhenTheMuteCannot
 }
 
 } // namespace
+
+} // namespace pellmuthMixerTests

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace pellmuthProcessorTests
+{
+
 namespace
 {
 
@@ -348,3 +351,5 @@ TEST_F(PellmuthProcessorWithoutDescriptions, BothFilterOperationsFailWithoutTheD
 }
 
 } // namespace
+
+} // namespace pellmuthProcessorTests

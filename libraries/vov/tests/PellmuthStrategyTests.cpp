@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace pellmuthStrategyTests
+{
+
 namespace
 {
 
@@ -469,3 +472,5 @@ TEST_F(PellmuthStrategy, AFactoryResetKeepsThePowerCycleCountForTheNextStrategy)
 }
 
 } // namespace
+
+} // namespace pellmuthStrategyTests

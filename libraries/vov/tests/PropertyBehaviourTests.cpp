@@ -22,6 +22,9 @@
 #include <variant>
 #include <vector>
 
+namespace propertyBehaviourTests
+{
+
 namespace
 {
 
@@ -295,3 +298,5 @@ TEST(PropertyBehaviour, ExceptionsOfTheHeldBehaviourReachTheCaller)
 }
 
 } // namespace
+
+} // namespace propertyBehaviourTests

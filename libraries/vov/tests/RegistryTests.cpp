@@ -11,6 +11,9 @@
 #include <set>
 #include <thread>
 
+namespace registryTests
+{
+
 namespace
 {
 
@@ -239,3 +242,5 @@ TEST_F(RegistryTest, LastReferenceReleasedOnTheRegistrysThreadDoesNotWaitForItse
 }
 
 } // namespace
+
+} // namespace registryTests

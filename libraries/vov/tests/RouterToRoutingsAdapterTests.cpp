@@ -9,6 +9,9 @@
 
 #include <vector>
 
+namespace routerToRoutingsAdapterTests
+{
+
 namespace
 {
 
@@ -162,3 +165,5 @@ TEST(RouterBuffer, BandsAndBuffersCorrespond)
 }
 
 } // namespace
+
+} // namespace routerToRoutingsAdapterTests

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace routingBehaviourTests
+{
+
 namespace
 {
 
@@ -323,3 +326,5 @@ TEST_F(RoutingBehaviour, PlaceholdersNameTheirSlots)
 }
 
 } // namespace
+
+} // namespace routingBehaviourTests

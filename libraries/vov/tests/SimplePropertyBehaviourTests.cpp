@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+namespace simplePropertyBehaviourTests
+{
+
 namespace
 {
 
@@ -248,3 +251,5 @@ TEST_F(SimpleBehaviours, ABitFieldWhoseMemberLacksTheFieldFailsAndWritesNothing)
 }
 
 } // namespace
+
+} // namespace simplePropertyBehaviourTests

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace strategyBaseTests
+{
+
 namespace
 {
 
@@ -143,3 +146,5 @@ TEST_F(SingleProcessorStrategy, AFailedDownloadComesBackAsTheFacadesError)
 }
 
 } // namespace
+
+} // namespace strategyBaseTests

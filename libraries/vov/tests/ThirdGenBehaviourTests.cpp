@@ -24,6 +24,9 @@
 #include <utility>
 #include <vector>
 
+namespace thirdGenBehaviourTests
+{
+
 namespace
 {
 
@@ -280,3 +283,5 @@ TEST_F(ThirdGenBehaviours, VorstenDigitalIoUsesItsOwnMembersWhereItSwitchesAndTh
         EXPECT_EQ(mode->options.size(), 3u);
     }
 }
+
+} // namespace thirdGenBehaviourTests

@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+namespace thirdGenDefaultRoutingTests
+{
+
 namespace
 {
 
@@ -198,3 +201,5 @@ TEST(ThirdGenDefaultRoutings, ANameIsLookedUpAmongSetIdentifiersFirstMatchFirstA
     ASSERT_EQ(routings.size(), 14u);
     EXPECT_EQ(routings[7], (vov::Routing { vov::ValidSourceId(0), vov::ValidDestinationId(768 + 7) }));
 }
+
+} // namespace thirdGenDefaultRoutingTests

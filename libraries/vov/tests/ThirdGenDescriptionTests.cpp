@@ -6,26 +6,22 @@
 #include "kdp/appspace/MembersAccess.h"
 #include "kdp/metadata/Metadata.h"
 
+#include "testsupport/Process.h"
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-extern char** environ;
+namespace thirdGenDescriptionTests
+{
 
 namespace
 {
@@ -301,44 +297,11 @@ std::string expectedTypeOf(const std::string& name)
 // Runs jq over the text with the filter; its compact output, or why it did not run.
 std::string runJq(const std::string& filter, std::string_view text)
 {
-    static int runs = 0;
-    const auto path
-        = std::filesystem::temp_directory_path() / fmt::format("kc-description-{}-{}.json", ::getpid(), runs++);
-    {
-        std::ofstream file(path, std::ios::binary);
-        file << text;
-    }
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return "no pipe";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::string program = "jq";
-    std::string compact = "-c";
-    std::string filterArgument = filter;
-    std::string file = path.string();
-    char* argv[] = { program.data(), compact.data(), filterArgument.data(), file.data(), nullptr };
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "jq", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    if (spawned == 0)
-        ::waitpid(pid, &status, 0);
-    std::filesystem::remove(path);
-    if (spawned != 0)
-        return fmt::format("jq could not be started (error {}); it is installed by scripts/install-deps.sh", spawned);
-    if (! WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return fmt::format("jq failed ({}): {}", status, output);
-    return output;
+    const auto result = testsupport::runProcess({ "jq", "-c", filter }, text);
+    if (result.exitCode != 0)
+        return fmt::format(
+            "jq failed ({}; it is installed by scripts/install-deps.sh): {}", result.exitCode, result.output);
+    return result.output;
 }
 
 // The structure every built-in description must have, checked by a reader other than ours: each
@@ -545,3 +508,5 @@ TEST(ThirdGenDescriptions, EveryBuiltInTextPassesTheStructuralCheckOfJq)
     EXPECT_NE(runJq(descriptionStructure, broken.dump()).find("control mixer-split-to-mono of Analogue 1 - 2"),
         std::string::npos);
 }
+
+} // namespace thirdGenDescriptionTests

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace thirdGenOutputAndMixerTests
+{
+
 namespace
 {
 
@@ -435,3 +438,5 @@ TEST_F(ThirdGenMixer, OnlyADeviceWithPeakMetersGetsAMeterTask)
 }
 
 } // namespace
+
+} // namespace thirdGenOutputAndMixerTests

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace thirdGenSetUpTests
+{
+
 namespace
 {
 
@@ -235,3 +238,5 @@ TEST(ThirdGenChannelsToTurnUp, AllFourNamedInputsMustFeedTheMixer)
 }
 
 } // namespace
+
+} // namespace thirdGenSetUpTests

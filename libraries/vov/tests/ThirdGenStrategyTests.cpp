@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+namespace thirdGenStrategyTests
+{
+
 namespace
 {
 
@@ -260,3 +263,5 @@ TEST_F(ThirdGenStrategy, AFailedEmulatedSaveIsLogged)
 }
 
 } // namespace
+
+} // namespace thirdGenStrategyTests

@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+namespace zeqZenthStrategyTests
+{
+
 namespace
 {
 
@@ -479,3 +482,5 @@ TEST_F(ZenthStrategy, EachSampleRateBandLeavesTheFirstChannelsOfAKindAvailable)
 }
 
 } // namespace
+
+} // namespace zeqZenthStrategyTests

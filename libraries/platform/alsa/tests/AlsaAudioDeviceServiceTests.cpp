@@ -8,6 +8,9 @@
 #include <fstream>
 #include <mutex>
 
+namespace alsaAudioDeviceServiceTests
+{
+
 namespace
 {
 
@@ -178,3 +181,5 @@ TEST(AlsaAudioDeviceService, HwParamsRateTable)
 }
 
 } // namespace
+
+} // namespace alsaAudioDeviceServiceTests

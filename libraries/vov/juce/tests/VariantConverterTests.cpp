@@ -8,6 +8,9 @@
 #include <type_traits>
 #include <vector>
 
+namespace variantConverterTests
+{
+
 namespace
 {
 
@@ -141,3 +144,5 @@ TEST(VariantConverters, EnabledIsStoredAsABoolean)
 }
 
 } // namespace
+
+} // namespace variantConverterTests

@@ -4,6 +4,9 @@
 
 namespace tamberly
 {
+namespace credentialStoreTests
+{
+
 namespace
 {
 
@@ -59,4 +62,6 @@ TEST(CredentialStore, InMemoryStoreForgetsWhatIsRemoved)
 }
 
 } // namespace
+
+} // namespace credentialStoreTests
 } // namespace tamberly

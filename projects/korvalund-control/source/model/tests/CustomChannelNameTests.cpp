@@ -9,6 +9,9 @@
 
 namespace tamberly
 {
+namespace customChannelNameTests
+{
+
 namespace
 {
 
@@ -120,4 +123,6 @@ TEST(CustomChannelName, ChannelsLookUpTheirOwnSource)
 }
 
 } // namespace
+
+} // namespace customChannelNameTests
 } // namespace tamberly

@@ -8,6 +8,9 @@
 
 namespace tamberly
 {
+namespace deviceStatusValueTests
+{
+
 namespace
 {
 
@@ -133,4 +136,6 @@ TEST(FirmwareUpdateStatus, MalformedNodesReadAsTheDocumentedDefaults)
 }
 
 } // namespace
+
+} // namespace deviceStatusValueTests
 } // namespace tamberly

@@ -4,6 +4,9 @@
 
 namespace tamberly
 {
+namespace deviceTreeTests
+{
+
 namespace
 {
 
@@ -279,4 +282,6 @@ TEST(DeviceTree, SnapshotEquality)
 }
 
 } // namespace
+
+} // namespace deviceTreeTests
 } // namespace tamberly

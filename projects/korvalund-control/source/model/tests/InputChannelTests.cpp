@@ -10,6 +10,9 @@
 
 namespace tamberly
 {
+namespace inputChannelTests
+{
+
 namespace
 {
 
@@ -360,4 +363,6 @@ TEST(InputChannel, EnumerationNamesAreExact)
 }
 
 } // namespace
+
+} // namespace inputChannelTests
 } // namespace tamberly

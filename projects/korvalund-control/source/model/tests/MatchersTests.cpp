@@ -6,6 +6,9 @@
 
 namespace tamberly
 {
+namespace matchersTests
+{
+
 namespace
 {
 
@@ -87,4 +90,6 @@ TEST(Matchers, MatchTheNodeOfOneItem)
 }
 
 } // namespace
+
+} // namespace matchersTests
 } // namespace tamberly

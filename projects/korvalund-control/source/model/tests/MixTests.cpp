@@ -6,6 +6,9 @@
 
 namespace tamberly
 {
+namespace mixTests
+{
+
 namespace
 {
 
@@ -197,4 +200,6 @@ TEST(Mix, MonoChannelsInGroupOrder)
 }
 
 } // namespace
+
+} // namespace mixTests
 } // namespace tamberly

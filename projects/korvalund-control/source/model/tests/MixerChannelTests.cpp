@@ -9,6 +9,9 @@
 
 namespace tamberly
 {
+namespace mixerChannelTests
+{
+
 namespace
 {
 
@@ -242,4 +245,6 @@ TEST(MixerChannel, ListsKeepOnlyChannelNodesAndFindByMainId)
 }
 
 } // namespace
+
+} // namespace mixerChannelTests
 } // namespace tamberly

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+namespace modalTests
+{
+
 namespace
 {
 
@@ -32,3 +35,5 @@ TEST(ModalRequest, AnchorLetsGoOfADeletedComponentInEveryCopy)
 }
 
 } // namespace
+
+} // namespace modalTests

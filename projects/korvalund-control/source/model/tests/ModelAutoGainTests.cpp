@@ -10,6 +10,9 @@
 
 namespace tamberly
 {
+namespace modelAutoGainTests
+{
+
 namespace
 {
 
@@ -190,4 +193,6 @@ TEST_F(ModelAutoGain, CountInAndTargetLevel)
 }
 
 } // namespace
+
+} // namespace modelAutoGainTests
 } // namespace tamberly

@@ -8,6 +8,9 @@
 
 namespace tamberly
 {
+namespace modelCustomNamesAndTalkbackTests
+{
+
 namespace
 {
 
@@ -117,4 +120,6 @@ TEST(ModelTalkbackAbsent, EverySetterIsSilent)
 }
 
 } // namespace
+
+} // namespace modelCustomNamesAndTalkbackTests
 } // namespace tamberly

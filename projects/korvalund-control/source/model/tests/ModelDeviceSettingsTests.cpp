@@ -8,6 +8,9 @@
 
 namespace tamberly
 {
+namespace modelDeviceSettingsTests
+{
+
 namespace
 {
 
@@ -176,4 +179,6 @@ TEST(ModelDeviceSettingsWithoutDevice, DefaultsAndLostWrites)
 }
 
 } // namespace
+
+} // namespace modelDeviceSettingsTests
 } // namespace tamberly

@@ -8,6 +8,9 @@
 
 namespace tamberly
 {
+namespace modelInputsTests
+{
+
 namespace
 {
 
@@ -188,4 +191,6 @@ TEST(ModelInputsWithoutDevice, ReadEmptyAndSetNothing)
 }
 
 } // namespace
+
+} // namespace modelInputsTests
 } // namespace tamberly

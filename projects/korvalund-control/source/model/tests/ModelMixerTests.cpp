@@ -8,6 +8,9 @@
 
 namespace tamberly
 {
+namespace modelMixerTests
+{
+
 namespace
 {
 
@@ -174,4 +177,6 @@ TEST(ModelMixerWithoutDevice, ReadsEmpty)
 }
 
 } // namespace
+
+} // namespace modelMixerTests
 } // namespace tamberly

@@ -8,6 +8,9 @@
 
 namespace tamberly
 {
+namespace modelOutputsTests
+{
+
 namespace
 {
 
@@ -169,4 +172,6 @@ TEST(ModelFixedMonitorGroups, HaveASwitchAndAnActiveGroup)
 }
 
 } // namespace
+
+} // namespace modelOutputsTests
 } // namespace tamberly

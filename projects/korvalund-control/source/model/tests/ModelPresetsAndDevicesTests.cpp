@@ -6,6 +6,9 @@
 
 namespace tamberly
 {
+namespace modelPresetsAndDevicesTests
+{
+
 namespace
 {
 
@@ -136,4 +139,6 @@ TEST_F(ModelPresets, UnsupportedDeviceAndFeedback)
 }
 
 } // namespace
+
+} // namespace modelPresetsAndDevicesTests
 } // namespace tamberly

@@ -8,6 +8,9 @@
 
 namespace tamberly
 {
+namespace modelProcessesTests
+{
+
 namespace
 {
 
@@ -130,4 +133,6 @@ TEST(FirmwareUpdateState, AStatusWithoutItsPropertyIsAnOffer)
 }
 
 } // namespace
+
+} // namespace modelProcessesTests
 } // namespace tamberly

@@ -6,6 +6,9 @@
 
 namespace tamberly
 {
+namespace modelRemoteClientsTests
+{
+
 namespace
 {
 
@@ -112,4 +115,6 @@ TEST(RemoteClientStoredForm, ReadsWhatItNeeds)
 }
 
 } // namespace
+
+} // namespace modelRemoteClientsTests
 } // namespace tamberly

@@ -9,6 +9,9 @@
 
 namespace tamberly
 {
+namespace modelRoutingTests
+{
+
 namespace
 {
 
@@ -158,4 +161,6 @@ TEST(ModelRoutingWithoutDevice, SettersCallNothing)
 }
 
 } // namespace
+
+} // namespace modelRoutingTests
 } // namespace tamberly

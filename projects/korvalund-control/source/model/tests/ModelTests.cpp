@@ -9,6 +9,9 @@
 
 namespace tamberly
 {
+namespace modelTests
+{
+
 namespace
 {
 
@@ -379,4 +382,6 @@ TEST(ModelListener, EveryCallbackReachesItsOwnOverrideAndDefaultsDoNothing)
 }
 
 } // namespace
+
+} // namespace modelTests
 } // namespace tamberly

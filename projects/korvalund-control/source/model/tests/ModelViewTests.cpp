@@ -8,6 +8,9 @@
 
 namespace tamberly
 {
+namespace modelViewTests
+{
+
 namespace
 {
 
@@ -152,4 +155,6 @@ TEST(PageAvailability, FollowsTheFirstRuleThatApplies)
 }
 
 } // namespace
+
+} // namespace modelViewTests
 } // namespace tamberly

@@ -6,6 +6,9 @@
 
 namespace tamberly
 {
+namespace monitorSwitchingTests
+{
+
 namespace
 {
 
@@ -164,4 +167,6 @@ TEST(StaticMonitorSwitching, TreeRoundTripAndLookup)
 }
 
 } // namespace
+
+} // namespace monitorSwitchingTests
 } // namespace tamberly

@@ -9,6 +9,9 @@
 
 namespace tamberly
 {
+namespace outputChannelTests
+{
+
 namespace
 {
 
@@ -238,4 +241,6 @@ TEST(OutputChannel, WritersSkipAndLogOutputsWithoutADestination)
 }
 
 } // namespace
+
+} // namespace outputChannelTests
 } // namespace tamberly

@@ -16,6 +16,9 @@
 
 namespace tamberly
 {
+namespace platformCredentialStoreTests
+{
+
 namespace
 {
 
@@ -264,4 +267,6 @@ TEST(PlatformCredentialStore, WithoutASecretServiceTheKeyLastsOneRun)
 }
 
 } // namespace
+
+} // namespace platformCredentialStoreTests
 } // namespace tamberly

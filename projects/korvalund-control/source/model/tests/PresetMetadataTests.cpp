@@ -6,6 +6,9 @@
 
 namespace tamberly
 {
+namespace presetMetadataTests
+{
+
 namespace
 {
 
@@ -27,4 +30,6 @@ TEST(PresetMetadata, MissingOrUnreadableValuesReadAsNothing)
 }
 
 } // namespace
+
+} // namespace presetMetadataTests
 } // namespace tamberly

@@ -7,6 +7,9 @@
 
 namespace tamberly
 {
+namespace productNameTests
+{
+
 namespace
 {
 
@@ -83,4 +86,6 @@ TEST(AvailableDevice, ANodeOfAnotherTypeOrMissingAPropertyReadsAsNothing)
 }
 
 } // namespace
+
+} // namespace productNameTests
 } // namespace tamberly

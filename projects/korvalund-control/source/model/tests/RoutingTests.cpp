@@ -6,6 +6,9 @@
 
 namespace tamberly
 {
+namespace routingTests
+{
+
 namespace
 {
 
@@ -137,4 +140,6 @@ TEST(Routing, UserConfigurableRoutings)
 }
 
 } // namespace
+
+} // namespace routingTests
 } // namespace tamberly

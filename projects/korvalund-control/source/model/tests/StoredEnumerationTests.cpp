@@ -10,6 +10,9 @@
 
 namespace tamberly
 {
+namespace storedEnumerationTests
+{
+
 namespace
 {
 
@@ -92,4 +95,6 @@ TEST(DevicePowerMode, OnlyTheExactLowPowerNameReadsAsLowPower)
 }
 
 } // namespace
+
+} // namespace storedEnumerationTests
 } // namespace tamberly

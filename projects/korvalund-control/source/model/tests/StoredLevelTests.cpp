@@ -7,6 +7,9 @@
 
 namespace tamberly
 {
+namespace storedLevelTests
+{
+
 namespace
 {
 
@@ -56,4 +59,6 @@ TEST(StoredLevel, ReadsUntrustedValuesIntoRange)
 }
 
 } // namespace
+
+} // namespace storedLevelTests
 } // namespace tamberly

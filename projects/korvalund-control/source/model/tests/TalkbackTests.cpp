@@ -8,6 +8,9 @@
 
 namespace tamberly
 {
+namespace talkbackTests
+{
+
 namespace
 {
 
@@ -78,4 +81,6 @@ TEST(Talkback, DeviceNodeWithoutTalkbackHasNone)
 }
 
 } // namespace
+
+} // namespace talkbackTests
 } // namespace tamberly

@@ -9,6 +9,9 @@
 
 namespace tamberly
 {
+namespace treeSchemaTests
+{
+
 namespace
 {
 
@@ -79,4 +82,6 @@ TEST(TreeSchema, FirstUseFromManyThreadsGivesOneIdentifier)
 }
 
 } // namespace
+
+} // namespace treeSchemaTests
 } // namespace tamberly

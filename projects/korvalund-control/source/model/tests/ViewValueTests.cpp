@@ -10,6 +10,9 @@
 
 namespace tamberly
 {
+namespace viewValueTests
+{
+
 namespace
 {
 
@@ -110,4 +113,6 @@ TEST(DeviceWindowSize, MissingSidesReadAsMinusOne)
 }
 
 } // namespace
+
+} // namespace viewValueTests
 } // namespace tamberly

@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+namespace actionCatalogueTests
+{
+
 namespace
 {
 
@@ -165,3 +168,5 @@ TEST(ActionCatalogue, MidiActionReachesListenerOnTheMessageThreadWithItsOrigin)
 }
 
 } // namespace
+
+} // namespace actionCatalogueTests
