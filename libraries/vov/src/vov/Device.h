@@ -122,13 +122,13 @@ public:
     template <typename T, typename Class, typename... Params, typename... Args>
     std::future<Result<T>> invoke(Result<T> (Class::*member)(Params...), Args&&... args)
     {
-        return pushCall<T>(member, std::forward<Args>(args)...);
+        return pushCall<T>(boundCall<T>(member, std::forward<Args>(args)...));
     }
 
     template <typename T, typename Class, typename... Params, typename... Args>
     std::future<Result<T>> invoke(Result<T> (Class::*member)(Params...) const, Args&&... args)
     {
-        return pushCall<T>(member, std::forward<Args>(args)...);
+        return pushCall<T>(boundCall<T>(member, std::forward<Args>(args)...));
     }
 
     // Registration runs as a task of the sequencer, so a listener hears exactly the
@@ -166,6 +166,13 @@ protected:
     }
 
 private:
+    template <typename T, typename Member, typename... Args>
+    static std::function<Result<T>(Implementation&)> boundCall(Member member, Args&&... args)
+    {
+        return [member, ... arguments = std::decay_t<Args>(std::forward<Args>(args))](Implementation& self)
+        { return std::invoke(member, self, arguments...); };
+    }
+
     template <typename F>
     auto whileOwned(F work) const
     {
@@ -221,24 +228,28 @@ private:
         bool answered = false;
     };
 
-    template <typename T, typename Member, typename... Args>
-    std::future<Result<T>> pushCall(Member member, Args&&... args)
+    // Only the result type is a template parameter here: each of the many operations adds a small
+    // callable, not a task, promise and future of its own type, which made the handle's forwarding
+    // code the slowest part of the build to compile.
+    template <typename T>
+    std::future<Result<T>> pushCall(std::function<Result<T>(Implementation&)> call)
     {
-        PendingCall<T> pending;
-        auto future = pending.getFuture();
-        (void)getTaskSequencer().push(
-            [self = weak_from_this(), member, pending = std::move(pending),
-                ... arguments = std::decay_t<Args>(std::forward<Args>(args))]() mutable
-            {
-                pending.answer(
-                    [&]() -> Result<T>
-                    {
-                        const auto owned = self.lock();
-                        if (owned == nullptr)
-                            return result::error<DeviceDisconnected>();
-                        return std::invoke(member, *owned, arguments...);
-                    });
-            });
+        // The task is a plain function for every operation, so the sequencer's packaged task is
+        // one type too; the pending answer goes with it and answers when the task is dropped unrun.
+        auto pending = std::make_shared<PendingCall<T>>();
+        auto future = pending->getFuture();
+        std::function<void()> task = [self = weak_from_this(), call = std::move(call), pending]
+        {
+            pending->answer(
+                [&]() -> Result<T>
+                {
+                    const auto owned = self.lock();
+                    if (owned == nullptr)
+                        return result::error<DeviceDisconnected>();
+                    return call(*owned);
+                });
+        };
+        (void)getTaskSequencer().push(std::move(task));
         return future;
     }
 

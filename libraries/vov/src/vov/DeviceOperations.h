@@ -24,13 +24,8 @@
 
 // X(name, constness, (parameter types), value type): constness is `const` or empty; the value
 // type comes last so that it may contain commas, and `void` means no value.
-// The list is cut into slices of whole groups (VOV_DEVICE_OPERATIONS_1 to _5), so that code
-// generated for every operation can be spread over several translation units.
 // clang-format off
 #define VOV_DEVICE_OPERATIONS(X)                                                                                       \
-    VOV_DEVICE_OPERATIONS_1(X) VOV_DEVICE_OPERATIONS_2(X) VOV_DEVICE_OPERATIONS_3(X) VOV_DEVICE_OPERATIONS_4(X)        \
-    VOV_DEVICE_OPERATIONS_5(X)
-#define VOV_DEVICE_OPERATIONS_1(X)                                                                                     \
     /* Identity and versions */                                                                                        \
     X(getProductId,            const, (), std::uint32_t)                                                               \
     X(getProductName,          const, (), std::string)                                                                 \
@@ -73,8 +68,7 @@
     X(getDynamicsParametersForChannel,  const, (vov::SourceId, int), vov::DynamicsParameters)                          \
     X(setFilterParametersForChannel,    ,      (vov::SourceId, int, vov::filters::Filter), void)                       \
     X(getFilterParametersForChannel,    const, (vov::SourceId, int), vov::filters::Filter)                             \
-    X(getAvailabilityForChannel,        const, (vov::SourceOrDestinationId), vov::Available)
-#define VOV_DEVICE_OPERATIONS_2(X)                                                                                     \
+    X(getAvailabilityForChannel,        const, (vov::SourceOrDestinationId), vov::Available)                           \
     /* Mixer and meters */                                                                                             \
     X(setMixerLevel,         ,      (vov::MixId, vov::SourceId, const utils::Level&), void)                            \
     X(getMixerLevel,         const, (vov::MixId, vov::SourceId), utils::Level)                                         \
@@ -119,8 +113,7 @@
     X(setDspForChannel,            ,      (vov::SourceId, bool), void)                                                 \
     X(getDspForChannel,            const, (vov::SourceId), bool)                                                       \
     X(setDspPresetIndexForChannel, ,      (vov::SourceId, int), void)                                                  \
-    X(getDspPresetIndexForChannel, const, (vov::SourceId), int)
-#define VOV_DEVICE_OPERATIONS_3(X)                                                                                     \
+    X(getDspPresetIndexForChannel, const, (vov::SourceId), int)                                                        \
     /* Impedance, filter, insert and input effects */                                                                  \
     X(setImpedanceForChannel,             ,      (vov::SourceId, vov::ImpedanceMode), void)                            \
     X(getImpedanceForChannel,             const, (vov::SourceId), vov::ValueWithOptions<vov::ImpedanceMode>)           \
@@ -162,8 +155,7 @@
     X(setOutputHardwareControlForChannel, ,      (vov::DestinationId, bool), void)                                     \
     X(getOutputHardwareControlForChannel, const, (vov::DestinationId), bool)                                           \
     X(setSplitToMonoForChannel,           ,      (vov::DestinationId, bool), void)                                     \
-    X(getSplitToMonoForChannel,           const, (vov::DestinationId), bool)
-#define VOV_DEVICE_OPERATIONS_4(X)                                                                                     \
+    X(getSplitToMonoForChannel,           const, (vov::DestinationId), bool)                                           \
     /* Main outputs */                                                                                                 \
     X(setMainOutputLevel,       ,      (const utils::Level&), void)                                                    \
     X(getMainOutputLevel,       const, (), utils::Level)                                                               \
@@ -196,8 +188,7 @@
     X(setEnvironmentVariable,    ,      (const std::string&, const std::string&), void)                                \
     X(removeEnvironmentVariable, const, (const std::string&), void)                                                    \
     X(getEnvironmentVariable,    const, (const std::string&), std::optional<std::string>)                              \
-    X(getEnvironmentVariables,   const, (), std::map<std::string, std::string>)
-#define VOV_DEVICE_OPERATIONS_5(X)                                                                                     \
+    X(getEnvironmentVariables,   const, (), std::map<std::string, std::string>)                                        \
     /* Modes and indicators */                                                                                         \
     X(setMsdMode,              ,      (bool), void)                                                                    \
     X(getMsdMode,              const, (), bool)                                                                        \
