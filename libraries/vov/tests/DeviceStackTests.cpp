@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+namespace deviceStackTests
+{
+
 namespace
 {
 
@@ -209,3 +212,5 @@ TEST_F(DeviceStack, ASettingChangedOnTheDeviceReachesTheListenerOverUsb)
 }
 
 } // namespace
+
+} // namespace deviceStackTests

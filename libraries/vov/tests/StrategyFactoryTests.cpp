@@ -24,6 +24,9 @@
 #include <string>
 #include <typeinfo>
 
+namespace strategyFactoryTests
+{
+
 namespace
 {
 
@@ -83,8 +86,7 @@ protected:
 
     std::size_t descriptionReads() const
     {
-        return emulator
-            ->getJournal(Pal::dcp::category::vendor, kdp::metadata::vendorCommand::metadataInformation)
+        return emulator->getJournal(Pal::dcp::category::vendor, kdp::metadata::vendorCommand::metadataInformation)
             .size();
     }
 
@@ -248,3 +250,5 @@ TEST_F(StrategyFactory, AnUnreadableDescriptionLeavesNoStrategy)
 }
 
 } // namespace
+
+} // namespace strategyFactoryTests
