@@ -11,11 +11,8 @@ EmulatedDevice::EmulatedDevice(std::shared_ptr<DeviceEmulator> emulator, std::ui
     , maxTransfer(maxTransferSize)
 {
     setSleepFunction([](std::chrono::milliseconds) {});
-    this->emulator->setNotificationSink(
-        [this](std::uint32_t bits)
-        {
-            callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.userDcpReceived(bits); });
-        });
+    this->emulator->setNotificationSink([this](std::uint32_t bits)
+        { callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.userDcpReceived(bits); }); });
 }
 
 EmulatedDevice::~EmulatedDevice()

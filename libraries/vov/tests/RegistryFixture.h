@@ -182,8 +182,8 @@ public:
     Interface attach(std::shared_ptr<deviceemulator::DeviceEmulator> emulator, std::uint16_t productId,
         const std::string& serialNumber = "S0000001")
     {
-        emulator->withState([](deviceemulator::DeviceState& state)
-            { state.supportedCategories.insert(Pal::dcp::category::dd2Clock); });
+        emulator->withState(
+            [](deviceemulator::DeviceState& state) { state.supportedCategories.insert(Pal::dcp::category::dd2Clock); });
         emulator->setCommandHandler(Pal::dcp::category::dd2Clock, Pal::dcp::clockCommand::lockState,
             [](const deviceemulator::Request&)
             {

@@ -239,7 +239,8 @@ void DeviceBase::setDelegate(DeviceDelegate* newDelegate)
     delegate = newDelegate;
     const auto self = std::this_thread::get_id();
     delegateCallEnded.wait(lock,
-        [&] { return std::all_of(delegateCallers.begin(), delegateCallers.end(), [&](auto id) { return id == self; }); });
+        [&]
+        { return std::all_of(delegateCallers.begin(), delegateCallers.end(), [&](auto id) { return id == self; }); });
 }
 
 DeviceBase::DelegateCall::DelegateCall(const DeviceBase& device)
@@ -257,7 +258,8 @@ DeviceBase::DelegateCall::~DelegateCall()
         return;
     {
         const std::lock_guard lock(device.delegateMutex);
-        const auto self = std::find(device.delegateCallers.begin(), device.delegateCallers.end(), std::this_thread::get_id());
+        const auto self
+            = std::find(device.delegateCallers.begin(), device.delegateCallers.end(), std::this_thread::get_id());
         device.delegateCallers.erase(self);
     }
     device.delegateCallEnded.notify_all();

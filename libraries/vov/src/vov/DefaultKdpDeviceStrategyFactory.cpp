@@ -93,8 +93,8 @@ std::unique_ptr<KdpDeviceStrategy> DefaultKdpDeviceStrategyFactory::makeDeviceSt
         {
             auto description = readMultiProcessorDescription(device);
             return std::make_unique<Tamberly4thGenKdpDeviceStrategy>(device, std::move(description), owner,
-                Tamberly4thGenKdpDeviceStrategy::MultiProcessor { utils::TaskSequencer::createTimeoutDelegate(
-                    sequencer) });
+                Tamberly4thGenKdpDeviceStrategy::MultiProcessor {
+                    utils::TaskSequencer::createTimeoutDelegate(sequencer) });
         }
         case StrategyFamily::zeqZenth:
             return makeZenthStrategy(device, ::kdp::metadata::getMetadata(device), owner, sequencer);

@@ -132,14 +132,10 @@ void USBDevice::claimControlInterface()
 void USBDevice::createAudioLink()
 {
     UsbAudioDeviceLink::ChangeCallbacks callbacks;
-    callbacks.sampleRateChanged = [this]
-    {
-        callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.sampleRateChanged(); });
-    };
-    callbacks.clockSourceChanged = [this]
-    {
-        callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.clockSourceChanged(); });
-    };
+    callbacks.sampleRateChanged
+        = [this] { callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.sampleRateChanged(); }); };
+    callbacks.clockSourceChanged
+        = [this] { callDelegate([&](Pal::DeviceDelegate& delegate) { delegate.clockSourceChanged(); }); };
     audio = std::make_unique<UsbAudioDeviceLink>(audioService,
         UsbAudioDeviceLink::Identity { manufacturer, product, serialNumber }, std::move(callbacks), timeouts);
 }
