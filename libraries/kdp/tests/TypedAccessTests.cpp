@@ -90,8 +90,6 @@ protected:
     std::unique_ptr<kdp::AppSpace> appSpace;
 };
 
-} // namespace
-
 TEST_F(TypedAccessTest, ReadsConvertByPlainIntegerConversion)
 {
     EXPECT_EQ(appSpace->get<bool>("flag"), true);
@@ -250,5 +248,7 @@ TEST(TypedAccessMessages, KeysAndMissingFieldsPrintAsText)
     EXPECT_EQ(fmt::format("{}", FieldNotFound { "x" }), "field 'x' not found");
     EXPECT_EQ(fmt::format("{:>4}", Path::Identifier("ab")), "  ab");
 }
+
+} // namespace
 
 } // namespace typedAccessTests
