@@ -80,6 +80,11 @@ function(kc_add_test name)
 #Tables of cases name only the fields a case is about; g++ would flag every designated
 #initializer that leaves the rest to their defaults.
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+    # In a batch the test sources are included files, and g++ takes a test whose fixture lives
+    # in the file's anonymous namespace for a class a header would share between sources.
+    if(KC_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest)
 #Parsing these headers costs seconds per test file.
     set(juce)
