@@ -1,31 +1,41 @@
-#Helpers that every library uses for its tests, fuzz targets and benchmarks.
+# Helpers that every library uses for its tests, fuzz targets and benchmarks.
 include_guard(GLOBAL)
 
 set(KC_DISPLAY_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/with-display.sh)
 
-#Tests of the libraries without JUCE are built in one configuration only : `make test` builds
-#them in the sanitizer build, where they also run under AddressSanitizer and
-#UndefinedBehaviorSanitizer, and leaves them out of the default build.
-option(KC_UNITY_TESTS "Compile each test executable's sources in batches (unity build)" ON)
+# Tests of the libraries without JUCE are built in one configuration only: `make test` builds
+# them in the sanitizer build, where they also run under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and leaves them out of the default build.
 option(KC_JUCE_FREE_TESTS "Build the tests and corpus replays of the code that does not use JUCE" ON)
+option(KC_UNITY_TESTS "Compile each test executable's sources in batches (unity build)" ON)
 
-#kc_see_private_headers(<target>) : lets a library's own sources, tests, fuzz targets and
-#benchmarks include the implementation headers under its src /.Other libraries see only
-#include /, so reaching into another library's internals fails to compile.
+# Warnings for every target of the project. Tables of cases and options structs name only the
+# fields they are about, and g++ would flag every designated initializer that leaves the rest to
+# their defaults. g++ 12 also reports moves of a std::variant holding a vector (the app-space
+# value, the result type) as reads of uninitialized memory at -O1; the sanitizer build checks
+# the real thing.
+set(KC_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND KC_WARNINGS -Wno-maybe-uninitialized)
+endif()
+
+# kc_see_private_headers(<target>): lets a library's own sources, tests, fuzz targets and
+# benchmarks include the implementation headers under its src/. Other libraries see only
+# include/, so reaching into another library's internals fails to compile.
 function(kc_see_private_headers target)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src)
         target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     endif()
 endfunction()
 
-#Precompiled headers, each compiled once per build and reused by every target of its kind
-#instead of once per test executable.A kind's host is an object library that exists only to
-#compile them, with the flags and definitions of the targets that reuse them : GCC takes a
-#precompiled header only when those match, and otherwise parses the headers again and warns
-#(- Winvalid - pch, added by CMake).JUCE targets get the JUCE headers that nearly all of them use.
+# Precompiled headers, each compiled once per build and reused by every target of its kind
+# instead of once per test executable. A kind's host is an object library that exists only to
+# compile them, with the flags and definitions of the targets that reuse them: GCC takes a
+# precompiled header only when those match, and otherwise parses the headers again and warns
+# (-Winvalid-pch, added by CMake). JUCE targets get the JUCE headers that nearly all of them use.
 set(KC_PCH_HOST_SOURCE ${CMAKE_CURRENT_LIST_DIR}/pch-host.cpp)
 
-#kc_shared_pch(<variable>[TEST][JUCE]) : sets < variable> to the kind's host, made on first use.
+# kc_shared_pch(<variable> [TEST] [JUCE]): sets <variable> to the kind's host, made on first use.
 function(kc_shared_pch variable)
     cmake_parse_arguments(ARG "TEST;JUCE" "" "" ${ARGN})
     set(host kc_pch)
@@ -49,20 +59,20 @@ function(kc_shared_pch variable)
         target_link_libraries(${host} PRIVATE ${links})
         target_precompile_headers(${host} PRIVATE ${headers} <functional> <map> <memory> <optional> <string> <vector>)
         if(ARG_TEST)
-#Test executables are compiled position - independent as executables(-fPIE), and a
-#precompiled header made with - fPIC would not match them.
+            # Test executables are compiled position-independent as executables (-fPIE), and a
+            # precompiled header made with -fPIC would not match them.
             set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
             target_compile_options(${host} PRIVATE -fPIE)
         endif()
-        target_compile_options(${host} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+        target_compile_options(${host} PRIVATE ${KC_WARNINGS})
     endif()
     set(${variable} ${host} PARENT_SCOPE)
 endfunction()
 
-#kc_add_test(<name> SOURCES...[LINK...][DISPLAY][JUCE])
-#One GoogleTest executable registered as one ctest test.DISPLAY runs it under a private
-#Xvfb server when no display is set.JUCE marks a test that needs JUCE; the others are left
-#out when KC_JUCE_FREE_TESTS is off.
+# kc_add_test(<name> SOURCES ... [LINK ...] [DISPLAY] [JUCE])
+# One GoogleTest executable registered as one ctest test. DISPLAY runs it under a private
+# Xvfb server when no display is set. JUCE marks a test that needs JUCE; the others are left
+# out when KC_JUCE_FREE_TESTS is off.
 function(kc_add_test name)
     if(NOT KC_TESTS)
         return()
@@ -73,20 +83,18 @@ function(kc_add_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     kc_see_private_headers(${name})
-#A test source is mostly the fixtures, matchers and value types its headers define inline,
-#compiled and instrumented again in every source that includes them; compiled in batches,
-#they are compiled once per batch.Test sources keep their file - local names apart for this.
+    # A test source is mostly the fixtures, matchers and value types its headers define inline,
+    # compiled and instrumented again in every source that includes them; compiled in batches,
+    # they are compiled once per batch. Test sources keep their file-local names apart for this.
     set_target_properties(${name} PROPERTIES UNITY_BUILD ${KC_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
-#Tables of cases name only the fields a case is about; g++ would flag every designated
-#initializer that leaves the rest to their defaults.
-    target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+    target_compile_options(${name} PRIVATE ${KC_WARNINGS})
     # In a batch the test sources are included files, and g++ takes a test whose fixture lives
     # in the file's anonymous namespace for a class a header would share between sources.
     if(KC_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest)
-#Parsing these headers costs seconds per test file.
+    # Parsing these headers costs seconds per test file.
     set(juce)
     if(ARG_JUCE)
         set(juce JUCE)
@@ -108,11 +116,11 @@ function(kc_add_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
-#kc_add_fuzzer(<name> SOURCE <file>[LINK...][CORPUS <dir>][JUCE[JUCE_CORE_SOURCES <file>...]])
-#With KC_FUZZ, a libFuzzer executable; otherwise a regression test that replays the saved corpus.
-#JUCE marks a target whose code needs JUCE; the others' replays follow KC_JUCE_FREE_TESTS.
-#JUCE_CORE_SOURCES names the sources of a JUCE target's code when that code needs juce_core alone:
-#its replay then runs under the sanitizers(see below) instead of linking LINK.
+# kc_add_fuzzer(<name> SOURCE <file> [LINK ...] [CORPUS <dir>] [JUCE [JUCE_CORE_SOURCES <file>...]])
+# With KC_FUZZ, a libFuzzer executable; otherwise a regression test that replays the saved corpus.
+# JUCE marks a target whose code needs JUCE; the others' replays follow KC_JUCE_FREE_TESTS.
+# JUCE_CORE_SOURCES names the sources of a JUCE target's code when that code needs juce_core alone:
+# its replay then runs under the sanitizers (see below) instead of linking LINK.
 function(kc_add_fuzzer name)
     cmake_parse_arguments(ARG "JUCE" "SOURCE;CORPUS" "LINK;JUCE_CORE_SOURCES" ${ARGN})
     if(NOT ARG_CORPUS)
@@ -122,25 +130,25 @@ function(kc_add_fuzzer name)
     if(KC_FUZZ)
         add_executable(${name} ${ARG_SOURCE})
         kc_see_private_headers(${name})
-        target_compile_options(${name} PRIVATE -Wall -Wextra)
+        target_compile_options(${name} PRIVATE ${KC_WARNINGS})
         target_link_libraries(${name} PRIVATE ${ARG_LINK})
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
         set_property(GLOBAL APPEND PROPERTY KC_FUZZERS "${name}\;${ARG_CORPUS}")
-# `make fuzz` builds only these, not the libraries' other executables.
+        # `make fuzz` builds only these, not the libraries' other executables.
         if(NOT TARGET fuzzers)
             add_custom_target(fuzzers)
         endif()
         add_dependencies(fuzzers ${name})
     elseif(KC_TESTS AND ARG_JUCE_CORE_SOURCES AND NOT KC_SANITIZE AND NOT KC_TSAN)
-#The sanitizer build has no JUCE, and JUCE's own readers are where outside text meets
-#unchecked integer arithmetic(its JSON number reader overflows on long literals).So
-#this replay compiles the target's sources and juce_core alone again under
-#AddressSanitizer and UndefinedBehaviorSanitizer, every report fatal : a minute or two of
-#compiling once, where a sanitized copy of all of JUCE would double the build.
+        # The sanitizer build has no JUCE, and JUCE's own readers are where outside text meets
+        # unchecked integer arithmetic (its JSON number reader overflows on long literals). So
+        # this replay compiles the target's sources and juce_core alone again under
+        # AddressSanitizer and UndefinedBehaviorSanitizer, every report fatal: a minute or two of
+        # compiling once, where a sanitized copy of all of JUCE would double the build.
         add_executable(${name}_replay ${ARG_SOURCE} ${ARG_JUCE_CORE_SOURCES})
         kc_see_private_headers(${name}_replay)
-        target_compile_options(${name}_replay PRIVATE -Wall -Wextra)
+        target_compile_options(${name}_replay PRIVATE ${KC_WARNINGS})
         target_link_libraries(${name}_replay PRIVATE juce::juce_core fuzz_replay_main)
         target_compile_definitions(${name}_replay PRIVATE JUCE_STANDALONE_APPLICATION=1 JUCE_USE_CURL=0
                                    JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0)
@@ -153,22 +161,22 @@ function(kc_add_fuzzer name)
     elseif(KC_TESTS AND (ARG_JUCE OR KC_JUCE_FREE_TESTS))
         add_executable(${name}_replay ${ARG_SOURCE})
         kc_see_private_headers(${name}_replay)
-        target_compile_options(${name}_replay PRIVATE -Wall -Wextra)
+        target_compile_options(${name}_replay PRIVATE ${KC_WARNINGS})
         target_link_libraries(${name}_replay PRIVATE ${ARG_LINK} fuzz_replay_main)
         add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
     endif()
 endfunction()
 
-#kc_add_benchmark(<name> SOURCES...[LINK...]) : never built by a plain build nor run by ctest.
+# kc_add_benchmark(<name> SOURCES ... [LINK ...]): never built by a plain build nor run by ctest.
 function(kc_add_benchmark name)
     if(NOT KC_BENCHMARKS)
         return()
     endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
-#Built by `make benchmarks` only(the benchmarks target), never by a plain build.
+    # Built by `make benchmarks` only (the benchmarks target), never by a plain build.
     add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
     kc_see_private_headers(${name})
-    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    target_compile_options(${name} PRIVATE ${KC_WARNINGS})
     target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
     if(NOT TARGET benchmarks)
@@ -177,7 +185,7 @@ function(kc_add_benchmark name)
     add_dependencies(benchmarks ${name})
 endfunction()
 
-#Writes the list of fuzzers for scripts / run - fuzzers.sh once every directory has been read.
+# Writes the list of fuzzers for scripts/run-fuzzers.sh once every directory has been read.
 function(kc_write_fuzzer_list)
     get_property(fuzzers GLOBAL PROPERTY KC_FUZZERS)
     set(content "")
@@ -187,11 +195,11 @@ function(kc_write_fuzzer_list)
     file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.list "${content}")
 endfunction()
 
-#kc_add_library(<name>[JUCE][LINK <public deps>...][PRIVATE_LINK <deps>...][TEST_LINK <deps>...][TEST_DISPLAY])
-#A library from every.cpp under src / (public headers under include /, implementation headers under
-#src /, seen only by the library itself and its tests, fuzz targets and benchmarks), with one test
-#executable < name> _tests from every.cpp under tests /.JUCE libraries are skipped unless
-#KC_WITH_JUCE is on.A library without sources yet is an interface library.
+# kc_add_library(<name> [JUCE] [LINK <public deps>...] [PRIVATE_LINK <deps>...] [TEST_LINK <deps>...] [TEST_DISPLAY])
+# A library from every .cpp under src/ (public headers under include/, implementation headers under
+# src/, seen only by the library itself and its tests, fuzz targets and benchmarks), with one test
+# executable <name>_tests from every .cpp under tests/. JUCE libraries are skipped unless
+# KC_WITH_JUCE is on. A library without sources yet is an interface library.
 function(kc_add_library name)
     cmake_parse_arguments(ARG "JUCE;TEST_DISPLAY" "" "LINK;PRIVATE_LINK;TEST_LINK" ${ARGN})
     if(ARG_JUCE AND NOT KC_WITH_JUCE)
@@ -207,8 +215,7 @@ function(kc_add_library name)
         target_include_directories(${name} PUBLIC ${includes})
         kc_see_private_headers(${name})
         target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
-        # Options structs are filled with designated initializers that name only the options given.
-        target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+        target_compile_options(${name} PRIVATE ${KC_WARNINGS})
         if(ARG_JUCE)
             kc_shared_pch(pch JUCE)
             target_precompile_headers(${name} REUSE_FROM ${pch})

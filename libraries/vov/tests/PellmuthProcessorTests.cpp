@@ -256,8 +256,9 @@ TEST_F(PellmuthProcessor, AWriteThatCannotBeMadeSafelyIsRefusedAndWritesNothing)
         const auto message
             = outcome(device.setFilterParametersForChannel(vov::SourceId(c.input), c.filterIndex, c.filter).get());
         EXPECT_NE(message, "succeeded");
-        if (! c.message.empty())
+        if (! c.message.empty()) {
             EXPECT_EQ(message, c.message);
+        }
         EXPECT_EQ(sent(), Strings {});
     }
     EXPECT_EQ(
@@ -275,8 +276,9 @@ TEST(PellmuthBiquad, EveryPeakIsSymmetricAndAFlatPeakPassesEverything)
                 vov::filters::Peaking { frequency, halfRootTwo, decibels(gain) }, 48000.0)
                                    .value();
             EXPECT_EQ(fixed[3], -fixed[1]);
-            if (gain == 0.0f)
+            if (gain == 0.0f) {
                 EXPECT_EQ(fixed[4], -fixed[2]);
+            }
         }
     expectCoefficients(vov::pellmuth::calculateCoefficients(vov::pellmuth::flatFilter(), 48000.0).value(), flat);
     EXPECT_EQ(vov::pellmuth::calculateCoefficients(vov::pellmuth::flatFilter(), 48000.0).value()[0], 1 << 28);

@@ -420,8 +420,9 @@ TEST_F(ThirdGenMixer, OnlyADeviceWithPeakMetersGetsAMeterTask)
             vov::Device handle(facade);
             handle.addListener(meters);
             ASSERT_TRUE(handle.startMetering().get());
-            if (withPeaks)
+            if (withPeaks) {
                 EXPECT_TRUE(meters.readings.waitFor("levels"));
+            }
             ASSERT_TRUE(handle.stopMetering().get());
             // A task started by startMetering reads at once: two rounds of the queue would show it.
             testdevice::drain(facade->getTaskSequencer());
