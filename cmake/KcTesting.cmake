@@ -32,22 +32,23 @@ endfunction()
 # instead of once per test executable. A kind's host is an object library that exists only to
 # compile them, with the flags and definitions of the targets that reuse them: GCC takes a
 # precompiled header only when those match, and otherwise parses the headers again and warns
-# (-Winvalid-pch, added by CMake). JUCE targets get the JUCE headers that nearly all of them use.
+# (-Winvalid-pch, added by CMake). Every kind holds the standard library, JSON and formatting
+# headers that parsing a source otherwise spends most of its time on; JUCE targets also get the
+# JUCE headers that nearly all of them use.
 set(KC_PCH_HOST_SOURCE ${CMAKE_CURRENT_LIST_DIR}/pch-host.cpp)
 
 # kc_shared_pch(<variable> [TEST] [JUCE]): sets <variable> to the kind's host, made on first use.
 function(kc_shared_pch variable)
     cmake_parse_arguments(ARG "TEST;JUCE" "" "" ${ARGN})
     set(host kc_pch)
-    set(headers)
-    set(links)
+    set(headers <nlohmann/json.hpp> <fmt/format.h>)
+    set(links nlohmann_json::nlohmann_json fmt::fmt)
     if(ARG_TEST)
         string(APPEND host _tests)
-        list(APPEND headers <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <fmt/format.h>)
-        list(APPEND links GTest::gmock GTest::gtest nlohmann_json::nlohmann_json fmt::fmt)
+        list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+        list(APPEND links GTest::gmock GTest::gtest)
     else()
         string(APPEND host _libraries)
-        list(APPEND links fmt::fmt)
     endif()
     if(ARG_JUCE)
         string(APPEND host _juce)
@@ -57,7 +58,9 @@ function(kc_shared_pch variable)
     if(NOT TARGET ${host})
         add_library(${host} OBJECT ${KC_PCH_HOST_SOURCE})
         target_link_libraries(${host} PRIVATE ${links})
-        target_precompile_headers(${host} PRIVATE ${headers} <functional> <map> <memory> <optional> <string> <vector>)
+        target_precompile_headers(${host} PRIVATE ${headers} <algorithm> <array> <chrono> <cmath> <cstdint>
+            <functional> <map> <memory> <mutex> <optional> <span> <stdexcept> <string> <string_view>
+            <unordered_map> <variant> <vector>)
         if(ARG_TEST)
             # Test executables are compiled position-independent as executables (-fPIE), and a
             # precompiled header made with -fPIC would not match them.
@@ -216,10 +219,12 @@ function(kc_add_library name)
         kc_see_private_headers(${name})
         target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
         target_compile_options(${name} PRIVATE ${KC_WARNINGS})
+        set(juce)
         if(ARG_JUCE)
-            kc_shared_pch(pch JUCE)
-            target_precompile_headers(${name} REUSE_FROM ${pch})
+            set(juce JUCE)
         endif()
+        kc_shared_pch(pch ${juce})
+        target_precompile_headers(${name} REUSE_FROM ${pch})
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${includes})
