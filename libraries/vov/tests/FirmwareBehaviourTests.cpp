@@ -224,7 +224,8 @@ TEST_F(Firmware, VersionAppTypeAndSegmentVersionFollowTheMinorNumber)
         EXPECT_EQ(firmware.appType.get(*version), c.appType);
         const auto segmentVersion = firmware.segmentVersion.get(*context, FirmwareSegment { "App_Upgrade" });
         EXPECT_EQ(errorText(segmentVersion), c.segmentVersion);
-        if (segmentVersion) {
+        if (segmentVersion)
+        {
             EXPECT_EQ(*segmentVersion, (vov::FirmwareSegmentVersion { { "App_Upgrade" }, *version }));
         }
     }

@@ -117,7 +117,8 @@ TEST_F(FourthGenModes, CoProcessorFeaturesAreRefusedOnSingleProcessorModels)
         start(c.product);
         const auto gate = t4g::requireMultiProcessor(*context, "Phantom power persist");
         EXPECT_EQ(gate.has_value(), c.multiProcessor);
-        if (! gate) {
+        if (! gate)
+        {
             EXPECT_EQ(gate.error().what(), "Phantom power persist feature not supported on device");
         }
     }

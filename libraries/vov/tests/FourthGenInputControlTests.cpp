@@ -214,7 +214,8 @@ TEST_F(FourthGenInputs, AvailableInputTypesAndTrsIndicesFollowTheProduct)
     {
         SCOPED_TRACE(i.index);
         EXPECT_EQ(controls->fromTrsDetectIndex(i.index), i.source);
-        if (i.source) {
+        if (i.source)
+        {
             EXPECT_EQ(controls->toTrsDetectIndex(*i.source), i.index);
         }
     }

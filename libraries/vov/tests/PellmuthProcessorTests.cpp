@@ -256,7 +256,8 @@ TEST_F(PellmuthProcessor, AWriteThatCannotBeMadeSafelyIsRefusedAndWritesNothing)
         const auto message
             = outcome(device.setFilterParametersForChannel(vov::SourceId(c.input), c.filterIndex, c.filter).get());
         EXPECT_NE(message, "succeeded");
-        if (! c.message.empty()) {
+        if (! c.message.empty())
+        {
             EXPECT_EQ(message, c.message);
         }
         EXPECT_EQ(sent(), Strings {});
@@ -276,7 +277,8 @@ TEST(PellmuthBiquad, EveryPeakIsSymmetricAndAFlatPeakPassesEverything)
                 vov::filters::Peaking { frequency, halfRootTwo, decibels(gain) }, 48000.0)
                                    .value();
             EXPECT_EQ(fixed[3], -fixed[1]);
-            if (gain == 0.0f) {
+            if (gain == 0.0f)
+            {
                 EXPECT_EQ(fixed[4], -fixed[2]);
             }
         }

@@ -116,7 +116,8 @@ TEST_F(PellmuthStrategy, RequestsGoThroughTheParameterBufferAndWritesGoDirect)
         forget();
         ASSERT_EQ(outcome(c.call().get()), "succeeded");
         EXPECT_EQ(sent(), c.sent);
-        if (c.report != nullptr) {
+        if (c.report != nullptr)
+        {
             EXPECT_TRUE(waitFor(c.report));
         }
     }
@@ -440,7 +441,8 @@ TEST_F(PellmuthStrategy, AWaitingPowerCycleCountIsTakenBackOneHigherSavedAndRemo
     {
         SCOPED_TRACE(c.waiting.value_or("none"));
         store("powerCycleCounter", { 9, 0, 0, 0 });
-        if (c.waiting) {
+        if (c.waiting)
+        {
             ASSERT_TRUE(environment.set("powerCycleCounter", *c.waiting));
         }
         memory->clearReceivedNotifications();

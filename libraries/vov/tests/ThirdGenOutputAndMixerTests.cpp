@@ -420,7 +420,8 @@ TEST_F(ThirdGenMixer, OnlyADeviceWithPeakMetersGetsAMeterTask)
             vov::Device handle(facade);
             handle.addListener(meters);
             ASSERT_TRUE(handle.startMetering().get());
-            if (withPeaks) {
+            if (withPeaks)
+            {
                 EXPECT_TRUE(meters.readings.waitFor("levels"));
             }
             ASSERT_TRUE(handle.stopMetering().get());
