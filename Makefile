@@ -49,9 +49,11 @@ build: configure
 asan: deps $(ASAN_DIR)/CMakeCache.txt
 	cmake --build $(ASAN_DIR) --parallel $(JOBS)
 
+# Stack-use-after-return is checked too: a callback that returns a proxy into its own argument (a
+# bitset's reference) reads a dead frame in some builds and a plausible value in others.
 test: build asan
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS) --timeout 600
-	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure --parallel $(JOBS) --timeout 900
 
 run: build

@@ -253,7 +253,7 @@ Result<bool> PellmuthKdpDeviceStrategy::getPhantomPowerForChannel(SourceId input
         return utils::unexpected(
             utils::error(std::out_of_range(fmt::format("phantom power input {} is out of range", *index))));
     return getBitset(space, member::phantomPower)
-        .transform([&](std::bitset<8> bits) { return bits[static_cast<std::size_t>(*index)]; });
+        .transform([&](std::bitset<8> bits) { return bits.test(static_cast<std::size_t>(*index)); });
 }
 
 Result<bool> PellmuthKdpDeviceStrategy::getFirmwareIsEncrypted(const FirmwareSegment&) const
