@@ -63,6 +63,19 @@ TEST(Ocp1Encoding, ValuesAreWrittenBigEndianWithTheirCounts)
     }
 }
 
+TEST(Ocp1Encoding, ABlobOrListBeyondItsCountIsWrittenUpToTheCount)
+{
+    const std::vector<std::uint8_t> long_blob(70000, 0xAA);
+    const auto blob = encode(aes70::ocp1::blob { long_blob });
+    ASSERT_EQ(blob.size(), 2u + 65535);
+    EXPECT_EQ(aes70::ocp1::read_u16(blob.data()), 65535);
+
+    const std::vector<std::uint8_t> long_list(70000, 1);
+    const auto list = encode(long_list);
+    ASSERT_EQ(list.size(), 2u + 65535);
+    EXPECT_EQ(aes70::ocp1::read_u16(list.data()), 65535);
+}
+
 TEST(Ocp1Encoding, StringsAreReadByTheirCharacterCount)
 {
     struct Case

@@ -9,6 +9,7 @@
 
 #include "aes70/Types.h"
 
+#include <algorithm>
 #include <bit>
 #include <concepts>
 #include <cstdint>
@@ -73,6 +74,10 @@ struct string_extent
 // so the count always describes the bytes that follow it and the peer stays in step.
 string_extent measure_string(std::string_view text) noexcept;
 
+// Counts are 16 bits wide: a longer blob or list is written up to its first 65535 bytes or
+// items, so that the count always describes what follows.
+inline constexpr std::size_t largest_count = 0xFFFF;
+
 // An OcaBlob: a 16-bit length and the bytes.
 struct blob
 {
@@ -111,14 +116,14 @@ std::size_t encoded_size(const T& value) noexcept
     else if constexpr (std::same_as<T, OcaClassID>)
         return 2 + 2 * value.fields.size();
     else if constexpr (std::same_as<T, blob>)
-        return 2 + value.bytes.size();
+        return 2 + std::min(value.bytes.size(), largest_count);
     else if constexpr (string_like<T>)
         return 2 + measure_string(std::string_view(value)).bytes;
     else if constexpr (is_list<T>::value)
     {
         std::size_t size = 2;
-        for (const auto& item : value)
-            size += encoded_size(item);
+        for (std::size_t i = 0; i < std::min(value.size(), largest_count); ++i)
+            size += encoded_size(value[i]);
         return size;
     }
     else
@@ -159,10 +164,11 @@ std::uint8_t* write(std::uint8_t* p, const T& value) noexcept
     }
     else if constexpr (std::same_as<T, blob>)
     {
-        p = write_u16(p, static_cast<std::uint16_t>(value.bytes.size()));
-        if (! value.bytes.empty())
-            std::memcpy(p, value.bytes.data(), value.bytes.size());
-        return p + value.bytes.size();
+        const auto length = std::min(value.bytes.size(), largest_count);
+        p = write_u16(p, static_cast<std::uint16_t>(length));
+        if (length > 0)
+            std::memcpy(p, value.bytes.data(), length);
+        return p + length;
     }
     else if constexpr (string_like<T>)
     {
@@ -175,9 +181,10 @@ std::uint8_t* write(std::uint8_t* p, const T& value) noexcept
     }
     else if constexpr (is_list<T>::value)
     {
-        p = write_u16(p, static_cast<std::uint16_t>(value.size()));
-        for (const auto& item : value)
-            p = write(p, item);
+        const auto count = std::min(value.size(), largest_count);
+        p = write_u16(p, static_cast<std::uint16_t>(count));
+        for (std::size_t i = 0; i < count; ++i)
+            p = write(p, value[i]);
         return p;
     }
     else
