@@ -111,6 +111,16 @@ TEST_F(ManagerFixture, PolledListIsAppliedOnlyWhenItChanged)
     EXPECT_FALSE(model.getSelectedMidiDevice()->isAvailable);
 }
 
+TEST(MidiDeviceManager, SelectedDeviceAbsentAtStartIsMarkedUnavailable)
+{
+    tamberly::Model model;
+    model.setSelectedMidiDevice({ "24-0", "Faders", true });
+    FakeSystem system { { { "20-0", "Keys", true } } };
+    const korvalund::ActionDispatcher bus;
+    const MidiDeviceManager manager(model, bus, system.lister());
+    EXPECT_EQ(model.getSelectedMidiDevice(), (MidiDevice { "24-0", "Faders", false }));
+}
+
 TEST(MidiDeviceListener, InputThatCannotBeOpenedLeavesAnInertListener)
 {
     bool called = false;

@@ -189,6 +189,15 @@ DeviceState withDegenerateRanges(DeviceState state)
     return state;
 }
 
+// The first preamp's level in mix A at -7.85 dB, which a fader shows at position 64.
+DeviceState withFirstPreampAtPosition64(DeviceState state)
+{
+    auto channel = mixerChannel(1, InputChannel::Type::preamp, "Analogue 1");
+    channel.controls.level = decibels(-7.85);
+    state.mixes.getReference(0).groups[0].channels.set(0, channel);
+    return state;
+}
+
 std::string level(const utils::Level& value)
 {
     std::ostringstream text;
@@ -457,7 +466,7 @@ TEST_F(MapperFixture, WithoutDeviceEveryMappedEventIsUnhandled)
     run(c);
 }
 
-// Pickup on, the first preamp of mix A at position 64 (-7.85 dB) and no gesture yet.
+// Pickup on, the control at position 64 and no gesture yet.
 TEST_F(MapperFixture, PickupTakesOverWithinTwoStepsOfTheControl)
 {
     struct PickupCase
@@ -470,15 +479,7 @@ TEST_F(MapperFixture, PickupTakesOverWithinTwoStepsOfTheControl)
     {
         SCOPED_TRACE(c.value);
         MidiMapper freshMapper { model, bus };
-        auto state = duonLikeDevice();
-        state.mixes.getReference(0).groups[0].channels.set(0,
-            []
-            {
-                auto channel = mixerChannel(1, InputChannel::Type::preamp, "Analogue 1");
-                channel.controls.level = decibels(-7.85);
-                return channel;
-            }());
-        show(state);
+        show(withFirstPreampAtPosition64(duonLikeDevice()));
         model.setMidiPickupEnabled(true);
         EXPECT_EQ(freshMapper.handleEvent(cc(20, c.value)), c.handled ? Result::handled : Result::unhandled);
         EXPECT_EQ(freshMapper.isGestureActiveFor(midi::cc::map().at(20)), c.handled);
@@ -487,15 +488,7 @@ TEST_F(MapperFixture, PickupTakesOverWithinTwoStepsOfTheControl)
 
 TEST_F(MapperFixture, GestureLetsAMovingControlJumpUntilItRests)
 {
-    auto state = duonLikeDevice();
-    state.mixes.getReference(0).groups[0].channels.set(0,
-        []
-        {
-            auto channel = mixerChannel(1, InputChannel::Type::preamp, "Analogue 1");
-            channel.controls.level = decibels(-7.85);
-            return channel;
-        }());
-    show(state);
+    show(withFirstPreampAtPosition64(duonLikeDevice()));
     const auto& firstPreamp = midi::cc::map().at(20);
     const auto& firstPlayback = midi::cc::map().at(28);
 
