@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace midiValueConversionsTests
 {
@@ -101,6 +102,14 @@ TEST(MidiValueConversions, RangesAreLinearAndOneWithoutWidthGivesItsMinimum)
         EXPECT_EQ(toAmount(c.amount, 0), c.atZero);
         EXPECT_EQ(toAmount(c.amount, 127), c.atTop);
     }
+
+    // Ranges a device might report that single precision or an int cannot take in.
+    constexpr auto top = std::numeric_limits<int>::max();
+    constexpr auto bottom = std::numeric_limits<int>::min();
+    EXPECT_EQ(fromAmount({ top, top - 40, top }), 127);
+    EXPECT_EQ(fromAmount({ 0, bottom, top }), 63);
+    EXPECT_EQ(toAmount({ 0, bottom, top }, 0), bottom);
+    EXPECT_EQ(toAmount({ 0, bottom, top }, 127), top);
 }
 
 } // namespace

@@ -30,6 +30,9 @@ void MidiParser::parseMessage(const juce::MidiMessage& message)
     const auto channel = message.getChannel();
     const auto controller = message.getControllerNumber();
     const auto value = message.getControllerValue();
+    // A status byte where a data byte belongs (a torn stream) makes no control change.
+    if (controller > 127 || value > 127)
+        return;
 
     std::optional<midi::Event> event;
     if (auto nrpn = detect(channel, controller, value))

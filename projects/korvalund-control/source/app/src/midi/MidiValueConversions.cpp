@@ -114,10 +114,11 @@ Value fromAmount(const vov::ValueWithRange<int>& amount)
 {
     if (amount.max == amount.min)
         return 0;
-    // In floating point: a range from the device may span more than an int holds.
-    const auto travel = (static_cast<float>(amount.value) - static_cast<float>(amount.min))
-        / (static_cast<float>(amount.max) - static_cast<float>(amount.min));
-    return static_cast<Value>(127.0f * std::clamp(travel, 0.0f, 1.0f));
+    // In double precision, which holds every difference of two ints exactly: a range from the
+    // device may span more than an int holds, and single precision would round it to nothing.
+    const auto travel = (static_cast<double>(amount.value) - static_cast<double>(amount.min))
+        / (static_cast<double>(amount.max) - static_cast<double>(amount.min));
+    return static_cast<Value>(127.0 * std::clamp(travel, 0.0, 1.0));
 }
 
 int toAmount(const vov::ValueWithRange<int>& amount, Value value)
