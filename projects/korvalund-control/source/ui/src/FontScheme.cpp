@@ -1,6 +1,7 @@
 #include "ui/FontScheme.h"
 
 #include "InstalledTypeface.h"
+#include "utils/Log.h"
 
 #include <array>
 #include <optional>
@@ -65,8 +66,10 @@ const TypefaceTables& getTypefaceTables()
             }
             else
             {
-                DBG("The font " << resource.installedFamily << " " << resource.installedStyle << " (for "
-                                << resource.name << ") is not installed: the default font stands in");
+                utils::log::warning("Interface",
+                    (juce::String("The font ") + resource.installedFamily + " " + resource.installedStyle + " (for "
+                        + resource.name + ") is not installed: the default font stands in")
+                        .toStdString());
             }
         }
         return made;

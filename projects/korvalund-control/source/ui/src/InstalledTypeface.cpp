@@ -1,5 +1,7 @@
 #include "InstalledTypeface.h"
 
+#include "utils/Log.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -172,7 +174,9 @@ private:
         if (FT_New_Face(library, location.file.toRawUTF8(), location.faceIndex, &face) != 0)
         {
             face = nullptr;
-            DBG("Cannot open the font " << location.file << " face " << location.faceIndex);
+            utils::log::error("Interface",
+                ("Cannot read the font " + location.file + " (face " + juce::String(location.faceIndex) + ")")
+                    .toStdString());
             return;
         }
         if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
