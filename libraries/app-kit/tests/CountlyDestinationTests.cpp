@@ -238,6 +238,22 @@ TEST_F(Destination, UnsentEventsAreSavedAtStopAndSentFirstAtTheNextStart)
     EXPECT_FALSE(saved.exists());
 }
 
+TEST_F(Destination, AFailedSaveIsLogged)
+{
+    // A folder where the file should go, kept from deletion by what it holds.
+    ASSERT_TRUE(directory().getChildFile("events.json").getChildFile("inside").create().wasOk());
+    consent = false;
+    {
+        auto destination = start("http://127.0.0.1:1");
+        destination->logEvent(userEvent("lost"));
+    }
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return log.lines().contains("Failed to save analytics events. Reason:"); }));
+    const auto reason = log.lines().indexOf("Failed to save analytics events. Reason:") + 1;
+    ASSERT_LT(reason, log.lines().size());
+    EXPECT_TRUE(log.lines()[reason].isNotEmpty());
+}
+
 TEST_F(Destination, SendsACrashReportOnceBeforeTheNextBatch)
 {
     HttpSink sink(script({ answer(500), success }));

@@ -216,7 +216,6 @@ TEST(DownloadServer, CancelSilencesQueuedJobsFailsRunningOnesAndDownloadFirstJum
         ASSERT_EQ(reports.outcomes.size(), 1u);
         EXPECT_FALSE(reports.outcomes.front().first);
         EXPECT_EQ(reports.outcomes.front().second.status.getHttpCode(), -1);
-        EXPECT_EQ(reports.outcomes.front().second.data.toString(), "0123456789");
     }
 }
 

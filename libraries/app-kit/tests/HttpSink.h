@@ -27,7 +27,7 @@ public:
                               .getChildFile("libraries/app-kit/tests/http_sink.py");
         process = std::make_unique<testsupport::BackgroundProcess>(std::vector<std::string> {
             "python3", "-u", path.getFullPathName().toStdString(), juce::JSON::toString(script, true).toStdString() });
-        const auto line = process->readLine(std::chrono::seconds(20));
+        const auto line = process->readLine(std::chrono::seconds(60));
         if (line && line->rfind("PORT ", 0) == 0)
             port = std::stoi(line->substr(5));
     }

@@ -102,7 +102,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, b"ok")
 
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+class Server(http.server.ThreadingHTTPServer):
+    # A client that goes away mid-answer (a cancelled download, a stopped destination) is no error.
+    def handle_error(self, request, client_address):
+        pass
+
+
+server = Server(("127.0.0.1", 0), Handler)
 server.daemon_threads = True
 print("PORT %d" % server.server_address[1], flush=True)
 server.serve_forever()
