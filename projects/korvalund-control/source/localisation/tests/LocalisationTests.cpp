@@ -1,0 +1,196 @@
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
+#include "model/ModelLocalisation.h"
+
+#include <korvalund/CommandLine.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace localisation_tests
+{
+
+using korvalund::Language;
+namespace strings = tamberly::strings;
+
+// The locale variables that the system language is read from, with only LANG set, restored after.
+class ScopedLocale
+{
+public:
+    explicit ScopedLocale(const char* lang)
+    {
+        for (const auto* name : names)
+        {
+            if (const auto* value = std::getenv(name))
+                saved[name] = value;
+            ::unsetenv(name);
+        }
+        ::setenv("LANG", lang, 1);
+    }
+
+    ~ScopedLocale()
+    {
+        for (const auto* name : names)
+        {
+            const auto value = saved.find(name);
+            if (value != saved.end())
+                ::setenv(name, value->second.c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+    }
+
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    static constexpr std::array names { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" };
+    std::map<std::string, std::string> saved;
+};
+
+// One interface language for a test: chosen afresh on the first lookup, forgotten afterwards.
+class ScopedInterfaceLanguage
+{
+public:
+    ScopedInterfaceLanguage(juce::StringArray arguments, const char* lang)
+        : commandLine(std::move(arguments))
+        , locale(lang)
+    {
+        tamberly::forgetInterfaceLanguage();
+    }
+
+    ~ScopedInterfaceLanguage() { tamberly::forgetInterfaceLanguage(); }
+
+private:
+    korvalund::ScopedCommandLine commandLine;
+    ScopedLocale locale;
+};
+
+std::optional<juce::String> tableMessage(Language language, const juce::Identifier& key)
+{
+    const auto& entry = strings::sources().at(language)[key];
+    if (! entry.hasProperty("message"))
+        return std::nullopt;
+    return entry["message"].toString();
+}
+
+struct KeyTableEntry
+{
+    const char* identifier;
+    juce::Identifier key;
+};
+
+std::vector<KeyTableEntry> keyTable()
+{
+    std::vector<KeyTableEntry> entries;
+#define LOCALISATION_TESTS_KEY(name) entries.push_back({ #name, strings::name });
+#define LOCALISATION_TESTS_RENAMED_KEY(name, key) entries.push_back({ #name, strings::name });
+    TAMBERLY_LOCALISATION_KEYS(LOCALISATION_TESTS_KEY, LOCALISATION_TESTS_RENAMED_KEY)
+#undef LOCALISATION_TESTS_KEY
+#undef LOCALISATION_TESTS_RENAMED_KEY
+    return entries;
+}
+
+TEST(Localisation, LooksUpInTheInterfaceLanguageThenEnglish)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray arguments;
+        const char* lang;
+        juce::Identifier key;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { "English", {}, "en_GB.UTF-8", strings::cancel, "Cancel" },
+        { "a locale without a table", {}, "cs_CZ.UTF-8", strings::cancel, "Cancel" },
+        { "no locale", {}, "C", strings::analogueOutputsGroupName, "Analogue outputs" },
+        { "renamed key", {}, "en_GB.UTF-8", strings::connectionHelp, "Help me connect" },
+        { "keyword key", {}, "en_GB.UTF-8", strings::_export, "Export" },
+        { "developer menu", {}, "en_GB.UTF-8", strings::connectAVirtualDevice, "Connect a virtual device" },
+        { "placeholder kept", {}, "en_GB.UTF-8", strings::firmwareUpdateAvailablePanelTitle,
+            "Update available for your {DeviceName}" },
+        { "key outside the key table", {}, "en_GB.UTF-8", juce::Identifier("loveRating"), "Love" },
+        { "key without a message", {}, "en_GB.UTF-8", strings::legacyDeviceOnboardingStep2, "MISSING TRANSLATION" },
+        { "key in no table", {}, "en_GB.UTF-8", juce::Identifier("noSuchKey"), "MISSING TRANSLATION" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ScopedInterfaceLanguage language(c.arguments, c.lang);
+        EXPECT_EQ(tamberly::localise(c.key), c.expected);
+    }
+}
+
+TEST(Localisation, WithoutATableEveryKeyIsEnglish)
+{
+    const ScopedInterfaceLanguage czech({}, "cs_CZ.UTF-8");
+    for (const auto& entry : keyTable())
+    {
+        SCOPED_TRACE(entry.identifier);
+        EXPECT_EQ(
+            tamberly::localise(entry.key), tableMessage(Language::english, entry.key).value_or("MISSING TRANSLATION"));
+    }
+}
+
+TEST(Localisation, KeyTableMatchesTheEnglishTable)
+{
+    const auto entries = keyTable();
+    EXPECT_EQ(entries.size(), 366u);
+
+    std::set<juce::String> tabled;
+    std::map<juce::String, juce::String> renamed;
+    for (const auto& entry : entries)
+    {
+        EXPECT_TRUE(tabled.insert(entry.key.toString()).second) << entry.identifier << " is declared twice";
+        if (entry.key.toString() != entry.identifier)
+            renamed[entry.identifier] = entry.key.toString();
+    }
+    const std::map<juce::String, juce::String> expectedRenamed { { "connectionHelp", "lowPowerHelp" },
+        { "_export", "export" }, { "_import", "import" }, { "_new", "new" } };
+    EXPECT_EQ(renamed, expectedRenamed);
+
+    std::set<juce::String> english;
+    for (const auto& member : strings::sources().at(Language::english).getDynamicObject()->getProperties())
+        english.insert(member.name.toString());
+    EXPECT_EQ(english.size(), 375u);
+
+    std::set<juce::String> withoutMessage, untabled;
+    std::set_difference(tabled.begin(), tabled.end(), english.begin(), english.end(),
+        std::inserter(withoutMessage, withoutMessage.end()));
+    std::set_difference(
+        english.begin(), english.end(), tabled.begin(), tabled.end(), std::inserter(untabled, untabled.end()));
+    EXPECT_EQ(withoutMessage, std::set<juce::String> { "legacyDeviceOnboardingStep2" });
+    const std::set<juce::String> expectedUntabled { "hateRating", "dislikeRating", "neutralRating", "likeRating",
+        "loveRating", "haveExistingPresets", "importFromDisk", "importFailureTitle", "importFailureDescription",
+        "directMetering" };
+    EXPECT_EQ(untabled, expectedUntabled);
+}
+
+namespace model = tamberly::modelLocalisation;
+
+std::array<juce::Identifier, 7> modelKeys()
+{
+    return { model::keys::leftAbbreviated, model::keys::rightAbbreviated, model::keys::adatInputsPartiallyUnavailable,
+        model::keys::spdifInputsUnavailable, model::keys::spdifChannelsUnavailableAndAdatInputsPartiallyUnavailable,
+        model::keys::adatChannelsUnavailable, model::keys::mixInputsAndOtherChannelsUnavailableAtSampleRate };
+}
+
+TEST(Localisation, ModelFallbacksAreTheEnglishMessages)
+{
+    for (const auto& key : modelKeys())
+    {
+        SCOPED_TRACE(key.toString());
+        EXPECT_EQ(model::localise(key), tableMessage(Language::english, key));
+    }
+}
+
+} // namespace localisation_tests
