@@ -107,10 +107,17 @@ TEST(Localisation, LooksUpInTheInterfaceLanguageThenEnglish)
         juce::StringArray arguments;
         const char* lang;
         juce::Identifier key;
-        juce::String expected;
+        const char* expected; // UTF-8
     };
     const Case cases[] = {
         { "English", {}, "en_GB.UTF-8", strings::cancel, "Cancel" },
+        { "German", {}, "de_DE.UTF-8", strings::cancel, "Abbrechen" },
+        { "German with a placeholder", {}, "de_AT.UTF-8", strings::addLink, "Mit {ChannelName} verknüpfen" },
+        { "English-only key in German", {}, "de_DE.UTF-8", strings::copyMix, "Copy mix" },
+        { "command line before the system", { "--language=German" }, "fr_FR.UTF-8", strings::cancel, "Abbrechen" },
+        { "renamed key in German", {}, "de_DE.UTF-8", strings::connectionHelp, "Hilfe beim Verbinden" },
+        { "key without a message in German", {}, "de_DE.UTF-8", strings::legacyDeviceOnboardingStep2,
+            "MISSING TRANSLATION" },
         { "a locale without a table", {}, "cs_CZ.UTF-8", strings::cancel, "Cancel" },
         { "no locale", {}, "C", strings::analogueOutputsGroupName, "Analogue outputs" },
         { "renamed key", {}, "en_GB.UTF-8", strings::connectionHelp, "Help me connect" },
@@ -126,7 +133,19 @@ TEST(Localisation, LooksUpInTheInterfaceLanguageThenEnglish)
     {
         SCOPED_TRACE(c.name);
         const ScopedInterfaceLanguage language(c.arguments, c.lang);
-        EXPECT_EQ(tamberly::localise(c.key), c.expected);
+        EXPECT_EQ(tamberly::localise(c.key), juce::String::fromUTF8(c.expected));
+    }
+}
+
+TEST(Localisation, LanguageIsChosenOnceUntilForgotten)
+{
+    const ScopedInterfaceLanguage czech({}, "cs_CZ.UTF-8");
+    EXPECT_EQ(tamberly::localise(strings::cancel), "Cancel");
+    {
+        const korvalund::ScopedCommandLine german({ "--language=German" });
+        EXPECT_EQ(tamberly::localise(strings::cancel), "Cancel") << "the interface keeps its first language";
+        tamberly::forgetInterfaceLanguage();
+        EXPECT_EQ(tamberly::localise(strings::cancel), tableMessage(Language::german, strings::cancel));
     }
 }
 
@@ -191,6 +210,19 @@ TEST(Localisation, ModelFallbacksAreTheEnglishMessages)
         SCOPED_TRACE(key.toString());
         EXPECT_EQ(model::localise(key), tableMessage(Language::english, key));
     }
+}
+
+TEST(Localisation, ModelTranslatorAnswersFromTheTables)
+{
+    const ScopedInterfaceLanguage german({ "--language=German" }, "C");
+    const model::ScopedTranslator translator(tamberly::findMessage);
+    for (const auto& key : modelKeys())
+    {
+        SCOPED_TRACE(key.toString());
+        EXPECT_EQ(model::localise(key), tableMessage(Language::german, key));
+    }
+    EXPECT_EQ(model::localise(model::keys::adatChannelsUnavailable),
+        juce::String::fromUTF8("ADAT-Kanäle sind nicht verfügbar"));
 }
 
 } // namespace localisation_tests
