@@ -119,6 +119,7 @@ TEST(Localisation, LooksUpInTheInterfaceLanguageThenEnglish)
         { "key without a message in German", {}, "de_DE.UTF-8", strings::legacyDeviceOnboardingStep2,
             "MISSING TRANSLATION" },
         { "a locale without a table", {}, "cs_CZ.UTF-8", strings::cancel, "Cancel" },
+        { "Portuguese of Portugal", {}, "pt_PT.UTF-8", strings::cancel, "Cancel" },
         { "no locale", {}, "C", strings::analogueOutputsGroupName, "Analogue outputs" },
         { "renamed key", {}, "en_GB.UTF-8", strings::connectionHelp, "Help me connect" },
         { "keyword key", {}, "en_GB.UTF-8", strings::_export, "Export" },
@@ -134,6 +135,41 @@ TEST(Localisation, LooksUpInTheInterfaceLanguageThenEnglish)
         SCOPED_TRACE(c.name);
         const ScopedInterfaceLanguage language(c.arguments, c.lang);
         EXPECT_EQ(tamberly::localise(c.key), juce::String::fromUTF8(c.expected));
+    }
+}
+
+TEST(Localisation, EachLanguageReadsItsOwnTable)
+{
+    struct Case
+    {
+        const char* locale;
+        Language language;
+        std::size_t keys;
+        const char* cancel; // UTF-8
+    };
+    const Case cases[] = {
+        { "de_DE.UTF-8", Language::german, 332, "Abbrechen" },
+        { "en_GB.UTF-8", Language::english, 375, "Cancel" },
+        { "es_ES.UTF-8", Language::spanish, 332, "Cancelar" },
+        { "fr_FR.UTF-8", Language::french, 332, "Annuler" },
+        { "it_IT.UTF-8", Language::italian, 332, "Annulla" },
+        { "ja_JP.UTF-8", Language::japanese, 332, "キャンセル" },
+        { "ko_KR.UTF-8", Language::korean, 332, "취소" },
+        { "nl_NL.UTF-8", Language::dutch, 332, "Annuleren" },
+        { "pl_PL.UTF-8", Language::polish, 332, "Anuluj" },
+        { "pt_BR.UTF-8", Language::brazilianPortuguese, 332, "Cancelar" },
+        { "sv_SE.UTF-8", Language::swedish, 332, "Avbryt" },
+        { "zh_CN.UTF-8", Language::simplifiedChinese, 332, "取消" },
+    };
+    EXPECT_EQ(strings::sources().size(), std::size(cases));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.locale);
+        auto* table = strings::sources().at(c.language).getDynamicObject();
+        ASSERT_NE(table, nullptr) << "the table does not parse";
+        EXPECT_EQ(static_cast<std::size_t>(table->getProperties().size()), c.keys);
+        const ScopedInterfaceLanguage language({}, c.locale);
+        EXPECT_EQ(tamberly::localise(strings::cancel), juce::String::fromUTF8(c.cancel));
     }
 }
 

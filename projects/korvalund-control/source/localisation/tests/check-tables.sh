@@ -1,5 +1,5 @@
 #!/bin/sh
-# Checks the message tables in the folder given: every file parses; every entry holds a
+# Checks the message tables in the folder given: there is one per language; every file parses; every entry holds a
 # "description" and a "message"; English holds 375 keys and each other table the same 332, which
 # are English's less the English-only ones; a message keeps English's placeholders and bold marks
 # in every language; most messages are translated; no table has the key that has no message.
@@ -13,6 +13,10 @@ fail()
     echo "$*" >&2
     exit 1
 }
+
+tables=$(cd "$folder" && echo *.json)
+[ "$tables" = "de-DE.json en-GB.json es-ES.json fr-FR.json it-IT.json ja-JP.json ko-KR.json nl-NL.json pl-PL.json pt-BR.json sv-SE.json zh-CN.json" ] \
+    || fail "the tables are $tables, not the twelve languages"
 
 for table in "$folder"/*.json; do
     jq empty "$table" || fail "$table is not valid JSON"
