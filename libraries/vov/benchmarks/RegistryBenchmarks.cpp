@@ -3,11 +3,11 @@
 // metering an interface on the USB bus at 30 Hz costs the process in CPU time per second of wall
 // time.
 
-#include "vov/KdpDevice.h"
-#include "vov/KdpDeviceStrategy.h"
-#include "vov/KdpDeviceStrategyFactory.h"
-#include "vov/MeterLevels.h"
 #include "vov/Vov.h"
+#include "vov/device/KdpDevice.h"
+#include "vov/metering/MeterLevels.h"
+#include "vov/strategy/KdpDeviceStrategy.h"
+#include "vov/strategy/KdpDeviceStrategyFactory.h"
 
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"
