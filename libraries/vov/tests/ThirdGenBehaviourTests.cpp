@@ -7,6 +7,7 @@
 #include "kdp/AppSpace.h"
 #include "kdp/AppSpaceDeviceBuilder.h"
 #include "kdp/metadata/Metadata.h"
+#include "pal/DcpProtocol.h"
 
 #include "../../kdp/tests/AppSpaceFixture.h"
 #include "FamilyBehaviourFixture.h"
