@@ -185,9 +185,10 @@ TEST_F(DeviceModes, StreamingModeIsSavedDeferredAndReportedAsTheDeviceHoldsIt)
     EXPECT_EQ(heard(), (Strings { "streaming 2" }));
 
     forget();
+    // A refused write is never saved.
     emulator->injectFault(refusedWrite());
     EXPECT_FALSE(streaming.set(*context, vov::StreamingMode::off));
-    EXPECT_EQ(sent(), (Strings { "streamingMode: 0", "notify 21" }));
+    EXPECT_EQ(sent(), (Strings { "streamingMode: 0" }));
     EXPECT_TRUE(heard().empty());
 }
 
