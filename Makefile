@@ -8,6 +8,7 @@ FUZZ_SECONDS ?= 30
 GENERATOR    = $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
 RELEASE_DIR ?= build/release
+TSAN_DIR    ?= build/tsan
 BENCHMARK_REPETITIONS ?= 5
 
 # ccache keys on paths relative to the checkout and ignores the build folder's name, so a second
@@ -19,7 +20,7 @@ CCACHE_NOHASHDIR  ?= 1
 CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR CCACHE_NOHASHDIR CCACHE_SLOPPINESS
 
-.PHONY: test run fuzz benchmarks deps configure build asan clean
+.PHONY: test run fuzz benchmarks deps configure build asan tsan clean
 
 deps:
 	@scripts/install-deps.sh
@@ -55,6 +56,19 @@ test: build asan
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS) --timeout 600
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure --parallel $(JOBS) --timeout 900
+
+# The libraries without JUCE and their tests under ThreadSanitizer, at -O1 with full debug
+# information so that every report names file and line. Not part of `make test`: run it before
+# closing any change that touches threads. The suppressions are added to the caller's TSAN_OPTIONS.
+$(TSAN_DIR)/CMakeCache.txt: Makefile | deps
+	cmake -S . -B $(TSAN_DIR) -G "$(GENERATOR)" -DKC_TSAN=ON -DKC_WITH_JUCE=OFF -DKC_BENCHMARKS=OFF \
+	    -DKC_JUCE_FREE_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g"
+	@touch $@
+
+tsan: deps $(TSAN_DIR)/CMakeCache.txt
+	cmake --build $(TSAN_DIR) --parallel $(JOBS)
+	cd $(TSAN_DIR) && ctest --output-on-failure --parallel $(JOBS) --timeout 1800
 
 run: build
 	@scripts/run-app.sh $(BUILD_DIR)

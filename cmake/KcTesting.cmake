@@ -112,11 +112,17 @@ function(kc_add_test name)
     else()
         add_test(NAME ${name} COMMAND ${name})
     endif()
-    set(environment "KC_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "KC_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    kc_tsan_suppressions(${name})
+endfunction()
+
+# Under ThreadSanitizer, adds the project's suppressions to whatever TSAN_OPTIONS the caller set
+# (a report path, halt_on_error), instead of replacing them.
+function(kc_tsan_suppressions test)
     if(KC_TSAN)
-        list(APPEND environment "TSAN_OPTIONS=suppressions=${KC_TSAN_SUPPRESSIONS}")
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION
+            "TSAN_OPTIONS=string_append: suppressions=${KC_TSAN_SUPPRESSIONS}")
     endif()
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # kc_add_fuzzer(<name> SOURCE <file> [LINK ...] [CORPUS <dir>] [JUCE [JUCE_CORE_SOURCES <file>...]])
@@ -167,6 +173,7 @@ function(kc_add_fuzzer name)
         target_compile_options(${name}_replay PRIVATE ${KC_WARNINGS})
         target_link_libraries(${name}_replay PRIVATE ${ARG_LINK} fuzz_replay_main)
         add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
+        kc_tsan_suppressions(${name}_corpus)
     endif()
 endfunction()
 

@@ -1,11 +1,18 @@
 #include "utils/TaskSequencer.h"
 
+#include "utils/Log.h"
 #include "utils/ThreadSafeQueue.h"
 
+#include <fmt/format.h>
+
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace utils
 {
@@ -36,6 +43,23 @@ void TaskSequencer::Task::run()
 namespace
 {
 
+template <typename F>
+void logEscapingException(std::string_view what, F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const std::exception& e)
+    {
+        log::error("TaskSequencer", fmt::format("An exception escaped {}: {}", what, e.what()));
+    }
+    catch (...)
+    {
+        log::error("TaskSequencer", fmt::format("A non-standard exception escaped {}", what));
+    }
+}
+
 struct EarlierDue
 {
     bool operator()(const TaskSequencer::DelayedTask& a, const TaskSequencer::DelayedTask& b) const
@@ -49,7 +73,8 @@ struct EarlierDue
 struct TaskSequencer::Loop
 {
     explicit Loop(std::string name)
-        : worker(std::move(name))
+        : name(name)
+        , worker(std::move(name))
     {
     }
 
@@ -62,7 +87,32 @@ struct TaskSequencer::Loop
     }
 
     WorkerThread::WorkResult runNextTask();
+    void runLogged(Task& task);
     void removeTask(TaskId id);
+
+    // The ids of the delayed and repeating tasks that may still run. cancel() takes an id out at
+    // once, from any thread; a run checks its id as it starts, so a run that fell due while the
+    // worker was busy and waits in the queue is skipped too.
+    void makeLive(TaskId id)
+    {
+        std::lock_guard lock(liveMutex);
+        live.insert(id);
+    }
+    bool isLive(TaskId id) const
+    {
+        std::lock_guard lock(liveMutex);
+        return live.contains(id);
+    }
+    // Whether the id was live; it is not afterwards.
+    bool takeLive(TaskId id)
+    {
+        std::lock_guard lock(liveMutex);
+        return live.erase(id) != 0;
+    }
+
+    const std::string name;
+    mutable std::mutex liveMutex;
+    std::unordered_set<TaskId> live;
 
     // Destroyed in reverse: the worker stops before any unrun task is destroyed.
     ThreadSafeQueue<Task> immediate;
@@ -76,7 +126,7 @@ WorkerThread::WorkResult TaskSequencer::Loop::runNextTask()
 {
     if (std::optional<Task> task = immediate.pop())
     {
-        task->run();
+        runLogged(*task);
         if (! repeating.empty())
         {
             // Measured from the end of this run, so a slow run pushes the next one back.
@@ -95,6 +145,13 @@ WorkerThread::WorkResult TaskSequencer::Loop::runNextTask()
     if (! delayed.empty())
         return WorkerThread::ReadyLater { delayed.begin()->due };
     return WorkerThread::WaitingForMoreWork {};
+}
+
+// The thread's edge: nothing above the worker could hear the exception, and the tasks behind
+// this one must still run.
+void TaskSequencer::Loop::runLogged(Task& task)
+{
+    logEscapingException(fmt::format("a task on \"{}\"", name), [&] { task.run(); });
 }
 
 void TaskSequencer::Loop::removeTask(TaskId id)
@@ -135,10 +192,27 @@ void TaskSequencer::enqueue(std::shared_ptr<void> object, void (*invoke)(void*))
     loop->append(Task(loop->takeId(), std::move(object), invoke));
 }
 
+void TaskSequencer::post(std::function<void()> f) const
+{
+    loop->append(Task(loop->takeId(), std::move(f)));
+}
+
+bool TaskSequencer::isCurrentThread() const noexcept
+{
+    return loop->worker.isCurrentThread();
+}
+
 TaskId TaskSequencer::pushDelayedTask(std::function<void()> function, std::chrono::steady_clock::time_point due) const
 {
     const TaskId id = loop->takeId();
-    DelayedTask delayed { Task(id, std::move(function)), due };
+    loop->makeLive(id);
+    DelayedTask delayed { Task(id,
+                              [loop = loop.get(), id, function = std::move(function)]
+                              {
+                                  if (loop->takeLive(id))
+                                      function();
+                              }),
+        due };
     // The delayed set belongs to the worker, so the entry goes in through the queue.
     loop->append(Task(loop->takeId(), [loop = loop.get(), delayed] { loop->delayed.insert(delayed); }));
     return id;
@@ -147,10 +221,19 @@ TaskId TaskSequencer::pushDelayedTask(std::function<void()> function, std::chron
 TaskId TaskSequencer::pushRepeatingTask(std::function<void()> function, std::chrono::nanoseconds interval) const
 {
     const TaskId id = loop->takeId();
-    RepeatingTask repeating { Task(id, std::move(function)), interval };
+    loop->makeLive(id);
+    RepeatingTask repeating { Task(id,
+                                  [loop = loop.get(), id, function = std::move(function)]
+                                  {
+                                      if (loop->isLive(id))
+                                          function();
+                                  }),
+        interval };
     loop->append(Task(loop->takeId(),
         [loop = loop.get(), repeating]
         {
+            if (! loop->isLive(repeating.task.getId()))
+                return;
             loop->repeating.insert_or_assign(repeating.task.getId(), repeating);
             loop->immediate.push(repeating.task);
         }));
@@ -159,6 +242,7 @@ TaskId TaskSequencer::pushRepeatingTask(std::function<void()> function, std::chr
 
 std::future<void> TaskSequencer::cancel(TaskId id) const
 {
+    loop->takeLive(id);
     return push([loop = loop.get(), id] { loop->removeTask(id); });
 }
 
@@ -168,15 +252,29 @@ namespace
 class TaskSequencerTimeoutDelegate final : public TaskSequencer::TimeoutDelegate
 {
 public:
-    explicit TaskSequencerTimeoutDelegate(const TaskSequencer& sequencer)
+    TaskSequencerTimeoutDelegate(const TaskSequencer& sequencer, TaskSequencer::Guard guard)
         : sequencer(sequencer)
+        , guard(std::move(guard))
     {
     }
+
+    ~TaskSequencerTimeoutDelegate() override { cancelTimeout(); }
 
     void restartTimeout(std::function<void()> onTimeout, std::chrono::seconds timeout) override
     {
         cancelTimeout();
-        pending = sequencer.pushDelayed(std::move(onTimeout), timeout).first;
+        pending = sequencer
+                      .pushDelayed(
+                          [guard = guard, onTimeout = std::move(onTimeout)]
+                          {
+                              const auto owner = guard ? guard() : nullptr;
+                              if (guard != nullptr && owner == nullptr)
+                                  return;
+                              // Nobody holds the future of a time-out: the exception would vanish.
+                              logEscapingException("a time-out", onTimeout);
+                          },
+                          timeout)
+                      .first;
     }
 
     // After the time-out has fired the id stays: cancelling it again does nothing.
@@ -190,14 +288,16 @@ public:
 
 private:
     const TaskSequencer& sequencer;
+    const TaskSequencer::Guard guard;
     std::optional<TaskId> pending;
 };
 
 } // namespace
 
-std::unique_ptr<TaskSequencer::TimeoutDelegate> TaskSequencer::createTimeoutDelegate(const TaskSequencer& sequencer)
+std::unique_ptr<TaskSequencer::TimeoutDelegate> TaskSequencer::createTimeoutDelegate(
+    const TaskSequencer& sequencer, Guard guard)
 {
-    return std::make_unique<TaskSequencerTimeoutDelegate>(sequencer);
+    return std::make_unique<TaskSequencerTimeoutDelegate>(sequencer, std::move(guard));
 }
 
 } // namespace utils

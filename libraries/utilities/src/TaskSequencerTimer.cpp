@@ -11,7 +11,7 @@ TaskSequencerTimer::TaskSequencerTimer(const TaskSequencer& sequencer)
 
 void TaskSequencerTimer::start(std::chrono::duration<double> period, const std::function<void()>& callback)
 {
-    timerThread.start(period, [this, callback] { sequencer.push(callback); });
+    timerThread.start(period, [this, callback] { sequencer.post(callback); });
 }
 
 void TaskSequencerTimer::singleShotTimerStart(
@@ -22,7 +22,7 @@ void TaskSequencerTimer::singleShotTimerStart(
         {
             // Only asks the timer thread to end: it cannot join itself.
             timerThread.stop();
-            sequencer.push(callback);
+            sequencer.post(callback);
         });
 }
 

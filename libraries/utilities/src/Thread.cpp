@@ -59,6 +59,11 @@ void Thread::start(std::function<void()> function)
     }
 }
 
+bool Thread::isCurrentThread() const noexcept
+{
+    return threadOfCaller == this;
+}
+
 void Thread::stop()
 {
     // On the thread itself the lock is not taken: an owner inside stop() or start() holds it

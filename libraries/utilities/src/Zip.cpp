@@ -179,7 +179,8 @@ expected<std::vector<std::byte>, std::variant<FailedToOpenZip, FailedToWriteFile
     return std::move(writer.bytes);
 }
 
-expected<ZipContents, std::variant<FailedToOpenZip, FailedToReadFile>> readZip(std::span<const std::byte> bytes)
+expected<ZipContents, std::variant<FailedToOpenZip, FailedToReadFile>> readZip(
+    std::span<const std::byte> bytes, std::size_t maxEntrySize)
 {
     if (isArchiveWithoutEntries(bytes))
         return ZipContents {};
@@ -216,7 +217,7 @@ expected<ZipContents, std::variant<FailedToOpenZip, FailedToReadFile>> readZip(s
         constexpr uLong encrypted = 1;
         const bool decodable = (info.compression_method == stored || info.compression_method == Z_DEFLATED)
             && (info.flag & encrypted) == 0;
-        if (! decodable || unzOpenCurrentFile(archive) != UNZ_OK)
+        if (! decodable || info.uncompressed_size > maxEntrySize || unzOpenCurrentFile(archive) != UNZ_OK)
             return unexpected(FailedToReadFile { name });
 
         // The header's size is only a hint from the archive: it may lie.
@@ -226,7 +227,14 @@ expected<ZipContents, std::variant<FailedToOpenZip, FailedToReadFile>> readZip(s
         std::byte piece[8192];
         int count = 0;
         while ((count = unzReadCurrentFile(archive, piece, sizeof piece)) > 0)
+        {
+            if (static_cast<std::size_t>(count) > maxEntrySize - data.size())
+            {
+                count = -1;
+                break;
+            }
             data.insert(data.end(), piece, piece + count);
+        }
         if (count < 0)
         {
             unzCloseCurrentFile(archive);

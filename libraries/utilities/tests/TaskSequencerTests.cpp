@@ -1,11 +1,14 @@
 #include "utils/TaskSequencer.h"
 #include "utils/TaskSequencerTimer.h"
 #include "utils/WaitableEvent.h"
+#include "utils/WorkerThread.h"
 
 #include "ThreadInspection.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -303,16 +306,76 @@ TEST(TaskSequencer, RepeatingTaskRunsAtOnceThenOneIntervalAfterEachRunEnds)
     EXPECT_EQ(starts.size(), runsAtCancel) << "no run after the cancellation";
 }
 
-TEST(TaskSequencer, RepeatingRunAlreadyQueuedRunsOnceAfterCancel)
+// Cancelling is final however busy the worker was: a run that fell due, or was queued, while
+// the worker was busy never starts once cancel() has returned.
+TEST(TaskSequencer, RunsAlreadyQueuedNeverStartAfterCancelReturns)
 {
-    RunLog log;
-    utils::TaskSequencer sequencer;
-    // The registration queues the first run behind the cancellation pushed right after it.
-    sequencer.push([] { std::this_thread::sleep_for(20ms); });
-    const auto id = sequencer.pushRepeating([&] { log.add("run"); }, 1ms);
-    sequencer.cancel(id);
-    waitPast(sequencer, 50ms);
-    EXPECT_EQ(log.count("run"), 1u);
+    struct Case
+    {
+        const char* name;
+        bool repeating;
+    };
+    const Case cases[] = { { "delayed", false }, { "repeating", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RunLog log;
+        utils::WaitableEvent due;
+        utils::WaitableEvent release;
+        utils::TaskSequencer sequencer;
+        const auto id = c.repeating ? sequencer.pushRepeating([&] { log.add("run"); }, 1h)
+                                    : sequencer.pushDelayed([&] { log.add("run"); }, 1ms).first;
+        // Busy past the due time: the first run waits in the queue behind this task.
+        sequencer.push(
+            [&]
+            {
+                std::this_thread::sleep_for(5ms);
+                due.notify();
+                release.waitFor(generous);
+            });
+        ASSERT_TRUE(due.waitFor(generous));
+        sequencer.cancel(id);
+        release.notify();
+        waitPast(sequencer, 20ms);
+        EXPECT_EQ(log.count("run"), 0u);
+    }
+}
+
+// No future holds what these throw: each is logged, and the worker goes on with later tasks.
+TEST(TaskSequencer, ExceptionsOfPostedRepeatingAndTimeoutTasksAreLoggedAndTheWorkerGoesOn)
+{
+    testsupport::LogCapture capture;
+    std::atomic<int> repeats { 0 };
+    utils::WaitableEvent repeatedAfterThrowing;
+    utils::TaskSequencer sequencer("Throwing");
+    sequencer.post([] { throw std::runtime_error("posted failed"); });
+    const auto repeating = sequencer.pushRepeating(
+        [&]
+        {
+            if (++repeats == 2)
+                repeatedAfterThrowing.notify();
+            throw std::runtime_error("tick failed");
+        },
+        1ms);
+    auto timeout = utils::TaskSequencer::createTimeoutDelegate(sequencer);
+    utils::WaitableEvent timedOut;
+    timeout->restartTimeout(
+        [&]
+        {
+            timedOut.notify();
+            throw std::logic_error("time-out failed");
+        },
+        0s);
+    ASSERT_TRUE(repeatedAfterThrowing.waitFor(generous));
+    ASSERT_TRUE(timedOut.waitFor(generous));
+    sequencer.cancel(repeating).wait();
+
+    const auto messages = capture.messages("TaskSequencer");
+    const auto logged = [&](const std::string& text)
+    { return std::any_of(messages.begin(), messages.end(), [&](const auto& m) { return m == text; }); };
+    EXPECT_TRUE(logged("An exception escaped a task on \"Throwing\": posted failed"));
+    EXPECT_TRUE(logged("An exception escaped a task on \"Throwing\": tick failed"));
+    EXPECT_TRUE(logged("An exception escaped a time-out: time-out failed"));
 }
 
 TEST(TaskSequencer, DestructionFinishesTheRunningTaskAndBreaksTheQueuedOnes)
@@ -398,7 +461,7 @@ TEST(TaskSequencer, TasksMayPushToTheirOwnSequencer)
     EXPECT_EQ(log.get(), (std::vector<std::string> { "first", "follow-up" }));
 }
 
-TEST(TimeoutDelegate, RestartReplacesCancelRemovesAndDestructionKeepsThePendingTimeout)
+TEST(TimeoutDelegate, RestartReplacesAndCancelAndDestructionRemoveThePendingTimeout)
 {
     RunLog log;
     std::mutex mutex;
@@ -437,7 +500,56 @@ TEST(TimeoutDelegate, RestartReplacesCancelRemovesAndDestructionKeepsThePendingT
     EXPECT_GE(firedAt - restartedAt, 1s);
     EXPECT_EQ(log.count("restarted"), 1u);
     EXPECT_EQ(log.count("cancelled"), 0u);
-    EXPECT_EQ(log.count("destroyed"), 1u);
+    EXPECT_EQ(log.count("destroyed"), 0u) << "a destroyed owner of the callback would be called";
+}
+
+TEST(TimeoutDelegate, AGuardedTimeoutRunsOnlyWhileItsOwnerLives)
+{
+    RunLog log;
+    utils::WaitableEvent busy;
+    utils::WaitableEvent release;
+    utils::TaskSequencer sequencer;
+    auto owner = std::make_shared<int>(0);
+    const std::weak_ptr<int> weakOwner = owner;
+    const utils::TaskSequencer::Guard guard = [weakOwner] { return std::shared_ptr<const void>(weakOwner.lock()); };
+    auto kept = utils::TaskSequencer::createTimeoutDelegate(sequencer, guard);
+    auto orphaned = utils::TaskSequencer::createTimeoutDelegate(sequencer, guard);
+
+    kept->restartTimeout([&] { log.add("kept"); }, 0s);
+    waitPast(sequencer, 10ms);
+    // The owner goes before the time-out can run.
+    sequencer.push(
+        [&]
+        {
+            busy.notify();
+            release.waitFor(generous);
+        });
+    ASSERT_TRUE(busy.waitFor(generous));
+    orphaned->restartTimeout([&] { log.add("orphaned"); }, 0s);
+    owner.reset();
+    release.notify();
+    waitPast(sequencer, 10ms);
+    EXPECT_EQ(log.get(), std::vector<std::string> { "kept" });
+}
+
+TEST(WorkerThread, AnExceptionOfTheWorkIsLoggedAndTheThreadGoesOn)
+{
+    testsupport::LogCapture capture;
+    std::atomic<int> calls { 0 };
+    utils::WaitableEvent calledAgain;
+    utils::WorkerThread worker("Throwing Worker");
+    worker.start(
+        [&]() -> utils::WorkerThread::WorkResult
+        {
+            if (++calls == 1)
+                throw std::runtime_error("work failed");
+            calledAgain.notify();
+            return utils::WorkerThread::WaitingForMoreWork {};
+        });
+    ASSERT_TRUE(calledAgain.waitFor(generous));
+    worker.stop();
+    EXPECT_EQ(capture.messages("WorkerThread"),
+        std::vector<std::string> { "An exception escaped the work of \"Throwing Worker\": work failed" });
 }
 
 TEST(TimeoutDelegate, CancelWithoutPendingTimeoutPushesNothing)

@@ -116,6 +116,19 @@ TEST(Zip, AnEntryThatCannotBeDecodedExactlyFailsWithItsName)
             << damage;
 }
 
+// A few kilobytes of archive may inflate to gigabytes: an entry beyond the cap is refused, as
+// decompress() refuses such a stream, instead of being read into memory.
+TEST(Zip, AnEntryLargerThanTheCapFailsWithItsName)
+{
+    using Failure = std::variant<utils::FailedToOpenZip, utils::FailedToReadFile>;
+    constexpr std::size_t cap = 20000;
+    const std::vector<std::byte> atCap(cap, std::byte { 'a' });
+    const std::vector<std::byte> overCap(cap + 1, std::byte { 'a' });
+    EXPECT_EQ(utils::readZip(written({ { "fits", atCap } }), cap), (utils::ZipContents { { "fits", atCap } }));
+    EXPECT_EQ(utils::readZip(written({ { "fits", atCap }, { "too large", overCap } }), cap),
+        utils::unexpected(Failure { utils::FailedToReadFile { "too large" } }));
+}
+
 TEST(Zip, NamesAZipEntryCannotHoldFailToWrite)
 {
     using Failure = std::variant<utils::FailedToOpenZip, utils::FailedToWriteFile, utils::FailedToCloseZip>;

@@ -1,6 +1,7 @@
 // How long an interface takes from its arrival on the USB bus to its announcement by the
 // registry, with a strategy that reads a large device description while it is built; and what
-// metering at 30 Hz costs the process in CPU time per second.
+// metering an interface on the USB bus at 30 Hz costs the process in CPU time per second of wall
+// time.
 
 #include "vov/Vov.h"
 #include "vov/device/KdpDevice.h"
@@ -22,9 +23,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
+#include <optional>
 
 namespace
 {
@@ -59,7 +63,7 @@ class DescribedFactory : public vov::KdpDeviceStrategyFactory
 {
 public:
     std::unique_ptr<vov::KdpDeviceStrategy> makeDeviceStrategy(
-        Pal::Device& device, vov::KdpDevice::ChangeBroadcaster owner, const utils::TaskSequencer&) override
+        Pal::Device& device, vov::KdpDevice::ChangeBroadcaster owner, const vov::StrategyScheduler&) override
     {
         return std::make_unique<DescribedStrategy>(device, owner);
     }
@@ -82,13 +86,26 @@ std::string largeDescription()
 class Announcements : public vov::Vov::Listener
 {
 public:
-    void onVovDeviceConnected(const vov::Device&) override { bump(connected); }
+    void onVovDeviceConnected(const vov::Device& device) override
+    {
+        {
+            std::lock_guard lock(mutex);
+            latest = device;
+        }
+        bump(connected);
+    }
     void onVovDeviceDisconnected(const vov::Device&) override { bump(disconnected); }
 
     void waitFor(const int& counter, int value)
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return counter >= value; });
+    }
+
+    vov::Device getLatest()
+    {
+        std::lock_guard lock(mutex);
+        return *latest;
     }
 
     int connected = 0;
@@ -106,6 +123,7 @@ private:
 
     std::mutex mutex;
     std::condition_variable changed;
+    std::optional<vov::Device> latest;
 };
 
 class AllProducts : public vov::DeviceSupport
@@ -114,65 +132,121 @@ public:
     bool supportsDeviceWithProductId(unsigned int) const override { return true; }
 };
 
+// The registry over the real USB transport on a scripted bus, with one emulated interface that
+// serves the given description and can be plugged in and out.
+class UsbRig
+{
+public:
+    explicit UsbRig(const std::string& description)
+    {
+        auto emulated = deviceemulator::makeStandardDevice();
+        emulated.supportedCategories.insert(Pal::dcp::category::dd2Clock);
+        emulator = std::make_shared<deviceemulator::DeviceEmulator>(emulated);
+        emulator->setCommandHandler(Pal::dcp::category::dd2Clock, Pal::dcp::clockCommand::lockState,
+            [](const deviceemulator::Request&)
+            {
+                std::vector<std::uint8_t> word(4);
+                Pal::littleEndian::write(word.data(), std::uint32_t { 1 });
+                return deviceemulator::Reply { 0, word };
+            });
+        deviceemulator::serveMetadata(*emulator, deviceemulator::makeMetadataBlob(description));
+        function.emplace(*bus, emulator);
+        audio->addDevice({ .name = usb.product,
+            .manufacturer = usb.manufacturer,
+            .uid = "usb-" + usb.serialNumber + "-audio",
+            .nominalSampleRate = 48000.0,
+            .clockSource = 0x01000000,
+            .clockSources = { 0x01000000 } });
+
+        vov::Vov::Transport transport;
+        transport.createSystem = [bus = bus, audio = audio](Pal::SystemDelegate& d)
+        {
+            return Pal::System::createSystem(&d,
+                [bus, audio](
+                    Pal::TransportType type, Pal::SystemDelegate* delegate) -> std::shared_ptr<Pal::TransportManager>
+                {
+                    if (type != Pal::TransportType::usb)
+                        return nullptr;
+                    Pal::USBManager::Options options;
+                    options.backend = bus;
+                    options.audio = audio;
+                    return Pal::USBManager::createUsbManager(delegate, options);
+                });
+        };
+        transport.buildDevice = [](std::shared_ptr<Pal::Device> device) -> std::shared_ptr<vov::Device::Implementation>
+        { return std::make_shared<vov::KdpDevice>(std::move(device), std::make_unique<DescribedFactory>()); };
+        registry.emplace(std::make_unique<AllProducts>(), std::move(transport));
+        registry->addListener(announcements);
+    }
+
+    ~UsbRig() { registry->removeListener(announcements); }
+
+    // Plugs the interface in and waits until the registry announces it.
+    vov::Device plugIn()
+    {
+        pluggedId = function->attachTo(usb);
+        announcements.waitFor(announcements.connected, ++rounds);
+        return announcements.getLatest();
+    }
+
+    void unplug()
+    {
+        bus->detach(pluggedId);
+        announcements.waitFor(announcements.disconnected, rounds);
+    }
+
+    std::shared_ptr<testsupport::ScriptedUsbBackend> bus = std::make_shared<testsupport::ScriptedUsbBackend>();
+    std::shared_ptr<testsupport::FakeAudioDeviceService> audio
+        = std::make_shared<testsupport::FakeAudioDeviceService>();
+    std::shared_ptr<deviceemulator::DeviceEmulator> emulator;
+    std::optional<testsupport::UsbDcpFunction> function;
+    testsupport::ScriptedUsbDescription usb;
+    Announcements announcements;
+    std::optional<vov::Vov> registry;
+
+private:
+    decltype(function->attachTo(usb)) pluggedId {};
+    int rounds = 0;
+};
+
+// One benchmark iteration is as many arrivals as it takes for their mean to be known to within
+// 2% (the standard error over the mean), at least 20 and at most 1000: single arrivals spread
+// widely, as the transport's threads meet each other at different moments.
 void ArrivalToAnnouncementOverUsb(benchmark::State& state)
 {
-    auto bus = std::make_shared<testsupport::ScriptedUsbBackend>();
-    auto audio = std::make_shared<testsupport::FakeAudioDeviceService>();
-    auto emulated = deviceemulator::makeStandardDevice();
-    emulated.supportedCategories.insert(Pal::dcp::category::dd2Clock);
-    auto emulator = std::make_shared<deviceemulator::DeviceEmulator>(emulated);
-    emulator->setCommandHandler(Pal::dcp::category::dd2Clock, Pal::dcp::clockCommand::lockState,
-        [](const deviceemulator::Request&)
-        {
-            std::vector<std::uint8_t> word(4);
-            Pal::littleEndian::write(word.data(), std::uint32_t { 1 });
-            return deviceemulator::Reply { 0, word };
-        });
     const auto description = largeDescription();
-    deviceemulator::serveMetadata(*emulator, deviceemulator::makeMetadataBlob(description));
-    testsupport::UsbDcpFunction function(*bus, emulator);
-    testsupport::ScriptedUsbDescription usb;
-    audio->addDevice({ .name = usb.product,
-        .manufacturer = usb.manufacturer,
-        .uid = "usb-" + usb.serialNumber + "-audio",
-        .nominalSampleRate = 48000.0,
-        .clockSource = 0x01000000,
-        .clockSources = { 0x01000000 } });
-
-    vov::Vov::Transport transport;
-    transport.createSystem = [&](Pal::SystemDelegate& d)
-    {
-        return Pal::System::createSystem(&d,
-            [&](Pal::TransportType type, Pal::SystemDelegate* delegate) -> std::shared_ptr<Pal::TransportManager>
-            {
-                if (type != Pal::TransportType::usb)
-                    return nullptr;
-                Pal::USBManager::Options options;
-                options.backend = bus;
-                options.audio = audio;
-                return Pal::USBManager::createUsbManager(delegate, options);
-            });
-    };
-    transport.buildDevice = [](std::shared_ptr<Pal::Device> device) -> std::shared_ptr<vov::Device::Implementation>
-    { return std::make_shared<vov::KdpDevice>(std::move(device), std::make_unique<DescribedFactory>()); };
-    vov::Vov registry(std::make_unique<AllProducts>(), std::move(transport));
-    Announcements announcements;
-    registry.addListener(announcements);
-
-    int round = 0;
+    UsbRig rig(description);
+    constexpr int fewest = 20;
+    constexpr int most = 1000;
+    constexpr double wantedRelativeError = 0.02;
     for (auto _ : state)
     {
-        const auto started = std::chrono::steady_clock::now();
-        const auto id = function.attachTo(usb);
-        announcements.waitFor(announcements.connected, ++round);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-        bus->detach(id);
-        announcements.waitFor(announcements.disconnected, round);
+        double sum = 0.0;
+        double sumOfSquares = 0.0;
+        int count = 0;
+        double relativeError = 1.0;
+        while (count < most && (count < fewest || relativeError > wantedRelativeError))
+        {
+            const auto started = std::chrono::steady_clock::now();
+            (void)rig.plugIn();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            rig.unplug();
+            sum += seconds;
+            sumOfSquares += seconds * seconds;
+            ++count;
+            const double mean = sum / count;
+            const double variance = std::max(0.0, sumOfSquares / count - mean * mean);
+            relativeError = count > 1 ? std::sqrt(variance / (count - 1)) / mean : 1.0;
+        }
+        state.SetIterationTime(sum / count);
+        state.counters["arrivals"] = count;
+        state.counters["relative_error"] = relativeError;
+        if (relativeError > wantedRelativeError)
+            state.SkipWithError("arrivals spread too widely to give a mean");
     }
     state.counters["description_bytes"] = static_cast<double>(description.size());
-    registry.removeListener(announcements);
 }
-BENCHMARK(ArrivalToAnnouncementOverUsb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ArrivalToAnnouncementOverUsb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 double processCpuSeconds()
 {
@@ -205,24 +279,31 @@ private:
     int readings = 0;
 };
 
-// CPU time of the whole process over 30 readings, that is over one second of metering.
+// The process's CPU time per second of wall time while an interface on the USB bus is metered at
+// 30 Hz, measured between the first reading and the 61st, so that neither the start nor the
+// readings' real pace is assumed.
 void CpuTimePerSecondOfMeteringAt30Hz(benchmark::State& state)
 {
-    auto emulator = std::make_shared<deviceemulator::DeviceEmulator>(deviceemulator::makeStandardDevice());
-    deviceemulator::serveMetadata(*emulator, deviceemulator::makeMetadataBlob(R"({"product-name": "Meters"})"));
-    auto platform = std::make_shared<deviceemulator::EmulatedDevice>(emulator);
-    platform->initialise();
+    UsbRig rig(R"({"product-name": "Meters"})");
+    const auto device = rig.plugIn();
+    constexpr int readings = 60;
     for (auto _ : state)
     {
-        auto device = std::make_shared<vov::KdpDevice>(platform, std::make_unique<DescribedFactory>());
         MeterCounter counter;
-        device->addListener(counter);
-        const auto before = processCpuSeconds();
-        device->getTaskSequencer().push([&] { return device->startMetering(); }).wait();
-        counter.waitFor(31);
-        state.SetIterationTime(processCpuSeconds() - before);
-        device->removeListener(counter);
+        device.addListener(counter);
+        (void)device.startMetering().get();
+        counter.waitFor(1);
+        const auto cpuBefore = processCpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        counter.waitFor(1 + readings);
+        const auto cpu = processCpuSeconds() - cpuBefore;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        (void)device.stopMetering().get();
+        device.removeListener(counter);
+        state.SetIterationTime(cpu / wall);
+        state.counters["readings_per_second"] = readings / wall;
     }
+    rig.unplug();
 }
 BENCHMARK(CpuTimePerSecondOfMeteringAt30Hz)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -61,7 +61,7 @@ TEST_F(ChangeNotification, NotificationsArriveInTheOrderTheyWereQueued)
         (Heard { "listener: rate 1", "listener: rate 2", "listener: rate 3", "listener: rate 4", "listener: rate 5" }));
 }
 
-TEST_F(ChangeNotification, AThrowingListenerCostsTheListenersAfterItThatOneNotification)
+TEST_F(ChangeNotification, AThrowingListenerCostsNoOtherListenerItsNotification)
 {
     RecordingListener throwing("throwing");
     RecordingListener last("last");
@@ -79,7 +79,7 @@ TEST_F(ChangeNotification, AThrowingListenerCostsTheListenersAfterItThatOneNotif
 
     EXPECT_EQ(listener.heard, (Heard { "listener: rate 1", "listener: rate 2" }));
     EXPECT_EQ(throwing.heard, (Heard { "throwing: rate 1", "throwing: rate 2" }));
-    EXPECT_EQ(last.heard, (Heard { "last: rate 2" }));
+    EXPECT_EQ(last.heard, (Heard { "last: rate 1", "last: rate 2" }));
     handle.removeListener(throwing);
     handle.removeListener(last);
 }

@@ -1,13 +1,17 @@
 #include "vov/Device.h"
 
 #include "TestDevice.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace deviceListenerRegistrationTests
@@ -20,6 +24,8 @@ using testdevice::Gate;
 using testdevice::RecordingListener;
 using testdevice::TestDevice;
 using Heard = std::vector<std::string>;
+
+constexpr auto generous = std::chrono::seconds(10);
 
 // One device with a handle that is never given listeners; notify() raises a sample-rate change
 // and waits until every listener has heard it.
@@ -164,26 +170,152 @@ TEST_F(Registration, RemovingAListenerThatWasNeverAddedChangesNothing)
     EXPECT_TRUE(stranger.heard.empty());
 }
 
-// Removal waits behind the callback that was already queued: the listener hears that one and
-// nothing later, so it may be destroyed as soon as removeListener has returned.
-TEST_F(Registration, AListenerRemovedWhileItsCallbackIsQueuedHearsItBeforeRemovalReturns)
+// Removal does not wait behind callbacks still queued: they skip the listener, so it may be
+// destroyed as soon as removeListener has returned.
+TEST_F(Registration, AListenerRemovedWhileItsCallbackIsQueuedIsNeverCalledAfterRemovalReturns)
 {
     auto queuedFor = std::make_unique<RecordingListener>("queued");
     const vov::Device handle(device);
     handle.addListener(*queuedFor);
-
-    std::future<void> removal;
+    handle.addListener(listener);
     {
         Gate gate(device->getTaskSequencer());
         device->notifyListeners(&vov::DeviceListener::onSampleRateChanged, utils::Hertz { 1 });
-        removal = std::async(std::launch::async, [&] { handle.removeListener(*queuedFor); });
-        EXPECT_EQ(removal.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+        auto removal = std::async(std::launch::async, [&] { handle.removeListener(*queuedFor); });
+        ASSERT_EQ(removal.wait_for(generous), std::future_status::ready) << "removal waited for the queue";
+        queuedFor.reset();
     }
-    removal.get();
+    testdevice::drain(device->getTaskSequencer());
 
-    EXPECT_EQ(queuedFor->heard, (Heard { "queued: rate 1" }));
-    queuedFor.reset();
-    notify(2);
+    EXPECT_EQ(listener.heard, (Heard { "listener: rate 1" }));
+}
+
+// A callback already running on the device's thread is waited for by a removal from another thread.
+TEST_F(Registration, RemovalFromAnotherThreadWaitsForTheListenersRunningCallback)
+{
+    std::promise<void> entered;
+    std::promise<void> mayLeave;
+    std::atomic<bool> left { false };
+    listener.onRate = [&](utils::Hertz)
+    {
+        entered.set_value();
+        mayLeave.get_future().wait();
+        left = true;
+    };
+    const vov::Device handle(device);
+    handle.addListener(listener);
+    device->notifyListeners(&vov::DeviceListener::onSampleRateChanged, utils::Hertz { 1 });
+    entered.get_future().wait();
+
+    auto removal = std::async(std::launch::async, [&] { handle.removeListener(listener); });
+    EXPECT_EQ(removal.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    mayLeave.set_value();
+    removal.get();
+    EXPECT_TRUE(left);
+}
+
+// Reports queued before the teardown are still delivered while the device's own members are being
+// destroyed (a transport waiting for its callbacks, a save to flash), when the implementation can
+// no longer be locked: a handle dropped then must still take its listener off.
+TEST_F(Registration, AHandleDroppedDuringTeardownTakesItsListenerOffBeforeTheQueuedReportsArrive)
+{
+    RecordingListener witness("witness");
+    const vov::Device witnessHandle(device);
+    witnessHandle.addListener(witness);
+    auto dropped = std::make_unique<RecordingListener>("dropped");
+    auto handle = std::make_unique<vov::Device>(device);
+    handle->addListener(*dropped);
+
+    std::promise<void> tearingDown;
+    std::promise<void> mayFinishTeardown;
+    device->onDestroy = [&]
+    {
+        tearingDown.set_value();
+        mayFinishTeardown.get_future().wait();
+    };
+    const utils::TaskSequencer& sequencer = device->getTaskSequencer();
+    auto gate = std::make_unique<Gate>(sequencer);
+    for (int rate = 1; rate <= 3; ++rate)
+        device->notifyListeners(&vov::DeviceListener::onSampleRateChanged, utils::Hertz { rate });
+    std::thread owner([&] { device.reset(); });
+    tearingDown.get_future().wait();
+
+    handle.reset();
+    dropped.reset();
+    gate.reset();
+    testdevice::drain(sequencer);
+    mayFinishTeardown.set_value();
+    owner.join();
+
+    EXPECT_EQ(witness.heard, (Heard { "witness: rate 1", "witness: rate 2", "witness: rate 3" }));
+}
+
+// Re-assigning the device a handle already has must not drop the listeners it added: later
+// reports would reach nobody. Nor may they be registered twice.
+TEST_F(Registration, AssigningAHandleOfTheSameDeviceKeepsTheListenersRegisteredOnce)
+{
+    for (const bool fromTemporary : { false, true })
+    {
+        SCOPED_TRACE(fromTemporary ? "from a temporary" : "from a named handle");
+        listener.heard.clear();
+        {
+            vov::Device handle(device);
+            handle.addListener(listener);
+            if (fromTemporary)
+                handle = vov::Device(device);
+            else
+            {
+                const vov::Device same(device);
+                handle = same;
+            }
+            notify(1);
+        }
+        notify(2);
+        EXPECT_EQ(listener.heard, (Heard { "listener: rate 1" }));
+    }
+}
+
+TEST_F(Registration, AThrowingListenerIsLoggedAndTheLaterListenersStillHear)
+{
+    testsupport::LogCapture capture;
+    RecordingListener throwing("throwing");
+    throwing.onRate = [](utils::Hertz) { throw std::runtime_error("listener failed"); };
+    const vov::Device handle(device);
+    handle.addListener(throwing);
+    handle.addListener(listener);
+    notify(1);
+
+    EXPECT_EQ(listener.heard, (Heard { "listener: rate 1" }));
+    EXPECT_EQ(capture.messages("Device"), std::vector<std::string> { "A device listener threw: listener failed" });
+}
+
+// A listener callback runs on the device's sequencer: registering there must not wait for it.
+TEST_F(Registration, HandlesMayBeDroppedAndListenersAddedInsideAListenerCallback)
+{
+    RecordingListener inner("inner");
+    RecordingListener late("late");
+    auto innerHandle = std::make_unique<vov::Device>(device);
+    innerHandle->addListener(inner);
+    const vov::Device handle(device);
+    listener.onRate = [&](utils::Hertz rate)
+    {
+        if (rate.value != 1)
+            return;
+        innerHandle.reset();
+        handle.addListener(late);
+    };
+    handle.addListener(listener);
+    auto delivered = std::async(std::launch::async,
+        [&]
+        {
+            notify(1);
+            notify(2);
+        });
+    ASSERT_EQ(delivered.wait_for(generous), std::future_status::ready) << "the registration waited for itself";
+    delivered.get();
+
+    EXPECT_EQ(inner.heard, (Heard { "inner: rate 1" }));
+    EXPECT_EQ(late.heard, (Heard { "late: rate 2" }));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ deviceemulator::Fault refusedWrite()
     return deviceemulator::Fault::status(7).on(Pal::dcp::category::vendor, deviceemulator::appSpaceWrite);
 }
 
+deviceemulator::Fault refusedSave()
+{
+    return deviceemulator::Fault::status(7).on(Pal::dcp::category::vendor, deviceemulator::appSpaceNotify);
+}
+
 class DeviceModes : public BehaviourDevice
 {
 protected:
@@ -97,6 +103,39 @@ TEST_F(DeviceModes, LedBrightnessIsSavedAndReportedOnlyOnceTheDeviceTookIt)
     EXPECT_EQ(sent(), (Strings { "brightness: 2" }));
     EXPECT_TRUE(heard().empty());
     EXPECT_EQ(brightness.get(*context), vov::LedBrightness::low);
+}
+
+// A setting the device took but did not save is lost at the next power cycle: the caller hears.
+TEST_F(DeviceModes, ASaveTheDeviceRefusesAfterAWriteIsTheSettersFailure)
+{
+    start();
+    vov::kdp::LedBrightnessBehaviour brightness { vov::kdp::StandardLedBrightnessBehaviour {} };
+    auto sleep = make<vov::kdp::LedSleepBehaviour, vov::kdp::StandardLedSleepBehaviour>();
+    auto streaming = make<vov::kdp::StreamingModeBehaviour, vov::kdp::StandardStreamingModeBehaviour>();
+    struct Case
+    {
+        const char* name;
+        std::function<vov::Result<void>()> set;
+        const char* written;
+        const char* reported; // by the setter itself, as the device shows it all the same
+    };
+    const Case cases[] = {
+        { "brightness", [&] { return brightness.set(*context, vov::LedBrightness::high); }, "brightness: 2",
+            "brightness 2" },
+        { "sleep", [&] { return sleep.set(*context, Enabled(true)); }, "frontPanelSleepTime: 88 2 0 0", nullptr },
+        { "streaming", [&] { return streaming.set(*context, vov::StreamingMode::videoCall); }, "streamingMode: 1",
+            nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        forget();
+        emulator->injectFault(refusedSave());
+        EXPECT_FALSE(c.set());
+        EXPECT_EQ(sent(), (Strings { c.written, "notify 21" }));
+        if (c.reported != nullptr)
+            EXPECT_EQ(heard(), (Strings { c.reported }));
+    }
 }
 
 TEST_F(DeviceModes, LedSleepIsTenMinutesOrNone)
@@ -146,9 +185,10 @@ TEST_F(DeviceModes, StreamingModeIsSavedDeferredAndReportedAsTheDeviceHoldsIt)
     EXPECT_EQ(heard(), (Strings { "streaming 2" }));
 
     forget();
+    // A refused write is never saved.
     emulator->injectFault(refusedWrite());
     EXPECT_FALSE(streaming.set(*context, vov::StreamingMode::off));
-    EXPECT_EQ(sent(), (Strings { "streamingMode: 0", "notify 21" }));
+    EXPECT_EQ(sent(), (Strings { "streamingMode: 0" }));
     EXPECT_TRUE(heard().empty());
 }
 

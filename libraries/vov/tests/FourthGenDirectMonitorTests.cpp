@@ -139,6 +139,18 @@ TEST_F(FourthGenDirectMonitor, TheSwitchRemembersOnlyModesAndReportsWhatTheDevic
             deviceemulator::Fault::status(7).on(Pal::dcp::category::vendor, deviceemulator::appSpaceWrite));
         EXPECT_NE(outcome(write()), "succeeded");
     }
+
+    // So is a save the device refuses after a remembered mode was written.
+    const std::function<vov::Result<void>()> saves[] = {
+        [&] { return strategy->setDirectMonitor(DirectMonitor::stereo); },
+        [&] { return strategy->setDirectMonitorMode(DirectMonitorMode::mono); },
+    };
+    for (const auto& save : saves)
+    {
+        emulator->injectFault(
+            deviceemulator::Fault::status(7).on(Pal::dcp::category::vendor, deviceemulator::appSpaceNotify));
+        EXPECT_NE(outcome(save()), "succeeded");
+    }
 }
 
 TEST_F(FourthGenDirectMonitor, ReadingTheSwitchAndTheMode)

@@ -414,7 +414,7 @@ public:
     }
 
     std::unique_ptr<vov::KdpDeviceStrategy> makeDeviceStrategy(
-        Pal::Device& device, vov::KdpDevice::ChangeBroadcaster owner, const utils::TaskSequencer&) override
+        Pal::Device& device, vov::KdpDevice::ChangeBroadcaster owner, const vov::StrategyScheduler&) override
     {
         return std::make_unique<vov::Tamberly4thGenKdpDeviceStrategy>(device, description, owner);
     }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <limits>
 
 namespace kdpDeviceTests
@@ -129,7 +130,7 @@ TEST_F(KdpDeviceTest, ForwardsToTheStrategyWhileMountedAndAnswersDisconnectedAft
         SCOPED_TRACE(mounted ? "mounted" : "unmounted");
         if (! mounted)
             kdp.unmount();
-        const auto messages = callEveryOperation(kdp);
+        const auto messages = kdp.getTaskSequencer().push([&] { return callEveryOperation(kdp); }).get();
         ASSERT_EQ(messages.size(), vov::deviceOperations.size());
         for (const auto& [name, message] : messages)
         {
@@ -250,8 +251,9 @@ TEST_F(KdpDeviceTest, RatesThatCannotBeMeteredStartNothing)
         probe->meterRate = rate;
         auto& kdp = start();
         const int readsWhenBuilt = probe->meterReads;
-        EXPECT_TRUE(kdp.startMetering().has_value());
-        EXPECT_TRUE(kdp.stopMetering().has_value());
+        const auto& sequencer = kdp.getTaskSequencer();
+        EXPECT_TRUE(sequencer.push([&] { return kdp.startMetering(); }).get().has_value());
+        EXPECT_TRUE(sequencer.push([&] { return kdp.stopMetering(); }).get().has_value());
         drain();
         EXPECT_EQ(probe->meterReads, readsWhenBuilt);
         device->removeListener(listener);
@@ -300,7 +302,7 @@ TEST_F(KdpDeviceTest, NoReadingsAfterStopOrUnmount)
         EXPECT_EQ(listener.journal.count("meters 1"), readings);
         if (! stop)
         {
-            EXPECT_TRUE(kdp.startMetering().has_value());
+            EXPECT_TRUE(sequencer.push([&] { return kdp.startMetering(); }).get().has_value());
         }
         device->removeListener(listener);
         device.reset();
@@ -339,6 +341,20 @@ TEST_F(KdpDeviceTest, EnvironmentVariablesLiveInTheDevicesEnvironmentSegment)
     EXPECT_EQ(kdp.getEnvironmentVariables()->count("serial_str"), 1u);
 }
 
+// The operations and the metering state belong to the device's sequencer.
+TEST_F(KdpDeviceTest, InDebugBuildsAnOperationOffTheDevicesSequencerIsAnAssertionFailure)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is compiled into debug builds only";
+#endif
+    auto& kdp = start();
+    testsupport::LogCapture log;
+    (void)kdp.getTaskSequencer().push([&] { return kdp.getProductName(); }).get();
+    EXPECT_TRUE(log.messages("utils").empty());
+    (void)kdp.getProductName();
+    EXPECT_EQ(log.messages("utils"), std::vector<std::string> { "Assertion failed" });
+}
+
 TEST_F(KdpDeviceTest, ABuildThatFailsLeavesNoDelegateBehind)
 {
     probe->throwingMeterReads = 1;
@@ -353,10 +369,28 @@ TEST_F(KdpDeviceTest, DestroyedDeviceIsNoLongerTheDelegateAndDropsItsQueuedTasks
     auto& kdp = start();
     kdp.getTaskSequencer().push([&] { return kdp.startMetering(); }).wait();
     device->removeListener(listener);
+
+    // The last owner lets go inside a task of the device, with platform events queued behind it.
+    std::promise<void> eventsQueued;
+    std::promise<void> destroyed;
+    kdp.getTaskSequencer().post(
+        [&, queued = eventsQueued.get_future().share()]
+        {
+            queued.wait();
+            device.reset();
+            destroyed.set_value();
+        });
     kdp.sampleRateChanged();
     kdp.userDcpReceived(2);
-    device.reset();
+    eventsQueued.set_value();
+    destroyed.get_future().wait();
+    const int readsAtDestruction = probe->meterReads;
+
+    // A dead delegate would be called here (AddressSanitizer reports it).
     emulator->raiseNotification(0x1);
+    EXPECT_EQ(probe->journal.count("sampleRateChanged"), 0u);
+    EXPECT_EQ(probe->journal.count("userDcpReceived 0x2"), 0u);
+    EXPECT_EQ(probe->meterReads, readsAtDestruction);
 }
 
 } // namespace

@@ -146,7 +146,7 @@ class PellmuthFactory : public vov::KdpDeviceStrategyFactory
 {
 public:
     std::unique_ptr<vov::KdpDeviceStrategy> makeDeviceStrategy(
-        Pal::Device& device, vov::KdpDevice::ChangeBroadcaster owner, const utils::TaskSequencer&) override
+        Pal::Device& device, vov::KdpDevice::ChangeBroadcaster owner, const vov::StrategyScheduler&) override
     {
         return std::make_unique<vov::PellmuthKdpDeviceStrategy>(device, owner);
     }

@@ -126,7 +126,7 @@ public:
     }
 
     std::unique_ptr<vov::KdpDeviceStrategy> makeDeviceStrategy(
-        Pal::Device&, vov::KdpDevice::ChangeBroadcaster owner, const utils::TaskSequencer&) override
+        Pal::Device&, vov::KdpDevice::ChangeBroadcaster owner, const vov::StrategyScheduler&) override
     {
         return std::make_unique<ProbeStrategy>(owner, state);
     }

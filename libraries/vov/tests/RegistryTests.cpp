@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <set>
@@ -107,10 +108,17 @@ TEST_F(RegistryTest, DevicesThatNeverBecomeUsableAreNeverAnnounced)
     twice->initialise();
     EXPECT_EQ(registry->getConnectedDevices().size(), 1u);
 
-    // Its build fails.
+    // Its build fails: logged with the product, announced to nobody.
+    testsupport::LogCapture log;
     probe->throwingMeterReads = 1;
     auto failing = connect();
     EXPECT_EQ(registry->getConnectedDevices().size(), 1u);
+    const auto messages = log.messages("vov");
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+        [](const std::string& m) {
+            return m.starts_with("Building the device with product ID 0x") && m.find(" failed: ") != std::string::npos;
+        }))
+        << testing::PrintToString(messages);
     disconnect(failing);
     disconnect(twice);
     EXPECT_TRUE(registry->getConnectedDevices().empty());

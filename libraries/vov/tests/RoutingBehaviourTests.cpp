@@ -4,6 +4,7 @@
 
 #include "RoutingFixture.h"
 #include "pal/DcpProtocol.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,31 @@ TEST_F(RoutingBehaviour, ANewDigitalIoModeRewritesTheDigitalInputsRoutesToTheCom
         ASSERT_EQ(reports.size(), 2u);
         EXPECT_EQ(sorted(reports[0]), sorted(join({ kept, { "Analogue 2 -> USB 12" } })));
         EXPECT_EQ(sorted(reports[1]), sorted(join({ kept, c.lowBand })));
+    }
+}
+
+// The re-layout runs inside a notification, where no caller hears a result: a refused router
+// write is logged, never passed over in silence.
+TEST_F(RoutingBehaviour, ARefusedDigitalRelayoutIsLogged)
+{
+    const std::vector<std::uint32_t> before { word(pins::spdif, pins::host + 19) };
+    setTable(0, before);
+    setTable(1, before);
+    setRate(44100);
+    startWith(std::vector { vov::DigitalIoMode::opticalSpdif, vov::DigitalIoMode::dualAdat });
+    testsupport::LogCapture log;
+    emulator->injectFault(Fault::status(19).on(dcp::category::router, dcp::routerCommand::write).always());
+
+    ASSERT_TRUE(
+        appSpace->set<std::uint8_t>("audioConfig", static_cast<std::uint8_t>(vov::DigitalIoMode::dualAdat), { 0 }));
+
+    const auto messages = log.messages("vov");
+    for (const auto* expected : { "the old digital routes of band 0 could not be cleared: ",
+             "the digital routes of band 0 could not be laid out for the new mode: " })
+    {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(std::any_of(
+            messages.begin(), messages.end(), [&](const std::string& m) { return m.starts_with(expected); }));
     }
 }
 

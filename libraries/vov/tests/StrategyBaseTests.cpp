@@ -32,9 +32,15 @@ std::vector<std::byte> bytes(std::initializer_list<int> values)
     return result;
 }
 
-TEST(KdpDeviceStrategy, ABareStrategyImplementsNothingAndIsNotMetered)
+// The device's events reach a bare strategy without a report; what it reports goes to its owner's
+// listeners, and to nobody without an owner.
+TEST(KdpDeviceStrategy, ABareStrategyImplementsNothingReportsOnlyWhatItIsToldAndIsNotMetered)
 {
-    vov::KdpDeviceStrategy strategy { vov::KdpDevice::ChangeBroadcaster {} };
+    const auto owner = std::make_shared<TestDevice>();
+    RecordingListener listener;
+    const vov::Device handle(owner);
+    handle.addListener(listener);
+    vov::KdpDeviceStrategy strategy { vov::KdpDevice::ChangeBroadcaster(owner.get()) };
 
     EXPECT_EQ(strategy.getInputs().error().what(), "getInputs");
     EXPECT_TRUE(strategy.getProductName().error().is<vov::NotImplemented>());
@@ -43,7 +49,15 @@ TEST(KdpDeviceStrategy, ABareStrategyImplementsNothingAndIsNotMetered)
     strategy.userDcpReceived(0x80000001u);
     strategy.sampleRateChanged();
     strategy.onClockSourceChanged();
+    testdevice::drain(owner->getTaskSequencer());
+    EXPECT_TRUE(listener.heard.empty());
+
     strategy.notifyListeners(&vov::DeviceListener::onSampleRateChanged, utils::Hertz { 48000 });
+    vov::KdpDeviceStrategy { vov::KdpDevice::ChangeBroadcaster {} }.notifyListeners(
+        &vov::DeviceListener::onSampleRateChanged, utils::Hertz { 44100 });
+    testdevice::drain(owner->getTaskSequencer());
+    EXPECT_EQ(listener.heard, Heard { "listener: rate 48000" });
+    handle.removeListener(listener);
 }
 
 // A single-processor strategy over an emulated device whose owner is a device with a listener.

@@ -80,7 +80,7 @@ protected:
     {
         emulator->clearJournal();
         strategy = vov::DefaultKdpDeviceStrategyFactory().makeDeviceStrategy(
-            *device, vov::KdpDevice::ChangeBroadcaster(owner.get()), owner->getTaskSequencer());
+            *device, vov::KdpDevice::ChangeBroadcaster(owner.get()), vov::StrategyScheduler(owner->getTaskSequencer()));
         return *strategy;
     }
 

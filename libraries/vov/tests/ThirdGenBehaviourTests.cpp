@@ -7,12 +7,14 @@
 #include "kdp/AppSpace.h"
 #include "kdp/AppSpaceDeviceBuilder.h"
 #include "kdp/metadata/Metadata.h"
+#include "pal/DcpProtocol.h"
 
 #include "../../kdp/tests/AppSpaceFixture.h"
 #include "FamilyBehaviourFixture.h"
 #include "TestDevice.h"
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"
+#include "deviceemulator/Fault.h"
 #include "deviceemulator/VendorAppSpace.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +263,12 @@ TEST_F(ThirdGenBehaviours, VorstenDigitalIoUsesItsOwnMembersWhereItSwitchesAndTh
         memory->writeSilently(inputConfig, Bytes { 0 });
         appSpace->notify(0xFFFFFFFFu);
         EXPECT_EQ(io.get(*context)->value, vov::DigitalIoMode::coaxialSpdif);
+
+        // Written but not saved: lost at the next power cycle, so it is no success.
+        emulator->injectFault(
+            deviceemulator::Fault::status(7).on(Pal::dcp::category::vendor, deviceemulator::appSpaceNotify));
+        EXPECT_NE(messageOf(io.set(*context, vov::DigitalIoMode::opticalSpdif)), "succeeded");
+        EXPECT_EQ(memory->read(outputConfig, 1), Bytes { 1 });
     }
 
     TearDown();

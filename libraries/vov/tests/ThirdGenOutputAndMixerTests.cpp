@@ -388,10 +388,9 @@ class ThirdGenFactory : public vov::KdpDeviceStrategyFactory
 {
 public:
     std::unique_ptr<vov::KdpDeviceStrategy> makeDeviceStrategy(
-        Pal::Device& device, vov::KdpDevice::ChangeBroadcaster owner, const utils::TaskSequencer& sequencer) override
+        Pal::Device& device, vov::KdpDevice::ChangeBroadcaster owner, const vov::StrategyScheduler& scheduler) override
     {
-        return std::make_unique<vov::Tamberly3rdGenKdpDeviceStrategy>(
-            device, owner, utils::TaskSequencer::createTimeoutDelegate(sequencer));
+        return std::make_unique<vov::Tamberly3rdGenKdpDeviceStrategy>(device, owner, scheduler.createTimeoutDelegate());
     }
 };
 

@@ -108,8 +108,8 @@ protected:
         emulator->withState([](deviceemulator::DeviceState& state) { state.system.productId = 0x4E1E; });
         device = std::make_unique<deviceemulator::EmulatedDevice>(emulator);
         device->initialise();
-        strategy = vov::makeZenthStrategy(
-            *device, metadata, vov::KdpDevice::ChangeBroadcaster(owner.get()), owner->getTaskSequencer());
+        strategy = vov::makeZenthStrategy(*device, metadata, vov::KdpDevice::ChangeBroadcaster(owner.get()),
+            vov::StrategyScheduler(owner->getTaskSequencer()));
     }
 
     // What the device changes on its own, then tells the host about.

@@ -5,7 +5,9 @@
 // at or after a due time) and repeating tasks (again one interval after the end of each run,
 // until cancelled). Every operation may be called from any thread, including from the
 // sequencer's own tasks; only the worker thread runs tasks and touches the delayed and
-// repeating bookkeeping.
+// repeating bookkeeping. An exception that leaves a task with no future to hold it (a posted,
+// repeating or time-out task) is caught on the worker and logged with the sequencer's name; the
+// worker goes on.
 
 #include "utils/WorkerThread.h"
 
@@ -84,6 +86,8 @@ public:
     };
 
     // A restartable one-shot time-out whose callback runs as a delayed task of a sequencer.
+    // Cancelling is final: once cancelTimeout() or a restart has returned, or the delegate is
+    // destroyed, the callback replaced never runs (one already running finishes).
     class TimeoutDelegate
     {
     public:
@@ -115,6 +119,9 @@ public:
         return future;
     }
 
+    // Queues f like push() for a caller that wants no result: an exception f throws is logged.
+    void post(std::function<void()> f) const;
+
     // Runs f once, no earlier than delay after this call, queued behind the tasks waiting
     // when it becomes due. Returns the id that cancel() takes; a cancelled task's future
     // reports a broken promise.
@@ -130,8 +137,8 @@ public:
     }
 
     // Runs f as soon as the queue reaches it, then again interval (truncated to whole
-    // nanoseconds) after the end of each run, until cancelled. f runs unguarded: it catches its
-    // own exceptions.
+    // nanoseconds) after the end of each run, until cancelled. An exception f throws is logged
+    // and the next run comes as usual.
     template <typename F, typename Rep, typename Period>
     TaskId pushRepeating(F&& f, std::chrono::duration<Rep, Period> interval) const
     {
@@ -139,12 +146,22 @@ public:
             std::function<void()>(std::forward<F>(f)), std::chrono::duration_cast<std::chrono::nanoseconds>(interval));
     }
 
-    // Queues the removal of the pending delayed run and the repeating registration with that
-    // id. A run already queued when the removal runs still runs once. An unknown id changes
-    // nothing.
+    // Once this returns, the delayed or repeating task with that id never starts again, even a
+    // run already due and waiting in the queue behind a busy task; a run already going on
+    // finishes. The future is ready once the task's storage is released (a delayed task's
+    // future then reports a broken promise). An unknown id changes nothing.
     std::future<void> cancel(TaskId id) const;
 
-    static std::unique_ptr<TimeoutDelegate> createTimeoutDelegate(const TaskSequencer& sequencer);
+    // Whether the caller runs on this sequencer's worker: a call that waits for the sequencer
+    // would wait for itself there.
+    bool isCurrentThread() const noexcept;
+
+    // Holds the object a callback touches for the callback's run, or gives nothing when the
+    // object is gone: the callback is then skipped.
+    using Guard = std::function<std::shared_ptr<const void>()>;
+
+    // With a guard, each callback runs only while the guard gives its owner.
+    static std::unique_ptr<TimeoutDelegate> createTimeoutDelegate(const TaskSequencer& sequencer, Guard guard = {});
 
 private:
     // The queues and the worker, shared with the worker's own function so that they outlive a

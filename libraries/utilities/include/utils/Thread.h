@@ -45,6 +45,9 @@ public:
 
     bool shouldExit() const { return exitFlag.load(); }
 
+    // Whether the caller runs inside this thread's function.
+    bool isCurrentThread() const noexcept;
+
 private:
     const std::string name;
     std::thread thread;

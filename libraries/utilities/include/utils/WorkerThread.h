@@ -35,14 +35,20 @@ public:
     explicit WorkerThread(std::string name);
 
     // Calls work until stopped: again at once after ReadyNow, after the time or a notify()
-    // after ReadyLater, after a notify() after WaitingForMoreWork.
+    // after ReadyLater, after a notify() after WaitingForMoreWork. An exception work throws is
+    // logged with the thread's name and the thread goes on as after ReadyNow.
     void start(const std::function<WorkResult()>& work);
 
     void notify() const { thread.notify(); }
 
     void stop() { thread.stop(); }
 
+    bool isCurrentThread() const noexcept { return thread.isCurrentThread(); }
+
 private:
+    WorkResult runLogged(const std::function<WorkResult()>& work) const;
+
+    const std::string name;
     Thread thread;
 };
 

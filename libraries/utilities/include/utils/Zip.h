@@ -4,6 +4,7 @@
 // entry bytes and written back from such a map. Entry names are data, never paths: nothing
 // here touches the file system.
 
+#include "utils/Compression.h"
 #include "utils/Expected.h"
 
 #include <cstddef>
@@ -47,7 +48,9 @@ expected<std::vector<std::byte>, std::variant<FailedToOpenZip, FailedToWriteFile
 
 // Every entry of the archive; of two entries with the same name the first one counts. An entry
 // that is neither stored nor deflated, is encrypted, or whose checksum does not match its data
-// fails with its name.
-expected<ZipContents, std::variant<FailedToOpenZip, FailedToReadFile>> readZip(std::span<const std::byte> bytes);
+// fails with its name, as does an entry that inflates to more than maxEntrySize bytes: it is
+// refused before it fills memory, as decompress() refuses a stream.
+expected<ZipContents, std::variant<FailedToOpenZip, FailedToReadFile>> readZip(
+    std::span<const std::byte> bytes, std::size_t maxEntrySize = defaultMaxDecompressedSize);
 
 } // namespace utils

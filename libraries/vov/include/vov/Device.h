@@ -9,6 +9,7 @@
 #include "vov/DeviceListener.h"
 
 #include "utils/ListenerList.h"
+#include "utils/Log.h"
 #include "utils/TaskSequencer.h"
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -29,6 +31,8 @@ namespace vov
 
 // The handle's unused defaults are compiled once, in Device.cpp.
 extern template class DeviceInterface<AsyncResult>;
+
+class DeviceListeners;
 
 // Copyable handle. Operations may be called from any thread, also concurrently on one object;
 // addListener, removeListener, assignment and destruction of one object happen on one thread at
@@ -46,10 +50,12 @@ public:
     Device(Device&& other) noexcept;
     // Both take the listeners added through this handle off the device it leaves, so that device
     // never calls a listener destroyed after the handle has moved on. A copy brings no listeners
-    // of its own; a move brings the source's along, as move construction does.
+    // of its own; a move brings the source's along, as move construction does. A handle of the
+    // device it already has leaves its listeners where they are.
     Device& operator=(const Device& other);
     Device& operator=(Device&& other) noexcept;
-    // Removes every listener added through this handle from the device, if it is still there.
+    // Removes every listener added through this handle from the device; the device never calls
+    // them again, also when it is being torn down and still delivers what was queued before.
     ~Device() override;
 
 #define VOV_DECLARE_HANDLE_OPERATION(name, constness, parameterTypes, ...)                                             \
@@ -58,7 +64,7 @@ public:
 #undef VOV_DECLARE_HANDLE_OPERATION
 
     // Both return once the device has taken the change; on a detached handle they only change
-    // this handle's own list.
+    // this handle's own list. Once removeListener returns the listener is never called again.
     void addListener(DeviceListener& listener) const;
     void removeListener(DeviceListener& listener) const;
 
@@ -96,6 +102,39 @@ private:
     std::size_t identity;
     mutable std::vector<DeviceListener*> addedListeners;
     std::weak_ptr<Implementation> implementation;
+    // Outlives the implementation for as long as a delivery may still run: removal goes through
+    // it while the device is being torn down, when the implementation can no longer be locked.
+    std::weak_ptr<DeviceListeners> listeners;
+};
+
+// The listeners of one device and the lock under which they are called. Shared by the device's
+// delivery tasks; a handle holds it weakly. Deliveries run on the device's sequencer; adding and
+// removing may happen on any thread.
+class DeviceListeners
+{
+public:
+    void add(DeviceListener& listener);
+
+    // Once this returns the listener is never called again: a delivery running on another thread
+    // is waited for. On the delivering thread (a listener removing itself or another, or dropping
+    // a handle) it returns at once, and the running delivery skips the removed listener.
+    void remove(const DeviceListener& listener);
+
+    // Calls the callback on every listener, in the order they were added. A listener that throws
+    // is logged and the later listeners still hear the report.
+    template <typename... Params, typename... Args>
+    void deliver(void (DeviceListener::*callback)(Params...), const Args&... args)
+    {
+        const std::lock_guard lock(mutex);
+        list.call([&](DeviceListener& listener) { callLogged([&] { (listener.*callback)(args...); }); });
+    }
+
+private:
+    static void callLogged(const std::function<void()>& call);
+
+    // Recursive: a listener may add or remove listeners during a delivery.
+    std::recursive_mutex mutex;
+    utils::ListenerList<DeviceListener> list;
 };
 
 // The base of every device implementation: the synchronous operations, the sequencer they run on
@@ -131,16 +170,18 @@ public:
         return pushCall<T>(boundCall<T>(member, std::forward<Args>(args)...));
     }
 
-    // Registration runs as a task of the sequencer, so a listener hears exactly the
-    // notifications queued after addListener and none queued after removeListener returned.
-    // Both wait for that task: never call them on the sequencer's own thread.
+    // Adding runs as a task of the sequencer, so a listener hears the notifications queued after
+    // addListener returned (on the sequencer's own thread it is added at once). A removed listener
+    // is never called again once removeListener has returned.
     void addListener(DeviceListener& listener) const;
     void removeListener(DeviceListener& listener) const;
 
     // Queues one call of the callback on every listener, with copies of the arguments, and
-    // returns at once. A listener that throws ends that one delivery; the exception is dropped.
+    // returns at once. A listener that throws is logged; the later listeners still hear it.
     template <typename... Params, typename... Args>
     void notifyListeners(void (DeviceListener::*callback)(Params...), Args&&... args) const;
+
+    std::weak_ptr<DeviceListeners> getListeners() const noexcept;
 
     // What a broadcaster keeps, weakly: one that outlives this device drops its reports.
     std::weak_ptr<const Notifier> getNotifier() const noexcept { return notifier; }
@@ -155,7 +196,19 @@ protected:
     template <typename F>
     void pushWhileOwned(F work) const
     {
-        (void)getTaskSequencer().push(whileOwned(std::move(work)));
+        getTaskSequencer().post(whileOwned(std::move(work)));
+    }
+
+    // In debug builds, logs an assertion failure unless the caller runs on this device's sequencer:
+    // the operations and the state they share belong to that thread.
+    void assertOnOwnSequencer(utils::source_location location = utils::source_location::current()) const noexcept;
+
+    // Gives this object, held, while it is still owned. Called only by tasks of its sequencer, which
+    // run while this base still lives, so reading the base's weak reference is safe even while a
+    // subclass is being destroyed.
+    utils::TaskSequencer::Guard ownerGuard() const
+    {
+        return [this] { return std::shared_ptr<const void>(weak_from_this().lock()); };
     }
 
     // The same for work that repeats until cancelled.
@@ -249,7 +302,7 @@ private:
                     return call(*owned);
                 });
         };
-        (void)getTaskSequencer().push(std::move(task));
+        getTaskSequencer().post(std::move(task));
         return future;
     }
 
@@ -268,11 +321,11 @@ public:
     {
         // The task keeps the list alive: a listener may drop the last reference to this device
         // while the delivery is still walking the list.
-        (void)sequencer.push([list = listeners, callback, ... arguments = std::decay_t<Args>(std::forward<Args>(args))]
-            { list->call(callback, arguments...); });
+        sequencer.post([list = listeners, callback, ... arguments = std::decay_t<Args>(std::forward<Args>(args))]
+            { list->deliver(callback, arguments...); });
     }
 
-    const std::shared_ptr<utils::ListenerList<DeviceListener>> listeners;
+    const std::shared_ptr<DeviceListeners> listeners;
     const utils::TaskSequencer sequencer;
 };
 

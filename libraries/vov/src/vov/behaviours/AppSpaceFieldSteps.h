@@ -45,4 +45,12 @@ inline utils::Result<void> saveToFlashAfterWrite(::kdp::AppSpace& appSpace, Save
     return {};
 }
 
+// A write, then, once the device took it, the save to flash: a failed save is the caller's
+// failure too, as the setting is lost at the next power cycle.
+inline utils::Result<void> saveAfterWrite(
+    utils::Result<void> written, ::kdp::AppSpace& appSpace, SaveToFlash saveToFlash)
+{
+    return written.and_then([&] { return saveToFlashAfterWrite(appSpace, saveToFlash); });
+}
+
 } // namespace vov::kdp

@@ -1,5 +1,6 @@
 #include "vov/behaviours/DeviceModeBehaviours.h"
 
+#include "vov/behaviours/AppSpaceFieldSteps.h"
 #include "vov/conversions/DeviceValueConversions.h"
 #include "vov/device/DeviceClocks.h"
 
@@ -100,9 +101,10 @@ Result<void> StandardLedBrightnessBehaviour::set(Context& context, LedBrightness
     // A brightness the device refused must be neither saved nor reported as the new one.
     if (auto written = appSpace.set(brightnessMember, brightness, indexOfFirstElement); ! written)
         return written;
-    (void)appSpace.saveToFlashDeferred();
+    // The device shows the new brightness whether or not it is saved.
+    auto saved = saveToFlashAfterWrite(appSpace, SaveToFlash::deferred);
     context.listener()->onLedBrightnessChanged(brightness);
-    return {};
+    return saved;
 }
 
 StandardLedSleepBehaviour::StandardLedSleepBehaviour(Context& context)
@@ -121,12 +123,8 @@ Result<Enabled> StandardLedSleepBehaviour::get(const Context& context) const
 Result<void> StandardLedSleepBehaviour::set(Context& context, Enabled sleep)
 {
     auto& appSpace = context.device().appSpace();
-    // A refused write is the caller's failure, not a success followed by a save.
-    if (auto written = appSpace.set<std::int32_t>(sleepTimeMember, sleep ? sleepTimeWhenOn : 0, indexOfFirstElement);
-        ! written)
-        return written;
-    (void)appSpace.saveToFlashDeferred();
-    return {};
+    return saveAfterWrite(appSpace.set<std::int32_t>(sleepTimeMember, sleep ? sleepTimeWhenOn : 0, indexOfFirstElement),
+        appSpace, SaveToFlash::deferred);
 }
 
 void StandardLedSleepBehaviour::notify(Context& context, const Context::Device::AppspaceMemberChanged& change)
@@ -148,9 +146,8 @@ Result<StreamingMode> StandardStreamingModeBehaviour::get(const Context& context
 Result<void> StandardStreamingModeBehaviour::set(Context& context, StreamingMode mode)
 {
     auto& appSpace = context.device().appSpace();
-    auto written = appSpace.set(streamingModeMember, mode, indexOfFirstElement);
-    (void)appSpace.saveToFlashDeferred();
-    return written;
+    return saveAfterWrite(
+        appSpace.set(streamingModeMember, mode, indexOfFirstElement), appSpace, SaveToFlash::deferred);
 }
 
 void StandardStreamingModeBehaviour::notify(Context& context, const Context::Device::AppspaceMemberChanged&)

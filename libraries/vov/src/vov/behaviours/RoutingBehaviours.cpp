@@ -244,10 +244,16 @@ void DynamicAndStaticRoutingAtSampleRateBandWithDualAdatBehaviour::notify(
         }
         const auto digitalToHost = utils::vector::take(
             *remaining, [&](const Routing& routing) { return isDigitalToHost(routing, sources, destinations); });
-        (void)clear.set(context, digitalToHost, band);
+        if (const auto cleared = clear.set(context, digitalToHost, band); ! cleared)
+            utils::log::warning("vov",
+                fmt::format("the old digital routes of band {} could not be cleared: {}", static_cast<int>(band),
+                    cleared.error().what()));
         const auto added = resolve(digitalRoutes(mode->value, band), sources, destinations);
         remaining->insert(remaining->end(), added.begin(), added.end());
-        (void)set(context, *remaining, band);
+        if (const auto written = set(context, *remaining, band); ! written)
+            utils::log::warning("vov",
+                fmt::format("the digital routes of band {} could not be laid out for the new mode: {}",
+                    static_cast<int>(band), written.error().what()));
     }
 }
 

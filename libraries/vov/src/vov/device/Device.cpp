@@ -1,5 +1,10 @@
 #include "vov/Device.h"
 
+#include "utils/Debug.h"
+#include "utils/Log.h"
+
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace vov
@@ -24,6 +29,12 @@ std::size_t identityOf(const std::weak_ptr<Device::Implementation>& implementati
     return strong != nullptr ? static_cast<std::size_t>(strong->getIdentity()) : 0;
 }
 
+std::weak_ptr<DeviceListeners> listenersOf(const std::weak_ptr<Device::Implementation>& implementation) noexcept
+{
+    const auto strong = implementation.lock();
+    return strong != nullptr ? strong->getListeners() : std::weak_ptr<DeviceListeners> {};
+}
+
 // Waits for a registration task. A sequencer that stops first discards the task, which
 // releases the wait with a broken promise: the registration then simply did not happen.
 void waitFor(std::future<void> registration)
@@ -36,12 +47,14 @@ void waitFor(std::future<void> registration)
 Device::Device(std::weak_ptr<Implementation> implementation)
     : identity(identityOf(implementation))
     , implementation(std::move(implementation))
+    , listeners(listenersOf(this->implementation))
 {
 }
 
 Device::Device(const Device& other)
     : identity(other.identity)
     , implementation(other.implementation)
+    , listeners(other.listeners)
 {
 }
 
@@ -49,38 +62,46 @@ Device::Device(Device&& other) noexcept
     : identity(other.identity)
     , addedListeners(std::exchange(other.addedListeners, {}))
     , implementation(std::move(other.implementation))
+    , listeners(std::move(other.listeners))
 {
 }
 
 Device& Device::operator=(const Device& other)
 {
-    if (this != &other)
-    {
+    if (this == &other)
+        return *this;
+    // Leaving and rejoining the same device would drop the listeners registered through this
+    // handle while it keeps them in its own list: later reports would reach nobody.
+    if (identity != other.identity)
         leaveDevice();
-        identity = other.identity;
-        implementation = other.implementation;
-    }
+    identity = other.identity;
+    implementation = other.implementation;
+    listeners = other.listeners;
     return *this;
 }
 
 Device& Device::operator=(Device&& other) noexcept
 {
-    if (this != &other)
-    {
+    if (this == &other)
+        return *this;
+    if (identity != other.identity)
         leaveDevice();
-        identity = other.identity;
-        addedListeners = std::exchange(other.addedListeners, {});
-        implementation = std::move(other.implementation);
-    }
+    identity = other.identity;
+    auto brought = std::exchange(other.addedListeners, {});
+    addedListeners.insert(addedListeners.end(), brought.begin(), brought.end());
+    implementation = std::move(other.implementation);
+    listeners = std::move(other.listeners);
     return *this;
 }
 
 void Device::leaveDevice() noexcept
 {
-    const auto listeners = std::exchange(addedListeners, {});
-    if (const auto strong = implementation.lock())
-        for (auto* listener : listeners)
-            strong->removeListener(*listener);
+    const auto added = std::exchange(addedListeners, {});
+    // Not through the implementation: it cannot be locked once its teardown has begun, while its
+    // sequencer may still deliver what was queued before.
+    if (const auto strong = listeners.lock())
+        for (auto* listener : added)
+            strong->remove(*listener);
 }
 
 Device::~Device()
@@ -98,12 +119,41 @@ void Device::addListener(DeviceListener& listener) const
 void Device::removeListener(DeviceListener& listener) const
 {
     std::erase(addedListeners, &listener);
-    if (const auto strong = implementation.lock())
-        strong->removeListener(listener);
+    if (const auto strong = listeners.lock())
+        strong->remove(listener);
+}
+
+void DeviceListeners::add(DeviceListener& listener)
+{
+    const std::lock_guard lock(mutex);
+    list.add(listener);
+}
+
+void DeviceListeners::remove(const DeviceListener& listener)
+{
+    const std::lock_guard lock(mutex);
+    list.remove(listener);
+}
+
+// The edge of one listener's call: the listeners after it must still hear the report.
+void DeviceListeners::callLogged(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const std::exception& e)
+    {
+        utils::log::error("Device", fmt::format("A device listener threw: {}", e.what()));
+    }
+    catch (...)
+    {
+        utils::log::error("Device", "A device listener threw a non-standard exception");
+    }
 }
 
 Device::Implementation::Notifier::Notifier(std::string sequencerName)
-    : listeners(std::make_shared<utils::ListenerList<DeviceListener>>())
+    : listeners(std::make_shared<DeviceListeners>())
     , sequencer(std::move(sequencerName))
 {
 }
@@ -121,14 +171,30 @@ const utils::TaskSequencer& Device::Implementation::getTaskSequencer() const noe
     return notifier->sequencer;
 }
 
+void Device::Implementation::assertOnOwnSequencer([[maybe_unused]] utils::source_location location) const noexcept
+{
+#ifndef NDEBUG
+    utils::assertTrue(getTaskSequencer().isCurrentThread(), location);
+#endif
+}
+
+std::weak_ptr<DeviceListeners> Device::Implementation::getListeners() const noexcept
+{
+    return notifier->listeners;
+}
+
 void Device::Implementation::addListener(DeviceListener& listener) const
 {
-    waitFor(getTaskSequencer().push([list = notifier->listeners, &listener] { list->add(listener); }));
+    // Waiting for a task of its own sequencer would wait forever.
+    if (getTaskSequencer().isCurrentThread())
+        notifier->listeners->add(listener);
+    else
+        waitFor(getTaskSequencer().push([list = notifier->listeners, &listener] { list->add(listener); }));
 }
 
 void Device::Implementation::removeListener(DeviceListener& listener) const
 {
-    waitFor(getTaskSequencer().push([list = notifier->listeners, &listener] { list->remove(listener); }));
+    notifier->listeners->remove(listener);
 }
 
 } // namespace vov

@@ -47,12 +47,12 @@ KdpDevice::KdpDevice(std::shared_ptr<Pal::Device> device)
 
 KdpDevice::KdpDevice(std::shared_ptr<Pal::Device> device, std::unique_ptr<KdpDeviceStrategyFactory> factory)
     : Device::Implementation("KDP Device Task Sequencer")
-    , platformDevice(device.get())
-    , proxy(std::move(device))
+    , PlatformDeviceLink(std::move(device))
     , productId([this] { return fetchProductId(); })
     , serialNumber([this] { return fetchSerialString(); })
 {
-    strategy = factory->makeDeviceStrategy(proxy, ChangeBroadcaster(this), getTaskSequencer());
+    strategy = factory->makeDeviceStrategy(
+        proxy, ChangeBroadcaster(this), StrategyScheduler(getTaskSequencer(), ownerGuard()));
     // Before this object becomes the delegate: nothing can fail after the registration, so a
     // constructor that throws never leaves the platform device pointing at a dead object.
     clearCachedPeakLevels();
@@ -102,6 +102,7 @@ void KdpDevice::clearCachedPeakLevels()
 #define VOV_KDP_DEFINE_OPERATION_0(name, constness, parameterTypes, ...)                                               \
     Result<__VA_ARGS__> KdpDevice::name(VOV_NAMED_PARAMETERS(parameterTypes)) constness                                \
     {                                                                                                                  \
+        assertOnOwnSequencer();                                                                                        \
         if (! isMounted())                                                                                             \
             return disconnected();                                                                                     \
         return strategy->name(VOV_ARGUMENT_NAMES(parameterTypes));                                                     \
@@ -227,6 +228,7 @@ Result<std::vector<FirmwareSegment>> KdpDevice::getFirmwareSegments() const
 
 Result<void> KdpDevice::startMetering()
 {
+    assertOnOwnSequencer();
     const auto frequency = strategy->getMeterReadFrequency();
     if (! frequency)
         return {};
@@ -242,6 +244,7 @@ Result<void> KdpDevice::startMetering()
 
 Result<void> KdpDevice::stopMetering()
 {
+    assertOnOwnSequencer();
     if (const auto running = std::exchange(meteringTask, std::nullopt))
         (void)getTaskSequencer().cancel(*running);
     return {};

@@ -31,10 +31,26 @@ namespace vov
 class KdpDeviceStrategy;
 class KdpDeviceStrategyFactory;
 
+// The link to the platform device. A base of the device rather than a member, so that it is
+// built before and destroyed after every member that uses it (the strategy, the identity caches),
+// whatever order those are declared in.
+class PlatformDeviceLink
+{
+protected:
+    explicit PlatformDeviceLink(std::shared_ptr<Pal::Device> device)
+        : platformDevice(device.get())
+        , proxy(std::move(device))
+    {
+    }
+
+    Pal::Device* const platformDevice;
+    mutable ::kdp::PalDeviceProxy proxy;
+};
+
 // Owned through a shared pointer; handles hold it weakly. Operations, queued platform events,
 // metering ticks and notifications run on its sequencer; the platform callbacks arrive on
 // transport threads and share only the mounted flag with it.
-class KdpDevice : public Device::Implementation, public Pal::DeviceDelegate
+class KdpDevice : public Device::Implementation, private PlatformDeviceLink, public Pal::DeviceDelegate
 {
 public:
     // How a strategy, and the behaviours and updaters it owns, reach the listeners of the
@@ -104,9 +120,6 @@ private:
     void reportClockSource();
     void readMeters();
 
-    // The proxy goes last: the strategy and the caches use it.
-    Pal::Device* const platformDevice;
-    mutable ::kdp::PalDeviceProxy proxy;
     mutable utils::LazyValue<utils::expected<std::uint32_t, utils::Error>> productId;
     mutable utils::LazyValue<utils::expected<std::string, utils::Error>> serialNumber;
     std::atomic<bool> mounted { true };

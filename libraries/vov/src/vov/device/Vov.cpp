@@ -3,12 +3,14 @@
 #include "vov/device/KdpDevice.h"
 
 #include "pal/DeviceDelegate.h"
+#include "utils/Debug.h"
 #include "utils/Log.h"
 #include "utils/TaskSequencer.h"
 #include "utils/Vector.h"
 
 #include <fmt/format.h>
 
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -133,12 +135,23 @@ public:
     void deviceMounted(std::shared_ptr<Pal::Device> device)
     {
         utils::log::info("vov", fmt::format("Device mounted ({})", fmt::ptr(device.get())));
-        // A device whose build throws is neither listed nor announced; the exception goes with
-        // the task's dropped result.
-        (void)taskSequencer.push(
+        // A device whose build throws is neither listed nor announced, as an unsupported one; the
+        // log says which product failed and why.
+        taskSequencer.post(
             [this, device = std::move(device)]
             {
-                auto implementation = buildDevice(device);
+                std::shared_ptr<Device::Implementation> implementation;
+                try
+                {
+                    implementation = buildDevice(device);
+                }
+                catch (const std::exception& e)
+                {
+                    utils::log::error("vov",
+                        fmt::format("Building the device with product ID {:#06x} failed: {}", device->getProductId(),
+                            e.what()));
+                    return;
+                }
                 devicesByPlatformDevice.try_emplace(device.get(), Device(implementation));
                 addDevice(std::move(implementation));
             });
@@ -146,6 +159,7 @@ public:
 
     void addDevice(std::shared_ptr<Device::Implementation> implementation)
     {
+        assertOnRegistryThread();
         devices.push_back(implementation);
         const Device handle(implementation);
         callListeners([&](Listener& l) { l.onVovDeviceConnected(handle); });
@@ -172,6 +186,7 @@ public:
 
     std::vector<Device> getDevices() const
     {
+        assertOnRegistryThread();
         std::vector<Device> handles;
         handles.reserve(devices.size());
         for (const auto& device : devices)
@@ -183,12 +198,24 @@ public:
     template <typename Call>
     void callListeners(const Call& call)
     {
+        assertOnRegistryThread();
         for (std::size_t i = 0; i < listeners.size(); ++i)
             call(*listeners[i]);
     }
 
+    // The tables belong to the registry's thread: in debug builds, a touch from elsewhere is
+    // logged as an assertion failure.
+    void assertOnRegistryThread(
+        [[maybe_unused]] utils::source_location location = utils::source_location::current()) const noexcept
+    {
+#ifndef NDEBUG
+        utils::assertTrue(taskSequencer.isCurrentThread(), location);
+#endif
+    }
+
     void releaseDevices()
     {
+        assertOnRegistryThread();
         while (! devices.empty())
             devices.pop_back();
     }

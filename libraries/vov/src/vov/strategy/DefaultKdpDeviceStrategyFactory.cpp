@@ -76,14 +76,13 @@ StrategyFamily strategyFamilyOf(ProductId productId)
 } // namespace
 
 std::unique_ptr<KdpDeviceStrategy> DefaultKdpDeviceStrategyFactory::makeDeviceStrategy(
-    Pal::Device& device, KdpDevice::ChangeBroadcaster owner, const utils::TaskSequencer& sequencer)
+    Pal::Device& device, KdpDevice::ChangeBroadcaster owner, const StrategyScheduler& scheduler)
 {
     switch (strategyFamilyOf(device.getProductId()))
     {
         case StrategyFamily::thirdGeneration:
             // The family's descriptions are built in, chosen by the strategy from the product.
-            return std::make_unique<Tamberly3rdGenKdpDeviceStrategy>(
-                device, owner, utils::TaskSequencer::createTimeoutDelegate(sequencer));
+            return std::make_unique<Tamberly3rdGenKdpDeviceStrategy>(device, owner, scheduler.createTimeoutDelegate());
         case StrategyFamily::pellmuth:
             return std::make_unique<PellmuthKdpDeviceStrategy>(device, owner);
         case StrategyFamily::fourthGenerationSingleProcessor:
@@ -93,11 +92,10 @@ std::unique_ptr<KdpDeviceStrategy> DefaultKdpDeviceStrategyFactory::makeDeviceSt
         {
             auto description = readMultiProcessorDescription(device);
             return std::make_unique<Tamberly4thGenKdpDeviceStrategy>(device, std::move(description), owner,
-                Tamberly4thGenKdpDeviceStrategy::MultiProcessor {
-                    utils::TaskSequencer::createTimeoutDelegate(sequencer) });
+                Tamberly4thGenKdpDeviceStrategy::MultiProcessor { scheduler.createTimeoutDelegate() });
         }
         case StrategyFamily::zeqZenth:
-            return makeZenthStrategy(device, ::kdp::metadata::getMetadata(device), owner, sequencer);
+            return makeZenthStrategy(device, ::kdp::metadata::getMetadata(device), owner, scheduler);
         case StrategyFamily::tolvane:
             return makeTolvaneStrategy(device, owner);
         case StrategyFamily::zq:

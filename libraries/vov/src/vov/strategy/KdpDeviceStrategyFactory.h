@@ -5,9 +5,9 @@
 // through with nothing built.
 
 #include "vov/strategy/KdpDeviceStrategy.h"
+#include "vov/strategy/StrategyScheduler.h"
 
 #include "pal/Device.h"
-#include "utils/TaskSequencer.h"
 
 #include <memory>
 
@@ -19,10 +19,9 @@ class KdpDeviceStrategyFactory
 public:
     virtual ~KdpDeviceStrategyFactory() = default;
 
-    // The device outlives the strategy; the sequencer is the device's own, on which the
-    // strategy's time-outs run.
+    // The device outlives the strategy; the strategy's time-outs run through the scheduler.
     virtual std::unique_ptr<KdpDeviceStrategy> makeDeviceStrategy(
-        Pal::Device& device, KdpDevice::ChangeBroadcaster owner, const utils::TaskSequencer& sequencer)
+        Pal::Device& device, KdpDevice::ChangeBroadcaster owner, const StrategyScheduler& scheduler)
         = 0;
 };
 

@@ -142,6 +142,7 @@ void Model::writeToFile(const juce::File& file) const
 
 void Model::addListener(Listener& listener, bool notifyIfDeviceConnected) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! shared->listeners.contains(listener))
         shared->listeners.add(listener);
     if (notifyIfDeviceConnected && hasDevice())
@@ -150,6 +151,7 @@ void Model::addListener(Listener& listener, bool notifyIfDeviceConnected) const
 
 void Model::removeListener(Listener& listener) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     shared->listeners.remove(listener);
 }
 
@@ -281,6 +283,7 @@ juce::ValueTree Model::getRoot() const
 
 void Model::callEachListener(const std::function<void(Listener&)>& call) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // A listener may drop the last copy of the model that is calling it.
     const auto keepAlive = shared;
     keepAlive->listeners.call(call);

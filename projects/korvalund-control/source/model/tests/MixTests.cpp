@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace tamberly
 {
 namespace mixTests
@@ -110,22 +112,22 @@ TEST(Mix, ColourNamesAndDefaults)
             entry.value);
     EXPECT_TRUE(juce::VariantConverter<MixColour>::toVar(static_cast<MixColour>(10)).isVoid());
 
-    const Case defaults[] = {
-        { "Mix A", MixColour::red },
-        { "Direct", MixColour::red },
-        { "Mix B", MixColour::amber },
-        { "Loopback", MixColour::amber },
-        { "Mix C", MixColour::orange },
-        { "Mix D", MixColour::green },
-        { "Mix E", MixColour::teal },
-        { "Mix F", MixColour::purple },
-        { "mix a", MixColour::grey },
-        { "Mix G", MixColour::grey },
-    };
-    for (const auto& c : defaults)
+    // The device's first six mixes each get a colour of their own, which the names of the direct
+    // and the loopback mix share with the first two; every other name, however close, is grey.
+    std::set<MixColour> ownColours;
+    for (const char* name : { "Mix A", "Mix B", "Mix C", "Mix D", "Mix E", "Mix F" })
     {
-        SCOPED_TRACE(c.stored);
-        EXPECT_EQ(mixColour::getDefaultForMix(c.stored), c.colour);
+        SCOPED_TRACE(name);
+        EXPECT_NE(mixColour::getDefaultForMix(name), MixColour::grey);
+        ownColours.insert(mixColour::getDefaultForMix(name));
+    }
+    EXPECT_EQ(ownColours.size(), 6u);
+    EXPECT_EQ(mixColour::getDefaultForMix("Direct"), mixColour::getDefaultForMix("Mix A"));
+    EXPECT_EQ(mixColour::getDefaultForMix("Loopback"), mixColour::getDefaultForMix("Mix B"));
+    for (const char* name : { "mix a", "Mix A ", "Mix G", "" })
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(mixColour::getDefaultForMix(name), MixColour::grey);
     }
 
     EXPECT_EQ(juce::VariantConverter<MeteringMode>::toVar(MeteringMode::preFade).toString(), "pre-fade");

@@ -362,18 +362,27 @@ void callWithSamples(Model::Listener& listener, void (Model::Listener::*callback
 
 TEST(ModelListener, EveryCallbackReachesItsOwnOverrideAndDefaultsDoNothing)
 {
-    Model::Listener silent;
+    // Overrides a single callback: the default of every other one must not reach it.
+    struct OnlyPad : Model::Listener
+    {
+        void onModelPadChanged(const InputChannel&) override { ++calls; }
+        int calls = 0;
+    } onlyPad;
     RecordingModelListener recording;
+    std::vector<std::string> misrouted;
+    std::size_t called = 0;
 #define TAMBERLY_CALL_WITH_SAMPLES(name, parameters, arguments)                                                        \
-    callWithSamples(silent, &Model::Listener::name);                                                                   \
-    callWithSamples(recording, &Model::Listener::name);
+    callWithSamples(onlyPad, &Model::Listener::name);                                                                  \
+    callWithSamples(recording, &Model::Listener::name);                                                                \
+    ++called;                                                                                                          \
+    if (recording.getCalls().size() != called || recording.getCalls().back().name != #name)                            \
+        misrouted.push_back(#name);
     TAMBERLY_MODEL_LISTENER_CALLBACKS(TAMBERLY_CALL_WITH_SAMPLES)
 #undef TAMBERLY_CALL_WITH_SAMPLES
 
-    ASSERT_EQ(test::modelListenerCallbackNames.size(), 107u);
-    ASSERT_EQ(recording.getCalls().size(), test::modelListenerCallbackNames.size());
-    for (std::size_t i = 0; i < recording.getCalls().size(); ++i)
-        EXPECT_EQ(recording.getCalls()[i].name, test::modelListenerCallbackNames[i]);
+    EXPECT_EQ(called, 107u);
+    EXPECT_TRUE(misrouted.empty()) << testing::PrintToString(misrouted);
+    EXPECT_EQ(onlyPad.calls, 1);
 
     const auto* mixerControls = recording.lastArguments<vov::MixId, MonoMixerChannel, Model::MixerControl>(
         "onModelMixerChannelControlsChanged");

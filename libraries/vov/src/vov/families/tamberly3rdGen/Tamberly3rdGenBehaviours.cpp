@@ -3,6 +3,7 @@
 #include "vov/Channel.h"
 #include "vov/KnownProductIds.h"
 #include "vov/PhantomPower.h"
+#include "vov/behaviours/AppSpaceFieldSteps.h"
 #include "vov/behaviours/DeviceModeBehaviours.h"
 #include "vov/behaviours/InputControlBehaviours.h"
 #include "vov/conversions/DeviceValueConversions.h"
@@ -173,9 +174,7 @@ Result<void> setVorstenDigitalIoMode(Context& context, DigitalIoMode mode)
         return written;
     if (auto written = appSpace.set<std::int32_t>("outputAudioConfig", optical ? 1 : 0); ! written)
         return written;
-    // The mode is written; a failed save only costs it at the next power cycle.
-    (void)appSpace.saveToFlashImmediate();
-    return {};
+    return saveToFlashAfterWrite(appSpace, SaveToFlash::immediate);
 }
 
 Result<ValueWithOptions<DigitalIoMode>> getVorstenDigitalIoMode(

@@ -281,11 +281,8 @@ Tamberly3rdGenKdpDeviceStrategy::~Tamberly3rdGenKdpDeviceStrategy()
 {
     appSpace->removeListener(*this);
     timeoutDelegate->cancelTimeout();
-    if (pendingSave->pending)
-    {
-        pendingSave->pending = false;
+    if (pendingSave->pending.exchange(false))
         saveThirdGenSettingsNow(*appSpace, "as the device was let go");
-    }
 }
 
 utils::Result<void> Tamberly3rdGenKdpDeviceStrategy::deferredSaveToFlashEmulation()
@@ -297,10 +294,8 @@ utils::Result<void> Tamberly3rdGenKdpDeviceStrategy::deferredSaveToFlashEmulatio
         {
             const auto save = weakSave.lock();
             const auto space = weakSpace.lock();
-            if (! save || ! space || ! save->pending)
-                return;
-            save->pending = false;
-            saveThirdGenSettingsNow(*space, "after the last change");
+            if (save && space && save->pending.exchange(false))
+                saveThirdGenSettingsNow(*space, "after the last change");
         },
         thirdGenDeferredSaveDelay);
     return {};

@@ -27,6 +27,7 @@
 #include "utils/LazyValue.h"
 #include "utils/TaskSequencer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -270,9 +271,11 @@ private:
 
     // The save that a deferred request stands for; shared with the time-out's task, which holds
     // it weakly and so does nothing once the strategy has gone.
+    // Set on the device's thread; taken there by the time-out and by the destructor on whichever
+    // thread lets the device go. Taking it is one exchange, so the settings are saved once.
     struct PendingSave
     {
-        bool pending = false;
+        std::atomic<bool> pending { false };
     };
 
     ::kdp::metadata::Metadata description;

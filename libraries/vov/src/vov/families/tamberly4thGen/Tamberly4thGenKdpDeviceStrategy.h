@@ -72,9 +72,8 @@ std::optional<std::pair<DestinationId, DestinationId>> findUsbDestinationIds(
 std::optional<Routings> withDestinationsSwapped(
     Routings routings, std::pair<DestinationId, DestinationId> destinations);
 
-// Remembers the mode for direct monitoring's next switch-on; neither the write nor the save
-// request is reported.
-void updatePreviouslySelectedDirectMonitorMode(::kdp::AppSpace& appSpace, DirectMonitorMode mode);
+// Remembers the mode for direct monitoring's next switch-on and saves it: the failure of either.
+Result<void> updatePreviouslySelectedDirectMonitorMode(::kdp::AppSpace& appSpace, DirectMonitorMode mode);
 
 // One flag per input with auto gain, in the control map's order; a flag that cannot be read is
 // false.

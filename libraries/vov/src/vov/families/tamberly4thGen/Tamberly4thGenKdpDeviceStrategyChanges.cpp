@@ -389,8 +389,9 @@ void Tamberly4thGenKdpDeviceStrategy::handleDirectMonitorChanged(const ValueChan
         // without them is told which mode was chosen, as far as it keeps one.
         if (const auto current = getDirectMonitorMode(); current && *current == mode)
             notifyListeners(&DeviceListener::onDirectMonitorModeChanged, mode);
-        else
-            updatePreviouslySelectedDirectMonitorMode(*appSpace, mode);
+        else if (const auto remembered = updatePreviouslySelectedDirectMonitorMode(*appSpace, mode); ! remembered)
+            utils::log::warning(
+                "vov", fmt::format("Failed to remember the direct monitor mode: {}", remembered.error().what()));
     }
     if (isDirectMonitorNumberOn(before) != isDirectMonitorNumberOn(now))
         notifyListeners(&DeviceListener::onDirectMonitorEnabledChanged, isDirectMonitorNumberOn(now));

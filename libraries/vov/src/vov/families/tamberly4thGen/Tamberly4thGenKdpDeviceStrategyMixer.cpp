@@ -5,6 +5,7 @@
 #include "vov/families/tamberly4thGen/Tamberly4thGenKdpDeviceStrategy.h"
 
 #include "vov/ChannelFinders.h"
+#include "vov/behaviours/AppSpaceFieldSteps.h"
 #include "vov/behaviours/MixCoefficients.h"
 #include "vov/behaviours/MixerInputBehaviours.h"
 #include "vov/conversions/MixerChannelParamsConversions.h"
@@ -140,11 +141,11 @@ std::optional<Routings> withDestinationsSwapped(Routings routings, std::pair<Des
     return routings;
 }
 
-void updatePreviouslySelectedDirectMonitorMode(::kdp::AppSpace& appSpace, DirectMonitorMode mode)
+Result<void> updatePreviouslySelectedDirectMonitorMode(::kdp::AppSpace& appSpace, DirectMonitorMode mode)
 {
-    (void)appSpace.set(
-        appSpaceMember::previouslySelectedDirectMonitorMode, directMonitorModeNumber(mode), indexOfFirstElement);
-    (void)appSpace.saveToFlashDeferred();
+    return kdp::saveAfterWrite(appSpace.set(appSpaceMember::previouslySelectedDirectMonitorMode,
+                                   directMonitorModeNumber(mode), indexOfFirstElement),
+        appSpace, SaveToFlash::deferred);
 }
 
 bool Tamberly4thGenKdpDeviceStrategy::isDirectMonitorMix(MixId mix) const
@@ -391,11 +392,9 @@ Result<void> Tamberly4thGenKdpDeviceStrategy::setDirectMonitor(DirectMonitor val
         return written;
     if (isDirectMonitorOn(number) && appSpace->hasMember(appSpaceMember::previouslySelectedDirectMonitorMode))
     {
-        if (auto remembered
-            = appSpace->set(appSpaceMember::previouslySelectedDirectMonitorMode, number, indexOfFirstElement);
-            ! remembered)
-            return remembered;
-        (void)appSpace->saveToFlashDeferred();
+        return kdp::saveAfterWrite(
+            appSpace->set(appSpaceMember::previouslySelectedDirectMonitorMode, number, indexOfFirstElement), *appSpace,
+            SaveToFlash::deferred);
     }
     return {};
 }
@@ -442,11 +441,14 @@ Result<void> Tamberly4thGenKdpDeviceStrategy::setDirectMonitorMode(DirectMonitor
         = appSpace->set(appSpaceMember::previouslySelectedDirectMonitorMode, number, indexOfFirstElement);
         ! remembered)
         return remembered;
-    (void)appSpace->saveToFlashDeferred();
-    // A running direct monitor changes mode at once.
+    auto saved = kdp::saveToFlashAfterWrite(*appSpace, SaveToFlash::deferred);
+    // A running direct monitor changes mode at once, saved or not.
     if (getDirectMonitorEnabled().value_or(false))
-        return appSpace->set(appSpaceMember::directMonitor, number, indexOfFirstElement);
-    return {};
+    {
+        if (auto switched = appSpace->set(appSpaceMember::directMonitor, number, indexOfFirstElement); ! switched)
+            return switched;
+    }
+    return saved;
 }
 
 Result<DirectMonitorMode> Tamberly4thGenKdpDeviceStrategy::getDirectMonitorMode() const

@@ -64,7 +64,7 @@ const StaticChannelAvailabilitySpecs& zenthChannelAvailability()
 // the order in which behaviours sharing a member hear its changes.
 std::unique_ptr<CompositeBehaviourStrategy> makeZenthStrategy(Pal::Device& device,
     ::kdp::metadata::Metadata description, const KdpDevice::ChangeBroadcaster& broadcaster,
-    const utils::TaskSequencer& sequencer)
+    const StrategyScheduler& scheduler)
 {
     using namespace kdp;
     auto appSpace = std::make_shared<::kdp::AppSpace>(device, description);
@@ -77,9 +77,8 @@ std::unique_ptr<CompositeBehaviourStrategy> makeZenthStrategy(Pal::Device& devic
     b.productName = makeProductNameFromMetadataBehaviour(description);
     b.metadata = MetadataBehaviour::fromValue(description);
 
-    b.firmware = makeDeviceWithEsp32FirmwareBehaviour(std::make_unique<::kdp::Esp32FirmwareUpdater>(*appSpace, device,
-        std::make_unique<ChangeBroadcastListener>(broadcaster),
-        utils::TaskSequencer::createTimeoutDelegate(sequencer)));
+    b.firmware = makeDeviceWithEsp32FirmwareBehaviour(std::make_unique<::kdp::Esp32FirmwareUpdater>(
+        *appSpace, device, std::make_unique<ChangeBroadcastListener>(broadcaster), scheduler.createTimeoutDelegate()));
 
     b.deviceState = DeviceStateBehaviour(std::in_place_type<MultiProcessorDeviceStateBehaviour>, context);
     b.xmosToolsVersion = makeDefaultXmosToolsVersionBehaviour(device.getProductId());

@@ -5,6 +5,7 @@
 // device publishes. Metered at 30 Hz from the description's peak indices.
 
 #include "vov/device/KdpDevice.h"
+#include "vov/strategy/StrategyScheduler.h"
 
 #include "kdp/metadata/Metadata.h"
 
@@ -15,20 +16,15 @@ namespace Pal
 class Device;
 }
 
-namespace utils
-{
-class TaskSequencer;
-}
-
 namespace vov
 {
 
 class CompositeBehaviourStrategy;
 
-// The device must outlive the strategy; the sequencer only makes the co-processor updater's
+// The device must outlive the strategy; the scheduler only makes the co-processor updater's
 // time-outs. Whatever building a behaviour throws leaves no strategy.
 std::unique_ptr<CompositeBehaviourStrategy> makeZenthStrategy(Pal::Device& device,
     ::kdp::metadata::Metadata description, const KdpDevice::ChangeBroadcaster& broadcaster,
-    const utils::TaskSequencer& sequencer);
+    const StrategyScheduler& scheduler);
 
 } // namespace vov

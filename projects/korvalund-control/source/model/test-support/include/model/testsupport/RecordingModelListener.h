@@ -6,7 +6,6 @@
 #include "model/Model.h"
 
 #include <any>
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,13 +16,6 @@
 
 namespace tamberly::test
 {
-
-// The callback names in their declared order.
-inline constexpr std::array modelListenerCallbackNames {
-#define TAMBERLY_CALLBACK_NAME(name, parameters, arguments) std::string_view { #name },
-    TAMBERLY_MODEL_LISTENER_CALLBACKS(TAMBERLY_CALLBACK_NAME)
-#undef TAMBERLY_CALLBACK_NAME
-};
 
 class RecordingModelListener : public Model::Listener
 {
