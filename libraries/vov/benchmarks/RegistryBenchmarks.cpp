@@ -2,6 +2,7 @@
 // registry, with a strategy that reads a large device description while it is built; and what
 // metering at 30 Hz costs the process in CPU time per second.
 
+#include "vov/RegistryTransport.h"
 #include "vov/Vov.h"
 #include "vov/device/KdpDevice.h"
 #include "vov/metering/MeterLevels.h"

@@ -1,7 +1,7 @@
 #include "vov/behaviours/DeviceModeBehaviours.h"
 
+#include "vov/behaviours/DeviceClocks.h"
 #include "vov/conversions/DeviceValueConversions.h"
-#include "vov/device/DeviceClocks.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/PalDeviceProxy.h"

@@ -76,7 +76,7 @@ StrategyFamily strategyFamilyOf(ProductId productId)
 } // namespace
 
 std::unique_ptr<KdpDeviceStrategy> DefaultKdpDeviceStrategyFactory::makeDeviceStrategy(
-    Pal::Device& device, KdpDevice::ChangeBroadcaster owner, const utils::TaskSequencer& sequencer)
+    Pal::Device& device, ChangeBroadcaster owner, const utils::TaskSequencer& sequencer)
 {
     switch (strategyFamilyOf(device.getProductId()))
     {

@@ -14,7 +14,7 @@ class DefaultKdpDeviceStrategyFactory : public KdpDeviceStrategyFactory
 {
 public:
     std::unique_ptr<KdpDeviceStrategy> makeDeviceStrategy(
-        Pal::Device& device, KdpDevice::ChangeBroadcaster owner, const utils::TaskSequencer& sequencer) override;
+        Pal::Device& device, ChangeBroadcaster owner, const utils::TaskSequencer& sequencer) override;
 };
 
 } // namespace vov

@@ -22,7 +22,7 @@ public:
     // The device outlives the strategy; the sequencer is the device's own, on which the
     // strategy's time-outs run.
     virtual std::unique_ptr<KdpDeviceStrategy> makeDeviceStrategy(
-        Pal::Device& device, KdpDevice::ChangeBroadcaster owner, const utils::TaskSequencer& sequencer)
+        Pal::Device& device, ChangeBroadcaster owner, const utils::TaskSequencer& sequencer)
         = 0;
 };
 
