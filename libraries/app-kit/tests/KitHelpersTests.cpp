@@ -19,14 +19,17 @@ TEST(FormatString, ReplacesFirstOccurrencesInOrder)
     using korvalund::formatString;
     EXPECT_EQ(formatString("{a} and {a}", { { "a", "1" } }), "1 and {a}");
     EXPECT_EQ(formatString("{a} and {a}", { { "a", "1" }, { "a", "2" } }), "1 and 2");
-    EXPECT_EQ(formatString("{x} {y}", { { "x", "{y}" }, { "y", "Y" } }), "Y {y}")
-        << "each step searches the whole text";
+    EXPECT_EQ(formatString("{x} {y}", { { "x", "{y}" }, { "y", "Y" } }), "{y} Y")
+        << "a value is shown as it is, never searched for placeholders";
+    EXPECT_EQ(formatString("Update {DeviceName}", { { "DeviceName", "{DeviceName} 2" }, { "DeviceName", "x" } }),
+        "Update {DeviceName} 2");
     EXPECT_EQ(formatString("{Name} {name}", { { "name", "n" } }), "{Name} n");
     EXPECT_EQ(formatString("+ {number} more", { { "other", "1" } }), "+ {number} more");
 
     EXPECT_EQ(formatString("Inputs {Inputs} and {Inputs}", { "1-2", "3-4" }, "{Inputs}"), "Inputs 1-2 and 3-4");
     EXPECT_EQ(formatString("Inputs {Inputs}", { "1-2", "3-4" }, "{Inputs}"), "Inputs 1-2");
     EXPECT_EQ(formatString("{Inputs}", {}, "{Inputs}"), "{Inputs}");
+    EXPECT_EQ(formatString("{Inputs} and {Inputs}", { "{Inputs}", "3-4" }, "{Inputs}"), "{Inputs} and 3-4");
 }
 
 struct ValueTreeSearchTest : testing::Test
