@@ -3,6 +3,7 @@
 // metering an interface on the USB bus at 30 Hz costs the process in CPU time per second of wall
 // time.
 
+#include "vov/RegistryTransport.h"
 #include "vov/Vov.h"
 #include "vov/device/KdpDevice.h"
 #include "vov/metering/MeterLevels.h"

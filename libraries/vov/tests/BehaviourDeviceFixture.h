@@ -6,6 +6,7 @@
 
 #include "vov/Clock.h"
 #include "vov/behaviours/KdpContext.h"
+#include "vov/device/KdpDevice.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"

@@ -1,5 +1,6 @@
-#include "vov/behaviours/ChangeBroadcasterWrapper.h"
 #include "vov/behaviours/Context.h"
+#include "vov/device/KdpDevice.h"
+#include "vov/notifications/ChangeBroadcasterWrapper.h"
 
 #include "OperationSamples.h"
 #include "TestDevice.h"

@@ -1,4 +1,5 @@
 #include "vov/behaviours/KdpContext.h"
+#include "vov/device/KdpDevice.h"
 #include "vov/strategy/CompositeBehaviourStrategy.h"
 
 #include "ContextFixture.h"

@@ -1,3 +1,4 @@
+#include "vov/device/KdpDevice.h"
 #include "vov/families/tolvane/TolvaneStrategy.h"
 #include "vov/families/zq/ZqStrategy.h"
 #include "vov/strategy/CompositeBehaviourStrategy.h"

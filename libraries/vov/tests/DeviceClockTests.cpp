@@ -1,4 +1,4 @@
-#include "vov/device/DeviceClocks.h"
+#include "vov/behaviours/DeviceClocks.h"
 
 #include "ClockedDevice.h"
 #include "EmulatedDeviceFixture.h"

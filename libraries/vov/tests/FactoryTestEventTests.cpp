@@ -1,5 +1,6 @@
 #include "vov/behaviours/FactoryTestBehaviour.h"
 #include "vov/behaviours/KdpContext.h"
+#include "vov/device/KdpDevice.h"
 #include "vov/families/tamberly4thGen/FactoryTest.h"
 
 #include "kdp/AppSpace.h"

@@ -4,6 +4,7 @@
 // text, in the order the device's sequencer delivers them.
 
 #include "vov/behaviours/KdpContext.h"
+#include "vov/device/KdpDevice.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"

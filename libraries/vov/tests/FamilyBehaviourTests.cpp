@@ -1,4 +1,5 @@
 #include "vov/behaviours/KdpContext.h"
+#include "vov/device/KdpDevice.h"
 #include "vov/families/tamberly3rdGen/Tamberly3rdGenBehaviours.h"
 #include "vov/families/tamberly4thGen/Tamberly4thGenInputType.h"
 #include "vov/families/zeqZenth/ZeqZenthBehaviours.h"

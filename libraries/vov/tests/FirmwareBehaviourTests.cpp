@@ -1,8 +1,9 @@
 #include "vov/behaviours/KdpContext.h"
 #include "vov/behaviours/StandardFirmwareBehaviour.h"
+#include "vov/device/KdpDevice.h"
 #include "vov/firmware/Esp32FirmwareUpdater.h"
 #include "vov/firmware/FirmwareSegments.h"
-#include "vov/strategy/ChangeBroadcastListener.h"
+#include "vov/notifications/ChangeBroadcastListener.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"

@@ -6,6 +6,7 @@
 // mixer sources, and the device-wide mode members. The product is chosen per test.
 
 #include "vov/behaviours/KdpContext.h"
+#include "vov/device/KdpDevice.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"

@@ -8,6 +8,7 @@
 // Listeners hear through a real task sequencer, the reporter's.
 
 #include "vov/KnownProductIds.h"
+#include "vov/device/KdpDevice.h"
 #include "vov/families/tamberly4thGen/Tamberly4thGenKdpDeviceStrategy.h"
 
 #include "kdp/router/Route.h"

@@ -1,4 +1,5 @@
 #include "vov/Exception.h"
+#include "vov/device/KdpDevice.h"
 #include "vov/requests/CommandHandler.h"
 #include "vov/requests/Commands.h"
 #include "vov/strategy/KdpDeviceStrategy.h"

@@ -3,6 +3,7 @@
 #include "vov/behaviours/SimpleChannelPropertyBehaviour.h"
 #include "vov/behaviours/SimpleDevicePropertyBehaviour.h"
 #include "vov/description/DeviceFacts.h"
+#include "vov/device/KdpDevice.h"
 #include "vov/metering/MeterLevels.h"
 
 #include "ContextFixture.h"

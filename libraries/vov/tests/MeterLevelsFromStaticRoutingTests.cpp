@@ -1,5 +1,6 @@
 #include "vov/behaviours/KdpContext.h"
 #include "vov/behaviours/PropertyBehaviour.h"
+#include "vov/device/KdpDevice.h"
 #include "vov/metering/MeterLevelsFromStaticRouting.h"
 
 #include "ContextFixture.h"

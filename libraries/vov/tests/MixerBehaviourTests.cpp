@@ -3,6 +3,7 @@
 #include "vov/behaviours/MixerInputBehaviours.h"
 
 #include "vov/behaviours/KdpContext.h"
+#include "vov/device/KdpDevice.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/PalDeviceProxy.h"

@@ -4,6 +4,7 @@
 // meter failures set by the test, and a listener that tests can wait on from their own thread.
 
 #include "vov/DeviceListener.h"
+#include "vov/device/KdpDevice.h"
 #include "vov/strategy/KdpDeviceStrategy.h"
 #include "vov/strategy/KdpDeviceStrategyFactory.h"
 

@@ -6,6 +6,7 @@
 
 #include "ProbeStrategy.h"
 
+#include "vov/RegistryTransport.h"
 #include "vov/Vov.h"
 #include "vov/device/KdpDevice.h"
 

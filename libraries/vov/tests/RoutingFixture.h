@@ -12,6 +12,7 @@
 #include "vov/Routing.h"
 #include "vov/behaviours/KdpContext.h"
 #include "vov/description/DeviceFacts.h"
+#include "vov/device/KdpDevice.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/PalDeviceProxy.h"

@@ -3,6 +3,7 @@
 #include "vov/behaviours/KdpContext.h"
 #include "vov/behaviours/SimpleChannelPropertyBehaviour.h"
 #include "vov/behaviours/SimpleDevicePropertyBehaviour.h"
+#include "vov/device/KdpDevice.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/AppSpaceDeviceBuilder.h"

@@ -1,3 +1,4 @@
+#include "vov/device/KdpDevice.h"
 #include "vov/firmware/FirmwareSegments.h"
 #include "vov/strategy/KdpDeviceStrategy.h"
 #include "vov/strategy/SingleProcessorDeviceStrategy.h"

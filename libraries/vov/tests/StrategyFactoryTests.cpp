@@ -1,3 +1,4 @@
+#include "vov/device/KdpDevice.h"
 #include "vov/families/pellmuth/PellmuthKdpDeviceStrategy.h"
 #include "vov/families/tamberly3rdGen/Tamberly3rdGenKdpDeviceStrategy.h"
 #include "vov/families/tamberly4thGen/Tamberly4thGenKdpDeviceStrategy.h"

@@ -7,6 +7,7 @@
 // build-number member and the device's state are chosen per test. An immediate save to flash is
 // notification 20; the description names no deferred one.
 
+#include "vov/device/KdpDevice.h"
 #include "vov/families/tamberly3rdGen/BuiltInMetadata.h"
 #include "vov/families/tamberly3rdGen/Tamberly3rdGenKdpDeviceStrategy.h"
 

@@ -1,6 +1,7 @@
 #include "vov/Device.h"
 #include "vov/Exception.h"
 #include "vov/KnownProductIds.h"
+#include "vov/device/KdpDevice.h"
 #include "vov/families/tamberly3rdGen/Tamberly3rdGenKdpDeviceStrategy.h"
 #include "vov/strategy/KdpDeviceStrategyFactory.h"
 

@@ -1,5 +1,6 @@
 #include "vov/Exception.h"
 #include "vov/KnownProductIds.h"
+#include "vov/device/KdpDevice.h"
 #include "vov/families/tamberly3rdGen/Tamberly3rdGenKdpDeviceStrategy.h"
 
 #include "ThirdGenFixture.h"

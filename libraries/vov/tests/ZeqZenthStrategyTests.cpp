@@ -1,4 +1,5 @@
 #include "vov/behaviours/KdpContext.h"
+#include "vov/device/KdpDevice.h"
 #include "vov/families/zeqZenth/ZeqZenthBehaviours.h"
 #include "vov/families/zeqZenth/ZeqZenthChannelControls.h"
 #include "vov/families/zeqZenth/ZeqZenthStrategy.h"

@@ -8,10 +8,6 @@
 #include "vov/Device.h"
 #include "vov/DeviceSupport.h"
 
-#include "pal/Device.h"
-#include "pal/System.h"
-#include "pal/SystemDelegate.h"
-
 #include <chrono>
 #include <functional>
 #include <future>
@@ -31,17 +27,11 @@ public:
     class Listener;
     class Discovery;
 
-    // How the registry reaches the transport, replaceable by tests: the system made with the
-    // registry as its delegate, and the device built for a platform device once it has mounted.
-    struct Transport
-    {
-        using SystemFactory = std::function<std::shared_ptr<Pal::System>(Pal::SystemDelegate&)>;
-        using DeviceBuilder = std::function<std::shared_ptr<Device::Implementation>(std::shared_ptr<Pal::Device>)>;
+    // How the registry reaches the transport, replaceable by tests. Defined in
+    // "vov/RegistryTransport.h", the one header that names platform types.
+    struct Transport;
 
-        SystemFactory createSystem;
-        DeviceBuilder buildDevice;
-    };
-
+    // Over the platform's transport.
     static std::shared_ptr<Vov> create(std::unique_ptr<DeviceSupport> support);
 
     explicit Vov(std::unique_ptr<DeviceSupport> support);

@@ -1,8 +1,8 @@
 #include "vov/behaviours/DeviceModeBehaviours.h"
 
 #include "vov/behaviours/AppSpaceFieldSteps.h"
+#include "vov/behaviours/DeviceClocks.h"
 #include "vov/conversions/DeviceValueConversions.h"
-#include "vov/device/DeviceClocks.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/PalDeviceProxy.h"

@@ -2,10 +2,10 @@
 
 #include "vov/Exception.h"
 #include "vov/Result.h"
-#include "vov/behaviours/ChangeBroadcasterWrapper.h"
 #include "vov/description/DeviceFacts.h"
 #include "vov/firmware/FirmwareSegments.h"
 #include "vov/metering/MeterLevels.h"
+#include "vov/notifications/ChangeBroadcasterWrapper.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/NvmSegmentFacade.h"
@@ -24,7 +24,7 @@ class KdpContext::Impl final : public Context::Device, public ::kdp::AppSpace::L
 {
 public:
     Impl(Context& owner, Pal::Device& device, std::shared_ptr<::kdp::AppSpace> appSpace,
-        ::kdp::metadata::Metadata metadata, KdpDevice::ChangeBroadcaster broadcaster);
+        ::kdp::metadata::Metadata metadata, ChangeBroadcaster broadcaster);
     ~Impl() override;
 
     Impl(const Impl&) = delete;
@@ -224,7 +224,7 @@ std::map<SourceOrDestinationId, ::kdp::metadata::ControlMap> mergeControlMaps(co
 } // namespace
 
 KdpContext::Impl::Impl(Context& owner, Pal::Device& device, std::shared_ptr<::kdp::AppSpace> appSpace,
-    ::kdp::metadata::Metadata metadata, KdpDevice::ChangeBroadcaster broadcaster)
+    ::kdp::metadata::Metadata metadata, ChangeBroadcaster broadcaster)
     : owner(owner)
     , device(device)
     , sharedAppSpace(std::move(appSpace))
@@ -325,7 +325,7 @@ void KdpContext::Impl::callClockSourceSubscribers()
 }
 
 KdpContext::KdpContext(Pal::Device& device, std::shared_ptr<::kdp::AppSpace> appSpace,
-    ::kdp::metadata::Metadata metadata, KdpDevice::ChangeBroadcaster broadcaster)
+    ::kdp::metadata::Metadata metadata, ChangeBroadcaster broadcaster)
     : impl(std::make_unique<Impl>(*this, device, std::move(appSpace), std::move(metadata), broadcaster))
 {
 }

@@ -8,7 +8,7 @@
 // Owned by the device's task sequencer thread (see Context).
 
 #include "vov/behaviours/Context.h"
-#include "vov/device/KdpDevice.h"
+#include "vov/notifications/ChangeBroadcaster.h"
 
 #include "kdp/metadata/Metadata.h"
 
@@ -32,7 +32,7 @@ class KdpContext : public Context
 public:
     // The device must outlive the context.
     KdpContext(Pal::Device& device, std::shared_ptr<::kdp::AppSpace> appSpace, ::kdp::metadata::Metadata metadata,
-        KdpDevice::ChangeBroadcaster broadcaster);
+        ChangeBroadcaster broadcaster);
     ~KdpContext() override;
 
     KdpContext(const KdpContext&) = delete;

@@ -5,6 +5,7 @@
 // what the transport reports into tasks on that sequencer.
 
 #include "vov/Device.h"
+#include "vov/notifications/ChangeBroadcaster.h"
 
 #include "kdp/PalDeviceProxy.h"
 #include "pal/DeviceDelegate.h"
@@ -53,34 +54,9 @@ protected:
 class KdpDevice : public Device::Implementation, private PlatformDeviceLink, public Pal::DeviceDelegate
 {
 public:
-    // How a strategy, and the behaviours and updaters it owns, reach the listeners of the
-    // device that owns them. Holds the device's notification path weakly: a copy that outlives
-    // the device drops its reports. An empty broadcaster drops every notification.
-    class ChangeBroadcaster
-    {
-    public:
-        ChangeBroadcaster() noexcept = default;
-        // A null device makes an empty broadcaster.
-        explicit ChangeBroadcaster(const Device::Implementation* device) noexcept
-        {
-            if (device != nullptr)
-                notifier = device->getNotifier();
-        }
-
-        // True when reports go nowhere: made without a device, or its device has gone.
-        bool isEmpty() const noexcept { return notifier.expired(); }
-
-        // Queues the callback for the device's listeners on the device's sequencer; never waits.
-        template <typename... Params, typename... Args>
-        void notifyListeners(void (DeviceListener::*callback)(Params...), Args&&... args) const
-        {
-            if (const auto target = notifier.lock())
-                target->notifyListeners(callback, std::forward<Args>(args)...);
-        }
-
-    private:
-        std::weak_ptr<const Device::Implementation::Notifier> notifier;
-    };
+    // How the device's strategy and behaviours reach its listeners. The class has a header of
+    // its own, so that the code below this device needs only the device's notification path.
+    using ChangeBroadcaster = vov::ChangeBroadcaster;
 
     // With the family table's factory.
     explicit KdpDevice(std::shared_ptr<Pal::Device> device);

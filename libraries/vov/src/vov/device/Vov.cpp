@@ -1,5 +1,6 @@
 #include "vov/Vov.h"
 
+#include "vov/RegistryTransport.h"
 #include "vov/device/KdpDevice.h"
 
 #include "pal/DeviceDelegate.h"
@@ -236,15 +237,15 @@ public:
     std::shared_ptr<Pal::System> system;
 };
 
-namespace
-{
-
-Vov::Transport defaultTransport()
+Vov::Transport makePlatformTransport()
 {
     return { [](Pal::SystemDelegate& delegate) { return Pal::System::createSystem(&delegate); },
         [](std::shared_ptr<Pal::Device> device) -> std::shared_ptr<Device::Implementation>
         { return std::make_shared<KdpDevice>(std::move(device)); } };
 }
+
+namespace
+{
 
 // Waits for a task of the registry. A sequencer that stopped first dropped the task: the
 // registry is going, and the task would have found it gone.
@@ -269,7 +270,7 @@ std::shared_ptr<Vov> Vov::create(std::unique_ptr<DeviceSupport> support)
 }
 
 Vov::Vov(std::unique_ptr<DeviceSupport> support)
-    : Vov(std::move(support), defaultTransport())
+    : Vov(std::move(support), makePlatformTransport())
 {
 }
 

@@ -10,7 +10,7 @@ namespace vov
 {
 
 CompositeBehaviourStrategy::CompositeBehaviourStrategy(
-    std::unique_ptr<kdp::Context> context, std::unique_ptr<Behaviours> behaviours, KdpDevice::ChangeBroadcaster owner)
+    std::unique_ptr<kdp::Context> context, std::unique_ptr<Behaviours> behaviours, ChangeBroadcaster owner)
     : KdpDeviceStrategy(owner)
     , context(std::move(context))
     , behaviours(std::move(behaviours))

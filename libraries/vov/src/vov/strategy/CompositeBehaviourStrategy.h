@@ -134,8 +134,8 @@ public:
     };
 
     // The device's listeners are reached through the context, so the owner is usually empty.
-    CompositeBehaviourStrategy(std::unique_ptr<kdp::Context> context, std::unique_ptr<Behaviours> behaviours,
-        KdpDevice::ChangeBroadcaster owner = {});
+    CompositeBehaviourStrategy(
+        std::unique_ptr<kdp::Context> context, std::unique_ptr<Behaviours> behaviours, ChangeBroadcaster owner = {});
     ~CompositeBehaviourStrategy() override;
 
     // Every operation: those the table serves go to their holder, the others keep the

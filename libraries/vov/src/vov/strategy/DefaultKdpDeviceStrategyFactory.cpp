@@ -76,7 +76,7 @@ StrategyFamily strategyFamilyOf(ProductId productId)
 } // namespace
 
 std::unique_ptr<KdpDeviceStrategy> DefaultKdpDeviceStrategyFactory::makeDeviceStrategy(
-    Pal::Device& device, KdpDevice::ChangeBroadcaster owner, const StrategyScheduler& scheduler)
+    Pal::Device& device, ChangeBroadcaster owner, const StrategyScheduler& scheduler)
 {
     switch (strategyFamilyOf(device.getProductId()))
     {

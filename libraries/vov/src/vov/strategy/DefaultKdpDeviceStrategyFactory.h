@@ -14,7 +14,7 @@ class DefaultKdpDeviceStrategyFactory : public KdpDeviceStrategyFactory
 {
 public:
     std::unique_ptr<KdpDeviceStrategy> makeDeviceStrategy(
-        Pal::Device& device, KdpDevice::ChangeBroadcaster owner, const StrategyScheduler& scheduler) override;
+        Pal::Device& device, ChangeBroadcaster owner, const StrategyScheduler& scheduler) override;
 };
 
 } // namespace vov

@@ -3,7 +3,7 @@
 namespace vov
 {
 
-KdpDeviceStrategy::KdpDeviceStrategy(KdpDevice::ChangeBroadcaster owner) noexcept
+KdpDeviceStrategy::KdpDeviceStrategy(ChangeBroadcaster owner) noexcept
     : owner(owner)
 {
 }

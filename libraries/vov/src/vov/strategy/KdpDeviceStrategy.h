@@ -7,7 +7,7 @@
 // takes no lock, and reaches the device's listeners only through its change broadcaster.
 
 #include "vov/DeviceInterface.h"
-#include "vov/device/KdpDevice.h"
+#include "vov/notifications/ChangeBroadcaster.h"
 
 #include "kdp/metadata/Metadata.h"
 
@@ -20,7 +20,7 @@ namespace vov
 class KdpDeviceStrategy : public DeviceInterface<Result>
 {
 public:
-    explicit KdpDeviceStrategy(KdpDevice::ChangeBroadcaster owner) noexcept;
+    explicit KdpDeviceStrategy(ChangeBroadcaster owner) noexcept;
 
     // The description that generic requests are answered from; none makes them fail.
     virtual std::optional<::kdp::metadata::Metadata> getMetadata() const;
@@ -39,10 +39,10 @@ public:
     }
 
 protected:
-    const KdpDevice::ChangeBroadcaster& getOwner() const noexcept { return owner; }
+    const ChangeBroadcaster& getOwner() const noexcept { return owner; }
 
 private:
-    KdpDevice::ChangeBroadcaster owner;
+    ChangeBroadcaster owner;
 };
 
 } // namespace vov

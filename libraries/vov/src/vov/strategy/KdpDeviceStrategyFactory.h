@@ -21,7 +21,7 @@ public:
 
     // The device outlives the strategy; the strategy's time-outs run through the scheduler.
     virtual std::unique_ptr<KdpDeviceStrategy> makeDeviceStrategy(
-        Pal::Device& device, KdpDevice::ChangeBroadcaster owner, const StrategyScheduler& scheduler)
+        Pal::Device& device, ChangeBroadcaster owner, const StrategyScheduler& scheduler)
         = 0;
 };
 

@@ -8,7 +8,7 @@ namespace vov
 {
 
 SingleProcessorDeviceStrategy::SingleProcessorDeviceStrategy(
-    Pal::Device& device, const KdpDevice::ChangeBroadcaster& owner) noexcept
+    Pal::Device& device, const ChangeBroadcaster& owner) noexcept
     : KdpDeviceStrategy(owner)
     , device(device)
 {

@@ -17,7 +17,7 @@ class SingleProcessorDeviceStrategy : public KdpDeviceStrategy
 {
 public:
     // The device outlives the strategy.
-    SingleProcessorDeviceStrategy(Pal::Device& device, const KdpDevice::ChangeBroadcaster& owner) noexcept;
+    SingleProcessorDeviceStrategy(Pal::Device& device, const ChangeBroadcaster& owner) noexcept;
 
     Result<DeviceState> getDeviceState() const override;
     Result<std::vector<FirmwareSegment>> getFirmwareSegments() const override;

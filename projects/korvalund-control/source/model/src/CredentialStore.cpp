@@ -1,6 +1,5 @@
 #include "model/CredentialStore.h"
 
-#include "SecretServiceCredentialStore.h"
 #include "model/TreeSchema.h"
 
 #include "korvalund/ValueTreeSearch.h"
@@ -29,16 +28,6 @@ utils::Result<void> InMemoryCredentialStore::remove(const juce::String& name)
 
 namespace credentials
 {
-
-std::unique_ptr<CredentialStore> openPlatformStore()
-{
-    auto secretService = SecretServiceCredentialStore::open();
-    if (secretService)
-        return std::move(*secretService);
-    juce::Logger::writeToLog("WARNING: " + juce::String(secretService.error().what())
-        + "; the remote connection key is kept for this run only and phones pair again after a restart");
-    return std::make_unique<InMemoryCredentialStore>();
-}
 
 utils::Result<bool> moveRemoteConnectionKeyToStore(juce::ValueTree& settings, CredentialStore& store)
 {

@@ -65,14 +65,13 @@ Result<void> thenSave(Result<void> written, ::kdp::AppSpace& appSpace, bool imme
 
 } // namespace
 
-PellmuthKdpDeviceStrategy::PellmuthKdpDeviceStrategy(
-    Pal::Device& device, const KdpDevice::ChangeBroadcaster& broadcaster)
+PellmuthKdpDeviceStrategy::PellmuthKdpDeviceStrategy(Pal::Device& device, const ChangeBroadcaster& broadcaster)
     : PellmuthKdpDeviceStrategy(device, broadcaster, ::kdp::metadata::getMetadata(device))
 {
 }
 
 PellmuthKdpDeviceStrategy::PellmuthKdpDeviceStrategy(
-    Pal::Device& device, const KdpDevice::ChangeBroadcaster& broadcaster, ::kdp::metadata::Metadata description)
+    Pal::Device& device, const ChangeBroadcaster& broadcaster, ::kdp::metadata::Metadata description)
     : SingleProcessorDeviceStrategy(device, broadcaster)
     , metadata(std::move(description))
     , space(device, metadata)

@@ -26,9 +26,9 @@ class PellmuthKdpDeviceStrategy : public SingleProcessorDeviceStrategy, public :
 {
 public:
     // Reads the description from the device; a failed read throws and leaves no strategy.
-    PellmuthKdpDeviceStrategy(Pal::Device& device, const KdpDevice::ChangeBroadcaster& broadcaster);
+    PellmuthKdpDeviceStrategy(Pal::Device& device, const ChangeBroadcaster& broadcaster);
     PellmuthKdpDeviceStrategy(
-        Pal::Device& device, const KdpDevice::ChangeBroadcaster& broadcaster, ::kdp::metadata::Metadata metadata);
+        Pal::Device& device, const ChangeBroadcaster& broadcaster, ::kdp::metadata::Metadata metadata);
     ~PellmuthKdpDeviceStrategy() override;
 
     PellmuthKdpDeviceStrategy(const PellmuthKdpDeviceStrategy&) = delete;

@@ -193,14 +193,14 @@ StaticChannelAvailabilitySpecs getChannelAvailabilitySpecs(std::uint32_t product
 } // namespace kdp
 
 Tamberly3rdGenKdpDeviceStrategy::Tamberly3rdGenKdpDeviceStrategy(Pal::Device& device,
-    const KdpDevice::ChangeBroadcaster& broadcaster, std::unique_ptr<utils::TaskSequencer::TimeoutDelegate> delegate)
+    const ChangeBroadcaster& broadcaster, std::unique_ptr<utils::TaskSequencer::TimeoutDelegate> delegate)
     : Tamberly3rdGenKdpDeviceStrategy(
         device, broadcaster, std::move(delegate), tamberly3rdGen::getMetadata(device.getProductId()))
 {
 }
 
 Tamberly3rdGenKdpDeviceStrategy::Tamberly3rdGenKdpDeviceStrategy(Pal::Device& device,
-    const KdpDevice::ChangeBroadcaster& broadcaster, std::unique_ptr<utils::TaskSequencer::TimeoutDelegate> delegate,
+    const ChangeBroadcaster& broadcaster, std::unique_ptr<utils::TaskSequencer::TimeoutDelegate> delegate,
     ::kdp::metadata::Metadata metadata)
     : SingleProcessorDeviceStrategy(device, broadcaster)
     , description(std::move(metadata))

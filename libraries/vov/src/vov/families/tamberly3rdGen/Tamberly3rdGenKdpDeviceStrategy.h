@@ -89,10 +89,10 @@ class Tamberly3rdGenKdpDeviceStrategy : public SingleProcessorDeviceStrategy, pu
 public:
     // With the built-in description of the device's product. Exceptions of the app space, the
     // transport and the first-time set-up leave the constructor.
-    Tamberly3rdGenKdpDeviceStrategy(Pal::Device& device, const KdpDevice::ChangeBroadcaster& broadcaster,
+    Tamberly3rdGenKdpDeviceStrategy(Pal::Device& device, const ChangeBroadcaster& broadcaster,
         std::unique_ptr<utils::TaskSequencer::TimeoutDelegate> timeoutDelegate);
     // With a description of the caller's in place of the built-in one.
-    Tamberly3rdGenKdpDeviceStrategy(Pal::Device& device, const KdpDevice::ChangeBroadcaster& broadcaster,
+    Tamberly3rdGenKdpDeviceStrategy(Pal::Device& device, const ChangeBroadcaster& broadcaster,
         std::unique_ptr<utils::TaskSequencer::TimeoutDelegate> timeoutDelegate, ::kdp::metadata::Metadata description);
     // A deferred save still waiting is made at once: the settings it covers would otherwise
     // never reach flash.

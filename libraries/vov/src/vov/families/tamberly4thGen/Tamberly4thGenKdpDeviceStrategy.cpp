@@ -20,8 +20,8 @@
 #include "vov/families/tamberly4thGen/DeviceModes.h"
 #include "vov/families/tamberly4thGen/Tamberly4thGenInputType.h"
 #include "vov/firmware/Esp32FirmwareUpdater.h"
+#include "vov/notifications/ChangeBroadcastListener.h"
 #include "vov/routing/RouterToRoutingsAdapter.h"
-#include "vov/strategy/ChangeBroadcastListener.h"
 
 #include "pal/Device.h"
 
@@ -161,8 +161,7 @@ int minorFromPatchNumber(std::uint16_t patch)
 namespace tamberly4thGen::detail
 {
 
-StrategyParts::StrategyParts(
-    Pal::Device& device, ::kdp::metadata::Metadata description, KdpDevice::ChangeBroadcaster broadcaster)
+StrategyParts::StrategyParts(Pal::Device& device, ::kdp::metadata::Metadata description, ChangeBroadcaster broadcaster)
     : device(device)
     , description(std::move(description))
     , appSpace(std::make_shared<::kdp::AppSpace>(device, this->description))
@@ -175,13 +174,13 @@ StrategyParts::StrategyParts(
 } // namespace tamberly4thGen::detail
 
 Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(
-    Pal::Device& device, ::kdp::metadata::Metadata description, const KdpDevice::ChangeBroadcaster& broadcaster)
+    Pal::Device& device, ::kdp::metadata::Metadata description, const ChangeBroadcaster& broadcaster)
     : Tamberly4thGenKdpDeviceStrategy(device, std::move(description), broadcaster, SingleProcessor {})
 {
 }
 
 Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& device,
-    ::kdp::metadata::Metadata description, const KdpDevice::ChangeBroadcaster& broadcaster, ProcessorKind processorKind)
+    ::kdp::metadata::Metadata description, const ChangeBroadcaster& broadcaster, ProcessorKind processorKind)
     : StrategyParts(device, std::move(description), broadcaster)
     , CompositeBehaviourStrategy(std::move(contextOwner), std::make_unique<Behaviours>(), broadcaster)
     , router(std::function<::kdp::router::Router()>([this] { return ::kdp::router::getRouter(StrategyParts::device); }))

@@ -87,7 +87,7 @@ namespace tamberly4thGen::detail
 // table's behaviours need the app space and the context.
 struct StrategyParts
 {
-    StrategyParts(Pal::Device& device, ::kdp::metadata::Metadata description, KdpDevice::ChangeBroadcaster broadcaster);
+    StrategyParts(Pal::Device& device, ::kdp::metadata::Metadata description, ChangeBroadcaster broadcaster);
 
     Pal::Device& device;
     ::kdp::metadata::Metadata description;
@@ -117,9 +117,9 @@ public:
 
     // Exceptions of the description, the app space and the behaviours leave the constructor.
     Tamberly4thGenKdpDeviceStrategy(Pal::Device& device, ::kdp::metadata::Metadata description,
-        const KdpDevice::ChangeBroadcaster& broadcaster, ProcessorKind processorKind);
+        const ChangeBroadcaster& broadcaster, ProcessorKind processorKind);
     Tamberly4thGenKdpDeviceStrategy(
-        Pal::Device& device, ::kdp::metadata::Metadata description, const KdpDevice::ChangeBroadcaster& broadcaster);
+        Pal::Device& device, ::kdp::metadata::Metadata description, const ChangeBroadcaster& broadcaster);
     ~Tamberly4thGenKdpDeviceStrategy() override;
 
     // A change to one input of the direct monitor mix; what is absent stays as it is.

@@ -53,7 +53,7 @@ RoutingBehaviours makeDescribedRouting(Pal::Device& device, const ::kdp::metadat
 } // namespace kdp::tolvane
 
 std::unique_ptr<CompositeBehaviourStrategy> makeTolvaneStrategy(
-    Pal::Device& device, const KdpDevice::ChangeBroadcaster& broadcaster)
+    Pal::Device& device, const ChangeBroadcaster& broadcaster)
 {
     using namespace kdp;
     const auto description = ::kdp::metadata::getMetadata(device);

@@ -9,7 +9,7 @@
 #include "vov/behaviours/BehaviourHolders.h"
 #include "vov/behaviours/FirmwareBehaviour.h"
 #include "vov/behaviours/RoutingBehaviours.h"
-#include "vov/device/KdpDevice.h"
+#include "vov/notifications/ChangeBroadcaster.h"
 #include "vov/strategy/CompositeBehaviourStrategy.h"
 
 #include "kdp/metadata/Metadata.h"
@@ -27,7 +27,7 @@ namespace vov
 // Reads the description from the device; whatever that or building a behaviour throws leaves
 // no strategy. The device must outlive the strategy.
 std::unique_ptr<CompositeBehaviourStrategy> makeTolvaneStrategy(
-    Pal::Device& device, const KdpDevice::ChangeBroadcaster& broadcaster);
+    Pal::Device& device, const ChangeBroadcaster& broadcaster);
 
 namespace kdp::tolvane
 {

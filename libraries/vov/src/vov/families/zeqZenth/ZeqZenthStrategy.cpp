@@ -19,12 +19,13 @@
 #include "vov/behaviours/StandardFirmwareBehaviour.h"
 #include "vov/conversions/PreampControlToggleConverter.h"
 #include "vov/description/DeviceFacts.h"
+#include "vov/device/KdpDevice.h"
 #include "vov/families/zeqZenth/ZeqZenthBehaviours.h"
 #include "vov/families/zeqZenth/ZeqZenthChannelControls.h"
 #include "vov/firmware/Esp32FirmwareUpdater.h"
 #include "vov/metering/MeterLevelsFromStaticRouting.h"
+#include "vov/notifications/ChangeBroadcastListener.h"
 #include "vov/routing/RouterToRoutingsAdapter.h"
-#include "vov/strategy/ChangeBroadcastListener.h"
 #include "vov/strategy/CompositeBehaviourStrategy.h"
 
 #include "kdp/AppSpace.h"
@@ -63,7 +64,7 @@ const StaticChannelAvailabilitySpecs& zenthChannelAvailability()
 // Every behaviour that watches the device subscribes as it is made, so the order below is also
 // the order in which behaviours sharing a member hear its changes.
 std::unique_ptr<CompositeBehaviourStrategy> makeZenthStrategy(Pal::Device& device,
-    ::kdp::metadata::Metadata description, const KdpDevice::ChangeBroadcaster& broadcaster,
+    ::kdp::metadata::Metadata description, const ChangeBroadcaster& broadcaster,
     const StrategyScheduler& scheduler)
 {
     using namespace kdp;

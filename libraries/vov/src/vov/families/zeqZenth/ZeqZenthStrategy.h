@@ -4,7 +4,7 @@
 // Zeq Zenth's own input, output and monitor-group behaviours, all bound to the description the
 // device publishes. Metered at 30 Hz from the description's peak indices.
 
-#include "vov/device/KdpDevice.h"
+#include "vov/notifications/ChangeBroadcaster.h"
 #include "vov/strategy/StrategyScheduler.h"
 
 #include "kdp/metadata/Metadata.h"
@@ -24,7 +24,7 @@ class CompositeBehaviourStrategy;
 // The device must outlive the strategy; the scheduler only makes the co-processor updater's
 // time-outs. Whatever building a behaviour throws leaves no strategy.
 std::unique_ptr<CompositeBehaviourStrategy> makeZenthStrategy(Pal::Device& device,
-    ::kdp::metadata::Metadata description, const KdpDevice::ChangeBroadcaster& broadcaster,
+    ::kdp::metadata::Metadata description, const ChangeBroadcaster& broadcaster,
     const StrategyScheduler& scheduler);
 
 } // namespace vov

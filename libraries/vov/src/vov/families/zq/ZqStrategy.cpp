@@ -162,8 +162,7 @@ Result<void> RestoreFactoryDefaultsForZqDevices::set(Context&)
     return ::kdp::NvmSegmentFacade::appSettings(device).erase();
 }
 
-std::unique_ptr<CompositeBehaviourStrategy> makeZqDeviceStrategy(
-    Pal::Device& device, KdpDevice::ChangeBroadcaster broadcaster)
+std::unique_ptr<CompositeBehaviourStrategy> makeZqDeviceStrategy(Pal::Device& device, ChangeBroadcaster broadcaster)
 {
     const auto description = ::kdp::metadata::getMetadata(device);
     auto appSpace = std::make_shared<::kdp::AppSpace>(device, description);

@@ -12,7 +12,7 @@
 #include "vov/PanPosition.h"
 #include "vov/Result.h"
 #include "vov/behaviours/Context.h"
-#include "vov/device/KdpDevice.h"
+#include "vov/notifications/ChangeBroadcaster.h"
 
 #include "kdp/appspace/Member.h"
 #include "utils/Level.h"
@@ -41,8 +41,7 @@ namespace vov::kdp::zq
 
 // Reads the description from the device; whatever that or building a behaviour throws leaves
 // no strategy. The device must outlive the strategy.
-std::unique_ptr<CompositeBehaviourStrategy> makeZqDeviceStrategy(
-    Pal::Device& device, KdpDevice::ChangeBroadcaster broadcaster);
+std::unique_ptr<CompositeBehaviourStrategy> makeZqDeviceStrategy(Pal::Device& device, ChangeBroadcaster broadcaster);
 
 // A mix the device lists; the identifier selects no element of the mixer arrays.
 Result<void> checkMixId(const Context& context, MixId mix);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Where the remote-control connection key lives across runs: a credential store of the
-// platform, never the settings file, a log or a dump. Message thread only.
+// platform, never the settings file, a log or a dump. The platform's store is opened by the
+// application (app/PlatformCredentialStore.h). Message thread only.
 
 #include "utils/Error.h"
 
@@ -41,11 +42,6 @@ private:
 
 namespace credentials
 {
-
-// The store to use for this run, chosen at start: the Secret Service of the user's session when
-// one answers, otherwise an in-memory store (with a warning in the log), so that phones pair
-// again after a restart rather than the key going to the settings file.
-std::unique_ptr<CredentialStore> openPlatformStore();
 
 // The name under which the store keeps the connection key.
 inline constexpr const char* remoteConnectionKeyName = "remoteConnectionKey";

@@ -2,7 +2,7 @@
 // test starts for itself, and against no service at all. Nothing here touches the developer's
 // own session: the bus, the keyring files and the daemon's control folder are the test's.
 
-#include "model/CredentialStore.h"
+#include "app/PlatformCredentialStore.h"
 
 #include "testsupport/JuceLogCapture.h"
 #include "testsupport/Process.h"

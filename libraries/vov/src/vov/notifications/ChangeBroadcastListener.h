@@ -4,8 +4,8 @@
 // device's listeners as firmware callbacks of the segment "ESP32", each queued as a task on the
 // device's sequencer. May be called from any thread.
 
-#include "vov/device/KdpDevice.h"
 #include "vov/firmware/Esp32FirmwareUpdater.h"
+#include "vov/notifications/ChangeBroadcaster.h"
 
 namespace vov
 {
@@ -16,14 +16,14 @@ public:
     // Without a device every report is dropped.
     explicit ChangeBroadcastListener(Device::Implementation* device) noexcept;
     // Reports through a strategy's own broadcaster.
-    explicit ChangeBroadcastListener(KdpDevice::ChangeBroadcaster broadcaster) noexcept;
+    explicit ChangeBroadcastListener(ChangeBroadcaster broadcaster) noexcept;
 
     void onFirmwareUpdateProgressChanged(FirmwareUpdateProgress progress) override;
     void onFirmwareUpdateSucceeded() override;
     void onFirmwareUpdateFailed(utils::Error error) override;
 
 private:
-    KdpDevice::ChangeBroadcaster broadcaster;
+    ChangeBroadcaster broadcaster;
 };
 
 } // namespace vov

@@ -1,4 +1,4 @@
-#include "vov/strategy/ChangeBroadcastListener.h"
+#include "vov/notifications/ChangeBroadcastListener.h"
 
 #include "vov/firmware/FirmwareSegments.h"
 
@@ -12,7 +12,7 @@ ChangeBroadcastListener::ChangeBroadcastListener(Device::Implementation* device)
 {
 }
 
-ChangeBroadcastListener::ChangeBroadcastListener(KdpDevice::ChangeBroadcaster broadcaster) noexcept
+ChangeBroadcastListener::ChangeBroadcastListener(ChangeBroadcaster broadcaster) noexcept
     : broadcaster(std::move(broadcaster))
 {
 }

@@ -1,9 +1,9 @@
-#include "vov/behaviours/ChangeBroadcasterWrapper.h"
+#include "vov/notifications/ChangeBroadcasterWrapper.h"
 
 namespace vov::kdp
 {
 
-ChangeBroadcasterWrapper::ChangeBroadcasterWrapper(KdpDevice::ChangeBroadcaster broadcaster) noexcept
+ChangeBroadcasterWrapper::ChangeBroadcasterWrapper(ChangeBroadcaster broadcaster) noexcept
     : broadcaster(broadcaster)
 {
 }

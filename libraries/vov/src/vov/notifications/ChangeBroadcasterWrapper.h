@@ -6,7 +6,7 @@
 // them. May be called from any thread.
 
 #include "vov/DeviceListener.h"
-#include "vov/device/KdpDevice.h"
+#include "vov/notifications/ChangeBroadcaster.h"
 
 namespace vov::kdp
 {
@@ -15,14 +15,14 @@ class ChangeBroadcasterWrapper : public DeviceListener
 {
 public:
     // An empty broadcaster drops every report.
-    explicit ChangeBroadcasterWrapper(KdpDevice::ChangeBroadcaster broadcaster) noexcept;
+    explicit ChangeBroadcasterWrapper(ChangeBroadcaster broadcaster) noexcept;
 
 #define VOV_DECLARE_WRAPPER_CALLBACK(name, parameterTypes) void name(VOV_PARAMETER_TYPES(parameterTypes)) override;
     VOV_DEVICE_LISTENER_CALLBACKS(VOV_DECLARE_WRAPPER_CALLBACK)
 #undef VOV_DECLARE_WRAPPER_CALLBACK
 
 private:
-    KdpDevice::ChangeBroadcaster broadcaster;
+    ChangeBroadcaster broadcaster;
 };
 
 } // namespace vov::kdp

@@ -1,4 +1,4 @@
-#include "vov/device/DeviceClocks.h"
+#include "vov/behaviours/DeviceClocks.h"
 
 #include "vov/description/DeviceFacts.h"
 
