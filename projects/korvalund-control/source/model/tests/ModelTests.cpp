@@ -371,12 +371,12 @@ TEST(ModelListener, EveryCallbackReachesItsOwnOverrideAndDefaultsDoNothing)
     RecordingModelListener recording;
     std::vector<std::string> misrouted;
     std::size_t called = 0;
-#define TAMBERLY_CALL_WITH_SAMPLES(name, parameters, arguments)                                                        \
-    callWithSamples(onlyPad, &Model::Listener::name);                                                                  \
-    callWithSamples(recording, &Model::Listener::name);                                                                \
+#define TAMBERLY_CALL_WITH_SAMPLES(callback, parameters, arguments)                                                    \
+    callWithSamples(onlyPad, &Model::Listener::callback);                                                              \
+    callWithSamples(recording, &Model::Listener::callback);                                                            \
     ++called;                                                                                                          \
-    if (recording.getCalls().size() != called || recording.getCalls().back().name != #name)                            \
-        misrouted.push_back(#name);
+    if (recording.getCalls().size() != called || recording.getCalls().back().name != #callback)                        \
+        misrouted.push_back(#callback);
     TAMBERLY_MODEL_LISTENER_CALLBACKS(TAMBERLY_CALL_WITH_SAMPLES)
 #undef TAMBERLY_CALL_WITH_SAMPLES
 
