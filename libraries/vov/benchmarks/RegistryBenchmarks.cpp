@@ -2,11 +2,11 @@
 // registry, with a strategy that reads a large device description while it is built; and what
 // metering at 30 Hz costs the process in CPU time per second.
 
-#include "vov/KdpDevice.h"
-#include "vov/KdpDeviceStrategy.h"
-#include "vov/KdpDeviceStrategyFactory.h"
-#include "vov/MeterLevels.h"
 #include "vov/Vov.h"
+#include "vov/device/KdpDevice.h"
+#include "vov/metering/MeterLevels.h"
+#include "vov/strategy/KdpDeviceStrategy.h"
+#include "vov/strategy/KdpDeviceStrategyFactory.h"
 
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"

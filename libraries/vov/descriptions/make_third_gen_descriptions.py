@@ -404,7 +404,7 @@ def description(model, productName, layout):
 
 def main():
     lines = ["// Written by make_third_gen_descriptions.py from its tables; edit the tables, not this file.",
-             "", '#include "vov/tamberly3rdGen/DescriptionTexts.h"', "",
+             "", '#include "vov/families/tamberly3rdGen/DescriptionTexts.h"', "",
              "namespace vov::kdp::tamberly::gen3::metadata", "{", ""]
     for productId, model, name, productName, layout in MODELS:
         text = json.dumps(description(model, productName, layout), separators=(",", ":"))

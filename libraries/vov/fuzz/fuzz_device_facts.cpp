@@ -1,8 +1,8 @@
 // Whatever description a device hands over, its facts must come out as channels, links, maps and
 // routings that name only channels the description declares, or as the JSON library's
 // documented errors for fields of the wrong kind: never a crash or an unset identifier in a map.
-#include "vov/kdp/MonitorGroupIndexMap.h"
-#include "vov/kdp/metadata/DeviceFacts.h"
+#include "vov/description/DeviceFacts.h"
+#include "vov/routing/MonitorGroupIndexMap.h"
 
 #include <nlohmann/json.hpp>
 

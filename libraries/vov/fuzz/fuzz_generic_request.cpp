@@ -1,8 +1,8 @@
 // A member path and a JSON value as a developer types them: whatever the text, the request
 // must answer with a value or an error, never crash, and never leave a value in the device that
 // does not read back as valid JSON.
-#include "vov/kdp/CommandHandler.h"
-#include "vov/kdp/Commands.h"
+#include "vov/requests/CommandHandler.h"
+#include "vov/requests/Commands.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"

@@ -1,6 +1,6 @@
 // Whatever peak resolution, meter values and router table a device reports, metering must
 // neither crash nor produce a level that is not a finite gain.
-#include "vov/MeterLevels.h"
+#include "vov/metering/MeterLevels.h"
 
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"

@@ -2,8 +2,8 @@
 // or 0, and any words in its compressor, filter and coefficient records read as parameters of
 // the host's types, never as a crash, a wrapped value or a coefficient record that is not
 // refused when it is short.
-#include "vov/pellmuth/PowerCycleCounter.h"
-#include "vov/pellmuth/ProcessorRecords.h"
+#include "vov/families/pellmuth/PowerCycleCounter.h"
+#include "vov/families/pellmuth/ProcessorRecords.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "vov/kdp/AutoGainBehaviours.h"
+#include "vov/behaviours/AutoGainBehaviours.h"
 
 #include "vov/Exception.h"
 

@@ -5,7 +5,7 @@
 // names and bytes, and what they report reaches a listener that writes it down as text.
 
 #include "vov/Clock.h"
-#include "vov/kdp/KdpContext.h"
+#include "vov/behaviours/KdpContext.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"

@@ -1,5 +1,5 @@
-#include "vov/kdp/ChangeBroadcasterWrapper.h"
-#include "vov/kdp/Context.h"
+#include "vov/behaviours/ChangeBroadcasterWrapper.h"
+#include "vov/behaviours/Context.h"
 
 #include "OperationSamples.h"
 #include "TestDevice.h"

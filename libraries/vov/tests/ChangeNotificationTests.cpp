@@ -1,4 +1,4 @@
-#include "vov/KdpDevice.h"
+#include "vov/device/KdpDevice.h"
 
 #include "TestDevice.h"
 

@@ -1,6 +1,6 @@
-#include "vov/kdp/GetChannelAvailabilityBehaviour.h"
+#include "vov/behaviours/GetChannelAvailabilityBehaviour.h"
 
-#include "vov/kdp/NotImplementedBehaviours.h"
+#include "vov/behaviours/NotImplementedBehaviours.h"
 
 #include "RoutingFixture.h"
 

@@ -1,5 +1,5 @@
-#include "vov/CompositeBehaviourStrategy.h"
-#include "vov/kdp/KdpContext.h"
+#include "vov/behaviours/KdpContext.h"
+#include "vov/strategy/CompositeBehaviourStrategy.h"
 
 #include "ContextFixture.h"
 #include "OperationSamples.h"

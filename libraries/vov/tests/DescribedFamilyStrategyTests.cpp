@@ -1,6 +1,6 @@
-#include "vov/CompositeBehaviourStrategy.h"
-#include "vov/kdp/tolvane/TolvaneStrategy.h"
-#include "vov/kdp/zq/ZqStrategy.h"
+#include "vov/families/tolvane/TolvaneStrategy.h"
+#include "vov/families/zq/ZqStrategy.h"
+#include "vov/strategy/CompositeBehaviourStrategy.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"

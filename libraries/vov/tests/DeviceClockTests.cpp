@@ -1,4 +1,4 @@
-#include "vov/DeviceClocks.h"
+#include "vov/device/DeviceClocks.h"
 
 #include "ClockedDevice.h"
 #include "EmulatedDeviceFixture.h"

@@ -1,5 +1,5 @@
 #include "../../kdp/tests/DescriptionText.h"
-#include "vov/kdp/metadata/DeviceFacts.h"
+#include "vov/description/DeviceFacts.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

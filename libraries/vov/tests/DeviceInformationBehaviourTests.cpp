@@ -1,4 +1,4 @@
-#include "vov/kdp/DeviceInformationBehaviours.h"
+#include "vov/behaviours/DeviceInformationBehaviours.h"
 
 #include "RoutingFixture.h"
 

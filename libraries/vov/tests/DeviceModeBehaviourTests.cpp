@@ -1,4 +1,4 @@
-#include "vov/kdp/DeviceModeBehaviours.h"
+#include "vov/behaviours/DeviceModeBehaviours.h"
 
 #include "../../kdp/tests/DescriptionText.h"
 #include "BehaviourDeviceFixture.h"

@@ -1,5 +1,5 @@
 #include "vov/KnownProductIds.h"
-#include "vov/tamberly4thGen/DeviceSpecification.h"
+#include "vov/families/tamberly4thGen/DeviceSpecification.h"
 
 #include "kdp/metadata/Metadata.h"
 

@@ -2,8 +2,8 @@
 #include "ProbeStrategy.h"
 #include "RegistryFixture.h"
 
-#include "vov/KdpDevice.h"
 #include "vov/Vov.h"
+#include "vov/device/KdpDevice.h"
 
 #include "kdp/metadata/MetadataReader.h"
 #include "pal/DcpProtocol.h"

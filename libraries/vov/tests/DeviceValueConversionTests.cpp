@@ -1,5 +1,5 @@
-#include "vov/kdp/DeviceValueConversions.h"
-#include "vov/kdp/MixerChannelParamsConversions.h"
+#include "vov/conversions/DeviceValueConversions.h"
+#include "vov/conversions/MixerChannelParamsConversions.h"
 
 #include "kdp/AppSpace.h"
 

@@ -1,6 +1,6 @@
-#include "vov/kdp/FactoryTestBehaviour.h"
-#include "vov/kdp/KdpContext.h"
-#include "vov/tamberly4thGen/FactoryTest.h"
+#include "vov/behaviours/FactoryTestBehaviour.h"
+#include "vov/behaviours/KdpContext.h"
+#include "vov/families/tamberly4thGen/FactoryTest.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"

@@ -3,7 +3,7 @@
 // Family behaviours on a behaviour context whose device-listener reports are written down as
 // text, in the order the device's sequencer delivers them.
 
-#include "vov/kdp/KdpContext.h"
+#include "vov/behaviours/KdpContext.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"

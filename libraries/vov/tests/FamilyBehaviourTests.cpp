@@ -1,7 +1,7 @@
-#include "vov/kdp/KdpContext.h"
-#include "vov/kdp/Tamberly3rdGenBehaviours.h"
-#include "vov/kdp/Tamberly4thGenInputType.h"
-#include "vov/kdp/ZeqZenthBehaviours.h"
+#include "vov/behaviours/KdpContext.h"
+#include "vov/families/tamberly3rdGen/Tamberly3rdGenBehaviours.h"
+#include "vov/families/tamberly4thGen/Tamberly4thGenInputType.h"
+#include "vov/families/zeqZenth/ZeqZenthBehaviours.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"

@@ -6,7 +6,7 @@
 // generation's is the one built into the program, which the device serves too, so that only the
 // journal can tell whether the host read it.
 
-#include "vov/tamberly3rdGen/BuiltInMetadata.h"
+#include "vov/families/tamberly3rdGen/BuiltInMetadata.h"
 
 #include "kdp/metadata/Metadata.h"
 

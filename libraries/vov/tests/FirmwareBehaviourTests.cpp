@@ -1,8 +1,8 @@
-#include "vov/ChangeBroadcastListener.h"
-#include "vov/kdp/Esp32FirmwareUpdater.h"
-#include "vov/kdp/FirmwareSegments.h"
-#include "vov/kdp/KdpContext.h"
-#include "vov/kdp/StandardFirmwareBehaviour.h"
+#include "vov/behaviours/KdpContext.h"
+#include "vov/behaviours/StandardFirmwareBehaviour.h"
+#include "vov/firmware/Esp32FirmwareUpdater.h"
+#include "vov/firmware/FirmwareSegments.h"
+#include "vov/strategy/ChangeBroadcastListener.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"

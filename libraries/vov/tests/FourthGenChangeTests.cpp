@@ -1,5 +1,5 @@
 #include "vov/KnownProductIds.h"
-#include "vov/Tamberly4thGenKdpDeviceStrategy.h"
+#include "vov/families/tamberly4thGen/Tamberly4thGenKdpDeviceStrategy.h"
 
 #include "kdp/router/Route.h"
 #include "pal/DcpProtocol.h"

@@ -1,5 +1,5 @@
 #include "vov/KnownProductIds.h"
-#include "vov/tamberly4thGen/DeviceModes.h"
+#include "vov/families/tamberly4thGen/DeviceModes.h"
 
 #include "kdp/router/Route.h"
 #include "kdp/router/Router.h"

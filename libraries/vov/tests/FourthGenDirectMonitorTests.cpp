@@ -1,4 +1,4 @@
-#include "vov/Tamberly4thGenKdpDeviceStrategy.h"
+#include "vov/families/tamberly4thGen/Tamberly4thGenKdpDeviceStrategy.h"
 
 #include "kdp/AppSpace.h"
 #include "pal/DcpProtocol.h"

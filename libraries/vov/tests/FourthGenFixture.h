@@ -5,7 +5,7 @@
 // input without it whose gain field names a member the device does not have, playback and
 // mixer sources, and the device-wide mode members. The product is chosen per test.
 
-#include "vov/kdp/KdpContext.h"
+#include "vov/behaviours/KdpContext.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"

@@ -1,7 +1,7 @@
 #include "vov/Exception.h"
 #include "vov/KnownProductIds.h"
-#include "vov/tamberly4thGen/DeviceSpecification.h"
-#include "vov/tamberly4thGen/InputControls.h"
+#include "vov/families/tamberly4thGen/DeviceSpecification.h"
+#include "vov/families/tamberly4thGen/InputControls.h"
 
 #include "FourthGenFixture.h"
 

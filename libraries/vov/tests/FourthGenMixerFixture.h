@@ -8,7 +8,7 @@
 // Listeners hear through a real task sequencer, the reporter's.
 
 #include "vov/KnownProductIds.h"
-#include "vov/Tamberly4thGenKdpDeviceStrategy.h"
+#include "vov/families/tamberly4thGen/Tamberly4thGenKdpDeviceStrategy.h"
 
 #include "kdp/router/Route.h"
 

@@ -1,8 +1,8 @@
 #include "vov/Device.h"
 #include "vov/Exception.h"
-#include "vov/KdpDevice.h"
 #include "vov/KnownProductIds.h"
-#include "vov/Tamberly4thGenKdpDeviceStrategy.h"
+#include "vov/device/KdpDevice.h"
+#include "vov/families/tamberly4thGen/Tamberly4thGenKdpDeviceStrategy.h"
 
 #include "kdp/router/Route.h"
 #include "pal/DcpProtocol.h"

@@ -1,7 +1,7 @@
 #include "vov/Exception.h"
-#include "vov/KdpDeviceStrategy.h"
-#include "vov/kdp/CommandHandler.h"
-#include "vov/kdp/Commands.h"
+#include "vov/requests/CommandHandler.h"
+#include "vov/requests/Commands.h"
+#include "vov/strategy/KdpDeviceStrategy.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/PalDeviceProxy.h"

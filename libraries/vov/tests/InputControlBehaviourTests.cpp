@@ -1,4 +1,4 @@
-#include "vov/kdp/InputControlBehaviours.h"
+#include "vov/behaviours/InputControlBehaviours.h"
 
 #include "vov/Exception.h"
 

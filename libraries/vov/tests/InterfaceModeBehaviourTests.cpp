@@ -1,4 +1,4 @@
-#include "vov/kdp/InterfaceModeBehaviour.h"
+#include "vov/behaviours/InterfaceModeBehaviour.h"
 
 #include "vov/InterfaceRoutings.h"
 

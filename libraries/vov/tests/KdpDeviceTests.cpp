@@ -2,7 +2,7 @@
 #include "ProbeStrategy.h"
 #include "TestDevice.h"
 
-#include "vov/KdpDevice.h"
+#include "vov/device/KdpDevice.h"
 
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"

@@ -1,4 +1,4 @@
-#include "vov/MeterLevels.h"
+#include "vov/metering/MeterLevels.h"
 
 #include "EmulatedDeviceFixture.h"
 

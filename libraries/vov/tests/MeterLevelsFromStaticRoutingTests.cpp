@@ -1,6 +1,6 @@
-#include "vov/kdp/KdpContext.h"
-#include "vov/kdp/MeterLevelsFromStaticRouting.h"
-#include "vov/kdp/PropertyBehaviour.h"
+#include "vov/behaviours/KdpContext.h"
+#include "vov/behaviours/PropertyBehaviour.h"
+#include "vov/metering/MeterLevelsFromStaticRouting.h"
 
 #include "ContextFixture.h"
 

@@ -1,5 +1,5 @@
-#include "vov/MixerInputIndices.h"
-#include "vov/kdp/MixCoefficients.h"
+#include "vov/behaviours/MixCoefficients.h"
+#include "vov/routing/MixerInputIndices.h"
 #include "vov/t4gmixer/MixSolver.h"
 
 #include <gtest/gtest.h>

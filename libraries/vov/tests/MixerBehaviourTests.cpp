@@ -1,8 +1,8 @@
-#include "vov/kdp/MixBusBehaviours.h"
-#include "vov/kdp/MixCoefficients.h"
-#include "vov/kdp/MixerInputBehaviours.h"
+#include "vov/behaviours/MixBusBehaviours.h"
+#include "vov/behaviours/MixCoefficients.h"
+#include "vov/behaviours/MixerInputBehaviours.h"
 
-#include "vov/kdp/KdpContext.h"
+#include "vov/behaviours/KdpContext.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/PalDeviceProxy.h"

@@ -1,4 +1,4 @@
-#include "vov/MixerInputIndices.h"
+#include "vov/routing/MixerInputIndices.h"
 
 #include "kdp/AppSpace.h"
 

@@ -1,8 +1,8 @@
-#include "vov/kdp/MonitorGroupBehaviours.h"
+#include "vov/behaviours/MonitorGroupBehaviours.h"
 
-#include "vov/kdp/DeviceValueConversions.h"
-#include "vov/kdp/NotImplementedBehaviours.h"
-#include "vov/kdp/RoutingBehaviours.h"
+#include "vov/behaviours/NotImplementedBehaviours.h"
+#include "vov/behaviours/RoutingBehaviours.h"
+#include "vov/conversions/DeviceValueConversions.h"
 
 #include "RoutingFixture.h"
 

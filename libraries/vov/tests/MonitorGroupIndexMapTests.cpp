@@ -1,5 +1,5 @@
-#include "vov/OutputGroupDestinations.h"
-#include "vov/kdp/MonitorGroupIndexMap.h"
+#include "vov/routing/MonitorGroupIndexMap.h"
+#include "vov/routing/OutputGroupDestinations.h"
 
 #include "../../kdp/tests/DescriptionText.h"
 

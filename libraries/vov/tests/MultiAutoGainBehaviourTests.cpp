@@ -1,4 +1,4 @@
-#include "vov/kdp/MultiAutoGainBehaviour.h"
+#include "vov/behaviours/MultiAutoGainBehaviour.h"
 
 #include "../../kdp/tests/DescriptionText.h"
 #include "BehaviourDeviceFixture.h"

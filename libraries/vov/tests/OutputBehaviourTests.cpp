@@ -1,6 +1,6 @@
-#include "vov/kdp/OutputBehaviours.h"
+#include "vov/behaviours/OutputBehaviours.h"
 
-#include "vov/TalkbackDestinations.h"
+#include "vov/routing/TalkbackDestinations.h"
 
 #include "RoutingFixture.h"
 

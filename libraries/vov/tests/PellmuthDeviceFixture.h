@@ -6,10 +6,10 @@
 // through a device handle and wait for the reports they expect.
 
 #include "vov/Device.h"
-#include "vov/KdpDevice.h"
-#include "vov/KdpDeviceStrategyFactory.h"
 #include "vov/KnownProductIds.h"
-#include "vov/PellmuthKdpDeviceStrategy.h"
+#include "vov/device/KdpDevice.h"
+#include "vov/families/pellmuth/PellmuthKdpDeviceStrategy.h"
+#include "vov/strategy/KdpDeviceStrategyFactory.h"
 
 #include "../../kdp/tests/DescriptionText.h"
 #include "BehaviourDeviceFixture.h"

@@ -1,6 +1,6 @@
 #include "PellmuthDeviceFixture.h"
 
-#include "vov/pellmuth/MixerLevels.h"
+#include "vov/families/pellmuth/MixerLevels.h"
 
 #include "pal/DcpProtocol.h"
 

@@ -1,8 +1,8 @@
 #include "PellmuthDeviceFixture.h"
 
 #include "vov/Exception.h"
-#include "vov/pellmuth/Biquad.h"
-#include "vov/pellmuth/ProcessorRecords.h"
+#include "vov/families/pellmuth/Biquad.h"
+#include "vov/families/pellmuth/ProcessorRecords.h"
 
 #include "pal/LittleEndian.h"
 

@@ -1,8 +1,8 @@
 #include "PellmuthDeviceFixture.h"
 
-#include "vov/kdp/Commands.h"
-#include "vov/pellmuth/InputSettings.h"
-#include "vov/pellmuth/PowerCycleCounter.h"
+#include "vov/families/pellmuth/InputSettings.h"
+#include "vov/families/pellmuth/PowerCycleCounter.h"
+#include "vov/requests/Commands.h"
 
 #include "kdp/AppEnvironment.h"
 #include "pal/DcpProtocol.h"

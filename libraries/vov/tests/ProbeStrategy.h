@@ -4,8 +4,8 @@
 // meter failures set by the test, and a listener that tests can wait on from their own thread.
 
 #include "vov/DeviceListener.h"
-#include "vov/KdpDeviceStrategy.h"
-#include "vov/KdpDeviceStrategyFactory.h"
+#include "vov/strategy/KdpDeviceStrategy.h"
+#include "vov/strategy/KdpDeviceStrategyFactory.h"
 
 #include <fmt/format.h>
 

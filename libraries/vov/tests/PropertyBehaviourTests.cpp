@@ -1,5 +1,5 @@
-#include "vov/kdp/NotImplementedBehaviours.h"
-#include "vov/kdp/PropertyBehaviour.h"
+#include "vov/behaviours/NotImplementedBehaviours.h"
+#include "vov/behaviours/PropertyBehaviour.h"
 
 #include "vov/AutoGain.h"
 #include "vov/Firmware.h"

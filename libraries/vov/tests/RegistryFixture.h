@@ -6,8 +6,8 @@
 
 #include "ProbeStrategy.h"
 
-#include "vov/KdpDevice.h"
 #include "vov/Vov.h"
+#include "vov/device/KdpDevice.h"
 
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"

@@ -1,6 +1,6 @@
-#include "vov/kdp/RouterToRoutingsAdapter.h"
+#include "vov/routing/RouterToRoutingsAdapter.h"
 
-#include "vov/kdp/NotImplementedBehaviours.h"
+#include "vov/behaviours/NotImplementedBehaviours.h"
 
 #include "RoutingFixture.h"
 #include "pal/DcpProtocol.h"

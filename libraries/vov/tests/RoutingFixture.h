@@ -10,8 +10,8 @@
 #include "vov/Channel.h"
 #include "vov/ChannelFinders.h"
 #include "vov/Routing.h"
-#include "vov/kdp/KdpContext.h"
-#include "vov/kdp/metadata/DeviceFacts.h"
+#include "vov/behaviours/KdpContext.h"
+#include "vov/description/DeviceFacts.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/PalDeviceProxy.h"

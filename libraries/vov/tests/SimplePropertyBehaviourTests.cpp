@@ -1,8 +1,8 @@
 #include "vov/Exception.h"
-#include "vov/kdp/BitFieldPropertyBehaviour.h"
-#include "vov/kdp/KdpContext.h"
-#include "vov/kdp/SimpleChannelPropertyBehaviour.h"
-#include "vov/kdp/SimpleDevicePropertyBehaviour.h"
+#include "vov/behaviours/BitFieldPropertyBehaviour.h"
+#include "vov/behaviours/KdpContext.h"
+#include "vov/behaviours/SimpleChannelPropertyBehaviour.h"
+#include "vov/behaviours/SimpleDevicePropertyBehaviour.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/AppSpaceDeviceBuilder.h"

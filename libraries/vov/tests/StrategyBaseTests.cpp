@@ -1,6 +1,6 @@
-#include "vov/KdpDeviceStrategy.h"
-#include "vov/SingleProcessorDeviceStrategy.h"
-#include "vov/kdp/FirmwareSegments.h"
+#include "vov/firmware/FirmwareSegments.h"
+#include "vov/strategy/KdpDeviceStrategy.h"
+#include "vov/strategy/SingleProcessorDeviceStrategy.h"
 
 #include "EmulatedDeviceFixture.h"
 #include "TestDevice.h"

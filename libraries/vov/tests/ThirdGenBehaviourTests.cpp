@@ -1,8 +1,8 @@
 #include "vov/KnownProductIds.h"
-#include "vov/kdp/BehaviourHolders.h"
-#include "vov/kdp/KdpContext.h"
-#include "vov/kdp/Tamberly3rdGenBehaviours.h"
-#include "vov/tamberly3rdGen/BuiltInMetadata.h"
+#include "vov/behaviours/BehaviourHolders.h"
+#include "vov/behaviours/KdpContext.h"
+#include "vov/families/tamberly3rdGen/BuiltInMetadata.h"
+#include "vov/families/tamberly3rdGen/Tamberly3rdGenBehaviours.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/AppSpaceDeviceBuilder.h"

@@ -1,7 +1,7 @@
 #include "vov/KnownProductIds.h"
-#include "vov/kdp/metadata/DeviceFacts.h"
-#include "vov/tamberly3rdGen/BuiltInMetadata.h"
-#include "vov/tamberly3rdGen/DefaultRoutings.h"
+#include "vov/description/DeviceFacts.h"
+#include "vov/families/tamberly3rdGen/BuiltInMetadata.h"
+#include "vov/families/tamberly3rdGen/DefaultRoutings.h"
 
 #include "kdp/metadata/Metadata.h"
 

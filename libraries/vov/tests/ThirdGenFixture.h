@@ -7,8 +7,8 @@
 // build-number member and the device's state are chosen per test. An immediate save to flash is
 // notification 20; the description names no deferred one.
 
-#include "vov/Tamberly3rdGenKdpDeviceStrategy.h"
-#include "vov/tamberly3rdGen/BuiltInMetadata.h"
+#include "vov/families/tamberly3rdGen/BuiltInMetadata.h"
+#include "vov/families/tamberly3rdGen/Tamberly3rdGenKdpDeviceStrategy.h"
 
 #include "kdp/metadata/Metadata.h"
 

@@ -1,8 +1,8 @@
 #include "vov/Device.h"
 #include "vov/Exception.h"
-#include "vov/KdpDeviceStrategyFactory.h"
 #include "vov/KnownProductIds.h"
-#include "vov/Tamberly3rdGenKdpDeviceStrategy.h"
+#include "vov/families/tamberly3rdGen/Tamberly3rdGenKdpDeviceStrategy.h"
+#include "vov/strategy/KdpDeviceStrategyFactory.h"
 
 #include "ProbeStrategy.h"
 #include "ThirdGenFixture.h"

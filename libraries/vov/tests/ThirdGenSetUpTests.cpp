@@ -1,6 +1,6 @@
 #include "vov/KnownProductIds.h"
-#include "vov/Tamberly3rdGenKdpDeviceStrategy.h"
-#include "vov/tamberly3rdGen/DefaultRoutings.h"
+#include "vov/families/tamberly3rdGen/DefaultRoutings.h"
+#include "vov/families/tamberly3rdGen/Tamberly3rdGenKdpDeviceStrategy.h"
 
 #include "kdp/appspace/Notifications.h"
 #include "kdp/router/Route.h"

@@ -1,6 +1,6 @@
 #include "vov/Exception.h"
 #include "vov/KnownProductIds.h"
-#include "vov/Tamberly3rdGenKdpDeviceStrategy.h"
+#include "vov/families/tamberly3rdGen/Tamberly3rdGenKdpDeviceStrategy.h"
 
 #include "ThirdGenFixture.h"
 #include "testsupport/LogCapture.h"

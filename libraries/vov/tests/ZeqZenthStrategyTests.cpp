@@ -1,8 +1,8 @@
-#include "vov/CompositeBehaviourStrategy.h"
-#include "vov/ZeqZenthStrategy.h"
-#include "vov/kdp/KdpContext.h"
-#include "vov/kdp/ZeqZenthBehaviours.h"
-#include "vov/kdp/ZeqZenthChannelControls.h"
+#include "vov/behaviours/KdpContext.h"
+#include "vov/families/zeqZenth/ZeqZenthBehaviours.h"
+#include "vov/families/zeqZenth/ZeqZenthChannelControls.h"
+#include "vov/families/zeqZenth/ZeqZenthStrategy.h"
+#include "vov/strategy/CompositeBehaviourStrategy.h"
 
 #include "kdp/AppSpace.h"
 #include "kdp/metadata/Metadata.h"

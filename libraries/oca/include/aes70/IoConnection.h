@@ -1,0 +1,45 @@
+#pragma once
+
+// The byte-level output side of a network connection. A transport (TCP, WebSocket, the
+// encrypted stream, or the in-memory connection of the tests) implements it; the OCP.1 layers
+// above write their messages in place into the space it hands out. Used on the server's
+// event-loop thread only.
+
+#include "aes70/Buffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace aes70
+{
+
+struct idle_time
+{
+    std::uint32_t since_write_ms = 0;
+    std::uint32_t since_read_ms = 0;
+};
+
+class io_connection_interface
+{
+public:
+    virtual ~io_connection_interface() = default;
+
+    // The contract of buffer::allocate_append, on the connection's pending output.
+    virtual std::optional<buffer::allocation> allocate_append(std::size_t extend, std::size_t back, std::size_t fresh)
+        = 0;
+    virtual void cork() { }
+    // When the last hold is released and output is pending, it is written.
+    virtual void uncork() { }
+    // Writes the pending output unless corked.
+    virtual void send() = 0;
+    // Bytes that live as long as the program; the default copies them into the output.
+    virtual bool send_constant_string(const std::uint8_t* text, std::size_t length);
+    virtual void close() { }
+    virtual bool is_reliable() const { return true; }
+    virtual idle_time get_idle_time() const = 0;
+    // Starts the poll timer to fire every ms / 2 (every 1 ms for 1), or stops it for 0.
+    virtual void set_poll_interval(std::uint32_t ms) = 0;
+};
+
+} // namespace aes70

@@ -1,0 +1,32 @@
+#pragma once
+
+// The subscriptions of one connection. PropertyChanged subscriptions, by far the most numerous,
+// share one subscriber method and cost one set entry each; every other subscription (another
+// event, or PropertyChanged with a different subscriber) is a map entry.
+
+#include "aes70/Types.h"
+
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace aes70::dynamic_device
+{
+
+class generic_subscription_storage
+{
+public:
+    // An existing map entry for the same event is kept.
+    void add(const OcaEvent& event, const OcaMethod& subscriber);
+    std::optional<OcaMethod> find(const OcaEvent& event) const;
+    bool contains(const OcaEvent& event) const;
+    // By event alone; the subscriber is not compared.
+    void remove(const OcaEvent& event);
+
+private:
+    std::unordered_set<OcaONo> property_changed_emitters;
+    OcaMethod property_changed_subscriber;
+    std::unordered_map<OcaEvent, OcaMethod, OcaEventHash> others;
+};
+
+} // namespace aes70::dynamic_device

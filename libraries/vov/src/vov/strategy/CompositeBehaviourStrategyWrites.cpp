@@ -1,0 +1,17 @@
+#include "vov/strategy/CompositeBehaviourRoutes.h"
+#include "vov/strategy/CompositeBehaviourStrategy.h"
+
+namespace vov
+{
+
+#define VOV_COMPOSITE_EMIT_NONE(...)
+#define VOV_COMPOSITE_EMIT_OWN(...)
+#define VOV_COMPOSITE_EMIT_GET(...)
+#define VOV_COMPOSITE_EMIT_SET(holder, name, constness, parameterTypes, ...)                                           \
+    Result<__VA_ARGS__> CompositeBehaviourStrategy::name(VOV_NAMED_PARAMETERS(parameterTypes)) constness               \
+    {                                                                                                                  \
+        return getBehaviours().holder.set(getContext() VOV_LEADING_ARGUMENT_NAMES(parameterTypes));                    \
+    }
+VOV_DEVICE_OPERATIONS(VOV_COMPOSITE_DISPATCH)
+
+} // namespace vov
