@@ -1,24 +1,38 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a fuzz build for a bounded time, seeded from its saved corpus.
-# The first fault (a sanitizer report, undefined behaviour included, a crash, a leak or a time-out)
-# stops the run with a failure; libFuzzer keeps the input that caused it under the build folder.
-set -euo pipefail
+# A fault (a sanitizer report, undefined behaviour included, a crash, a leak or a time-out) fails
+# the target; every target still runs, so one finding never hides another, and the run fails at
+# the end with the list of targets that found something. libFuzzer keeps each input that caused
+# a fault under the build folder.
+set -uo pipefail
 build=$1 seconds=${2:-30}
 # The build already makes every undefined-behaviour report fatal; these keep it so for a build
 # configured before that, and give the report a stack.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:abort_on_error=1:print_stacktrace=1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
-status=0
+[[ -f $build/fuzzers.list ]] || { echo "no fuzzer list in $build" >&2; exit 1; }
+failed=()
 while IFS= read -r line; do
     name=${line%%;*} corpus=${line#*;}
     bin="$build/fuzzers/$name"
-    [[ -x $bin ]] || { echo "missing fuzzer $name"; exit 1; }
+    if [[ ! -x $bin ]]; then
+        echo "== missing fuzzer $name" >&2
+        failed+=("$name (not built)")
+        continue
+    fi
     work=$(mktemp -d)
     echo "== fuzzing $name for ${seconds}s"
-    "$bin" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/$name-" "$work" "$corpus" || status=$?
+    status=0
+    "$bin" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/$name-" "$work" "$corpus" </dev/null || status=$?
     rm -rf "$work"
     if ((status != 0)); then
-        echo "== $name failed; the input that caused it is kept as $build/$name-*" >&2
-        exit "$status"
+        echo "== $name failed (exit $status); the input that caused it is kept as $build/$name-*" >&2
+        failed+=("$name")
     fi
 done < "$build/fuzzers.list"
+if ((${#failed[@]} > 0)); then
+    echo "== ${#failed[@]} fuzz target(s) found faults:" >&2
+    printf '   %s\n' "${failed[@]}" >&2
+    exit 1
+fi
+echo "== every fuzz target ran clean"

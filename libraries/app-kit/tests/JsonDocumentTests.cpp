@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace jsonDocumentTests
 {
@@ -178,6 +179,25 @@ TEST(JsonDocument, OtherSources)
     const char bytes[] = { '{', '"', 'a', '"', ':', '"', '\xe2', '\x82' };
     JsonDocument garbage { juce::MemoryBlock(bytes, sizeof(bytes)) };
     EXPECT_FALSE(garbage.parsedCorrectly());
+}
+
+// The framework decodes the bytes after a lead byte without checking them (0xB7 reads as '7'), so
+// invalid UTF-8 could hide a digit run from the number check; such text is refused whole, from
+// bytes and from a string alike.
+TEST(JsonDocument, TextThatIsNotValidUtf8IsRefused)
+{
+    // A fuzzer's find: a bracket, invalid lead bytes, 21 bytes that decode as '7', an exponent.
+    const std::string hiddenDigits = "[\xed\xed\xff" + std::string(21, '\xb7') + "E\xb7\xed";
+    JsonDocument fromBytes(R"({"kept": 1})");
+    EXPECT_EQ(fromBytes.parse(juce::MemoryBlock(hiddenDigits.data(), hiddenDigits.size())).getErrorMessage(),
+        "Text is not valid UTF-8");
+    EXPECT_EQ(fromBytes.getDocumentElement().getIntAttribute("kept", 0), 1);
+
+    const JsonDocument fromString(juce::String::fromUTF8("[1, \"\xc3\"]"));
+    EXPECT_EQ(fromString.getParseResult().getErrorMessage(), "Text is not valid UTF-8");
+
+    const JsonDocument valid(juce::String::fromUTF8("[\"\xc3\xa9\xf0\x9f\x8e\xb5\"]"));
+    EXPECT_TRUE(valid.parsedCorrectly());
 }
 
 TEST(JsonDocument, ElementsShareObjectsWithTheDocument)

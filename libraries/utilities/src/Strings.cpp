@@ -1,5 +1,6 @@
 #include "utils/Strings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -61,34 +62,109 @@ SplitRange lines(std::string_view text) noexcept
     return split(text, '\n');
 }
 
-std::optional<int> toInt(std::string_view text) noexcept
+namespace
 {
-    constexpr std::string_view whiteSpace = " \t\n\v\f\r";
-    const auto start = text.find_first_not_of(whiteSpace);
-    if (start == std::string_view::npos)
-        return std::nullopt;
-    text.remove_prefix(start);
+constexpr std::string_view whiteSpace = " \t\n\v\f\r";
 
+std::string_view withoutLeadingWhiteSpace(std::string_view text) noexcept
+{
+    const auto start = text.find_first_not_of(whiteSpace);
+    return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+bool isDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+// The sign and the magnitude of the integer that starts the text, as std::stoll reads it.
+std::optional<std::pair<bool, unsigned long long>> readSignedMagnitude(std::string_view text) noexcept
+{
+    text = withoutLeadingWhiteSpace(text);
     bool negative = false;
-    if (text.front() == '+' || text.front() == '-')
+    if (! text.empty() && (text.front() == '+' || text.front() == '-'))
     {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
     // The sign has been taken: from_chars must see digits only, or "+-5" would convert.
-    if (text.empty() || text.front() < '0' || text.front() > '9')
+    if (text.empty() || ! isDigit(text.front()))
         return std::nullopt;
-
     unsigned long long magnitude = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
     (void)end;
     if (error != std::errc {})
         return std::nullopt;
-    constexpr auto maximum = static_cast<unsigned long long>(std::numeric_limits<int>::max());
+    return std::pair { negative, magnitude };
+}
+
+template <typename Int>
+std::optional<Int> toSigned(std::string_view text) noexcept
+{
+    const auto read = readSignedMagnitude(text);
+    if (! read)
+        return std::nullopt;
+    const auto [negative, magnitude] = *read;
+    constexpr auto maximum = static_cast<unsigned long long>(std::numeric_limits<Int>::max());
     if (magnitude > maximum + (negative ? 1 : 0))
         return std::nullopt;
-    const auto value = static_cast<long long>(magnitude);
-    return static_cast<int>(negative ? -value : value);
+    if (negative)
+        return magnitude == maximum + 1 ? std::numeric_limits<Int>::min()
+                                        : static_cast<Int>(-static_cast<Int>(magnitude));
+    return static_cast<Int>(magnitude);
+}
+} // namespace
+
+std::optional<int> toInt(std::string_view text) noexcept
+{
+    return toSigned<int>(text);
+}
+
+std::optional<std::int64_t> toInt64(std::string_view text) noexcept
+{
+    return toSigned<std::int64_t>(text);
+}
+
+std::optional<double> toDouble(std::string_view text) noexcept
+{
+    text = withoutLeadingWhiteSpace(text);
+    // from_chars takes a minus sign but no plus sign, and a sign followed by another must fail.
+    if (! text.empty() && text.front() == '+')
+    {
+        text.remove_prefix(1);
+        if (! text.empty() && text.front() == '-')
+            return std::nullopt;
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc {} || end == text.data())
+        return std::nullopt;
+    return value;
+}
+
+bool toBool(std::string_view text) noexcept
+{
+    text = withoutLeadingWhiteSpace(text);
+    const auto end = text.find_last_not_of(whiteSpace);
+    const auto word = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    const auto isWord = [word](std::string_view expected)
+    {
+        return word.size() == expected.size()
+            && std::equal(word.begin(), word.end(), expected.begin(),
+                [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; });
+    };
+    if (isWord("true") || isWord("yes"))
+        return true;
+    if (! text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    for (const auto c : text)
+    {
+        if (! isDigit(c))
+            return false;
+        if (c != '0')
+            return true;
+    }
+    return false;
 }
 
 std::string fromBytes(std::span<const std::byte> bytes)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <ranges>
 #include <string>
@@ -92,6 +94,65 @@ TEST(Strings, ToIntFollowsStoiInBaseTen)
     {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(utils::string::toInt(c.text), c.expected);
+    }
+}
+
+TEST(Strings, ToInt64AndToDoubleRefuseWhatTheirTypeCannotHold)
+{
+    struct Case
+    {
+        std::string_view text;
+        std::optional<std::int64_t> asInt64;
+        std::optional<double> asDouble;
+    };
+    const Case cases[] = {
+        { " 42abc", 42, 42.0 },
+        { "-7.9e1x", -7, -79.0 },
+        { "+8", 8, 8.0 },
+        { "+-8", std::nullopt, std::nullopt },
+        { ".5", std::nullopt, 0.5 },
+        { "9223372036854775807", std::numeric_limits<std::int64_t>::max(), 9223372036854775807.0 },
+        { "-9223372036854775808", std::numeric_limits<std::int64_t>::min(), -9223372036854775808.0 },
+        { "9223372036854775808", std::nullopt, 9223372036854775808.0 },
+        { "1e6666666666666666666666666666666666666640", 1, std::nullopt },
+        { "-1e400", -1, std::nullopt },
+        { "0x10", 0, 0.0 },
+        { "inf", std::nullopt, std::numeric_limits<double>::infinity() },
+        { "abc", std::nullopt, std::nullopt },
+        { "", std::nullopt, std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(utils::string::toInt64(c.text), c.asInt64);
+        EXPECT_EQ(utils::string::toDouble(c.text), c.asDouble);
+    }
+}
+
+TEST(Strings, ToBoolTakesTheWordsOrANonZeroLeadingInteger)
+{
+    struct Case
+    {
+        std::string_view text;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "1", true },
+        { "0", false },
+        { " TRUE ", true },
+        { "yes", true },
+        { "yess", false },
+        { "false", false },
+        { "-2147483648", true },
+        { "00000000000000000000000000000000000000000000", false },
+        { "00000000000000000000000000000000000000000007", true },
+        { "0.5", false },
+        { "", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(utils::string::toBool(c.text), c.expected);
     }
 }
 

@@ -203,12 +203,16 @@ TEST(TaskSequencer, DelayedTaskRunsAfterLaterImmediateTasksAndNotBeforeItsTime)
 TEST(TaskSequencer, DueDelayedTaskQueuesBehindTasksAlreadyWaiting)
 {
     RunLog log;
+    utils::WaitableEvent release;
     utils::TaskSequencer sequencer;
-    // The long task keeps the worker busy past the due time while more tasks queue up.
-    sequencer.push([] { std::this_thread::sleep_for(50ms); });
+    // The first task keeps the worker busy past the due time while more tasks queue up; it holds
+    // the worker until everything is queued, however slowly this thread runs.
+    sequencer.push([&] { release.waitFor(generous); });
     auto delayed = sequencer.pushDelayed([&] { log.add("delayed"); }, 10ms).second;
     sequencer.push([&] { log.add("first waiting"); });
     sequencer.push([&] { log.add("second waiting"); });
+    std::this_thread::sleep_for(20ms); // past the due time
+    release.notify();
     ASSERT_TRUE(isReady(delayed));
     EXPECT_EQ(log.get(), (std::vector<std::string> { "first waiting", "second waiting", "delayed" }));
 }

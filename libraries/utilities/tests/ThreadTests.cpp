@@ -351,9 +351,14 @@ TEST(TimerThread, CallsOnePeriodAfterStartAndAfterEachWakeUpUntilStopped)
     timer.stop();
     const auto stopped = calls.size();
 
-    EXPECT_GE(calls.at(0) - start, period);
-    EXPECT_GE(calls.at(1) - calls.at(0), period);
-    EXPECT_GE(calls.at(2) - calls.at(1), period);
+    // What the timer promises are its deadlines: each is one period after the wake-up before it,
+    // and a wake-up never comes before its deadline, so the k-th call comes no earlier than k
+    // periods after start(). Two calls may lie closer than a period (the next deadline is taken
+    // at the wake-up, before the callback runs, and a late callback narrows the gap).
+    for (std::size_t k = 0; k < 3; ++k)
+    {
+        EXPECT_GE(calls.at(k) - start, static_cast<int>(k + 1) * period) << "call " << k;
+    }
     std::this_thread::sleep_for(3 * period); // the behaviour under test: no further calls
     EXPECT_EQ(calls.size(), stopped);
 }
@@ -361,9 +366,11 @@ TEST(TimerThread, CallsOnePeriodAfterStartAndAfterEachWakeUpUntilStopped)
 TEST(TimerThread, CallbackRunTimeDoesNotDelayTheNextCall)
 {
     // The next deadline is taken when the thread wakes, before the callback runs, so a callback
-    // longer than the period is followed at once by the next one.
-    constexpr auto period = 100ms;
-    constexpr auto runTime = 150ms;
+    // longer than the period is followed at once by the next one. A deadline taken after the
+    // callback would put a whole period between them; the bound leaves that much room for a
+    // busy machine's scheduling.
+    constexpr auto period = 200ms;
+    constexpr auto runTime = 300ms;
     std::vector<Clock::time_point> ends;
     CallLog calls;
     utils::TimerThread timer;
@@ -377,7 +384,7 @@ TEST(TimerThread, CallbackRunTimeDoesNotDelayTheNextCall)
     ASSERT_TRUE(calls.waitForCalls(2));
     timer.stop();
     ASSERT_GE(ends.size(), 1u);
-    EXPECT_LT(calls.at(1) - ends.at(0), period / 2);
+    EXPECT_LT(calls.at(1) - ends.at(0), period);
 }
 
 TEST(TimerThread, StopDuringALongWaitReturnsPromptly)

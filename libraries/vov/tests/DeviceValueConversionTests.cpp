@@ -249,6 +249,12 @@ const Case conversionCases[] = {
             return show(serialise(Params { -0.5f, 0.0f }, nestedRecord));
         },
         "object {\"levelDb\":-1,\"muteStates\":{\"effectiveMute\":false,\"mute\":false,\"solo\":false},\"pan\":0}" },
+    { "a level and pan beyond an 8-bit field are held at its ends",
+        [] {
+            return show(serialise(Params { -200.0f, 5.0f }, nestedRecord));
+        },
+        "object "
+        "{\"levelDb\":-128,\"muteStates\":{\"effectiveMute\":false,\"mute\":false,\"solo\":false},\"pan\":127}" },
     { "one record to an array member is refused",
         [] { return show(serialise(loudRightMuted, Array(2, nestedRecord))); },
         "error: unexpected type in App Space for mixer channel params" },

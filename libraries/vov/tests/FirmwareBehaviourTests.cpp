@@ -16,6 +16,7 @@
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"
 #include "deviceemulator/VendorAppSpace.h"
+#include "testsupport/LogCapture.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -443,6 +445,32 @@ TEST_F(Firmware, FactoryRestoreSetsRateAndClockThenErasesTheSettingsThenLeavesSt
 
     EXPECT_TRUE(restore.set(*context));
     EXPECT_EQ(*steps, (Strings { "standalone false after erase true at 48000 Hz clock 41" }));
+}
+
+// A USB interface whose audio device is missing throws on the rate and the clock; the settings
+// must be erased all the same.
+TEST_F(Firmware, FactoryRestoreWhoseRateAndClockAreRefusedStillErasesTheSettingsAndLeavesStandalone)
+{
+    emulator->withState([](deviceemulator::DeviceState& state) { state.acceptsRateAndClock = false; });
+    settingstest::fillSettingsSegment(*emulator);
+    std::optional<bool> standaloneWritten;
+    auto standalone = vov::kdp::DevicePropertyBehaviour<bool>::fromFunctions(
+        [](const vov::kdp::Context&) -> vov::Result<bool> { return true; },
+        [&](vov::kdp::Context&, bool on) -> vov::Result<void>
+        {
+            standaloneWritten = on;
+            return {};
+        });
+    auto restore = vov::kdp::makeRestoreFactoryDefaultBehaviour(*device, standalone);
+    testsupport::LogCapture log;
+
+    EXPECT_TRUE(restore.set(*context));
+    EXPECT_TRUE(settingstest::isSettingsSegmentErased(*emulator));
+    EXPECT_EQ(standaloneWritten, false);
+    EXPECT_EQ(emulator->getState().sampleRate, 44100u);
+    EXPECT_EQ(log.messages("vov"),
+        (Strings { "factory restore: sample rate not set: Sample rate not implemented",
+            "factory restore: clock source not set: Clock source not supported" }));
 }
 
 // The rate and clock already set stay set; the standalone mode is not touched.

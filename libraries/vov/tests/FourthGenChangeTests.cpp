@@ -176,27 +176,45 @@ TEST_F(FourthGenChanges, ARateChangeResetsWhatTheBandTakesAwayAndReadsTheRouting
 
 TEST_F(FourthGenChanges, FactoryDefaultsEraseTheSettingsThenResetRateClockAndStandalone)
 {
-    const auto erases = [&] { return emulator->getJournal(Pal::dcp::category::nvm, Pal::dcp::nvmCommand::erase); };
-    for (const bool eraseFails : { false, true })
+    // A rate and clock that the transport refuses (it throws) are passed over: the restore's
+    // answer is the erase's, and standalone mode is still reset and saved.
+    struct Case
     {
-        SCOPED_TRACE(eraseFails ? "the erase fails" : "the erase succeeds");
+        const char* name;
+        bool eraseFails;
+        bool rateAndClockRefused;
+    };
+    const Case cases[] = {
+        { "the erase succeeds", false, false },
+        { "the erase fails", true, false },
+        { "the rate and clock are refused", false, true },
+    };
+    const auto erases = [&] { return emulator->getJournal(Pal::dcp::category::nvm, Pal::dcp::nvmCommand::erase); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         initialBytes.clear();
         deviceHolds(offsets::standalone, { 1 });
         make(products::Tamberly_Gen4_Quarn, true, 96000);
         // The device shows a refused erase in its progress poll.
-        if (eraseFails)
+        if (c.eraseFails)
             emulator->injectFault(
                 deviceemulator::Fault::status(7).on(Pal::dcp::category::nvm, Pal::dcp::nvmCommand::eraseProgress));
+        emulator->withState(
+            [&](deviceemulator::DeviceState& state) { state.acceptsRateAndClock = ! c.rateAndClockRefused; });
+        testsupport::LogCapture log;
 
         const auto result = strategy->restoreFactoryDefaults();
-        EXPECT_EQ(result.has_value(), ! eraseFails);
+        EXPECT_EQ(result.has_value(), ! c.eraseFails);
         EXPECT_EQ(erases().size(), 1u);
+        const bool rateAndClockSet = ! c.eraseFails && ! c.rateAndClockRefused;
         const auto state = emulator->getState();
-        EXPECT_EQ(state.sampleRate, eraseFails ? 96000u : 48000u);
-        EXPECT_EQ(state.clockSource, eraseFails ? 0u : 0x29u);
-        EXPECT_EQ(bytes(offsets::standalone, 1)[0], eraseFails ? 1 : 0);
+        EXPECT_EQ(state.sampleRate, rateAndClockSet ? 48000u : 96000u);
+        EXPECT_EQ(state.clockSource, rateAndClockSet ? 0x29u : 0u);
+        EXPECT_EQ(bytes(offsets::standalone, 1)[0], c.eraseFails ? 1 : 0);
         const auto saves = memory->getReceivedNotifications();
-        EXPECT_EQ(saves, eraseFails ? std::vector<std::uint32_t> {} : std::vector<std::uint32_t> { saveAtOnce });
+        EXPECT_EQ(saves, c.eraseFails ? std::vector<std::uint32_t> {} : std::vector<std::uint32_t> { saveAtOnce });
+        EXPECT_EQ(log.messages("vov").size(), c.rateAndClockRefused ? 2u : 0u);
     }
 }
 

@@ -26,6 +26,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mixerBehaviourTests
@@ -400,6 +401,24 @@ TEST_F(MixerBehaviours, LevelsAreStoredAsWholeDecibelsAndGainsThatAreNoNumberAsS
         ASSERT_EQ(messageOf(behaviours->mixLevel.set(*context, mixA, utils::Level(c.gain))), "success");
         EXPECT_FLOAT_EQ(behaviours->mixLevel.get(*context, mixA)->toGain(), c.readBack);
     }
+}
+
+// The stored fields are 8 bits: a row beyond them is held at their ends, never kept by its low
+// byte (-200 dB would come back as +56 dB).
+TEST_F(MixerBehaviours, ADirectRowBeyondTheStoredRangeIsHeldAtItsEnds)
+{
+    const std::vector<ChannelParams> row { { -200.0f, 0.0f }, { 300.0f, 0.0f }, { -6.0f, 5.0f }, { 0.0f, -5.0f } };
+    ASSERT_EQ(messageOf(vov::setDeviceMixerParams(*appSpace, *device, mixA, row, {}, vov::MixerInputIndices {},
+                  view().getMixIndexMap(), view().getMixes(), {})),
+        "success");
+    const auto stored = vov::getMixState(*appSpace, mixA, view().getMixes());
+    ASSERT_TRUE(stored);
+    std::vector<std::pair<float, float>> levelsAndPans;
+    for (const auto& input : *stored)
+        levelsAndPans.emplace_back(input.levelDb, input.pan);
+    EXPECT_EQ(levelsAndPans,
+        (std::vector<std::pair<float, float>> {
+            { -128.0f, 0.0f }, { 127.0f, 0.0f }, { -6.0f, 1.0f }, { 0.0f, -1.0f } }));
 }
 
 TEST_F(MixerBehaviours, ABulkWriteStoresTheGivenStatesAndSkipsSourcesOutsideTheMixer)

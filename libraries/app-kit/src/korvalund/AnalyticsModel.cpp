@@ -2,6 +2,8 @@
 
 #include "korvalund/CommandLine.h"
 
+#include "utils/Strings.h"
+
 #include <algorithm>
 
 namespace korvalund::analytics
@@ -50,7 +52,7 @@ void Model::setConsent(Consent value)
 
 bool Model::isSessionActive() const
 {
-    return static_cast<bool>(tree.getProperty(sessionActiveProperty, false));
+    return utils::string::toBool(tree.getProperty(sessionActiveProperty, false).toString().toStdString());
 }
 
 void Model::setSessionActive(bool active)
@@ -104,7 +106,8 @@ korvalund::analytics::Model::Consent VariantConverter<korvalund::analytics::Mode
     using Consent = korvalund::analytics::Model::Consent;
     if (v.isVoid() || v.isUndefined())
         return Consent::notAsked;
-    return static_cast<bool>(v) ? Consent::granted : Consent::denied;
+    // Read as text: the framework's own conversion of stored text overflows on some numbers.
+    return utils::string::toBool(v.toString().toStdString()) ? Consent::granted : Consent::denied;
 }
 
 } // namespace juce

@@ -412,6 +412,14 @@ juce::Result JsonDocument::parse(juce::CharPointer_UTF8 text)
 
 juce::Result JsonDocument::parse(const juce::String& text)
 {
+    // The framework decodes invalid UTF-8 without checking continuation bytes, so such text reads
+    // differently to it than to the number check above (0xB7 after a lead byte decodes to '7'),
+    // and a digit run that the check never saw overflows inside the reader. Refused first, as
+    // stored settings are.
+    // Its bytes up to the terminating zero: the framework's byte count decodes the text.
+    const auto* bytes = text.toRawUTF8();
+    if (! juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(std::strlen(bytes))))
+        return parseResult = juce::Result::fail("Text is not valid UTF-8");
     const auto json = withJoinedSurrogatePairs(text);
     parseResult = NumberCheck::check(json);
     if (! parseResult.wasOk())

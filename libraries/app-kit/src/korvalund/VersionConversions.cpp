@@ -1,5 +1,7 @@
 #include "korvalund/VersionConversions.h"
 
+#include "utils/Strings.h"
+
 #include <array>
 
 namespace korvalund
@@ -36,7 +38,8 @@ utils::Version fromValueTree<utils::Version>(juce::ValueTree tree)
 {
     utils::Version version;
     for (const auto& part : parts())
-        version.*part.field = static_cast<int>(tree.getProperty(part.name, 0));
+        // Read as text: the framework's own conversion of stored text overflows on some numbers.
+        version.*part.field = utils::string::toInt(tree.getProperty(part.name, 0).toString().toStdString()).value_or(0);
     return version;
 }
 

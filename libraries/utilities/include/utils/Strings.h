@@ -4,6 +4,7 @@
 // and the bridge between text and bytes.
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -90,6 +91,17 @@ SplitRange lines(std::string_view text) noexcept;
 // allowed, trailing characters ignored); empty when no digits start the text or the value
 // does not fit an int.
 std::optional<int> toInt(std::string_view text) noexcept;
+std::optional<std::int64_t> toInt64(std::string_view text) noexcept;
+
+// Decimal floating-point conversion as std::stod does it (leading white space and one sign
+// allowed, "inf" and "nan" taken, trailing characters ignored, no hexadecimal form); empty when
+// no number starts the text or its value is beyond a double.
+std::optional<double> toDouble(std::string_view text) noexcept;
+
+// Text read as a flag the way stored settings have always been read: "true" or "yes" in any case
+// (white space around them allowed), or an integer at the start that is not 0, however long its
+// digit run.
+bool toBool(std::string_view text) noexcept;
 
 // The bytes as text, minus one trailing zero byte; other zero bytes are kept.
 std::string fromBytes(std::span<const std::byte> bytes);

@@ -8,6 +8,7 @@
 #include "vov/Identifiers.h"
 #include "vov/MonitorGroup.h"
 #include "vov/StoredNames.h"
+#include "vov/StoredNumber.h"
 
 #include <juce_core/juce_core.h>
 
@@ -44,7 +45,8 @@ struct FixedChoiceConverter : StoredNameConverter<Enum, names, fallback>
 };
 
 // An unset identifier is stored as the text "-", a set one as its number. Any other text
-// reads as a number, so text that is not one reads as the set identifier 0.
+// reads as a number, so text that is not one (or a number beyond int) reads as the set
+// identifier 0.
 template <typename Id>
 struct IdentifierConverter
 {
@@ -59,7 +61,7 @@ struct IdentifierConverter
     {
         if (v.toString() == "-")
             return Id::invalid;
-        return Id { static_cast<int>(v) };
+        return Id { storedNumber::toIntOr(v, 0) };
     }
 };
 
@@ -139,14 +141,14 @@ template <>
 struct VariantConverter<vov::Enabled>
 {
     static var toVar(vov::Enabled enabled) { return static_cast<bool>(enabled); }
-    static vov::Enabled fromVar(const var& v) { return vov::Enabled { static_cast<bool>(v) }; }
+    static vov::Enabled fromVar(const var& v) { return vov::Enabled { vov::storedNumber::toBoolOr(v, false) }; }
 };
 
 template <>
 struct VariantConverter<vov::MixId>
 {
     static var toVar(vov::MixId id) { return id.value(); }
-    static vov::MixId fromVar(const var& v) { return vov::MixId { static_cast<int>(v) }; }
+    static vov::MixId fromVar(const var& v) { return vov::MixId { vov::storedNumber::toIntOr(v, 0) }; }
 };
 
 template <>

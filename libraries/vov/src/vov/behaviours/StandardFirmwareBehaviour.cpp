@@ -7,6 +7,9 @@
 #include "kdp/AppSpace.h"
 #include "kdp/NvmSegmentFacade.h"
 #include "pal/Device.h"
+#include "utils/Log.h"
+
+#include <fmt/format.h>
 
 #include <cstdint>
 #include <exception>
@@ -220,11 +223,9 @@ public:
     {
     }
 
-    // Transport failures of the rate and clock are thrown, as every transport failure is.
     Result<void> set(Context& context)
     {
-        device.setSampleRate(48000);
-        device.setClockSource(41);
+        setFactoryRateAndClock(device, 48000, 41);
         if (auto erased = ::kdp::NvmSegmentFacade::appSettings(device).erase(); ! erased)
             return erased;
         if (standaloneMode)
@@ -237,6 +238,24 @@ private:
     std::optional<DevicePropertyBehaviour<bool>> standaloneMode;
 };
 } // namespace
+
+void setFactoryRateAndClock(Pal::Device& device, std::uint32_t sampleRate, std::uint32_t clockSource)
+{
+    const auto attempt = [](const char* what, const auto& step)
+    {
+        try
+        {
+            step();
+        }
+        catch (...)
+        {
+            utils::log::warning("vov",
+                fmt::format("factory restore: {} not set: {}", what, utils::Error(std::current_exception()).what()));
+        }
+    };
+    attempt("sample rate", [&] { device.setSampleRate(sampleRate); });
+    attempt("clock source", [&] { device.setClockSource(clockSource); });
+}
 
 FirmwareBehaviour makeStandardFirmwareBehaviour()
 {

@@ -13,6 +13,7 @@
 
 #include "utils/Version.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,9 +65,14 @@ FirmwareBehaviour makeStandardFirmwareBehaviour();
 FirmwareBehaviour makeDeviceWithEsp32FirmwareBehaviour(std::unique_ptr<::kdp::Esp32FirmwareUpdater> updater);
 
 // Sets 48000 Hz and clock 41, erases "App_Settings", then sets the standalone mode (when given)
-// to false. A failed erase is the answer, and what was set before it stays set. The device must
-// outlive the behaviour.
+// to false. A refused rate or clock is logged and passed over; a failed erase is the answer, and
+// what was set before it stays set. The device must outlive the behaviour.
 RestoreFactoryDefaultsBehaviour makeRestoreFactoryDefaultBehaviour(
     Pal::Device& device, std::optional<DevicePropertyBehaviour<bool>> standaloneMode);
+
+// The rate and clock steps of a factory restore. The transport throws when it cannot set them (a
+// USB interface whose audio device is missing, a transport without the operation), and neither
+// refusal may keep the restore from erasing the settings: each is logged and passed over.
+void setFactoryRateAndClock(Pal::Device& device, std::uint32_t sampleRate, std::uint32_t clockSource);
 
 } // namespace vov::kdp

@@ -3,7 +3,10 @@
 #include "kdp/AppSpace.h"
 #include "utils/Variant.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace kdp::appspace
@@ -18,6 +21,20 @@ bool isSignedInteger(const Type& type) noexcept
 {
     return std::holds_alternative<Int8>(type.variant()) || std::holds_alternative<Int16>(type.variant())
         || std::holds_alternative<Int32>(type.variant());
+}
+
+// The app space stores a number by its low bytes, so a level below an 8-bit field's range would
+// come back as a loud one (-200 dB as +56 dB). Held at the field's ends instead: the lowest is
+// the mixer's silence.
+std::int32_t heldInRangeOf(const Type& type, std::int32_t value) noexcept
+{
+    if (std::holds_alternative<Int8>(type.variant()))
+        return std::clamp<std::int32_t>(
+            value, std::numeric_limits<std::int8_t>::min(), std::numeric_limits<std::int8_t>::max());
+    if (std::holds_alternative<Int16>(type.variant()))
+        return std::clamp<std::int32_t>(
+            value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max());
+    return value;
 }
 
 // Applied to each field of the member's declared struct in declaration order; produces the
@@ -35,9 +52,9 @@ public:
         if (isSignedInteger(type))
         {
             if (name == "levelDb")
-                addField(record, std::string(name), detail::roundToInt32(params.levelDb));
+                addField(record, std::string(name), heldInRangeOf(type, detail::roundToInt32(params.levelDb)));
             else if (name == "pan")
-                addField(record, std::string(name), panToStored(params.pan));
+                addField(record, std::string(name), heldInRangeOf(type, panToStored(params.pan)));
         }
         else if (std::holds_alternative<Bool>(type.variant()))
         {

@@ -3,6 +3,8 @@
 #include "model/StoredNames.h"
 #include "model/TreeSchema.h"
 
+#include "vov/StoredNumber.h"
+
 #include <algorithm>
 
 namespace tamberly
@@ -220,9 +222,10 @@ AutoGainStates parseStates(const juce::ValueTree& node)
             continue;
         const auto digits = name.substring(prefix.length());
         const auto state = storedNames::fromString(storedNames::autoGainState, node[name].toString());
-        if (digits.isEmpty() || ! digits.containsOnly("0123456789") || digits.length() > 9 || ! state)
+        const auto source = vov::storedNumber::toInt(digits);
+        if (digits.isEmpty() || ! digits.containsOnly("0123456789") || ! source || ! state)
             continue;
-        states[vov::SourceId { digits.getIntValue() }] = *state;
+        states[vov::SourceId { *source }] = *state;
     }
     return states;
 }

@@ -1,4 +1,5 @@
 #include "model/AvailableDevice.h"
+#include "vov/StoredNumber.h"
 
 namespace tamberly
 {
@@ -17,7 +18,7 @@ std::optional<AvailableDevice> AvailableDevice::fromValueTree(const juce::ValueT
     if (! node.hasType(treeType) || ! node.hasProperty(productIdProperty) || ! node.hasProperty(productNameProperty)
         || ! node.hasProperty(serialNumberProperty))
         return std::nullopt;
-    return AvailableDevice { static_cast<vov::ProductId>(static_cast<int>(node[productIdProperty])),
+    return AvailableDevice { static_cast<vov::ProductId>(vov::storedNumber::toIntOr(node[productIdProperty], 0)),
         ProductName(node[productNameProperty].toString()), node[serialNumberProperty].toString() };
 }
 

@@ -7,6 +7,7 @@
 #include "vov/VariantConverters.h"
 
 #include "TreeValues.h"
+#include "vov/StoredNumber.h"
 
 #include <array>
 #include <limits>
@@ -32,7 +33,7 @@ std::optional<int> readInt(const juce::ValueTree& node, const juce::Identifier& 
 {
     if (! node.hasProperty(property))
         return std::nullopt;
-    return static_cast<int>(node[property]);
+    return vov::storedNumber::toIntOr(node[property], 0);
 }
 
 // Nothing for a number that a 32-bit unsigned value cannot hold.
@@ -40,7 +41,7 @@ std::optional<std::uint32_t> readUnsigned(const juce::ValueTree& node, const juc
 {
     if (! node.hasProperty(property))
         return std::nullopt;
-    const auto number = static_cast<juce::int64>(node[property]);
+    const auto number = vov::storedNumber::toInt64Or(node[property], 0);
     if (number < 0 || number > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     return static_cast<std::uint32_t>(number);
@@ -59,8 +60,9 @@ std::optional<vov::ValueWithAvailability<vov::Enabled>> readEnabledWithAvailabil
 {
     if (! node.hasProperty(enabled))
         return std::nullopt;
-    return vov::ValueWithAvailability<vov::Enabled> { vov::Enabled { static_cast<bool>(node[enabled]) },
-        vov::Available { static_cast<bool>(node.getProperty(available, true)) } };
+    return vov::ValueWithAvailability<vov::Enabled> { vov::Enabled {
+                                                          vov::storedNumber::toBoolOr(node[enabled], false) },
+        vov::Available { vov::storedNumber::toBoolOr(node.getProperty(available, true), false) } };
 }
 
 template <typename Item, typename Read>
@@ -112,7 +114,7 @@ void readModes(const juce::ValueTree& node, DeviceState& state)
             if (option.hasType(mode::interfaceModeOption))
                 value.options.push_back(
                     { juce::VariantConverter<vov::InterfaceModeType>::fromVar(option[mode::modeName]),
-                        vov::Available { static_cast<bool>(option[mode::available]) } });
+                        vov::Available { vov::storedNumber::toBoolOr(option[mode::available], false) } });
         state.interfaceMode = std::move(value);
     }
 

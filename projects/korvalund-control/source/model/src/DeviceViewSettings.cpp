@@ -1,6 +1,7 @@
 #include "model/DeviceViewSettings.h"
 
 #include "model/TreeSchema.h"
+#include "vov/StoredNumber.h"
 
 namespace tamberly
 {
@@ -33,7 +34,7 @@ std::optional<DeviceViewSettings> DeviceViewSettings::fromValueTree(const juce::
         settings.activePage = page::deserialise(node[savedViewSettingsConstants::activePage].toString())
                                   .value_or(Page::deviceDisconnectedPage);
     if (node.hasProperty(savedViewSettingsConstants::activeMix))
-        settings.activeMix = static_cast<int>(node[savedViewSettingsConstants::activeMix]);
+        settings.activeMix = vov::storedNumber::toIntOr(node[savedViewSettingsConstants::activeMix], 0);
     return settings;
 }
 
@@ -48,9 +49,9 @@ juce::ValueTree DeviceWindowSize::toValueTree() const
 
 DeviceWindowSize DeviceWindowSize::fromValueTree(const juce::ValueTree& node)
 {
-    return { static_cast<int>(node.getProperty(widthProperty, -1)),
-        static_cast<int>(node.getProperty(heightProperty, -1)),
-        static_cast<std::uint32_t>(static_cast<juce::int64>(node.getProperty(deviceProperty, 0))) };
+    return { vov::storedNumber::toIntOr(node.getProperty(widthProperty, -1), -1),
+        vov::storedNumber::toIntOr(node.getProperty(heightProperty, -1), -1),
+        static_cast<std::uint32_t>(vov::storedNumber::toInt64Or(node.getProperty(deviceProperty, 0), 0)) };
 }
 
 } // namespace tamberly

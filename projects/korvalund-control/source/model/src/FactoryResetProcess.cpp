@@ -1,6 +1,7 @@
 #include "model/FactoryResetProcess.h"
 
 #include "model/TreeSchema.h"
+#include "vov/StoredNumber.h"
 
 namespace tamberly
 {
@@ -23,7 +24,7 @@ std::optional<FactoryResetProcess> FactoryResetProcess::fromValueTree(const juce
     if (! node.hasType(reset::factoryResetProcessTreeType))
         return std::nullopt;
     return FactoryResetProcess { juce::VariantConverter<Stage>::fromVar(node[reset::stage]),
-        static_cast<bool>(node[reset::isInitialSetup]) };
+        vov::storedNumber::toBoolOr(node[reset::isInitialSetup], false) };
 }
 
 } // namespace tamberly

@@ -1,6 +1,7 @@
 #include "model/FirmwareUpdateStatus.h"
 
 #include "model/IdentifierConstant.h"
+#include "vov/StoredNumber.h"
 
 #include <array>
 
@@ -50,7 +51,7 @@ Status fromValueTree(const juce::ValueTree& node)
     if (name == statusNames[2])
         return Succeeded {};
     if (name == statusNames[3])
-        return Failed { toReason(static_cast<int>(node.getProperty(failureReasonProperty, 0))) };
+        return Failed { toReason(vov::storedNumber::toIntOr(node.getProperty(failureReasonProperty, 0), 0)) };
     return Available {};
 }
 

@@ -4,6 +4,7 @@
 #include "model/StoredNames.h"
 #include "model/TreeSchema.h"
 
+#include "vov/StoredNumber.h"
 #include "vov/VariantConverters.h"
 
 #include <algorithm>
@@ -51,17 +52,17 @@ std::optional<bool> readBool(const juce::ValueTree& node, const juce::Identifier
 {
     if (! node.hasProperty(property))
         return std::nullopt;
-    return static_cast<bool>(node[property]);
+    return vov::storedNumber::toBoolOr(node[property], false);
 }
 
 int readIntOrZero(const juce::ValueTree& node, const juce::Identifier& property)
 {
-    return static_cast<int>(node.getProperty(property, 0));
+    return vov::storedNumber::toIntOr(node.getProperty(property, 0), 0);
 }
 
 vov::SourceId readSourceId(const juce::ValueTree& node, const juce::Identifier& property)
 {
-    return vov::SourceId { static_cast<int>(node[property]) };
+    return vov::SourceId { vov::storedNumber::toIntOr(node[property], 0) };
 }
 
 // An enabled flag with an amount and its range, as the drive and the console store them.
@@ -82,7 +83,7 @@ std::optional<Effect> readEffect(const juce::ValueTree& node, const juce::Identi
 {
     if (! node.hasProperty(enabled))
         return std::nullopt;
-    return Effect { vov::Enabled { static_cast<bool>(node[enabled]) },
+    return Effect { vov::Enabled { vov::storedNumber::toBoolOr(node[enabled], false) },
         { readIntOrZero(node, amount), readIntOrZero(node, minimum), readIntOrZero(node, maximum) } };
 }
 
@@ -258,7 +259,7 @@ juce::ValueTree InputChannel::toValueTree(const InputChannel& channel)
 InputChannel InputChannel::fromValueTree(juce::ValueTree node)
 {
     InputChannel channel;
-    channel.isAvailable = static_cast<bool>(node[common::isAvailable]);
+    channel.isAvailable = vov::storedNumber::toBoolOr(node[common::isAvailable], false);
     channel.id = readSourceId(node, common::inputId);
     if (node.hasProperty(common::stereoLinkedInputId))
         channel.stereoLinkedId = readSourceId(node, common::stereoLinkedInputId);
@@ -269,8 +270,8 @@ InputChannel InputChannel::fromValueTree(juce::ValueTree node)
     channel.type = stringToInputChannelType(node[common::channelType].toString());
     channel.name = node[common::channelName].toString();
     channel.shortName = node[common::shortChannelName].toString();
-    channel.isStereo = static_cast<bool>(node[common::isStereo]);
-    channel.supportsAutoGain = static_cast<bool>(node[input::supportsAutoGain]);
+    channel.isStereo = vov::storedNumber::toBoolOr(node[common::isStereo], false);
+    channel.supportsAutoGain = vov::storedNumber::toBoolOr(node[input::supportsAutoGain], false);
 
     for (const auto& child : node)
     {
@@ -285,7 +286,7 @@ InputChannel InputChannel::fromValueTree(juce::ValueTree node)
                 if (option.hasType(input::availableImpedanceModeType))
                     channel.availableImpedanceModes.push_back(
                         { juce::VariantConverter<vov::ImpedanceMode>::fromVar(option[input::impedance]),
-                            vov::Available { static_cast<bool>(option[common::isAvailable]) } });
+                            vov::Available { vov::storedNumber::toBoolOr(option[common::isAvailable], false) } });
         }
         else if (child.hasType(input::lineBoostOptionsSubTreeType))
         {
@@ -296,7 +297,7 @@ InputChannel InputChannel::fromValueTree(juce::ValueTree node)
                 // A step without a usable level is no step.
                 if (const auto level = readLevel(option, input::lineBoost))
                     channel.availableLineBoostValues.push_back(
-                        { *level, vov::Available { static_cast<bool>(option[common::isAvailable]) } });
+                        { *level, vov::Available { vov::storedNumber::toBoolOr(option[common::isAvailable], false) } });
             }
         }
         else if (child.hasType(common::controlsSubTreeType))

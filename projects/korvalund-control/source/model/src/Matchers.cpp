@@ -1,6 +1,7 @@
 #include "model/Matchers.h"
 
 #include "model/TreeSchema.h"
+#include "vov/StoredNumber.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,7 +16,7 @@ namespace common = commonTreeConstants;
 
 bool hasNumber(const juce::ValueTree& node, const juce::Identifier& property, int number)
 {
-    return node.hasProperty(property) && static_cast<int>(node[property]) == number;
+    return node.hasProperty(property) && vov::storedNumber::toIntOr(node[property], 0) == number;
 }
 
 template <typename Id>

@@ -1,6 +1,7 @@
 #include "model/MidiDevice.h"
 
 #include "model/TreeSchema.h"
+#include "vov/StoredNumber.h"
 
 namespace tamberly
 {
@@ -22,7 +23,7 @@ std::optional<MidiDevice> MidiDevice::fromValueTree(const juce::ValueTree& node)
         || ! node.hasProperty(midi::name))
         return std::nullopt;
     return MidiDevice { node[midi::identifier].toString(), node[midi::name].toString(),
-        static_cast<bool>(node.getProperty(commonTreeConstants::isAvailable, false)) };
+        vov::storedNumber::toBoolOr(node.getProperty(commonTreeConstants::isAvailable, false), false) };
 }
 
 } // namespace tamberly

@@ -4,6 +4,7 @@
 #include "model/TreeSchema.h"
 
 #include "TreeValues.h"
+#include "vov/StoredNumber.h"
 
 namespace tamberly
 {
@@ -41,10 +42,11 @@ juce::ValueTree MonoMixerChannel::Controls::toValueTree() const
 MonoMixerChannel::Controls MonoMixerChannel::Controls::fromValueTree(const juce::ValueTree& node)
 {
     Controls controls;
-    controls.hidden = static_cast<bool>(node.getProperty(mixer::hidden, false));
+    controls.hidden = vov::storedNumber::toBoolOr(node.getProperty(mixer::hidden, false), false);
     controls.level = treeValues::readLevelOrSilence(node, mixer::level);
     if (node.hasProperty(mixer::pan))
-        controls.pan = vov::PanPosition::construct(static_cast<float>(node[mixer::pan]));
+        controls.pan
+            = vov::PanPosition::construct(static_cast<float>(vov::storedNumber::toDoubleOr(node[mixer::pan], 0.0)));
     if (node.hasProperty(mixer::mute))
         controls.mute = Mute::fromValueTreeString(node[mixer::mute].toString());
     if (node.hasProperty(mixer::solo))
@@ -68,8 +70,8 @@ juce::ValueTree MonoMixerChannel::toValueTree() const
 MonoMixerChannel MonoMixerChannel::fromValueTree(juce::ValueTree node)
 {
     return { treeValues::readSourceId(node, common::inputId),
-        static_cast<bool>(node.getProperty(common::isAvailable, false)), node[common::channelName].toString(),
-        stringToInputChannelType(node[common::channelType].toString()),
+        vov::storedNumber::toBoolOr(node.getProperty(common::isAvailable, false), false),
+        node[common::channelName].toString(), stringToInputChannelType(node[common::channelType].toString()),
         Controls::fromValueTree(node.getChildWithName(common::controlsSubTreeType)) };
 }
 

@@ -9,6 +9,7 @@
 #include "TreeValues.h"
 
 #include "utils/ListenerList.h"
+#include "vov/StoredNumber.h"
 
 #include <algorithm>
 #include <array>
@@ -208,7 +209,7 @@ std::optional<vov::ProductId> Model::getProductId() const
     const auto node = getDeviceSubtree();
     if (! node.hasProperty(device::productId))
         return std::nullopt;
-    const auto number = static_cast<juce::int64>(node[device::productId]);
+    const auto number = vov::storedNumber::toInt64Or(node[device::productId], 0);
     if (number < 0 || number > std::numeric_limits<vov::ProductId>::max())
         return std::nullopt;
     return static_cast<vov::ProductId>(number);

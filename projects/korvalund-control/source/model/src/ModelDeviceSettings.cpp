@@ -5,6 +5,7 @@
 
 #include "ModelSetters.h"
 #include "TreeValues.h"
+#include "vov/StoredNumber.h"
 
 #include <array>
 #include <limits>
@@ -85,7 +86,7 @@ std::optional<vov::Clock::Id> Model::getClockSource(const juce::ValueTree& devic
     if (! hasValue(clocks, device::clockSource))
         return std::nullopt;
     // A settings file may hold any number; only one a clock identifier can be names a clock.
-    const auto number = static_cast<juce::int64>(clocks[device::clockSource]);
+    const auto number = vov::storedNumber::toInt64Or(clocks[device::clockSource], 0);
     if (number < 0 || number > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     return vov::Clock::Id { static_cast<std::uint32_t>(number) };
@@ -129,9 +130,10 @@ std::optional<vov::ValueWithAvailability<vov::Enabled>> Model::getExternalClockF
     const auto clocks = clocksOf(deviceNode);
     if (! clocks.hasProperty(device::externalClockFollowEnabled))
         return std::nullopt;
-    return vov::ValueWithAvailability<vov::Enabled> { vov::Enabled { static_cast<bool>(
-                                                          clocks[device::externalClockFollowEnabled]) },
-        vov::Available { static_cast<bool>(clocks.getProperty(device::externalClockFollowAvailable, true)) } };
+    return vov::ValueWithAvailability<vov::Enabled> { vov::Enabled { vov::storedNumber::toBoolOr(
+                                                          clocks[device::externalClockFollowEnabled], false) },
+        vov::Available {
+            vov::storedNumber::toBoolOr(clocks.getProperty(device::externalClockFollowAvailable, true), false) } };
 }
 
 std::optional<vov::DigitalIoMode> Model::getDigitalIoMode() const
@@ -173,7 +175,7 @@ std::optional<vov::ValueWithOptions<vov::InterfaceModeType>> Model::getInterface
     for (const auto& option : node)
         if (option.hasProperty(interfaceMode::modeName) && option.hasProperty(interfaceMode::available))
             mode.options.push_back({ Converter::fromVar(option[interfaceMode::modeName]),
-                vov::Available { static_cast<bool>(option[interfaceMode::available]) } });
+                vov::Available { vov::storedNumber::toBoolOr(option[interfaceMode::available], false) } });
     return mode;
 }
 

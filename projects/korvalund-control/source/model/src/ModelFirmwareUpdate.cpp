@@ -3,6 +3,7 @@
 
 #include "ModelSetters.h"
 #include "TreeValues.h"
+#include "vov/StoredNumber.h"
 
 namespace tamberly
 {
@@ -162,7 +163,7 @@ std::optional<float> Model::getFirmwareUpdateProgress() const
     const auto node = getDeviceFirmwareUpdateTree();
     if (! node.hasProperty(update::progress))
         return std::nullopt;
-    return static_cast<float>(node[update::progress]);
+    return static_cast<float>(vov::storedNumber::toDoubleOr(node[update::progress], 0.0));
 }
 
 std::optional<juce::RelativeTime> Model::getFirmwareUpdateTimeRemaining() const
@@ -170,7 +171,7 @@ std::optional<juce::RelativeTime> Model::getFirmwareUpdateTimeRemaining() const
     const auto node = getDeviceFirmwareUpdateTree();
     if (! node.hasProperty(update::timeRemaining))
         return std::nullopt;
-    return juce::RelativeTime::milliseconds(static_cast<juce::int64>(node[update::timeRemaining]));
+    return juce::RelativeTime::milliseconds(vov::storedNumber::toInt64Or(node[update::timeRemaining], 0));
 }
 
 std::optional<juce::String> Model::getFirmwareUpdateDeviceSerialNumber() const
@@ -201,7 +202,7 @@ std::optional<FirmwareUpdate::Handler> Model::getFirmwareUpdateHandler() const
     if (! node.hasProperty(update::handler))
         return std::nullopt;
     // A settings file may hold any number; only the known paths are paths.
-    switch (static_cast<int>(node[update::handler]))
+    switch (vov::storedNumber::toIntOr(node[update::handler], 0))
     {
         case static_cast<int>(FirmwareUpdate::Handler::app):
             return FirmwareUpdate::Handler::app;

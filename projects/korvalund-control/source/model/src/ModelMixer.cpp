@@ -7,6 +7,7 @@
 
 #include "ModelSetters.h"
 #include "TreeValues.h"
+#include "vov/StoredNumber.h"
 
 namespace tamberly
 {
@@ -55,7 +56,7 @@ void setChannelControl(Model& model, const vov::MixId& mixId, const vov::SourceI
 bool setPresentFlag(const juce::ValueTree& node, const juce::Identifier& property, bool value)
 {
     auto controls = modelSetters::controlsOf(node);
-    if (! controls.hasProperty(property) || static_cast<bool>(controls[property]) == value)
+    if (! controls.hasProperty(property) || vov::storedNumber::toBoolOr(controls[property], false) == value)
         return false;
     controls.setProperty(property, value, nullptr);
     return true;

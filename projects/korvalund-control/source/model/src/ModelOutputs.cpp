@@ -9,6 +9,7 @@
 
 #include "ModelSetters.h"
 #include "TreeValues.h"
+#include "vov/StoredNumber.h"
 
 namespace tamberly
 {
@@ -307,9 +308,10 @@ std::optional<vov::ValueWithAvailability<vov::Enabled>> Model::getMainOutputMono
     const auto node = getDeviceSubtree();
     if (! node.hasProperty(device::mainOutputMonoEnabled))
         return std::nullopt;
-    return vov::ValueWithAvailability<vov::Enabled> { vov::Enabled {
-                                                          static_cast<bool>(node[device::mainOutputMonoEnabled]) },
-        vov::Available { static_cast<bool>(node.getProperty(device::mainOutputMonoAvailable, true)) } };
+    return vov::ValueWithAvailability<vov::Enabled> {
+        vov::Enabled { vov::storedNumber::toBoolOr(node[device::mainOutputMonoEnabled], false) },
+        vov::Available { vov::storedNumber::toBoolOr(node.getProperty(device::mainOutputMonoAvailable, true), false) }
+    };
 }
 
 void Model::setMainOutputsLevel(const utils::Level& level)

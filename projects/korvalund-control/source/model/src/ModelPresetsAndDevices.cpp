@@ -6,6 +6,7 @@
 
 #include "ModelSetters.h"
 #include "TreeValues.h"
+#include "vov/StoredNumber.h"
 
 namespace tamberly
 {
@@ -166,7 +167,7 @@ std::optional<MidiDevice> Model::getSelectedMidiDevice() const
     if (! node.isValid())
         return std::nullopt;
     return MidiDevice { node[midi::identifier].toString(), node[midi::name].toString(),
-        static_cast<bool>(node.getProperty(commonTreeConstants::isAvailable, false)) };
+        vov::storedNumber::toBoolOr(node.getProperty(commonTreeConstants::isAvailable, false), false) };
 }
 
 void Model::setSelectedMidiDevice(const MidiDevice& device)
@@ -192,7 +193,8 @@ void Model::setSelectedMidiDeviceAvailability(bool available)
 {
     auto selected = getMidiSubtree().getChildWithName(midi::selectedMidiDeviceTreeType);
     if (! selected.isValid()
-        || static_cast<bool>(selected.getProperty(commonTreeConstants::isAvailable, false)) == available)
+        || vov::storedNumber::toBoolOr(selected.getProperty(commonTreeConstants::isAvailable, false), false)
+            == available)
         return;
     selected.setProperty(commonTreeConstants::isAvailable, available, nullptr);
     callListeners(&Listener::onSelectedMidiDeviceAvailabilityChanged, *this);

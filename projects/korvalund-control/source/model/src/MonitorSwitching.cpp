@@ -3,6 +3,7 @@
 #include "model/StoredLevel.h"
 #include "model/TreeSchema.h"
 
+#include "vov/StoredNumber.h"
 #include "vov/VariantConverters.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ std::optional<StaticMonitorSwitching> StaticMonitorSwitching::fromValueTree(cons
     if (! node.hasType(staticSwitching::monitorSwitchingTreeType))
         return std::nullopt;
     StaticMonitorSwitching switching;
-    switching.enabled = static_cast<bool>(node[staticSwitching::isEnabled]);
+    switching.enabled = vov::storedNumber::toBoolOr(node[staticSwitching::isEnabled], false);
     switching.activeGroup = GroupConverter::fromVar(node[common::activeGroup]);
     switching.groups = readGroups<vov::DestinationId>(node,
         [](const juce::ValueTree& channel)

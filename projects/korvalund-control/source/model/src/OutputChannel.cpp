@@ -3,6 +3,7 @@
 #include "model/StoredLevel.h"
 #include "model/StoredNames.h"
 #include "model/TreeSchema.h"
+#include "vov/StoredNumber.h"
 
 #include <algorithm>
 
@@ -59,7 +60,7 @@ MonoOutputChannel::Controls MonoOutputChannel::Controls::fromValueTree(const juc
     Controls controls;
     controls.level = storedLevel::fromVar(node[output::level]);
     if (node.hasProperty(output::hardwareControlled))
-        controls.hardwareControlled = static_cast<bool>(node[output::hardwareControlled]);
+        controls.hardwareControlled = vov::storedNumber::toBoolOr(node[output::hardwareControlled], false);
     return controls;
 }
 
@@ -87,7 +88,7 @@ juce::ValueTree MonoOutputChannel::toValueTree() const
 MonoOutputChannel MonoOutputChannel::fromValueTree(const juce::ValueTree& node)
 {
     return { node[common::channelName].toString(), node[common::shortChannelName].toString(),
-        vov::DestinationId { static_cast<int>(node[common::outputId]) },
+        vov::DestinationId { vov::storedNumber::toIntOr(node[common::outputId], 0) },
         storedNames::fromString(outputChannelMaps::outputTypeStringMap, node[common::channelType].toString())
             .value_or(OutputType::line),
         Controls::fromValueTree(node.getChildWithName(common::controlsSubTreeType)) };
@@ -107,9 +108,9 @@ StereoOutputChannel::Controls StereoOutputChannel::Controls::fromValueTree(const
 {
     Controls controls;
     if (node.hasProperty(common::isSplitToMono))
-        controls.isSplitToMono = static_cast<bool>(node[common::isSplitToMono]);
+        controls.isSplitToMono = vov::storedNumber::toBoolOr(node[common::isSplitToMono], false);
     if (node.hasProperty(common::isMuted))
-        controls.isMuted = static_cast<bool>(node[common::isMuted]);
+        controls.isMuted = vov::storedNumber::toBoolOr(node[common::isMuted], false);
     return controls;
 }
 
@@ -135,7 +136,7 @@ juce::ValueTree StereoOutputChannel::toValueTree() const
 
 StereoOutputChannel StereoOutputChannel::fromValueTree(const juce::ValueTree& node)
 {
-    return { static_cast<bool>(node[common::isAvailable]), node[common::channelName].toString(),
+    return { vov::storedNumber::toBoolOr(node[common::isAvailable], false), node[common::channelName].toString(),
         node[common::shortChannelName].toString(), MonoOutputChannel::fromValueTree(node.getChild(0)),
         MonoOutputChannel::fromValueTree(node.getChild(1)),
         Controls::fromValueTree(node.getChildWithName(common::controlsSubTreeType)) };

@@ -1,6 +1,7 @@
 #include "model/PresetMetadata.h"
 
 #include "model/TreeSchema.h"
+#include "vov/StoredNumber.h"
 
 namespace tamberly
 {
@@ -31,7 +32,8 @@ juce::ValueTree PresetMetadata::toValueTree(const PresetMetadata& metadata)
 
 PresetMetadata PresetMetadata::fromValueTree(juce::ValueTree node)
 {
-    return { node[presets::presetName].toString(), static_cast<int>(node.getProperty(presets::presetVersion, 0)),
+    return { node[presets::presetName].toString(),
+        vov::storedNumber::toIntOr(node.getProperty(presets::presetVersion, 0), 0),
         readTime(node, presets::dateCreated), readTime(node, presets::dateModified) };
 }
 

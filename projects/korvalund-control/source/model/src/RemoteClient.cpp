@@ -2,6 +2,7 @@
 
 #include "model/StoredNames.h"
 #include "model/TreeSchema.h"
+#include "vov/StoredNumber.h"
 
 namespace tamberly
 {
@@ -29,7 +30,7 @@ juce::ValueTree RemoteClient::toValueTree() const
 RemoteClient RemoteClient::fromValueTree(const juce::ValueTree& node)
 {
     return { readText(node, clients::publicKey), readText(node, clients::name),
-        static_cast<int>(node.getProperty(clients::numConnections, 0)) };
+        vov::storedNumber::toIntOr(node.getProperty(clients::numConnections, 0), 0) };
 }
 
 juce::ValueTree RemoteClient::toValueTreeForDisk() const

@@ -3,6 +3,7 @@
 #include "model/TreeSchema.h"
 
 #include "TreeValues.h"
+#include "vov/StoredNumber.h"
 
 #include <algorithm>
 #include <tuple>
@@ -102,8 +103,9 @@ juce::ValueTree StereoRoutingSource::toValueTree() const
 
 StereoRoutingSource StereoRoutingSource::fromValueTree(const juce::ValueTree& node)
 {
-    return { static_cast<bool>(node.getProperty(common::isAvailable, false)), node[common::channelName].toString(),
-        MonoRoutingSource::fromValueTree(node.getChild(0)), MonoRoutingSource::fromValueTree(node.getChild(1)) };
+    return { vov::storedNumber::toBoolOr(node.getProperty(common::isAvailable, false), false),
+        node[common::channelName].toString(), MonoRoutingSource::fromValueTree(node.getChild(0)),
+        MonoRoutingSource::fromValueTree(node.getChild(1)) };
 }
 
 juce::ValueTree RoutingSourceGroup::toValueTree() const

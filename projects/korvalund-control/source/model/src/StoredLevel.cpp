@@ -1,5 +1,7 @@
 #include "model/StoredLevel.h"
 
+#include "vov/StoredNumber.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,13 +15,11 @@ juce::var toVar(const utils::Level& level)
 
 std::optional<utils::Level> fromVar(const juce::var& stored)
 {
-    if (stored.isVoid() || stored.isUndefined())
-        return std::nullopt;
-    const auto decibels = static_cast<double>(stored);
-    if (std::isnan(decibels))
+    const auto decibels = vov::storedNumber::toDouble(stored);
+    if (! decibels || std::isnan(*decibels))
         return std::nullopt;
     const auto floor = static_cast<double>(utils::minusInfinityDecibels);
-    return utils::Decibels { std::clamp(decibels, floor, maximumDecibels) }.toLevel();
+    return utils::Decibels { std::clamp(*decibels, floor, maximumDecibels) }.toLevel();
 }
 
 } // namespace tamberly::storedLevel

@@ -6,6 +6,7 @@
 #include "korvalund/ValueTreeSearch.h"
 
 #include "TreeValues.h"
+#include "vov/StoredNumber.h"
 
 namespace tamberly
 {
@@ -36,7 +37,7 @@ std::optional<Talkback::Destination> Talkback::Destination::fromValueTree(const 
     if (! node.hasType(talkback::talkbackDestinationTreeType))
         return std::nullopt;
     return Destination { vov::MixId { treeValues::readIntOrZero(node, mixTreeConstants::mixId) },
-        static_cast<bool>(node.getProperty(talkback::isRouted, false)) };
+        vov::storedNumber::toBoolOr(node.getProperty(talkback::isRouted, false), false) };
 }
 
 juce::ValueTree Talkback::toValueTree(const Talkback& value)
@@ -60,7 +61,7 @@ std::optional<Talkback> Talkback::fromValueTree(const juce::ValueTree& node)
         return std::nullopt;
 
     Talkback result;
-    result.isActive = static_cast<bool>(node.getProperty(talkback::isActive, false));
+    result.isActive = vov::storedNumber::toBoolOr(node.getProperty(talkback::isActive, false), false);
     // A stored level that is not a number counts as missing.
     if (const auto level = storedLevel::fromVar(node[talkback::sourceLevel]))
         result.sourceLevel = vov::ValueWithRange<utils::Level> { *level,

@@ -6,6 +6,7 @@
 #include "model/StoredLevel.h"
 
 #include "vov/Identifiers.h"
+#include "vov/StoredNumber.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -18,12 +19,12 @@ inline std::optional<bool> readOptionalBool(const juce::ValueTree& node, const j
 {
     if (! node.hasProperty(property))
         return std::nullopt;
-    return static_cast<bool>(node[property]);
+    return vov::storedNumber::toBoolOr(node[property], false);
 }
 
 inline int readIntOrZero(const juce::ValueTree& node, const juce::Identifier& property)
 {
-    return static_cast<int>(node.getProperty(property, 0));
+    return vov::storedNumber::toIntOr(node.getProperty(property, 0), 0);
 }
 
 // A level that is missing or not a number reads as silence.

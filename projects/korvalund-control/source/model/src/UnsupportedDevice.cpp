@@ -1,4 +1,5 @@
 #include "model/UnsupportedDevice.h"
+#include "vov/StoredNumber.h"
 
 #include <map>
 
@@ -99,7 +100,7 @@ std::optional<UnsupportedDevice> UnsupportedDevice::fromValueTree(const juce::Va
 {
     if (! node.isValid() || ! node.hasType(treeType))
         return std::nullopt;
-    return UnsupportedDevice(static_cast<unsigned>(static_cast<int>(node[productIdProperty])));
+    return UnsupportedDevice(static_cast<unsigned>(vov::storedNumber::toIntOr(node[productIdProperty], 0)));
 }
 
 juce::URL withUtmParameters(const juce::URL& url)

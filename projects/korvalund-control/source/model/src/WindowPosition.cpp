@@ -1,5 +1,7 @@
 #include "model/WindowPosition.h"
 
+#include "vov/StoredNumber.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,8 +14,9 @@ Point<int> VariantConverter<Point<int>>::fromVar(const var& v)
     const auto pieces = StringArray::fromTokens(v.toString(), ",", "");
     const auto coordinate = [&pieces](int index)
     {
-        const auto value = index < pieces.size() ? pieces[index].trim().getDoubleValue() : 0.0;
-        // The file is untrusted: a coordinate that int cannot hold is kept at its edge.
+        // The file is untrusted: a coordinate that int cannot hold is kept at its edge, and one
+        // that no double holds reads as 0.
+        const auto value = index < pieces.size() ? vov::storedNumber::toDoubleOr(var(pieces[index].trim()), 0.0) : 0.0;
         if (std::isnan(value))
             return 0;
         const auto limit = static_cast<double>(std::numeric_limits<int>::max());

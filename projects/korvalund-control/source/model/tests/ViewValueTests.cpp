@@ -73,6 +73,8 @@ TEST(WindowPosition, ReadsRoundedCoordinates)
         { "", { 0, 0 } },
         { "-7,8", { -7, 8 } },
         { "1e300, -1e300", { std::numeric_limits<int>::max(), -std::numeric_limits<int>::max() } },
+        // Beyond any double: the framework's reader overflows an int on the exponent.
+        { "1e6666666666666666666666666666666666666640, 5", { 0, 5 } },
     };
     for (const auto& c : cases)
     {

@@ -6,6 +6,7 @@
 #include "vov/KnownProductIds.h"
 #include "vov/behaviours/FactoryTestBehaviour.h"
 #include "vov/behaviours/InputControlBehaviours.h"
+#include "vov/behaviours/StandardFirmwareBehaviour.h"
 #include "vov/description/AppSpaceMembers.h"
 #include "vov/families/tamberly4thGen/DeviceModes.h"
 
@@ -269,9 +270,7 @@ Result<void> Tamberly4thGenKdpDeviceStrategy::restoreFactoryDefaults()
 {
     if (auto erased = ::kdp::NvmSegmentFacade::appSettings(StrategyParts::device).erase(); ! erased)
         return erased;
-    // The device proxy logs a refused rate or clock; neither stops the reset.
-    StrategyParts::device.setSampleRate(factoryDefaultSampleRate);
-    StrategyParts::device.setClockSource(factoryDefaultClockSource);
+    kdp::setFactoryRateAndClock(StrategyParts::device, factoryDefaultSampleRate, factoryDefaultClockSource);
     if (auto written = appSpace->set(appSpaceMember::standaloneMode, false, indexOfFirstElement); ! written)
         return written;
     return appSpace->saveToFlashImmediate();
