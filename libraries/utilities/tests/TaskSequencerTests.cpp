@@ -324,20 +324,21 @@ TEST(TaskSequencer, RunsAlreadyQueuedNeverStartAfterCancelReturns)
     {
         SCOPED_TRACE(c.name);
         RunLog log;
-        utils::WaitableEvent due;
+        utils::WaitableEvent busy;
         utils::WaitableEvent release;
         utils::TaskSequencer sequencer;
-        const auto id = c.repeating ? sequencer.pushRepeating([&] { log.add("run"); }, 1h)
-                                    : sequencer.pushDelayed([&] { log.add("run"); }, 1ms).first;
-        // Busy past the due time: the first run waits in the queue behind this task.
+        // The worker is held before the task is registered, so no run can start before the
+        // cancellation however slowly this thread goes; the run falls due, or is queued, behind it.
         sequencer.push(
             [&]
             {
-                std::this_thread::sleep_for(5ms);
-                due.notify();
+                busy.notify();
                 release.waitFor(generous);
             });
-        ASSERT_TRUE(due.waitFor(generous));
+        ASSERT_TRUE(busy.waitFor(generous));
+        const auto id = c.repeating ? sequencer.pushRepeating([&] { log.add("run"); }, 1h)
+                                    : sequencer.pushDelayed([&] { log.add("run"); }, 1ms).first;
+        std::this_thread::sleep_for(5ms);
         sequencer.cancel(id);
         release.notify();
         waitPast(sequencer, 20ms);

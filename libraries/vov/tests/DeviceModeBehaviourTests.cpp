@@ -134,7 +134,9 @@ TEST_F(DeviceModes, ASaveTheDeviceRefusesAfterAWriteIsTheSettersFailure)
         EXPECT_FALSE(c.set());
         EXPECT_EQ(sent(), (Strings { c.written, "notify 21" }));
         if (c.reported != nullptr)
+        {
             EXPECT_EQ(heard(), (Strings { c.reported }));
+        }
     }
 }
 
