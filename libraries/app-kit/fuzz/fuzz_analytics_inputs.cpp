@@ -1,6 +1,7 @@
 // What the analytics code reads from outside: the saved-events file, the service's answer and the
 // device id file. The first byte picks the reader; none may crash or read out of bounds.
 #include "korvalund/CountlyDestination.h"
+#include "korvalund/CountlyUser.h"
 #include "korvalund/CountlyEvent.h"
 #include "korvalund/JsonDocument.h"
 
@@ -42,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         default:
         {
-            const auto uuid = juce::Uuid(block.toString());
-            if (! uuid.isNull() && juce::Uuid(uuid.toDashedString()) != uuid)
+            const auto uuid = korvalund::analytics::uuidFromText(block.toString());
+            if (! uuid.isNull() && korvalund::analytics::uuidFromText(uuid.toDashedString()) != uuid)
                 std::abort();
             break;
         }

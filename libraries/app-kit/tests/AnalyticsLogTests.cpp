@@ -124,6 +124,9 @@ TEST_F(AnalyticsLog, UserIdIsKeptNormalisedOrMadeAfresh)
         { "kept", dashed, dashed },
         { "upper case", dashed.toUpperCase(), dashed },
         { "undashed", dashed.removeCharacters("-"), dashed },
+        // The framework's reader runs past its buffer on text that is not hex: such a file is
+        // no id.
+        { "not hex", juce::String::fromUTF8("\xc3\xa9zz0ffa16570") + dashed.removeCharacters("-"), std::nullopt },
     };
     for (const auto& c : cases)
     {

@@ -37,4 +37,7 @@ private:
 // none, a new random version-4 UUID, written to the file without a line end.
 juce::String getOrCreateUuid(const juce::File& file);
 
+// The UUID a stored text holds (32 hex digits, dashes anywhere); null for any other text.
+juce::Uuid uuidFromText(const juce::String& text);
+
 } // namespace korvalund::analytics

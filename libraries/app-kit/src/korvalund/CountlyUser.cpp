@@ -1,5 +1,7 @@
 #include "korvalund/CountlyUser.h"
 
+#include <array>
+
 namespace korvalund::analytics
 {
 
@@ -37,9 +39,28 @@ juce::var CountlyUser::getPropertiesAsJsonElement() const
     return json;
 }
 
+juce::Uuid uuidFromText(const juce::String& text)
+{
+    // Read byte by byte: the framework's own parser runs past its buffer on some texts that are
+    // not hex (its length and its reading of malformed UTF-8 disagree).
+    std::array<juce::uint8, 16> bytes {};
+    std::size_t digits = 0;
+    for (const char* c = text.toRawUTF8(); *c != 0; ++c)
+    {
+        if (*c == '-')
+            continue;
+        const auto value = juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(*c));
+        if (value < 0 || (*c & 0x80) != 0 || digits == 32)
+            return juce::Uuid::null();
+        bytes[digits / 2] = static_cast<juce::uint8>((bytes[digits / 2] << 4) | value);
+        ++digits;
+    }
+    return digits == 32 ? juce::Uuid(bytes.data()) : juce::Uuid::null();
+}
+
 juce::String getOrCreateUuid(const juce::File& file)
 {
-    auto uuid = juce::Uuid(file.loadFileAsString().trim());
+    auto uuid = uuidFromText(file.loadFileAsString().trim());
     if (uuid.isNull())
     {
         uuid = juce::Uuid();
