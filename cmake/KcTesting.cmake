@@ -128,7 +128,8 @@ endfunction()
 # kc_add_fuzzer(<name> SOURCE <file> [LINK ...] [CORPUS <dir>] [JUCE [JUCE_CORE_SOURCES <file>...]])
 # With KC_FUZZ, a libFuzzer executable; otherwise a regression test that replays the saved corpus.
 # JUCE marks a target whose code needs JUCE; the others' replays follow KC_JUCE_FREE_TESTS.
-# JUCE_CORE_SOURCES names the sources of a JUCE target's code when that code needs juce_core alone:
+# JUCE_CORE_SOURCES names the sources of a JUCE target's code when that code needs juce_core and the
+# utilities alone:
 # its replay then runs under the sanitizers (see below) instead of linking LINK.
 function(kc_add_fuzzer name)
     cmake_parse_arguments(ARG "JUCE" "SOURCE;CORPUS" "LINK;JUCE_CORE_SOURCES" ${ARGN})
@@ -158,7 +159,8 @@ function(kc_add_fuzzer name)
         add_executable(${name}_replay ${ARG_SOURCE} ${ARG_JUCE_CORE_SOURCES})
         kc_see_private_headers(${name}_replay)
         target_compile_options(${name}_replay PRIVATE ${KC_WARNINGS})
-        target_link_libraries(${name}_replay PRIVATE juce::juce_core fuzz_replay_main)
+        # The bottom library (logging, results) is JUCE-free and linked as it is.
+        target_link_libraries(${name}_replay PRIVATE juce::juce_core utilities fuzz_replay_main)
         target_compile_definitions(${name}_replay PRIVATE JUCE_STANDALONE_APPLICATION=1 JUCE_USE_CURL=0
                                    JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0)
         target_compile_options(${name}_replay PRIVATE -fsanitize=address,undefined,float-cast-overflow

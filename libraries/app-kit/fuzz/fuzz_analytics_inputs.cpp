@@ -1,25 +1,15 @@
 // What the analytics code reads from outside: the saved-events file, the service's answer and the
 // device id file. The first byte picks the reader; none may crash or read out of bounds.
 #include "korvalund/CountlyDestination.h"
-#include "korvalund/CountlyUser.h"
 #include "korvalund/CountlyEvent.h"
+#include "korvalund/CountlyUser.h"
 #include "korvalund/JsonDocument.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace
-{
-struct QuietLogger : juce::Logger
-{
-    void logMessage(const juce::String&) override { }
-};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static QuietLogger quiet;
-    juce::Logger::setCurrentLogger(&quiet);
     if (size == 0)
         return 0;
 

@@ -5,19 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace
-{
-struct QuietLogger : juce::Logger
-{
-    void logMessage(const juce::String&) override { }
-};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static QuietLogger quiet;
-    juce::Logger::setCurrentLogger(&quiet);
-
     korvalund::JsonDocument document;
     const juce::MemoryBlock block(data, size);
     if (! korvalund::JsonDocument::convertMemoryBlockToJson(block, document, "fuzz").wasOk())

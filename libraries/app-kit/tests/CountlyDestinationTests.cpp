@@ -4,12 +4,13 @@
 #include "korvalund/CountlyEvent.h"
 #include "korvalund/JsonDocument.h"
 
-#include "testsupport/JuceLogCapture.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -97,7 +98,7 @@ protected:
     std::atomic<int> consentChecks { 0 };
     std::mutex periodsLock;
     std::vector<int> periods;
-    testsupport::JuceLogCapture log;
+    testsupport::LogCapture log;
 };
 
 TEST_F(Destination, SendsASessionBatchWithItsParametersInOrderAndTheChecksumLast)
@@ -154,9 +155,9 @@ TEST_F(Destination, ThePeriodFollowsTheAnswers)
 
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return recordedPeriods().size() == 6; }));
     EXPECT_EQ(recordedPeriods(), (std::vector<int> { 1000, 1000, 1000, 2000, 4000, 2000 }));
-    const juce::StringArray expected {
+    const std::vector<std::string> expected {
         "Failed to parse events",
-        "No such file: " + directory().getChildFile("events.json").getFullPathName(),
+        "No such file: " + directory().getChildFile("events.json").getFullPathName().toStdString(),
         "Failed to parse JSON response from Countly after getting success status code, assuming server received the "
         "event.",
         "Failed to send events to Countly! Got response:",
@@ -166,8 +167,10 @@ TEST_F(Destination, ThePeriodFollowsTheAnswers)
         "Failed to parse JSON response from Countly after getting success status code, assuming server received the "
         "event.",
     };
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return log.lines().size() == expected.size(); }));
-    EXPECT_EQ(log.lines().joinIntoString("\n"), expected.joinIntoString("\n"));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return log.messages().size() == expected.size(); }));
+    EXPECT_EQ(log.messages("analytics"), expected);
+    for (const auto& record : log.records())
+        EXPECT_EQ(record.level, utils::log::Level::warning) << record.message;
 }
 
 TEST(CountlyDestinationPeriod, DoublesOnFailureAndHalvesOnSuccessWithinItsBounds)
@@ -247,11 +250,18 @@ TEST_F(Destination, AFailedSaveIsLogged)
         auto destination = start("http://127.0.0.1:1");
         destination->logEvent(userEvent("lost"));
     }
+    const std::string failure = "Failed to save analytics events. Reason:";
+    const auto failureAt = [&]
+    {
+        const auto messages = log.messages("analytics");
+        return std::find(messages.begin(), messages.end(), failure) - messages.begin();
+    };
     ASSERT_TRUE(testsupport::runMessageLoopUntil(
-        [&] { return log.lines().contains("Failed to save analytics events. Reason:"); }));
-    const auto reason = log.lines().indexOf("Failed to save analytics events. Reason:") + 1;
-    ASSERT_LT(reason, log.lines().size());
-    EXPECT_TRUE(log.lines()[reason].isNotEmpty());
+        [&] { return failureAt() < static_cast<std::ptrdiff_t>(log.messages("analytics").size()); }));
+    const auto messages = log.messages("analytics");
+    const auto reason = static_cast<std::size_t>(failureAt()) + 1;
+    ASSERT_LT(reason, messages.size());
+    EXPECT_FALSE(messages[reason].empty());
 }
 
 TEST_F(Destination, SendsACrashReportOnceBeforeTheNextBatch)

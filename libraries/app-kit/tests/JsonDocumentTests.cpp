@@ -1,5 +1,5 @@
 #include "korvalund/JsonDocument.h"
-#include "testsupport/JuceLogCapture.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 
 namespace jsonDocumentTests
 {
+
+using Lines = std::vector<std::string>;
 
 namespace
 {
@@ -243,7 +245,7 @@ TEST(JsonElement, SettersTurnNonObjectsIntoObjectsAndKeepPlaces)
 
 TEST(JsonElement, ArraysAndChildren)
 {
-    testsupport::JuceLogCapture log;
+    testsupport::LogCapture log;
     const JsonDocument document(R"({"texts": ["x", "y", "x", 3], "objects": [{"a": 1}, 2], "number": 1})");
     const auto root = document.getDocumentElement();
     EXPECT_EQ(root.getStringArrayAttribute("texts"), (juce::StringArray { "x", "y", "3" }));
@@ -252,12 +254,12 @@ TEST(JsonElement, ArraysAndChildren)
     EXPECT_EQ(children[0].getIntAttribute("a", 0), 1);
     EXPECT_EQ(static_cast<int>(children[1].getElement()), 2);
     EXPECT_TRUE(root.getArrayAttribute("absent").isEmpty());
-    EXPECT_TRUE(log.lines().isEmpty()) << "an absent array is no error";
+    EXPECT_TRUE(log.lines("json").empty()) << "an absent array is no error";
 
     EXPECT_TRUE(root.getArrayAttribute("number").isEmpty());
     EXPECT_FALSE(root.getChildElement("absent").isValid());
-    EXPECT_EQ(log.lines(),
-        (juce::StringArray { "ERROR: Json doesn't have array property (or couldnt convert from) named number",
+    EXPECT_EQ(log.lines("json"),
+        (Lines { "ERROR: Json doesn't have array property (or couldnt convert from) named number",
             "ERROR: Json doesn't have child named absent" }));
 }
 
@@ -280,22 +282,21 @@ TEST(JsonElement, UuidAndUrlAttributesLogTheirFailures)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
-        testsupport::JuceLogCapture log;
+        testsupport::LogCapture log;
         EXPECT_EQ(JsonElement::stringToUid(c.text).toDashedString(), c.expectedUuid);
-        EXPECT_EQ(log.lines(), c.expectedLog == nullptr ? juce::StringArray() : juce::StringArray { c.expectedLog });
+        EXPECT_EQ(log.lines("json"), c.expectedLog == nullptr ? Lines() : Lines { c.expectedLog });
     }
 
-    testsupport::JuceLogCapture log;
+    testsupport::LogCapture log;
     const auto root = JsonDocument(R"({"nothing": null, "url": "https://example.com/a?b=c"})").getDocumentElement();
     EXPECT_TRUE(root.getUuidAttribute("nothing", true).isNull());
     EXPECT_TRUE(root.getURLAttribute("missing", true).isEmpty());
-    EXPECT_TRUE(log.lines().isEmpty()) << "optional attributes fail silently";
+    EXPECT_TRUE(log.lines("json").empty()) << "optional attributes fail silently";
     EXPECT_TRUE(root.getUuidAttribute("nothing", false).isNull());
     EXPECT_TRUE(root.getURLAttribute("missing", false).isEmpty());
     EXPECT_EQ(root.getURLAttribute("url", false).toString(true), "https://example.com/a?b=c");
-    EXPECT_EQ(log.lines(),
-        (juce::StringArray {
-            "ERROR: String version of uuid is empty", "ERROR: The Url appears to be empty of poorly formed" }));
+    EXPECT_EQ(log.lines("json"),
+        (Lines { "ERROR: String version of uuid is empty", "ERROR: The Url appears to be empty of poorly formed" }));
 }
 
 TEST(JsonDocument, DownloadedDataIsCheckedBeforeParsing)
@@ -316,7 +317,7 @@ TEST(JsonDocument, DownloadedDataIsCheckedBeforeParsing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.data);
-        testsupport::JuceLogCapture log;
+        testsupport::LogCapture log;
         JsonDocument document(R"({"old": 1})");
         const auto result = JsonDocument::convertMemoryBlockToJson(
             juce::MemoryBlock(c.data, std::strlen(c.data)), document, "config");
@@ -325,10 +326,16 @@ TEST(JsonDocument, DownloadedDataIsCheckedBeforeParsing)
             EXPECT_EQ(result.getErrorMessage(), c.result);
         else
             EXPECT_TRUE(result.getErrorMessage().startsWith("Document is invalid Json ~> "));
+        const auto lines = log.lines("json");
         if (c.firstLog != nullptr)
-            EXPECT_EQ(log.lines()[0], c.firstLog);
+        {
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines[0], c.firstLog);
+        }
         else
-            EXPECT_TRUE(log.lines().isEmpty());
+        {
+            EXPECT_TRUE(lines.empty());
+        }
         EXPECT_EQ(document.getDocumentElement().hasAttribute("new"), c.replacesDocument);
     }
 }

@@ -1,5 +1,5 @@
 #include "korvalund/LocalisationMapper.h"
-#include "testsupport/JuceLogCapture.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -88,10 +88,11 @@ TEST(LocalisationMapper, TranslatesInTheCurrentLanguageElseEnglish)
 
 TEST(LocalisationMapper, MalformedIdIsLoggedAndReadsAsNull)
 {
-    testsupport::JuceLogCapture log;
+    testsupport::LogCapture log;
     LocalisationMapper mapper(
         korvalund::JsonDocument(R"({"strings": [{"id": "short", "text": "x"}]})"), {}, Language::english);
-    EXPECT_EQ(log.lines(), (juce::StringArray { "ERROR: String version of uuid length doesn't match RFC 4122" }));
+    EXPECT_EQ(
+        log.lines("json"), std::vector<std::string> { "ERROR: String version of uuid length doesn't match RFC 4122" });
     EXPECT_EQ(mapper.translate(juce::Uuid::null()), "x");
 }
 

@@ -1,5 +1,7 @@
 #include "testsupport/LogCapture.h"
 
+#include "utils/LogFormat.h"
+
 #include <algorithm>
 
 namespace testsupport
@@ -73,6 +75,16 @@ std::vector<std::string> LogCapture::messages(std::string_view category) const
     for (const auto& r : captured)
         if (category.empty() || r.category == category)
             result.push_back(r.message);
+    return result;
+}
+
+std::vector<std::string> LogCapture::lines(std::string_view category) const
+{
+    std::lock_guard lock(mutex);
+    std::vector<std::string> result;
+    for (const auto& r : captured)
+        if (category.empty() || r.category == category)
+            result.push_back(std::string(utils::log::levelName(r.level)) + ": " + r.message);
     return result;
 }
 

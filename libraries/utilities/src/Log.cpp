@@ -1,4 +1,5 @@
 #include "utils/Log.h"
+#include "utils/LogFormat.h"
 
 #include <mutex>
 #include <string>
@@ -158,6 +159,32 @@ void warning(Category category, string::NullTerminatedStringView message, source
 void error(Category category, string::NullTerminatedStringView message, source_location location)
 {
     logAt(Level::error, category, message, location);
+}
+
+std::string_view levelName(Level level) noexcept
+{
+    switch (level)
+    {
+        case Level::debug:
+            return "DEBUG";
+        case Level::info:
+            return "INFO";
+        case Level::warning:
+            return "WARNING";
+        case Level::error:
+            return "ERROR";
+    }
+    return "UNKNOWN";
+}
+
+std::string formatRecord(const Record& record)
+{
+    const auto level = levelName(record.level);
+    std::string line;
+    line.reserve(record.category.size() + level.size() + record.message.size() + 5);
+    line.append("[").append(record.category.view()).append("] ").append(level).append(": ");
+    line.append(record.message.view());
+    return line;
 }
 
 } // namespace utils::log

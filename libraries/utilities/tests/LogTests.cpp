@@ -1,4 +1,5 @@
 #include "utils/Log.h"
+#include "utils/LogFormat.h"
 
 #include "testsupport/LogCapture.h"
 
@@ -104,6 +105,22 @@ TEST(OperatingSystemSink, MapsLevelsAndWritesMessagesInClearText)
     EXPECT_EQ(lines[0].type, OsLogType::fault);
     EXPECT_EQ(lines[0].category, "pal");
     EXPECT_EQ(lines[0].message, "device 42 failed");
+}
+
+TEST(LogFormat, ARecordReadsAsCategoryLevelAndMessage)
+{
+    using utils::log::Level;
+    const std::pair<Level, const char*> cases[] = {
+        { Level::debug, "[vov] DEBUG: rate 48000" },
+        { Level::info, "[vov] INFO: rate 48000" },
+        { Level::warning, "[vov] WARNING: rate 48000" },
+        { Level::error, "[vov] ERROR: rate 48000" },
+        { static_cast<Level>(9), "[vov] UNKNOWN: rate 48000" },
+    };
+    for (const auto& [level, expected] : cases)
+        EXPECT_EQ(
+            utils::log::formatRecord({ level, "vov", "rate 48000", utils::source_location::current() }), expected);
+    EXPECT_EQ(utils::log::formatRecord({ Level::info, "", "", utils::source_location::current() }), "[] INFO: ");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "utils/Bytes.h"
 #include "utils/Digest.h"
 
+#include "utils/Log.h"
 #include <juce_events/juce_events.h>
 
 namespace korvalund::analytics
@@ -29,7 +30,7 @@ void postLog(const juce::StringArray& lines)
         [lines]
         {
             for (const auto& line : lines)
-                juce::Logger::writeToLog(line);
+                utils::log::warning("analytics", line.toRawUTF8());
         });
 }
 
@@ -77,7 +78,7 @@ std::unique_ptr<CountlyDestination> CountlyDestination::create(const juce::File&
 {
     if (const auto check = checkServiceAddress(serverUrl); check.failed())
     {
-        juce::Logger::writeToLog("Analytics stay on this machine: " + check.getErrorMessage());
+        utils::log::warning("analytics", ("Analytics stay on this machine: " + check.getErrorMessage()).toRawUTF8());
         return nullptr;
     }
     return std::make_unique<CountlyDestination>(

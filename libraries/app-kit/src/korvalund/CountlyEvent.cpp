@@ -1,6 +1,7 @@
 #include "korvalund/CountlyEvent.h"
 
 #include "korvalund/CountlyKeys.h"
+#include "utils/Log.h"
 
 namespace korvalund::analytics
 {
@@ -177,7 +178,7 @@ juce::String eventToString(const CountlyEvent& event)
 
 void debugLogEvent(const CountlyEvent& event)
 {
-    juce::Logger::outputDebugString("Event: " + eventToString(event));
+    utils::log::debug("analytics", ("Event: " + eventToString(event)).toRawUTF8());
 }
 
 } // namespace korvalund::analytics

@@ -1,5 +1,6 @@
 #include "korvalund/JsonDocument.h"
 
+#include "utils/Log.h"
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -482,22 +483,22 @@ juce::Result JsonDocument::convertMemoryBlockToJson(
 {
     if (data.isEmpty())
     {
-        juce::Logger::writeToLog("ERROR: " + name + " download data is zero length");
+        utils::log::error("json", (name + " download data is zero length").toRawUTF8());
         return juce::Result::fail("Download data is zero length");
     }
 
     const auto text = textFromBytes(data.getData(), data.getSize());
     if (text.startsWith("Unauth"))
     {
-        juce::Logger::writeToLog("ERROR: " + name + " download data is unathorized");
+        utils::log::error("json", (name + " download data is unathorized").toRawUTF8());
         return juce::Result::fail("Download data is unauthorized");
     }
 
     const auto result = document.parse(text);
     if (result.wasOk())
         return result;
-    juce::Logger::writeToLog("ERROR: " + name + " document is invalid Json");
-    juce::Logger::writeToLog(result.getErrorMessage());
+    utils::log::error("json", (name + " document is invalid Json").toRawUTF8());
+    utils::log::error("json", result.getErrorMessage().toRawUTF8());
     return juce::Result::fail("Document is invalid Json ~> " + result.getErrorMessage());
 }
 

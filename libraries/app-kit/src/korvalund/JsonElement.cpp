@@ -1,5 +1,6 @@
 #include "korvalund/JsonElement.h"
 
+#include "utils/Log.h"
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -110,17 +111,17 @@ juce::Uuid JsonElement::stringToUid(const juce::String& text)
 {
     if (text.isEmpty())
     {
-        juce::Logger::writeToLog("ERROR: String version of uuid is empty");
+        utils::log::error("json", "String version of uuid is empty");
         return juce::Uuid::null();
     }
     if (text.length() != 36)
     {
-        juce::Logger::writeToLog("ERROR: String version of uuid length doesn't match RFC 4122");
+        utils::log::error("json", "String version of uuid length doesn't match RFC 4122");
         return juce::Uuid::null();
     }
     const juce::Uuid uuid(text.removeCharacters("-"));
     if (uuid.isNull())
-        juce::Logger::writeToLog("ERROR: Uuid result is null");
+        utils::log::error("json", "Uuid result is null");
     return uuid;
 }
 
@@ -130,12 +131,12 @@ juce::URL JsonElement::getURLAttribute(const juce::String& name, bool optional) 
     if (text.isEmpty())
     {
         if (! optional)
-            juce::Logger::writeToLog("ERROR: The Url appears to be empty of poorly formed");
+            utils::log::error("json", "The Url appears to be empty of poorly formed");
         return {};
     }
     juce::URL url(text);
     if (! url.isWellFormed())
-        juce::Logger::writeToLog("WARNING: URL Appears malformed");
+        utils::log::warning("json", "URL Appears malformed");
     return url;
 }
 
@@ -145,7 +146,7 @@ juce::Array<juce::var> JsonElement::getArrayAttribute(const juce::String& name) 
         return {};
     if (const auto* array = findProperty(name)->getArray())
         return *array;
-    juce::Logger::writeToLog("ERROR: Json doesn't have array property (or couldnt convert from) named " + name);
+    utils::log::error("json", ("Json doesn't have array property (or couldnt convert from) named " + name).toRawUTF8());
     return {};
 }
 
@@ -169,7 +170,7 @@ JsonElement JsonElement::getChildElement(const juce::String& name) const
 {
     if (hasAttribute(name))
         return JsonElement(*findProperty(name));
-    juce::Logger::writeToLog("ERROR: Json doesn't have child named " + name);
+    utils::log::error("json", ("Json doesn't have child named " + name).toRawUTF8());
     return {};
 }
 

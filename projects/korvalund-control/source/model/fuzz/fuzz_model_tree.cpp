@@ -25,11 +25,6 @@
 namespace
 {
 
-struct QuietLogger : juce::Logger
-{
-    void logMessage(const juce::String&) override { }
-};
-
 void check(bool condition)
 {
     if (! condition)
@@ -151,9 +146,6 @@ void readEverything(const juce::ValueTree& node)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static QuietLogger quiet;
-    juce::Logger::setCurrentLogger(&quiet);
-
     // The framework takes only valid UTF-8 here, and its XML reader skips characters by their
     // encoded length without a bound, so invalid UTF-8 walks it past the end of the text: a stored
     // file is checked before it is read.

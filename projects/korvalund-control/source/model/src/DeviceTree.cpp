@@ -5,6 +5,7 @@
 
 #include "vov/VariantConverters.h"
 
+#include "utils/Log.h"
 #include <array>
 #include <utility>
 
@@ -146,7 +147,7 @@ juce::ValueTree buildRoutingsTree(const juce::Array<Routing>& routings)
         if (routing.inputId.isValid() && routing.outputId.isValid())
             node.appendChild(Routing::toValueTree(routing), nullptr);
         else
-            juce::Logger::writeToLog("WARNING: A routing with an unset end was not written");
+            utils::log::warning("model", "A routing with an unset end was not written");
     }
     return node;
 }

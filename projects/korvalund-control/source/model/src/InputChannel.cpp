@@ -7,6 +7,7 @@
 #include "vov/StoredNumber.h"
 #include "vov/VariantConverters.h"
 
+#include "utils/Log.h"
 #include <algorithm>
 
 namespace tamberly
@@ -89,7 +90,7 @@ std::optional<Effect> readEffect(const juce::ValueTree& node, const juce::Identi
 
 void warnNotWritten(const juce::String& what)
 {
-    juce::Logger::writeToLog("WARNING: " + what + " has no valid source identifier and was not written");
+    utils::log::warning("model", (what + " has no valid source identifier and was not written").toRawUTF8());
 }
 
 void appendInputs(juce::ValueTree& parent, const std::vector<InputChannel>& channels)

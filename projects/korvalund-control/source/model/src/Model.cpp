@@ -11,6 +11,7 @@
 #include "utils/ListenerList.h"
 #include "vov/StoredNumber.h"
 
+#include "utils/Log.h"
 #include <algorithm>
 #include <array>
 
@@ -165,7 +166,7 @@ void Model::setDevice(const DeviceState& state, std::optional<DeviceKind> kind)
     }
     catch (const std::exception& error)
     {
-        juce::Logger::writeToLog(juce::String("ERROR: The device could not be shown: ") + error.what());
+        utils::log::error("model", std::string("The device could not be shown: ") + error.what());
         return;
     }
 

@@ -5,6 +5,7 @@
 #include "model/TreeSchema.h"
 #include "vov/StoredNumber.h"
 
+#include "utils/Log.h"
 #include <algorithm>
 
 namespace tamberly
@@ -78,8 +79,8 @@ juce::ValueTree MonoOutputChannel::toValueTree() const
     if (id.isValid())
         node.setProperty(common::outputId, id.value(), nullptr);
     else
-        juce::Logger::writeToLog(
-            "WARNING: Output \"" + name + "\" has no valid destination; its \"outputId\" was not written");
+        utils::log::warning("model",
+            ("Output \"" + name + "\" has no valid destination; its \"outputId\" was not written").toRawUTF8());
     node.setProperty(common::channelType, storedNames::toString(outputChannelMaps::outputTypeStringMap, type), nullptr);
     node.appendChild(controls.toValueTree(), nullptr);
     return node;
@@ -313,8 +314,8 @@ juce::ValueTree valueTreeFromOutputChannels(const juce::Array<OutputChannel>& ou
     {
         if (! hasValidIds(output))
         {
-            juce::Logger::writeToLog(
-                "WARNING: Output \"" + getChannelName(output) + "\" has no valid destination and was not written");
+            utils::log::warning("model",
+                ("Output \"" + getChannelName(output) + "\" has no valid destination and was not written").toRawUTF8());
             continue;
         }
         node.appendChild(toValueTree(output), nullptr);

@@ -10,6 +10,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "utils/Log.h"
 #include <optional>
 
 namespace tamberly::treeValues
@@ -48,8 +49,8 @@ bool writeId(juce::ValueTree& node, const juce::Identifier& property, const Id& 
         node.setProperty(property, id.value(), nullptr);
         return true;
     }
-    juce::Logger::writeToLog(
-        "WARNING: " + owner + " has no valid \"" + property.toString() + "\"; the property was not written");
+    utils::log::warning(
+        "model", (owner + " has no valid \"" + property.toString() + "\"; the property was not written").toRawUTF8());
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include "TreeTestSupport.h"
 
-#include "testsupport/JuceLogCapture.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +254,7 @@ TEST(InputChannel, ReadsAnInputNodeTolerantly)
 
 TEST(InputChannel, WritersSkipAndLogChannelsWithoutASource)
 {
-    testsupport::JuceLogCapture log;
+    testsupport::LogCapture log;
     auto valid = *InputChannel::fromVovChannel(deviceSource(1, vov::ChannelType::analogue));
     InputChannel unset;
     unset.name = "Ghost";
@@ -268,8 +268,9 @@ TEST(InputChannel, WritersSkipAndLogChannelsWithoutASource)
 
     const auto lone = InputChannel::toValueTree(unset);
     EXPECT_FALSE(lone.hasProperty("inputId"));
-    EXPECT_EQ(log.lines().size(), 3);
-    EXPECT_TRUE(log.lines()[0].contains("Ghost"));
+    const auto lines = log.lines("model");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].starts_with("WARNING: ") && lines[0].find("Ghost") != std::string::npos) << lines[0];
 }
 
 TEST(InputChannel, ListsAreReadChildByChildAndFlattened)

@@ -3,7 +3,7 @@
 
 #include "TreeTestSupport.h"
 
-#include "testsupport/JuceLogCapture.h"
+#include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +228,7 @@ TEST(OutputChannel, GroupsWriteAndReadBack)
 
 TEST(OutputChannel, WritersSkipAndLogOutputsWithoutADestination)
 {
-    testsupport::JuceLogCapture log;
+    testsupport::LogCapture log;
     auto broken = pair(2, 3);
     broken.right.id = vov::DestinationId::invalid;
     const auto node = valueTreeFromOutputChannels({ mono(1), broken, mono(-1) }, "OutputGroup");
@@ -237,7 +237,7 @@ TEST(OutputChannel, WritersSkipAndLogOutputsWithoutADestination)
     auto unset = mono(4);
     unset.id = vov::DestinationId::invalid;
     EXPECT_FALSE(unset.toValueTree().hasProperty("outputId"));
-    EXPECT_EQ(log.lines().size(), 2);
+    EXPECT_EQ(log.lines("model").size(), 2u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/PlatformCredentialStore.h"
 
 #include "SecretServiceCredentialStore.h"
+#include "utils/Log.h"
 
 namespace tamberly::credentials
 {
@@ -10,8 +11,9 @@ std::unique_ptr<CredentialStore> openPlatformStore()
     auto secretService = SecretServiceCredentialStore::open();
     if (secretService)
         return std::move(*secretService);
-    juce::Logger::writeToLog("WARNING: " + juce::String(secretService.error().what())
-        + "; the remote connection key is kept for this run only and phones pair again after a restart");
+    utils::log::warning("credentials",
+        std::string(secretService.error().what())
+            + "; the remote connection key is kept for this run only and phones pair again after a restart");
     return std::make_unique<InMemoryCredentialStore>();
 }
 

@@ -4,7 +4,7 @@
 
 #include "app/PlatformCredentialStore.h"
 
-#include "testsupport/JuceLogCapture.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/Process.h"
 
 #include <gio/gio.h>
@@ -192,10 +192,18 @@ private:
 };
 
 // No line that the store logs may hold the secret.
-void expectNoSecretIn(const juce::StringArray& lines)
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+void expectNoSecretIn(const std::vector<std::string>& lines)
 {
     for (const auto& line : lines)
-        EXPECT_FALSE(line.contains(connectionKey)) << line;
+        EXPECT_FALSE(juce::String(line).contains(connectionKey)) << line;
 }
 
 TEST(PlatformCredentialStore, TheSecretServiceKeepsTheKeyAcrossRestarts)
@@ -208,7 +216,7 @@ TEST(PlatformCredentialStore, TheSecretServiceKeepsTheKeyAcrossRestarts)
     PrivateKeyring keyring(folder.path(), bus.address);
     ASSERT_TRUE(keyring.isAnswering) << "the keyring daemon did not take its name on the bus";
     SessionBusAddress session(bus.address);
-    testsupport::JuceLogCapture log;
+    testsupport::LogCapture log;
 
     {
         const auto store = credentials::openPlatformStore();
@@ -227,7 +235,7 @@ TEST(PlatformCredentialStore, TheSecretServiceKeepsTheKeyAcrossRestarts)
         EXPECT_TRUE(afterRestart->remove(credentials::remoteConnectionKeyName)) << "nothing left to remove is no error";
         EXPECT_EQ(afterRestart->read("another").value(), juce::String("other secret"));
     }
-    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().joinIntoString("\n");
+    EXPECT_TRUE(log.lines().empty()) << joined(log.lines());
 }
 
 TEST(PlatformCredentialStore, WithoutASecretServiceTheKeyLastsOneRun)
@@ -252,7 +260,7 @@ TEST(PlatformCredentialStore, WithoutASecretServiceTheKeyLastsOneRun)
     {
         SCOPED_TRACE(c.what);
         SessionBusAddress session(c.address);
-        testsupport::JuceLogCapture log;
+        testsupport::LogCapture log;
         {
             const auto store = credentials::openPlatformStore();
             ASSERT_TRUE(store->write(credentials::remoteConnectionKeyName, connectionKey));
@@ -260,8 +268,9 @@ TEST(PlatformCredentialStore, WithoutASecretServiceTheKeyLastsOneRun)
         }
         EXPECT_EQ(credentials::openPlatformStore()->read(credentials::remoteConnectionKeyName).value(), std::nullopt)
             << "a restart forgets the key";
-        EXPECT_TRUE(log.lines().joinIntoString("\n").contains("kept for this run only"))
-            << log.lines().joinIntoString("\n");
+        EXPECT_NE(joined(log.lines("credentials")).find("WARNING: "), std::string::npos) << joined(log.lines());
+        EXPECT_NE(joined(log.lines("credentials")).find("kept for this run only"), std::string::npos)
+            << joined(log.lines());
         expectNoSecretIn(log.lines());
     }
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "utils/Log.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <mutex>
+
+namespace tamberly
+{
+
+// Mebibytes as bytes.
+constexpr std::int64_t toBytes(std::int64_t megabytes)
+{
+    return megabytes * 1024 * 1024;
+}
+
+// The folder of "kd2.log": the "--custom-user-preferences-location=" folder when the command line
+// names one, else "Korvalund/<product name>" in the system's per-user log folder.
+juce::File getLogFileParentDirectory();
+
+// The local time with milliseconds, such as "17 Dec 2026 05:50:34.042".
+juce::String generateTimeStamp();
+
+// The application's one text log. Every message, whatever thread writes it, becomes one stamped
+// line with CRLF line ends; a file that cannot be written leaves the application running without
+// a log.
+class FileLogger : public juce::Logger
+{
+public:
+    FileLogger();
+    ~FileLogger() override = default;
+
+    void writeLogHeader();
+    void logMessage(const juce::String& message) override;
+    // Appends the text as it stands, line feeds as CRLF.
+    void appendToLogFile(const juce::String& text);
+
+    const juce::File& getLogFile() const noexcept { return logFile; }
+
+    static constexpr std::int64_t sizeLimit = toBytes(10);
+
+private:
+    juce::File logFile;
+    std::mutex lock;
+};
+
+// Hands the device-side libraries' records to the framework logger, so that they reach the same
+// file as the application's own messages. Debug records pass only when verbose.
+class LogSink final : public utils::log::Sink
+{
+public:
+    explicit LogSink(bool verbose);
+    void log(const utils::log::Record& record) const override;
+
+private:
+    const bool verbose;
+};
+
+} // namespace tamberly

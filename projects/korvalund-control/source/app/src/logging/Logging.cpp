@@ -1,0 +1,90 @@
+#include "app/Logging.h"
+
+#include "korvalund/CommandLine.h"
+#include "korvalund/ProjectInfo.h"
+
+#include "utils/LogFormat.h"
+
+namespace tamberly
+{
+namespace
+{
+
+constexpr const char* customLocationOption = "--custom-user-preferences-location=";
+
+// Records can carry bytes read from a device; the framework's text class takes only valid UTF-8.
+juce::String toText(const std::string& bytes)
+{
+    if (juce::CharPointer_UTF8::isValidString(bytes.data(), static_cast<int>(bytes.size())))
+        return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+    std::string printable = bytes;
+    for (auto& c : printable)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            c = '?';
+    return juce::String(printable);
+}
+
+} // namespace
+
+juce::File getLogFileParentDirectory()
+{
+    for (const auto& argument : korvalund::getCommandLineParameters())
+    {
+        if (! argument.startsWith(customLocationOption))
+            continue;
+        const auto path
+            = juce::File::createLegalPathName(argument.fromFirstOccurrenceOf(customLocationOption, false, false));
+        // Only the first such option counts; one that names no absolute folder leaves the default.
+        if (juce::File::isAbsolutePath(path))
+            return juce::File(path);
+        break;
+    }
+    return juce::FileLogger::getSystemLogFileFolder()
+        .getChildFile("Korvalund")
+        .getChildFile(korvalund::getProjectName());
+}
+
+juce::String generateTimeStamp()
+{
+    const auto now = juce::Time::getCurrentTime();
+    return now.toString(true, true, true, true) + "." + juce::String(now.getMilliseconds()).paddedLeft('0', 3);
+}
+
+FileLogger::FileLogger()
+    : logFile(getLogFileParentDirectory().getChildFile("kd2.log"))
+{
+    juce::FileLogger::trimFileSize(logFile, sizeLimit);
+    if (! logFile.existsAsFile())
+        (void)logFile.create();
+    writeLogHeader();
+}
+
+void FileLogger::writeLogHeader()
+{
+    appendToLogFile("\n" + juce::String::repeatedString("*", 64) + "\n");
+}
+
+void FileLogger::logMessage(const juce::String& message)
+{
+    appendToLogFile(generateTimeStamp() + " " + message + "\n");
+}
+
+void FileLogger::appendToLogFile(const juce::String& text)
+{
+    const std::lock_guard guard(lock);
+    (void)logFile.appendText(text, false, false, "\r\n");
+}
+
+LogSink::LogSink(bool verbose)
+    : verbose(verbose)
+{
+}
+
+void LogSink::log(const utils::log::Record& record) const
+{
+    if (record.level < utils::log::Level::info && ! verbose)
+        return;
+    juce::Logger::writeToLog(toText(utils::log::formatRecord(record)));
+}
+
+} // namespace tamberly
