@@ -25,6 +25,8 @@ struct StaticChannelAvailabilitySpecs
     std::optional<ChannelCounts> adatChannels;
     std::optional<ChannelCounts> dualAdatChannels;
     bool mixerSourcesAvailableInHighBand = false;
+
+    friend bool operator==(const StaticChannelAvailabilitySpecs&, const StaticChannelAvailabilitySpecs&) = default;
 };
 
 struct StaticDigitalIoModeSpecs
