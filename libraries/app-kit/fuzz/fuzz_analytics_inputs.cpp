@@ -1,8 +1,11 @@
-// What the analytics code reads from outside: the saved-events file, the service's answer and the
-// device id file. The first byte picks the reader; none may crash or read out of bounds.
+// What the analytics code reads from outside: the saved-events file, the service's answer, the
+// device id file, the consent file, the crash log and the remote configuration. The first byte
+// picks the reader; none may crash or read out of bounds.
+#include "korvalund/AnalyticsModel.h"
 #include "korvalund/CountlyDestination.h"
 #include "korvalund/CountlyEvent.h"
 #include "korvalund/CountlyUser.h"
+#include "korvalund/CrashLog.h"
 #include "korvalund/JsonDocument.h"
 
 #include <cstdint>
@@ -14,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     const juce::MemoryBlock block(data + 1, size - 1);
-    switch (data[0] % 3)
+    switch (data[0] % 6)
     {
         case 0:
         {
@@ -31,6 +34,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)korvalund::analytics::responseReportsSuccess(
                 juce::MemoryBlock(block.getData(), std::min<size_t>(block.getSize(), 128)));
             break;
+        case 3:
+        {
+            // The consent file: whatever it holds, the consent reads as one of the three answers.
+            juce::ValueTree tree("Analytics");
+            korvalund::analytics::Model model(tree);
+            model.setConsent(korvalund::analytics::Model::Consent::granted);
+            if (! model.readFromText(block.toString())
+                && model.getConsent() != korvalund::analytics::Model::Consent::granted)
+                std::abort();
+            model.setSessionActive(! model.isSessionActive());
+            break;
+        }
+        case 4:
+        {
+            const auto record = korvalund::analytics::parseCrashRecord(block.toString());
+            if (! record.isVoid() && record.getDynamicObject() == nullptr)
+                std::abort();
+            break;
+        }
+        case 5:
+        {
+            // The remote configuration's answer, looked up as the fetcher does.
+            const korvalund::JsonDocument document(block);
+            if (const auto* object = document.getDocumentElement().getElement().getDynamicObject())
+                (void)object->getProperty("name");
+            break;
+        }
         default:
         {
             const auto uuid = korvalund::analytics::uuidFromText(block.toString());

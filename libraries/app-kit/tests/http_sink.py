@@ -8,6 +8,7 @@
 #   /size/<n>      n bytes with a Content-Length
 #   /unknown/<n>   n bytes without a Content-Length (the end of the body is the closed connection)
 #   /hold/<name>   a Content-Length of 1000000, ten bytes, then waits until the client goes away
+#   /o/...         answered from the script's "get_answers" list in turn (the last one repeats)
 #   anything else  200 "ok"
 import hashlib
 import http.server
@@ -17,19 +18,27 @@ import threading
 import urllib.parse
 
 script = json.loads(sys.argv[1]) if len(sys.argv) > 1 else {}
-answers = script.get("answers", [{"status": 200, "body": "{\"result\": \"Success\"}"}])
-salt = script.get("salt")
-answer_lock = threading.Lock()
 print_lock = threading.Lock()
-answer_index = 0
 
 
-def next_answer():
-    global answer_index
-    with answer_lock:
-        answer = answers[min(answer_index, len(answers) - 1)]
-        answer_index += 1
-        return answer
+class Answers:
+    """A scripted list of answers handed out in turn; the last one repeats."""
+
+    def __init__(self, answers):
+        self.answers = answers
+        self.index = 0
+        self.lock = threading.Lock()
+
+    def next(self):
+        with self.lock:
+            answer = self.answers[min(self.index, len(self.answers) - 1)]
+            self.index += 1
+            return answer
+
+
+post_answers = Answers(script.get("answers", [{"status": 200, "body": "{\"result\": \"Success\"}"}]))
+get_answers = Answers(script.get("get_answers", [{"status": 200, "body": "{}"}]))
+salt = script.get("salt")
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -62,7 +71,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         self.report(self.rfile.read(length))
-        answer = next_answer()
+        answer = post_answers.next()
         if answer.get("drop"):
             self.close_connection = True
             return
@@ -72,7 +81,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.report(b"")
         parts = urllib.parse.urlsplit(self.path).path.strip("/").split("/")
         route, argument = parts[0], (parts[1] if len(parts) > 1 else "")
-        if route == "redirect":
+        if route == "o":
+            answer = get_answers.next()
+            self.answer(answer.get("status", 200), answer.get("body", "").encode())
+        elif route == "redirect":
             count = int(argument)
             if count == 0:
                 self.answer(200, b"done")

@@ -13,6 +13,8 @@ juce::var getMetricsAsJson();
 // The one parameter "metrics" = the compact JSON of getMetricsAsJson().
 juce::StringPairArray getMetrics();
 
+// The operating-system name up to its last blank; the whole name when it has none.
+juce::String getPlatformName();
 // The operating-system name after its last blank; the whole name when it has none.
 juce::String getOsVersion();
 juce::String getDeviceDescription();

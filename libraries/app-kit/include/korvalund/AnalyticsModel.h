@@ -50,6 +50,16 @@ public:
     void addListener(AnalyticsListener& listener) const;
     void removeListener(AnalyticsListener& listener) const;
 
+    // Replaces the file with the tree's XML text (CRLF line ends, no byte-order mark). A failed
+    // write is logged and leaves the consent in effect for the run.
+    void writeTo(const juce::File& file) const;
+    // Copies the file's tree into this one (shallowCopy). A missing file changes nothing; a file
+    // that is not XML is logged and changes nothing either. Listeners hear a consent read from
+    // the file once from the binding and once more from here: they treat repeats as no-ops.
+    void readFrom(const juce::File& file);
+    // The same for the file's text; false, with nothing changed, when it is not XML.
+    bool readFromText(const juce::String& text);
+
 private:
     template <typename Callback>
     void callListeners(Callback callback);
@@ -62,13 +72,18 @@ private:
     mutable std::vector<AnalyticsListener*> listeners;
 };
 
+// Copies the source's children into the destination's first children of the same types (appended
+// when missing, kept when the source lacks them), then makes the destination's properties those
+// of the source. An invalid source clears the destination's properties.
+void shallowCopy(const juce::ValueTree& source, juce::ValueTree& destination);
+
 } // namespace korvalund::analytics
 
 namespace juce
 {
 
 // Granted is stored as true, denied as false, not asked as the undefined value; a void or
-// undefined value reads as not asked.
+// undefined value, or its written text "undefined", reads as not asked.
 template <>
 struct VariantConverter<korvalund::analytics::Model::Consent>
 {

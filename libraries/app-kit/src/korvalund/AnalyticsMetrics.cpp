@@ -45,6 +45,11 @@ juce::StringPairArray getMetrics()
     return parameters;
 }
 
+juce::String getPlatformName()
+{
+    return splitOsName().first;
+}
+
 juce::String getOsVersion()
 {
     return splitOsName().second;

@@ -2,9 +2,11 @@
 
 #include "korvalund/CommandLine.h"
 
+#include "utils/Log.h"
 #include "utils/Strings.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korvalund::analytics
 {
@@ -71,6 +73,41 @@ void Model::removeListener(AnalyticsListener& listener) const
     listeners.erase(std::remove(listeners.begin(), listeners.end(), &listener), listeners.end());
 }
 
+void Model::writeTo(const juce::File& file) const
+{
+    const auto text = tree.toXmlString();
+    if (! file.getParentDirectory().createDirectory().wasOk() || ! file.replaceWithText(text, false, false, nullptr))
+        utils::log::warning(
+            "analytics", ("Could not write the analytics consent to " + file.getFullPathName()).toStdString());
+}
+
+void Model::readFrom(const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return;
+    if (! readFromText(file.loadFileAsString()))
+        utils::log::error("analytics", ("Ignored " + file.getFullPathName() + ": it is not valid XML").toStdString());
+}
+
+bool Model::readFromText(const juce::String& text)
+{
+    // The framework's XML parser reads past the end of malformed UTF-8, so such text is refused
+    // first. Parsed from text, so that the file cannot make the parser open other files.
+    const auto* utf8 = text.toRawUTF8();
+    if (! juce::CharPointer_UTF8::isValidString(utf8, static_cast<int>(std::strlen(utf8))))
+        return false;
+    const auto xml = juce::parseXML(text);
+    // A damaged file must not cost the user the consent they gave, nor anything else.
+    if (xml == nullptr)
+        return false;
+
+    const auto before = getConsent();
+    shallowCopy(juce::ValueTree::fromXml(*xml), tree);
+    if (getConsent() != before)
+        callListeners(&AnalyticsListener::consentChanged);
+    return true;
+}
+
 template <typename Callback>
 void Model::callListeners(Callback callback)
 {
@@ -79,6 +116,32 @@ void Model::callListeners(Callback callback)
     for (auto* listener : current)
         if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
             (listener->*callback)(*this);
+}
+
+void shallowCopy(const juce::ValueTree& source, juce::ValueTree& destination)
+{
+    for (const auto& sourceChild : source)
+    {
+        auto child = destination.getChildWithName(sourceChild.getType());
+        if (! child.isValid())
+        {
+            child = juce::ValueTree(sourceChild.getType());
+            destination.appendChild(child, nullptr);
+        }
+        shallowCopy(sourceChild, child);
+    }
+
+    for (int i = destination.getNumProperties(); --i >= 0;)
+    {
+        const auto name = destination.getPropertyName(i);
+        if (! source.hasProperty(name))
+            destination.removeProperty(name, nullptr);
+    }
+    for (int i = 0; i < source.getNumProperties(); ++i)
+    {
+        const auto name = source.getPropertyName(i);
+        destination.setProperty(name, source[name], nullptr);
+    }
 }
 
 } // namespace korvalund::analytics
@@ -104,7 +167,7 @@ var VariantConverter<korvalund::analytics::Model::Consent>::toVar(korvalund::ana
 korvalund::analytics::Model::Consent VariantConverter<korvalund::analytics::Model::Consent>::fromVar(const var& v)
 {
     using Consent = korvalund::analytics::Model::Consent;
-    if (v.isVoid() || v.isUndefined())
+    if (v.isVoid() || v.isUndefined() || (v.isString() && v.toString() == "undefined"))
         return Consent::notAsked;
     // Read as text: the framework's own conversion of stored text overflows on some numbers.
     return utils::string::toBool(v.toString().toStdString()) ? Consent::granted : Consent::denied;
