@@ -1,0 +1,38 @@
+#pragma once
+
+// Keyboard shortcuts bound to one component: a mapped key pressed in that component runs its
+// action and is consumed, even when the action is empty (so the key never reaches the parent).
+// The component must outlive the mapper. Message thread only.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <unordered_map>
+
+namespace korvalund
+{
+
+struct KeyPressHash
+{
+    std::size_t operator()(const juce::KeyPress& key) const noexcept
+    {
+        return static_cast<std::size_t>(key.getTextDescription().hashCode64());
+    }
+};
+
+class KeyMapper : public juce::KeyListener
+{
+public:
+    explicit KeyMapper(juce::Component& component);
+    ~KeyMapper() override;
+
+    void addMapping(const juce::KeyPress& key, std::function<void()> action);
+
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+
+private:
+    juce::Component& component;
+    std::unordered_map<juce::KeyPress, std::function<void()>, KeyPressHash> actions;
+};
+
+} // namespace korvalund

@@ -1,0 +1,47 @@
+#include "korvalund/ShadowComponent.h"
+
+namespace korvalund
+{
+
+OuterShadowComponent::OuterShadowComponent(juce::Component& target)
+    : ShadowComponent<DropShadow>(target)
+{
+    // A target already placed gets its shadow at once.
+    updateParent();
+    updateBounds();
+}
+
+void OuterShadowComponent::updateBounds()
+{
+    const auto area = target.getBounds();
+    setBounds(area.getX() + offset.x - margin, area.getY() + offset.y - margin,
+        juce::jmax(0, area.getWidth() + 2 * margin), juce::jmax(0, area.getHeight() + 2 * margin));
+}
+
+void OuterShadowComponent::updateZOrder()
+{
+    if (! behindAllSiblings)
+    {
+        if (getParentComponent() == target.getParentComponent() && getParentComponent() != nullptr)
+            toBehind(&target);
+        return;
+    }
+    auto* parent = target.getParentComponent();
+    if (parent == nullptr || parent->getNumChildComponents() == 0)
+        return;
+    if (auto* back = parent->getChildComponent(0); back != this)
+        toBehind(back);
+}
+
+void OuterShadowComponent::shadowChanged()
+{
+    updateBounds();
+}
+
+void OuterShadowComponent::paint(juce::Graphics& g)
+{
+    g.setOrigin(margin, margin);
+    shadow.render(g, path);
+}
+
+} // namespace korvalund

@@ -1,0 +1,188 @@
+#include "korvalund/KeyMapper.h"
+#include "korvalund/ShadowComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace shadowTests
+{
+
+namespace
+{
+
+juce::Path square(float x, float y, float size)
+{
+    juce::Path path;
+    path.addRectangle(x, y, size, size);
+    return path;
+}
+
+// The shadow of the path drawn on a transparent image; returns the alpha channel's image.
+juce::Image renderShadow(korvalund::DropShadow& shadow, const juce::Path& path)
+{
+    juce::Image image(juce::Image::ARGB, 120, 120, true);
+    juce::Graphics g(image);
+    shadow.render(g, path);
+    return image;
+}
+
+int alphaAt(const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt(x, y).getAlpha();
+}
+
+TEST(DropShadow, FadesWithDistanceFollowsTheOffsetAndCachesItsRender)
+{
+    korvalund::DropShadow shadow({ { juce::Colours::black, 12, {}, 0 } });
+    const auto path = square(40, 40, 40);
+    const auto image = renderShadow(shadow, path);
+
+    // Moving out from the square's right edge at x = 80, the shadow gets lighter and ends.
+    EXPECT_GT(alphaAt(image, 60, 60), 200);
+    EXPECT_GT(alphaAt(image, 79, 60), alphaAt(image, 84, 60));
+    EXPECT_GT(alphaAt(image, 84, 60), alphaAt(image, 88, 60));
+    EXPECT_GT(alphaAt(image, 88, 60), 0);
+    EXPECT_EQ(alphaAt(image, 110, 60), 0);
+    // Symmetric about the square's centre without an offset.
+    EXPECT_NEAR(alphaAt(image, 36, 60), alphaAt(image, 83, 60), 2);
+
+    renderShadow(shadow, path);
+    EXPECT_EQ(shadow.getNumberOfRenders(), 1);
+    renderShadow(shadow, square(40, 40, 30));
+    EXPECT_EQ(shadow.getNumberOfRenders(), 2);
+
+    korvalund::DropShadow moved({ { juce::Colours::black, 12, { 10, 0 }, 0 } });
+    const auto movedImage = renderShadow(moved, path);
+    for (const auto x : { 30, 36, 84, 88 })
+    {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(alphaAt(movedImage, x + 10, 60), alphaAt(image, x, 60));
+    }
+
+    korvalund::DropShadow empty({ { juce::Colours::black, 12, {}, 0 } });
+    const auto blank = renderShadow(empty, juce::Path());
+    for (int y = 0; y < blank.getHeight(); y += 7)
+        for (int x = 0; x < blank.getWidth(); x += 7)
+            ASSERT_EQ(alphaAt(blank, x, y), 0);
+    EXPECT_EQ(empty.getNumberOfRenders(), 0);
+}
+
+TEST(InnerShadow, DarkensInsideTheEdgeOnly)
+{
+    korvalund::InnerShadow shadow({ { juce::Colours::black, 8, {}, 0 } });
+    juce::Image image(juce::Image::ARGB, 120, 120, true);
+    {
+        juce::Graphics g(image);
+        shadow.render(g, square(20, 20, 80));
+    }
+    EXPECT_GT(alphaAt(image, 21, 60), alphaAt(image, 26, 60));
+    EXPECT_EQ(alphaAt(image, 60, 60), 0);
+    EXPECT_EQ(alphaAt(image, 10, 60), 0);
+}
+
+struct ShadowFixture : testing::Test
+{
+    juce::Component parent;
+    juce::Component target;
+    korvalund::OuterShadowComponent shadow { target };
+
+    ShadowFixture()
+    {
+        parent.setBounds(0, 0, 300, 300);
+        parent.addAndMakeVisible(target);
+        shadow.margin = 20;
+        shadow.offset = { 2, 4 };
+        shadow.path = square(0, 0, 10);
+        shadow.shadowChanged();
+        shadow.updateVisibility();
+    }
+};
+
+TEST_F(ShadowFixture, FollowsItsTargetsBoundsVisibilityAndParent)
+{
+    target.setBounds(100, 50, 10, 10);
+    EXPECT_EQ(shadow.getParentComponent(), &parent);
+    EXPECT_EQ(shadow.getBounds(), juce::Rectangle<int>(82, 34, 50, 50));
+    EXPECT_TRUE(shadow.isVisible());
+    EXPECT_LT(parent.getIndexOfChildComponent(&shadow), parent.getIndexOfChildComponent(&target));
+
+    target.setVisible(false);
+    EXPECT_FALSE(shadow.isVisible());
+    shadow.setVisible(true);
+    EXPECT_FALSE(shadow.isVisible());
+    target.setVisible(true);
+    EXPECT_TRUE(shadow.isVisible());
+
+    juce::Component other;
+    other.addAndMakeVisible(target);
+    EXPECT_EQ(shadow.getParentComponent(), &other);
+    EXPECT_EQ(parent.getIndexOfChildComponent(&shadow), -1);
+    EXPECT_LT(other.getIndexOfChildComponent(&shadow), other.getIndexOfChildComponent(&target));
+
+    target.toFront(false);
+    EXPECT_EQ(other.getIndexOfChildComponent(&shadow), other.getNumChildComponents() - 2);
+    other.removeChildComponent(&target);
+    EXPECT_EQ(shadow.getParentComponent(), nullptr);
+}
+
+TEST_F(ShadowFixture, StaysHiddenWithoutAPathAndCanSitBehindAllSiblings)
+{
+    shadow.path.clear();
+    shadow.setVisible(true);
+    EXPECT_FALSE(shadow.isVisible());
+    shadow.path = square(0, 0, 10);
+    shadow.updateVisibility();
+    EXPECT_TRUE(shadow.isVisible());
+
+    target.setBounds(0, 0, 0, 0);
+    shadow.margin = 0;
+    shadow.offset = {};
+    shadow.shadowChanged();
+    EXPECT_EQ(shadow.getBounds(), juce::Rectangle<int>(0, 0, 0, 0));
+
+    juce::Component sibling;
+    parent.addAndMakeVisible(sibling, 0);
+    shadow.behindAllSiblings = true;
+    shadow.updateZOrder();
+    EXPECT_EQ(parent.getIndexOfChildComponent(&shadow), 0);
+
+    juce::Component lone;
+    korvalund::OuterShadowComponent orphan(lone);
+    orphan.behindAllSiblings = true;
+    orphan.updateZOrder();
+    EXPECT_EQ(orphan.getParentComponent(), nullptr);
+}
+
+TEST(KeyMapper, ConsumesMappedKeysOfItsOwnComponentOnly)
+{
+    juce::Component component;
+    juce::Component other;
+    korvalund::KeyMapper mapper(component);
+    int presses = 0;
+    mapper.addMapping(juce::KeyPress(juce::KeyPress::returnKey), [&] { ++presses; });
+    mapper.addMapping(juce::KeyPress(juce::KeyPress::spaceKey), {});
+
+    struct Case
+    {
+        juce::KeyPress key;
+        juce::Component* origin;
+        bool consumed;
+        int presses;
+    };
+    const Case cases[] = {
+        { juce::KeyPress(juce::KeyPress::returnKey), &component, true, 1 },
+        { juce::KeyPress(juce::KeyPress::spaceKey), &component, true, 1 },
+        { juce::KeyPress(juce::KeyPress::returnKey), &other, false, 1 },
+        { juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0), &component, false, 1 },
+        { juce::KeyPress('a'), &component, false, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key.getTextDescription());
+        EXPECT_EQ(component.keyPressed(c.key) || mapper.keyPressed(c.key, c.origin), c.consumed);
+        EXPECT_EQ(presses, c.presses);
+    }
+}
+
+} // namespace
+
+} // namespace shadowTests
