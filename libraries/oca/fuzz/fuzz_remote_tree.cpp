@@ -6,8 +6,11 @@
 #include "aes70/Encoding.h"
 #include "aes70/testing/MemoryConnection.h"
 #include "korvalund/oca/Actuators.h"
+#include "korvalund/oca/AuthenticationAgent.h"
+#include "korvalund/oca/DeviceModel.h"
 #include "korvalund/oca/RemoteValues.h"
 #include "korvalund/oca/Sensors.h"
+#include "korvalund/oca/testkit/RecordingControlAdapter.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -64,9 +67,46 @@ void checkPdus(const std::vector<std::uint8_t>& written)
     }
 }
 
+// Answers every other request at once and keeps the rest for the end.
+struct PairingAdapter : AuthenticationAdapter
+{
+    void requestApproval(std::vector<std::uint8_t>, std::vector<std::uint8_t>, ReplyCallback reply) override
+    {
+        take(std::move(reply));
+    }
+    void sendQRData(std::vector<std::uint8_t>, ReplyCallback reply) override { take(std::move(reply)); }
+
+    void take(ReplyCallback reply)
+    {
+        if (++requests % 2 == 0)
+            reply(Decision::approve);
+        else
+            kept.push_back(std::move(reply));
+    }
+
+    int requests = 0;
+    std::vector<ReplyCallback> kept;
+};
+
+MainOutputsConfig everyMainOutput()
+{
+    MainOutputsConfig config;
+    config.activeMonitorGroup = MainOutputsConfig::ActiveMonitorGroup { false, MonitorGroup { 1 },
+        { { MonitorGroup { 0 }, "main" }, { MonitorGroup { 1 }, "alt" } } };
+    config.mute = true;
+    config.dim = false;
+    config.gain = utils::Decibels(-12);
+    config.sumToMono = MainOutputsConfig::SumToMono { true, false };
+    return config;
+}
+
 struct Tree
 {
     explicit Tree(aes70::dynamic_device::device_impl& device)
+        : model(makeDeviceModel(device, control, { 0x4E19, "Duo", { "orvane" }, "SY1", "1.0" },
+            { SettingsConfig::DirectMonitor { true, DirectMonitorMode::stereo } }, everyMainOutput(),
+            std::chrono::milliseconds(10000)))
+        , agent(makeAuthenticationAgent(device, pairing))
     {
         auto block = device.get_root_block().create_child<aes70::dynamic_device::dynamic_block>("Test");
         const auto none = [](auto) {};
@@ -87,6 +127,10 @@ struct Tree
         blocks.push_back(block);
     }
 
+    std::shared_ptr<testkit::RecordingControlAdapter> control = std::make_shared<testkit::RecordingControlAdapter>();
+    std::shared_ptr<PairingAdapter> pairing = std::make_shared<PairingAdapter>();
+    std::shared_ptr<DeviceModel> model;
+    std::shared_ptr<AuthenticationModel> agent;
     std::vector<std::shared_ptr<aes70::device::object>> blocks;
 };
 
@@ -95,7 +139,7 @@ struct Tree
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     aes70::dynamic_device::device_impl device;
-    const Tree tree(device);
+    Tree tree(device);
     aes70::testing::manual_clock clock;
     aes70::testing::memory_connection connection(device, clock);
     aes70::testing::memory_connection listener(device, clock);
@@ -120,5 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkPdus(connection.take_written());
         checkPdus(listener.take_written());
     }
+    // Late replies: to the connection, or to nobody once it closed.
+    for (auto& reply : tree.pairing->kept)
+        reply(Decision::deny);
+    checkPdus(connection.take_written());
     return 0;
 }

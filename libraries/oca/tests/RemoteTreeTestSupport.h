@@ -127,6 +127,52 @@ struct TreeFixture : device_fixture
         return events;
     }
 
+    // The object numbers that GetMembers lists, in order.
+    std::vector<aes70::OcaONo> memberNumbers(aes70::OcaONo block)
+    {
+        const auto answer = call(block, aes70::classes::block::get_members).answer;
+        std::vector<aes70::OcaONo> numbers;
+        std::size_t at = 2;
+        while (at + 6 <= answer.size())
+        {
+            numbers.push_back(aes70::ocp1::read_u32(&answer[at]));
+            at += 4 + 2 + 2 * aes70::ocp1::read_u16(&answer[at + 4]) + 2;
+        }
+        return numbers;
+    }
+
+    std::string roleOf(aes70::OcaONo ono)
+    {
+        const auto answer = call(ono, { 1, 5 }).answer;
+        return answer.size() < 2 ? std::string() : std::string(answer.begin() + 2, answer.end());
+    }
+
+    std::vector<std::string> memberRoles(aes70::OcaONo block)
+    {
+        std::vector<std::string> roles;
+        for (const auto ono : memberNumbers(block))
+            roles.push_back(roleOf(ono));
+        return roles;
+    }
+
+    // The member of the block with the role; 0 when there is none.
+    aes70::OcaONo child(aes70::OcaONo block, std::string_view role)
+    {
+        for (const auto ono : memberNumbers(block))
+            if (roleOf(ono) == role)
+                return ono;
+        return 0;
+    }
+
+    // Follows a path of roles down from the root block.
+    aes70::OcaONo find(std::initializer_list<std::string_view> path)
+    {
+        aes70::OcaONo at = aes70::object_numbers::root_block;
+        for (const auto role : path)
+            at = child(at, role);
+        return at;
+    }
+
     std::uint32_t nextHandle = 1;
 };
 

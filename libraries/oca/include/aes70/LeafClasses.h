@@ -22,6 +22,7 @@
 
 #include "aes70/ClassDefinitions.h"
 #include "aes70/ClassTemplates.h"
+#include "aes70/DeviceConnection.h"
 
 #include <string>
 #include <string_view>

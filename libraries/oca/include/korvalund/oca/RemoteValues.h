@@ -62,6 +62,15 @@ enum class AutoGainState : std::int32_t
     error = 3,
 };
 
+// The stage of a multi-channel auto gain run.
+enum class MultiChannelAutoGainStage : std::int32_t
+{
+    idle = 0,
+    channelSelection = 1,
+    inProgress = 2,
+    complete = 3,
+};
+
 template <class E>
 struct NamedValue
 {
@@ -116,6 +125,16 @@ struct RemoteNames<AutoGainState>
     static constexpr std::array<NamedValue<AutoGainState>, 4> table { { { AutoGainState::off, "off" },
         { AutoGainState::inProgress, "in-progress" }, { AutoGainState::success, "success" },
         { AutoGainState::error, "error" } } };
+};
+template <>
+struct RemoteNames<MultiChannelAutoGainStage>
+{
+    static constexpr std::array<NamedValue<MultiChannelAutoGainStage>, 4> table {
+        { { MultiChannelAutoGainStage::idle, "idle" },
+            { MultiChannelAutoGainStage::channelSelection, "channel-selection" },
+            { MultiChannelAutoGainStage::inProgress, "in-progress" },
+            { MultiChannelAutoGainStage::complete, "complete" } }
+    };
 };
 } // namespace detail
 
