@@ -178,9 +178,10 @@ private:
             return response.send_status(OcaStatus::ParameterError);
         this->impl.set_enabled(enabled);
         const bool answered = response.send_status(OcaStatus::OK);
-        // Announced whether or not it changed, after the answer.
+        // Announced whether or not it changed, after the answer, with the flag in effect: an
+        // implementation may keep a flag that the program holds.
         if (auto* const device = this->get_device())
-            notify_property_changed(*device, this->get_ono(), OcaPropertyID { 2, 1 }, enabled);
+            notify_property_changed(*device, this->get_ono(), OcaPropertyID { 2, 1 }, is_enabled());
         return answered;
     }
 };

@@ -26,6 +26,7 @@ public:
 
     Connection& get_connection() const noexcept { return conn; }
     OcaONo get_target() const noexcept { return target; }
+    std::uint32_t get_handle() const noexcept { return handle; }
     bool is_response_required() const noexcept { return response_required; }
 
     // False when the connection's output cannot take the answer.

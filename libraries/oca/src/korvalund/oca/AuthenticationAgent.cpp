@@ -1,0 +1,145 @@
+#include "korvalund/oca/AuthenticationAgent.h"
+
+#include "aes70/Encoding.h"
+
+#include <utility>
+
+namespace korvalund::oca
+{
+
+using ids = authentication::classes;
+
+std::string_view onboardingStateToString(OnboardingState state) noexcept
+{
+    switch (state)
+    {
+        case OnboardingState::ready:
+            return "ready";
+        case OnboardingState::pending:
+            return "pending";
+        case OnboardingState::scanning:
+            return "scanning";
+    }
+    return "<unknown OnboardingState>";
+}
+
+namespace
+{
+constexpr std::string_view approved = "approved";
+constexpr std::string_view rejected = "rejected";
+
+std::vector<std::uint8_t> copy(const aes70::ocp1::blob& blob)
+{
+    return { blob.bytes.begin(), blob.bytes.end() };
+}
+} // namespace
+
+AuthenticationAgent_impl::AuthenticationAgent_impl(std::shared_ptr<AuthenticationAdapter> adapter)
+    : adapter(std::move(adapter))
+    , link(std::make_shared<Link>())
+    , onboardingState(onboardingStateToString(OnboardingState::ready))
+{
+}
+
+void AuthenticationAgent_impl::bind(aes70::device::object& object) noexcept
+{
+    link->object = &object;
+}
+
+void AuthenticationAgent_impl::unbind() noexcept
+{
+    link->object = nullptr;
+    link->open.clear();
+}
+
+void AuthenticationAgent_impl::updateOnboardingState(OnboardingState state)
+{
+    onboardingState = onboardingStateToString(state);
+    if (auto* const object = link->object; object != nullptr && object->get_device() != nullptr)
+        aes70::device::notify_property_changed(
+            *object->get_device(), object->get_ono(), ids::onboarding_state, std::string_view(onboardingState));
+}
+
+bool AuthenticationAgent_impl::requestApproval(
+    const std::uint8_t* begin, const std::uint8_t* end, aes70::device::response_generator& response)
+{
+    aes70::ocp1::reader parameters(begin, end);
+    aes70::ocp1::blob publicKey;
+    aes70::ocp1::blob encryptedName;
+    // Bytes after the name are ignored.
+    if (! parameters.read(publicKey) || ! parameters.read(encryptedName)
+        || publicKey.bytes.size() != ids::public_key_size || encryptedName.bytes.size() > ids::largest_encrypted_name)
+        return response.send_status(aes70::OcaStatus::ParameterError);
+    auto reply = openRequest(response);
+    if (! reply)
+        return response.send_success(1, rejected);
+    adapter->requestApproval(copy(publicKey), copy(encryptedName), std::move(reply));
+    return true;
+}
+
+bool AuthenticationAgent_impl::sendQRData(
+    const std::uint8_t* begin, const std::uint8_t* end, aes70::device::response_generator& response)
+{
+    aes70::ocp1::reader parameters(begin, end);
+    aes70::ocp1::blob data;
+    if (! parameters.read(data))
+        return response.send_status(aes70::OcaStatus::ParameterError);
+    auto reply = openRequest(response);
+    if (! reply)
+        return response.send_success(1, rejected);
+    adapter->sendQRData(copy(data), std::move(reply));
+    return true;
+}
+
+ReplyCallback AuthenticationAgent_impl::openRequest(aes70::device::response_generator& response)
+{
+    const auto id = response.get_connection().get_connection_id();
+    auto* const device = link->object != nullptr ? link->object->get_device() : nullptr;
+    if (! id || device == nullptr)
+        return nullptr;
+    // Requests of connections that closed are forgotten; their replies find no connection.
+    std::erase_if(link->open, [&](const auto& entry) { return device->find_connection(entry.first) == nullptr; });
+    if (link->open.contains(*id))
+        return nullptr;
+    const auto handle = response.get_handle();
+    link->open.emplace(*id, handle);
+    return [weakLink = std::weak_ptr<Link>(link), connectionId = *id, handle, target = response.get_target(),
+               required = response.is_response_required()](Decision decision)
+    {
+        const auto strong = weakLink.lock();
+        if (! strong)
+            return ResultSent::notSent;
+        const auto found = strong->open.find(connectionId);
+        if (found == strong->open.end() || found->second != handle)
+            return ResultSent::notSent;
+        strong->open.erase(found);
+        auto* const object = strong->object;
+        auto* const device = object != nullptr ? object->get_device() : nullptr;
+        auto* const connection = device != nullptr ? device->find_connection(connectionId) : nullptr;
+        if (connection == nullptr)
+            return ResultSent::notSent;
+        aes70::device::response_generator answer(*connection, target, handle, required);
+        const bool queued = answer.send_success(1, decision == Decision::approve ? approved : rejected);
+        return queued ? ResultSent::sent : ResultSent::notSent;
+    };
+}
+
+AuthenticationModelImplementation::AuthenticationModelImplementation(
+    aes70::dynamic_device::device_impl& device, std::shared_ptr<AuthenticationAdapter> adapter)
+    : agent(device, std::make_shared<AuthenticationAgent>(std::move(adapter)))
+{
+}
+
+void AuthenticationModelImplementation::updateOnboardingState(OnboardingState state)
+{
+    if (const auto& object = agent.get())
+        object->get_impl().updateOnboardingState(state);
+}
+
+std::shared_ptr<AuthenticationModel> makeAuthenticationAgent(
+    aes70::dynamic_device::device_impl& device, std::shared_ptr<AuthenticationAdapter> adapter)
+{
+    return std::make_shared<AuthenticationModelImplementation>(device, std::move(adapter));
+}
+
+} // namespace korvalund::oca
