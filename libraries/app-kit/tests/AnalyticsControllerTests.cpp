@@ -63,7 +63,7 @@ TEST_F(AnalyticsController, ReadsTheConsentFileAtStart)
 
         EXPECT_EQ(model.getConsent(), c.expected);
         EXPECT_EQ(controller->isSuspended(), c.expected != Consent::granted);
-        EXPECT_EQ(! log.messages("analytics").empty(), c.logsAnError);
+        EXPECT_EQ(! log.messages(utils::log::Level::error, "analytics").empty(), c.logsAnError);
         if (c.logsAnError)
             EXPECT_TRUE(model.isSessionActive()) << "nothing of a damaged file is taken";
     }

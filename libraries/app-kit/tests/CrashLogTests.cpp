@@ -216,7 +216,8 @@ TEST_F(CrashLog, AMalformedCrashLogIsLoggedAtEveryStartAndKept)
             testsupport::LogCapture log;
             korvalund::analytics::CountlyController countly(settingsFor({}), environment());
             countly.sendCrashLogs(crashFile());
-            EXPECT_EQ(log.messages("analytics"), std::vector<std::string> { "Failed to parse crash log properly... " });
+            EXPECT_EQ(log.messages(utils::log::Level::error, "analytics"),
+                std::vector<std::string> { "Failed to parse crash log properly... " });
             EXPECT_TRUE(crashFile().existsAsFile());
         }
     }
