@@ -36,3 +36,21 @@ private:
 };
 
 } // namespace korvalund
+
+namespace korvalund
+{
+
+// Return and Space without modifiers click the button, as a mouse click would.
+template <typename ButtonType>
+class ButtonKeyMapper : public KeyMapper
+{
+public:
+    explicit ButtonKeyMapper(ButtonType& button)
+        : KeyMapper(button)
+    {
+        addMapping(juce::KeyPress(juce::KeyPress::returnKey), [&button] { button.triggerClick(); });
+        addMapping(juce::KeyPress(juce::KeyPress::spaceKey), [&button] { button.triggerClick(); });
+    }
+};
+
+} // namespace korvalund

@@ -1,0 +1,29 @@
+#pragma once
+
+// Window helpers. On Linux windows keep the window manager's title bar: the integrated title bar
+// of other platforms is left out, and asking for it changes nothing, however often.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace korvalund
+{
+
+void setUsingIntegratedTitleBar(juce::DocumentWindow& window);
+
+// The native frame of the component's window as its peer reports it; zero without a peer or
+// without a window manager that draws one.
+juce::BorderSize<int> getNativeFrameSize(const juce::Component& component);
+
+namespace messageManager
+{
+
+// Runs the function on the message thread and waits for it, rethrowing what it threw. Called on
+// the message thread it runs the function directly. Throws std::runtime_error when the function
+// cannot be posted or the message loop stops before running it.
+void invoke(const std::function<void()>& function);
+
+} // namespace messageManager
+
+} // namespace korvalund

@@ -1,0 +1,142 @@
+#include "korvalund/Focus.h"
+#include "korvalund/FocusOutline.h"
+#include "testsupport/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace focusTests
+{
+
+namespace
+{
+
+using Behaviour = korvalund::FocusOutline::Target::FocusOutlineBehaviour;
+
+struct TargetComponent : juce::Component, korvalund::FocusOutline::Target
+{
+    Behaviour behaviour;
+    explicit TargetComponent(Behaviour behaviour)
+        : behaviour(behaviour)
+    {
+        setWantsKeyboardFocus(true);
+    }
+    Behaviour getFocusOutlineBehaviour() const override { return behaviour; }
+};
+
+struct OutlineFixture : testing::Test
+{
+    juce::Component content;
+    TargetComponent slider { Behaviour::show };
+    TargetComponent textField { Behaviour::hide };
+    juce::Component button;
+    korvalund::FocusOutline outline;
+
+    OutlineFixture()
+    {
+        content.setBounds(0, 0, 300, 200);
+        slider.setBounds(20, 30, 100, 40);
+        textField.setBounds(150, 30, 100, 40);
+        button.setBounds(20, 120, 60, 30);
+        for (auto* child : { static_cast<juce::Component*>(&slider), static_cast<juce::Component*>(&textField), &button,
+                 static_cast<juce::Component*>(&outline) })
+            content.addAndMakeVisible(child);
+        outline.setBounds(content.getLocalBounds());
+        outline.setCornerRadius(6.0f);
+        outline.setOffset(1.0f);
+        outline.setStrokeType(juce::PathStrokeType(1.0f));
+    }
+
+    void press(juce::Point<int> contentPosition)
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto position = contentPosition.toFloat();
+        const juce::MouseEvent event(source, position, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &content, &content,
+            juce::Time::getCurrentTime(), position, juce::Time::getCurrentTime(), 1, false);
+        outline.mouseDown(event);
+    }
+};
+
+TEST_F(OutlineFixture, OutlinesOnlyTargetsThatAskForIt)
+{
+    outline.globalFocusChanged(&slider);
+    EXPECT_TRUE(outline.isOutlineShowing());
+    // A 100 x 40 target with offset 1 and stroke 1: a canvas 2 px larger on each side.
+    EXPECT_EQ(outline.getCanvas().getBounds(), juce::Rectangle<int>(18, 28, 104, 44));
+    const auto path = outline.getOutlinePath().getBounds();
+    EXPECT_EQ(path, juce::Rectangle<float>(0.5f, 0.5f, 103.0f, 43.0f));
+
+    outline.globalFocusChanged(&textField);
+    EXPECT_FALSE(outline.isOutlineShowing());
+    outline.globalFocusChanged(&button);
+    EXPECT_FALSE(outline.isOutlineShowing());
+    EXPECT_EQ(outline.getOutlinedComponent(), nullptr);
+    outline.globalFocusChanged(nullptr);
+    EXPECT_FALSE(outline.isOutlineShowing());
+}
+
+TEST_F(OutlineFixture, PressesInsideShowItAndMovementHidesIt)
+{
+    outline.globalFocusChanged(&slider);
+    press({ 200, 100 });
+    EXPECT_FALSE(outline.isOutlineShowing());
+    press({ 20, 30 });
+    EXPECT_TRUE(outline.isOutlineShowing());
+
+    slider.setTopLeftPosition(40, 30);
+    EXPECT_FALSE(outline.isOutlineShowing());
+    EXPECT_EQ(outline.getCanvas().getX(), 38);
+
+    slider.behaviour = Behaviour::hide;
+    slider.updateFocusOutline();
+    EXPECT_FALSE(outline.isOutlineShowing());
+    slider.behaviour = Behaviour::show;
+    slider.updateFocusOutline();
+    EXPECT_TRUE(outline.isOutlineShowing());
+
+    outline.globalFocusChanged(&textField);
+    press({ 160, 40 });
+    EXPECT_FALSE(outline.isOutlineShowing());
+}
+
+TEST_F(OutlineFixture, FollowsTheRealKeyboardFocus)
+{
+    content.addToDesktop(0);
+    content.setVisible(true);
+    slider.grabKeyboardFocus();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return outline.getOutlinedComponent() == &slider; }));
+    EXPECT_TRUE(outline.isOutlineShowing());
+    textField.grabKeyboardFocus();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return outline.getOutlinedComponent() == &textField; }));
+    EXPECT_FALSE(outline.isOutlineShowing());
+    content.removeFromDesktop();
+}
+
+TEST(FocusHelpers, OrderSearchAndFirstAccessibleChild)
+{
+    juce::Component a, b, c;
+    korvalund::ExplicitFocusOrder::startingWith(a).then(b).then(c);
+    EXPECT_EQ(a.getExplicitFocusOrder(), 1);
+    EXPECT_EQ(b.getExplicitFocusOrder(), 2);
+    EXPECT_EQ(c.getExplicitFocusOrder(), 3);
+
+    // A matching direct child that comes later wins over a deeper match under an earlier child.
+    juce::Component parent, earlier, later;
+    juce::TextEditor deep, direct;
+    parent.addChildComponent(earlier);
+    earlier.addChildComponent(deep);
+    parent.addChildComponent(direct);
+    EXPECT_EQ(korvalund::findChildWithTypeRecursively<juce::TextEditor>(parent), &direct);
+    parent.removeChildComponent(&direct);
+    EXPECT_EQ(korvalund::findChildWithTypeRecursively<juce::TextEditor>(parent), &deep);
+
+    juce::Component hidden, shown;
+    juce::Component holder;
+    holder.addChildComponent(hidden);
+    holder.addAndMakeVisible(shown);
+    EXPECT_EQ(korvalund::getFirstAccessibleChildComponent(&holder), &shown);
+    EXPECT_EQ(korvalund::getFirstAccessibleChildComponent(nullptr), nullptr);
+}
+
+} // namespace
+
+} // namespace focusTests

@@ -1,0 +1,227 @@
+#pragma once
+
+// The fixed component identifiers that widgets give their children, so a child can be found in the
+// component tree whatever the interface language. Each widget class takes its scope as its
+// ChildComponentIds (using ChildComponentIds = TextFieldIds). A text is not always its name, and
+// two widgets may share one.
+
+#include <juce_core/juce_core.h>
+
+namespace tamberly::componentIds
+{
+
+struct ApplicationIds
+{
+    static inline const juce::String applicationWindowComponentId { "applicationWindowComponentId" };
+    static inline const juce::String aboutWindowComponentId { "aboutWindowComponentId" };
+    static inline const juce::String preferencesWindowComponentId { "preferencesWindowComponentId" };
+};
+
+struct ApplicationContentIds
+{
+    static inline const juce::String activePageId { "activePage" };
+    static inline const juce::String modalHostId { "modalHost" };
+    static inline const juce::String navBarId { "navBar" };
+    static inline const juce::String inputNavButton { "inputNavButton" };
+    static inline const juce::String mixerNavButton { "mixerNavButton" };
+    static inline const juce::String routingNavButton { "routingNavButton" };
+    static inline const juce::String meteringNavButton { "meteringNavButton" };
+    static inline const juce::String directMonitorSwitchId { "directMonitorSwitch" };
+    static inline const juce::String deviceMenuButtonId { "deviceMenuButton" };
+    static inline const juce::String presetsButtonId { "presetsButton" };
+    static inline const juce::String outputsPanelId { "outputsPanel" };
+};
+
+struct ApplicationHeaderIds
+{
+    static inline const juce::String inputsHeadingId { "inputsHeadingId" };
+    static inline const juce::String globalEllipsisMenuId { "globalEllipsisMenuId" };
+    static inline const juce::String checkForUpdatesEllipsisMenuItemId { "checkForUpdatesEllipsisMenuItemId" };
+    static inline const juce::String aboutEllipsisMenuItemId { "aboutEllipsisMenuItemId" };
+    static inline const juce::String preferencesEllipsisMenuItemId { "preferencesEllipsisMenuItemId" };
+    static inline const juce::String giveFeedbackEllipsisMenuItemId { "giveFeedbackEllipsisMenuItemId" };
+    static inline const juce::String getBundledSoftwareMenuItemId { "getBundledSoftwareMenuItemId" };
+    static inline const juce::String helpCentreMenuItemId { "helpCentreMenuItemId" };
+};
+
+struct InputsPageIds
+{
+    static inline const juce::String globalEllipsisMenuId { "globalEllipsisMenuId" };
+    static inline const juce::String inputsPanelId { "inputsPanelId" };
+};
+
+struct OutputsPanelIds
+{
+    static inline const juce::String outputLevelKnob { "outputLevelKnob" };
+    static inline const juce::String outputsDropDown { "outputsDropDown" };
+    static inline const juce::String outputsLabel { "outputsLabel" };
+};
+
+struct ModalHostIds
+{
+    static inline const juce::String backdropId { "modalBackdropId" };
+};
+
+struct MainModalHostIds
+{
+    static inline const juce::String connectMobileAppDialogId { "connectMobileAppDialogId" };
+    static inline const juce::String connectVirtualDeviceDialogId { "connectVirtualDeviceDialogId" };
+    static inline const juce::String mixDestinationsDialogId { "mixDestinationsDialogId" };
+    static inline const juce::String scanQrCodeDialogId { "scanQrCodeDialogId" };
+    static inline const juce::String gettingStartedWithPresetsDialogId { "gettingStartedWithPresetsView" };
+    static inline const juce::String presetImportFailureDialogId { "presetImportFailureDialogId" };
+    static inline const juce::String savePresetDialogId { "saveNewPresetView" };
+    static inline const juce::String loadPresetDialogId { "loadPresetView" };
+    static inline const juce::String presetWarningDialogId { "presetWarningDialog" };
+    static inline const juce::String renamePresetDialogId { "renamePresetView" };
+    static inline const juce::String selectAutoGainChannelsDialogId { "selectAutoGainChannelsDialogId" };
+    static inline const juce::String autoGainInProgressDialogId { "autoGainInProgressDialogId" };
+    static inline const juce::String autoGainResultsDialogId { "autoGainResultsDialogId" };
+    static inline const juce::String editMainMonitorGroupDialogId { "editMainMonitorGroupDialogId" };
+    static inline const juce::String editAltMonitorGroupDialogId { "editAltMonitorGroupDialogId" };
+    static inline const juce::String editAlt2MonitorGroupDialogId { "editAlt2MonitorGroupDialogId" };
+    static inline const juce::String mixerChannelLinksDialogId { "mixerChannelLinksDialog" };
+    static inline const juce::String preampLinksDialogId { "preampLinksDialog" };
+    static inline const juce::String autoGainCountInDialogId { "autoGainCountInDialog" };
+    static inline const juce::String autoGainCountInSettingsDialogId { "autoGainCountInSettingsDialog" };
+};
+
+struct PreferencesModalHostIds
+{
+    static inline const juce::String factoryResetDialog { "factoryResetDialogId" };
+    static inline const juce::String removeRemoteDeviceConfirmation { "removeRemoteDeviceConfirmationId" };
+    static inline const juce::String deviceRestartConfirmation { "deviceRestartConfirmationId" };
+    static inline const juce::String deviceRestartInProgress { "deviceRestartInProgressId" };
+};
+
+struct ModalDialogHeaderIds
+{
+    static inline const juce::String headerTitleId { "headerTitleId" };
+    static inline const juce::String headerSecondaryTextId { "headerSecondaryTextId" };
+    static inline const juce::String closeButtonId { "closeButtonId" };
+};
+
+struct ModalDialogFooterIds
+{
+    static inline const juce::String primaryButtonId { "modalPrimaryActionButton" };
+    static inline const juce::String secondaryButtonId { "modalSecondaryActionButton" };
+};
+
+struct AutoGainCountInDialogIds
+{
+    static inline const juce::String cancelButton { "autoGainInProgressDialogCancelButton" };
+};
+
+struct AutoGainInProgressDialogIds
+{
+    static inline const juce::String cancelButton { "autoGainInProgressDialogCancelButton" };
+};
+
+struct LoadPresetDialogIds
+{
+    static inline const juce::String presetsList { "loadPresetList" };
+};
+
+struct LoadPresetSubHeaderIds
+{
+    static inline const juce::String addPresetButton { "loadPresetNewPresetButton" };
+    static inline const juce::String importPresetButton { "loadPresetImportPresetButton" };
+};
+
+struct RenamePresetDialogIds
+{
+    static inline const juce::String renamePresetInput { "renamePresetNameInput" };
+};
+
+struct SavePresetDialogIds
+{
+    static inline const juce::String presetNameInput { "saveNewPresetNameInput" };
+};
+
+struct RemoveRemoteDeviceConfirmationDialogIds
+{
+    static inline const juce::String cancelButtonId { "removeRemoteDeviceDialogCancelButton" };
+    static inline const juce::String removeButtonId { "removeRemoteDeviceDialogRemoveButton" };
+};
+
+struct DeviceDisconnectedPageIds
+{
+    static inline const juce::String indicationTextId { "indicationText" };
+    static inline const juce::String instructionTextId { "instructionText" };
+    static inline const juce::String helpMeConnectLinkId { "helpMeConnectLink" };
+};
+
+struct DeviceFirmwareUpdatePageIds
+{
+    static inline const juce::String firmwareUpdateAvailablePanelId { "firmwareUpdateAvailablePanelId" };
+    static inline const juce::String firmwareUpdateProgressPanelId { "firmwareUpdateProgressPanelId" };
+    static inline const juce::String firmwareUpdateSucceededPanelId { "firmwareUpdateSucceededPanelId" };
+};
+
+struct DeviceUnsupportedPageIds
+{
+    static inline const juce::String downloadKorvalundControlButtonId { "downloadKorvalundControlButtonId" };
+};
+
+struct MenuItemIds
+{
+    static inline const juce::String ellipsisMenuId { "menuItemEllipsisMenuId" };
+};
+
+struct DropDownActionButtonIds
+{
+    static inline const juce::String dropDownActionButtonActionListId { "dropDownActionButtonActionListId" };
+};
+
+struct DropDownToggleButtonIds
+{
+    static inline const juce::String dropDownToggleButtonRadioListId { "dropDownToggleButtonRadioListId" };
+};
+
+struct RadioPopupMenuIds
+{
+    static inline const juce::String menuButtonId { "popupMenuButton" };
+};
+
+struct TextFieldIds
+{
+    static inline const juce::String textEditor { "juceTextEditor" };
+};
+
+struct LabelledTextFieldIds
+{
+    static inline const juce::String errorText { "textFieldErrorText" };
+};
+
+struct KnobIds
+{
+    static inline const juce::String knobLumbrelId { "knobLumbrelId" };
+};
+
+struct LumbrelIds
+{
+    static inline const juce::String lumbrelStartMarkerId { "lumbrelStartMarkerId" };
+    static inline const juce::String lumbrelEndMarkerId { "lumbrelEndMarkerId" };
+};
+
+struct MonoLevelMeterIds
+{
+    static inline const juce::String peakIndicatorId { "peakIndicatorId" };
+};
+
+struct PeakIndicatorIds
+{
+    static inline const juce::String levelTextId { "levelTextId" };
+};
+
+struct AutoGainInProgressIndicatorIds
+{
+    static inline const juce::String baseComponentId { "autoGainInProgressIndicator" };
+    static inline const juce::String litSuffix { "_lit" };
+    static inline const juce::String unlitSuffix { "_unlit" };
+};
+
+// The identifier of an auto-gain in-progress indicator: it tells the label and whether it is lit.
+juce::String makeAutoGainInProgressIndicatorId(const juce::String& labelText, bool isLit);
+
+} // namespace tamberly::componentIds
