@@ -5,6 +5,7 @@
 #include "aes70/DeviceImpl.h"
 #include "aes70/Encoding.h"
 #include "aes70/testing/MemoryConnection.h"
+#include "aes70/testing/PduCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,16 +16,8 @@ namespace
 
 void check_pdus(const std::vector<std::uint8_t>& written)
 {
-    std::size_t at = 0;
-    while (at < written.size())
-    {
-        if (written.size() - at < 10 || written[at] != 0x3B)
-            std::abort();
-        const auto total = std::size_t { aes70::ocp1::read_u32(&written[at + 3]) } + 1;
-        if (total < 10 || written.size() - at < total)
-            std::abort();
-        at += total;
-    }
+    if (! aes70::testing::are_whole_pdus(written))
+        std::abort();
 }
 
 } // namespace

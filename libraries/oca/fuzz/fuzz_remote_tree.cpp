@@ -5,6 +5,7 @@
 #include "aes70/DeviceImpl.h"
 #include "aes70/Encoding.h"
 #include "aes70/testing/MemoryConnection.h"
+#include "aes70/testing/PduCheck.h"
 #include "korvalund/oca/Actuators.h"
 #include "korvalund/oca/AuthenticationAgent.h"
 #include "korvalund/oca/DeviceModel.h"
@@ -55,16 +56,8 @@ std::vector<std::uint8_t> commandPdu(std::uint32_t handle, std::uint32_t target,
 
 void checkPdus(const std::vector<std::uint8_t>& written)
 {
-    std::size_t at = 0;
-    while (at < written.size())
-    {
-        if (written.size() - at < 10 || written[at] != 0x3B)
-            std::abort();
-        const auto total = std::size_t { aes70::ocp1::read_u32(&written[at + 3]) } + 1;
-        if (total < 10 || written.size() - at < total)
-            std::abort();
-        at += total;
-    }
+    if (! aes70::testing::are_whole_pdus(written))
+        std::abort();
 }
 
 // Answers every other request at once and keeps the rest for the end.
@@ -108,6 +101,29 @@ struct Tree
             std::chrono::milliseconds(10000)))
         , agent(makeAuthenticationAgent(device, pairing))
     {
+        InputChannelConfig input;
+        input.id = 3;
+        input.phantomPower = false;
+        input.autoGain = InputChannelConfig::AutoGain {};
+        input.velvane = InputChannelConfig::Velvane { true, VelvaneMode::presence, "VelvaneOn" };
+        input.inputMode = InputChannelConfig::InputModeConfig { InputMode::line, { InputMode::line, InputMode::inst } };
+        input.gain = InputChannelConfig::Gain { 0, 60, 30 };
+        input.impedance = ImpedanceMode::high;
+        input.drive = InputChannelConfig::Amount { true, 0, 10, 5 };
+        model->addInputChannel(3, input);
+        model->addOutputChannel(0, { 1, "Line", OutputChannelType::line, 7, false, true, utils::Decibels(-6), false },
+            { { 7, "A" }, { 8, "B" } });
+        model->addOutputChannel(1, { 2, "Empty" }, {});
+        model->addMix(0, { 0, "Mix", "Cue", utils::Decibels(0), false });
+        MixerChannelConfig source;
+        source.mixId = 0;
+        source.sourceId = 3;
+        source.order = 1;
+        source.pan = 0.0f;
+        model->addMixerChannel(0, 3, source);
+        source.sourceId = 1;
+        source.linkMode.fixed = 1;
+        model->addMixerChannel(0, 1, source);
         auto block = device.get_root_block().create_child<aes70::dynamic_device::dynamic_block>("Test");
         const auto none = [](auto) {};
         block->create_child<actuators::BooleanActuator>("Boolean", none);

@@ -8,10 +8,14 @@
 #include "korvalund/oca/AutoGain.h"
 #include "korvalund/oca/DeviceConfigs.h"
 #include "korvalund/oca/DeviceControlAdapter.h"
+#include "korvalund/oca/InputChannel.h"
 #include "korvalund/oca/MainOutputs.h"
+#include "korvalund/oca/Mix.h"
+#include "korvalund/oca/OutputChannel.h"
 #include "korvalund/oca/Settings.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,8 +27,28 @@ class DeviceModel
 public:
     virtual ~DeviceModel() = default;
 
+    // Blocks are kept under the caller's index, in the order they were added; an index that is
+    // taken gives none and changes nothing. A block's role comes from the number of blocks of
+    // its kind added before it.
+    virtual std::shared_ptr<InputChannel> addInputChannel(int index, InputChannelConfig config) = 0;
+    virtual std::shared_ptr<OutputChannel> addOutputChannel(
+        int index, OutputChannelConfig config, RoutingSources sources)
+        = 0;
+    virtual std::shared_ptr<Mix> addMix(int index, MixConfig config) = 0;
+    // None when the mix does not exist or already has the channel.
+    virtual std::shared_ptr<MixerChannel> addMixerChannel(int mixIndex, int channelIndex, MixerChannelConfig config)
+        = 0;
+    // False when the mix or the channel does not exist.
+    virtual bool removeMixerChannel(int mixIndex, int channelIndex) = 0;
+    virtual std::shared_ptr<InputChannel> findInputChannel(int index) = 0;
+    virtual std::shared_ptr<OutputChannel> findOutputChannel(int index) = 0;
+    virtual std::shared_ptr<Mix> findMix(int index) = 0;
+    virtual std::shared_ptr<MixerChannel> findMixChannel(int mixIndex, int channelIndex) = 0;
     // "Mixes" is announced only on a change; the mixes under it keep their own flags.
     virtual void setMixerEnabled(bool enabled) = 0;
+    // In the order the blocks were added.
+    virtual void forEachMix(const std::function<void(int, Mix&)>& visit) = 0;
+    virtual void forEachInputChannel(const std::function<void(int, InputChannel&)>& visit) = 0;
     virtual AutoGain& getAutoGain() = 0;
     virtual Settings& getSettings() = 0;
     // Empty when the device has no main outputs.

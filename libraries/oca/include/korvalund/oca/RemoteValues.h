@@ -71,6 +71,23 @@ enum class MultiChannelAutoGainStage : std::int32_t
     complete = 3,
 };
 
+enum class InputChannelType : std::int32_t
+{
+    preamp = 0,
+    adat = 1,
+    spdif = 2,
+    loopback = 3,
+};
+
+enum class OutputChannelType : std::int32_t
+{
+    line = 0,
+    headphones = 1,
+    adat = 2,
+    spdif = 3,
+    loopback = 4,
+};
+
 template <class E>
 struct NamedValue
 {
@@ -135,6 +152,21 @@ struct RemoteNames<MultiChannelAutoGainStage>
             { MultiChannelAutoGainStage::inProgress, "in-progress" },
             { MultiChannelAutoGainStage::complete, "complete" } }
     };
+};
+template <>
+struct RemoteNames<InputChannelType>
+{
+    static constexpr std::array<NamedValue<InputChannelType>, 4> table { { { InputChannelType::preamp, "preamp" },
+        { InputChannelType::adat, "adat" }, { InputChannelType::spdif, "spdif" },
+        { InputChannelType::loopback, "loopback" } } };
+};
+
+template <>
+struct RemoteNames<OutputChannelType>
+{
+    static constexpr std::array<NamedValue<OutputChannelType>, 5> table { { { OutputChannelType::line, "line" },
+        { OutputChannelType::headphones, "headphones" }, { OutputChannelType::adat, "adat" },
+        { OutputChannelType::spdif, "spdif" }, { OutputChannelType::loopback, "loopback" } } };
 };
 } // namespace detail
 

@@ -22,6 +22,72 @@ DeviceModelImplementation::DeviceModelImplementation(aes70::dynamic_device::devi
             device, std::make_shared<MainOutputs>(this->controlAdapter, std::move(*mainOutputsConfig)));
 }
 
+std::shared_ptr<InputChannel> DeviceModelImplementation::addInputChannel(int index, InputChannelConfig config)
+{
+    if (find(inputList, index))
+        return nullptr;
+    auto block = std::make_shared<InputChannel>(controlAdapter, static_cast<int>(inputList.size()), std::move(config));
+    if (! inputs.get()->add(block))
+        return nullptr;
+    inputList.emplace_back(index, block);
+    return block;
+}
+
+std::shared_ptr<OutputChannel> DeviceModelImplementation::addOutputChannel(
+    int index, OutputChannelConfig config, RoutingSources sources)
+{
+    if (find(outputList, index))
+        return nullptr;
+    auto block = std::make_shared<OutputChannel>(
+        controlAdapter, static_cast<int>(outputList.size()), std::move(config), std::move(sources));
+    if (! outputs.get()->add(block))
+        return nullptr;
+    outputList.emplace_back(index, block);
+    return block;
+}
+
+std::shared_ptr<Mix> DeviceModelImplementation::addMix(int index, MixConfig config)
+{
+    if (find(mixList, index))
+        return nullptr;
+    auto block = std::make_shared<Mix>(controlAdapter, static_cast<int>(mixList.size()), std::move(config));
+    if (! mixes.get()->add(block))
+        return nullptr;
+    mixList.emplace_back(index, block);
+    return block;
+}
+
+std::shared_ptr<MixerChannel> DeviceModelImplementation::addMixerChannel(
+    int mixIndex, int channelIndex, MixerChannelConfig config)
+{
+    const auto mix = find(mixList, mixIndex);
+    return mix ? mix->addChannel(channelIndex, std::move(config)) : nullptr;
+}
+
+bool DeviceModelImplementation::removeMixerChannel(int mixIndex, int channelIndex)
+{
+    const auto mix = find(mixList, mixIndex);
+    return mix && mix->removeChannel(channelIndex);
+}
+
+std::shared_ptr<MixerChannel> DeviceModelImplementation::findMixChannel(int mixIndex, int channelIndex)
+{
+    const auto mix = find(mixList, mixIndex);
+    return mix ? mix->findChannel(channelIndex) : nullptr;
+}
+
+void DeviceModelImplementation::forEachMix(const std::function<void(int, Mix&)>& visit)
+{
+    for (const auto& [index, mix] : mixList)
+        visit(index, *mix);
+}
+
+void DeviceModelImplementation::forEachInputChannel(const std::function<void(int, InputChannel&)>& visit)
+{
+    for (const auto& [index, channel] : inputList)
+        visit(index, *channel);
+}
+
 void DeviceModelImplementation::setMixerEnabled(bool enabled)
 {
     mixes.get()->setEnabled(enabled);
