@@ -7,14 +7,18 @@
 
 #include "device/DeviceInput.h"
 #include "device/DeviceOutput.h"
+#include "device/VirtualDeviceListenerCallbacks.h"
 #include "device/VirtualMixer.h"
 
 #include "model/actions/SimulatedDeviceActions.h"
+
+#include "korvalund/ActionDispatcher.h"
 
 #include "vov/AutoGain.h"
 #include "vov/Channel.h"
 #include "vov/Clock.h"
 #include "vov/ControlValues.h"
+#include "vov/DeviceInterface.h"
 #include "vov/DeviceModes.h"
 #include "vov/MixerControls.h"
 #include "vov/MonitorGroup.h"
@@ -23,12 +27,20 @@
 
 #include "utils/Hertz.h"
 #include "utils/Level.h"
+#include "utils/TaskSequencer.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vov
@@ -49,7 +61,11 @@ enum class FirmwareUpdateSabotageMethod : std::int32_t
     timeout = 4,
 };
 
-class VirtualDevice
+// The simulated device: every device operation served from the options, in memory. Owned by
+// its protocol (VirtualProtocol) and used only on the protocol's sequencer, which runs the
+// operations, the announcements and the device's own timed work (meter tick, delayed tasks);
+// detach() and the listener list may be used from any thread.
+class VirtualDevice : public vov::DeviceInterface<vov::Result>, public std::enable_shared_from_this<VirtualDevice>
 {
 public:
     // What an options builder starts `state` from; the connect dialog's list uses the same numbers.
@@ -138,6 +154,80 @@ public:
         Options withFirmwareVersion(std::string version) const;
     };
 
+    // What the device announces; the protocol is its one listener in a running application.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+#define TAMBERLY_DECLARE_VIRTUAL_DEVICE_CALLBACK(name, parameterTypes)                                                 \
+    virtual void name(VOV_PARAMETER_TYPES(parameterTypes)) { }
+        TAMBERLY_VIRTUAL_DEVICE_LISTENER_CALLBACKS(TAMBERLY_DECLARE_VIRTUAL_DEVICE_CALLBACK)
+#undef TAMBERLY_DECLARE_VIRTUAL_DEVICE_CALLBACK
+    };
+
+    // The second of the minute (0 to 59) that the simulated meters follow.
+    using SecondOfMinute = std::function<int()>;
+
+    // Keeps a reference to the sequencer, which must outlive the device, and posts nothing. Made
+    // shared only: announcements and timed work hold weak references.
+    VirtualDevice(Options options, const utils::TaskSequencer& sequencer, korvalund::ActionDispatcher dispatcher);
+    ~VirtualDevice() override;
+
+    VirtualDevice(const VirtualDevice&) = delete;
+    VirtualDevice& operator=(const VirtualDevice&) = delete;
+
+    // A listener added twice is called twice; removing takes every registration and, once it
+    // returns, the listener is never called again (a running announcement is waited for, unless
+    // it is the caller's own).
+    void addListener(Listener& listener);
+    void removeListener(Listener& listener);
+
+    // A copy of the options with the live state.
+    Options getOptions() const;
+
+    // Replaces the levels that metering mode 0 reports, on the sequencer; announces nothing.
+    void setMeterLevels(const std::vector<vov::MeterLevel>& levels);
+
+    void setSecondOfMinute(SecondOfMinute source);
+
+    // Stops the meter tick and every delayed task and stops posting: nothing of this device
+    // reaches the sequencer afterwards. The owner calls it before it lets the device go; it is
+    // final and may be called again.
+    void detach();
+
+    vov::Result<std::uint32_t> getProductId() const override;
+    vov::Result<std::string> getProductName() const override;
+    vov::Result<std::string> getSerialNumber() const override;
+    vov::Result<vov::FirmwareVersion> getFirmwareVersion() const override;
+    vov::Result<bool> getFirmwareIsEncrypted(const vov::FirmwareSegment& segment) const override;
+
+    vov::Result<std::vector<vov::Channel<vov::SourceId>>> getInputs() const override;
+    vov::Result<std::vector<vov::ChannelLink<vov::Channel<vov::SourceId>>>> getInputLinks() const override;
+    vov::Result<std::vector<vov::Channel<vov::DestinationId>>> getOutputs() const override;
+    vov::Result<std::vector<vov::ChannelLink<vov::Channel<vov::DestinationId>>>> getOutputLinks() const override;
+    vov::Result<std::vector<vov::Mix>> getMixes() const override;
+
+    // Never fails: any rate is taken, announced, and re-derives whether main-output mono is offered.
+    vov::Result<void> setSampleRate(utils::Hertz rate) override;
+    vov::Result<utils::Hertz> getSampleRate() const override;
+    vov::Result<vov::Clocks> getClocks() const override;
+    vov::Result<vov::Clock> getClockSource() const override;
+    vov::Result<void> setClockSource(vov::Clock::Id id) override;
+    vov::Result<void> setExternalClockFollow(vov::Enabled enabled) override;
+    vov::Result<vov::ExternalClockFollow> getExternalClockFollow() const override;
+
+    vov::Result<vov::Available> getAvailabilityForChannel(vov::SourceOrDestinationId channel) const override;
+    vov::Result<vov::DigitalIoConfig> getDigitalIoConfig() const override;
+    vov::Result<vov::MonitorGroup> getActiveMonitorGroup() const override;
+    vov::Result<std::vector<vov::MonitorGroupEntry>> getMonitorGroupEntries(vov::MonitorGroup group) const override;
+    vov::Result<int> getDspPresetIndexForChannel(vov::SourceId source) const override;
+
+    vov::Result<std::vector<vov::MeterLevel>> getMeterLevels() const override;
+    // Announces a reading 30 times a second until stopMetering; starting again restarts it.
+    vov::Result<void> startMetering() override;
+    vov::Result<void> stopMetering() override;
+
     // The two-character prefix, "VD" and a process-wide running number of at least ten digits,
     // starting at 1. Safe from any thread.
     static std::string generateSerialNumber(const std::string& prefix);
@@ -148,6 +238,71 @@ public:
     // It blocks until the device's sequencer answers: never call it on that sequencer, and
     // prefer the serial-number form on the message thread.
     static bool isVirtualDevice(const vov::Device& device);
+
+protected:
+    // Posts the call of `announce` on every listener, in registration order, behind the running
+    // operation; it runs only while the device still exists, so it may read the live state.
+    template <typename Announce>
+    void notifyListeners(Announce announce) const
+    {
+        if (! isAttached())
+            return;
+        sequencer.post(
+            [self = weak_from_this(), announce = std::move(announce)]
+            {
+                if (const auto device = self.lock())
+                    device->deliver(announce);
+            });
+    }
+
+    // Runs `work` on the sequencer after the delay, or every interval until cancelled, while the
+    // device exists and is attached. Nothing (and no task) once the device is detached.
+    std::optional<utils::TaskId> runDelayed(std::function<void(VirtualDevice&)> work, std::chrono::milliseconds delay);
+    std::optional<utils::TaskId> runRepeating(
+        std::function<void(VirtualDevice&)> work, std::chrono::milliseconds interval);
+    // Final once it returns: the task never starts again.
+    void cancelTask(utils::TaskId id);
+
+    bool isAttached() const noexcept
+    {
+        return attached.load();
+    }
+
+    // The device's own record: its live state is `options.state`. Sequencer only.
+    Options options;
+    const utils::TaskSequencer& sequencer;
+    const korvalund::ActionDispatcher dispatcher;
+
+private:
+    template <typename Announce>
+    void deliver(const Announce& announce) const
+    {
+        const std::lock_guard lock(listenersMutex);
+        const auto registered = listeners;
+        for (auto* listener : registered)
+            if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
+                announce(*listener);
+    }
+
+    std::optional<utils::TaskId> schedule(const std::function<utils::TaskId(std::function<void()>)>& push,
+        std::function<void(VirtualDevice&)> work, bool once);
+    void updateMainOutputMonoAvailability();
+    bool isSourceAvailable(const vov::SourceId& source) const;
+    bool isDestinationAvailable(const vov::DestinationId& destination) const;
+    bool isAdatChannelAvailable(int position) const;
+
+    // Held while announcing, so that a listener removed from another thread is not called again.
+    mutable std::recursive_mutex listenersMutex;
+    std::vector<Listener*> listeners;
+
+    // Guards `attached` and the scheduled tasks against detach() from another thread.
+    mutable std::mutex tasksMutex;
+    std::atomic<bool> attached { true };
+    std::unordered_set<std::uint64_t> scheduledTasks;
+    std::optional<utils::TaskId> meterTask;
+
+    std::vector<vov::MeterLevel> meterLevels;
+    SecondOfMinute secondOfMinute;
 };
 
 // The options the connect dialog dispatches: `base` with the dialog's toggles applied. An app
