@@ -52,6 +52,9 @@ VirtualDevice::VirtualDevice(
     , dispatcher(std::move(dispatcher))
     , secondOfMinute(localSecondOfMinute)
 {
+    // Auto gain runs on the inputs the device is built with; the first of a repeated id counts.
+    for (const auto& input : this->options.state.inputs)
+        autoGainRuns.try_emplace(input.getId());
 }
 
 VirtualDevice::~VirtualDevice()

@@ -10,6 +10,7 @@
 #include "device/VirtualDeviceListenerCallbacks.h"
 #include "device/VirtualMixer.h"
 
+#include "model/actions/AutoGainActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
 
 #include "korvalund/ActionDispatcher.h"
@@ -228,6 +229,90 @@ public:
     vov::Result<void> startMetering() override;
     vov::Result<void> stopMetering() override;
 
+    // Input controls. Single-input operations name an input of the device, or fail; a linked
+    // partner or a numeric pair that names no input is skipped.
+    vov::Result<void> setPhantomPowerForChannel(vov::SourceId source, bool on) override;
+    vov::Result<bool> getPhantomPowerForChannel(vov::SourceId source) const override;
+    vov::Result<void> setPadForChannel(vov::SourceId source, bool on) override;
+    vov::Result<bool> getPadForChannel(vov::SourceId source) const override;
+    vov::Result<void> setDriveEnabledForChannel(vov::SourceId source, vov::Enabled enabled) override;
+    vov::Result<void> setDriveAmountForChannel(vov::SourceId source, int amount) override;
+    vov::Result<vov::Drive> getDriveForChannel(vov::SourceId source) const override;
+    vov::Result<void> setConsoleEnabledForChannel(vov::SourceId source, vov::Enabled enabled) override;
+    vov::Result<void> setConsoleAmountForChannel(vov::SourceId source, int amount) override;
+    vov::Result<vov::Console> getConsoleForChannel(vov::SourceId source) const override;
+    vov::Result<void> setImpedanceForChannel(vov::SourceId source, vov::ImpedanceMode mode) override;
+    vov::Result<vov::ValueWithOptions<vov::ImpedanceMode>> getImpedanceForChannel(vov::SourceId source) const override;
+    vov::Result<void> setLineBoostForChannel(vov::SourceId source, const utils::Level& level) override;
+    vov::Result<vov::ValueWithOptions<utils::Level>> getLineBoostForChannel(vov::SourceId source) const override;
+    vov::Result<void> setHighPassFilterEnabledForChannel(vov::SourceId source, bool on) override;
+    vov::Result<bool> getHighPassFilterEnabledForChannel(vov::SourceId source) const override;
+    vov::Result<void> setHardwareInsertEnabledForChannel(vov::SourceId source, bool on) override;
+    vov::Result<bool> getHardwareInsertEnabledForChannel(vov::SourceId source) const override;
+    vov::Result<void> setVelvaneForChannel(vov::SourceId source, bool on) override;
+    vov::Result<bool> getVelvaneForChannel(vov::SourceId source) const override;
+    // Also switches Velvane on, on the input and its partner.
+    vov::Result<void> setVelvaneModeForChannel(vov::SourceId source, vov::VelvaneMode mode) override;
+    vov::Result<vov::VelvaneMode> getVelvaneModeForChannel(vov::SourceId source) const override;
+    vov::Result<void> setPeakwardEnabledForChannel(vov::SourceId source, bool on) override;
+    vov::Result<bool> getPeakwardEnabledForChannel(vov::SourceId source) const override;
+    // Stored as given, not held inside the range.
+    vov::Result<void> setPreampGainForChannel(vov::SourceId source, const utils::Level& level) override;
+    vov::Result<utils::Level> getPreampGainForChannel(vov::SourceId source) const override;
+    // The instrument range while the input is in instrument mode and has one, else the range.
+    vov::Result<vov::GainRange> getPreampGainRangeForChannel(vov::SourceId source) const override;
+    // Re-clamps the gain into the new type's range and re-derives the impedances on offer.
+    vov::Result<void> setInputTypeForChannel(vov::SourceId source, vov::InputType type) override;
+    vov::Result<vov::InputType> getInputTypeForChannel(vov::SourceId source) const override;
+    vov::Result<std::vector<vov::InputType>> getAvailableInputTypesForChannel(vov::SourceId source) const override;
+    // Links the input and its numeric pair (n ^ 1); the first error, if any, is the result.
+    vov::Result<void> setLinkForChannel(vov::SourceId source, bool linked) override;
+    vov::Result<bool> getLinkForChannel(vov::SourceId source) const override;
+
+    // Auto gain: a run ends 3 s after its last start, on the device's sequencer.
+    vov::Result<void> startAutoGainForChannel(vov::SourceId source) override;
+    vov::Result<void> startAutoGainForChannels(const std::vector<vov::SourceId>& sources) override;
+    vov::Result<void> cancelAutoGainForChannel(vov::SourceId source) override;
+    vov::Result<void> cancelAutoGainForChannels(const std::vector<vov::SourceId>& sources) override;
+    vov::Result<bool> isAutoGainInProgressForChannel(vov::SourceId source) const override;
+    vov::Result<vov::AutoGainResult> getAutoGainResultForChannel(vov::SourceId source) const override;
+    vov::Result<vov::MultiAutoGainState> getMultiAutoGainState() const override;
+    vov::Result<std::vector<vov::SourceId>> getMultiAutoGainChannels() const override;
+    vov::Result<void> enterMultiAutoGainSelectState() override;
+    vov::Result<void> setSelectedMultiAutoGainChannels(const std::vector<vov::SourceId>& sources) override;
+    vov::Result<void> startMultiAutoGain() override;
+    vov::Result<void> startMultiAutoGainForChannels(const std::vector<vov::SourceId>& sources) override;
+    vov::Result<void> cancelMultiAutoGain() override;
+    vov::Result<void> setAutoGainTargetLevel(const utils::Level& level) override;
+    vov::Result<utils::Level> getAutoGainTargetLevel() const override;
+
+    // The developer's sabotage: the input's next run fails. Applied on the sequencer; succeeds at once.
+    vov::Result<void> sabotageAutoGainForChannel(vov::SourceId source);
+
+    // The number of the input's pending run, or nothing when none waits. Sequencer only.
+    std::optional<std::uint64_t> getPendingAutoGainRun(const vov::SourceId& source) const;
+    std::optional<std::uint64_t> getPendingMultiAutoGainRun() const;
+    // End a run, as its timer does; a run that was cancelled or started again since is left
+    // alone. Sequencer only.
+    void resolveAutoGain(const vov::SourceId& source, std::uint64_t run);
+    void resolveMultiAutoGain(std::uint64_t run);
+
+    // Direct monitoring.
+    vov::Result<void> setDirectMonitor(vov::DirectMonitor value) override;
+    vov::Result<vov::DirectMonitor> getDirectMonitor() const override;
+    vov::Result<void> setDirectMonitorEnabled(bool enabled) override;
+    vov::Result<bool> getDirectMonitorEnabled() const override;
+    vov::Result<void> setDirectMonitorMode(vov::DirectMonitorMode mode) override;
+    vov::Result<vov::DirectMonitorMode> getDirectMonitorMode() const override;
+    // On the mix named "Direct Monitor" while a mode can be read, the pan that mode gives the
+    // source; otherwise the mixer's stored pan.
+    vov::Result<vov::PanPosition> getMixerPan(vov::MixId mix, vov::SourceId source) const override;
+
+    const utils::TaskSequencer& getTaskSequencer() const noexcept
+    {
+        return sequencer;
+    }
+
     // The two-character prefix, "VD" and a process-wide running number of at least ten digits,
     // starting at 1. Safe from any thread.
     static std::string generateSerialNumber(const std::string& prefix);
@@ -286,6 +371,35 @@ private:
 
     std::optional<utils::TaskId> schedule(const std::function<utils::TaskId(std::function<void()>)>& push,
         std::function<void(VirtualDevice&)> work, bool once);
+    // The input with the id, or an error naming the id.
+    vov::Result<DeviceInput*> findInput(const vov::SourceId& source);
+    vov::Result<const DeviceInput*> findInput(const vov::SourceId& source) const;
+    // The input's stereo partner under the partner rule, or nothing.
+    DeviceInput* findPartner(const DeviceInput& input);
+    // Runs the step on the input and then on its partner; an unknown id is the only error.
+    vov::Result<void> onInputAndPartner(const vov::SourceId& source, const std::function<void(DeviceInput&)>& step);
+    // Stores the value with the input's setter and announces it, on the input and its partner.
+    template <typename Setter, typename Callback, typename Value>
+    vov::Result<void> setPreampControl(
+        const vov::SourceId& source, Setter setter, Callback callback, const Value& value);
+    void applyInputType(DeviceInput& input, vov::InputType type);
+    vov::Result<void> setPhantomPowerForDeviceInput(DeviceInput& input, bool on);
+    vov::Result<void> setLinkOnInput(DeviceInput& input, bool linked);
+    void startAutoGainOnInput(DeviceInput& input);
+    void cancelAutoGainOnInput(DeviceInput& input);
+    void resolveAutoGainForInput(DeviceInput& input);
+    void notifyListenersOfUpdatedDirectMonitorPanPositions(vov::DirectMonitorMode mode);
+
+    // The run of each input that has auto gain, by the inputs the device was built with; a run
+    // number changes on every start and cancel, so a resolution of an older run does nothing.
+    struct AutoGainRun
+    {
+        std::uint64_t number = 0;
+        std::optional<utils::TaskId> task;
+    };
+    std::map<vov::SourceId, AutoGainRun> autoGainRuns;
+    AutoGainRun multiAutoGainRun;
+    std::uint64_t lastRunNumber = 0;
     void updateMainOutputMonoAvailability();
     bool isSourceAvailable(const vov::SourceId& source) const;
     bool isDestinationAvailable(const vov::DestinationId& destination) const;
@@ -304,6 +418,23 @@ private:
     std::vector<vov::MeterLevel> meterLevels;
     SecondOfMinute secondOfMinute;
 };
+
+// The numeric stereo pair of a channel number: 0 and 1, 2 and 3, and so on.
+int getPairForChannel(int channel);
+
+// The inputs that belong to no input link, in input order.
+std::vector<vov::Channel<vov::SourceId>> getMonoSources(const std::vector<vov::Channel<vov::SourceId>>& inputs,
+    const std::vector<vov::ChannelLink<vov::Channel<vov::SourceId>>>& links);
+// The first mix named exactly "Direct Monitor".
+std::optional<vov::Mix> findDirectMix(const std::vector<vov::Mix>& mixes);
+// In stereo the mono sources go left and right in consecutive pairs (an odd last one stays in
+// the centre); in mono every source is in the centre.
+vov::PanPosition getDirectMixPanPosition(const vov::SourceId& source, vov::DirectMonitorMode mode,
+    const std::vector<vov::Channel<vov::SourceId>>& monoSources);
+
+// The developer action on the connected simulated device, if it still exists.
+void sabotageAutoGainOnVirtualDevice(
+    const std::weak_ptr<VirtualDevice>& device, const actions::SabotageAutoGain& action);
 
 // The options the connect dialog dispatches: `base` with the dialog's toggles applied. An app
 // update wins over a firmware update; the mass-storage mode is always present afterwards.
