@@ -85,6 +85,34 @@ protected:
     std::optional<utils::Hertz> rate = utils::Hertz(48000);
 };
 
+TEST(FourthGenChannelAvailabilitySpecs, ChosenByProductAndLimitingNothingForOthers)
+{
+    using vov::StaticChannelAvailabilitySpecs;
+    struct Case
+    {
+        vov::ProductId productId;
+        StaticChannelAvailabilitySpecs expected;
+    };
+    const Case cases[] = {
+        { 0x4E1D,
+            { Counts { { SampleRateBand::middle, 18 }, { SampleRateBand::high, 10 } },
+                Counts { { SampleRateBand::low, 8 }, { SampleRateBand::middle, 4 }, { SampleRateBand::high, 0 } },
+                Counts { { SampleRateBand::middle, 8 }, { SampleRateBand::high, 0 } }, false } },
+        { 0x4E1B,
+            { Counts { { SampleRateBand::middle, 14 }, { SampleRateBand::high, 10 } },
+                Counts { { SampleRateBand::middle, 4 }, { SampleRateBand::high, 0 } }, std::nullopt, false } },
+        { 0x4E19, { std::nullopt, std::nullopt, std::nullopt, true } },
+        { 0, { std::nullopt, std::nullopt, std::nullopt, true } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.productId);
+        EXPECT_EQ(vov::staticChannelAvailability::make4thGenSpecs(c.productId), c.expected);
+    }
+    EXPECT_EQ(vov::staticChannelAvailability::make4thGenSpecs(0x4E1C),
+        vov::staticChannelAvailability::make4thGenSpecs(0x4E1B));
+}
+
 TEST_F(ChannelAvailability, AdatChannelsFollowTheBandAndTheDigitalIoMode)
 {
     struct Case

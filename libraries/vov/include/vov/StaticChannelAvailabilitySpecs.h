@@ -5,6 +5,7 @@
 // without an entry for a band, leaves every channel of that kind available in the band.
 
 #include "vov/DeviceModes.h"
+#include "vov/Identifiers.h"
 
 #include "utils/Hertz.h"
 
@@ -28,6 +29,15 @@ struct StaticChannelAvailabilitySpecs
 
     friend bool operator==(const StaticChannelAvailabilitySpecs&, const StaticChannelAvailabilitySpecs&) = default;
 };
+
+namespace staticChannelAvailability
+{
+
+// The specs of a fourth-generation model by its product ID; any other product gets specs that
+// limit nothing.
+StaticChannelAvailabilitySpecs make4thGenSpecs(ProductId productId);
+
+} // namespace staticChannelAvailability
 
 struct StaticDigitalIoModeSpecs
 {

@@ -59,29 +59,6 @@ StaticDigitalIoModeSpecs digitalIoModeSpecs(ProductId productId)
     return { { DigitalIoMode::coaxialSpdif, DigitalIoMode::opticalSpdif } };
 }
 
-StaticChannelAvailabilitySpecs channelAvailabilitySpecs(ProductId productId)
-{
-    using utils::SampleRateBand;
-    switch (productId)
-    {
-        case products::Tamberly_Gen4_Vesk:
-            return { StaticChannelAvailabilitySpecs::ChannelCounts {
-                         { SampleRateBand(1), 18 }, { SampleRateBand(2), 10 } },
-                StaticChannelAvailabilitySpecs::ChannelCounts {
-                    { SampleRateBand(0), 8 }, { SampleRateBand(1), 4 }, { SampleRateBand(2), 0 } },
-                StaticChannelAvailabilitySpecs::ChannelCounts { { SampleRateBand(1), 8 }, { SampleRateBand(2), 0 } },
-                false };
-        case products::Tamberly_Gen4_Hexor:
-        case products::Tamberly_Gen4_Brask:
-            return { StaticChannelAvailabilitySpecs::ChannelCounts {
-                         { SampleRateBand(1), 14 }, { SampleRateBand(2), 10 } },
-                StaticChannelAvailabilitySpecs::ChannelCounts { { SampleRateBand(1), 4 }, { SampleRateBand(2), 0 } },
-                std::nullopt, false };
-        default:
-            return { std::nullopt, std::nullopt, std::nullopt, true };
-    }
-}
-
 // A device-wide setting that only the co-processor models offer: the device operations are
 // refused on the others, asked at the moment of the call, before the setting is touched.
 template <typename Behaviour>
@@ -249,8 +226,8 @@ Tamberly4thGenKdpDeviceStrategy::Tamberly4thGenKdpDeviceStrategy(Pal::Device& de
     auto digitalIoMode = DigitalIoModeBehaviour(
         std::in_place_type<StandardDigitalIoModeBehaviour>, context, digitalIoModeSpecs(productId));
     b.digitalIo = onlyOnMultiProcessorModels(digitalIoMode, "Digital IO mode");
-    b.channelAvailability = ChannelAvailabilityBehaviour(
-        GetChannelAvailabilityBehaviour(digitalIoMode, b.sampleRate, channelAvailabilitySpecs(productId)));
+    b.channelAvailability = ChannelAvailabilityBehaviour(GetChannelAvailabilityBehaviour(
+        digitalIoMode, b.sampleRate, staticChannelAvailability::make4thGenSpecs(productId)));
 
     RouterToRoutingsAdapter adapter(StrategyParts::device, specification.getInputChannels(),
         specification.getOutputChannels(), specification.staticRoutings(), b.channelAvailability);

@@ -7,14 +7,19 @@
 
 #include "device/DeviceInput.h"
 #include "device/DeviceOutput.h"
+#include "device/VirtualDeviceListenerCallbacks.h"
 #include "device/VirtualMixer.h"
 
+#include "model/actions/AutoGainActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
+
+#include "korvalund/ActionDispatcher.h"
 
 #include "vov/AutoGain.h"
 #include "vov/Channel.h"
 #include "vov/Clock.h"
 #include "vov/ControlValues.h"
+#include "vov/DeviceInterface.h"
 #include "vov/DeviceModes.h"
 #include "vov/MixerControls.h"
 #include "vov/MonitorGroup.h"
@@ -23,12 +28,20 @@
 
 #include "utils/Hertz.h"
 #include "utils/Level.h"
+#include "utils/TaskSequencer.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vov
@@ -49,7 +62,11 @@ enum class FirmwareUpdateSabotageMethod : std::int32_t
     timeout = 4,
 };
 
-class VirtualDevice
+// The simulated device: every device operation served from the options, in memory. Owned by
+// its protocol (VirtualProtocol) and used only on the protocol's sequencer, which runs the
+// operations, the announcements and the device's own timed work (meter tick, delayed tasks);
+// detach() and the listener list may be used from any thread.
+class VirtualDevice : public vov::DeviceInterface<vov::Result>, public std::enable_shared_from_this<VirtualDevice>
 {
 public:
     // What an options builder starts `state` from; the connect dialog's list uses the same numbers.
@@ -138,6 +155,164 @@ public:
         Options withFirmwareVersion(std::string version) const;
     };
 
+    // What the device announces; the protocol is its one listener in a running application.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+#define TAMBERLY_DECLARE_VIRTUAL_DEVICE_CALLBACK(name, parameterTypes)                                                 \
+    virtual void name(VOV_PARAMETER_TYPES(parameterTypes)) { }
+        TAMBERLY_VIRTUAL_DEVICE_LISTENER_CALLBACKS(TAMBERLY_DECLARE_VIRTUAL_DEVICE_CALLBACK)
+#undef TAMBERLY_DECLARE_VIRTUAL_DEVICE_CALLBACK
+    };
+
+    // The second of the minute (0 to 59) that the simulated meters follow.
+    using SecondOfMinute = std::function<int()>;
+
+    // Keeps a reference to the sequencer, which must outlive the device, and posts nothing. Made
+    // shared only: announcements and timed work hold weak references.
+    VirtualDevice(Options options, const utils::TaskSequencer& sequencer, korvalund::ActionDispatcher dispatcher);
+    ~VirtualDevice() override;
+
+    VirtualDevice(const VirtualDevice&) = delete;
+    VirtualDevice& operator=(const VirtualDevice&) = delete;
+
+    // A listener added twice is called twice; removing takes every registration and, once it
+    // returns, the listener is never called again (a running announcement is waited for, unless
+    // it is the caller's own).
+    void addListener(Listener& listener);
+    void removeListener(Listener& listener);
+
+    // A copy of the options with the live state.
+    Options getOptions() const;
+
+    // Replaces the levels that metering mode 0 reports, on the sequencer; announces nothing.
+    void setMeterLevels(const std::vector<vov::MeterLevel>& levels);
+
+    void setSecondOfMinute(SecondOfMinute source);
+
+    // Stops the meter tick and every delayed task and stops posting: nothing of this device
+    // reaches the sequencer afterwards. The owner calls it before it lets the device go; it is
+    // final and may be called again.
+    void detach();
+
+    vov::Result<std::uint32_t> getProductId() const override;
+    vov::Result<std::string> getProductName() const override;
+    vov::Result<std::string> getSerialNumber() const override;
+    vov::Result<vov::FirmwareVersion> getFirmwareVersion() const override;
+    vov::Result<bool> getFirmwareIsEncrypted(const vov::FirmwareSegment& segment) const override;
+
+    vov::Result<std::vector<vov::Channel<vov::SourceId>>> getInputs() const override;
+    vov::Result<std::vector<vov::ChannelLink<vov::Channel<vov::SourceId>>>> getInputLinks() const override;
+    vov::Result<std::vector<vov::Channel<vov::DestinationId>>> getOutputs() const override;
+    vov::Result<std::vector<vov::ChannelLink<vov::Channel<vov::DestinationId>>>> getOutputLinks() const override;
+    vov::Result<std::vector<vov::Mix>> getMixes() const override;
+
+    // Never fails: any rate is taken, announced, and re-derives whether main-output mono is offered.
+    vov::Result<void> setSampleRate(utils::Hertz rate) override;
+    vov::Result<utils::Hertz> getSampleRate() const override;
+    vov::Result<vov::Clocks> getClocks() const override;
+    vov::Result<vov::Clock> getClockSource() const override;
+    vov::Result<void> setClockSource(vov::Clock::Id id) override;
+    vov::Result<void> setExternalClockFollow(vov::Enabled enabled) override;
+    vov::Result<vov::ExternalClockFollow> getExternalClockFollow() const override;
+
+    vov::Result<vov::Available> getAvailabilityForChannel(vov::SourceOrDestinationId channel) const override;
+    vov::Result<vov::DigitalIoConfig> getDigitalIoConfig() const override;
+    vov::Result<vov::MonitorGroup> getActiveMonitorGroup() const override;
+    vov::Result<std::vector<vov::MonitorGroupEntry>> getMonitorGroupEntries(vov::MonitorGroup group) const override;
+    vov::Result<int> getDspPresetIndexForChannel(vov::SourceId source) const override;
+
+    vov::Result<std::vector<vov::MeterLevel>> getMeterLevels() const override;
+    // Announces a reading 30 times a second until stopMetering; starting again restarts it.
+    vov::Result<void> startMetering() override;
+    vov::Result<void> stopMetering() override;
+
+    // Input controls. Single-input operations name an input of the device, or fail; a linked
+    // partner or a numeric pair that names no input is skipped.
+    vov::Result<void> setPhantomPowerForChannel(vov::SourceId source, bool on) override;
+    vov::Result<bool> getPhantomPowerForChannel(vov::SourceId source) const override;
+    vov::Result<void> setPadForChannel(vov::SourceId source, bool on) override;
+    vov::Result<bool> getPadForChannel(vov::SourceId source) const override;
+    vov::Result<void> setDriveEnabledForChannel(vov::SourceId source, vov::Enabled enabled) override;
+    vov::Result<void> setDriveAmountForChannel(vov::SourceId source, int amount) override;
+    vov::Result<vov::Drive> getDriveForChannel(vov::SourceId source) const override;
+    vov::Result<void> setConsoleEnabledForChannel(vov::SourceId source, vov::Enabled enabled) override;
+    vov::Result<void> setConsoleAmountForChannel(vov::SourceId source, int amount) override;
+    vov::Result<vov::Console> getConsoleForChannel(vov::SourceId source) const override;
+    vov::Result<void> setImpedanceForChannel(vov::SourceId source, vov::ImpedanceMode mode) override;
+    vov::Result<vov::ValueWithOptions<vov::ImpedanceMode>> getImpedanceForChannel(vov::SourceId source) const override;
+    vov::Result<void> setLineBoostForChannel(vov::SourceId source, const utils::Level& level) override;
+    vov::Result<vov::ValueWithOptions<utils::Level>> getLineBoostForChannel(vov::SourceId source) const override;
+    vov::Result<void> setHighPassFilterEnabledForChannel(vov::SourceId source, bool on) override;
+    vov::Result<bool> getHighPassFilterEnabledForChannel(vov::SourceId source) const override;
+    vov::Result<void> setHardwareInsertEnabledForChannel(vov::SourceId source, bool on) override;
+    vov::Result<bool> getHardwareInsertEnabledForChannel(vov::SourceId source) const override;
+    vov::Result<void> setVelvaneForChannel(vov::SourceId source, bool on) override;
+    vov::Result<bool> getVelvaneForChannel(vov::SourceId source) const override;
+    // Also switches Velvane on, on the input and its partner.
+    vov::Result<void> setVelvaneModeForChannel(vov::SourceId source, vov::VelvaneMode mode) override;
+    vov::Result<vov::VelvaneMode> getVelvaneModeForChannel(vov::SourceId source) const override;
+    vov::Result<void> setPeakwardEnabledForChannel(vov::SourceId source, bool on) override;
+    vov::Result<bool> getPeakwardEnabledForChannel(vov::SourceId source) const override;
+    // Stored as given, not held inside the range.
+    vov::Result<void> setPreampGainForChannel(vov::SourceId source, const utils::Level& level) override;
+    vov::Result<utils::Level> getPreampGainForChannel(vov::SourceId source) const override;
+    // The instrument range while the input is in instrument mode and has one, else the range.
+    vov::Result<vov::GainRange> getPreampGainRangeForChannel(vov::SourceId source) const override;
+    // Re-clamps the gain into the new type's range and re-derives the impedances on offer.
+    vov::Result<void> setInputTypeForChannel(vov::SourceId source, vov::InputType type) override;
+    vov::Result<vov::InputType> getInputTypeForChannel(vov::SourceId source) const override;
+    vov::Result<std::vector<vov::InputType>> getAvailableInputTypesForChannel(vov::SourceId source) const override;
+    // Links the input and its numeric pair (n ^ 1); the first error, if any, is the result.
+    vov::Result<void> setLinkForChannel(vov::SourceId source, bool linked) override;
+    vov::Result<bool> getLinkForChannel(vov::SourceId source) const override;
+
+    // Auto gain: a run ends 3 s after its last start, on the device's sequencer.
+    vov::Result<void> startAutoGainForChannel(vov::SourceId source) override;
+    vov::Result<void> startAutoGainForChannels(const std::vector<vov::SourceId>& sources) override;
+    vov::Result<void> cancelAutoGainForChannel(vov::SourceId source) override;
+    vov::Result<void> cancelAutoGainForChannels(const std::vector<vov::SourceId>& sources) override;
+    vov::Result<bool> isAutoGainInProgressForChannel(vov::SourceId source) const override;
+    vov::Result<vov::AutoGainResult> getAutoGainResultForChannel(vov::SourceId source) const override;
+    vov::Result<vov::MultiAutoGainState> getMultiAutoGainState() const override;
+    vov::Result<std::vector<vov::SourceId>> getMultiAutoGainChannels() const override;
+    vov::Result<void> enterMultiAutoGainSelectState() override;
+    vov::Result<void> setSelectedMultiAutoGainChannels(const std::vector<vov::SourceId>& sources) override;
+    vov::Result<void> startMultiAutoGain() override;
+    vov::Result<void> startMultiAutoGainForChannels(const std::vector<vov::SourceId>& sources) override;
+    vov::Result<void> cancelMultiAutoGain() override;
+    vov::Result<void> setAutoGainTargetLevel(const utils::Level& level) override;
+    vov::Result<utils::Level> getAutoGainTargetLevel() const override;
+
+    // The developer's sabotage: the input's next run fails. Applied on the sequencer; succeeds at once.
+    vov::Result<void> sabotageAutoGainForChannel(vov::SourceId source);
+
+    // The number of the input's pending run, or nothing when none waits. Sequencer only.
+    std::optional<std::uint64_t> getPendingAutoGainRun(const vov::SourceId& source) const;
+    std::optional<std::uint64_t> getPendingMultiAutoGainRun() const;
+    // End a run, as its timer does; a run that was cancelled or started again since is left
+    // alone. Sequencer only.
+    void resolveAutoGain(const vov::SourceId& source, std::uint64_t run);
+    void resolveMultiAutoGain(std::uint64_t run);
+
+    // Direct monitoring.
+    vov::Result<void> setDirectMonitor(vov::DirectMonitor value) override;
+    vov::Result<vov::DirectMonitor> getDirectMonitor() const override;
+    vov::Result<void> setDirectMonitorEnabled(bool enabled) override;
+    vov::Result<bool> getDirectMonitorEnabled() const override;
+    vov::Result<void> setDirectMonitorMode(vov::DirectMonitorMode mode) override;
+    vov::Result<vov::DirectMonitorMode> getDirectMonitorMode() const override;
+    // On the mix named "Direct Monitor" while a mode can be read, the pan that mode gives the
+    // source; otherwise the mixer's stored pan.
+    vov::Result<vov::PanPosition> getMixerPan(vov::MixId mix, vov::SourceId source) const override;
+
+    const utils::TaskSequencer& getTaskSequencer() const noexcept
+    {
+        return sequencer;
+    }
+
     // The two-character prefix, "VD" and a process-wide running number of at least ten digits,
     // starting at 1. Safe from any thread.
     static std::string generateSerialNumber(const std::string& prefix);
@@ -148,7 +323,118 @@ public:
     // It blocks until the device's sequencer answers: never call it on that sequencer, and
     // prefer the serial-number form on the message thread.
     static bool isVirtualDevice(const vov::Device& device);
+
+protected:
+    // Posts the call of `announce` on every listener, in registration order, behind the running
+    // operation; it runs only while the device still exists, so it may read the live state.
+    template <typename Announce>
+    void notifyListeners(Announce announce) const
+    {
+        if (! isAttached())
+            return;
+        sequencer.post(
+            [self = weak_from_this(), announce = std::move(announce)]
+            {
+                if (const auto device = self.lock())
+                    device->deliver(announce);
+            });
+    }
+
+    // Runs `work` on the sequencer after the delay, or every interval until cancelled, while the
+    // device exists and is attached. Nothing (and no task) once the device is detached.
+    std::optional<utils::TaskId> runDelayed(std::function<void(VirtualDevice&)> work, std::chrono::milliseconds delay);
+    std::optional<utils::TaskId> runRepeating(
+        std::function<void(VirtualDevice&)> work, std::chrono::milliseconds interval);
+    // Final once it returns: the task never starts again.
+    void cancelTask(utils::TaskId id);
+
+    bool isAttached() const noexcept
+    {
+        return attached.load();
+    }
+
+    // The device's own record: its live state is `options.state`. Sequencer only.
+    Options options;
+    const utils::TaskSequencer& sequencer;
+    const korvalund::ActionDispatcher dispatcher;
+
+private:
+    template <typename Announce>
+    void deliver(const Announce& announce) const
+    {
+        const std::lock_guard lock(listenersMutex);
+        const auto registered = listeners;
+        for (auto* listener : registered)
+            if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
+                announce(*listener);
+    }
+
+    std::optional<utils::TaskId> schedule(const std::function<utils::TaskId(std::function<void()>)>& push,
+        std::function<void(VirtualDevice&)> work, bool once);
+    // The input with the id, or an error naming the id.
+    vov::Result<DeviceInput*> findInput(const vov::SourceId& source);
+    vov::Result<const DeviceInput*> findInput(const vov::SourceId& source) const;
+    // The input's stereo partner under the partner rule, or nothing.
+    DeviceInput* findPartner(const DeviceInput& input);
+    // Runs the step on the input and then on its partner; an unknown id is the only error.
+    vov::Result<void> onInputAndPartner(const vov::SourceId& source, const std::function<void(DeviceInput&)>& step);
+    // Stores the value with the input's setter and announces it, on the input and its partner.
+    template <typename Setter, typename Callback, typename Value>
+    vov::Result<void> setPreampControl(
+        const vov::SourceId& source, Setter setter, Callback callback, const Value& value);
+    void applyInputType(DeviceInput& input, vov::InputType type);
+    vov::Result<void> setPhantomPowerForDeviceInput(DeviceInput& input, bool on);
+    vov::Result<void> setLinkOnInput(DeviceInput& input, bool linked);
+    void startAutoGainOnInput(DeviceInput& input);
+    void cancelAutoGainOnInput(DeviceInput& input);
+    void resolveAutoGainForInput(DeviceInput& input);
+    void notifyListenersOfUpdatedDirectMonitorPanPositions(vov::DirectMonitorMode mode);
+
+    // The run of each input that has auto gain, by the inputs the device was built with; a run
+    // number changes on every start and cancel, so a resolution of an older run does nothing.
+    struct AutoGainRun
+    {
+        std::uint64_t number = 0;
+        std::optional<utils::TaskId> task;
+    };
+    std::map<vov::SourceId, AutoGainRun> autoGainRuns;
+    AutoGainRun multiAutoGainRun;
+    std::uint64_t lastRunNumber = 0;
+    void updateMainOutputMonoAvailability();
+    bool isSourceAvailable(const vov::SourceId& source) const;
+    bool isDestinationAvailable(const vov::DestinationId& destination) const;
+    bool isAdatChannelAvailable(int position) const;
+
+    // Held while announcing, so that a listener removed from another thread is not called again.
+    mutable std::recursive_mutex listenersMutex;
+    std::vector<Listener*> listeners;
+
+    // Guards `attached` and the scheduled tasks against detach() from another thread.
+    mutable std::mutex tasksMutex;
+    std::atomic<bool> attached { true };
+    std::unordered_set<std::uint64_t> scheduledTasks;
+    std::optional<utils::TaskId> meterTask;
+
+    std::vector<vov::MeterLevel> meterLevels;
+    SecondOfMinute secondOfMinute;
 };
+
+// The numeric stereo pair of a channel number: 0 and 1, 2 and 3, and so on.
+int getPairForChannel(int channel);
+
+// The inputs that belong to no input link, in input order.
+std::vector<vov::Channel<vov::SourceId>> getMonoSources(const std::vector<vov::Channel<vov::SourceId>>& inputs,
+    const std::vector<vov::ChannelLink<vov::Channel<vov::SourceId>>>& links);
+// The first mix named exactly "Direct Monitor".
+std::optional<vov::Mix> findDirectMix(const std::vector<vov::Mix>& mixes);
+// In stereo the mono sources go left and right in consecutive pairs (an odd last one stays in
+// the centre); in mono every source is in the centre.
+vov::PanPosition getDirectMixPanPosition(const vov::SourceId& source, vov::DirectMonitorMode mode,
+    const std::vector<vov::Channel<vov::SourceId>>& monoSources);
+
+// The developer action on the connected simulated device, if it still exists.
+void sabotageAutoGainOnVirtualDevice(
+    const std::weak_ptr<VirtualDevice>& device, const actions::SabotageAutoGain& action);
 
 // The options the connect dialog dispatches: `base` with the dialog's toggles applied. An app
 // update wins over a firmware update; the mass-storage mode is always present afterwards.

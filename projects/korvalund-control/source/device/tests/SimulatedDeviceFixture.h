@@ -1,0 +1,91 @@
+#pragma once
+
+// A real registry without a transport, holding one simulated device connected the way the
+// application connects it (its protocol handed to addVirtualDevice), with a recording device
+// listener on the handle and a recording registry listener, both writing one journal.
+
+#include "DeviceListenerRecorder.h"
+
+#include "device/VirtualProtocol.h"
+
+#include "vov/RegistryTransport.h"
+#include "vov/Vov.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace devicetest
+{
+
+class EverythingSupported : public vov::DeviceSupport
+{
+public:
+    bool supportsDeviceWithProductId(unsigned int) const override { return true; }
+};
+
+inline std::shared_ptr<vov::Vov> makeRegistryWithoutTransport()
+{
+    vov::Vov::Transport transport;
+    transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
+    return std::make_shared<vov::Vov>(std::make_unique<EverythingSupported>(), std::move(transport));
+}
+
+// The message of an error result; "success" for a value.
+template <typename T>
+std::string messageOf(const utils::expected<T, utils::Error>& result)
+{
+    return result.has_value() ? "success" : result.error().what();
+}
+
+template <typename T>
+bool isNotImplemented(const utils::expected<T, utils::Error>& result)
+{
+    return ! result.has_value() && result.error().template is<vov::NotImplemented>();
+}
+
+class SimulatedDeviceFixture : public testing::Test
+{
+protected:
+    SimulatedDeviceFixture() { registry->addListener(registryListener); }
+
+    ~SimulatedDeviceFixture() override
+    {
+        handle.reset();
+        registry->removeListener(registryListener);
+    }
+
+    // Connects a simulated device made from the options; its handle carries the device listener.
+    vov::Device& connect(tamberly::VirtualDevice::Options options)
+    {
+        auto protocol = std::make_unique<tamberly::VirtualProtocol>(std::move(options), dispatcher);
+        simulated = protocol->getVirtualDevice();
+        registry->addVirtualDevice(std::move(protocol));
+        EXPECT_TRUE(journal.waitFor("device connected", ++connections));
+        handle = registryListener.getDevices().back();
+        handle->addListener(deviceListener);
+        return *handle;
+    }
+
+    // Every announcement queued so far has arrived once this returns: the marker operation's
+    // own announcement comes after them.
+    void waitForQueuedAnnouncements()
+    {
+        static int marker = 1;
+        const auto rate = utils::Hertz { 1000000 + marker++ };
+        ASSERT_TRUE(handle->setSampleRate(rate).get().has_value());
+        ASSERT_TRUE(journal.waitFor(describeCall("onSampleRateChanged", rate)));
+    }
+
+    korvalund::ActionDispatcher dispatcher;
+    Journal journal;
+    RecordingRegistryListener registryListener { journal };
+    RecordingDeviceListener deviceListener { journal };
+    std::shared_ptr<vov::Vov> registry = makeRegistryWithoutTransport();
+    std::weak_ptr<tamberly::VirtualDevice> simulated;
+    std::optional<vov::Device> handle;
+    std::size_t connections = 0;
+};
+
+} // namespace devicetest
