@@ -1,5 +1,5 @@
-#include "HttpSink.h"
 #include "korvalund/testsupport/AnalyticsTestKit.h"
+#include "korvalund/testsupport/HttpSink.h"
 
 #include "korvalund/AnalyticsController.h"
 #include "korvalund/CommandLine.h"
