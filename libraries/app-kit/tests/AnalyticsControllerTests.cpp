@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -63,7 +64,10 @@ TEST_F(AnalyticsController, ReadsTheConsentFileAtStart)
 
         EXPECT_EQ(model.getConsent(), c.expected);
         EXPECT_EQ(controller->isSuspended(), c.expected != Consent::granted);
-        EXPECT_EQ(! log.messages("analytics").empty(), c.logsAnError);
+        const auto messages = log.messages("analytics");
+        const auto ignored = std::any_of(messages.begin(), messages.end(),
+            [](const std::string& message) { return message.rfind("Ignored ", 0) == 0; });
+        EXPECT_EQ(ignored, c.logsAnError);
         if (c.logsAnError)
             EXPECT_TRUE(model.isSessionActive()) << "nothing of a damaged file is taken";
     }
