@@ -3,12 +3,14 @@
 #include "korvalund/AnalyticsController.h"
 #include "korvalund/CommandLine.h"
 #include "korvalund/CountlyEvent.h"
+#include "korvalund/XmlShapeCheck.h"
 
 #include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -48,6 +50,8 @@ TEST_F(AnalyticsController, ReadsTheConsentFileAtStart)
         { "no file keeps the tree", std::nullopt, Consent::granted, false },
         { "unreadable XML keeps the consent", juce::String("<Analytics><UserPreferences userConsents"),
             Consent::granted, true },
+        { "a document the framework's parser never finishes",
+            juce::String("<Analykqsc>U<serPe,<AnalytiNU<serRre,<Anasc>U<serPre,"), Consent::granted, true },
     };
     for (const auto& c : cases)
     {
@@ -63,7 +67,10 @@ TEST_F(AnalyticsController, ReadsTheConsentFileAtStart)
 
         EXPECT_EQ(model.getConsent(), c.expected);
         EXPECT_EQ(controller->isSuspended(), c.expected != Consent::granted);
-        EXPECT_EQ(! log.messages(utils::log::Level::error, "analytics").empty(), c.logsAnError);
+        const auto messages = log.messages("analytics");
+        const auto ignored = std::any_of(messages.begin(), messages.end(),
+            [](const std::string& message) { return message.rfind("Ignored ", 0) == 0; });
+        EXPECT_EQ(ignored, c.logsAnError);
         if (c.logsAnError)
             EXPECT_TRUE(model.isSessionActive()) << "nothing of a damaged file is taken";
     }
@@ -262,6 +269,44 @@ TEST_F(AnalyticsController, WhileSuspendedNoEventAndNoDebugLine)
     ASSERT_EQ(debugLines->size(), 2u);
     EXPECT_EQ((*debugLines)[0], "Analytics Session Started");
     EXPECT_EQ((*debugLines)[1].rfind("Event: { name = shown, ", 0), 0u);
+}
+
+TEST(ConsentFileShape, AcceptsPlainDocumentsAndRefusesEverythingElse)
+{
+    struct Case
+    {
+        const char* text;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Analytics isSessionActive=\"1\">\r\n"
+          "  <UserPreferences userConsentsToAnalytics=\"undefined\"/>\r\n</Analytics>\r\n",
+            true },
+        { "<!-- kept --><A b='1 &amp; &#38; &#x26;'>text<B/></A>", true },
+        { "<A><B></A></B>", false },
+        { "<A>", false },
+        { "<A/><B/>", false },
+        { "<A b=1/>", false },
+        { "<A b=\"<\"/>", false },
+        { "<A>&bogus</A>", false },
+        { "<A><,/></A>", false },
+        { "<A><![CDATA[x]]></A>", false },
+        { "<!DOCTYPE A><A/>", false },
+        { "<?xml version=\"1.0\"", false },
+        { "", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(korvalund::hasPlainXmlShape(c.text), c.expected);
+    }
+    std::string deep;
+    for (int i = 0; i < 40; ++i)
+        deep += "<A>";
+    for (int i = 0; i < 40; ++i)
+        deep += "</A>";
+    EXPECT_FALSE(korvalund::hasPlainXmlShape(deep));
+    EXPECT_TRUE(korvalund::hasPlainXmlShape(deep, 64));
 }
 
 class SessionController : public ::testing::Test, public AnalyticsFixture

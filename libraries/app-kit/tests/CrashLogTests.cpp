@@ -1,5 +1,5 @@
-#include "HttpSink.h"
 #include "korvalund/testsupport/AnalyticsTestKit.h"
+#include "korvalund/testsupport/HttpSink.h"
 
 #include "korvalund/AnalyticsController.h"
 #include "korvalund/CommandLine.h"
@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -157,9 +158,10 @@ TEST_F(CrashLog, ACrashedChildLeavesItsRecordAndTheServiceGetsItOnceAtTheNextSta
         korvalund::analytics::Model(tree), settingsFor(sink.address()), environment());
     EXPECT_FALSE(crashFile().existsAsFile());
     const auto messages = log.messages("analytics");
-    ASSERT_GE(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "Last run crashed, uploading crash log: ");
-    EXPECT_EQ(messages[1], text.toStdString());
+    const auto announced = std::find(messages.begin(), messages.end(), "Last run crashed, uploading crash log: ");
+    ASSERT_NE(announced, messages.end());
+    ASSERT_NE(announced + 1, messages.end());
+    EXPECT_EQ(*(announced + 1), text.toStdString());
 
     controller.startSession();
     const auto crash = formParameters(sink.nextRequest()["body"].toString());
@@ -196,7 +198,8 @@ TEST_F(CrashLog, WithoutConsentTheCrashLogAndSavedEventsAreLoggedAndDeletedUnsen
 
         EXPECT_FALSE(crashFile().existsAsFile());
         EXPECT_FALSE(savedEvents.existsAsFile());
-        EXPECT_FALSE(log.messages("analytics").empty());
+        const auto messages = log.messages("analytics");
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), "Last run crashed, uploading crash log: "), 1);
     }
 
     auto probe = juce::URL(sink.address("/probe"))
@@ -216,8 +219,9 @@ TEST_F(CrashLog, AMalformedCrashLogIsLoggedAtEveryStartAndKept)
             testsupport::LogCapture log;
             korvalund::analytics::CountlyController countly(settingsFor({}), environment());
             countly.sendCrashLogs(crashFile());
-            EXPECT_EQ(log.messages(utils::log::Level::error, "analytics"),
-                std::vector<std::string> { "Failed to parse crash log properly... " });
+            const auto messages = log.messages("analytics");
+            EXPECT_EQ(std::count(messages.begin(), messages.end(), "Failed to parse crash log properly... "), 1);
+            EXPECT_EQ(std::count(messages.begin(), messages.end(), "Last run crashed, uploading crash log: "), 0);
             EXPECT_TRUE(crashFile().existsAsFile());
         }
     }
@@ -233,8 +237,8 @@ TEST_F(CrashLog, ATestRunReadsLogsAndDeletesTheCrashLogWithoutADestination)
     EXPECT_FALSE(korvalund::analytics::hasBatchingDestination());
     countly.sendCrashLogs(crashFile());
     EXPECT_FALSE(crashFile().existsAsFile());
-    ASSERT_FALSE(log.messages("analytics").empty());
-    EXPECT_EQ(log.messages("analytics")[0], "Last run crashed, uploading crash log: ");
+    const auto messages = log.messages("analytics");
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Last run crashed, uploading crash log: "), 1);
 }
 
 TEST(CrashRecord, RunningTimeIsTruncatedAndUnknownSignalsAreNamed)

@@ -1,4 +1,4 @@
-#include "HttpSink.h"
+#include "korvalund/testsupport/HttpSink.h"
 
 #include "korvalund/DownloadServer.h"
 

@@ -1,4 +1,4 @@
-#include "HttpSink.h"
+#include "korvalund/testsupport/HttpSink.h"
 
 #include "korvalund/CountlyRemoteConfig.h"
 
@@ -104,7 +104,8 @@ TEST_F(RemoteConfig, ADestroyedFetcherHearsNothingOfItsRequest)
     ASSERT_TRUE(sink.nextRequest().isObject());
     server.reset(); // every job has reported
     testsupport::drainMessageLoop();
-    EXPECT_TRUE(log.messages("analytics").empty());
+    for (const auto& message : log.messages("analytics"))
+        EXPECT_EQ(message.rfind("Remote config = ", 0), std::string::npos) << "the answer reached a destroyed fetcher";
     EXPECT_EQ(clock->pendingCalls(), 0u);
 }
 

@@ -56,6 +56,11 @@ public:
     void addDebouncedEvent(const CountlyEvent& event, const juce::String& key, std::chrono::duration<double> delay);
     void addUserProperty(const juce::String& name, const juce::String& value);
     void setLoggingEnabled(bool enabled);
+    // Suspends or resumes analytics, and ends or begins the session, for the consent now in the
+    // model. Repeating it changes nothing. Whoever hears of a consent change before this
+    // controller does (the application model's listeners) calls it first, so that an event
+    // logged in answer is not dropped by a hub that is still suspended.
+    void followConsent();
 
     bool isSuspended() const noexcept { return countly->isSuspended(); }
     const juce::File& getAnalyticsFile() const noexcept { return analyticsFile; }

@@ -74,7 +74,13 @@ void Controller::readAnalyticsFile()
 
 void Controller::consentChanged(Model& changedModel)
 {
-    const auto granted = changedModel.getConsent() == Model::Consent::granted;
+    followConsent();
+    changedModel.writeTo(analyticsFile);
+}
+
+void Controller::followConsent()
+{
+    const auto granted = model.getConsent() == Model::Consent::granted;
     if (! granted && ! countly->isSuspended() && countly->getSessionRunning())
         countly->endSession();
 
@@ -83,8 +89,6 @@ void Controller::consentChanged(Model& changedModel)
 
     if (granted && ! countly->isSuspended() && ! countly->getSessionRunning())
         countly->beginSession();
-
-    changedModel.writeTo(analyticsFile);
 }
 
 void Controller::startSession()

@@ -233,6 +233,8 @@ void PageViewTracker::onActiveWindowChanged(std::optional<Window>)
 
 void PageViewTracker::onAnalyticsConsentChanged(Consent consent)
 {
+    // The model may tell this tracker before the controller hears it itself.
+    controller.followConsent();
     if (consent != Consent::granted)
     {
         currentPage = {};
