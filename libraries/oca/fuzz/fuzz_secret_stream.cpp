@@ -4,6 +4,7 @@
 // which drives the record reader past authentication; the other half go in as they are.
 #include "aes70/SecretStream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
