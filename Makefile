@@ -20,10 +20,13 @@ CCACHE_NOHASHDIR  ?= 1
 CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR CCACHE_NOHASHDIR CCACHE_SLOPPINESS
 
-.PHONY: test run fuzz benchmarks deps configure build asan tsan clean
+.PHONY: test run fuzz benchmarks deps test-peers configure build asan tsan clean
 
 deps:
 	@scripts/install-deps.sh
+
+test-peers:
+	@scripts/install-test-peers.sh
 
 # Tests need line tables, not full debug information, and -O1 compiles about twice as fast as
 # -O2 -g; benchmarks get their own optimised build (make benchmarks). The tests of the code without
@@ -52,7 +55,7 @@ asan: deps $(ASAN_DIR)/CMakeCache.txt
 
 # Stack-use-after-return is checked too: a callback that returns a proxy into its own argument (a
 # bitset's reference) reads a dead frame in some builds and a plausible value in others.
-test: build asan
+test: build asan test-peers
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS) --timeout 600
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure --parallel $(JOBS) --timeout 900

@@ -96,6 +96,18 @@ TEST(CountlyEvent, IsRebuiltFromItsTags)
     EXPECT_EQ(garbled.getCount(), 0);
     EXPECT_FALSE(garbled.getDuration());
 
+    // Beyond what each field holds: read as 0, not overflowed.
+    juce::StringPairArray huge;
+    huge.set("timestamp", "99999999999999999999999");
+    huge.set("count", "4294967297");
+    huge.set("dur", "2e40555555555555555555555555555555555555555555555555555555555555555555555555555555550");
+    huge.set("sum", "-1e400");
+    const CountlyEvent beyond({ "h", 0, 0, huge, {}, {} });
+    EXPECT_EQ(beyond.getTimestamp(), 0);
+    EXPECT_EQ(beyond.getCount(), 0);
+    EXPECT_EQ(beyond.getDuration(), 0.0);
+    EXPECT_EQ(beyond.getSum(), 0.0);
+
     const auto before = juce::Time::currentTimeMillis() / 1000;
     const CountlyEvent untimed({ "u", 0, 0, {}, {}, {} });
     EXPECT_GE(untimed.getTimestamp(), before);

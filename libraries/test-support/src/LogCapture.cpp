@@ -78,16 +78,6 @@ std::vector<std::string> LogCapture::messages(std::string_view category) const
     return result;
 }
 
-std::vector<std::string> LogCapture::messages(utils::log::Level level, std::string_view category) const
-{
-    std::lock_guard lock(mutex);
-    std::vector<std::string> result;
-    for (const auto& r : captured)
-        if (r.level == level && (category.empty() || r.category == category))
-            result.push_back(r.message);
-    return result;
-}
-
 std::vector<std::string> LogCapture::lines(std::string_view category) const
 {
     std::lock_guard lock(mutex);

@@ -2,6 +2,7 @@
 
 #include "korvalund/CountlyKeys.h"
 #include "utils/Log.h"
+#include "utils/Strings.h"
 
 namespace korvalund::analytics
 {
@@ -33,17 +34,20 @@ CountlyEvent::CountlyEvent(const juce::AnalyticsDestination::AnalyticsEvent& eve
     {
         const auto& key = keys[i];
         const auto& value = values[i];
+        // Tags come back from "events.json", which anything can have written: the checked readers
+        // take what the field can hold and read the rest as 0, where the framework's overflow.
+        const auto text = value.toStdString();
         if (key == countlyKeys::durationKey)
-            duration = value.getDoubleValue();
+            duration = utils::string::toDouble(text).value_or(0.0);
         if (key == countlyKeys::sumKey)
-            sum = value.getDoubleValue();
+            sum = utils::string::toDouble(text).value_or(0.0);
         if (key == countlyKeys::countKey)
-            count = value.getIntValue();
+            count = utils::string::toInt(text).value_or(0);
         if (key.contains(countlyKeys::segmentationPrefix))
             segmentation.emplace_back(segmentationIdentifierToKey(key), value);
         // Read as 64 bits: a 32-bit read would wrap in 2038.
         if (key == timestampTag)
-            timestamp = value.getLargeIntValue();
+            timestamp = utils::string::toInt64(text).value_or(0);
     }
 }
 

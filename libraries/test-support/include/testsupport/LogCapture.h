@@ -30,7 +30,6 @@ public:
 
     std::vector<CapturedRecord> records() const;
     std::vector<std::string> messages(std::string_view category = {}) const;
-    std::vector<std::string> messages(utils::log::Level level, std::string_view category = {}) const;
     // Each record as "LEVEL: message", as the log file shows it after the category.
     std::vector<std::string> lines(std::string_view category = {}) const;
     void clear();

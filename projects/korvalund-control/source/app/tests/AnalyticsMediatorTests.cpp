@@ -684,18 +684,6 @@ TEST_F(AutoGain, AMultiRunNamesItsInputsInOrderAndMixesItsResult)
     EXPECT_NE(find("inputs-auto-gain-cancel-used"), nullptr);
 }
 
-TEST(BrowserLauncher, RefusesEverythingButWebAddresses)
-{
-    for (const char* address : { "file:///etc/passwd", "javascript:alert(1)", "ftp://example.org/" })
-    {
-        SCOPED_TRACE(address);
-        testsupport::LogCapture log;
-        tamberly::launchInDefaultBrowser(juce::URL(address));
-        ASSERT_EQ(log.messages("analytics").size(), 1u);
-        EXPECT_EQ(log.messages("analytics")[0].rfind("Not opening a link that is not http or https", 0), 0u);
-    }
-}
-
 TEST(AutoGainResult, FailedOnlyWhenEveryInputFailed)
 {
     using State = tamberly::AutoGainState;

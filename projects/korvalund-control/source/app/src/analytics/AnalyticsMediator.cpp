@@ -1,5 +1,7 @@
 #include "app/analytics/AnalyticsMediator.h"
 
+#include "ui/Browser.h"
+
 #include "app/analytics/AnalyticsSegmentation.h"
 
 #include "korvalund/AnalyticsStreamDestination.h"
@@ -239,23 +241,8 @@ void AnalyticsMediator::openInBrowser(const juce::URL& url) const
         return;
     if (environment.openInBrowser)
         environment.openInBrowser(url);
-    else
-        launchInDefaultBrowser(url);
-}
-
-void launchInDefaultBrowser(const juce::URL& url)
-{
-    const auto address = url.toString(true);
-    const auto scheme = url.getScheme().toLowerCase();
-    if (scheme != "http" && scheme != "https")
-    {
-        utils::log::warning("analytics", ("Not opening a link that is not http or https: " + address).toStdString());
-        return;
-    }
-    // An argument list, never a shell: the address cannot become a command.
-    juce::ChildProcess browser;
-    if (! browser.start(juce::StringArray { "xdg-open", address }, 0))
-        utils::log::warning("analytics", "Could not start the desktop's browser");
+    else if (! launchInDefaultBrowser(url))
+        utils::log::warning("analytics", "The browser could not open the link");
 }
 
 // Device events ---------------------------------------------------------------------------------

@@ -177,7 +177,4 @@ korvalund::analytics::CountlyEvent::Segment getAutoGainResultSegmentation(const 
 // Unmuted and above silence in at least one mix.
 bool isChannelActive(const MixerChannel& input, const Model& model);
 
-// Opens an http or https address in the desktop's browser, with an argument list, no shell.
-void launchInDefaultBrowser(const juce::URL& url);
-
 } // namespace tamberly
