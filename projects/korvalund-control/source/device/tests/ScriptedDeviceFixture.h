@@ -2,6 +2,7 @@
 
 // One scripted device connected through the mediation kit, and channel builders for scripting it.
 
+#include "device/RoutingSources.h"
 #include "device/testsupport/MediationKit.h"
 
 #include <gtest/gtest.h>

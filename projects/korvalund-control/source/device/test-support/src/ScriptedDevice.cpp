@@ -1,5 +1,7 @@
 #include "device/testsupport/ScriptedDevice.h"
 
+#include "vov/Firmware.h"
+
 #include "utils/Hertz.h"
 #include "utils/Level.h"
 
@@ -7,6 +9,7 @@
 
 #include <concepts>
 #include <type_traits>
+#include <variant>
 
 namespace mediationkit
 {
@@ -35,9 +38,21 @@ struct IsIdentifier<vov::Identifier<Tag, Number>> : std::true_type
 };
 
 template <typename T>
+struct IsVariant : std::false_type
+{
+};
+
+template <typename... Ts>
+struct IsVariant<std::variant<Ts...>> : std::true_type
+{
+};
+
+template <typename T>
 std::string describe(const T& value)
 {
-    if constexpr (IsOptionalIdentifier<T>::value)
+    if constexpr (IsVariant<T>::value)
+        return std::visit([](const auto& alternative) { return describe(alternative); }, value);
+    else if constexpr (IsOptionalIdentifier<T>::value)
         return value.isValid() ? std::to_string(value.value()) : std::string("none");
     else if constexpr (IsIdentifier<T>::value)
         return std::to_string(value.value());
@@ -51,6 +66,8 @@ std::string describe(const T& value)
         return fmt::format("{:g} dB", value.toDecibels());
     else if constexpr (std::is_same_v<T, utils::Hertz>)
         return fmt::format("{} Hz", value.value);
+    else if constexpr (std::is_same_v<T, vov::FirmwareSegment>)
+        return fmt::format("\"{}\"", value.name);
     else if constexpr (std::is_convertible_v<T, std::string_view>)
         return fmt::format("\"{}\"", std::string_view(value));
     else

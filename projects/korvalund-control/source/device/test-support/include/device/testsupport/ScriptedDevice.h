@@ -41,7 +41,8 @@ public:
     void failUnscripted(utils::Error error);
 
     // Every call so far, in order: "getMixerLevel(1, 3)". Identifiers print as numbers ("none"
-    // when unset), levels in decibels, texts in quotes, other values as "_".
+    // when unset), levels in decibels, texts and firmware segments in quotes, a source or destination
+    // as its identifier, other values as "_".
     std::vector<std::string> getCallLog() const;
     // The log's entries for one operation, by name.
     std::vector<std::string> getCallsOf(const std::string& operation) const;
