@@ -2,6 +2,7 @@
 
 #include "device/CustomInputNames.h"
 #include "device/DeviceSections.h"
+#include "device/Firmware.h"
 #include "device/MixerModel.h"
 #include "device/MixerSources.h"
 #include "device/OutputGroups.h"
@@ -147,7 +148,7 @@ utils::expected<DeviceState, utils::Error> buildDeviceState(const vov::Device& d
         *state.productName += " Orvane Edition";
     if (const auto version = valueOf(device.getFirmwareVersion()))
         state.firmwareVersion = korvalund::toString(version->version).toStdString();
-    state.firmwareIsEncrypted = valueOf(device.getFirmwareIsEncrypted(vov::FirmwareSegment { "App_Upgrade" }));
+    state.firmwareIsEncrypted = valueOf(device.getFirmwareIsEncrypted(appUpgradeSegment));
     if (const auto handler = getFirmwareUpdateHandler(state.productId))
         state.needsFirmwareUpdate = needsFirmwareUpdate(device, *handler);
     state.needsAppUpdate = needsAppUpdate(device);

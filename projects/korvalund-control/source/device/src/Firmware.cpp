@@ -108,7 +108,7 @@ bool isUpdateCompatible(const vov::Device& device, const Firmware& firmware, Fir
         return false;
     if (handler == FirmwareUpdate::Handler::vov)
         return true;
-    return deviceReads::valueOf(device.getFirmwareIsEncrypted(vov::FirmwareSegment { "App_Upgrade" })).has_value();
+    return deviceReads::valueOf(device.getFirmwareIsEncrypted(appUpgradeSegment)).has_value();
 }
 
 } // namespace tamberly

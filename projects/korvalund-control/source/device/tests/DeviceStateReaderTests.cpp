@@ -2,6 +2,8 @@
 
 #include "device/DeviceStateReader.h"
 
+#include "model/Model.h"
+
 #include <future>
 
 namespace tamberly
@@ -175,6 +177,79 @@ TEST_F(DeviceStateReader, IsRefusedOnTheDevicesOwnSequencer)
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_TRUE(answer.get());
     handle->removeListener(probe);
+}
+
+// The double plays a fourth-generation two-input interface with one mix, in full.
+void scriptFourthGenerationDevice(mediationkit::ScriptedDevice& device)
+{
+    using scripteddevicefixture::inputLink;
+    using scripteddevicefixture::output;
+    using scripteddevicefixture::outputLink;
+    device.answer("getProductId", std::uint32_t { 0x4E19 });
+    device.answer("getSerialNumber", std::string("SY0001"));
+    device.answer("getProductName", std::string("Tamberly Duon 4th Gen"));
+    device.answer("getFirmwareVersion", vov::FirmwareVersion { vov::FirmwareAppType::unspecified, { 3, 0, 2452, 0 } });
+    device.answer("getSampleRate", utils::Hertz { 44100 });
+    device.answer("getInputs",
+        SourceChannels { input(1, ChannelType::analogue, "Analogue 1", "1"),
+            input(2, ChannelType::analogue, "Analogue 2", "2"), input(3, ChannelType::host, "USB 1", "1"),
+            input(4, ChannelType::host, "USB 2", "2") });
+    device.answer("getInputLinks", SourceLinks { inputLink(3, 4, "USB 1 - 2") });
+    device.answer("getOutputs",
+        std::vector { output(1, ChannelType::analogue, "Line 1"), output(2, ChannelType::analogue, "Line 2"),
+            output(3, ChannelType::headphones, "Headphones L"), output(4, ChannelType::headphones, "Headphones R"),
+            output(5, ChannelType::host, "Loopback 1") });
+    device.answer("getOutputLinks",
+        std::vector<vov::ChannelLink<vov::Channel<vov::DestinationId>>> {
+            outputLink(1, 2, "Line 1 - 2"), outputLink(3, 4, "Headphones") });
+    device.answer("getRoutings",
+        std::vector<vov::Routing> { { vov::ValidSourceId { 3 }, vov::ValidDestinationId { 1 } },
+            { vov::ValidSourceId { 4 }, vov::ValidDestinationId { 2 } } });
+    device.answer("getMixes",
+        std::vector<vov::Mix> { { vov::MixId { 0 }, "Direct Monitor", vov::SourceId { 20 }, vov::SourceId { 21 } } });
+    // Levels the model keeps in decibels: whole decibels come back as the same gain.
+    device.answer("getMixerLevel", utils::Level::fromDecibels(-6.0, utils::minusInfinityDecibels));
+    device.answer("getMixerPan", vov::PanPosition {});
+    device.answer("getMixerSplitToMono", false);
+    device.answer("getMixLevel", utils::Level { 1.0f });
+    device.answer("getMixMute", false);
+    device.answer("getPhantomPowerForChannel", true);
+    device.answer("getPreampGainForChannel", utils::Level::fromDecibels(24.5, utils::minusInfinityDecibels));
+    device.answer("getInputTypeForChannel", vov::InputType::microphone);
+    device.answer("getAvailableInputTypesForChannel", std::vector { vov::InputType::microphone, vov::InputType::line });
+    device.answer("isAutoGainInProgressForChannel", false);
+    device.answer("getSplitToMonoForChannel", false);
+    device.answer("getHeadphoneMute", false);
+    device.answer("getDirectMonitorEnabled", true);
+    device.answer("getStreamingMode", vov::StreamingMode::off);
+    device.answer("getMainOutputLevel", utils::Level { 1.0f });
+    device.answer("getSelectedInput", 1);
+    device.answer("getActiveMonitorGroup", vov::MonitorGroup::main);
+    device.answer("isAlternateMonitorSwitchingEnabled", false);
+}
+
+TEST_F(DeviceStateReader, AFourthGenerationDeviceSurvivesTheModelRoundTrip)
+{
+    scriptFourthGenerationDevice(*scripted);
+    const auto state = buildDeviceState(*handle);
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->productName, "Tamberly Duon 4th Gen Orvane Edition");
+    EXPECT_EQ(state->firmwareVersion, "3.0.2452");
+    EXPECT_EQ(state->sampleRate, 44100);
+    EXPECT_EQ(state->activeMix, vov::MixId { 0 });
+    ASSERT_EQ(state->mixes.size(), 1);
+    EXPECT_EQ(state->mixes[0].name, "Direct");
+    EXPECT_TRUE(std::holds_alternative<DynamicMonitorSwitching>(state->monitorSwitching.value()));
+
+    Model model;
+    model.setDevice(*state);
+    const auto readBack = model.getDeviceState();
+    ASSERT_TRUE(readBack.has_value());
+    auto expected = *state;
+    expected.activeMix.reset();
+    EXPECT_TRUE(*readBack == expected);
+    EXPECT_TRUE(state->controlsMatch(*readBack));
+    EXPECT_TRUE(readBack->controlsMatch(*state));
 }
 
 } // namespace

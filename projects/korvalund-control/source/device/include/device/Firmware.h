@@ -15,6 +15,10 @@
 namespace tamberly
 {
 
+// The device's application-upgrade segment: where a raw image goes, and whose encryption a
+// raw image must fit.
+inline const vov::FirmwareSegment appUpgradeSegment { "App_Upgrade" };
+
 struct Firmware
 {
     std::vector<std::byte> getDataAsByteVector() const;
