@@ -88,6 +88,35 @@ std::optional<ChannelType> findChannelTypeById(const std::vector<Channel>& chann
     return found->getType();
 }
 
+// The channels of that type, in list order.
+template <typename Channel>
+std::vector<Channel> getChannelsMatchingType(const std::vector<Channel>& channels, ChannelType type)
+{
+    return filterChannels(channels, [type](const auto& channel) { return channel.getType() == type; });
+}
+
+// The name of the first channel with that identifier (set with the same number, or both unset).
+template <typename Channel, typename Id>
+std::optional<std::string> findNameByChannelId(const std::vector<Channel>& channels, const Id& id)
+{
+    const auto found
+        = std::find_if(channels.begin(), channels.end(), [&](const auto& channel) { return channel.getId() == id; });
+    if (found == channels.end())
+        return std::nullopt;
+    return found->getName();
+}
+
+// The first link with the channel on either side.
+template <typename Link>
+std::optional<Link> findChannelLink(const typename Link::Id& id, const std::vector<Link>& links)
+{
+    const auto found = std::find_if(links.begin(), links.end(),
+        [&](const Link& link) { return link.getMainId() == id || link.getLinkedId() == id; });
+    if (found == links.end())
+        return std::nullopt;
+    return *found;
+}
+
 // For each type in the order given, the channels of that type in list order.
 template <typename Channel>
 std::vector<Channel> filterChannelsByTypes(

@@ -68,6 +68,10 @@ public:
     void addListener(DeviceListener& listener) const;
     void removeListener(DeviceListener& listener) const;
 
+    // Whether the caller runs on the device's own sequencer, where waiting for an operation's
+    // result would wait for itself. False for a detached handle.
+    bool isCallerOnDeviceSequencer() const noexcept;
+
     std::size_t getIdentity() const noexcept
     {
         return identity;

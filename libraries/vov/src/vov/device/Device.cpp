@@ -109,6 +109,12 @@ Device::~Device()
     leaveDevice();
 }
 
+bool Device::isCallerOnDeviceSequencer() const noexcept
+{
+    const auto strong = implementation.lock();
+    return strong != nullptr && strong->getTaskSequencer().isCurrentThread();
+}
+
 void Device::addListener(DeviceListener& listener) const
 {
     addedListeners.push_back(&listener);

@@ -40,15 +40,6 @@ std::optional<std::int32_t> getMixerIndexOffset(const std::vector<Channel<Destin
     return mixerDestinations.front().getId().value();
 }
 
-std::optional<SourceLink> findChannelLink(SourceId source, const std::vector<SourceLink>& links)
-{
-    const auto found = std::find_if(links.begin(), links.end(),
-        [&](const SourceLink& link) { return link.getMainId() == source || link.getLinkedId() == source; });
-    if (found == links.end())
-        return std::nullopt;
-    return *found;
-}
-
 MixerInputIndices MixerInputIndices::build(
     const std::vector<Channel<DestinationId>>& destinations, const std::vector<Routing>& routings)
 {

@@ -5,6 +5,7 @@
 // the rest of the system by source.
 
 #include "vov/Channel.h"
+#include "vov/ChannelFinders.h"
 #include "vov/Identifiers.h"
 #include "vov/Result.h"
 #include "vov/Routing.h"
@@ -31,9 +32,6 @@ std::vector<Routing> getRoutingsToMixer(
     const std::vector<Routing>& routings, const std::vector<Channel<DestinationId>>& destinations);
 // The identifier of the first channel: mixer input 0.
 std::optional<std::int32_t> getMixerIndexOffset(const std::vector<Channel<DestinationId>>& mixerDestinations);
-
-// The first link with the source on either side.
-std::optional<SourceLink> findChannelLink(SourceId source, const std::vector<SourceLink>& links);
 
 // A plain value: built from the current routings, then only read.
 class MixerInputIndices

@@ -89,6 +89,8 @@ void readEverything(const juce::ValueTree& node)
     {
         const auto state = DeviceState::build(node);
         check(DeviceState::build(buildDeviceTree(state)).mixes.size() == state.mixes.size());
+        check(! state.sampleRate || *state.sampleRate >= 0);
+        state.controlsMatch(DeviceState::build(buildDeviceTree(state)));
         readAsShownDevice(node);
     }
 

@@ -1,5 +1,7 @@
 #include "model/DeviceState.h"
 
+#include "model/Model.h"
+
 #include "model/StoredLevel.h"
 #include "model/StoredNames.h"
 #include "model/TreeSchema.h"
@@ -9,6 +11,7 @@
 #include "TreeValues.h"
 #include "vov/StoredNumber.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <utility>
@@ -171,11 +174,15 @@ DeviceState DeviceState::build(const juce::ValueTree& node)
                                                               : std::nullopt;
         });
 
-    state.sampleRate = readInt(node, device::sampleRate);
+    // A rate of 0 or below is no rate a device runs at: it reads as 0 Hz, still present.
+    if (const auto rate = readInt(node, device::sampleRate))
+        state.sampleRate = std::max(*rate, 0);
     state.powerMode = DevicePowerMode::fromValueTreeString(node[device::powerMode].toString());
     state.directMonitorEnabled = treeValues::readOptionalBool(node, device::directMonitorEnabled);
     state.directMonitorMode = readConverted<vov::DirectMonitorMode>(node, device::directMonitorMode);
-    state.selectedInput = readConverted<vov::SourceId>(node, common::selectedInputId);
+    // Only an input the node holds is selected.
+    if (const auto selected = Model::getSelectedInputChannel(node))
+        state.selectedInput = selected->id;
     state.videoCallModeEnabled = treeValues::readOptionalBool(node, device::videoCallModeEnabled);
     state.streamingMode = readConverted<vov::StreamingMode>(node, device::streamingMode);
     state.phantomPowerPersist = treeValues::readOptionalBool(node, device::phantomPowerPersist);
@@ -186,7 +193,9 @@ DeviceState DeviceState::build(const juce::ValueTree& node)
         = readEnabledWithAvailability(node, device::mainOutputMonoEnabled, device::mainOutputMonoAvailable);
 
     readClocks(node.getChildWithName(digitalIoTreeConstants::clocksTreeType), state);
-    state.talkback = getTalkback(node);
+    // Without its active flag a stored talkback says nothing about the device's.
+    if (node.getChildWithName(talkbackTreeConstants::talkbackTreeType).hasProperty(talkbackTreeConstants::isActive))
+        state.talkback = getTalkback(node);
     if (const auto fixed = StaticMonitorSwitching::fromValueTree(
             node.getChildWithName(staticMonitorSwitchingTreeConstants::monitorSwitchingTreeType)))
         state.monitorSwitching = *fixed;

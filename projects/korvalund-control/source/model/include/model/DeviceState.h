@@ -42,6 +42,13 @@ struct DeviceState
     // buildDeviceTree reads back equal when it had no active mix.
     static DeviceState build(const juce::ValueTree& deviceNode);
 
+    // Whether the other snapshot holds the same user settings, as a preset is checked against the
+    // device: lenient and one-sided. Only what this side holds is looked up in the other; inputs,
+    // outputs, mixes and mixer channels that only one side has, and controls that only one side
+    // carries, are skipped. Identity, clocking, main outputs and other device-wide settings do not
+    // count; named custom-name entries must pair up in any order.
+    bool controlsMatch(const DeviceState& other) const;
+
     // Every member, the active mix and the order of lists included; the gain ring colours
     // whatever their order.
     friend bool operator==(const DeviceState&, const DeviceState&) = default;

@@ -1,0 +1,114 @@
+#include "device/Firmware.h"
+
+#include "DeviceReads.h"
+
+#include <korvalund/CommandLine.h>
+
+#include <map>
+#include <mutex>
+#include <regex>
+
+namespace tamberly
+{
+
+namespace
+{
+
+const juce::String customFirmwareOption { "--custom-firmware=" };
+
+struct CarriedFirmware
+{
+    std::mutex mutex;
+    std::map<unsigned, Firmware> images;
+};
+
+CarriedFirmware& carried()
+{
+    static CarriedFirmware instance;
+    return instance;
+}
+
+juce::String versionFromFileName(const juce::String& name)
+{
+    static const std::regex fourNumbers { R"((\d+)\.(\d+)\.(\d+)\.(\d+))" };
+    std::smatch match;
+    const auto text = name.toStdString();
+    if (! std::regex_search(text, match, fourNumbers))
+        return "0.0.0.0";
+    return juce::String(match.str(0));
+}
+
+} // namespace
+
+std::vector<std::byte> Firmware::getDataAsByteVector() const
+{
+    const auto* bytes = static_cast<const std::byte*>(data.getData());
+    return { bytes, bytes + data.getSize() };
+}
+
+std::optional<Firmware> getCustomFirmwareFromCmdLineArgs(unsigned /*productId*/)
+{
+    for (const auto& argument : korvalund::getCommandLineParameters())
+    {
+        if (! argument.startsWith(customFirmwareOption))
+            continue;
+        const auto path = argument.fromFirstOccurrenceOf(customFirmwareOption, false, false);
+        if (! juce::File::isAbsolutePath(path))
+            return std::nullopt;
+        const juce::File file(path);
+        Firmware firmware;
+        if (! file.existsAsFile() || ! file.loadFileAsData(firmware.data) || firmware.data.isEmpty())
+            return std::nullopt;
+        firmware.version = versionFromFileName(file.getFileName());
+        return firmware;
+    }
+    return std::nullopt;
+}
+
+std::optional<Firmware> bundledFirmware::findFirmware(unsigned productId)
+{
+    auto& store = carried();
+    const std::lock_guard lock(store.mutex);
+    const auto found = store.images.find(productId);
+    if (found == store.images.end())
+        return std::nullopt;
+    return found->second;
+}
+
+bundledFirmware::ScopedFirmware::ScopedFirmware(unsigned productId, Firmware firmware)
+    : productId(productId)
+{
+    auto& store = carried();
+    const std::lock_guard lock(store.mutex);
+    if (const auto found = store.images.find(productId); found != store.images.end())
+        previous = found->second;
+    store.images[productId] = std::move(firmware);
+}
+
+bundledFirmware::ScopedFirmware::~ScopedFirmware()
+{
+    auto& store = carried();
+    const std::lock_guard lock(store.mutex);
+    if (previous)
+        store.images[productId] = std::move(*previous);
+    else
+        store.images.erase(productId);
+}
+
+std::optional<Firmware> findFirmware(unsigned productId)
+{
+    if (auto custom = getCustomFirmwareFromCmdLineArgs(productId))
+        return custom;
+    return bundledFirmware::findFirmware(productId);
+}
+
+bool isUpdateCompatible(const vov::Device& device, const Firmware& firmware, FirmwareUpdate::Handler handler)
+{
+    if (firmware.data.isEmpty() || ! deviceReads::valueOf(device.getProductId()))
+        return false;
+    if (handler == FirmwareUpdate::Handler::vov)
+        return true;
+    return deviceReads::valueOf(device.getFirmwareIsEncrypted(appUpgradeSegment)).has_value();
+}
+
+} // namespace tamberly
