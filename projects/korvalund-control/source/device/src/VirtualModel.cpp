@@ -39,19 +39,6 @@ std::vector<vov::ChannelLink<vov::Channel<Id>>> resolveLinksIn(
     return links;
 }
 
-template <typename Id>
-void appendLinkRunIn(std::vector<vov::ChannelLink<vov::Channel<Id>>>& links, const std::vector<vov::Channel<Id>>& table,
-    const char* prefix, int first, int last)
-{
-    const std::string base = prefix;
-    for (int k = first; k <= last; k += 2)
-    {
-        const auto pair = std::to_string(k) + " - " + std::to_string(k + 1);
-        links.push_back({ findInTable(table, base + " " + std::to_string(k)),
-            findInTable(table, base + " " + std::to_string(k + 1)), base + " " + pair, pair });
-    }
-}
-
 vov::Routing route(
     const Sources& sources, const Destinations& destinations, const std::string& source, const std::string& destination)
 {
@@ -86,21 +73,8 @@ std::vector<vov::Channel<Id>> channels(std::initializer_list<ChannelRow> rows)
     return table;
 }
 
-template <typename Id>
-std::vector<vov::Channel<Id>> channelRuns(std::initializer_list<ChannelRun> runs)
-{
-    std::vector<vov::Channel<Id>> table;
-    for (const auto& run : runs)
-        for (int k = run.first; k <= run.last; ++k)
-            table.push_back(makeChannel<Id>(run.firstId + (k - run.first), run.type,
-                std::string(run.prefix) + " " + std::to_string(k), std::to_string(k)));
-    return table;
-}
-
 template Sources channels<vov::SourceId>(std::initializer_list<ChannelRow>);
 template Destinations channels<vov::DestinationId>(std::initializer_list<ChannelRow>);
-template Sources channelRuns<vov::SourceId>(std::initializer_list<ChannelRun>);
-template Destinations channelRuns<vov::DestinationId>(std::initializer_list<ChannelRun>);
 
 InputLinks resolveLinks(const Sources& table, std::initializer_list<LinkRow> rows)
 {
@@ -110,16 +84,6 @@ InputLinks resolveLinks(const Sources& table, std::initializer_list<LinkRow> row
 OutputLinks resolveLinks(const Destinations& table, std::initializer_list<LinkRow> rows)
 {
     return resolveLinksIn(table, rows);
-}
-
-void appendLinkRun(InputLinks& links, const Sources& table, const char* prefix, int first, int last)
-{
-    appendLinkRunIn(links, table, prefix, first, last);
-}
-
-void appendLinkRun(OutputLinks& links, const Destinations& table, const char* prefix, int first, int last)
-{
-    appendLinkRunIn(links, table, prefix, first, last);
 }
 
 vov::Routings resolveRoutes(
@@ -132,27 +96,6 @@ vov::Routings resolveRoutes(
     return routes;
 }
 
-void appendRouteRun(vov::Routings& routes, const Sources& sources, const Destinations& destinations,
-    const char* sourcePrefix, int first, int last, const char* destinationPrefix, int firstDestination)
-{
-    for (int k = first; k <= last; ++k)
-        routes.push_back(route(sources, destinations, std::string(sourcePrefix) + " " + std::to_string(k),
-            std::string(destinationPrefix) + " " + std::to_string(firstDestination + (k - first))));
-}
-
-std::vector<vov::Mix> resolveMixes(const Sources& sources, std::initializer_list<MixRow> rows)
-{
-    std::vector<vov::Mix> mixes;
-    mixes.reserve(rows.size());
-    for (const auto& row : rows)
-    {
-        const auto left = findInTable(sources, row.leftSource);
-        mixes.push_back(
-            { vov::MixId { left.validate().value().value() }, row.name, left, findInTable(sources, row.rightSource) });
-    }
-    return mixes;
-}
-
 MonitorGroups resolveMonitorGroups(
     const Sources& sources, const Destinations& destinations, std::initializer_list<MonitorGroupRow> rows)
 {
@@ -161,15 +104,6 @@ MonitorGroups resolveMonitorGroups(
         groups[row.group].push_back(
             { findInTable(destinations, row.destination), findInTable(sources, row.source), decibels(0.0) });
     return groups;
-}
-
-vov::Clocks fourthGenClocks(std::initializer_list<const char*> externalClockNames)
-{
-    vov::Clocks clocks { { vov::Clock::Id { 41 }, "Internal", vov::Clock::LockStatus::locked } };
-    std::uint32_t id = 42;
-    for (const auto* name : externalClockNames)
-        clocks.push_back({ vov::Clock::Id { id++ }, name, vov::Clock::LockStatus::unlocked });
-    return clocks;
 }
 
 DeviceInput::LevelWithRange withDefaultRanges(const utils::Level& level)
@@ -262,7 +196,7 @@ VirtualDevice::Options buildOptions(const Identity& identity, const Tables& tabl
     VirtualDevice::Options options;
     options.productId = identity.productId;
     options.firmwareVersion = identity.firmwareVersion;
-    options.firmwareIsEncrypted = true;
+    options.firmwareIsEncrypted = identity.firmwareIsEncrypted;
     options.msdMode = false;
     options.sampleRate = utils::SampleRate { 44100 };
     options.productName = identity.productName;
@@ -271,6 +205,7 @@ VirtualDevice::Options buildOptions(const Identity& identity, const Tables& tabl
     options.clocks = tables.clocks;
     options.meteringMode = 1;
     options.phantomPowerPerChannel = identity.phantomPowerPerChannel;
+    options.phantomPowerGroupSize = identity.phantomPowerGroupSize;
     options.availableDigitalIoModes = identity.digitalIoModes;
     options.availableInterfaceModes = identity.interfaceModes;
     options.channelAvailability = identity.channelAvailability;
@@ -293,9 +228,9 @@ VirtualDevice::Options buildOptions(const Identity& identity, const Tables& tabl
 } // namespace virtualModel
 
 void addMixerChannels(
-    VirtualMixer::Mix& mix, const virtualModel::Sources& sources, vov::ChannelType type, unsigned count)
+    VirtualMixer::Mix& mix, const virtualModel::Sources& sources, vov::ChannelType type, std::uint64_t count)
 {
-    unsigned added = 0;
+    std::uint64_t added = 0;
     for (const auto& source : sources)
     {
         if (added == count)

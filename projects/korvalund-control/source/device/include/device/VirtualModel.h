@@ -6,6 +6,7 @@
 // first use, never during static initialisation: a misspelt name in one model then fails the
 // first use of that model only, instead of every start of the program before main().
 
+#include "device/RuleBuilders.h"
 #include "device/VirtualDevice.h"
 
 #include <cstdint>
@@ -28,6 +29,18 @@ using InputLinks = std::vector<vov::ChannelLink<vov::Channel<vov::SourceId>>>;
 using OutputLinks = std::vector<vov::ChannelLink<vov::Channel<vov::DestinationId>>>;
 using MonitorGroups = std::map<vov::MonitorGroup, std::vector<vov::MonitorGroupEntry>>;
 using State = VirtualDevice::Options::State;
+using Source = vov::Channel<vov::SourceId>;
+using Destination = vov::Channel<vov::DestinationId>;
+
+// The lists one after another, in order.
+template <typename T>
+std::vector<T> joined(std::initializer_list<std::vector<T>> lists)
+{
+    std::vector<T> all;
+    for (const auto& list : lists)
+        all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
 
 // The constant tables of one model. Absent optional tables are features the model lacks.
 struct Tables
@@ -38,6 +51,8 @@ struct Tables
     OutputLinks defaultOutputLinks;
     vov::Routings defaultRoutings;
     std::optional<vov::Routings> allEnabledRoutings;
+    // Fixed routes every state appends after its own.
+    std::optional<vov::Routings> staticRoutings;
     std::vector<vov::Mix> mixes;
     vov::Clocks clocks;
     std::optional<MonitorGroups> defaultMonitorGroups;
@@ -65,17 +80,6 @@ struct ChannelRow
     const char* shortName;
 };
 
-// Channels `prefix 1`, `prefix 2`, ... from `first` to `last`, short names the numbers,
-// identifiers counting up from `firstId`.
-struct ChannelRun
-{
-    const char* prefix;
-    int first;
-    int last;
-    std::int32_t firstId;
-    vov::ChannelType type;
-};
-
 struct LinkRow
 {
     const char* main;
@@ -90,13 +94,6 @@ struct RouteRow
     const char* destination;
 };
 
-struct MixRow
-{
-    const char* name;
-    const char* leftSource;
-    const char* rightSource;
-};
-
 struct MonitorGroupRow
 {
     vov::MonitorGroup group;
@@ -106,29 +103,15 @@ struct MonitorGroupRow
 
 template <typename Id>
 std::vector<vov::Channel<Id>> channels(std::initializer_list<ChannelRow> rows);
-template <typename Id>
-std::vector<vov::Channel<Id>> channelRuns(std::initializer_list<ChannelRun> runs);
 
 InputLinks resolveLinks(const Sources& table, std::initializer_list<LinkRow> rows);
 OutputLinks resolveLinks(const Destinations& table, std::initializer_list<LinkRow> rows);
-// Pairs `prefix k` with `prefix k+1` for k = first, first + 2, ... up to last, named
-// "prefix k - k+1" with the short name "k - k+1".
-void appendLinkRun(InputLinks& links, const Sources& table, const char* prefix, int first, int last);
-void appendLinkRun(OutputLinks& links, const Destinations& table, const char* prefix, int first, int last);
 
 vov::Routings resolveRoutes(
     const Sources& sources, const Destinations& destinations, std::initializer_list<RouteRow> rows);
-// Routes `sourcePrefix k` to `destinationPrefix (k - first + firstDestination)` for k from first to last.
-void appendRouteRun(vov::Routings& routes, const Sources& sources, const Destinations& destinations,
-    const char* sourcePrefix, int first, int last, const char* destinationPrefix, int firstDestination);
 
-// Each mix's identifier is that of its left mixer output.
-std::vector<vov::Mix> resolveMixes(const Sources& sources, std::initializer_list<MixRow> rows);
 MonitorGroups resolveMonitorGroups(
     const Sources& sources, const Destinations& destinations, std::initializer_list<MonitorGroupRow> rows);
-
-// 41 "Internal" locked, then each further name numbered on from 42, not locked.
-vov::Clocks fourthGenClocks(std::initializer_list<const char*> externalClockNames);
 
 // The default ranges of a fourth-generation preamp: 0 to 70 dB, in instrument mode 7 to 70 dB.
 DeviceInput::LevelWithRange withDefaultRanges(const utils::Level& level);
@@ -158,7 +141,10 @@ struct Identity
     std::string productName;
     std::string firmwareVersion;
     std::string serialPrefix;
+    bool firmwareIsEncrypted = true;
     bool phantomPowerPerChannel = false;
+    // Inputs sharing one phantom-power switch; 0 is one switch for all.
+    std::int32_t phantomPowerGroupSize = 0;
     std::vector<vov::DigitalIoMode> digitalIoModes;
     std::vector<vov::InterfaceModeType> interfaceModes;
     vov::StaticChannelAvailabilitySpecs channelAvailability { .mixerSourcesAvailableInHighBand = true };
@@ -176,6 +162,6 @@ VirtualDevice::Options buildOptions(const Identity& identity, const Tables& tabl
 // Adds the first `count` sources of `type`, in table order, to the mix, silent and centred; a
 // source the mix already holds keeps its values.
 void addMixerChannels(
-    VirtualMixer::Mix& mix, const virtualModel::Sources& sources, vov::ChannelType type, unsigned count);
+    VirtualMixer::Mix& mix, const virtualModel::Sources& sources, vov::ChannelType type, std::uint64_t count);
 
 } // namespace tamberly

@@ -10,115 +10,104 @@ Tables buildTables(int analogueInputs)
 {
     const int n = analogueInputs;
     Tables t;
-    t.sources = channelRuns<vov::SourceId>({
-        { "Analogue", 1, n, 0x80, ChannelType::analogue },
-        { "S/PDIF", 1, 2, 0x180, ChannelType::spdif },
-        { "ADAT", 1, 8, 0x200, ChannelType::adat },
-        { "USB", 1, 20, 0x600, ChannelType::host },
-        { "Mixer", 1, 12, 0x300, ChannelType::mixer },
+    t.sources = joined({
+        generateChannels<Source>(ChannelType::analogue, 0x80, n, "Analogue", 1),
+        generateChannels<Source>(ChannelType::spdif, 0x180, 2, "S/PDIF", 1),
+        generateChannels<Source>(ChannelType::adat, 0x200, 8, "ADAT", 1),
+        generateChannels<Source>(ChannelType::host, 0x600, 20, "USB", 1),
+        generateChannels<Source>(ChannelType::mixer, 0x300, 12, "Mixer", 1),
     });
-    t.mixes = resolveMixes(t.sources,
-        {
-            { "Mix A", "Mixer 1", "Mixer 2" },
-            { "Mix B", "Mixer 3", "Mixer 4" },
-            { "Mix C", "Mixer 5", "Mixer 6" },
-            { "Mix D", "Mixer 7", "Mixer 8" },
-            { "Mix E", "Mixer 9", "Mixer 10" },
-            { "Mix F", "Mixer 11", "Mixer 12" },
-        });
-    t.clocks = fourthGenClocks({ "S/PDIF", "ADAT" });
-
-    appendLinkRun(t.defaultInputLinks, t.sources, "Analogue", 1, n - 1);
-    appendLinkRun(t.defaultInputLinks, t.sources, "ADAT", 1, 7);
-    appendLinkRun(t.defaultInputLinks, t.sources, "USB", 1, 19);
-    appendLinkRun(t.defaultInputLinks, t.sources, "S/PDIF", 1, 1);
+    t.mixes = buildStereoMixes(t.sources, { "Mix A", "Mix B", "Mix C", "Mix D", "Mix E", "Mix F" });
+    t.clocks = buildClocks(41, { { "Internal", 1 }, { "S/PDIF", 0 }, { "ADAT", 0 } });
+    t.defaultInputLinks = joined({
+        generateChannelLinks(t.sources, "Analogue", n, 1),
+        generateChannelLinks(t.sources, "ADAT", 8, 1),
+        generateChannelLinks(t.sources, "USB", 20, 1),
+        generateChannelLinks(t.sources, "S/PDIF", 2, 1),
+    });
 
     // The host recording channels skip the two numbers after the analogue inputs' own: the
     // loopback pair carries those identifiers and stands after "USB 18".
-    t.destinations = channelRuns<vov::DestinationId>({ { "Monitor", 1, 4, 0x80, ChannelType::analogue } });
-    const auto tail = channelRuns<vov::DestinationId>({
-        { "S/PDIF", 1, 2, 0x180, ChannelType::spdif },
-        { "ADAT", 1, 8, 0x200, ChannelType::adat },
-        { "USB", 1, n, 0x600, ChannelType::host },
-        { "USB", n + 3, 18, 0x600 + n + 2, ChannelType::host },
-        { "Loopback", 1, 2, 0x600 + n, ChannelType::host },
-        { "Mixer", 1, 32 + n, 0x300, ChannelType::mixer },
+    t.destinations = joined({
+        generateChannels<Destination>(ChannelType::analogue, 0x80, 4, "Monitor", 1),
+        channels<vov::DestinationId>({
+            { 0x84, ChannelType::headphones, "Headphone 1L", "1L" },
+            { 0x85, ChannelType::headphones, "Headphone 1R", "1R" },
+            { 0x86, ChannelType::headphones, "Headphone 2L", "2L" },
+            { 0x87, ChannelType::headphones, "Headphone 2R", "2R" },
+        }),
+        generateChannels<Destination>(ChannelType::spdif, 0x180, 2, "S/PDIF", 1),
+        generateChannels<Destination>(ChannelType::adat, 0x200, 8, "ADAT", 1),
+        generateChannels<Destination>(ChannelType::host, 0x600, n, "USB", 1),
+        generateChannels<Destination>(ChannelType::host, 0x600 + n + 2, 16 - n, "USB", n + 3),
+        generateChannels<Destination>(ChannelType::host, 0x600 + n, 2, "Loopback", 1),
+        generateChannels<Destination>(ChannelType::mixer, 0x300, 32 + n, "Mixer", 1),
     });
-    const auto headphones = channels<vov::DestinationId>({
-        { 0x84, ChannelType::headphones, "Headphone 1L", "1L" },
-        { 0x85, ChannelType::headphones, "Headphone 1R", "1R" },
-        { 0x86, ChannelType::headphones, "Headphone 2L", "2L" },
-        { 0x87, ChannelType::headphones, "Headphone 2R", "2R" },
+    t.defaultOutputLinks = joined({
+        resolveLinks(t.destinations,
+            {
+                { "Monitor 1", "Monitor 2", "Monitor 1 - 2", "1 - 2" },
+                { "Monitor 3", "Monitor 4", "Monitor 3 - 4", "3 - 4" },
+                { "Headphone 1L", "Headphone 1R", "Headphones 1", "1" },
+                { "Headphone 2L", "Headphone 2R", "Headphones 2", "2" },
+                { "Loopback 1", "Loopback 2", "Loopback", "" },
+            }),
+        generateChannelLinks(t.destinations, "S/PDIF", 2, 1),
+        generateChannelLinks(t.destinations, "ADAT", 8, 1),
     });
-    t.destinations.insert(t.destinations.end(), headphones.begin(), headphones.end());
-    t.destinations.insert(t.destinations.end(), tail.begin(), tail.end());
 
-    t.defaultOutputLinks = resolveLinks(t.destinations,
-        {
-            { "Monitor 1", "Monitor 2", "Monitor 1 - 2", "1 - 2" },
-            { "Monitor 3", "Monitor 4", "Monitor 3 - 4", "3 - 4" },
-            { "Headphone 1L", "Headphone 1R", "Headphones 1", "1" },
-            { "Headphone 2L", "Headphone 2R", "Headphones 2", "2" },
-            { "Loopback 1", "Loopback 2", "Loopback", "" },
-        });
-    appendLinkRun(t.defaultOutputLinks, t.destinations, "S/PDIF", 1, 1);
-    appendLinkRun(t.defaultOutputLinks, t.destinations, "ADAT", 1, 7);
-
+    const auto run = [&](const char* source, const char* destination, int count, int firstSource, int firstDestination)
+    { return generateRoutings(t.sources, t.destinations, source, destination, count, firstSource, firstDestination); };
     // Blocks 1 and 2 (inputs to the host and to the mixer) and the start of block 3 are shared by
     // both routings; the "Loopback" pair is fed twice in each, as the hardware's tables are.
-    const auto inputRoutes = [&](vov::Routings& routes)
-    {
-        appendRouteRun(routes, t.sources, t.destinations, "Analogue", 1, n, "USB", 1);
-        appendRouteRun(routes, t.sources, t.destinations, "S/PDIF", 1, 2, "Loopback", 1);
-        appendRouteRun(routes, t.sources, t.destinations, "ADAT", 1, 8, "USB", 11);
-        appendRouteRun(routes, t.sources, t.destinations, "Analogue", 1, n, "Mixer", 1);
-        appendRouteRun(routes, t.sources, t.destinations, "S/PDIF", 1, 2, "Mixer", 9);
-        appendRouteRun(routes, t.sources, t.destinations, "ADAT", 1, 8, "Mixer", 11);
-    };
-    const auto mixAToHeadphonesAndFirstMonitors = std::initializer_list<RouteRow> {
-        { "Mixer 1", "Headphone 1L" },
-        { "Mixer 2", "Headphone 1R" },
-        { "Mixer 1", "Headphone 2L" },
-        { "Mixer 2", "Headphone 2R" },
-        { "Mixer 1", "Monitor 1" },
-        { "Mixer 2", "Monitor 2" },
-    };
-    const auto append = [&](vov::Routings& routes, std::initializer_list<RouteRow> rows)
-    {
-        const auto resolved = resolveRoutes(t.sources, t.destinations, rows);
-        routes.insert(routes.end(), resolved.begin(), resolved.end());
-    };
-
-    inputRoutes(t.defaultRoutings);
-    appendRouteRun(t.defaultRoutings, t.sources, t.destinations, "USB", 1, 10, "Mixer", 19);
-    append(t.defaultRoutings, mixAToHeadphonesAndFirstMonitors);
-    appendRouteRun(t.defaultRoutings, t.sources, t.destinations, "USB", 3, 4, "Monitor", 3);
-    appendRouteRun(t.defaultRoutings, t.sources, t.destinations, "USB", 5, 6, "S/PDIF", 1);
-    appendRouteRun(t.defaultRoutings, t.sources, t.destinations, "USB", 7, 14, "ADAT", 1);
-    appendRouteRun(t.defaultRoutings, t.sources, t.destinations, "USB", 1, 2, "Loopback", 1);
-
-    vov::Routings allEnabled;
-    inputRoutes(allEnabled);
-    appendRouteRun(allEnabled, t.sources, t.destinations, "USB", 1, 6, "Mixer", 19);
-    append(allEnabled, mixAToHeadphonesAndFirstMonitors);
-    append(allEnabled,
+    const auto inputRoutes = joined({
+        run("Analogue", "USB", n, 1, 1),
+        run("S/PDIF", "Loopback", 2, 1, 1),
+        run("ADAT", "USB", 8, 1, 11),
+        run("Analogue", "Mixer", n, 1, 1),
+        run("S/PDIF", "Mixer", 2, 1, 9),
+        run("ADAT", "Mixer", 8, 1, 11),
+    });
+    const auto mixAToHeadphonesAndFirstMonitors = resolveRoutes(t.sources, t.destinations,
         {
-            { "Mixer 1", "Monitor 3" },
-            { "Mixer 2", "Monitor 4" },
-            { "Mixer 1", "Loopback 1" },
-            { "Mixer 2", "Loopback 2" },
-            { "Mixer 1", "ADAT 1" },
-            { "Mixer 2", "ADAT 2" },
-            { "Mixer 1", "ADAT 3" },
-            { "Mixer 2", "ADAT 4" },
-            { "Mixer 1", "ADAT 5" },
-            { "Mixer 2", "ADAT 6" },
-            { "Mixer 1", "ADAT 7" },
-            { "Mixer 2", "ADAT 8" },
-            { "Mixer 1", "S/PDIF 1" },
-            { "Mixer 2", "S/PDIF 2" },
+            { "Mixer 1", "Headphone 1L" },
+            { "Mixer 2", "Headphone 1R" },
+            { "Mixer 1", "Headphone 2L" },
+            { "Mixer 2", "Headphone 2R" },
+            { "Mixer 1", "Monitor 1" },
+            { "Mixer 2", "Monitor 2" },
         });
-    t.allEnabledRoutings = std::move(allEnabled);
+    t.defaultRoutings = joined({
+        inputRoutes,
+        run("USB", "Mixer", 10, 1, 19),
+        mixAToHeadphonesAndFirstMonitors,
+        run("USB", "Monitor", 2, 3, 3),
+        run("USB", "S/PDIF", 2, 5, 1),
+        run("USB", "ADAT", 8, 7, 1),
+        run("USB", "Loopback", 2, 1, 1),
+    });
+    t.allEnabledRoutings = joined({
+        inputRoutes,
+        run("USB", "Mixer", 6, 1, 19),
+        mixAToHeadphonesAndFirstMonitors,
+        resolveRoutes(t.sources, t.destinations,
+            {
+                { "Mixer 1", "Monitor 3" },
+                { "Mixer 2", "Monitor 4" },
+                { "Mixer 1", "Loopback 1" },
+                { "Mixer 2", "Loopback 2" },
+                { "Mixer 1", "ADAT 1" },
+                { "Mixer 2", "ADAT 2" },
+                { "Mixer 1", "ADAT 3" },
+                { "Mixer 2", "ADAT 4" },
+                { "Mixer 1", "ADAT 5" },
+                { "Mixer 2", "ADAT 6" },
+                { "Mixer 1", "ADAT 7" },
+                { "Mixer 2", "ADAT 8" },
+                { "Mixer 1", "S/PDIF 1" },
+                { "Mixer 2", "S/PDIF 2" },
+            }),
+    });
 
     t.defaultMonitorGroups = resolveMonitorGroups(t.sources, t.destinations,
         {
@@ -159,19 +148,9 @@ DeviceOutput::List getDeviceOutputs(const Tables& tables)
 
 VirtualMixer buildMixer(const Tables& tables, int analogueInputs)
 {
-    VirtualMixer mixer;
-    for (const auto& mix : tables.mixes)
-    {
-        VirtualMixer::Mix bus;
-        bus.level = decibels(0.0);
-        bus.mute = false;
-        addMixerChannels(bus, tables.sources, ChannelType::analogue, static_cast<unsigned>(analogueInputs));
-        addMixerChannels(bus, tables.sources, ChannelType::spdif, 2);
-        addMixerChannels(bus, tables.sources, ChannelType::adat, 8);
-        addMixerChannels(bus, tables.sources, ChannelType::host, 10);
-        mixer.mixes.try_emplace(mix.id, std::move(bus));
-    }
-    return mixer;
+    return buildVirtualMixer(tables.sources, static_cast<int>(tables.mixes.size()),
+        { { ChannelType::analogue, static_cast<std::uint64_t>(analogueInputs) }, { ChannelType::spdif, 2 },
+            { ChannelType::adat, 8 }, { ChannelType::host, 10 } });
 }
 
 namespace

@@ -63,12 +63,8 @@ const Tables& tables()
                 { "Mixer 1", "Monitor 1" },
                 { "Mixer 2", "Monitor 2" },
             });
-        t.mixes = resolveMixes(t.sources,
-            {
-                { "Direct Monitor", "Mixer 1", "Mixer 2" },
-                { "Loopback", "Mixer 3", "Mixer 4" },
-            });
-        t.clocks = fourthGenClocks({});
+        t.mixes = buildStereoMixes(t.sources, { "Direct Monitor", "Loopback" });
+        t.clocks = buildClocks(41, { { "Internal", 1 } });
         return t;
     }();
     return built;

@@ -16,11 +16,11 @@ const Tables& tables()
     static const Tables built = []
     {
         Tables t;
-        t.sources = channelRuns<vov::SourceId>({
-            { "Analogue", 1, 4, 0x80, ChannelType::analogue },
-            { "USB", 1, 6, 0x600, ChannelType::host },
-            { "Mixer", 1, 6, 0x300, ChannelType::mixer },
-            { "DSP", 1, 2, 0x306, ChannelType::dsp },
+        t.sources = joined({
+            generateChannels<Source>(ChannelType::analogue, 0x80, 4, "Analogue", 1),
+            generateChannels<Source>(ChannelType::host, 0x600, 6, "USB", 1),
+            generateChannels<Source>(ChannelType::mixer, 0x300, 6, "Mixer", 1),
+            generateChannels<Source>(ChannelType::dsp, 0x306, 2, "DSP", 1),
         });
         t.defaultInputLinks = resolveLinks(t.sources,
             {
@@ -45,11 +45,11 @@ const Tables& tables()
             { 0x604, ChannelType::host, "Loopback 1", "1" },
             { 0x605, ChannelType::host, "Loopback 2", "2" },
         });
-        const auto mixerInputs = channelRuns<vov::DestinationId>({
-            { "Mixer", 1, 10, 0x300, ChannelType::mixer },
-            { "DSP", 1, 2, 0x30A, ChannelType::dsp },
+        t.destinations = joined({
+            t.destinations,
+            generateChannels<Destination>(ChannelType::mixer, 0x300, 10, "Mixer", 1),
+            generateChannels<Destination>(ChannelType::dsp, 0x30A, 2, "DSP", 1),
         });
-        t.destinations.insert(t.destinations.end(), mixerInputs.begin(), mixerInputs.end());
         t.defaultOutputLinks = resolveLinks(t.destinations,
             {
                 { "Monitor 1", "Monitor 2", "Monitor 1 - 2", "1 - 2" },
@@ -111,13 +111,8 @@ const Tables& tables()
                 { "Mixer 1", "Headphone L" },
                 { "Mixer 2", "Headphone R" },
             });
-        t.mixes = resolveMixes(t.sources,
-            {
-                { "Mix A", "Mixer 1", "Mixer 2" },
-                { "Mix B", "Mixer 3", "Mixer 4" },
-                { "Mix C", "Mixer 5", "Mixer 6" },
-            });
-        t.clocks = fourthGenClocks({});
+        t.mixes = buildStereoMixes(t.sources, { "Mix A", "Mix B", "Mix C" });
+        t.clocks = buildClocks(41, { { "Internal", 1 } });
         return t;
     }();
     return built;
