@@ -1,0 +1,167 @@
+#pragma once
+
+// What every simulated interface model is made of: its constant tables (channels, links,
+// routings, mixes, clocks, monitor groups), the name lookups that resolve those tables, and the
+// steps that turn them into the options of a simulated device. A model's tables are built on
+// first use, never during static initialisation: a misspelt name in one model then fails the
+// first use of that model only, instead of every start of the program before main().
+
+#include "device/RuleBuilders.h"
+#include "device/VirtualDevice.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tamberly
+{
+
+namespace virtualModel
+{
+
+using Sources = std::vector<vov::Channel<vov::SourceId>>;
+using Destinations = std::vector<vov::Channel<vov::DestinationId>>;
+using InputLinks = std::vector<vov::ChannelLink<vov::Channel<vov::SourceId>>>;
+using OutputLinks = std::vector<vov::ChannelLink<vov::Channel<vov::DestinationId>>>;
+using MonitorGroups = std::map<vov::MonitorGroup, std::vector<vov::MonitorGroupEntry>>;
+using State = VirtualDevice::Options::State;
+using Source = vov::Channel<vov::SourceId>;
+using Destination = vov::Channel<vov::DestinationId>;
+
+// The lists one after another, in order.
+template <typename T>
+std::vector<T> joined(std::initializer_list<std::vector<T>> lists)
+{
+    std::vector<T> all;
+    for (const auto& list : lists)
+        all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+// The constant tables of one model. Absent optional tables are features the model lacks.
+struct Tables
+{
+    Sources sources;
+    Destinations destinations;
+    InputLinks defaultInputLinks;
+    OutputLinks defaultOutputLinks;
+    vov::Routings defaultRoutings;
+    std::optional<vov::Routings> allEnabledRoutings;
+    // Fixed routes every state appends after its own.
+    std::optional<vov::Routings> staticRoutings;
+    std::vector<vov::Mix> mixes;
+    vov::Clocks clocks;
+    std::optional<MonitorGroups> defaultMonitorGroups;
+    std::optional<MonitorGroups> allEnabledMonitorGroups;
+};
+
+// The result the device reports while an auto-gain run is on; the device layer's enum has no
+// name for number 4.
+inline constexpr vov::AutoGainResult pendingAutoGainResult { 4 };
+
+// The one way a model turns decibels into a stored level.
+utils::Level decibels(double value);
+
+// The identifier of the first row named exactly `name`; std::bad_optional_access when no row
+// has the name or its identifier is unset.
+vov::SourceId findId(const Sources& table, const std::string& name);
+vov::DestinationId findId(const Destinations& table, const std::string& name);
+
+// A channel row as the tables write it; the router pin is the identifier and the flag is set.
+struct ChannelRow
+{
+    std::int32_t id;
+    vov::ChannelType type;
+    const char* name;
+    const char* shortName;
+};
+
+struct LinkRow
+{
+    const char* main;
+    const char* linked;
+    const char* name;
+    const char* shortName;
+};
+
+struct RouteRow
+{
+    const char* source;
+    const char* destination;
+};
+
+struct MonitorGroupRow
+{
+    vov::MonitorGroup group;
+    const char* destination;
+    const char* source;
+};
+
+template <typename Id>
+std::vector<vov::Channel<Id>> channels(std::initializer_list<ChannelRow> rows);
+
+InputLinks resolveLinks(const Sources& table, std::initializer_list<LinkRow> rows);
+OutputLinks resolveLinks(const Destinations& table, std::initializer_list<LinkRow> rows);
+
+vov::Routings resolveRoutes(
+    const Sources& sources, const Destinations& destinations, std::initializer_list<RouteRow> rows);
+
+MonitorGroups resolveMonitorGroups(
+    const Sources& sources, const Destinations& destinations, std::initializer_list<MonitorGroupRow> rows);
+
+// The default ranges of a fourth-generation preamp: 0 to 70 dB, in instrument mode 7 to 70 dB.
+DeviceInput::LevelWithRange withDefaultRanges(const utils::Level& level);
+
+// The controls of a preamp input with phantom power, Velvane, Peakward and auto gain, linked to
+// `partner`; the input mode is left to the caller.
+DeviceInput withPreampControls(DeviceInput input, vov::SourceId partner);
+// A line input with line boost 0 dB of 0, +6 and +12 dB.
+DeviceInput withLineBoostControls(DeviceInput input);
+// One input per source, in table order, without controls.
+DeviceInput::List inputsWithoutControls(const Sources& sources);
+
+// Every present control of every input at its "all enabled" value: switches on, Velvane mode
+// presence and drive, input mode instrument (also where only "line" is offered), +50 dB gain.
+void enableAllInputControls(DeviceInput::List& inputs);
+// Every present split to mono on.
+void enableAllSplitToMono(DeviceOutput::List& outputs);
+// Every mixer channel at 0 dB, muted, soloed and effectively muted; the pan when one is given.
+void enableAllMixerChannels(VirtualMixer& mixer, std::optional<vov::PanPosition> pan);
+// Every value of the map set.
+std::map<vov::SourceId, bool> allSetTo(std::map<vov::SourceId, bool> map, bool value);
+
+// What an options builder fills in besides the states.
+struct Identity
+{
+    vov::ProductId productId;
+    std::string productName;
+    std::string firmwareVersion;
+    std::string serialPrefix;
+    bool firmwareIsEncrypted = true;
+    bool phantomPowerPerChannel = false;
+    // Inputs sharing one phantom-power switch; 0 is one switch for all.
+    std::int32_t phantomPowerGroupSize = 0;
+    std::vector<vov::DigitalIoMode> digitalIoModes;
+    std::vector<vov::InterfaceModeType> interfaceModes;
+    vov::StaticChannelAvailabilitySpecs channelAvailability { .mixerSourcesAvailableInHighBand = true };
+};
+
+// The options of a model: identity, a fresh serial number, the tables' mixes and clocks, random
+// meters, the default state as the factory state, and the state chosen by `initialState`
+// (empty for a number that names no state).
+VirtualDevice::Options buildOptions(const Identity& identity, const Tables& tables,
+    VirtualDevice::InitialState initialState, const std::function<State()>& defaultState,
+    const std::function<State()>& allEnabledState);
+
+} // namespace virtualModel
+
+// Adds the first `count` sources of `type`, in table order, to the mix, silent and centred; a
+// source the mix already holds keeps its values.
+void addMixerChannels(
+    VirtualMixer::Mix& mix, const virtualModel::Sources& sources, vov::ChannelType type, std::uint64_t count);
+
+} // namespace tamberly

@@ -1,0 +1,159 @@
+#include "device/models/VirtualPimo4thGen.h"
+
+#include "ModelAccessors.h"
+
+namespace tamberly
+{
+
+namespace virtualPimo4thGen
+{
+
+using namespace virtualModel;
+using vov::ChannelType;
+
+const Tables& tables()
+{
+    static const Tables built = []
+    {
+        Tables t;
+        t.sources = channels<vov::SourceId>({
+            { 0x80, ChannelType::analogue, "Analogue 1", "1" },
+            { 0x81, ChannelType::analogue, "Analogue 2", "2" },
+            { 0x600, ChannelType::host, "USB 1", "1" },
+            { 0x601, ChannelType::host, "USB 2", "2" },
+            { 0x300, ChannelType::mixer, "Mixer 1", "1" },
+            { 0x301, ChannelType::mixer, "Mixer 2", "2" },
+            { 0x302, ChannelType::mixer, "Mixer 3", "3" },
+            { 0x303, ChannelType::mixer, "Mixer 4", "4" },
+            { 0x304, ChannelType::mixer, "Mixer 5", "5" },
+            { 0x305, ChannelType::mixer, "Mixer 6", "6" },
+            { 0x306, ChannelType::dsp, "DSP 1", "1" },
+            { 0x307, ChannelType::dsp, "DSP 2", "2" },
+        });
+        t.defaultInputLinks = resolveLinks(t.sources, { { "USB 1", "USB 2", "USB 1 - 2", "1-2" } });
+        t.destinations = channels<vov::DestinationId>({
+            { 0x80, ChannelType::analogue, "Monitor 1", "1" },
+            { 0x81, ChannelType::analogue, "Monitor 2", "2" },
+            { 0x600, ChannelType::host, "USB 1", "1" },
+            { 0x601, ChannelType::host, "USB 2", "2" },
+            { 0x602, ChannelType::host, "Loopback 1", "1" },
+            { 0x603, ChannelType::host, "Loopback 2", "2" },
+            { 0x300, ChannelType::mixer, "Mixer 1", "1" },
+            { 0x301, ChannelType::mixer, "Mixer 2", "2" },
+            { 0x302, ChannelType::mixer, "Mixer 3", "3" },
+            { 0x303, ChannelType::mixer, "Mixer 4", "4" },
+            { 0x304, ChannelType::dsp, "DSP 1", "1" },
+            { 0x305, ChannelType::dsp, "DSP 2", "2" },
+        });
+        t.defaultOutputLinks = resolveLinks(t.destinations,
+            {
+                { "Monitor 1", "Monitor 2", "Monitor 1 - 2", "1 - 2" },
+                { "Loopback 1", "Loopback 2", "Loopback", "" },
+            });
+        t.defaultRoutings = resolveRoutes(t.sources, t.destinations,
+            {
+                { "Analogue 1", "DSP 1" },
+                { "Analogue 2", "DSP 2" },
+                { "DSP 1", "Mixer 3" },
+                { "DSP 2", "Mixer 4" },
+                { "DSP 1", "USB 1" },
+                { "DSP 2", "USB 2" },
+                { "Mixer 3", "Loopback 1" },
+                { "Mixer 4", "Loopback 2" },
+                { "USB 1", "Mixer 1" },
+                { "USB 2", "Mixer 2" },
+                { "Mixer 1", "Monitor 1" },
+                { "Mixer 2", "Monitor 2" },
+            });
+        t.mixes = buildStereoMixes(t.sources, { "Direct Monitor", "Loopback" });
+        t.clocks = buildClocks(41, { { "Internal", 1 } });
+        return t;
+    }();
+    return built;
+}
+
+TAMBERLY_VIRTUAL_MODEL_ACCESSORS
+
+DeviceInput::List getDeviceInputs()
+{
+    auto inputs = inputsWithoutControls(sources());
+    for (auto& input : inputs)
+    {
+        const auto id = input.source.id.validate();
+        if (! id)
+            continue;
+        if (id->value() == 0x80)
+        {
+            input.inputMode = DeviceInput::Mode::line;
+            input.availableInputModes = { DeviceInput::Mode::line, DeviceInput::Mode::inst };
+        }
+        else if (id->value() == 0x81)
+        {
+            input.inputMode = DeviceInput::Mode::mic;
+            input.availableInputModes = { DeviceInput::Mode::mic };
+            input.phantomPower = false;
+            input.velvane = false;
+            input.velvaneMode = vov::VelvaneMode::presence;
+        }
+    }
+    return inputs;
+}
+
+VirtualMixer buildPimoMixer(const std::vector<vov::Mix>& mixes)
+{
+    VirtualMixer mixer;
+    for (const auto& mix : mixes)
+    {
+        VirtualMixer::Mix bus;
+        addMixerChannels(bus, sources(), ChannelType::host, 2);
+        addMixerChannels(bus, sources(), ChannelType::dsp, 2);
+        mixer.mixes.try_emplace(mix.id, std::move(bus));
+    }
+    return mixer;
+}
+
+State getDefaultState()
+{
+    State state;
+    state.directMonitorEnabled = false;
+    state.inputs = getDeviceInputs();
+    state.inputLinks = defaultInputLinks();
+    state.outputs = DeviceOutput::fromDestinations(destinations());
+    state.outputLinks = defaultOutputLinks();
+    state.routings = defaultRoutings();
+    state.mixer = buildPimoMixer(mixes());
+    state.videoCallModeEnabled = false;
+    state.streamingMode = vov::StreamingMode::off;
+    state.ledBrightness = vov::LedBrightness::high;
+    state.ledSleep = vov::Enabled { true };
+    return state;
+}
+
+State getAllEnabledState()
+{
+    auto state = getDefaultState();
+    state.directMonitorEnabled = true;
+    state.videoCallModeEnabled = true;
+    state.streamingMode = vov::StreamingMode::streaming;
+    state.ledBrightness = vov::LedBrightness::low;
+    state.ledSleep = vov::Enabled { false };
+    // "Analogue 2" goes to instrument too, although it offers only "mic".
+    enableAllInputControls(state.inputs);
+    enableAllMixerChannels(*state.mixer, std::nullopt);
+    return state;
+}
+
+} // namespace virtualPimo4thGen
+
+VirtualDevice::Options getTamberlyPimo4thGenOptions(VirtualDevice::InitialState initialState)
+{
+    const virtualModel::Identity identity { .productId = 0x4E18,
+        .productName = "Tamberly Pimo 4th Gen",
+        .firmwareVersion = "3.0.2452.0",
+        .serialPrefix = "S1",
+        .phantomPowerPerChannel = true };
+    return virtualModel::buildOptions(identity, virtualPimo4thGen::tables(), initialState,
+        virtualPimo4thGen::getDefaultState, virtualPimo4thGen::getAllEnabledState);
+}
+
+} // namespace tamberly

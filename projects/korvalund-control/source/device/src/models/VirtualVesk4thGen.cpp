@@ -1,0 +1,310 @@
+#include "device/models/VirtualVesk4thGen.h"
+
+#include "ModelAccessors.h"
+
+namespace tamberly
+{
+
+namespace virtualVesk4thGen
+{
+
+using namespace virtualModel;
+using vov::ChannelType;
+
+namespace
+{
+
+// The n-th of the ten monitors plays `odd` when n is odd and `even` when it is even.
+std::vector<MonitorGroupRow> allMonitorsFrom(vov::MonitorGroup group, const char* odd, const char* even)
+{
+    static const char* const monitors[] = { "Monitor 1", "Monitor 2", "Monitor 3", "Monitor 4", "Monitor 5",
+        "Monitor 6", "Monitor 7", "Monitor 8", "Monitor 9", "Monitor 10" };
+    std::vector<MonitorGroupRow> rows;
+    for (std::size_t n = 0; n < std::size(monitors); ++n)
+        rows.push_back({ group, monitors[n], n % 2 == 0 ? odd : even });
+    return rows;
+}
+
+vov::Routings routingsOf(const Sources& sources, const Destinations& destinations)
+{
+    const auto run = [&](const char* source, const char* destination, int count, int firstSource, int firstDestination)
+    { return generateRoutings(sources, destinations, source, destination, count, firstSource, firstDestination); };
+    return joined({
+        run("Analogue", "USB", 8, 1, 1),
+        run("S/PDIF", "USB", 2, 1, 11),
+        run("ADAT", "USB", 8, 1, 13),
+        run("USB", "Loopback", 2, 1, 1),
+        run("USB", "Monitor", 10, 1, 1),
+        resolveRoutes(sources, destinations,
+            {
+                { "Mixer 1", "Headphone 2L" },
+                { "Mixer 2", "Headphone 2R" },
+                { "Mixer 1", "Headphone 1L" },
+                { "Mixer 2", "Headphone 1R" },
+            }),
+        run("USB", "S/PDIF", 2, 11, 1),
+        run("USB", "ADAT", 14, 13, 1),
+        run("USB", "ADAT", 2, 1, 15),
+    });
+}
+
+} // namespace
+
+const Tables& tables()
+{
+    static const Tables built = []
+    {
+        Tables t;
+        t.sources = joined({
+            generateChannels<Source>(ChannelType::analogue, 0x80, 8, "Analogue", 1),
+            channels<vov::SourceId>({ { 0x89, ChannelType::analogueInternal, "Microphone", "" } }),
+            generateChannels<Source>(ChannelType::bluetooth, 0x8A, 2, "Bluetooth", 1),
+            generateChannels<Source>(ChannelType::spdif, 0x180, 2, "S/PDIF", 1),
+            generateChannels<Source>(ChannelType::adat, 0x200, 16, "ADAT", 1),
+            generateChannels<Source>(ChannelType::host, 0x600, 26, "USB", 1),
+            generateChannels<Source>(ChannelType::mixer, 0x300, 12, "Mixer", 1),
+        });
+        t.defaultInputLinks = joined({
+            generateChannelLinks(t.sources, "Analogue", 8, 1),
+            generateChannelLinks(t.sources, "ADAT", 16, 1),
+            generateChannelLinks(t.sources, "USB", 26, 1),
+            generateChannelLinks(t.sources, "S/PDIF", 2, 1),
+        });
+        // The second headphone pair has the lower identifiers; the loopback pair stands in the
+        // place of host recording channels 9 and 10, which do not exist.
+        t.destinations = joined({
+            generateChannels<Destination>(ChannelType::analogue, 0x80, 10, "Monitor", 1),
+            channels<vov::DestinationId>({
+                { 0x8C, ChannelType::headphones, "Headphone 1L", "1L" },
+                { 0x8D, ChannelType::headphones, "Headphone 1R", "1R" },
+                { 0x8A, ChannelType::headphones, "Headphone 2L", "2L" },
+                { 0x8B, ChannelType::headphones, "Headphone 2R", "2R" },
+            }),
+            generateChannels<Destination>(ChannelType::bluetooth, 0x8E, 2, "Bluetooth", 1),
+            generateChannels<Destination>(ChannelType::spdif, 0x180, 2, "S/PDIF", 1),
+            generateChannels<Destination>(ChannelType::adat, 0x200, 16, "ADAT", 1),
+            generateChannels<Destination>(ChannelType::host, 0x600, 8, "USB", 1),
+            channels<vov::DestinationId>({
+                { 0x608, ChannelType::host, "Loopback 1", "1" },
+                { 0x609, ChannelType::host, "Loopback 2", "2" },
+            }),
+            generateChannels<Destination>(ChannelType::host, 0x60A, 16, "USB", 11),
+            generateChannels<Destination>(ChannelType::mixer, 0x300, 26, "Mixer USB", 1),
+            generateChannels<Destination>(ChannelType::mixer, 0x31A, 9, "Mixer Analogue", 1),
+            channels<vov::DestinationId>({ { 0x323, ChannelType::mixer, "Mixer Microphone 1", "1" } }),
+            generateChannels<Destination>(ChannelType::mixer, 0x324, 2, "Mixer Bluetooth", 1),
+            generateChannels<Destination>(ChannelType::mixer, 0x326, 2, "Mixer SPDIF", 1),
+            generateChannels<Destination>(ChannelType::mixer, 0x328, 16, "Mixer ADAT", 1),
+        });
+        t.defaultOutputLinks = joined({
+            generateChannelLinks(t.destinations, "Monitor", 10, 1),
+            resolveLinks(t.destinations,
+                {
+                    { "Headphone 1L", "Headphone 1R", "Headphones 1", "1" },
+                    { "Headphone 2L", "Headphone 2R", "Headphones 2", "2" },
+                    { "Loopback 1", "Loopback 2", "Loopback", "" },
+                }),
+            generateChannelLinks(t.destinations, "S/PDIF", 2, 1),
+            generateChannelLinks(t.destinations, "ADAT", 16, 1),
+        });
+        // Every source with a mixer input feeds it, the microphone and Bluetooth included although
+        // the mixer gives them no channel.
+        t.staticRoutings = joined({
+            generateRoutings(t.sources, t.destinations, "USB", "Mixer USB", 26, 1, 1),
+            generateRoutings(t.sources, t.destinations, "Analogue", "Mixer Analogue", 8, 1, 1),
+            resolveRoutes(t.sources, t.destinations, { { "Microphone", "Mixer Microphone 1" } }),
+            generateRoutings(t.sources, t.destinations, "Bluetooth", "Mixer Bluetooth", 2, 1, 1),
+            generateRoutings(t.sources, t.destinations, "S/PDIF", "Mixer SPDIF", 2, 1, 1),
+            generateRoutings(t.sources, t.destinations, "ADAT", "Mixer ADAT", 16, 1, 1),
+        });
+        t.defaultRoutings = routingsOf(t.sources, t.destinations);
+        t.allEnabledRoutings = routingsOf(t.sources, t.destinations);
+        t.mixes = buildStereoMixes(t.sources, { "Mix A", "Mix B", "Mix C", "Mix D", "Mix E", "Mix F" });
+        t.clocks = buildClocks(41, { { "Internal", 1 }, { "S/PDIF", 0 }, { "ADAT Port 1", 0 }, { "ADAT Port 2", 0 } });
+        t.defaultMonitorGroups = resolveMonitorGroups(t.sources, t.destinations,
+            {
+                { vov::MonitorGroup::main, "Monitor 1", "Mixer 1" },
+                { vov::MonitorGroup::main, "Monitor 2", "Mixer 2" },
+                { vov::MonitorGroup::alternate, "Monitor 3", "USB 3" },
+                { vov::MonitorGroup::alternate, "Monitor 4", "USB 4" },
+            });
+        MonitorGroups allEnabledGroups;
+        for (const auto& [group, odd, even] : { std::tuple { vov::MonitorGroup::main, "Mixer 1", "Mixer 2" },
+                 std::tuple { vov::MonitorGroup::alternate, "Mixer 3", "Mixer 4" } })
+            for (const auto& row : allMonitorsFrom(group, odd, even))
+                allEnabledGroups[group].push_back(
+                    { findId(t.destinations, row.destination), findId(t.sources, row.source), decibels(0.0) });
+        t.allEnabledMonitorGroups = std::move(allEnabledGroups);
+        return t;
+    }();
+    return built;
+}
+
+TAMBERLY_VIRTUAL_MODEL_ACCESSORS
+
+const vov::Routings& allEnabledRoutings()
+{
+    return *tables().allEnabledRoutings;
+}
+
+const vov::Routings& staticRoutings()
+{
+    return *tables().staticRoutings;
+}
+
+const MonitorGroups& defaultMonitorGroups()
+{
+    return *tables().defaultMonitorGroups;
+}
+
+const MonitorGroups& allEnabledMonitorGroups()
+{
+    return *tables().allEnabledMonitorGroups;
+}
+
+vov::Routings makeVesk4thGenRoutings()
+{
+    return routingsOf(sources(), destinations());
+}
+
+DeviceInput::List getDeviceInputs()
+{
+    auto inputs = inputsWithoutControls(sources());
+    for (auto& input : inputs)
+    {
+        const auto id = input.source.id.validate();
+        if (input.source.type != ChannelType::analogue || ! id)
+            continue;
+        const auto number = id->value();
+        // Partners differ in the lowest bit only.
+        input = withPreampControls(std::move(input), vov::SourceId { number ^ 1 });
+        if ((number & ~1) == 0x80)
+        {
+            input.inputMode = DeviceInput::Mode::line;
+            input.availableInputModes = { DeviceInput::Mode::line, DeviceInput::Mode::inst };
+        }
+    }
+    return inputs;
+}
+
+DeviceOutput::List getDeviceOutputs()
+{
+    auto outputs = DeviceOutput::fromDestinations(destinations());
+    for (auto& output : outputs)
+    {
+        const auto type = output.destination.type;
+        const bool isOutputPort = type == ChannelType::analogue || type == ChannelType::headphones;
+        if (isOutputPort || type == ChannelType::adat || type == ChannelType::spdif
+            || output.destination.name == "Loopback 1" || output.destination.name == "Loopback 2")
+            output.splitToMono = false;
+        if (isOutputPort)
+            output.level = decibels(0.0);
+    }
+    return outputs;
+}
+
+VirtualMixer buildMixer()
+{
+    return buildVirtualMixer(sources(), 6,
+        { { ChannelType::analogue, 8 }, { ChannelType::spdif, 2 }, { ChannelType::adat, 16 },
+            { ChannelType::host, 24 } });
+}
+
+namespace
+{
+
+std::map<vov::SourceId, bool> defaultMixerSplitToMono()
+{
+    std::map<vov::SourceId, bool> splitToMono;
+    for (const auto& link : defaultInputLinks())
+    {
+        const auto type = std::find_if(sources().begin(), sources().end(),
+            [&](const auto& c) {
+                return c.id == link.leftId;
+            })->type;
+        splitToMono[link.leftId] = type == ChannelType::analogue || type == ChannelType::adat;
+    }
+    return splitToMono;
+}
+
+vov::TalkbackSourceLevel talkbackLevel(double value)
+{
+    return { decibels(value), decibels(-127.0), decibels(0.0) };
+}
+
+} // namespace
+
+State getDefaultState()
+{
+    State state;
+    state.inputs = getDeviceInputs();
+    state.inputLinks = defaultInputLinks();
+    state.outputs = getDeviceOutputs();
+    state.outputLinks = defaultOutputLinks();
+    state.routings = joined({ defaultRoutings(), staticRoutings() });
+    state.mixer = buildMixer();
+    state.clockSource = clocks().front();
+    state.externalClockFollow = vov::Enabled { false };
+    state.mainOutputLevel = decibels(-12.0);
+    state.mainOutputMute = false;
+    state.mainOutputDim = false;
+    state.talkbackEnabled = false;
+    state.talkbackActive = false;
+    state.talkbackDestinations = std::vector<vov::MixId> {};
+    state.talkbackSourceLevel = talkbackLevel(0.0);
+    state.alternateMonitorSwitchingEnabled = true;
+    state.activeMonitorGroup = vov::MonitorGroup::main;
+    state.monitorGroups = defaultMonitorGroups();
+    state.multiAutoGainState = vov::MultiAutoGainState::idle;
+    state.multiAutoGainChannels = std::vector<vov::SourceId> {};
+    state.digitalIoMode = vov::DigitalIoMode::coaxialSpdif;
+    state.interfaceMode = vov::InterfaceModeType::main;
+    state.phantomPowerPersist = false;
+    state.mixerSplitToMono = defaultMixerSplitToMono();
+    state.autoGainTargetLevel = decibels(-18.0);
+    return state;
+}
+
+State getAllEnabledState()
+{
+    auto state = getDefaultState();
+    enableAllInputControls(state.inputs);
+    enableAllSplitToMono(state.outputs);
+    enableAllMixerChannels(*state.mixer, vov::PanPosition::construct(1.0f));
+    state.routings = joined({ allEnabledRoutings(), staticRoutings() });
+    state.mainOutputLevel = decibels(0.0);
+    state.mainOutputMute = true;
+    state.mainOutputDim = true;
+    state.talkbackEnabled = true;
+    std::vector<vov::MixId> everyMix;
+    for (const auto& mix : mixes())
+        everyMix.push_back(mix.id);
+    state.talkbackDestinations = std::move(everyMix);
+    state.talkbackSourceLevel = talkbackLevel(-10.0);
+    state.activeMonitorGroup = vov::MonitorGroup::alternate;
+    state.monitorGroups = allEnabledMonitorGroups();
+    state.digitalIoMode = vov::DigitalIoMode::dualAdat;
+    state.phantomPowerPersist = true;
+    state.mixerSplitToMono = allSetTo(defaultMixerSplitToMono(), true);
+    state.autoGainTargetLevel = decibels(-6.0);
+    return state;
+}
+
+} // namespace virtualVesk4thGen
+
+VirtualDevice::Options getTamberlyVesk4thGenOptions(VirtualDevice::InitialState initialState)
+{
+    const virtualModel::Identity identity { .productId = 0x4E1D,
+        .productName = "Tamberly Vesk 4th Gen",
+        .firmwareVersion = "4.0.2827.0",
+        .serialPrefix = "S0",
+        .phantomPowerPerChannel = true,
+        .digitalIoModes
+        = { vov::DigitalIoMode::coaxialSpdif, vov::DigitalIoMode::opticalSpdif, vov::DigitalIoMode::dualAdat },
+        .interfaceModes = { vov::InterfaceModeType::main, vov::InterfaceModeType::adatExpansion },
+        .channelAvailability = vov::staticChannelAvailability::make4thGenSpecs(0x4E1D) };
+    return virtualModel::buildOptions(identity, virtualVesk4thGen::tables(), initialState,
+        virtualVesk4thGen::getDefaultState, virtualVesk4thGen::getAllEnabledState);
+}
+
+} // namespace tamberly
