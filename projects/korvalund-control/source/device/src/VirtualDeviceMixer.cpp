@@ -1,7 +1,7 @@
 #include "device/VirtualDevice.h"
 
 #include "OperationSignatures.h"
-#include "StereoLinks.h"
+#include "vov/ChannelFinders.h"
 
 namespace tamberly
 {
@@ -37,7 +37,7 @@ std::optional<bool> effectiveMuteIn(const VirtualMixer::Mix& mix, const vov::Sou
 
 std::vector<vov::SourceId> VirtualDevice::getMixerTargets(const vov::SourceId& source) const
 {
-    const auto link = findStereoLink(options.state.inputLinks, source);
+    const auto link = vov::findChannelLink(source, options.state.inputLinks);
     const auto split = getMixerSplitToMono(source);
     if (link && split && ! *split)
         return { link->getMainId(), link->getLinkedId() };
@@ -222,7 +222,7 @@ vov::Result<void> VirtualDevice::setMixerSplitToMono(vov::SourceId source, bool 
     auto& split = options.state.mixerSplitToMono;
     if (! split)
         return notImplemented(signatures::of("setMixerSplitToMono"));
-    const auto link = findStereoLink(options.state.inputLinks, source);
+    const auto link = vov::findChannelLink(source, options.state.inputLinks);
     if (! link)
         return vov::result::error("Link not found for channel");
     const auto entry = split->find(link->getMainId());
@@ -243,7 +243,7 @@ vov::Result<bool> VirtualDevice::getMixerSplitToMono(vov::SourceId source) const
     const auto& split = options.state.mixerSplitToMono;
     if (! split)
         return vov::result::error("Mixer split to mono not supported");
-    const auto link = findStereoLink(options.state.inputLinks, source);
+    const auto link = vov::findChannelLink(source, options.state.inputLinks);
     if (! link)
         return vov::result::error("No stereo link defined for channel");
     const auto entry = split->find(link->getMainId());

@@ -1,7 +1,6 @@
 #include "device/VirtualDevice.h"
 
 #include "OperationSignatures.h"
-#include "StereoLinks.h"
 
 #include "vov/ChannelFinders.h"
 
@@ -55,7 +54,7 @@ vov::Result<utils::Level> VirtualDevice::getOutputLevelForChannel(vov::Destinati
 
 vov::Result<void> VirtualDevice::setSplitToMonoForChannel(vov::DestinationId destination, bool split)
 {
-    const auto link = findStereoLink(options.state.outputLinks, destination);
+    const auto link = vov::findChannelLink(destination, options.state.outputLinks);
     if (! link)
         return vov::result::error("Link not found for channel");
     // An output of the pair without the control is passed over.
@@ -104,7 +103,7 @@ vov::Result<void> VirtualDevice::setHeadphoneMute(vov::DestinationId destination
     const auto* output = findOutput(destination);
     if (output == nullptr || ! vov::isHeadphoneOutput(output->destination))
         return vov::result::error("Destination not a headphone channel");
-    const auto link = findStereoLink(options.state.outputLinks, destination);
+    const auto link = vov::findChannelLink(destination, options.state.outputLinks);
     if (! link)
         return vov::result::error("Expected destination to be part of a linked pair, but no link found");
 
