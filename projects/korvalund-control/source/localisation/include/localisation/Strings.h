@@ -133,6 +133,11 @@
     KEY(quickwellNotificationDescription)                                                                              \
     KEY(quickwellNotificationGroupTitle)                                                                               \
     KEY(ratingNotificationTitle)                                                                                       \
+    KEY(hateRating)                                                                                                    \
+    KEY(dislikeRating)                                                                                                 \
+    KEY(neutralRating)                                                                                                 \
+    KEY(likeRating)                                                                                                    \
+    KEY(loveRating)                                                                                                    \
     KEY(firmwareUpdateFailHelp)                                                                                        \
     KEY(routedTo)                                                                                                      \
     KEY(noOutputsAssigned)                                                                                             \
