@@ -132,18 +132,7 @@ Tables buildTables(int analogueInputs)
 
 DeviceOutput::List getDeviceOutputs(const Tables& tables)
 {
-    auto outputs = DeviceOutput::fromDestinations(tables.destinations);
-    for (auto& output : outputs)
-    {
-        const auto type = output.destination.type;
-        const bool isOutputPort = type == ChannelType::analogue || type == ChannelType::headphones;
-        if (isOutputPort || type == ChannelType::adat || type == ChannelType::spdif
-            || output.destination.name == "Loopback 1" || output.destination.name == "Loopback 2")
-            output.splitToMono = false;
-        if (isOutputPort)
-            output.level = decibels(0.0);
-    }
-    return outputs;
+    return outputsWithPortControls(tables.destinations);
 }
 
 VirtualMixer buildMixer(const Tables& tables, int analogueInputs)
@@ -152,25 +141,6 @@ VirtualMixer buildMixer(const Tables& tables, int analogueInputs)
         { { ChannelType::analogue, static_cast<std::uint64_t>(analogueInputs) }, { ChannelType::spdif, 2 },
             { ChannelType::adat, 8 }, { ChannelType::host, 10 } });
 }
-
-namespace
-{
-
-// One entry per default input link: analogue and ADAT pairs reach the mixer as mono inputs,
-// host and S/PDIF pairs as stereo pairs.
-std::map<vov::SourceId, bool> defaultMixerSplitToMono(const Tables& tables)
-{
-    std::map<vov::SourceId, bool> splitToMono;
-    for (const auto& link : tables.defaultInputLinks)
-    {
-        const auto& source = *std::find_if(tables.sources.begin(), tables.sources.end(),
-            [&](const auto& channel) { return channel.id == link.leftId; });
-        splitToMono[link.leftId] = source.type == ChannelType::analogue || source.type == ChannelType::adat;
-    }
-    return splitToMono;
-}
-
-} // namespace
 
 State getDefaultState(const Tables& tables, DeviceInput::List inputs, VirtualMixer mixer)
 {
