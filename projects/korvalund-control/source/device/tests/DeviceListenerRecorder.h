@@ -64,6 +64,9 @@ inline std::string describe(const vov::GainRange& range)
 }
 
 template <typename T>
+std::string describe(const T& value);
+
+template <typename T>
 std::string describe(const vov::ValueWithAvailability<T>& value)
 {
     return describe(value.value) + (value.available ? " available" : " unavailable");
@@ -71,6 +74,36 @@ std::string describe(const vov::ValueWithAvailability<T>& value)
 
 template <typename T>
 std::string describe(const std::vector<T>& values);
+
+template <typename T>
+std::string describe(const vov::ValueWithOptions<T>& value)
+{
+    std::string text = "{" + describe(value.value) + ", [";
+    for (std::size_t i = 0; i < value.options.size(); ++i)
+        text += (i > 0 ? ", " : "") + describe(value.options[i]);
+    return text + "]}";
+}
+
+inline std::string describe(vov::PanPosition pan)
+{
+    return fmt::format("{:g}", pan.value());
+}
+
+inline std::string describe(const vov::Routing& routing)
+{
+    return fmt::format("{:#x}>{:#x}", routing.source.value(), routing.destination.value());
+}
+
+inline std::string describe(const vov::MonitorGroupEntry& entry)
+{
+    return describe(entry.destinationId) + "<" + describe(entry.sourceId) + "@" + describe(entry.trim);
+}
+
+// An output by its name, marked when an interface mode hides it.
+inline std::string describe(const vov::Channel<vov::DestinationId>& channel)
+{
+    return channel.getName() + (channel.isAvailable() ? "" : " (hidden)");
+}
 
 inline std::string describe(const vov::MeterLevel& level)
 {

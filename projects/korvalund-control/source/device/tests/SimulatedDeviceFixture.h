@@ -78,6 +78,26 @@ protected:
         ASSERT_TRUE(journal.waitFor(describeCall("onSampleRateChanged", rate)));
     }
 
+    // Runs on the simulated device's own sequencer, where its state lives.
+    template <typename F>
+    auto onDevice(F f)
+    {
+        const auto device = simulated.lock();
+        return device->getTaskSequencer().push([&] { return f(*device); }).get();
+    }
+
+    // The device lines that arrived after the marker operation of the last call, then a new
+    // marker. The marker is a rate change, so the options must leave main-output mono out.
+    std::vector<std::string> announcedSince(std::size_t& mark)
+    {
+        waitForQueuedAnnouncements();
+        auto lines = journal.get();
+        lines.pop_back();
+        std::vector<std::string> since(lines.begin() + std::ptrdiff_t(mark), lines.end());
+        mark = lines.size() + 1;
+        return since;
+    }
+
     korvalund::ActionDispatcher dispatcher;
     Journal journal;
     RecordingRegistryListener registryListener { journal };

@@ -60,28 +60,7 @@ Options twoPreampInputs()
     return options;
 }
 
-class SimulatedInputs : public devicetest::SimulatedDeviceFixture
-{
-protected:
-    // Runs on the simulated device's own sequencer, where its state lives.
-    template <typename F>
-    auto onDevice(F f)
-    {
-        const auto device = simulated.lock();
-        return device->getTaskSequencer().push([&] { return f(*device); }).get();
-    }
-
-    // The device lines that arrived after the marker operation of the last call, then a new marker.
-    std::vector<std::string> announcedSince(std::size_t& mark)
-    {
-        waitForQueuedAnnouncements();
-        auto lines = journal.get();
-        lines.pop_back();
-        std::vector<std::string> since(lines.begin() + std::ptrdiff_t(mark), lines.end());
-        mark = lines.size() + 1;
-        return since;
-    }
-};
+using SimulatedInputs = devicetest::SimulatedDeviceFixture;
 
 } // namespace
 
@@ -153,7 +132,8 @@ TEST_F(SimulatedInputs, InstrumentTypeReclampsTheGainAndOffersTheInstrumentImped
     ASSERT_TRUE(device.setInputTypeForChannel(vov::SourceId { 0x80 }, vov::InputType::instrument).get().has_value());
     EXPECT_THAT(announcedSince(mark),
         ElementsAre("onInputTypeChanged(0x80, 1)", "onPreampGainChanged(0x80, 2.2387211)",
-            "onPreampGainRangeChanged(0x80, 7 to 70 dB)", "onImpedanceChanged(0x80, ...)"));
+            "onPreampGainRangeChanged(0x80, 7 to 70 dB)",
+            "onImpedanceChanged(0x80, {0, [0 available, 1 unavailable, 2 unavailable, 3 available]})"));
     EXPECT_EQ(device.getPreampGainRangeForChannel(vov::SourceId { 0x80 }).get(), instrumentRange);
     EXPECT_EQ(device.getPreampGainRangeForChannel(vov::SourceId { 0x81 }).get(), micRange);
     const auto impedance = device.getImpedanceForChannel(vov::SourceId { 0x80 }).get().value();
@@ -167,7 +147,8 @@ TEST_F(SimulatedInputs, InstrumentTypeReclampsTheGainAndOffersTheInstrumentImped
     ASSERT_TRUE(device.setInputTypeForChannel(vov::SourceId { 0x80 }, vov::InputType::line).get().has_value());
     EXPECT_THAT(announcedSince(mark),
         ElementsAre("onInputTypeChanged(0x80, 0)", "onPreampGainChanged(0x80, 2.2387211)",
-            "onPreampGainRangeChanged(0x80, 0 to 70 dB)", "onImpedanceChanged(0x80, ...)"));
+            "onPreampGainRangeChanged(0x80, 0 to 70 dB)",
+            "onImpedanceChanged(0x80, {0, [0 unavailable, 1 unavailable, 2 unavailable, 3 unavailable]})"));
     const auto lineImpedance = device.getImpedanceForChannel(vov::SourceId { 0x80 }).get().value();
     for (const auto& option : lineImpedance.options)
         EXPECT_FALSE(bool(option.available));
@@ -271,11 +252,9 @@ TEST_F(SimulatedInputs, DirectMonitoringAnnouncesTheModeAndThePansOfTheDirectMix
     EXPECT_THAT(announcedSince(mark), ElementsAre("onDirectMonitorEnabledChanged(true)", "onDirectMonitorChanged(1)"));
 
     ASSERT_TRUE(device.setDirectMonitorMode(vov::DirectMonitorMode::stereo).get().has_value());
-    // onMixerPanChanged carries a pan position, which the journal does not spell out: the pans
-    // are read back below.
     EXPECT_THAT(announcedSince(mark),
-        ElementsAre("onDirectMonitorModeChanged(2)", "onMixerPanChanged(mix 0x300, 0x304, ...)",
-            "onMixerPanChanged(mix 0x300, 0x305, ...)", "onDirectMonitorChanged(2)"));
+        ElementsAre("onDirectMonitorModeChanged(2)", "onMixerPanChanged(mix 0x300, 0x304, -1)",
+            "onMixerPanChanged(mix 0x300, 0x305, 1)", "onDirectMonitorChanged(2)"));
     EXPECT_EQ(device.getMixerPan(directMix, vov::SourceId { 0x304 }).get(), vov::PanPosition::construct(-1.0f).value());
     EXPECT_EQ(device.getMixerPan(directMix, vov::SourceId { 0x305 }).get(), vov::PanPosition::construct(1.0f).value());
     EXPECT_EQ(device.getDirectMonitor().get(), vov::DirectMonitor::stereo);

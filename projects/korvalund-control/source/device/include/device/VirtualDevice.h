@@ -21,6 +21,7 @@
 #include "vov/ControlValues.h"
 #include "vov/DeviceInterface.h"
 #include "vov/DeviceModes.h"
+#include "vov/DeviceState.h"
 #include "vov/MixerControls.h"
 #include "vov/MonitorGroup.h"
 #include "vov/Routing.h"
@@ -40,6 +41,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -308,6 +310,93 @@ public:
     // source; otherwise the mixer's stored pan.
     vov::Result<vov::PanPosition> getMixerPan(vov::MixId mix, vov::SourceId source) const override;
 
+    // Mixer. The per-source setters follow an unsplit stereo input pair, skip a value already
+    // held, and fail with the mixer's error (changing nothing) for an unknown mix or a source
+    // not routed to it. Levels are held at most +6 dB.
+    vov::Result<void> setMixerLevel(vov::MixId mix, vov::SourceId source, const utils::Level& level) override;
+    vov::Result<utils::Level> getMixerLevel(vov::MixId mix, vov::SourceId source) const override;
+    vov::Result<void> setMixerPan(vov::MixId mix, vov::SourceId source, vov::PanPosition pan) override;
+    vov::Result<void> setMixerMute(vov::MixId mix, vov::SourceId source, bool mute) override;
+    vov::Result<bool> getMixerMute(vov::MixId mix, vov::SourceId source) const override;
+    vov::Result<void> setMixerSolo(vov::MixId mix, vov::SourceId source, bool solo) override;
+    vov::Result<bool> getMixerSolo(vov::MixId mix, vov::SourceId source) const override;
+    vov::Result<bool> getMixerEffectiveMute(vov::MixId mix, vov::SourceId source) const override;
+    // Mute, solo, level and pan of each entry in the map's order; the entries' results are dropped.
+    vov::Result<void> setMixerParameters(vov::MixId mix, const vov::MixerParameters& parameters) override;
+    // The bus controls announce every value they store, changed or not; a bus without the
+    // control takes nothing and still succeeds; an unknown bus fails.
+    vov::Result<void> setMixLevel(vov::MixId mix, const utils::Level& level) override;
+    vov::Result<utils::Level> getMixLevel(vov::MixId mix) const override;
+    vov::Result<void> setMixMute(vov::MixId mix, bool mute) override;
+    vov::Result<bool> getMixMute(vov::MixId mix) const override;
+    // Keyed by the main source of the input link that holds the source; always announces both.
+    vov::Result<void> setMixerSplitToMono(vov::SourceId source, bool enabled) override;
+    vov::Result<bool> getMixerSplitToMono(vov::SourceId source) const override;
+
+    // Routing: one source per destination, the last one given.
+    vov::Result<void> setRoutings(const vov::Routings& routings) override;
+    vov::Result<vov::Routings> getRoutings() const override;
+    vov::Result<void> clearRoutings(const vov::Routings& routings) override;
+
+    // Outputs.
+    vov::Result<void> setOutputLevelForChannel(vov::DestinationId destination, const utils::Level& level) override;
+    vov::Result<utils::Level> getOutputLevelForChannel(vov::DestinationId destination) const override;
+    vov::Result<void> setSplitToMonoForChannel(vov::DestinationId destination, bool split) override;
+    vov::Result<bool> getSplitToMonoForChannel(vov::DestinationId destination) const override;
+    vov::Result<void> setOutputHardwareControlForChannel(vov::DestinationId destination, bool controlled) override;
+    vov::Result<bool> getOutputHardwareControlForChannel(vov::DestinationId destination) const override;
+    // Mutes both outputs of the headphone pair and announces the pair's main destination once.
+    vov::Result<void> setHeadphoneMute(vov::DestinationId destination, bool muted) override;
+    vov::Result<bool> getHeadphoneMute(vov::DestinationId destination) const override;
+
+    // Monitor controls and talkback. Setters skip a value already stored.
+    vov::Result<void> setMainOutputLevel(const utils::Level& level) override;
+    vov::Result<utils::Level> getMainOutputLevel() const override;
+    vov::Result<void> setMainOutputMute(bool muted) override;
+    vov::Result<bool> getMainOutputMute() const override;
+    vov::Result<void> setMainOutputDim(bool dimmed) override;
+    vov::Result<bool> getMainOutputDim() const override;
+    // The switch only: it may be turned on while mono is unavailable.
+    vov::Result<void> setMainOutputMonoEnabled(vov::Enabled enabled) override;
+    vov::Result<vov::MainOutputMono> getMainOutputMono() const override;
+    // Stored silently: nothing announces talkback being enabled.
+    vov::Result<void> enableTalkback(bool enabled) override;
+    vov::Result<bool> isTalkbackEnabled() const override;
+    vov::Result<void> setTalkbackIsActive(bool active) override;
+    vov::Result<bool> getTalkbackIsActive() const override;
+    vov::Result<void> setTalkbackDestinations(const std::vector<vov::MixId>& mixes) override;
+    vov::Result<std::vector<vov::MixId>> getTalkbackDestinations() const override;
+    // The range stays the model's and is not enforced.
+    vov::Result<void> setTalkbackSourceLevel(const utils::Level& level) override;
+    vov::Result<vov::TalkbackSourceLevel> getTalkbackSourceLevel() const override;
+    // Switching off selects the main group first.
+    vov::Result<void> enableAlternateMonitorSwitching(bool enabled) override;
+    vov::Result<bool> isAlternateMonitorSwitchingEnabled() const override;
+    vov::Result<void> setActiveMonitorGroup(vov::MonitorGroup group) override;
+    // Stored sorted by destination and always announced, then main-output mono is re-derived.
+    vov::Result<void> setMonitorGroupEntries(
+        vov::MonitorGroup group, const std::vector<vov::MonitorGroupEntry>& entries) override;
+
+    // Device modes. The plain setters skip a value already stored and take any value.
+    vov::Result<void> setMsdMode(bool enabled) override;
+    vov::Result<bool> getMsdMode() const override;
+    vov::Result<vov::PowerMode> getPowerMode() const override;
+    vov::Result<void> setVideoCallModeEnabled(bool enabled) override;
+    vov::Result<bool> getVideoCallModeEnabled() const override;
+    vov::Result<void> setStreamingMode(vov::StreamingMode mode) override;
+    vov::Result<vov::StreamingMode> getStreamingMode() const override;
+    vov::Result<void> setDigitalIoConfig(vov::DigitalIoMode mode) override;
+    // Rebuilds monitor groups, output levels, routings, the digital I/O mode and which outputs
+    // are available, through the device's own operations, then announces the mode and outputs.
+    vov::Result<void> setInterfaceMode(vov::InterfaceModeType mode) override;
+    vov::Result<vov::ValueWithOptions<vov::InterfaceModeType>> getInterfaceMode() const override;
+    vov::Result<void> setPhantomPowerPersist(bool enabled) override;
+    vov::Result<bool> getPhantomPowerPersist() const override;
+    vov::Result<void> setLedBrightness(vov::LedBrightness brightness) override;
+    vov::Result<vov::LedBrightness> getLedBrightness() const override;
+    vov::Result<void> setLedSleep(vov::Enabled sleep) override;
+    vov::Result<vov::Enabled> getLedSleep() const override;
+
     const utils::TaskSequencer& getTaskSequencer() const noexcept
     {
         return sequencer;
@@ -389,6 +478,30 @@ private:
     void cancelAutoGainOnInput(DeviceInput& input);
     void resolveAutoGainForInput(DeviceInput& input);
     void notifyListenersOfUpdatedDirectMonitorPanPositions(vov::DirectMonitorMode mode);
+    // Stores a value of the state that differs from the stored one and announces it; a model
+    // without the field fails with the operation's signature text.
+    template <typename T, typename Announce>
+    vov::Result<void> setPlainField(
+        std::optional<T>& field, const T& value, std::string_view signature, Announce announce)
+    {
+        if (! field)
+            return vov::result::error<vov::NotImplemented>(std::string(signature));
+        // A level that is not a number never equals the stored one, so it is stored and announced.
+        if (*field == value)
+            return {};
+        field = value;
+        notifyListeners([value, announce](Listener& listener) { announce(listener, value); });
+        return {};
+    }
+    // The sources a per-source mixer change reaches: both of an unsplit input pair, main first.
+    std::vector<vov::SourceId> getMixerTargets(const vov::SourceId& source) const;
+    // Validates every target, then stores the value where the requested one differs from the
+    // held one and announces each change with the bus before the operation and after the change.
+    template <typename Value, typename Read, typename Store, typename Announce>
+    vov::Result<void> setMixerValue(vov::MixId mix, const vov::SourceId& source, const Value& requested,
+        const Value& value, Read read, Store store, Announce announce);
+    DeviceOutput* findOutput(const vov::DestinationId& destination);
+    const DeviceOutput* findOutput(const vov::DestinationId& destination) const;
 
     // The run of each input that has auto gain, by the inputs the device was built with; a run
     // number changes on every start and cancel, so a resolution of an older run does nothing.
