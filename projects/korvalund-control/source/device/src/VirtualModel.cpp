@@ -221,6 +221,22 @@ std::vector<vov::MonitorGroupEntry> alternatingMonitorEntries(const Sources& sou
     return entries;
 }
 
+vov::Routings RouteRuns::operator()(const std::string& sourcePrefix, const std::string& destinationPrefix, int count,
+    int firstSourceNumber, int firstDestinationNumber) const
+{
+    return generateRoutings(
+        sources, destinations, sourcePrefix, destinationPrefix, count, firstSourceNumber, firstDestinationNumber);
+}
+
+std::vector<vov::MixId> mixIds(const std::vector<vov::Mix>& mixes)
+{
+    std::vector<vov::MixId> ids;
+    ids.reserve(mixes.size());
+    for (const auto& mix : mixes)
+        ids.push_back(mix.id);
+    return ids;
+}
+
 vov::TalkbackSourceLevel talkbackSourceLevel(double value)
 {
     return { decibels(value), decibels(-127.0), decibels(0.0) };

@@ -144,6 +144,19 @@ std::map<vov::SourceId, bool> defaultMixerSplitToMono(const Tables& tables);
 std::vector<vov::MonitorGroupEntry> alternatingMonitorEntries(const Sources& sources, const Destinations& destinations,
     int monitors, const std::string& odd, const std::string& even);
 
+// Routing runs over one model's channel tables: generateRoutings with the tables filled in.
+struct RouteRuns
+{
+    const Sources& sources;
+    const Destinations& destinations;
+
+    vov::Routings operator()(const std::string& sourcePrefix, const std::string& destinationPrefix, int count,
+        int firstSourceNumber, int firstDestinationNumber) const;
+};
+
+// The identifiers of the mixes, in order.
+std::vector<vov::MixId> mixIds(const std::vector<vov::Mix>& mixes);
+
 // The talkback level at `value` dB within -127 dB to 0 dB.
 vov::TalkbackSourceLevel talkbackSourceLevel(double value);
 

@@ -56,8 +56,7 @@ Tables buildTables(int analogueInputs)
         generateChannelLinks(t.destinations, "ADAT", 8, 1),
     });
 
-    const auto run = [&](const char* source, const char* destination, int count, int firstSource, int firstDestination)
-    { return generateRoutings(t.sources, t.destinations, source, destination, count, firstSource, firstDestination); };
+    const RouteRuns run { t.sources, t.destinations };
     // Blocks 1 and 2 (inputs to the host and to the mixer) and the start of block 3 are shared by
     // both routings; the "Loopback" pair is fed twice in each, as the hardware's tables are.
     const auto inputRoutes = joined({

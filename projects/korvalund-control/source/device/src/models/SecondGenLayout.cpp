@@ -58,6 +58,28 @@ void addVesk2ndGenTables(Tables& t)
     t.clocks = buildClocks(41, { { "Internal", 1 }, { "S/PDIF", 0 }, { "ADAT", 0 } });
 }
 
+vov::Routings monitorAndMixerRoutes(const Tables& t)
+{
+    const RouteRuns run { t.sources, t.destinations };
+    return joined({
+        run("USB", "Monitor", 6, 1, 1),
+        run("Mixer", "Monitor", 2, 1, 1),
+        resolveRoutes(t.sources, t.destinations,
+            {
+                { "Mixer 3", "Monitor 7 / HP 1L" },
+                { "Mixer 4", "Monitor 8 / HP 1R" },
+                { "Mixer 5", "Monitor 9 / HP 2L" },
+                { "Mixer 6", "Monitor 10 / HP 2R" },
+            }),
+        run("USB", "S/PDIF", 2, 11, 1),
+        run("USB", "ADAT", 8, 13, 1),
+        run("USB", "Mixer", 6, 1, 1),
+        run("Analogue", "Mixer", 8, 1, 7),
+        run("S/PDIF", "Mixer", 2, 1, 15),
+        run("ADAT", "Mixer", 2, 1, 17),
+    });
+}
+
 const std::vector<VirtualMixerSourceGroup>& eightHostMixerGroups()
 {
     static const std::vector<VirtualMixerSourceGroup> groups { { ChannelType::analogue, 8 }, { ChannelType::spdif, 2 },

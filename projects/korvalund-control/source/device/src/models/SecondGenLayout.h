@@ -16,6 +16,11 @@ virtualModel::Destinations monitorsSharedWithHeadphones();
 virtualModel::OutputLinks monitorHeadphoneLinks(const virtualModel::Destinations& destinations);
 // The tables other than the routings.
 void addVesk2ndGenTables(virtualModel::Tables& tables);
+// The Vesk 2nd Gen's and the Ostvo's routes after their inputs' own: host playback and "Mix A"
+// to the monitors (so "Monitor 1" and "Monitor 2" are fed twice, as the hardware's routing is),
+// the mixes to the shared headphone monitors, host playback to the digital outputs, and the
+// mixer's inputs.
+vov::Routings monitorAndMixerRoutes(const virtualModel::Tables& tables);
 // (analogue, 8), (spdif, 2), (adat, 8), (host, 8).
 const std::vector<VirtualMixerSourceGroup>& eightHostMixerGroups();
 // "Monitor 1" and "Monitor 2" under hardware control, every other analogue output not.

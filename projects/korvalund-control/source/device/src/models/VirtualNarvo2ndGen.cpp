@@ -53,11 +53,7 @@ const Tables& tables()
                 }),
             generateChannelLinks(t.destinations, "S/PDIF", 2, 1),
         });
-        const auto run
-            = [&](const char* source, const char* destination, int count, int firstSource, int firstDestination) {
-                  return generateRoutings(
-                      t.sources, t.destinations, source, destination, count, firstSource, firstDestination);
-              };
+        const RouteRuns run { t.sources, t.destinations };
         t.defaultRoutings = joined({
             run("Analogue", "USB", 8, 1, 1),
             run("S/PDIF", "USB", 2, 1, 9),

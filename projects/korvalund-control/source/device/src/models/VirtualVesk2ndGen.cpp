@@ -18,31 +18,12 @@ const Tables& tables()
     {
         Tables t;
         secondGenLayout::addVesk2ndGenTables(t);
-        const auto run
-            = [&](const char* source, const char* destination, int count, int firstSource, int firstDestination) {
-                  return generateRoutings(
-                      t.sources, t.destinations, source, destination, count, firstSource, firstDestination);
-              };
-        // "Monitor 1" and "Monitor 2" are fed twice, as the hardware's own routing is.
+        const RouteRuns run { t.sources, t.destinations };
         t.defaultRoutings = joined({
             run("Analogue", "USB", 8, 1, 1),
             run("S/PDIF", "USB", 2, 1, 9),
             run("ADAT", "USB", 8, 1, 11),
-            run("USB", "Monitor", 6, 1, 1),
-            run("Mixer", "Monitor", 2, 1, 1),
-            resolveRoutes(t.sources, t.destinations,
-                {
-                    { "Mixer 3", "Monitor 7 / HP 1L" },
-                    { "Mixer 4", "Monitor 8 / HP 1R" },
-                    { "Mixer 5", "Monitor 9 / HP 2L" },
-                    { "Mixer 6", "Monitor 10 / HP 2R" },
-                }),
-            run("USB", "S/PDIF", 2, 11, 1),
-            run("USB", "ADAT", 8, 13, 1),
-            run("USB", "Mixer", 6, 1, 1),
-            run("Analogue", "Mixer", 8, 1, 7),
-            run("S/PDIF", "Mixer", 2, 1, 15),
-            run("ADAT", "Mixer", 2, 1, 17),
+            secondGenLayout::monitorAndMixerRoutes(t),
         });
         return t;
     }();

@@ -52,11 +52,7 @@ const Tables& tables()
             generateChannelLinks(t.destinations, "S/PDIF", 2, 1),
             generateChannelLinks(t.destinations, "ADAT", 8, 1),
         });
-        const auto run
-            = [&](const char* source, const char* destination, int count, int firstSource, int firstDestination) {
-                  return generateRoutings(
-                      t.sources, t.destinations, source, destination, count, firstSource, firstDestination);
-              };
+        const RouteRuns run { t.sources, t.destinations };
         // "Monitor 1" and "Monitor 2" are fed twice, by host playback and then by "Mix A", as the
         // hardware's own routing is.
         t.defaultRoutings = joined({
@@ -160,10 +156,7 @@ State getAllEnabledState()
     enableAllSplitToMono(state.outputs);
     enableAllMixerChannels(*state.mixer, vov::PanPosition::construct(1.0f));
     state.talkbackEnabled = true;
-    std::vector<vov::MixId> everyMix;
-    for (const auto& mix : mixes())
-        everyMix.push_back(mix.id);
-    state.talkbackDestinations = std::move(everyMix);
+    state.talkbackDestinations = mixIds(mixes());
     state.talkbackSourceLevel = talkbackSourceLevel(-10.0);
     state.mainOutputMute = true;
     state.mainOutputDim = true;

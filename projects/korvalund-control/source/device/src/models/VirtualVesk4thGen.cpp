@@ -16,8 +16,7 @@ namespace
 
 vov::Routings routingsOf(const Sources& sources, const Destinations& destinations)
 {
-    const auto run = [&](const char* source, const char* destination, int count, int firstSource, int firstDestination)
-    { return generateRoutings(sources, destinations, source, destination, count, firstSource, firstDestination); };
+    const RouteRuns run { sources, destinations };
     return joined({
         run("Analogue", "USB", 8, 1, 1),
         run("S/PDIF", "USB", 2, 1, 11),
@@ -227,10 +226,7 @@ State getAllEnabledState()
     state.mainOutputMute = true;
     state.mainOutputDim = true;
     state.talkbackEnabled = true;
-    std::vector<vov::MixId> everyMix;
-    for (const auto& mix : mixes())
-        everyMix.push_back(mix.id);
-    state.talkbackDestinations = std::move(everyMix);
+    state.talkbackDestinations = mixIds(mixes());
     state.talkbackSourceLevel = talkbackSourceLevel(-10.0);
     state.activeMonitorGroup = vov::MonitorGroup::alternate;
     state.monitorGroups = allEnabledMonitorGroups();

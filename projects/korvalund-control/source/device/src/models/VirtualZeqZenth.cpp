@@ -80,11 +80,7 @@ const Tables& tables()
             generateChannelLinks(t.destinations, "S/PDIF", 2, 1),
             generateChannelLinks(t.destinations, "ADAT", 16, 1),
         });
-        const auto run
-            = [&](const char* source, const char* destination, int count, int firstSource, int firstDestination) {
-                  return generateRoutings(
-                      t.sources, t.destinations, source, destination, count, firstSource, firstDestination);
-              };
+        const RouteRuns run { t.sources, t.destinations };
         // Every source with a mixer input feeds it, the microphone included although the mixer
         // gives it no channel.
         t.staticRoutings = joined({
@@ -280,10 +276,7 @@ State getAllEnabledState()
     state.mainOutputDim = true;
     state.mainOutputMono = vov::MainOutputMono { vov::Enabled { true }, vov::Available { true } };
     state.talkbackEnabled = true;
-    std::vector<vov::MixId> everyMix;
-    for (const auto& mix : mixes())
-        everyMix.push_back(mix.id);
-    state.talkbackDestinations = std::move(everyMix);
+    state.talkbackDestinations = mixIds(mixes());
     state.talkbackSourceLevel = talkbackSourceLevel(-10.0);
     state.activeMonitorGroup = vov::MonitorGroup::alternate;
     state.monitorGroups = allEnabledMonitorGroups();
