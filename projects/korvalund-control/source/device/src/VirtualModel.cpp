@@ -1,5 +1,7 @@
 #include "device/VirtualModel.h"
 
+#include "vov/ChannelFinders.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -15,11 +17,9 @@ namespace
 template <typename Id>
 Id findInTable(const std::vector<vov::Channel<Id>>& table, const std::string& name)
 {
-    const auto row
-        = std::find_if(table.begin(), table.end(), [&](const auto& channel) { return channel.name == name; });
-    if (row == table.end() || ! row->id.isValid())
-        throw std::bad_optional_access();
-    return row->id;
+    // Both a missing name and an unset identifier throw std::bad_optional_access.
+    const auto id = vov::findChannelByName(table, name).value().id;
+    return id.validate().value();
 }
 
 template <typename Id>
