@@ -37,6 +37,13 @@ namespace staticChannelAvailability
 // limit nothing.
 StaticChannelAvailabilitySpecs make4thGenSpecs(ProductId productId);
 
+// The specs of a third- or second-generation model (and the Vorsten models) by its product ID;
+// any other product gets specs that limit nothing but the mixer's sources in the high band.
+StaticChannelAvailabilitySpecs make3rdGenSpecs(ProductId productId);
+
+// The Zeq Zenth's own specs: the fourth-generation Vesk's limits, kept apart from its product ID.
+StaticChannelAvailabilitySpecs makeZeqZenthSpecs();
+
 } // namespace staticChannelAvailability
 
 struct StaticDigitalIoModeSpecs

@@ -1,5 +1,7 @@
 #include "device/VirtualModel.h"
 
+#include "vov/ChannelFinders.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -15,11 +17,9 @@ namespace
 template <typename Id>
 Id findInTable(const std::vector<vov::Channel<Id>>& table, const std::string& name)
 {
-    const auto row
-        = std::find_if(table.begin(), table.end(), [&](const auto& channel) { return channel.name == name; });
-    if (row == table.end() || ! row->id.isValid())
-        throw std::bad_optional_access();
-    return row->id;
+    // Both a missing name and an unset identifier throw std::bad_optional_access.
+    const auto id = vov::findChannelByName(table, name).value().id;
+    return id.validate().value();
 }
 
 template <typename Id>
@@ -145,6 +145,22 @@ DeviceInput::List inputsWithoutControls(const Sources& sources)
     return inputs;
 }
 
+DeviceOutput::List outputsWithPortControls(const Destinations& destinations)
+{
+    auto outputs = DeviceOutput::fromDestinations(destinations);
+    for (auto& output : outputs)
+    {
+        const auto type = output.destination.type;
+        const bool isOutputPort = type == vov::ChannelType::analogue || type == vov::ChannelType::headphones;
+        if (isOutputPort || type == vov::ChannelType::adat || type == vov::ChannelType::spdif
+            || output.destination.name == "Loopback 1" || output.destination.name == "Loopback 2")
+            output.splitToMono = false;
+        if (isOutputPort)
+            output.level = decibels(0.0);
+    }
+    return outputs;
+}
+
 void enableAllInputControls(DeviceInput::List& inputs)
 {
     for (auto& input : inputs)
@@ -180,6 +196,55 @@ void enableAllMixerChannels(VirtualMixer& mixer, std::optional<vov::PanPosition>
             channel.solo = true;
             channel.effectiveMute = true;
         }
+}
+
+std::map<vov::SourceId, bool> defaultMixerSplitToMono(const Tables& tables)
+{
+    std::map<vov::SourceId, bool> splitToMono;
+    for (const auto& link : tables.defaultInputLinks)
+    {
+        const auto main = std::find_if(tables.sources.begin(), tables.sources.end(),
+            [&](const auto& channel) { return channel.id == link.leftId; });
+        splitToMono[link.leftId] = main != tables.sources.end()
+            && (main->type == vov::ChannelType::analogue || main->type == vov::ChannelType::adat);
+    }
+    return splitToMono;
+}
+
+std::vector<vov::MonitorGroupEntry> alternatingMonitorEntries(const Sources& sources, const Destinations& destinations,
+    int monitors, const std::string& odd, const std::string& even)
+{
+    std::vector<vov::MonitorGroupEntry> entries;
+    for (int n = 1; n <= monitors; ++n)
+        entries.push_back({ findInTable(destinations, "Monitor " + std::to_string(n)),
+            findInTable(sources, n % 2 == 1 ? odd : even), decibels(0.0) });
+    return entries;
+}
+
+vov::Routings RouteRuns::operator()(const std::string& sourcePrefix, const std::string& destinationPrefix, int count,
+    int firstSourceNumber, int firstDestinationNumber) const
+{
+    return generateRoutings(
+        sources, destinations, sourcePrefix, destinationPrefix, count, firstSourceNumber, firstDestinationNumber);
+}
+
+std::vector<vov::MixId> mixIds(const std::vector<vov::Mix>& mixes)
+{
+    std::vector<vov::MixId> ids;
+    ids.reserve(mixes.size());
+    for (const auto& mix : mixes)
+        ids.push_back(mix.id);
+    return ids;
+}
+
+vov::TalkbackSourceLevel talkbackSourceLevel(double value)
+{
+    return { decibels(value), decibels(-127.0), decibels(0.0) };
+}
+
+vov::SourceId pairPartner(std::int32_t id)
+{
+    return vov::SourceId { id ^ 1 };
 }
 
 std::map<vov::SourceId, bool> allSetTo(std::map<vov::SourceId, bool> map, bool value)

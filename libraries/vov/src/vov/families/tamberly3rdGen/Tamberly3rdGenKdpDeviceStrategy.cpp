@@ -155,39 +155,6 @@ StaticDigitalIoModeSpecs getDigitalIoModeSpecs(std::uint32_t productId)
     return { { DigitalIoMode::coaxialSpdif, DigitalIoMode::opticalSpdif } };
 }
 
-StaticChannelAvailabilitySpecs getChannelAvailabilitySpecs(std::uint32_t productId)
-{
-    using utils::SampleRateBand;
-    using Counts = StaticChannelAvailabilitySpecs::ChannelCounts;
-    const Counts adatFourThenNone { { SampleRateBand(1), 4 }, { SampleRateBand(2), 0 } };
-    switch (productId)
-    {
-        case thirdGenProducts::Tamberly_Gen2_Vesk:
-            return { Counts { { SampleRateBand(1), 16 }, { SampleRateBand(2), 10 } }, adatFourThenNone, std::nullopt,
-                false };
-        case thirdGenProducts::Tamberly_Gen2_Narvo:
-        case thirdGenProducts::Vorsten_Dalvo_Usb:
-        case thirdGenProducts::VorstenPlus_Dalvo:
-        case thirdGenProducts::Vorsten_Tarvo_Usb:
-        case thirdGenProducts::VorstenPlus_Tarvo:
-        case thirdGenProducts::Tamberly_Gen3_Narvo:
-            return { std::nullopt, adatFourThenNone, std::nullopt, false };
-        case thirdGenProducts::Vorsten_Ostvo_Usb:
-        case thirdGenProducts::VorstenPlus_Ostvo:
-            return { Counts { { SampleRateBand(1), 16 }, { SampleRateBand(2), 14 } },
-                Counts { { SampleRateBand(1), 4 }, { SampleRateBand(2), 2 } }, std::nullopt, false };
-        case thirdGenProducts::Tamberly_Gen2_Sefra:
-        case thirdGenProducts::Tamberly_Gen3_Quarn:
-        case thirdGenProducts::Tamberly_Gen3_Ocren:
-            return { std::nullopt, std::nullopt, std::nullopt, false };
-        case thirdGenProducts::Tamberly_Gen3_Vesk:
-            return { Counts { { SampleRateBand(1), 18 }, { SampleRateBand(2), 10 } }, adatFourThenNone,
-                Counts { { SampleRateBand(2), 0 } }, false };
-        default:
-            return { std::nullopt, std::nullopt, std::nullopt, true };
-    }
-}
-
 } // namespace tamberly3rdGen
 
 } // namespace kdp
@@ -242,7 +209,7 @@ Tamberly3rdGenKdpDeviceStrategy::Tamberly3rdGenKdpDeviceStrategy(Pal::Device& de
     , digitalIoMode(std::in_place_type<kdp::Tamberly3rdGenDigitalIoModeBehaviour>, *context,
           kdp::tamberly3rdGen::getDigitalIoModeSpecs(*productId.get(*context)))
     , channelAvailability(GetChannelAvailabilityBehaviour(
-          digitalIoMode, sampleRate, kdp::tamberly3rdGen::getChannelAvailabilitySpecs(*productId.get(*context))))
+          digitalIoMode, sampleRate, staticChannelAvailability::make3rdGenSpecs(*productId.get(*context))))
     , routing(kdp::tamberly3rdGen::makeRoutingBehaviours(device.getProductId(), sampleRate,
           kdp::RouterToRoutingsAdapter(device, inputs, outputs, {}, channelAvailability), *context, digitalIoMode,
           kdp::tamberly3rdGen::getDigitalIoModeSpecs(device.getProductId())))

@@ -62,7 +62,6 @@ RoutingBehaviours makeRoutingBehaviours(std::uint32_t productId, SampleRateBehav
     const StaticDigitalIoModeSpecs& digitalIoModes);
 // Coaxial and optical S/PDIF; dual ADAT as well on the Vesk 3rd Gen.
 StaticDigitalIoModeSpecs getDigitalIoModeSpecs(std::uint32_t productId);
-StaticChannelAvailabilitySpecs getChannelAvailabilitySpecs(std::uint32_t productId);
 } // namespace tamberly3rdGen
 
 } // namespace kdp

@@ -47,25 +47,12 @@ const StaticDigitalIoModeSpecs& zenthDigitalIoModes()
     return specs;
 }
 
-const StaticChannelAvailabilitySpecs& zenthChannelAvailability()
-{
-    using Band = utils::SampleRateBand;
-    static const StaticChannelAvailabilitySpecs specs {
-        StaticChannelAvailabilitySpecs::ChannelCounts { { Band::middle, 18 }, { Band::high, 10 } },
-        StaticChannelAvailabilitySpecs::ChannelCounts { { Band::low, 8 }, { Band::middle, 4 }, { Band::high, 0 } },
-        StaticChannelAvailabilitySpecs::ChannelCounts { { Band::middle, 8 }, { Band::high, 0 } },
-        false,
-    };
-    return specs;
-}
-
 } // namespace
 
 // Every behaviour that watches the device subscribes as it is made, so the order below is also
 // the order in which behaviours sharing a member hear its changes.
 std::unique_ptr<CompositeBehaviourStrategy> makeZenthStrategy(Pal::Device& device,
-    ::kdp::metadata::Metadata description, const ChangeBroadcaster& broadcaster,
-    const StrategyScheduler& scheduler)
+    ::kdp::metadata::Metadata description, const ChangeBroadcaster& broadcaster, const StrategyScheduler& scheduler)
 {
     using namespace kdp;
     auto appSpace = std::make_shared<::kdp::AppSpace>(device, description);
@@ -100,7 +87,7 @@ std::unique_ptr<CompositeBehaviourStrategy> makeZenthStrategy(Pal::Device& devic
     b.digitalIo
         = DigitalIoModeBehaviour(std::in_place_type<StandardDigitalIoModeBehaviour>, context, zenthDigitalIoModes());
     b.channelAvailability = ChannelAvailabilityBehaviour(
-        GetChannelAvailabilityBehaviour(b.digitalIo, b.sampleRate, zenthChannelAvailability()));
+        GetChannelAvailabilityBehaviour(b.digitalIo, b.sampleRate, staticChannelAvailability::makeZeqZenthSpecs()));
 
     RouterToRoutingsAdapter adapter(device, metadata::getInputChannels(description),
         metadata::getOutputChannels(description), metadata::getStaticRoutings(description), b.channelAvailability);

@@ -124,6 +124,10 @@ DeviceInput withLineBoostControls(DeviceInput input);
 // One input per source, in table order, without controls.
 DeviceInput::List inputsWithoutControls(const Sources& sources);
 
+// One output per destination: split to mono (off) on the analogue, headphone, ADAT and S/PDIF
+// ports and on "Loopback 1" and "Loopback 2"; a 0 dB level on the analogue and headphone ports.
+DeviceOutput::List outputsWithPortControls(const Destinations& destinations);
+
 // Every present control of every input at its "all enabled" value: switches on, Velvane mode
 // presence and drive, input mode instrument (also where only "line" is offered), +50 dB gain.
 void enableAllInputControls(DeviceInput::List& inputs);
@@ -131,6 +135,34 @@ void enableAllInputControls(DeviceInput::List& inputs);
 void enableAllSplitToMono(DeviceOutput::List& outputs);
 // Every mixer channel at 0 dB, muted, soloed and effectively muted; the pan when one is given.
 void enableAllMixerChannels(VirtualMixer& mixer, std::optional<vov::PanPosition> pan);
+// One entry per default input link, keyed by its main source: analogue and ADAT pairs reach the
+// mixer as two mono inputs (true), every other pair as a stereo pair (false).
+std::map<vov::SourceId, bool> defaultMixerSplitToMono(const Tables& tables);
+
+// "Monitor 1" to "Monitor <monitors>" at 0 dB trim, the n-th playing `odd` when n is odd and
+// `even` when it is even.
+std::vector<vov::MonitorGroupEntry> alternatingMonitorEntries(const Sources& sources, const Destinations& destinations,
+    int monitors, const std::string& odd, const std::string& even);
+
+// Routing runs over one model's channel tables: generateRoutings with the tables filled in.
+struct RouteRuns
+{
+    const Sources& sources;
+    const Destinations& destinations;
+
+    vov::Routings operator()(const std::string& sourcePrefix, const std::string& destinationPrefix, int count,
+        int firstSourceNumber, int firstDestinationNumber) const;
+};
+
+// The identifiers of the mixes, in order.
+std::vector<vov::MixId> mixIds(const std::vector<vov::Mix>& mixes);
+
+// The talkback level at `value` dB within -127 dB to 0 dB.
+vov::TalkbackSourceLevel talkbackSourceLevel(double value);
+
+// The other input of a hardware pair: the identifiers differ in the lowest bit only.
+vov::SourceId pairPartner(std::int32_t id);
+
 // Every value of the map set.
 std::map<vov::SourceId, bool> allSetTo(std::map<vov::SourceId, bool> map, bool value);
 

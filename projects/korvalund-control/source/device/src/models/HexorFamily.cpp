@@ -56,8 +56,7 @@ Tables buildTables(int analogueInputs)
         generateChannelLinks(t.destinations, "ADAT", 8, 1),
     });
 
-    const auto run = [&](const char* source, const char* destination, int count, int firstSource, int firstDestination)
-    { return generateRoutings(t.sources, t.destinations, source, destination, count, firstSource, firstDestination); };
+    const RouteRuns run { t.sources, t.destinations };
     // Blocks 1 and 2 (inputs to the host and to the mixer) and the start of block 3 are shared by
     // both routings; the "Loopback" pair is fed twice in each, as the hardware's tables are.
     const auto inputRoutes = joined({
@@ -132,18 +131,7 @@ Tables buildTables(int analogueInputs)
 
 DeviceOutput::List getDeviceOutputs(const Tables& tables)
 {
-    auto outputs = DeviceOutput::fromDestinations(tables.destinations);
-    for (auto& output : outputs)
-    {
-        const auto type = output.destination.type;
-        const bool isOutputPort = type == ChannelType::analogue || type == ChannelType::headphones;
-        if (isOutputPort || type == ChannelType::adat || type == ChannelType::spdif
-            || output.destination.name == "Loopback 1" || output.destination.name == "Loopback 2")
-            output.splitToMono = false;
-        if (isOutputPort)
-            output.level = decibels(0.0);
-    }
-    return outputs;
+    return outputsWithPortControls(tables.destinations);
 }
 
 VirtualMixer buildMixer(const Tables& tables, int analogueInputs)
@@ -152,25 +140,6 @@ VirtualMixer buildMixer(const Tables& tables, int analogueInputs)
         { { ChannelType::analogue, static_cast<std::uint64_t>(analogueInputs) }, { ChannelType::spdif, 2 },
             { ChannelType::adat, 8 }, { ChannelType::host, 10 } });
 }
-
-namespace
-{
-
-// One entry per default input link: analogue and ADAT pairs reach the mixer as mono inputs,
-// host and S/PDIF pairs as stereo pairs.
-std::map<vov::SourceId, bool> defaultMixerSplitToMono(const Tables& tables)
-{
-    std::map<vov::SourceId, bool> splitToMono;
-    for (const auto& link : tables.defaultInputLinks)
-    {
-        const auto& source = *std::find_if(tables.sources.begin(), tables.sources.end(),
-            [&](const auto& channel) { return channel.id == link.leftId; });
-        splitToMono[link.leftId] = source.type == ChannelType::analogue || source.type == ChannelType::adat;
-    }
-    return splitToMono;
-}
-
-} // namespace
 
 State getDefaultState(const Tables& tables, DeviceInput::List inputs, VirtualMixer mixer)
 {

@@ -14,21 +14,9 @@ using vov::ChannelType;
 namespace
 {
 
-// The n-th of the ten monitors plays `odd` when n is odd and `even` when it is even.
-std::vector<MonitorGroupRow> allMonitorsFrom(vov::MonitorGroup group, const char* odd, const char* even)
-{
-    static const char* const monitors[] = { "Monitor 1", "Monitor 2", "Monitor 3", "Monitor 4", "Monitor 5",
-        "Monitor 6", "Monitor 7", "Monitor 8", "Monitor 9", "Monitor 10" };
-    std::vector<MonitorGroupRow> rows;
-    for (std::size_t n = 0; n < std::size(monitors); ++n)
-        rows.push_back({ group, monitors[n], n % 2 == 0 ? odd : even });
-    return rows;
-}
-
 vov::Routings routingsOf(const Sources& sources, const Destinations& destinations)
 {
-    const auto run = [&](const char* source, const char* destination, int count, int firstSource, int firstDestination)
-    { return generateRoutings(sources, destinations, source, destination, count, firstSource, firstDestination); };
+    const RouteRuns run { sources, destinations };
     return joined({
         run("Analogue", "USB", 8, 1, 1),
         run("S/PDIF", "USB", 2, 1, 11),
@@ -128,13 +116,11 @@ const Tables& tables()
                 { vov::MonitorGroup::alternate, "Monitor 3", "USB 3" },
                 { vov::MonitorGroup::alternate, "Monitor 4", "USB 4" },
             });
-        MonitorGroups allEnabledGroups;
-        for (const auto& [group, odd, even] : { std::tuple { vov::MonitorGroup::main, "Mixer 1", "Mixer 2" },
-                 std::tuple { vov::MonitorGroup::alternate, "Mixer 3", "Mixer 4" } })
-            for (const auto& row : allMonitorsFrom(group, odd, even))
-                allEnabledGroups[group].push_back(
-                    { findId(t.destinations, row.destination), findId(t.sources, row.source), decibels(0.0) });
-        t.allEnabledMonitorGroups = std::move(allEnabledGroups);
+        t.allEnabledMonitorGroups = MonitorGroups {
+            { vov::MonitorGroup::main, alternatingMonitorEntries(t.sources, t.destinations, 10, "Mixer 1", "Mixer 2") },
+            { vov::MonitorGroup::alternate,
+                alternatingMonitorEntries(t.sources, t.destinations, 10, "Mixer 3", "Mixer 4") },
+        };
         return t;
     }();
     return built;
@@ -176,8 +162,7 @@ DeviceInput::List getDeviceInputs()
         if (input.source.type != ChannelType::analogue || ! id)
             continue;
         const auto number = id->value();
-        // Partners differ in the lowest bit only.
-        input = withPreampControls(std::move(input), vov::SourceId { number ^ 1 });
+        input = withPreampControls(std::move(input), pairPartner(number));
         if ((number & ~1) == 0x80)
         {
             input.inputMode = DeviceInput::Mode::line;
@@ -189,18 +174,7 @@ DeviceInput::List getDeviceInputs()
 
 DeviceOutput::List getDeviceOutputs()
 {
-    auto outputs = DeviceOutput::fromDestinations(destinations());
-    for (auto& output : outputs)
-    {
-        const auto type = output.destination.type;
-        const bool isOutputPort = type == ChannelType::analogue || type == ChannelType::headphones;
-        if (isOutputPort || type == ChannelType::adat || type == ChannelType::spdif
-            || output.destination.name == "Loopback 1" || output.destination.name == "Loopback 2")
-            output.splitToMono = false;
-        if (isOutputPort)
-            output.level = decibels(0.0);
-    }
-    return outputs;
+    return outputsWithPortControls(destinations());
 }
 
 VirtualMixer buildMixer()
@@ -209,30 +183,6 @@ VirtualMixer buildMixer()
         { { ChannelType::analogue, 8 }, { ChannelType::spdif, 2 }, { ChannelType::adat, 16 },
             { ChannelType::host, 24 } });
 }
-
-namespace
-{
-
-std::map<vov::SourceId, bool> defaultMixerSplitToMono()
-{
-    std::map<vov::SourceId, bool> splitToMono;
-    for (const auto& link : defaultInputLinks())
-    {
-        const auto type = std::find_if(sources().begin(), sources().end(),
-            [&](const auto& c) {
-                return c.id == link.leftId;
-            })->type;
-        splitToMono[link.leftId] = type == ChannelType::analogue || type == ChannelType::adat;
-    }
-    return splitToMono;
-}
-
-vov::TalkbackSourceLevel talkbackLevel(double value)
-{
-    return { decibels(value), decibels(-127.0), decibels(0.0) };
-}
-
-} // namespace
 
 State getDefaultState()
 {
@@ -251,7 +201,7 @@ State getDefaultState()
     state.talkbackEnabled = false;
     state.talkbackActive = false;
     state.talkbackDestinations = std::vector<vov::MixId> {};
-    state.talkbackSourceLevel = talkbackLevel(0.0);
+    state.talkbackSourceLevel = talkbackSourceLevel(0.0);
     state.alternateMonitorSwitchingEnabled = true;
     state.activeMonitorGroup = vov::MonitorGroup::main;
     state.monitorGroups = defaultMonitorGroups();
@@ -260,7 +210,7 @@ State getDefaultState()
     state.digitalIoMode = vov::DigitalIoMode::coaxialSpdif;
     state.interfaceMode = vov::InterfaceModeType::main;
     state.phantomPowerPersist = false;
-    state.mixerSplitToMono = defaultMixerSplitToMono();
+    state.mixerSplitToMono = defaultMixerSplitToMono(tables());
     state.autoGainTargetLevel = decibels(-18.0);
     return state;
 }
@@ -276,16 +226,13 @@ State getAllEnabledState()
     state.mainOutputMute = true;
     state.mainOutputDim = true;
     state.talkbackEnabled = true;
-    std::vector<vov::MixId> everyMix;
-    for (const auto& mix : mixes())
-        everyMix.push_back(mix.id);
-    state.talkbackDestinations = std::move(everyMix);
-    state.talkbackSourceLevel = talkbackLevel(-10.0);
+    state.talkbackDestinations = mixIds(mixes());
+    state.talkbackSourceLevel = talkbackSourceLevel(-10.0);
     state.activeMonitorGroup = vov::MonitorGroup::alternate;
     state.monitorGroups = allEnabledMonitorGroups();
     state.digitalIoMode = vov::DigitalIoMode::dualAdat;
     state.phantomPowerPersist = true;
-    state.mixerSplitToMono = allSetTo(defaultMixerSplitToMono(), true);
+    state.mixerSplitToMono = allSetTo(defaultMixerSplitToMono(tables()), true);
     state.autoGainTargetLevel = decibels(-6.0);
     return state;
 }
