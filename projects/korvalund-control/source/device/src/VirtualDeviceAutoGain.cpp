@@ -23,10 +23,6 @@ DeviceInput::List::iterator findAutoGainInput(DeviceInput::List& inputs, const v
 // +50 dB as a single-precision gain.
 const utils::Level autoGainSuccessLevel { 316.22775f };
 
-// What a run starts with: "pending", number 4 of the result, which the device layer's enum names
-// after the hardware's other cancellation.
-constexpr vov::AutoGainResult pendingAutoGainResult { 4 };
-
 } // namespace
 
 void VirtualDevice::startAutoGainOnInput(DeviceInput& input)

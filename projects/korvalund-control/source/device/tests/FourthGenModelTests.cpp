@@ -183,7 +183,7 @@ TEST(FourthGenModelInputs, PreampsLineInputsAndPartnersFollowEachModel)
     ASSERT_EQ(boost.options.size(), 3u);
     EXPECT_EQ(boost.options[2].value, decibels(12.0));
     EXPECT_FALSE(inputNamed(hexor, "Analogue 3").phantomPower.has_value());
-    EXPECT_EQ(inputNamed(hexor, "Analogue 1").autoGainResult, virtualModel::pendingAutoGainResult);
+    EXPECT_EQ(inputNamed(hexor, "Analogue 1").autoGainResult, pendingAutoGainResult);
 
     const auto brask = virtualBrask4thGen::getDeviceInputs();
     EXPECT_EQ(withControl(brask, &DeviceInput::phantomPower), 4);

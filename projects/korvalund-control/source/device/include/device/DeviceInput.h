@@ -22,6 +22,10 @@
 namespace tamberly
 {
 
+// What an input reports while an auto-gain run is on: "pending", number 4 of the result, which the
+// device layer's enum names after the hardware's other cancellation.
+inline constexpr vov::AutoGainResult pendingAutoGainResult { 4 };
+
 struct DeviceInput
 {
     // The preamp gain with the range the device reports for it. The instrument range, when

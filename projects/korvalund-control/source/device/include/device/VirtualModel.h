@@ -59,10 +59,6 @@ struct Tables
     std::optional<MonitorGroups> allEnabledMonitorGroups;
 };
 
-// The result the device reports while an auto-gain run is on; the device layer's enum has no
-// name for number 4.
-inline constexpr vov::AutoGainResult pendingAutoGainResult { 4 };
-
 // The one way a model turns decibels into a stored level.
 utils::Level decibels(double value);
 
