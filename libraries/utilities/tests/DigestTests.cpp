@@ -32,6 +32,32 @@ TEST(Digest, PublishedTestVectors)
     }
 }
 
+// The stream gives the same digest however the input is cut, and starts again after each result.
+TEST(Digest, Sha1StreamMatchesPublishedVectorsWhateverThePieces)
+{
+    struct Case
+    {
+        std::string_view text, sha1;
+    };
+    const Case cases[] = {
+        { "abc", "a9993e364706816aba3e25717850c26c9cd0d89d" },
+        { "", "da39a3ee5e6b4b0d3255bfef95601890afd80709" },
+        { "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1" },
+    };
+    utils::Sha1Stream stream;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const auto bytes = utils::string::asBytesWithoutNullTerminator(c.text);
+        for (std::size_t cut = 0; cut <= bytes.size(); cut += 7)
+        {
+            stream.update(bytes.first(cut));
+            stream.update(bytes.subspan(cut));
+            EXPECT_EQ(utils::toHexString(stream.finish()), c.sha1);
+        }
+    }
+}
+
 } // namespace
 
 } // namespace digestTests

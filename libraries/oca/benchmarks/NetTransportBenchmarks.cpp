@@ -1,0 +1,275 @@
+// What the network thread does per command, through a real loopback WebSocket into the OCP.1
+// device, and what idle connections with a keep-alive cost it.
+#include "aes70/DeviceImpl.h"
+#include "libuv/TcpPort.h"
+#include "static_http/HttpConnection.h"
+#include "static_http/WebSocketUpgrade.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using bytes = std::vector<std::uint8_t>;
+
+// The server's event loop on its own thread, with the endpoint of the insecure kind on it.
+class server
+{
+public:
+    server()
+    {
+        uv_loop_init(&loop);
+        uv_async_init(&loop, &wake, [](uv_async_t* handle) { static_cast<server*>(handle->data)->run_posted(); });
+        wake.data = this;
+        thread = std::thread([this] { uv_run(&loop, UV_RUN_DEFAULT); });
+        port_number = post(
+            [this]
+            {
+                http = std::make_unique<static_http::server>(
+                    loop, std::make_shared<static_http::websocket_upgrade>(device));
+                listener = std::make_unique<libuv::tcp::port>(
+                    loop, [this](auto socket, auto slot) { http->accept(std::move(socket), std::move(slot)); },
+                    std::make_shared<libuv::tcp::connection_slots>(libuv::tcp::port::default_connection_limit));
+                listener->listen(0, "127.0.0.1");
+                return listener->get_bound_port();
+            });
+    }
+    ~server()
+    {
+        post(
+            [this]
+            {
+                listener.reset();
+                uv_close(reinterpret_cast<uv_handle_t*>(&wake), nullptr);
+                return 0;
+            });
+        thread.join();
+        uv_loop_close(&loop);
+    }
+
+    template <class F>
+    auto post(F function) -> decltype(function())
+    {
+        std::packaged_task<decltype(function())()> task(std::move(function));
+        auto result = task.get_future();
+        {
+            std::lock_guard lock(mutex);
+            queue.emplace_back([&task] { task(); });
+        }
+        uv_async_send(&wake);
+        return result.get();
+    }
+
+    std::uint16_t port_number = 0;
+
+private:
+    void run_posted()
+    {
+        std::vector<std::function<void()>> work;
+        {
+            std::lock_guard lock(mutex);
+            work.swap(queue);
+        }
+        for (auto& f : work)
+            f();
+    }
+
+    aes70::dynamic_device::device_impl device;
+    uv_loop_t loop {};
+    uv_async_t wake {};
+    std::thread thread;
+    std::mutex mutex;
+    std::vector<std::function<void()>> queue;
+    std::unique_ptr<static_http::server> http;
+    std::unique_ptr<libuv::tcp::port> listener;
+};
+
+class websocket_client
+{
+public:
+    explicit websocket_client(std::uint16_t port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        const std::string request = "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+        ok = ok && ::send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size());
+        ok = ok && read(static_http::switching_protocols_size).size() == static_http::switching_protocols_size;
+    }
+    ~websocket_client() { ::close(fd); }
+
+    // Sends one masked binary frame (mask 0, which leaves the payload as it is).
+    bool send_frame(const bytes& payload)
+    {
+        bytes frame { 0x82 };
+        if (payload.size() < 126)
+            frame.push_back(static_cast<std::uint8_t>(0x80 | payload.size()));
+        else
+        {
+            frame.push_back(0x80 | 126);
+            frame.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
+            frame.push_back(static_cast<std::uint8_t>(payload.size()));
+        }
+        frame.insert(frame.end(), 4, 0);
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        return ::send(fd, frame.data(), frame.size(), 0) == static_cast<ssize_t>(frame.size());
+    }
+
+    bytes read(std::size_t count)
+    {
+        bytes out(count);
+        std::size_t have = 0;
+        while (have < count)
+        {
+            const auto n = ::recv(fd, out.data() + have, count - have, 0);
+            if (n <= 0)
+                break;
+            have += static_cast<std::size_t>(n);
+        }
+        out.resize(have);
+        return out;
+    }
+
+    // The payload of the next server frame.
+    bytes read_frame()
+    {
+        const auto head = read(2);
+        if (head.size() < 2)
+            return {};
+        std::size_t length = head[1] & 0x7F;
+        if (length == 126)
+        {
+            const auto extended = read(2);
+            length = extended.size() == 2 ? (std::size_t { extended[0] } << 8) | extended[1] : 0;
+        }
+        return read(length);
+    }
+
+    bool ok = false;
+
+private:
+    int fd = -1;
+};
+
+void put16(bytes& out, std::uint16_t v)
+{
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+
+void put32(bytes& out, std::uint32_t v)
+{
+    put16(out, static_cast<std::uint16_t>(v >> 16));
+    put16(out, static_cast<std::uint16_t>(v));
+}
+
+// One PDU of `count` commands that ask the root block for a property (its class identification).
+bytes get_commands(std::uint16_t count)
+{
+    bytes messages;
+    for (std::uint16_t i = 0; i < count; ++i)
+    {
+        put32(messages, 17);
+        put32(messages, i + 1u);
+        put32(messages, 100);
+        put16(messages, 1);
+        put16(messages, 1);
+        messages.push_back(0);
+    }
+    bytes pdu { 0x3B };
+    put16(pdu, 1);
+    put32(pdu, static_cast<std::uint32_t>(9 + messages.size()));
+    pdu.push_back(1);
+    put16(pdu, count);
+    pdu.insert(pdu.end(), messages.begin(), messages.end());
+    return pdu;
+}
+
+void BM_GetCommandsInBatchesOfTen(benchmark::State& state)
+{
+    server endpoint;
+    websocket_client client(endpoint.port_number);
+    if (! client.ok)
+    {
+        state.SkipWithError("the upgrade failed");
+        return;
+    }
+    const auto batch = get_commands(10);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        client.send_frame(batch);
+        // One read's answers leave as one PDU in one frame.
+        const auto answer = client.read_frame();
+        if (answer.size() < 10 || answer[0] != 0x3B || answer[8] != 0 || answer[9] != 10)
+        {
+            state.SkipWithError("the batch was not answered in one PDU");
+            break;
+        }
+    }
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetItemsProcessed(state.iterations() * 10);
+    if (static_cast<double>(state.iterations()) * 10 / seconds < 20'000)
+        state.SkipWithError("fewer than 20,000 commands answered per second");
+}
+BENCHMARK(BM_GetCommandsInBatchesOfTen)->UseRealTime()->MinTime(1.0);
+
+// The whole process's processor time while 64 connections sit idle with a 5 s keep-alive (the
+// server writes one every 5 s and watches for the peers'), over a window of 6 s.
+void BM_SixtyFourIdleConnectionsWithKeepAlive(benchmark::State& state)
+{
+    server endpoint;
+    std::vector<std::unique_ptr<websocket_client>> clients;
+    bytes keepalive { 0x3B, 0, 1, 0, 0, 0, 11, 4, 0, 1, 0, 5 };
+    for (int i = 0; i < 64; ++i)
+    {
+        clients.push_back(std::make_unique<websocket_client>(endpoint.port_number));
+        if (! clients.back()->ok || ! clients.back()->send_frame(keepalive))
+        {
+            state.SkipWithError("a connection failed");
+            return;
+        }
+        clients.back()->read_frame();
+    }
+    double share = 0;
+    for (auto _ : state)
+    {
+        timespec before {}, after {};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+        const auto start = std::chrono::steady_clock::now();
+        // Idle is what is measured: this thread waits and the loop thread runs its timers.
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+        const auto wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto cpu = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) * 1e-9;
+        share = cpu / wall;
+    }
+    state.counters["core_share"] = share;
+    if (share >= 0.01)
+        state.SkipWithError("64 idle connections cost 1 % of a core or more");
+}
+BENCHMARK(BM_SixtyFourIdleConnectionsWithKeepAlive)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+} // namespace

@@ -1,0 +1,154 @@
+#pragma once
+
+// One accepted TCP socket on the server's event loop: the output buffer with its cork count, the
+// idle times, the keep-alive poll timer and a deadline timer. The protocol object that carries the
+// socket (an HTTP or a WebSocket connection) holds one of these and hears its events through
+// `stream_handler`. The protocol object is owned by shared pointers; while the socket is open the
+// connection holds a strong reference to it, and every pending write holds another, so it lives
+// until it is closed and its last write has completed. Used on the event-loop thread only.
+
+#include "aes70/Buffer.h"
+#include "aes70/IoConnection.h"
+
+#include <uv.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace libuv::tcp
+{
+
+// Closes a libuv handle and frees it in libuv's close callback, when libuv is done with it.
+struct close_handle
+{
+    void operator()(uv_handle_t* handle) const noexcept;
+    void operator()(uv_tcp_t* handle) const noexcept { (*this)(reinterpret_cast<uv_handle_t*>(handle)); }
+    void operator()(uv_timer_t* handle) const noexcept { (*this)(reinterpret_cast<uv_handle_t*>(handle)); }
+};
+
+using socket_handle = std::unique_ptr<uv_tcp_t, close_handle>;
+using timer_handle = std::unique_ptr<uv_timer_t, close_handle>;
+
+// The open connections of one endpoint, its HTTP and WebSocket connections together: a hostile
+// peer cannot open sockets without end.
+class connection_slots
+{
+public:
+    explicit connection_slots(std::size_t limit) noexcept
+        : limit(limit)
+    {
+    }
+    std::size_t get_open() const noexcept { return open; }
+    std::size_t get_limit() const noexcept { return limit; }
+
+private:
+    friend class connection_slot;
+    std::size_t limit;
+    std::size_t open = 0;
+};
+
+// One open connection's place among its endpoint's; released when the socket closes.
+class connection_slot
+{
+public:
+    connection_slot() = default;
+    // None when the endpoint has no free place.
+    static std::optional<connection_slot> take(const std::shared_ptr<connection_slots>& slots);
+    connection_slot(connection_slot&& other) noexcept;
+    connection_slot& operator=(connection_slot&& other) noexcept;
+    ~connection_slot() { release(); }
+    void release() noexcept;
+
+private:
+    std::shared_ptr<connection_slots> slots;
+};
+
+// What the socket reports to the protocol object that carries it.
+class stream_handler
+{
+public:
+    // Bytes read; false when the connection must close.
+    virtual bool on_received(const std::uint8_t* first, const std::uint8_t* last) = 0;
+    // A tick of the poll timer.
+    virtual void on_poll() { }
+    // The deadline passed without being set again.
+    virtual void on_deadline() = 0;
+
+protected:
+    ~stream_handler() = default;
+};
+
+class connection
+{
+public:
+    connection(uv_loop_t& loop, stream_handler& handler) noexcept;
+    ~connection();
+    connection(const connection&) = delete;
+    connection& operator=(const connection&) = delete;
+
+    // Takes an accepted socket.
+    void adopt(socket_handle socket, connection_slot slot) noexcept;
+    // Takes the socket, the pending output and the slot of another connection (the HTTP
+    // connection that upgrades); reading stops until `start`.
+    void take_over(connection& from) noexcept;
+    // Holds `owner` while the socket is open and starts reading. False, with the connection
+    // closed, when reading cannot start.
+    bool start(std::shared_ptr<void> owner);
+
+    bool is_open() const noexcept { return socket != nullptr; }
+    // The read path for bytes received: corked while the handler takes them, then flushed, or
+    // closed when the handler refuses them.
+    void deliver(const std::uint8_t* first, const std::uint8_t* last);
+    uv_loop_t& get_loop() const noexcept { return loop; }
+
+    // The output side of aes70::io_connection_interface, for the protocol objects to forward.
+    std::optional<aes70::buffer::allocation> allocate_append(std::size_t extend, std::size_t back, std::size_t fresh);
+    void cork() noexcept { ++corks; }
+    void uncork();
+    void send();
+    // Writes at once, without copying and whatever the cork count; the bytes must outlive the
+    // program's connections (constant text).
+    bool send_constant_string(const std::uint8_t* text, std::size_t length);
+    void close();
+    aes70::idle_time get_idle_time() const noexcept;
+    // Ticks every ms / 2 (every 1 ms for 1); 0 removes the timer.
+    void set_poll_interval(std::uint32_t ms);
+    // The poll timer's period in ms, 0 when there is none.
+    std::uint64_t get_poll_period() const noexcept;
+    // Calls the handler's on_deadline once, ms from now; 0 removes the deadline.
+    void set_deadline(std::uint64_t ms);
+
+    std::uint64_t get_cork_count() const noexcept { return corks; }
+    // The pending output. Its contents stay in place until a flush hands them to a write; the
+    // flush count tells a frame writer whether what it wrote last is still there.
+    aes70::buffer& get_output() noexcept { return output; }
+    std::uint64_t get_flush_count() const noexcept { return flushes; }
+
+private:
+    struct write_request;
+    static void on_alloc(uv_handle_t* handle, std::size_t suggested, uv_buf_t* buf);
+    static void on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf);
+    static void on_write(uv_write_t* request, int status);
+    static void on_poll_tick(uv_timer_t* timer);
+    static void on_deadline_passed(uv_timer_t* timer);
+    void flush();
+    bool write(write_request* request);
+
+    uv_loop_t& loop;
+    stream_handler& handler;
+    socket_handle socket;
+    connection_slot slot;
+    std::shared_ptr<void> self;
+    std::weak_ptr<void> weak_self;
+    aes70::buffer output;
+    std::uint64_t flushes = 0;
+    std::uint64_t corks = 0;
+    std::uint64_t last_read = 0;
+    std::uint64_t last_write = 0;
+    timer_handle poll_timer;
+    timer_handle deadline_timer;
+};
+
+} // namespace libuv::tcp

@@ -1,0 +1,51 @@
+#pragma once
+
+// A listening TCP socket on the server's event loop. Each accepted socket takes a place among the
+// endpoint's open connections and goes to the accept function; a socket beyond the limit is
+// closed at once. Used on the event-loop thread only.
+
+#include "libuv/TcpConnection.h"
+
+#include <uv.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace libuv::tcp
+{
+
+class port
+{
+public:
+    static constexpr int backlog = 128;
+    static constexpr std::size_t default_connection_limit = 64;
+
+    using accept_function = std::function<void(socket_handle, connection_slot)>;
+
+    port(uv_loop_t& loop, accept_function accept, std::shared_ptr<connection_slots> slots);
+    ~port();
+    port(const port&) = delete;
+    port& operator=(const port&) = delete;
+
+    // Binds the IPv4 address and port and listens; throws std::runtime_error "Listening to port
+    // failed: " + libuv's text.
+    void listen(std::uint16_t port_number, const std::string& host = "0.0.0.0");
+    // The bound port, or 0 when the socket has none.
+    std::uint16_t get_bound_port() const;
+    // Stops listening; open connections are not touched.
+    void close();
+
+private:
+    static void on_connection(uv_stream_t* server, int status);
+    void do_accept(int status);
+
+    uv_loop_t& loop;
+    accept_function accept;
+    std::shared_ptr<connection_slots> slots;
+    socket_handle listener;
+};
+
+} // namespace libuv::tcp

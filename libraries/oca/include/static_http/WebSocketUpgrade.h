@@ -1,0 +1,53 @@
+#pragma once
+
+// The endpoints' upgrade policies: the insecure endpoint upgrades any target into an OCP.1
+// WebSocket; the secure endpoint upgrades only "/" followed by the 64 hexadecimal digits of an
+// authorised key, and answers every other target "404" with the connection left open.
+
+#include "static_http/HttpConnection.h"
+
+#include <optional>
+#include <string_view>
+
+namespace aes70::device
+{
+class device;
+}
+
+namespace static_http
+{
+
+class websocket_upgrade : public upgrade_policy
+{
+public:
+    explicit websocket_upgrade(aes70::device::device& device) noexcept
+        : device(device)
+    {
+    }
+    bool accepts(std::string_view) override { return true; }
+    void upgrade(libuv::tcp::connection& from, std::string_view target, const std::uint8_t* first,
+        const std::uint8_t* last) override;
+
+private:
+    aes70::device::device& device;
+};
+
+class secure_upgrade : public upgrade_policy
+{
+public:
+    static constexpr std::size_t key_digits = 64;
+    // The 64 characters after "/" of a 65-character target, else none.
+    static std::optional<std::string_view> key_of_target(std::string_view target) noexcept;
+
+    bool accepts(std::string_view target) final
+    {
+        const auto key = key_of_target(target);
+        return key && is_authorised(*key);
+    }
+
+protected:
+    // Whether the 64 characters name an authorised key, compared in constant time.
+    virtual bool is_authorised(std::string_view key) = 0;
+};
+
+} // namespace static_http

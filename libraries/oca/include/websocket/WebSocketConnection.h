@@ -1,0 +1,107 @@
+#pragma once
+
+// The server side of a WebSocket (RFC 6455) that carries OCP.1 in binary messages. wslay reads
+// the client's frames (masking, fragmentation, control frames, the 64 KiB message limit) and
+// answers pings; this class writes the data frames itself, so that the OCP.1 messages written
+// before a flush share one frame. Text and pong messages are dropped; a close frame or any
+// violation closes the socket without a close frame in reply. Used on the event-loop thread only.
+
+#include "aes70/DynamicConnection.h"
+#include "libuv/TcpConnection.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+struct wslay_event_context;
+
+namespace websocket
+{
+
+enum opcode : std::uint8_t
+{
+    continuation = 0,
+    text = 1,
+    binary = 2,
+    close_frame = 8,
+    ping = 9,
+    pong = 10,
+};
+
+// The largest message a client may send; larger ones close the connection.
+inline constexpr std::size_t largest_message = 64 * 1024;
+// Writes are merged into the last frame while its payload stays within the 2-byte length form.
+inline constexpr std::size_t largest_merged_payload = 65'535;
+
+class connection : public aes70::dynamic_device::connection, public libuv::tcp::stream_handler
+{
+public:
+    connection(uv_loop_t& loop, aes70::device::device& device);
+    ~connection() override;
+
+    // Takes the socket of an upgraded HTTP connection and starts reading; the bytes that
+    // followed the upgrade request are read as frames, then the pending output (the "101") is
+    // sent. None, with the socket closed, when the device refuses the connection or the bytes
+    // fail.
+    template <class Connection, class... Args>
+    static std::shared_ptr<Connection> upgrade(
+        libuv::tcp::connection& from, const std::uint8_t* first, const std::uint8_t* last, Args&&... args)
+    {
+        auto upgraded = std::make_shared<Connection>(from.get_loop(), std::forward<Args>(args)...);
+        if (! upgraded->take_socket(from, upgraded, first, last))
+            return nullptr;
+        return upgraded;
+    }
+
+    // Reserves payload space in a frame of the opcode: the last frame grows when it is still
+    // wholly pending, has the same opcode, holds at least `back` bytes and stays within
+    // largest_merged_payload; otherwise a new frame of `fresh` bytes is started.
+    std::optional<aes70::buffer::allocation> allocate_frame_append(
+        opcode type, std::size_t extend, std::size_t back, std::size_t fresh);
+
+    // aes70::io_connection_interface over the TCP connection, writing binary frames.
+    std::optional<aes70::buffer::allocation> allocate_append(
+        std::size_t extend, std::size_t back, std::size_t fresh) override
+    {
+        return allocate_frame_append(binary, extend, back, fresh);
+    }
+    void cork() override { tcp.cork(); }
+    void uncork() override { tcp.uncork(); }
+    void send() override { tcp.send(); }
+    void close() override;
+    aes70::idle_time get_idle_time() const override { return tcp.get_idle_time(); }
+    void set_poll_interval(std::uint32_t ms) override { tcp.set_poll_interval(ms); }
+
+    bool on_received(const std::uint8_t* first, const std::uint8_t* last) override;
+    void on_poll() override { poll(); }
+    void on_deadline() override { close(); }
+
+    bool is_open() const noexcept { return tcp.is_open(); }
+    libuv::tcp::connection& get_tcp() noexcept { return tcp; }
+
+protected:
+    // A complete binary message; false closes the connection. OCP.1 input by default.
+    virtual bool on_message(const std::uint8_t* first, const std::uint8_t* last) { return receive(first, last); }
+    // Called once the socket is taken and reading runs, before the first bytes are read.
+    virtual bool on_upgraded() { return true; }
+
+private:
+    struct callbacks;
+    bool take_socket(
+        libuv::tcp::connection& from, std::shared_ptr<void> self, const std::uint8_t* first, const std::uint8_t* last);
+
+    libuv::tcp::connection tcp;
+    wslay_event_context* context = nullptr;
+    // The bytes wslay is reading from, and whether a message was refused.
+    const std::uint8_t* input = nullptr;
+    const std::uint8_t* input_end = nullptr;
+    bool failed = false;
+    // The frame written last, while it is still pending in the output.
+    std::uint8_t last_opcode = 0xFF;
+    std::size_t last_frame_start = 0;
+    std::size_t last_payload = 0;
+    std::uint64_t last_flush_count = 0;
+};
+
+} // namespace websocket

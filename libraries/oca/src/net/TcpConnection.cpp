@@ -1,0 +1,318 @@
+#include "libuv/TcpConnection.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+namespace libuv::tcp
+{
+
+void close_handle::operator()(uv_handle_t* handle) const noexcept
+{
+    if (handle == nullptr)
+        return;
+    handle->data = nullptr;
+    // A handle that was never initialised has no loop and is simply freed.
+    if (handle->loop == nullptr)
+    {
+        std::free(handle);
+        return;
+    }
+    if (uv_is_closing(handle) == 0)
+        uv_close(handle, [](uv_handle_t* closed) { std::free(closed); });
+}
+
+std::optional<connection_slot> connection_slot::take(const std::shared_ptr<connection_slots>& slots)
+{
+    if (slots->open >= slots->limit)
+        return std::nullopt;
+    ++slots->open;
+    connection_slot slot;
+    slot.slots = slots;
+    return slot;
+}
+
+connection_slot::connection_slot(connection_slot&& other) noexcept
+    : slots(std::move(other.slots))
+{
+}
+
+connection_slot& connection_slot::operator=(connection_slot&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        slots = std::move(other.slots);
+    }
+    return *this;
+}
+
+void connection_slot::release() noexcept
+{
+    if (slots)
+        --std::exchange(slots, nullptr)->open;
+}
+
+// One uv_write: its bytes are either the connection's former output buffer, owned here, or
+// constant text. The strong reference keeps the connection alive until libuv is done.
+struct connection::write_request
+{
+    uv_write_t request {};
+    uv_buf_t bytes {};
+    connection* from = nullptr;
+    std::shared_ptr<void> keep;
+    aes70::buffer storage;
+};
+
+connection::connection(uv_loop_t& loop, stream_handler& handler) noexcept
+    : loop(loop)
+    , handler(handler)
+    , last_read(uv_now(&loop))
+    , last_write(last_read)
+{
+}
+
+connection::~connection()
+{
+    close();
+}
+
+void connection::adopt(socket_handle accepted, connection_slot taken) noexcept
+{
+    socket = std::move(accepted);
+    slot = std::move(taken);
+    socket->data = this;
+}
+
+void connection::take_over(connection& from) noexcept
+{
+    if (from.socket)
+        uv_read_stop(reinterpret_cast<uv_stream_t*>(from.socket.get()));
+    socket = std::move(from.socket);
+    slot = std::move(from.slot);
+    output = std::move(from.output);
+    if (socket)
+        socket->data = this;
+    last_read = last_write = uv_now(&loop);
+    // The HTTP connection's owner reference goes with the socket: it has nothing left to keep open.
+    from.close();
+}
+
+bool connection::start(std::shared_ptr<void> owner)
+{
+    if (! socket)
+        return false;
+    weak_self = owner;
+    self = std::move(owner);
+    if (uv_read_start(reinterpret_cast<uv_stream_t*>(socket.get()), &connection::on_alloc, &connection::on_read) != 0)
+    {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void connection::on_alloc(uv_handle_t*, std::size_t suggested, uv_buf_t* buf)
+{
+    // A fresh block for every read, freed once the read is handled.
+    buf->base = static_cast<char*>(std::malloc(suggested));
+    buf->len = buf->base != nullptr ? suggested : 0;
+}
+
+void connection::on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf)
+{
+    auto* const reader = static_cast<connection*>(stream->data);
+    if (reader != nullptr && nread < 0)
+        reader->close();
+    else if (reader != nullptr)
+    {
+        const auto* const first = reinterpret_cast<const std::uint8_t*>(buf->base);
+        reader->deliver(first, first + nread);
+    }
+    std::free(buf->base);
+}
+
+void connection::deliver(const std::uint8_t* first, const std::uint8_t* last)
+{
+    if (first == last || ! socket)
+        return;
+    // The handler may close the connection, which drops the owner's reference.
+    const auto hold = self;
+    last_read = uv_now(&loop);
+    cork();
+    if (! handler.on_received(first, last))
+    {
+        close();
+        return;
+    }
+    uncork();
+}
+
+std::optional<aes70::buffer::allocation> connection::allocate_append(
+    std::size_t extend, std::size_t back, std::size_t fresh)
+{
+    if (! socket)
+        return std::nullopt;
+    return output.allocate_append(extend, back, fresh);
+}
+
+void connection::uncork()
+{
+    if (corks > 0 && --corks == 0 && ! output.empty())
+        flush();
+}
+
+void connection::send()
+{
+    if (corks == 0 && ! output.empty())
+        flush();
+}
+
+void connection::flush()
+{
+    if (! socket)
+        return;
+    auto* const request = new write_request;
+    request->storage = std::move(output);
+    request->bytes = uv_buf_init(
+        reinterpret_cast<char*>(request->storage.data()), static_cast<unsigned int>(request->storage.size()));
+    ++flushes;
+    write(request);
+}
+
+bool connection::send_constant_string(const std::uint8_t* text, std::size_t length)
+{
+    if (! socket)
+        return false;
+    auto* const request = new write_request;
+    request->bytes
+        = uv_buf_init(const_cast<char*>(reinterpret_cast<const char*>(text)), static_cast<unsigned int>(length));
+    return write(request);
+}
+
+bool connection::write(write_request* request)
+{
+    request->from = this;
+    request->keep = weak_self.lock();
+    if (uv_write(
+            &request->request, reinterpret_cast<uv_stream_t*>(socket.get()), &request->bytes, 1, &connection::on_write)
+        != 0)
+    {
+        delete request;
+        close();
+        return false;
+    }
+    return true;
+}
+
+void connection::on_write(uv_write_t* uv_request, int status)
+{
+    std::unique_ptr<write_request> request(reinterpret_cast<write_request*>(uv_request));
+    auto* const from = request->from;
+    // Without a strong reference the connection may be gone: only one that still holds its own
+    // self reference (so its socket is open) is looked at.
+    if (request->keep && from->is_open())
+    {
+        from->last_write = uv_now(&from->loop);
+        if (status != 0)
+            from->close();
+    }
+}
+
+void connection::close()
+{
+    set_poll_interval(0);
+    set_deadline(0);
+    output.clear();
+    if (socket)
+    {
+        socket.reset();
+        slot.release();
+    }
+    // Last: this may destroy the owner, and with it this connection.
+    const auto released = std::move(self);
+}
+
+aes70::idle_time connection::get_idle_time() const noexcept
+{
+    const auto now = uv_now(&loop);
+    const auto since = [now](std::uint64_t then)
+    {
+        return static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(now - std::min(now, then), std::numeric_limits<std::uint32_t>::max()));
+    };
+    return { since(last_write), since(last_read) };
+}
+
+namespace
+{
+
+timer_handle make_timer(uv_loop_t& loop, void* data)
+{
+    timer_handle timer(static_cast<uv_timer_t*>(std::calloc(1, sizeof(uv_timer_t))));
+    if (! timer)
+        return timer;
+    uv_timer_init(&loop, timer.get());
+    timer->data = data;
+    return timer;
+}
+
+} // namespace
+
+void connection::set_poll_interval(std::uint32_t ms)
+{
+    if (ms == 0)
+    {
+        poll_timer.reset();
+        return;
+    }
+    if (! socket)
+        return;
+    if (! poll_timer)
+        poll_timer = make_timer(loop, this);
+    if (! poll_timer)
+        return;
+    const std::uint64_t period = ms == 1 ? 1 : ms / 2;
+    uv_timer_start(poll_timer.get(), &connection::on_poll_tick, period, period);
+}
+
+std::uint64_t connection::get_poll_period() const noexcept
+{
+    return poll_timer ? uv_timer_get_repeat(poll_timer.get()) : 0;
+}
+
+void connection::on_poll_tick(uv_timer_t* timer)
+{
+    auto* const ticked = static_cast<connection*>(timer->data);
+    if (ticked == nullptr)
+        return;
+    const auto hold = ticked->self;
+    ticked->handler.on_poll();
+}
+
+void connection::set_deadline(std::uint64_t ms)
+{
+    if (ms == 0)
+    {
+        deadline_timer.reset();
+        return;
+    }
+    if (! socket)
+        return;
+    if (! deadline_timer)
+        deadline_timer = make_timer(loop, this);
+    if (deadline_timer)
+        uv_timer_start(deadline_timer.get(), &connection::on_deadline_passed, ms, 0);
+}
+
+void connection::on_deadline_passed(uv_timer_t* timer)
+{
+    auto* const expired = static_cast<connection*>(timer->data);
+    if (expired == nullptr)
+        return;
+    const auto hold = expired->self;
+    expired->handler.on_deadline();
+}
+
+} // namespace libuv::tcp

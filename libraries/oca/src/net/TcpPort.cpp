@@ -1,0 +1,96 @@
+#include "libuv/TcpPort.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+namespace libuv::tcp
+{
+
+namespace
+{
+
+socket_handle make_socket(uv_loop_t& loop)
+{
+    socket_handle socket(static_cast<uv_tcp_t*>(std::calloc(1, sizeof(uv_tcp_t))));
+    if (socket && uv_tcp_init(&loop, socket.get()) != 0)
+        socket.reset();
+    return socket;
+}
+
+} // namespace
+
+port::port(uv_loop_t& loop, accept_function accept, std::shared_ptr<connection_slots> slots)
+    : loop(loop)
+    , accept(std::move(accept))
+    , slots(std::move(slots))
+{
+}
+
+port::~port()
+{
+    close();
+}
+
+void port::listen(std::uint16_t port_number, const std::string& host)
+{
+    const auto fail
+        = [](int code) { throw std::runtime_error(std::string("Listening to port failed: ") + uv_strerror(code)); };
+    sockaddr_in address {};
+    if (const auto result = uv_ip4_addr(host.c_str(), port_number, &address); result != 0)
+        fail(result);
+    auto socket = make_socket(loop);
+    if (! socket)
+        fail(UV_ENOMEM);
+    socket->data = this;
+    if (const auto result = uv_tcp_bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), 0); result != 0)
+        fail(result);
+    if (const auto result = uv_listen(reinterpret_cast<uv_stream_t*>(socket.get()), backlog, &port::on_connection);
+        result != 0)
+        fail(result);
+    listener = std::move(socket);
+}
+
+std::uint16_t port::get_bound_port() const
+{
+    if (! listener)
+        return 0;
+    sockaddr_storage address {};
+    int length = sizeof(address);
+    if (uv_tcp_getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return 0;
+}
+
+void port::close()
+{
+    listener.reset();
+}
+
+void port::on_connection(uv_stream_t* server, int status)
+{
+    if (auto* const listening = static_cast<port*>(server->data))
+        listening->do_accept(status);
+}
+
+void port::do_accept(int status)
+{
+    if (status < 0)
+        return;
+    auto socket = make_socket(loop);
+    if (! socket)
+        return;
+    if (uv_accept(reinterpret_cast<uv_stream_t*>(listener.get()), reinterpret_cast<uv_stream_t*>(socket.get())) != 0)
+        return;
+    // Beyond the endpoint's limit the socket is closed at once (the handle's deleter).
+    auto slot = connection_slot::take(slots);
+    if (! slot)
+        return;
+    accept(std::move(socket), std::move(*slot));
+}
+
+} // namespace libuv::tcp

@@ -1,0 +1,606 @@
+#include "NetTestSupport.h"
+#include "Ocp1TestSupport.h"
+
+#include "libuv/TcpPort.h"
+#include "static_http/HttpConnection.h"
+#include "static_http/WebSocketUpgrade.h"
+#include "websocket/WebSocketConnection.h"
+
+#include "aes70/DeviceImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace netTransportTests
+{
+
+namespace
+{
+
+using namespace netTestSupport;
+
+constexpr std::string_view rfc_accept = "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=";
+const std::string paired_key(64, 'a');
+
+std::string switching_protocols(std::string_view accept)
+{
+    return std::string(static_http::switching_protocols_head) + std::string(accept) + "\r\n\r\n";
+}
+
+// Upgrades any target and keeps the connections, so that a test can write to them on the loop.
+struct capturing_upgrade : static_http::upgrade_policy
+{
+    explicit capturing_upgrade(aes70::device::device& device)
+        : device(device)
+    {
+    }
+    bool accepts(std::string_view) override { return true; }
+    void upgrade(
+        libuv::tcp::connection& from, std::string_view, const std::uint8_t* first, const std::uint8_t* last) override
+    {
+        if (auto upgraded = websocket::connection::upgrade<websocket::connection>(from, first, last, device))
+            connections.push_back(std::move(upgraded));
+    }
+    aes70::device::device& device;
+    std::vector<std::shared_ptr<websocket::connection>> connections;
+};
+
+struct listed_keys_upgrade : static_http::secure_upgrade
+{
+    explicit listed_keys_upgrade(aes70::device::device& device)
+        : device(device)
+    {
+    }
+    bool is_authorised(std::string_view key) override { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
+    void upgrade(
+        libuv::tcp::connection& from, std::string_view, const std::uint8_t* first, const std::uint8_t* last) override
+    {
+        websocket::connection::upgrade<websocket::connection>(from, first, last, device);
+    }
+    aes70::device::device& device;
+    std::vector<std::string> keys { paired_key };
+};
+
+struct TransportFixture : testing::Test
+{
+    ~TransportFixture() override
+    {
+        loop.finish(
+            [this]
+            {
+                port.reset();
+                if (capture)
+                    capture->connections.clear();
+            });
+    }
+
+    void start(std::shared_ptr<static_http::upgrade_policy> policy, static_http::limits limits = {},
+        std::size_t connection_limit = libuv::tcp::port::default_connection_limit)
+    {
+        number = loop.run(
+            [&]
+            {
+                server = std::make_unique<static_http::server>(loop.get(), std::move(policy), limits);
+                port = std::make_unique<libuv::tcp::port>(
+                    loop.get(), [this](auto socket, auto slot) { server->accept(std::move(socket), std::move(slot)); },
+                    std::make_shared<libuv::tcp::connection_slots>(connection_limit));
+                port->listen(0, "127.0.0.1");
+                return port->get_bound_port();
+            });
+    }
+
+    void start_insecure() { start(std::make_shared<static_http::websocket_upgrade>(device)); }
+
+    // Upgraded connections are kept, so that the test can reach their server side.
+    void start_capturing()
+    {
+        capture = std::make_shared<capturing_upgrade>(device);
+        start(capture);
+    }
+
+    std::shared_ptr<websocket::connection> connect_captured(client& peer)
+    {
+        peer.send(upgrade_request());
+        EXPECT_EQ(peer.read_head(), switching_protocols(rfc_accept));
+        return loop.run([this] { return capture->connections.back(); });
+    }
+
+    aes70::dynamic_device::device_impl device;
+    loop_thread loop;
+    std::unique_ptr<static_http::server> server;
+    std::unique_ptr<libuv::tcp::port> port;
+    std::unique_ptr<static_http::server> secure_server;
+    std::unique_ptr<libuv::tcp::port> secure_port;
+    std::shared_ptr<capturing_upgrade> capture;
+    std::uint16_t number = 0;
+};
+
+bytes class_id_command(std::uint32_t handle)
+{
+    return ocp1TestSupport::commands_rrq({ ocp1TestSupport::command(handle, 100, { 1, 1 }) });
+}
+
+void expect_class_id_answer(client& peer, std::uint32_t handle)
+{
+    const auto answer = read_frame(peer);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->first_byte, 0x82);
+    const auto responses = ocp1TestSupport::responses(answer->payload);
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0].handle, handle);
+    EXPECT_EQ(responses[0].status, 0);
+}
+
+// The connection is still open and nothing was written that the test did not read.
+void expect_open_and_quiet(client& peer)
+{
+    peer.send(frame(0x89, to_bytes("end")));
+    const auto pong = read_frame(peer);
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->first_byte, 0x8A);
+    EXPECT_EQ(to_text(pong->payload), "end");
+}
+
+TEST_F(TransportFixture, GetHeadAndPostOnOneConnectionGetTheirExactAnswers)
+{
+    start_insecure();
+    client peer(number);
+    struct Case
+    {
+        std::string_view request;
+        std::string_view answer;
+    };
+    const Case cases[] = {
+        { "GET / HTTP/1.1\r\nHost: a\r\n\r\n", static_http::not_found_response },
+        { "HEAD /index.html HTTP/1.1\r\nHost: a\r\n\r\n", static_http::not_found_response },
+        { "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\n\r\nabc", static_http::not_implemented_response },
+        { "DELETE /x HTTP/1.1\r\nHost: a\r\n\r\n", static_http::not_implemented_response },
+        { "GET / HTTP/1.1\r\nHost: a\r\n\r\n", static_http::not_found_response },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.request);
+        peer.send(c.request);
+        EXPECT_EQ(to_text(peer.read(c.answer.size())), c.answer);
+    }
+    EXPECT_EQ(static_http::not_found_response.size(), 80u);
+    EXPECT_EQ(static_http::not_implemented_response.size(), 51u);
+}
+
+// A real client: curl sends the three requests over one connection and sees each answer whole.
+TEST_F(TransportFixture, CurlGetsEachAnswerOnOneConnection)
+{
+    start_insecure();
+    const auto url = "http://127.0.0.1:" + std::to_string(number) + "/";
+    const auto format = std::string(" -w '%{http_code} %{size_header} %{size_download} %{num_connects}\\n' ");
+    const auto command = "curl --http1.1 -s -o /dev/null" + format + url + " --next -s -o /dev/null -I" + format + url
+        + " --next -s -o /dev/null -X POST -d abc" + format + url + " 2>&1";
+    std::string output;
+    if (auto* const pipe = ::popen(command.c_str(), "r"))
+    {
+        char line[256];
+        while (std::fgets(line, sizeof(line), pipe) != nullptr)
+            output += line;
+        EXPECT_EQ(::pclose(pipe), 0);
+    }
+    EXPECT_EQ(output, "404 71 9 1\n404 71 0 0\n501 51 0 0\n");
+}
+
+// An independent client: the Node "ws" package (installed from the lock file beside its script).
+TEST_F(TransportFixture, NodeWebSocketClientIsServed)
+{
+    const auto* const source = std::getenv("KC_SOURCE_DIR");
+    const auto folder = std::string(source != nullptr ? source : ".") + "/libraries/oca/tests/node";
+    if (::access((folder + "/node_modules/ws").c_str(), F_OK) != 0
+        || std::system("node --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in " << folder << ")";
+    start_insecure();
+    const auto secure_number = loop.run(
+        [&]
+        {
+            secure_server
+                = std::make_unique<static_http::server>(loop.get(), std::make_shared<listed_keys_upgrade>(device));
+            secure_port = std::make_unique<libuv::tcp::port>(
+                loop.get(),
+                [this](auto socket, auto slot) { secure_server->accept(std::move(socket), std::move(slot)); },
+                std::make_shared<libuv::tcp::connection_slots>(4));
+            secure_port->listen(0, "127.0.0.1");
+            return secure_port->get_bound_port();
+        });
+    const auto command
+        = "node " + folder + "/ws_client.mjs " + std::to_string(number) + " " + std::to_string(secure_number) + " 2>&1";
+    std::string output;
+    int status = -1;
+    if (auto* const pipe = ::popen(command.c_str(), "r"))
+    {
+        char line[256];
+        while (std::fgets(line, sizeof(line), pipe) != nullptr)
+            output += line;
+        status = ::pclose(pipe);
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(output,
+        "fragmented binary message answered\npong carries the ping payload\nclosed without a close frame\n"
+        "unknown key refused with 404\n");
+    loop.run([this] { secure_port.reset(); });
+}
+
+TEST_F(TransportFixture, TwoRequestsInOneSegmentAreAnsweredEach)
+{
+    start_insecure();
+    client peer(number);
+    peer.send("GET / HTTP/1.1\r\nHost: a\r\n\r\nPUT / HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(to_text(peer.read(80 + 51)),
+        std::string(static_http::not_found_response) + std::string(static_http::not_implemented_response));
+}
+
+TEST_F(TransportFixture, UpgradeAnswersTheAcceptValueOfTheFirstKeyHeader)
+{
+    start_insecure();
+    struct Case
+    {
+        const char* name;
+        std::string request;
+        std::string_view accept;
+    };
+    const std::string tail = "Upgrade: websocket\r\nConnection: Upgrade\r\n";
+    const Case cases[] = {
+        { "the handshake of RFC 6455", upgrade_request(), rfc_accept },
+        { "a lower-case header name",
+            "GET /x HTTP/1.1\r\n" + tail + "sec-websocket-key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n", rfc_accept },
+        { "a second key header is ignored",
+            "GET / HTTP/1.1\r\n" + tail
+                + "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSEC-WEBSOCKET-KEY: other\r\n\r\n",
+            rfc_accept },
+        { "a longer header name is not the key",
+            "GET / HTTP/1.1\r\n" + tail
+                + "Sec-WebSocket-Key-Extra: other\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n",
+            rfc_accept },
+        { "without a key the GUID alone is hashed", "GET / HTTP/1.1\r\n" + tail + "\r\n",
+            "Kfh9QIsMVZcl6xEPYxPHzW8SZ8w=" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        client peer(number);
+        peer.send(c.request);
+        const auto head = peer.read_head();
+        EXPECT_EQ(head, switching_protocols(c.accept));
+        EXPECT_EQ(head.size(), static_http::switching_protocols_size);
+        EXPECT_EQ(head.size(), 155u);
+    }
+}
+
+TEST_F(TransportFixture, SecureTargetsOtherThanAnAuthorisedKeyGet404AndStayOpen)
+{
+    start(std::make_shared<listed_keys_upgrade>(device));
+    const std::string upper(64, 'A');
+    const std::string targets[] = {
+        "/" + paired_key.substr(1),
+        "/" + paired_key + "a",
+        "/" + std::string(64, 'b'),
+        "/" + upper,
+        "/" + paired_key + std::string(2000, 'a'),
+    };
+    client peer(number);
+    for (const auto& target : targets)
+    {
+        SCOPED_TRACE(target.substr(0, 70));
+        peer.send(upgrade_request(target));
+        EXPECT_EQ(to_text(peer.read(80)), static_http::not_found_response);
+    }
+    peer.send(upgrade_request("/" + paired_key));
+    EXPECT_EQ(peer.read_head(), switching_protocols(rfc_accept));
+    expect_open_and_quiet(peer);
+
+    // A target that is not a path is a malformed request to llhttp.
+    client malformed(number);
+    malformed.send(upgrade_request("x" + paired_key));
+    const auto answer = malformed.read_until_closed();
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->empty());
+}
+
+TEST_F(TransportFixture, HostileHttpPeersAreClosedWithoutAnswer)
+{
+    static_http::limits limits;
+    limits.idle_timeout_ms = 200;
+    start(std::make_shared<static_http::websocket_upgrade>(device), limits, 3);
+    struct Case
+    {
+        const char* name;
+        std::string request;
+    };
+    const Case cases[] = {
+        { "a malformed request line", "GET\x01/ HTTP/1.1\r\n\r\n" },
+        { "a head above 8 KiB", "GET / HTTP/1.1\r\nX-Long: " + std::string(9000, 'x') + "\r\n\r\n" },
+        { "many small headers above 8 KiB",
+            "GET / HTTP/1.1\r\n" +
+                []
+                {
+                    std::string headers;
+                    for (int i = 0; i < 2000; ++i)
+                        headers += "a:\r\n";
+                    return headers;
+                }() },
+        { "silence before the upgrade", "GET / HTTP/1.1\r\nHost: a\r\n" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        client peer(number);
+        peer.send(c.request);
+        const auto answer = peer.read_until_closed();
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(answer->empty());
+    }
+}
+
+TEST_F(TransportFixture, ConnectionsBeyondTheEndpointLimitAreClosedAtOnce)
+{
+    start(std::make_shared<static_http::websocket_upgrade>(device), {}, 2);
+    client first(number), second(number);
+    second.send(upgrade_request());
+    EXPECT_EQ(second.read_head(), switching_protocols(rfc_accept));
+    first.send("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(first.read(80).size(), 80u);
+
+    client refused(number);
+    const auto answer = refused.read_until_closed();
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->empty());
+
+    // A closed connection gives its place back.
+    second.send(frame(0x88, {}));
+    ASSERT_TRUE(second.read_until_closed());
+    client later(number);
+    later.send("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(later.read(80).size(), 80u);
+}
+
+TEST_F(TransportFixture, ListeningOnATakenPortThrowsWithLibuvsText)
+{
+    start_insecure();
+    const auto message = loop.run(
+        [this]() -> std::string
+        {
+            libuv::tcp::port second(
+                loop.get(), [](auto, auto) {}, std::make_shared<libuv::tcp::connection_slots>(1));
+            try
+            {
+                second.listen(number, "127.0.0.1");
+            }
+            catch (const std::runtime_error& e)
+            {
+                return e.what();
+            }
+            return "no exception";
+        });
+    EXPECT_EQ(message, std::string("Listening to port failed: ") + uv_strerror(UV_EADDRINUSE));
+}
+
+TEST_F(TransportFixture, FramesAreReadByTheRulesOfRfc6455)
+{
+    const auto ping_abc = frame(0x89, to_bytes("abc"));
+    const auto command = frame(0x82, class_id_command(7));
+    const auto fragmented = [&]
+    {
+        const auto pdu = class_id_command(7);
+        const bytes a(pdu.begin(), pdu.begin() + 5), b(pdu.begin() + 5, pdu.begin() + 12),
+            c(pdu.begin() + 12, pdu.end());
+        return ocp1TestSupport::concat({ frame(0x02, a), frame(0x00, b), frame(0x80, c) });
+    }();
+    const auto cut = [](const bytes& data, std::initializer_list<std::size_t> at)
+    {
+        std::vector<bytes> pieces;
+        std::size_t from = 0;
+        for (auto to : at)
+        {
+            pieces.emplace_back(
+                data.begin() + static_cast<std::ptrdiff_t>(from), data.begin() + static_cast<std::ptrdiff_t>(to));
+            from = to;
+        }
+        pieces.emplace_back(data.begin() + static_cast<std::ptrdiff_t>(from), data.end());
+        return pieces;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<bytes> reads;
+        std::vector<std::string> pongs;
+        bool ocp1_answer = false;
+    };
+    start_capturing();
+    const Case answered[] = {
+        { "a ping is answered by its pong", { ping_abc }, { "abc" } },
+        { "two pings in one read are answered in order",
+            { ocp1TestSupport::concat({ frame(0x89, to_bytes("1")), frame(0x89, to_bytes("22")) }) }, { "1", "22" } },
+        { "a header split after its first byte", cut(ping_abc, { 1 }), { "abc" } },
+        { "a header split inside its masking key", cut(ping_abc, { 4 }), { "abc" } },
+        { "a payload over three reads", cut(command, { 8, 20 }), {}, true },
+        { "a fragmented binary message", { fragmented }, {}, true },
+        { "text, pong and empty binary frames are dropped",
+            { frame(0x81, to_bytes("hi")), frame(0x8A, to_bytes("x")), frame(0x82, {}) }, {} },
+    };
+    for (const auto& c : answered)
+    {
+        SCOPED_TRACE(c.name);
+        client peer(number);
+        const auto server_side = connect_captured(peer);
+        for (const auto& piece : c.reads)
+            loop.run([&] { server_side->get_tcp().deliver(piece.data(), piece.data() + piece.size()); });
+        for (const auto& payload : c.pongs)
+        {
+            const auto pong = read_frame(peer);
+            ASSERT_TRUE(pong);
+            EXPECT_EQ(pong->first_byte, 0x8A);
+            EXPECT_EQ(to_text(pong->payload), payload);
+        }
+        if (c.ocp1_answer)
+            expect_class_id_answer(peer, 7);
+        expect_open_and_quiet(peer);
+    }
+
+    const Case closing[] = {
+        { "an unmasked frame", { frame(0x82, class_id_command(1), false) } },
+        { "a reserved bit", { frame(0xC2, class_id_command(1)) } },
+        { "a ping of 126 bytes", { frame(0x89, bytes(126, 1)) } },
+        { "a fragmented ping", { frame(0x09, to_bytes("a")) } },
+        { "reserved data opcode 3", { frame(0x83, to_bytes("a")) } },
+        { "reserved data opcode 7", { frame(0x87, {}) } },
+        { "reserved control opcode 11", { frame(0x8B, {}) } },
+        { "a close frame, answered by nothing",
+            { ocp1TestSupport::concat({ frame(0x88, { 0x03, 0xE8 }), ping_abc }) } },
+        { "a continuation without a message", { frame(0x80, to_bytes("a")) } },
+        { "a message above 64 KiB", { frame(0x82, bytes(64 * 1024 + 1, 0)) } },
+        { "OCP.1 that is not a PDU", { frame(0x82, bytes(12, 0)) } },
+    };
+    for (const auto& c : closing)
+    {
+        SCOPED_TRACE(c.name);
+        client peer(number);
+        const auto server_side = connect_captured(peer);
+        for (const auto& piece : c.reads)
+            loop.run([&] { server_side->get_tcp().deliver(piece.data(), piece.data() + piece.size()); });
+        const auto rest = peer.read_until_closed();
+        ASSERT_TRUE(rest);
+        EXPECT_TRUE(rest->empty());
+    }
+}
+
+TEST_F(TransportFixture, BytesBehindTheUpgradeRequestReachOcp1)
+{
+    start_insecure();
+    client peer(number);
+    auto request = to_bytes(upgrade_request());
+    const auto command = frame(0x82, class_id_command(9));
+    request.insert(request.end(), command.begin(), command.end());
+    peer.send(request);
+    EXPECT_EQ(peer.read_head(), switching_protocols(rfc_accept));
+    expect_class_id_answer(peer, 9);
+    expect_open_and_quiet(peer);
+}
+
+TEST_F(TransportFixture, WritesBeforeAFlushShareOneFrameWithinTheTwoByteLengthForm)
+{
+    start_capturing();
+    client peer(number);
+    const auto server_side = connect_captured(peer);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::size_t> writes;
+        std::vector<std::size_t> frames;
+        bytes first_header;
+    };
+    const Case cases[] = {
+        { "100 and 30 bytes grow into the 2-byte form", { 100, 30 }, { 130 }, { 0x82, 0x7E, 0x00, 0x82 } },
+        { "65,000 and 1,000 bytes", { 65'000, 1'000 }, { 65'000, 1'000 }, { 0x82, 0x7E, 0xFD, 0xE8 } },
+        { "three small writes", { 10, 20, 30 }, { 60 }, { 0x82, 60 } },
+        { "a payload above 65535 bytes takes the 8-byte form", { 70'000 }, { 70'000 },
+            { 0x82, 0x7F, 0, 0, 0, 0, 0, 0x01, 0x11, 0x70 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto flushes = loop.run(
+            [&]
+            {
+                const auto before = server_side->get_tcp().get_flush_count();
+                server_side->cork();
+                std::uint8_t value = 1;
+                for (auto size : c.writes)
+                {
+                    const auto space = server_side->allocate_append(size, 0, size);
+                    EXPECT_TRUE(space);
+                    std::memset(space->pointer, value++, size);
+                }
+                server_side->uncork();
+                return server_side->get_tcp().get_flush_count() - before;
+            });
+        EXPECT_EQ(flushes, 1u);
+        bytes expected_payload;
+        std::uint8_t value = 1;
+        for (auto size : c.writes)
+            expected_payload.insert(expected_payload.end(), size, value++);
+        bytes payload;
+        for (std::size_t i = 0; i < c.frames.size(); ++i)
+        {
+            const auto received = read_frame(peer);
+            ASSERT_TRUE(received);
+            EXPECT_EQ(received->first_byte, 0x82);
+            EXPECT_EQ(received->payload.size(), c.frames[i]);
+            payload.insert(payload.end(), received->payload.begin(), received->payload.end());
+        }
+        EXPECT_EQ(payload, expected_payload);
+    }
+    // The header bytes themselves, read raw.
+    loop.run(
+        [&]
+        {
+            server_side->cork();
+            for (std::size_t size : { 100u, 30u })
+                std::memset(server_side->allocate_append(size, 0, size)->pointer, 0, size);
+            server_side->uncork();
+        });
+    EXPECT_EQ(peer.read(4), (bytes { 0x82, 0x7E, 0x00, 0x82 }));
+    EXPECT_EQ(peer.read(130).size(), 130u);
+}
+
+TEST_F(TransportFixture, CorkingAndPollTimerFollowTheirCounts)
+{
+    start_capturing();
+    client peer(number);
+    const auto server_side = connect_captured(peer);
+    const auto result = loop.run(
+        [&]
+        {
+            auto& tcp = server_side->get_tcp();
+            std::vector<std::uint64_t> flushes;
+            const auto base = tcp.get_flush_count();
+            const std::uint8_t none = 0;
+            tcp.deliver(&none, &none);
+            flushes.push_back(tcp.get_flush_count() - base);
+            tcp.cork();
+            tcp.uncork();
+            flushes.push_back(tcp.get_flush_count() - base);
+            tcp.cork();
+            tcp.cork();
+            std::memset(server_side->allocate_append(3, 0, 3)->pointer, 'x', 3);
+            tcp.uncork();
+            flushes.push_back(tcp.get_flush_count() - base);
+            static constexpr std::uint8_t constant[] = { 0x8A, 0x01, 'c' };
+            tcp.send_constant_string(constant, sizeof(constant));
+            tcp.uncork();
+            flushes.push_back(tcp.get_flush_count() - base);
+
+            std::vector<std::uint64_t> periods;
+            for (std::uint32_t ms : { 1u, 3u, 10'000u, 0u })
+            {
+                tcp.set_poll_interval(ms);
+                periods.push_back(tcp.get_poll_period());
+            }
+            return std::pair(flushes, periods);
+        });
+    EXPECT_EQ(result.first, (std::vector<std::uint64_t> { 0, 0, 0, 1 }));
+    EXPECT_EQ(result.second, (std::vector<std::uint64_t> { 1, 1, 5000, 0 }));
+    // The constant bytes left while the connection was corked, before the buffered frame.
+    const auto constant = read_frame(peer);
+    ASSERT_TRUE(constant);
+    EXPECT_EQ(to_text(constant->payload), "c");
+    const auto buffered = read_frame(peer);
+    ASSERT_TRUE(buffered);
+    EXPECT_EQ(to_text(buffered->payload), "xxx");
+}
+
+} // namespace
+
+} // namespace netTransportTests
