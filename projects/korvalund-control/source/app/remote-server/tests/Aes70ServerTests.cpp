@@ -143,6 +143,25 @@ TEST_F(ServerFixture, AnUnreadableStoreFailsTheStartAndKeepsThePairedPhones)
     EXPECT_EQ(model.getRemoteClients().size(), 1u);
 }
 
+TEST(PhoneName, IsPlainTextOfAtMost64Characters)
+{
+    const struct
+    {
+        std::string decrypted;
+        juce::String shown;
+    } rows[] = {
+        { "Pixel 8", "Pixel 8" },
+        { "Pixel\t\r\n<b>\x7f", "Pixel<b>" },
+        { std::string(100, 'a'), juce::String::repeatedString("a", 64) },
+        { "Zo\xc3\xab's phone", juce::String::fromUTF8("Zo\xc3\xab's phone") },
+        { "\xff\xfe"
+          "ab",
+            "ab" },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(tamberly::makePhoneName(row.decrypted), row.shown) << row.decrypted;
+}
+
 // The fixed ranges: other programs may hold a port, so the expectation follows what is free.
 TEST_F(ServerFixture, TheEndpointsTakeTheFirstFreePortsOfTheirRanges)
 {
