@@ -178,6 +178,13 @@ public:
         return out;
     }
 
+    // Whether bytes (or the end) wait to be read, without waiting.
+    bool readable_now() const
+    {
+        pollfd p { fd, POLLIN, 0 };
+        return ::poll(&p, 1, 0) == 1;
+    }
+
     // The status line and headers of an HTTP answer, up to and including the blank line.
     std::string read_head()
     {

@@ -1,5 +1,6 @@
 #include "NetTestSupport.h"
 #include "Ocp1TestSupport.h"
+#include "SecureStreamTestSupport.h"
 
 #include "aes70/DeviceImpl.h"
 #include "aes70/SecretStream.h"
@@ -13,6 +14,7 @@
 
 #include <sodium.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,101 +31,6 @@ namespace
 
 using namespace netTestSupport;
 using korvalund::crypto::KeyPair;
-
-constexpr std::uint8_t message_tag = crypto_secretstream_xchacha20poly1305_TAG_MESSAGE;
-constexpr std::uint8_t final_tag = crypto_secretstream_xchacha20poly1305_TAG_FINAL;
-
-// The phone's side of the stream, written straight on libsodium.
-class stream_client
-{
-public:
-    stream_client(std::uint16_t port, const aes70::secretstream::key& key, const std::string& target)
-        : peer(port)
-        , key(key)
-    {
-        peer.send(upgrade_request(target));
-        head = peer.read_head();
-    }
-
-    bytes header()
-    {
-        bytes out(crypto_secretstream_xchacha20poly1305_HEADERBYTES);
-        crypto_secretstream_xchacha20poly1305_init_push(&push_state, out.data(), key.data());
-        return out;
-    }
-
-    bytes record(const bytes& plaintext, std::uint8_t tag = message_tag)
-    {
-        const auto length = plaintext.size() + crypto_secretstream_xchacha20poly1305_ABYTES;
-        bytes out { static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length) };
-        out.resize(2 + length);
-        crypto_secretstream_xchacha20poly1305_push(
-            &push_state, out.data() + 2, nullptr, plaintext.data(), plaintext.size(), nullptr, 0, tag);
-        return out;
-    }
-
-    void send_stream(const bytes& data) { peer.send(frame(0x82, data)); }
-
-    // The next record's plaintext; none when the connection ended or a record does not open.
-    std::optional<bytes> read_record()
-    {
-        for (;;)
-        {
-            if (! started && incoming.size() >= crypto_secretstream_xchacha20poly1305_HEADERBYTES)
-            {
-                crypto_secretstream_xchacha20poly1305_init_pull(&pull_state, incoming.data(), key.data());
-                incoming.erase(incoming.begin(), incoming.begin() + crypto_secretstream_xchacha20poly1305_HEADERBYTES);
-                started = true;
-            }
-            if (started && incoming.size() >= 2)
-            {
-                const std::size_t length = (std::size_t { incoming[0] } << 8) | incoming[1];
-                if (incoming.size() >= 2 + length)
-                {
-                    bytes plaintext(length);
-                    unsigned long long size = 0;
-                    unsigned char tag = 0;
-                    if (crypto_secretstream_xchacha20poly1305_pull(
-                            &pull_state, plaintext.data(), &size, &tag, incoming.data() + 2, length, nullptr, 0)
-                        != 0)
-                        return std::nullopt;
-                    plaintext.resize(size);
-                    incoming.erase(incoming.begin(), incoming.begin() + static_cast<std::ptrdiff_t>(2 + length));
-                    return plaintext;
-                }
-            }
-            const auto next = read_frame(peer);
-            if (! next)
-                return std::nullopt;
-            frames.push_back(*next);
-            incoming.insert(incoming.end(), next->payload.begin(), next->payload.end());
-        }
-    }
-
-    // The server's challenge, then the client's own echoed back.
-    bool complete_challenge()
-    {
-        server_challenge = read_record().value_or(bytes {});
-        const bytes own(32, 0x5A);
-        send_stream(ocp1TestSupport::concat({ header(), record(own) }));
-        if (read_record() != own)
-            return false;
-        send_stream(record(server_challenge));
-        return true;
-    }
-
-    client peer;
-    aes70::secretstream::key key;
-    std::string head;
-    bytes server_challenge;
-    std::vector<server_frame> frames;
-
-private:
-    crypto_secretstream_xchacha20poly1305_state push_state {};
-    crypto_secretstream_xchacha20poly1305_state pull_state {};
-    bytes incoming;
-    bool started = false;
-};
 
 struct SecureFixture : testing::Test
 {
@@ -148,6 +55,7 @@ struct SecureFixture : testing::Test
                 aes70::secretstream::secure_websocket_upgrade::session session;
                 std::copy(shared->transmitKey().begin(), shared->transmitKey().end(), session.stream_key.begin());
                 session.context = std::make_shared<int>(0);
+                session.on_open = [this] { ++opened; };
                 return session;
             },
             limits);
@@ -168,6 +76,8 @@ struct SecureFixture : testing::Test
     KeyPair server_keys, phone_keys;
     std::vector<std::string> authorised { phone_keys.getPublicKey().toHexString() };
     aes70::secretstream::key session_key {};
+    // Clients that completed the challenge.
+    std::atomic<int> opened { 0 };
     aes70::dynamic_device::device_impl device;
     loop_thread loop;
     std::unique_ptr<static_http::server> server;
@@ -290,12 +200,14 @@ TEST_F(SecureFixture, AClientThatDoesNotCompleteTheChallengeInTimeIsClosed)
     stream_client silent(number, session_key, phone_target());
     EXPECT_TRUE(silent.read_record());
     expect_closed_without_answer(silent.peer);
+    EXPECT_EQ(opened, 0) << "a client is connected only once it completes the challenge";
 
     stream_client prompt(number, session_key, phone_target());
     ASSERT_TRUE(prompt.complete_challenge());
     // Still open well past the deadline: a keep-alive round trip after an echo shows it.
     prompt.send_stream(prompt.record(ocp1TestSupport::commands_rrq({ ocp1TestSupport::command(4, 100, { 1, 1 }) })));
     EXPECT_TRUE(prompt.read_record());
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(SecureFixture, AnAuthorisedKeyThatYieldsNoSessionClosesBeforeThe101)

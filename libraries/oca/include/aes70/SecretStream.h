@@ -93,9 +93,10 @@ struct limits
 class connection : public websocket::connection
 {
 public:
-    // `context` lives as long as the connection (the client's session, whose end it reports).
+    // `context` lives as long as the connection (the client's session, whose end it reports);
+    // `on_open` runs once the client has completed the challenge.
     connection(uv_loop_t& loop, aes70::device::device& device, const key& session_key, std::shared_ptr<void> context,
-        limits limits = {});
+        limits limits = {}, std::function<void()> on_open = {});
     ~connection() override;
 
     std::optional<aes70::buffer::allocation> allocate_append(
@@ -131,6 +132,7 @@ private:
     std::uint64_t corks = 0;
     limits settings;
     std::shared_ptr<void> context;
+    std::function<void()> on_open;
 };
 
 } // namespace aes70::secretstream

@@ -112,6 +112,9 @@ public:
     // program's connections (constant text).
     bool send_constant_string(const std::uint8_t* text, std::size_t length);
     void close();
+    // Closes every open connection of the loop, whatever protocol it carries: the loop's owner
+    // ends them this way once it stops serving.
+    static void close_all(uv_loop_t& loop) noexcept;
     aes70::idle_time get_idle_time() const noexcept;
     // Ticks every ms / 2 (every 1 ms for 1); 0 removes the timer.
     void set_poll_interval(std::uint32_t ms);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace libuv::tcp
 {
@@ -313,6 +314,22 @@ void connection::on_deadline_passed(uv_timer_t* timer)
         return;
     const auto hold = expired->self;
     expired->handler.on_deadline();
+}
+
+void connection::close_all(uv_loop_t& loop) noexcept
+{
+    // Only an open connection's socket points back to it: listeners and closing handles do not.
+    std::vector<connection*> open;
+    uv_walk(
+        &loop,
+        [](uv_handle_t* handle, void* found)
+        {
+            if (handle->type == UV_TCP && handle->data != nullptr && uv_is_closing(handle) == 0)
+                static_cast<std::vector<connection*>*>(found)->push_back(static_cast<connection*>(handle->data));
+        },
+        &open);
+    for (auto* const each : open)
+        each->close();
 }
 
 } // namespace libuv::tcp

@@ -126,12 +126,13 @@ const std::uint8_t* Pull::process(const std::uint8_t* first, const std::uint8_t*
 }
 
 connection::connection(uv_loop_t& loop, aes70::device::device& device, const key& session_key,
-    std::shared_ptr<void> context, limits limits)
+    std::shared_ptr<void> context, limits limits, std::function<void()> on_open)
     : websocket::connection(loop, device)
     , pull(session_key)
     , push(session_key)
     , settings(limits)
     , context(std::move(context))
+    , on_open(std::move(on_open))
 {
     randombytes_buf(server_challenge.data(), server_challenge.size());
 }
@@ -217,7 +218,9 @@ bool connection::on_record(const std::uint8_t* first, const std::uint8_t* last)
                 return false;
             challenge_state = open;
             get_tcp().set_deadline(0);
-            return true;
+            if (on_open)
+                on_open();
+            return is_open();
         default:
             return receive(first, last);
     }

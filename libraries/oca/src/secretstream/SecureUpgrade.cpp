@@ -31,7 +31,7 @@ void secure_websocket_upgrade::upgrade(
         return;
     }
     websocket::connection::upgrade<connection>(
-        from, first, last, device, opened->stream_key, opened->context, settings);
+        from, first, last, device, opened->stream_key, opened->context, settings, std::move(opened->on_open));
     sodium_memzero(opened->stream_key.data(), opened->stream_key.size());
 }
 

@@ -1,0 +1,67 @@
+#pragma once
+
+// Work handed to an event loop from other threads. Tasks run on the loop's thread in the order
+// they were added; only the first task of a burst wakes the loop, and the loop takes the whole
+// burst out under the lock in one move, so no task runs while the lock is held. Once the queue is
+// closed no task added afterwards ever runs.
+
+#include <uv.h>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace libuv
+{
+
+// One heap-allocated async handle whose data points back to its owner. The handle outlives the
+// owner when the owner goes while the loop still runs: the loop closes and frees it.
+class async
+{
+public:
+    // On the loop's thread, or before the loop runs.
+    explicit async(uv_loop_t& loop);
+    virtual ~async();
+    async(const async&) = delete;
+    async& operator=(const async&) = delete;
+
+protected:
+    // The work to do when woken, on the loop's thread.
+    virtual void run() = 0;
+    // Wakes the loop; false once the handle is gone. Any thread.
+    bool wake();
+    // Detaches the handle and closes it; later wake-ups do nothing. The loop's thread, or any
+    // thread once the loop has stopped for good.
+    void close_handle();
+
+private:
+    static void on_wake(uv_async_t* handle);
+
+    mutable std::mutex handle_mutex;
+    uv_async_t* handle = nullptr;
+};
+
+class work_queue : public async
+{
+public:
+    using task = std::function<void()>;
+
+    explicit work_queue(uv_loop_t& loop);
+    ~work_queue() override;
+
+    // Any thread. False, and the task is dropped, once the queue is closed.
+    bool add(task work);
+    // The loop's thread: no task runs any more, the pending ones are dropped.
+    void close();
+    bool is_closed() const;
+
+protected:
+    void run() override;
+
+private:
+    mutable std::mutex mutex;
+    std::vector<task> pending;
+    bool closed = false;
+};
+
+} // namespace libuv

@@ -1,0 +1,109 @@
+#include "korvalund/oca/Endpoints.h"
+
+#include "static_http/WebSocketUpgrade.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <stdexcept>
+
+namespace korvalund::oca
+{
+
+std::unique_ptr<libuv::tcp::port> openPortInRange(
+    uv_loop_t& loop, libuv::tcp::port::accept_function accept, PortRange range, std::string_view name)
+{
+    const auto slots = std::make_shared<libuv::tcp::connection_slots>(libuv::tcp::port::default_connection_limit);
+    for (std::uint32_t number = range.first; number <= range.last; ++number)
+    {
+        auto listener = std::make_unique<libuv::tcp::port>(loop, accept, slots);
+        try
+        {
+            listener->listen(static_cast<std::uint16_t>(number));
+            return listener;
+        }
+        catch (const std::exception&)
+        {
+            // Taken by another program: the next one.
+        }
+    }
+    throw std::runtime_error(fmt::format("{} Failed to open port in range [{}, {}]", name, range.first, range.last));
+}
+
+std::uint16_t queryHttpPort(const libuv::tcp::port& listener)
+{
+    const auto number = listener.get_bound_port();
+    if (number == 0)
+        throw std::runtime_error("Failed to query port number.");
+    return number;
+}
+
+Aes70SecureEndpoint::Aes70SecureEndpoint(uv_loop_t& loop,
+    aes70::secretstream::secure_websocket_upgrade::authorised_keys_function keys,
+    aes70::secretstream::secure_websocket_upgrade::open_session_function openSession, PortRange range,
+    aes70::secretstream::limits limits)
+    : upgrade(std::make_shared<aes70::secretstream::secure_websocket_upgrade>(
+        device, std::move(keys), std::move(openSession), limits))
+    , http(loop, upgrade)
+    , listener(openPortInRange(
+          loop, [this](auto socket, auto slot) { http.accept(std::move(socket), std::move(slot)); }, range,
+          "[OCA Server - Secure Endpoint]"))
+{
+}
+
+Aes70SecureEndpoint::~Aes70SecureEndpoint() = default;
+
+std::uint16_t Aes70SecureEndpoint::queryHttpPort() const
+{
+    return korvalund::oca::queryHttpPort(*listener);
+}
+
+void Aes70SecureEndpoint::close()
+{
+    listener->close();
+}
+
+zeroconf::ServiceConfiguration makeServiceConfiguration(
+    const crypto::PublicKey& serverKey, std::uint16_t insecurePort, std::uint16_t securePort)
+{
+    const auto key = serverKey.toHexString();
+    zeroconf::ServiceConfiguration configuration;
+    configuration.port = insecurePort;
+    configuration.type = "ocaws";
+    configuration.protocol = "tcp";
+    configuration.name = "kd2-" + key.substr(0, 12);
+    configuration.txtRecords = std::map<std::string, std::string> {
+        { "version", "2" },
+        { "publicKey", key },
+        { "securePort", std::to_string(securePort) },
+    };
+    return configuration;
+}
+
+Aes70InsecureEndpoint::Aes70InsecureEndpoint(uv_loop_t& loop, const crypto::PublicKey& serverKey,
+    std::uint16_t securePort, zeroconf::RegisteredCallback outcome, PortRange range)
+    : http(loop, std::make_shared<static_http::websocket_upgrade>(device))
+    , listener(openPortInRange(
+          loop, [this](auto socket, auto slot) { http.accept(std::move(socket), std::move(slot)); }, range,
+          "[OCA Server - Insecure Endpoint]"))
+{
+    auto configuration = makeServiceConfiguration(serverKey, queryHttpPort(), securePort);
+    if (outcome)
+        configuration.setRegisteredCallback(std::string(registrationRole), std::move(outcome));
+    registration = zeroconf::registerService(configuration);
+}
+
+Aes70InsecureEndpoint::~Aes70InsecureEndpoint() = default;
+
+std::uint16_t Aes70InsecureEndpoint::queryHttpPort() const
+{
+    return korvalund::oca::queryHttpPort(*listener);
+}
+
+void Aes70InsecureEndpoint::close()
+{
+    listener->close();
+    registration.reset();
+}
+
+} // namespace korvalund::oca

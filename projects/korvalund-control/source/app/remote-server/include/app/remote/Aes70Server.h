@@ -1,0 +1,110 @@
+#pragma once
+
+// The remote-control server. Its network thread runs the event loop with both endpoints: the
+// insecure one carries only the pairing agent and the advertisement, the secure one the tree of
+// the shown interface for paired phones. The message thread hands work over through the task
+// queue; the network thread answers only through the action bus. The server's secret key lives in
+// the credential store alone.
+
+#include "korvalund/ActionDispatcher.h"
+#include "korvalund/oca/Endpoints.h"
+#include "model/Modal.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvalund::crypto
+{
+class KeyPair;
+class OnboardingAttempt;
+} // namespace korvalund::crypto
+
+namespace korvalund::oca
+{
+class AuthenticationModel;
+enum class Decision : std::int32_t;
+enum class OnboardingState : std::int32_t;
+} // namespace korvalund::oca
+
+namespace tamberly
+{
+
+class CredentialStore;
+class Model;
+class Aes70AuthenticationAdapter;
+
+// The phone's name as the user sees it: text, at most 64 characters, control characters removed.
+juce::String makePhoneName(std::string_view decrypted);
+
+class Aes70Server : public korvalund::ActionDispatcher::Listener
+{
+public:
+    struct Options
+    {
+        korvalund::oca::PortRange securePorts = korvalund::oca::securePortRange;
+        korvalund::oca::PortRange insecurePorts = korvalund::oca::insecurePortRange;
+        // Closed when the challenge has not completed by then.
+        std::uint64_t challengeTimeoutMs = 10'000;
+    };
+
+    // Message thread. Throws std::runtime_error when the key cannot be read or kept, or no port
+    // opens; the paired phones are then left as they were.
+    Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store, Options options);
+    Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store);
+    static std::unique_ptr<Aes70Server> create(
+        Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store);
+    // Message thread: stops the network thread (closing the listeners and the advertisement
+    // first when that has not happened yet) and joins it.
+    ~Aes70Server() override;
+    Aes70Server(const Aes70Server&) = delete;
+    Aes70Server& operator=(const Aes70Server&) = delete;
+
+    void handleAction(const korvalund::Action& action) override;
+    // A modal dialog of the model closed: the connect dialog rejects the pending phone, the QR
+    // code dialog cancels its scan.
+    void handleModalDialogClosed(Modal::Dialog dialog);
+    // Message thread: queues the replacement of the authorised keys by the model's paired phones.
+    void updateAuthorisedKeys();
+    // Message thread: queues the work for the network thread; false, and it never runs, once the
+    // server has shut down.
+    bool addTask(std::function<void()> task);
+
+    std::string getPublicKeyHex() const;
+    std::uint16_t getSecurePort() const noexcept { return securePort; }
+    std::uint16_t getInsecurePort() const noexcept { return insecurePort; }
+    bool isShutDown() const noexcept { return shutDown.load(); }
+
+private:
+    struct Network;
+
+    void handleRemoteConnectionRequest(const std::string& publicKey, const std::string& encryptedName);
+    void handleRemoteConnectionRequestResponse(const juce::String& publicKey, bool accepted);
+    void handleScanningCancelled();
+    void handleQrDataVerification(const std::string& answer);
+    void handleUpdateRemoteConnectionCount(const std::string& publicKey, bool opened);
+    void confirmRemoval();
+    void respondToRemoteConnectionRequest(korvalund::oca::Decision decision);
+    void respondToQrDataVerification(korvalund::oca::Decision decision);
+    void updateOnboardingState(korvalund::oca::OnboardingState state);
+    void show(Modal::Dialog dialog);
+
+    Model& model;
+    korvalund::ActionDispatcher dispatcher;
+    std::unique_ptr<korvalund::crypto::KeyPair> keyPair;
+    std::unique_ptr<korvalund::crypto::OnboardingAttempt> onboardingAttempt;
+    std::shared_ptr<Aes70AuthenticationAdapter> authenticationAdapter;
+    std::atomic<bool> shutDown { false };
+    std::uint16_t securePort = 0;
+    std::uint16_t insecurePort = 0;
+    // Last: its thread uses the members above.
+    std::unique_ptr<Network> network;
+};
+
+} // namespace tamberly

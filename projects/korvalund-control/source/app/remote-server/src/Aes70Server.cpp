@@ -1,0 +1,511 @@
+#include "app/remote/Aes70Server.h"
+
+#include "Aes70AuthenticationAdapter.h"
+
+#include "crypto/Hex.h"
+#include "crypto/KeyPair.h"
+#include "crypto/OnboardingAttempt.h"
+#include "korvalund/oca/AuthenticationAgent.h"
+#include "korvalund/oca/DeviceManager.h"
+#include "libuv/WorkQueue.h"
+#include "model/CredentialStore.h"
+#include "model/Model.h"
+#include "model/actions/ApplicationActions.h"
+#include "model/actions/PageActions.h"
+#include "model/actions/RemoteDeviceActions.h"
+#include "utils/Log.h"
+#include "utils/Thread.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace tamberly
+{
+
+namespace
+{
+
+using korvalund::oca::Decision;
+using korvalund::oca::OnboardingState;
+
+constexpr std::size_t longestPhoneName = 64;
+
+template <class ActionType, class... Args>
+std::unique_ptr<ActionType> fromPhone(Args&&... args)
+{
+    auto action = std::make_unique<ActionType>(std::forward<Args>(args)...);
+    action->origin = ActionOrigin::remoteControl;
+    return action;
+}
+
+// The stored secret as a key pair, or none when it is not 64 hexadecimal digits of a key.
+std::unique_ptr<korvalund::crypto::KeyPair> keyPairFromSecret(const juce::String& stored)
+{
+    if (stored.length() != 64)
+        return nullptr;
+    auto bytes = korvalund::crypto::hexToString(stored.toStdString());
+    if (! bytes || bytes->size() != korvalund::crypto::keyBytes)
+        return nullptr;
+    std::array<std::uint8_t, korvalund::crypto::keyBytes> secret {};
+    std::copy(bytes->begin(), bytes->end(), secret.begin());
+    sodium_memzero(bytes->data(), bytes->size());
+    auto pair = std::make_unique<korvalund::crypto::KeyPair>(secret);
+    sodium_memzero(secret.data(), secret.size());
+    return pair;
+}
+
+bool isUsablePublicKey(const std::string& hex)
+{
+    const auto bytes = hex.size() == 64 ? korvalund::crypto::hexToString(hex) : std::nullopt;
+    return bytes && korvalund::crypto::PublicKey::fromBytes(*bytes).has_value();
+}
+
+// The server's key pair from the store; a new one, stored, when none is usable, and then every
+// paired phone is forgotten (their pairing was with the old key). A store that cannot be read or
+// written fails the start instead: taking it for "no key" would unpair every phone.
+std::unique_ptr<korvalund::crypto::KeyPair> loadKeyPair(Model& model, CredentialStore& store)
+{
+    const auto stored = store.read(credentials::remoteConnectionKeyName);
+    if (! stored)
+        throw std::runtime_error("The remote connection key could not be read: " + stored.error().what());
+    auto pair = stored->has_value() ? keyPairFromSecret(**stored) : nullptr;
+    if (pair == nullptr)
+    {
+        pair = std::make_unique<korvalund::crypto::KeyPair>();
+        const auto& secret = pair->getSecretKey();
+        const juce::String hex(korvalund::crypto::stringToHex(std::string(secret.begin(), secret.end())));
+        if (const auto written = store.write(credentials::remoteConnectionKeyName, hex); ! written)
+            throw std::runtime_error("The remote connection key could not be stored: " + written.error().what());
+        for (const auto& client : model.getRemoteClients())
+            model.removeRemoteClient(client.publicKey);
+        utils::log::info("remote control", "a new server key was made; paired phones must pair again");
+    }
+    const auto& secret = pair->getSecretKey();
+    model.setRemoteConnectionKey(korvalund::crypto::stringToHex(std::string(secret.begin(), secret.end())));
+    for (const auto& client : model.getRemoteClients())
+        if (! isUsablePublicKey(client.publicKey))
+            model.removeRemoteClient(client.publicKey);
+    return pair;
+}
+
+// One secure connection's client: its place in the phone's connection count from the completed
+// challenge until the connection ends. It reports through the server's own bus: a copy of the bus
+// drops what it posted when it goes, and would go on the network thread.
+class ConnectedClientContext
+{
+public:
+    ConnectedClientContext(const korvalund::ActionDispatcher& dispatcher, std::string clientKey)
+        : dispatcher(dispatcher)
+        , clientKey(std::move(clientKey))
+    {
+    }
+    ~ConnectedClientContext()
+    {
+        if (connected)
+            count(oca::actions::UpdateRemoteConnectionCount::Operation::connectionClosed);
+    }
+    ConnectedClientContext(const ConnectedClientContext&) = delete;
+    ConnectedClientContext& operator=(const ConnectedClientContext&) = delete;
+
+    void onChallengeComplete()
+    {
+        if (! std::exchange(connected, true))
+            count(oca::actions::UpdateRemoteConnectionCount::Operation::connectionOpened);
+    }
+
+private:
+    void count(oca::actions::UpdateRemoteConnectionCount::Operation operation) const
+    {
+        dispatcher.dispatch(fromPhone<oca::actions::UpdateRemoteConnectionCount>(clientKey, operation));
+    }
+
+    const korvalund::ActionDispatcher& dispatcher;
+    std::string clientKey;
+    bool connected = false;
+};
+
+} // namespace
+
+juce::String makePhoneName(std::string_view decrypted)
+{
+    const auto* const text = decrypted.data();
+    const auto size = static_cast<int>(decrypted.size());
+    // Bytes that are no UTF-8 keep only their printable ASCII.
+    juce::String decoded;
+    if (juce::CharPointer_UTF8::isValidString(text, size))
+        decoded = juce::String::fromUTF8(text, size);
+    else
+        for (const auto byte : decrypted)
+            if (static_cast<unsigned char>(byte) < 0x80)
+                decoded += juce::String::charToString(static_cast<juce::juce_wchar>(byte));
+    juce::String name;
+    for (const auto character : decoded)
+    {
+        if (name.length() >= static_cast<int>(longestPhoneName))
+            break;
+        const bool control
+            = character < 0x20 || (character >= 0x7F && character < 0xA0) || character == 0x2028 || character == 0x2029;
+        if (! control)
+            name += juce::String::charToString(character);
+    }
+    return name;
+}
+
+struct Aes70Server::Network
+{
+    Network(Aes70Server& server, const Options& options)
+        : server(server)
+    {
+        if (const auto status = uv_loop_init(&loop); status != 0)
+            throw std::runtime_error(std::string("The event loop could not start: ") + uv_strerror(status));
+        try
+        {
+            build(options);
+        }
+        catch (...)
+        {
+            release();
+            throw;
+        }
+    }
+
+    ~Network() { release(); }
+
+    void build(const Options& options)
+    {
+        queue = std::make_unique<libuv::work_queue>(loop);
+        aes70::secretstream::limits limits;
+        limits.challenge_timeout_ms = options.challengeTimeoutMs;
+        secure = std::make_unique<korvalund::oca::Aes70SecureEndpoint>(
+            loop, [this]() -> const std::vector<std::string>& { return authorisedKeys; },
+            [this](std::string_view hex) { return openSession(hex); }, options.securePorts, limits);
+        const auto securePort = secure->queryHttpPort();
+        insecure = std::make_unique<korvalund::oca::Aes70InsecureEndpoint>(
+            loop, server.keyPair->getPublicKey(), securePort,
+            // The server's own bus: the registration is withdrawn before the server goes.
+            [dispatcher = &server.dispatcher](const zeroconf::RegistrationOutcome& outcome)
+            { reportRegistration(*dispatcher, outcome); },
+            options.insecurePorts);
+        deviceManager
+            = secure->getDevice().create_manager<korvalund::oca::DeviceManager>(korvalund::oca::DeviceManagerConfig {});
+        // On the device before the loop runs, so that no phone finds the endpoint without it.
+        agent = korvalund::oca::makeAuthenticationAgent(insecure->getDevice(), server.authenticationAdapter);
+        agent->updateOnboardingState(OnboardingState::ready);
+    }
+
+    static void reportRegistration(
+        const korvalund::ActionDispatcher& dispatcher, const zeroconf::RegistrationOutcome& outcome)
+    {
+        if (outcome)
+        {
+            dispatcher.dispatch<actions::NotifyMdnsRegistrationSuccess>(
+                outcome->role, outcome->registeredName, outcome->nameConflict);
+            return;
+        }
+        using When = actions::NotifyMdnsRegistrationFailure::When;
+        const auto& error = outcome.error();
+        dispatcher.dispatch<actions::NotifyMdnsRegistrationFailure>(error.role,
+            error.phase == zeroconf::ServiceRegistrationError::registrationCallFailed ? When::duringCall
+                                                                                      : When::afterCall,
+            error.name);
+    }
+
+    std::optional<korvalund::oca::Aes70SecureEndpoint::Session> openSession(std::string_view hex)
+    {
+        const auto bytes = korvalund::crypto::hexToString(hex);
+        const auto phone = bytes ? korvalund::crypto::PublicKey::fromBytes(*bytes) : std::nullopt;
+        const auto shared = phone ? server.keyPair->makeSharedKey(*phone) : std::nullopt;
+        if (! shared)
+            return std::nullopt;
+        korvalund::oca::Aes70SecureEndpoint::Session session;
+        std::copy(shared->transmitKey().begin(), shared->transmitKey().end(), session.stream_key.begin());
+        auto context = std::make_shared<ConnectedClientContext>(server.dispatcher, std::string(hex));
+        session.on_open = [client = context.get()] { client->onChallengeComplete(); };
+        session.context = std::move(context);
+        return session;
+    }
+
+    void start()
+    {
+        thread.start([this] { run(); });
+    }
+
+    // The network thread's body.
+    void run()
+    {
+        try
+        {
+            uv_run(&loop, UV_RUN_DEFAULT);
+        }
+        catch (const std::exception& e)
+        {
+            utils::log::error("remote control", std::string("the network thread failed: ") + e.what());
+            shutdown();
+            server.dispatcher.dispatch<actions::TerminateNetworkThread>();
+        }
+        catch (...)
+        {
+            utils::log::error("remote control", "the network thread failed");
+            shutdown();
+            server.dispatcher.dispatch<actions::TerminateNetworkThread>();
+        }
+        // Open connections end with the loop.
+        libuv::tcp::connection::close_all(loop);
+        uv_run(&loop, UV_RUN_DEFAULT);
+    }
+
+    // The network thread: no connection is accepted and no task runs any more.
+    void shutdown()
+    {
+        queue->close();
+        insecure->close();
+        secure->close();
+        server.shutDown = true;
+    }
+
+    void release() noexcept
+    {
+        thread.stop();
+        // Members holding handles go first; their close callbacks then run on this last turn.
+        agent.reset();
+        deviceManager.reset();
+        insecure.reset();
+        secure.reset();
+        queue.reset();
+        uv_run(&loop, UV_RUN_DEFAULT);
+        if (uv_loop_close(&loop) != 0)
+            utils::log::error("remote control", "the event loop kept a handle open");
+    }
+
+    Aes70Server& server;
+    uv_loop_t loop {};
+    std::unique_ptr<libuv::work_queue> queue;
+    std::unique_ptr<korvalund::oca::Aes70SecureEndpoint> secure;
+    std::unique_ptr<korvalund::oca::Aes70InsecureEndpoint> insecure;
+    std::shared_ptr<korvalund::oca::DeviceManager> deviceManager;
+    std::shared_ptr<korvalund::oca::AuthenticationModel> agent;
+    // The paired phones' public keys; the network thread's own after the start.
+    std::vector<std::string> authorisedKeys;
+    utils::Thread thread { "OCA Network Communications" };
+};
+
+Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store)
+    : Aes70Server(model, dispatcher, store, Options {})
+{
+}
+
+Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store, Options options)
+    : model(model)
+    , dispatcher(dispatcher)
+    , keyPair(loadKeyPair(model, store))
+    , authenticationAdapter(std::make_shared<Aes70AuthenticationAdapter>(this->dispatcher))
+{
+    network = std::make_unique<Network>(*this, options);
+    network->authorisedKeys = model.getRemoteClientKeys();
+    securePort = network->secure->queryHttpPort();
+    insecurePort = network->insecure->queryHttpPort();
+    network->start();
+    this->dispatcher.addListener(*this);
+}
+
+std::unique_ptr<Aes70Server> Aes70Server::create(
+    Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store)
+{
+    return std::make_unique<Aes70Server>(model, dispatcher, store);
+}
+
+Aes70Server::~Aes70Server()
+{
+    dispatcher.removeListener(*this);
+    if (! shutDown)
+        network->queue->add(
+            [net = network.get()]
+            {
+                net->shutdown();
+                uv_stop(&net->loop);
+            });
+    network.reset();
+}
+
+bool Aes70Server::addTask(std::function<void()> task)
+{
+    return ! shutDown && network->queue->add(std::move(task));
+}
+
+std::string Aes70Server::getPublicKeyHex() const
+{
+    return keyPair->getPublicKey().toHexString();
+}
+
+void Aes70Server::updateAuthorisedKeys()
+{
+    addTask(
+        [net = network.get(), keys = model.getRemoteClientKeys()]() mutable { net->authorisedKeys = std::move(keys); });
+}
+
+void Aes70Server::handleAction(const korvalund::Action& action)
+{
+    if (const auto* request = action.to<oca::actions::RequestRemoteConnection>())
+        handleRemoteConnectionRequest(request->publicKey, request->requestData);
+    else if (const auto* answer = action.to<oca::actions::VerifyQrData>())
+        handleQrDataVerification(answer->qrData);
+    else if (const auto* response = action.to<actions::SendPendingRemoteConnectionResponse>())
+        handleRemoteConnectionRequestResponse(
+            response->publicKey, response->response == actions::SendPendingRemoteConnectionResponse::Response::accept);
+    else if (const auto* count = action.to<oca::actions::UpdateRemoteConnectionCount>())
+        handleUpdateRemoteConnectionCount(count->publicKey,
+            count->operation == oca::actions::UpdateRemoteConnectionCount::Operation::connectionOpened);
+    else if (const auto* initiate = action.to<actions::removeRemoteDevice::Initiate>())
+        model.setRemoteClientToRemove(juce::String(initiate->publicKey));
+    else if (action.to<actions::removeRemoteDevice::Cancel>() != nullptr)
+        model.setRemoteClientToRemove(std::nullopt);
+    else if (action.to<actions::removeRemoteDevice::Confirm>() != nullptr)
+        confirmRemoval();
+}
+
+void Aes70Server::handleRemoteConnectionRequest(const std::string& publicKey, const std::string& encryptedName)
+{
+    const auto phone = korvalund::crypto::PublicKey::fromBytes(publicKey);
+    if (model.getPendingRemoteClient() || ! phone || encryptedName.size() < korvalund::crypto::nonceBytes)
+    {
+        respondToRemoteConnectionRequest(Decision::deny);
+        return;
+    }
+    const std::string_view sealed(encryptedName);
+    const auto name = keyPair->decryptFrom(
+        *phone, sealed.substr(korvalund::crypto::nonceBytes), sealed.substr(0, korvalund::crypto::nonceBytes));
+    if (! name)
+    {
+        respondToRemoteConnectionRequest(Decision::deny);
+        return;
+    }
+    auto attempt
+        = std::make_unique<korvalund::crypto::OnboardingAttempt>(*keyPair, *phone, makePhoneName(*name).toStdString());
+    model.addPendingRemoteClient(juce::String(phone->toHexString()),
+        juce::String::fromUTF8(attempt->getDeviceName().c_str()),
+        Token { juce::String(korvalund::crypto::stringToHex(attempt->getQrCodeData())) });
+    show(Modal::Dialog::connectMobileApp);
+    onboardingAttempt = std::move(attempt);
+    updateOnboardingState(OnboardingState::pending);
+}
+
+void Aes70Server::handleRemoteConnectionRequestResponse(const juce::String& publicKey, bool accepted)
+{
+    const auto pending = model.getPendingRemoteClient();
+    if (! pending || juce::String(pending->publicKey) != publicKey
+        || pending->state != PendingRemoteClient::State::awaitingApproval)
+        return;
+    if (accepted)
+    {
+        model.updatePendingRemoteClientState(publicKey, PendingRemoteClient::State::awaitingConnection);
+        show(Modal::Dialog::scanQrCode);
+        updateOnboardingState(OnboardingState::scanning);
+        respondToRemoteConnectionRequest(Decision::approve);
+        return;
+    }
+    model.updatePendingRemoteClientState(publicKey, PendingRemoteClient::State::requestRejected);
+    onboardingAttempt.reset();
+    updateOnboardingState(OnboardingState::ready);
+    respondToRemoteConnectionRequest(Decision::deny);
+}
+
+void Aes70Server::handleModalDialogClosed(Modal::Dialog dialog)
+{
+    if (onboardingAttempt == nullptr)
+        return;
+    const juce::String key(onboardingAttempt->getPublicKey().toHexString());
+    if (dialog == Modal::Dialog::connectMobileApp)
+        handleRemoteConnectionRequestResponse(key, false);
+    else if (dialog == Modal::Dialog::scanQrCode)
+        handleScanningCancelled();
+}
+
+void Aes70Server::handleScanningCancelled()
+{
+    const auto pending = model.getPendingRemoteClient();
+    if (! pending || pending->state != PendingRemoteClient::State::awaitingConnection)
+        return;
+    model.updatePendingRemoteClientState(
+        juce::String(pending->publicKey), PendingRemoteClient::State::connectionFailed);
+    onboardingAttempt.reset();
+    updateOnboardingState(OnboardingState::ready);
+}
+
+void Aes70Server::handleQrDataVerification(const std::string& answer)
+{
+    const auto pending = model.getPendingRemoteClient();
+    if (onboardingAttempt == nullptr || ! pending
+        || pending->publicKey != onboardingAttempt->getPublicKey().toHexString())
+    {
+        respondToQrDataVerification(Decision::deny);
+        return;
+    }
+    const juce::String key(pending->publicKey);
+    const bool passed = onboardingAttempt->checkResponse(answer);
+    if (passed)
+    {
+        model.upgradePendingRemoteClientToRemoteClient(key);
+        updateAuthorisedKeys();
+        dispatcher.dispatch<actions::NotifyRemoteDeviceOnboarded>();
+    }
+    else
+        model.updatePendingRemoteClientState(key, PendingRemoteClient::State::connectionFailed);
+    onboardingAttempt.reset();
+    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+    updateOnboardingState(OnboardingState::ready);
+    respondToQrDataVerification(passed ? Decision::approve : Decision::deny);
+}
+
+void Aes70Server::handleUpdateRemoteConnectionCount(const std::string& publicKey, bool opened)
+{
+    const juce::String key(publicKey);
+    if (const auto client = model.findRemoteClient(key))
+        model.updateRemoteClientNumConnections(key, client->numConnections + (opened ? 1 : -1));
+}
+
+void Aes70Server::confirmRemoval()
+{
+    const auto key = model.getRemoteClientToRemove();
+    if (! key)
+        return;
+    model.removeRemoteClient(*key);
+    updateAuthorisedKeys();
+    // Every phone goes: the others connect again at once, the removed one is refused.
+    addTask([net = network.get()] { net->secure->getDevice().close(); });
+}
+
+void Aes70Server::respondToRemoteConnectionRequest(Decision decision)
+{
+    addTask(
+        [adapter = std::weak_ptr(authenticationAdapter), decision]
+        {
+            if (const auto locked = adapter.lock())
+                locked->sendApprovalRequestResponse(decision);
+        });
+}
+
+void Aes70Server::respondToQrDataVerification(Decision decision)
+{
+    addTask(
+        [adapter = std::weak_ptr(authenticationAdapter), decision]
+        {
+            if (const auto locked = adapter.lock())
+                locked->sendVerifyQrDataResponse(decision);
+        });
+}
+
+void Aes70Server::updateOnboardingState(OnboardingState state)
+{
+    addTask([net = network.get(), state] { net->agent->updateOnboardingState(state); });
+}
+
+void Aes70Server::show(Modal::Dialog dialog)
+{
+    Modal modal;
+    modal.dialog = dialog;
+    modal.dismissal = Modal::Dismissal::nonDismissible;
+    dispatcher.dispatch<actions::ShowModalDialog>(modal);
+}
+
+} // namespace tamberly

@@ -1,0 +1,402 @@
+#include "app/remote/Aes70Server.h"
+
+#include "NetTestSupport.h"
+#include "Ocp1TestSupport.h"
+#include "SecureStreamTestSupport.h"
+
+#include "crypto/Hex.h"
+#include "crypto/KeyPair.h"
+#include "korvalund/oca/AuthenticationAgent.h"
+#include "model/CredentialStore.h"
+#include "model/Model.h"
+#include "model/actions/PageActions.h"
+#include "model/actions/RemoteDeviceActions.h"
+#include "testsupport/MessageLoop.h"
+#include "zeroconf/DnsSd.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace aes70ServerTests
+{
+
+namespace
+{
+
+using namespace netTestSupport;
+using korvalund::crypto::KeyPair;
+using State = tamberly::PendingRemoteClient::State;
+
+// A store whose reading fails, as a locked or broken keyring does.
+struct UnreadableStore : tamberly::InMemoryCredentialStore
+{
+    utils::Result<std::optional<juce::String>> read(const juce::String&) override
+    {
+        return utils::unexpected(utils::Error(std::make_exception_ptr(std::runtime_error("locked"))));
+    }
+};
+
+// Every registration fails at the call: no daemon is needed.
+struct RefusingDnsSd : zeroconf::DnsSd
+{
+    std::unique_ptr<Registration> registerService(const Request&, Reply, std::int32_t& error) override
+    {
+        error = -65537;
+        return nullptr;
+    }
+};
+
+struct Recorder : korvalund::ActionDispatcher::Listener
+{
+    void handleAction(const korvalund::Action& action) override { names.push_back(typeid(action).name()); }
+    template <class T>
+    bool saw() const
+    {
+        return std::find(names.begin(), names.end(), typeid(T).name()) != names.end();
+    }
+    std::vector<std::string> names;
+};
+
+std::string hexOf(const std::array<std::uint8_t, 32>& bytes)
+{
+    return korvalund::crypto::stringToHex(std::string(bytes.begin(), bytes.end()));
+}
+
+struct ServerFixture : testing::Test
+{
+    ServerFixture() { bus.addListener(recorder); }
+    ~ServerFixture() override
+    {
+        server.reset();
+        bus.removeListener(recorder);
+        zeroconf::setDnsSd(previous);
+    }
+
+    void start() { server = std::make_unique<tamberly::Aes70Server>(model, bus, store); }
+
+    std::shared_ptr<zeroconf::DnsSd> previous = zeroconf::setDnsSd(std::make_shared<RefusingDnsSd>());
+    tamberly::Model model;
+    korvalund::ActionDispatcher bus;
+    Recorder recorder;
+    tamberly::InMemoryCredentialStore store;
+    std::unique_ptr<tamberly::Aes70Server> server;
+};
+
+TEST_F(ServerFixture, TheKeyComesFromTheStoreAndANewOneUnpairsEveryPhone)
+{
+    const KeyPair kept, phone;
+    const auto phoneKey = phone.getPublicKey().toHexString();
+    const auto shortKey = std::string(60, 'a');
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> stored;
+        bool sameKey;
+    };
+    const Case cases[] = {
+        { "nothing stored", std::nullopt, false },
+        { "63 digits", hexOf(kept.getSecretKey()).substr(0, 63), false },
+        { "not hexadecimal", std::string(64, 'z'), false },
+        { "a valid key", hexOf(kept.getSecretKey()), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        model.addRemoteClient(juce::String(phoneKey), "Pixel");
+        model.addRemoteClient(juce::String(shortKey), "Broken");
+        store = {};
+        if (c.stored)
+        {
+            ASSERT_TRUE(store.write(tamberly::credentials::remoteConnectionKeyName, juce::String(*c.stored)));
+        }
+        start();
+        const auto secret = store.read(tamberly::credentials::remoteConnectionKeyName);
+        ASSERT_TRUE(secret && secret->has_value());
+        EXPECT_EQ(model.getRemoteConnectionKey(), **secret);
+        if (c.sameKey)
+        {
+            EXPECT_EQ(server->getPublicKeyHex(), kept.getPublicKey().toHexString());
+            EXPECT_EQ(model.getRemoteClientKeys(), std::vector<std::string> { phoneKey })
+                << "only the unusable key goes";
+        }
+        else
+        {
+            EXPECT_NE(server->getPublicKeyHex(), kept.getPublicKey().toHexString());
+            EXPECT_TRUE(model.getRemoteClients().empty());
+        }
+        server.reset();
+    }
+}
+
+TEST_F(ServerFixture, AnUnreadableStoreFailsTheStartAndKeepsThePairedPhones)
+{
+    UnreadableStore unreadable;
+    model.addRemoteClient(juce::String(KeyPair().getPublicKey().toHexString()), "Pixel");
+    EXPECT_THROW(tamberly::Aes70Server(model, bus, unreadable), std::runtime_error);
+    EXPECT_EQ(model.getRemoteClients().size(), 1u);
+}
+
+TEST(PhoneName, IsPlainTextOfAtMost64Characters)
+{
+    const struct
+    {
+        std::string decrypted;
+        juce::String shown;
+    } rows[] = {
+        { "Pixel 8", "Pixel 8" },
+        { "Pixel\t\r\n<b>\x7f", "Pixel<b>" },
+        { std::string(100, 'a'), juce::String::repeatedString("a", 64) },
+        { "Zo\xc3\xab's phone", juce::String::fromUTF8("Zo\xc3\xab's phone") },
+        { "\xff\xfe"
+          "ab",
+            "ab" },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(tamberly::makePhoneName(row.decrypted), row.shown) << row.decrypted;
+}
+
+// The fixed ranges: other programs may hold a port, so the expectation follows what is free.
+TEST_F(ServerFixture, TheEndpointsTakeTheFirstFreePortsOfTheirRanges)
+{
+    start();
+    const auto secure = server->getSecurePort(), insecure = server->getInsecurePort();
+    EXPECT_GE(secure, 58322);
+    EXPECT_GT(insecure, secure);
+    server.reset();
+    start();
+    EXPECT_EQ(server->getSecurePort(), secure) << "the same ports again once released";
+    EXPECT_EQ(server->getInsecurePort(), insecure);
+    {
+        // Held by another: each endpoint moves on.
+        auto holder = std::make_unique<tamberly::InMemoryCredentialStore>();
+        tamberly::Model other;
+        korvalund::ActionDispatcher otherBus;
+        tamberly::Aes70Server second(other, otherBus, *holder);
+        EXPECT_GT(second.getSecurePort(), insecure);
+        EXPECT_GT(second.getInsecurePort(), second.getSecurePort());
+    }
+}
+
+// An OCP.1 string parameter.
+bytes text(std::string_view value)
+{
+    return ocp1TestSupport::concat(
+        { { static_cast<std::uint8_t>(value.size() >> 8), static_cast<std::uint8_t>(value.size()) },
+            bytes(value.begin(), value.end()) });
+}
+
+bytes blob(const std::string& value)
+{
+    return text(value);
+}
+
+// The phone on the insecure endpoint, speaking to the pairing agent.
+struct Phone
+{
+    explicit Phone(std::uint16_t port)
+        : peer(port)
+    {
+        peer.send(upgrade_request("/"));
+        head = peer.read_head();
+    }
+
+    void call(std::uint32_t handle, aes70::OcaMethodID method, const bytes& parameters)
+    {
+        peer.send(frame(
+            0x82, ocp1TestSupport::commands_rrq({ ocp1TestSupport::command(handle, 4096, method, parameters, 2) })));
+    }
+
+    // The answer to the command with this handle, as text. The message thread decides meanwhile.
+    std::string answer(std::uint32_t handle)
+    {
+        for (;;)
+        {
+            testsupport::runMessageLoopUntil([this] { return peer.readable_now(); });
+            const auto next = read_frame(peer);
+            if (! next)
+                return "closed";
+            for (const auto& r : ocp1TestSupport::responses(next->payload))
+                if (r.handle == handle && r.parameters.size() >= 2)
+                    return std::string(r.parameters.begin() + 2, r.parameters.end());
+        }
+    }
+
+    client peer;
+    std::string head;
+};
+
+using ids = korvalund::oca::authentication::classes;
+
+struct PairingFixture : ServerFixture
+{
+    PairingFixture() { start(); }
+
+    // Asks for approval with the name boxed for the server.
+    void ask(Phone& phone, const KeyPair& keys, const std::string& name, std::uint32_t handle)
+    {
+        const auto serverKey
+            = korvalund::crypto::PublicKey::fromBytes(*korvalund::crypto::hexToString(server->getPublicKeyHex()));
+        const auto boxed = keys.encryptFor(*serverKey, name);
+        const auto publicKey = keys.getPublicKey();
+        const auto& key = publicKey.get();
+        phone.call(handle, ids::request_approval,
+            ocp1TestSupport::concat({ blob(std::string(key.begin(), key.end())), blob(boxed->second + boxed->first) }));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getPendingRemoteClient().has_value(); }));
+    }
+
+    // What the phone answers after reading the QR code.
+    std::string qrAnswer(const KeyPair& keys)
+    {
+        const auto serverKey
+            = korvalund::crypto::PublicKey::fromBytes(*korvalund::crypto::hexToString(server->getPublicKeyHex()));
+        const auto qr = *korvalund::crypto::hexToString(model.getPendingRemoteClient()->token.toStdString());
+        const auto challenge = keys.decryptFrom(*serverKey, qr.substr(24), qr.substr(0, 24));
+        const auto boxed = keys.encryptFor(*serverKey, challenge.value_or(""));
+        return boxed->second + boxed->first;
+    }
+
+    void decide(const KeyPair& keys, bool accept)
+    {
+        using Response = tamberly::actions::SendPendingRemoteConnectionResponse::Response;
+        bus.dispatch<tamberly::actions::SendPendingRemoteConnectionResponse>(
+            keys.getPublicKey().toHexString(), accept ? Response::accept : Response::decline);
+    }
+
+    // Runs the whole pairing of a phone.
+    void pair(const KeyPair& keys, const std::string& name)
+    {
+        Phone phone(server->getInsecurePort());
+        ask(phone, keys, name, 1);
+        decide(keys, true);
+        ASSERT_EQ(phone.answer(1), "approved");
+        phone.call(2, ids::send_qr_data, blob(qrAnswer(keys)));
+        ASSERT_EQ(phone.answer(2), "approved");
+    }
+
+    int connections(const KeyPair& keys)
+    {
+        const auto client = model.findRemoteClient(juce::String(keys.getPublicKey().toHexString()));
+        return client ? client->numConnections : -1;
+    }
+
+    // The phone's receive key of the key exchange: the server's transmit key, which keys the stream.
+    aes70::secretstream::key streamKey(const KeyPair& keys)
+    {
+        const auto serverKey = *korvalund::crypto::hexToString(server->getPublicKeyHex());
+        aes70::secretstream::key receive {}, transmit {};
+        EXPECT_EQ(crypto_kx_client_session_keys(receive.data(), transmit.data(), keys.getPublicKey().get().data(),
+                      keys.getSecretKey().data(), reinterpret_cast<const unsigned char*>(serverKey.data())),
+            0);
+        return receive;
+    }
+};
+
+TEST_F(PairingFixture, APhonePairsThenCountsItsSecureConnectionsUntilItIsRemoved)
+{
+    const KeyPair phone;
+    pair(phone, "Pixel\n<b>\x01");
+    EXPECT_TRUE(recorder.saw<tamberly::actions::NotifyRemoteDeviceOnboarded>());
+    EXPECT_FALSE(model.getPendingRemoteClient());
+    ASSERT_EQ(model.getRemoteClients().size(), 1u);
+    EXPECT_EQ(model.getRemoteClients()[0].name, "Pixel<b>") << "plain text without control characters";
+
+    const auto target = "/" + phone.getPublicKey().toHexString();
+    stream_client first(server->getSecurePort(), streamKey(phone), target);
+    ASSERT_TRUE(first.complete_challenge());
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connections(phone) == 1; }));
+    auto second = std::make_unique<stream_client>(server->getSecurePort(), streamKey(phone), target);
+    ASSERT_TRUE(second->complete_challenge());
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connections(phone) == 2; }));
+    second.reset();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connections(phone) == 1; }));
+
+    bus.dispatch<tamberly::actions::removeRemoteDevice::Initiate>(phone.getPublicKey().toHexString());
+    bus.dispatch<tamberly::actions::removeRemoteDevice::Confirm>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getRemoteClients().empty(); }));
+    EXPECT_TRUE(first.peer.read_until_closed());
+    client refused(server->getSecurePort());
+    refused.send(upgrade_request(target));
+    EXPECT_EQ(refused.read_head().substr(0, 22), "HTTP/1.1 404 Not Found");
+}
+
+TEST_F(PairingFixture, RefusalsLeaveNoPendingPhone)
+{
+    const KeyPair phone, other;
+    {
+        // Rejected in the dialog; a second phone asking meanwhile is refused at once.
+        Phone asking(server->getInsecurePort());
+        ask(asking, phone, "Pixel", 1);
+        EXPECT_TRUE(recorder.saw<tamberly::actions::ShowModalDialog>());
+        Phone second(server->getInsecurePort());
+        second.call(7, ids::request_approval,
+            ocp1TestSupport::concat({ blob(std::string(32, '\x09')), blob(std::string(40, '\x01')) }));
+        EXPECT_EQ(second.answer(7), "rejected");
+        decide(phone, false);
+        EXPECT_EQ(asking.answer(1), "rejected");
+        EXPECT_FALSE(model.getPendingRemoteClient());
+    }
+    {
+        // A box that opens nothing: 24 bytes of nonce alone.
+        Phone asking(server->getInsecurePort());
+        const auto publicKey = phone.getPublicKey();
+        const auto& key = publicKey.get();
+        asking.call(3, ids::request_approval,
+            ocp1TestSupport::concat({ blob(std::string(key.begin(), key.end())), blob(std::string(24, '\x05')) }));
+        EXPECT_EQ(asking.answer(3), "rejected");
+        EXPECT_FALSE(model.getPendingRemoteClient());
+    }
+    {
+        // Closing the connect dialog rejects; closing the QR dialog answers nothing.
+        Phone asking(server->getInsecurePort());
+        ask(asking, phone, "Pixel", 1);
+        server->handleModalDialogClosed(tamberly::Modal::Dialog::connectMobileApp);
+        EXPECT_EQ(asking.answer(1), "rejected");
+        ask(asking, phone, "Pixel", 2);
+        decide(phone, true);
+        EXPECT_EQ(asking.answer(2), "approved");
+        server->handleModalDialogClosed(tamberly::Modal::Dialog::scanQrCode);
+        EXPECT_FALSE(model.getPendingRemoteClient());
+    }
+    {
+        // A wrong answer of 10 bytes.
+        Phone asking(server->getInsecurePort());
+        ask(asking, other, "Other", 1);
+        decide(other, true);
+        EXPECT_EQ(asking.answer(1), "approved");
+        asking.call(2, ids::send_qr_data, blob(std::string(10, '\x02')));
+        EXPECT_EQ(asking.answer(2), "rejected");
+        EXPECT_FALSE(model.getPendingRemoteClient());
+        EXPECT_TRUE(model.getRemoteClients().empty());
+    }
+}
+
+// Work from the message thread while phones come and go, then destruction without a shutdown.
+TEST_F(PairingFixture, TasksDuringConnectionChurnAndDestructionWithoutShutdown)
+{
+    int ran = 0;
+    std::atomic<int> done { 0 };
+    for (int round = 0; round < 20; ++round)
+    {
+        client peer(server->getInsecurePort());
+        peer.send(upgrade_request("/"));
+        server->addTask([&done] { ++done; });
+        ++ran;
+    }
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return done == ran; }));
+    client open(server->getInsecurePort());
+    open.send(upgrade_request("/"));
+    open.read_head();
+    server.reset();
+    EXPECT_TRUE(open.read_until_closed()) << "open connections end with the server";
+}
+
+} // namespace
+
+} // namespace aes70ServerTests
