@@ -172,8 +172,9 @@ utils::expected<DeviceState, utils::Error> buildDeviceState(const vov::Device& d
         const auto allRoutings = Routing::fromVovRoutings(valueOr(device.getRoutings(), std::vector<vov::Routing> {}));
         const auto inputs = valueOr(device.getInputs(), SourceChannels {});
         const auto outputs = valueOr(device.getOutputs(), std::vector<vov::Channel<vov::DestinationId>> {});
-        state.routings = findUserConfigurableRoutings(
-            allRoutings, inputs, outputs, state.outputGroups, state.mixerHasRoutableSources);
+        // In the model's stored order, so that a snapshot equals itself read back from the model.
+        state.routings = getSortedRoutings(findUserConfigurableRoutings(
+            allRoutings, inputs, outputs, state.outputGroups, state.mixerHasRoutableSources));
     }
 
     state.streamingMode = valueOf(device.getStreamingMode());

@@ -1,5 +1,7 @@
 #include "device/VirtualProtocol.h"
 
+#include "device/SimulatedDevices.h"
+
 namespace tamberly
 {
 
@@ -36,6 +38,7 @@ VirtualProtocol::VirtualProtocol(VirtualDevice::Options options, const korvalund
     : vov::Device::Implementation("Task Sequencer")
     , device(std::make_shared<VirtualDevice>(std::move(options), getTaskSequencer(), dispatcher))
 {
+    simulatedDevices::add(getIdentity());
     device->addListener(*this);
 }
 
@@ -43,6 +46,7 @@ VirtualProtocol::~VirtualProtocol()
 {
     device->detach();
     device->removeListener(*this);
+    simulatedDevices::remove(getIdentity());
 }
 
 #define TAMBERLY_DEFINE_FORWARDED_OPERATION(name, constness, parameterTypes, ...)                                      \

@@ -1,6 +1,9 @@
 #include "ScriptedDeviceFixture.h"
+#include "SimulatedDeviceFixture.h"
 
 #include "device/DeviceStateReader.h"
+#include "device/VirtualProtocol.h"
+#include "device/models/VirtualDuon4thGen.h"
 
 #include "model/Model.h"
 
@@ -31,6 +34,21 @@ std::vector<std::string> perInputReads(int id)
             "getLinkForChannel", "getAvailableInputTypesForChannel", "getConsoleForChannel" })
         reads.push_back(std::string(name) + "(" + std::to_string(id) + ")");
     return reads;
+}
+
+// Set into the model and read back, a snapshot is equal but for the active mix, and the two
+// match either way round.
+void expectToSurviveTheModelRoundTrip(const DeviceState& state, std::optional<Model::DeviceKind> kind = std::nullopt)
+{
+    Model model;
+    model.setDevice(state, kind);
+    const auto readBack = model.getDeviceState();
+    ASSERT_TRUE(readBack.has_value());
+    auto expected = state;
+    expected.activeMix = readBack->activeMix;
+    EXPECT_TRUE(*readBack == expected);
+    EXPECT_TRUE(state.controlsMatch(*readBack));
+    EXPECT_TRUE(readBack->controlsMatch(state));
 }
 
 TEST_F(DeviceStateReader, ReadsInTheFixedOrder)
@@ -241,15 +259,36 @@ TEST_F(DeviceStateReader, AFourthGenerationDeviceSurvivesTheModelRoundTrip)
     EXPECT_EQ(state->mixes[0].name, "Direct");
     EXPECT_TRUE(std::holds_alternative<DynamicMonitorSwitching>(state->monitorSwitching.value()));
 
-    Model model;
-    model.setDevice(*state);
-    const auto readBack = model.getDeviceState();
-    ASSERT_TRUE(readBack.has_value());
-    auto expected = *state;
-    expected.activeMix.reset();
-    EXPECT_TRUE(*readBack == expected);
-    EXPECT_TRUE(state->controlsMatch(*readBack));
-    EXPECT_TRUE(readBack->controlsMatch(*state));
+    expectToSurviveTheModelRoundTrip(*state);
+}
+
+TEST(SimulatedDuonSnapshot, SurvivesTheModelRoundTrip)
+{
+    struct Case
+    {
+        std::string serialNumber;
+        std::string productName;
+    };
+    for (const auto& [serialNumber, productName] : { Case { "TDVD0000000104", "Tamberly Duon 4th Gen" },
+             Case { "SYVD0000000105", "Tamberly Duon 4th Gen Orvane Edition" } })
+    {
+        SCOPED_TRACE(serialNumber);
+        korvalund::ActionDispatcher dispatcher;
+        const auto registry = devicetest::makeRegistryWithoutTransport();
+        auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
+        options.serialNumber = serialNumber;
+        registry->addVirtualDevice(std::make_unique<VirtualProtocol>(std::move(options), dispatcher));
+        const auto handle
+            = registry->waitForMatchingDevice([](const vov::Device&) { return true; }, std::chrono::seconds(10));
+        ASSERT_TRUE(handle.has_value());
+
+        const auto state = buildDeviceState(*handle);
+        ASSERT_TRUE(state.has_value());
+        EXPECT_EQ(state->productName, productName);
+        EXPECT_EQ(state->firmwareVersion, "3.0.2452");
+        EXPECT_EQ(state->sampleRate, 44100);
+        expectToSurviveTheModelRoundTrip(*state, Model::DeviceKind::simulated);
+    }
 }
 
 } // namespace

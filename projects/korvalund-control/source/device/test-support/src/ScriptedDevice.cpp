@@ -1,5 +1,7 @@
 #include "device/testsupport/ScriptedDevice.h"
 
+#include "device/SimulatedDevices.h"
+
 #include "vov/Firmware.h"
 
 #include "utils/Hertz.h"
@@ -90,6 +92,16 @@ std::string describeCall(const char* name, const Args&... args)
 ScriptedDevice::ScriptedDevice()
     : vov::Device::Implementation("Scripted Device")
 {
+}
+
+ScriptedDevice::~ScriptedDevice()
+{
+    tamberly::simulatedDevices::remove(getIdentity());
+}
+
+void ScriptedDevice::playSimulatedDevice()
+{
+    tamberly::simulatedDevices::add(getIdentity());
 }
 
 void ScriptedDevice::accept(const std::string& call)

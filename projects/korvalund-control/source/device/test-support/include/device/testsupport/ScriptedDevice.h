@@ -23,6 +23,11 @@ class ScriptedDevice : public vov::Device::Implementation
 {
 public:
     ScriptedDevice();
+    ~ScriptedDevice() override;
+
+    // The device layer then knows it as a simulated device, as it knows a simulated device's
+    // implementation; it plays hardware otherwise. Call before connecting it.
+    void playSimulatedDevice();
 
     // The answer for a call: either the operation's name ("getOutputs"), for every call of it,
     // or the call as the log writes it ("getOutputLevelForChannel(3)"), which wins over the name.

@@ -1,0 +1,266 @@
+#include "device/DeviceMediator.h"
+
+#include "device/ChannelAvailability.h"
+#include "device/DeviceStateReader.h"
+#include "device/SimulatedDevices.h"
+
+#include "model/actions/CustomNameActions.h"
+#include "model/actions/FactoryResetActions.h"
+#include "model/actions/MixerActions.h"
+
+#include <juce_events/juce_events.h>
+
+namespace tamberly
+{
+
+namespace
+{
+
+constexpr DeviceMediator::Seconds meteringStartDelay { 1.0 };
+constexpr DeviceMediator::Seconds clockSyncDelayAfterRestart { 3.0 };
+constexpr DeviceMediator::Seconds restartGraceForHardware { 4.0 };
+constexpr DeviceMediator::Seconds forcedFactoryResetTimeout { 1.0 };
+
+std::chrono::milliseconds toWholeMilliseconds(DeviceMediator::Seconds delay)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(delay);
+}
+
+template <typename ActionType>
+void dispatchAsApplication(const korvalund::ActionDispatcher& dispatcher)
+{
+    auto action = std::make_unique<ActionType>();
+    action->origin = ActionOrigin::application;
+    dispatcher.dispatch(std::move(action));
+}
+
+} // namespace
+
+std::shared_ptr<DeviceMediator> DeviceMediator::create(
+    Model& model, const korvalund::ActionDispatcher& dispatcher, std::shared_ptr<MediationDelays> delays)
+{
+    if (delays == nullptr)
+        delays = makeMessageThreadDelays();
+    std::shared_ptr<DeviceMediator> mediator(new DeviceMediator(model, dispatcher, std::move(delays)));
+    mediator->registerEverywhere();
+    return mediator;
+}
+
+DeviceMediator::DeviceMediator(
+    Model& modelToUse, const korvalund::ActionDispatcher& bus, std::shared_ptr<MediationDelays> delaysToUse)
+    : model(modelToUse)
+    , dispatcher(bus)
+    , delays(std::move(delaysToUse))
+    , restartConfirmationMediator(bus)
+{
+}
+
+// After construction, so that a device already shown may start metering through a weak reference.
+void DeviceMediator::registerEverywhere()
+{
+    model.addListener(*this, true);
+    dispatcher.addListener(*this);
+}
+
+DeviceMediator::~DeviceMediator()
+{
+    model.removeListener(*this);
+    dispatcher.removeListener(*this);
+    if (device)
+        device->removeListener(*this);
+    if (model.getDeviceIsRestarting())
+    {
+        model.setDeviceIsRestarting(false);
+        model.clearDevice();
+    }
+}
+
+void DeviceMediator::setDevice(const vov::Device& newDevice)
+{
+    const bool sameDevice = device && *device == newDevice;
+    if (device)
+        device->removeListener(*this);
+    device = newDevice;
+    device->addListener(*this);
+    deviceKind = simulatedDevices::contains(newDevice) ? Model::DeviceKind::simulated : Model::DeviceKind::physical;
+
+    if (model.getDeviceIsRestarting())
+    {
+        completeDeviceRestart();
+        return;
+    }
+    if (! sameDevice)
+        restartConfirmationMediator.dropPendingChanges();
+
+    const auto state = buildDeviceState(*device);
+    if (! state)
+    {
+        juce::Logger::writeToLog(juce::String("Device state could not be read: ") + state.error().what());
+        return;
+    }
+    model.setDevice(*state, deviceKind);
+    if (model.deviceSupportsMultiChannelAutoGain())
+        setUpInitialMultiAutoGainState(*device, model);
+    setUpInitialChannelAvailability(*device, model);
+}
+
+void DeviceMediator::dropDevice()
+{
+    if (device)
+        device->removeListener(*this);
+    device.reset();
+}
+
+void DeviceMediator::clearDevice()
+{
+    dropDevice();
+    if (! model.getDeviceIsRestarting())
+    {
+        restartConfirmationMediator.dropPendingChanges();
+        model.clearDevice();
+    }
+}
+
+void DeviceMediator::onTamberlyDeviceConnected()
+{
+    startMeteringAfterDelay(meteringStartDelay);
+}
+
+void DeviceMediator::startMeteringAfterDelay(Seconds delay)
+{
+    if (! device)
+        return;
+    meteringStartTask = schedule(delay,
+        [](DeviceMediator& self)
+        {
+            if (self.device)
+                self.device->startMetering();
+        });
+}
+
+void DeviceMediator::updateClockSyncAfterDelay(Seconds delay)
+{
+    clockSyncTask = schedule(delay, [](DeviceMediator& self) { self.settleClockSync(); });
+    model.setClockSyncState(ClockSyncState::syncing);
+}
+
+void DeviceMediator::settleClockSync()
+{
+    if (! device)
+        return;
+    const auto clock = device->getClockSource().get();
+    if (! clock || ! clock->lockStatus)
+        return;
+    model.setClockSyncState(
+        *clock->lockStatus == vov::Clock::LockStatus::locked ? ClockSyncState::synced : ClockSyncState::notSynced);
+}
+
+std::unique_ptr<MediationDelays::Pending> DeviceMediator::schedule(
+    Seconds delay, std::function<void(DeviceMediator&)> fn)
+{
+    return delays->schedule(toWholeMilliseconds(delay),
+        [weak = weak_from_this(), fn = std::move(fn)]
+        {
+            if (const auto self = weak.lock())
+                fn(*self);
+        });
+}
+
+void DeviceMediator::callAsync(std::function<void(DeviceMediator&)> fn)
+{
+    juce::MessageManager::callAsync(
+        [weak = weak_from_this(), fn = std::move(fn)]
+        {
+            if (const auto self = weak.lock())
+                fn(*self);
+        });
+}
+
+void DeviceMediator::callAfterDelay(Seconds delay, std::function<void(DeviceMediator&)> fn)
+{
+    const auto id = nextDelayedCall++;
+    delayedCalls[id] = schedule(delay,
+        [id, fn = std::move(fn)](DeviceMediator& self)
+        {
+            // The handle goes after the call: destroying it while its own task runs is not allowed.
+            fn(self);
+            self.delayedCalls.erase(id);
+        });
+}
+
+void DeviceMediator::withDeviceRestart(const std::function<void(vov::Device&)>& change)
+{
+    if (! device)
+        return;
+    change(*device);
+    callAfterDelay(isDeviceSimulated() ? Seconds { 0.0 } : restartGraceForHardware,
+        [](DeviceMediator& self)
+        {
+            if (self.device)
+                self.initiateDeviceRestart();
+        });
+}
+
+void DeviceMediator::initiateDeviceRestart()
+{
+    model.setDeviceIsRestarting(true);
+    device->reset();
+}
+
+void DeviceMediator::onDeviceIsRestartingChanged(const Model&)
+{
+    if (model.getDeviceIsRestarting())
+        restartTimeoutTask = schedule(
+            Seconds { deviceRestartTimeoutDuration }, [](DeviceMediator& self) { self.onRestartTimedOut(); });
+    else
+        startMeteringAfterDelay(meteringStartDelay);
+}
+
+void DeviceMediator::completeDeviceRestart()
+{
+    restartTimeoutTask.reset();
+    model.setDeviceIsRestarting(false);
+    updateClockSyncAfterDelay(clockSyncDelayAfterRestart);
+}
+
+void DeviceMediator::onRestartTimedOut()
+{
+    model.setDeviceIsRestarting(false);
+    dropDevice();
+    restartConfirmationMediator.dropPendingChanges();
+    model.clearDevice();
+}
+
+void DeviceMediator::performFactoryReset()
+{
+    if (! device)
+        return;
+    if (model.getFactoryResetState())
+        model.updateFactoryResetStage(FactoryResetProcess::Stage::inProgress);
+    else
+        model.startFactoryResetProcess({ FactoryResetProcess::Stage::inProgress, false });
+    device->stopMetering();
+    dispatchAsApplication<actions::ClearCustomNames>(dispatcher);
+    dispatchAsApplication<actions::ShowAllMixerChannels>(dispatcher);
+    for (const auto& mix : model.getMixes())
+        model.setMixColour(mix.id, mixColour::getDefaultForMix(mix.name));
+    device->restoreFactoryDefaults();
+    device->reset();
+}
+
+void DeviceMediator::handleAction(const korvalund::Action& action)
+{
+    if (action.to<actions::factoryReset::Confirm>() != nullptr)
+    {
+        performFactoryReset();
+    }
+    else if (action.to<actions::factoryReset::ConfirmWithForcedTimeout>() != nullptr)
+    {
+        model.startFactoryResetProcess({ FactoryResetProcess::Stage::inProgress, false });
+        // Outlives the mediator on purpose: the process times out whoever mediates by then.
+        juce::Timer::callAfterDelay(int(toWholeMilliseconds(forcedFactoryResetTimeout).count()),
+            [modelCopy = model]() mutable { modelCopy.updateFactoryResetStage(FactoryResetProcess::Stage::timedOut); });
+    }
+}
+
+} // namespace tamberly
