@@ -196,6 +196,64 @@ TEST_F(Commands, TheManagerChainsItsTargetsEachOnceInTheOrderAdded)
     EXPECT_EQ(manager.getNextCommandTarget(nullptr), nullptr);
 }
 
+// Stands in for the application object, answering as the last command target as it does.
+class ShellApplication : public juce::JUCEApplication
+{
+public:
+    explicit ShellApplication(CommandTarget& commands)
+        : commandTarget(commands)
+    {
+    }
+
+    const juce::String getApplicationName() override { return "shell"; }
+    const juce::String getApplicationVersion() override { return "0"; }
+    void initialise(const juce::String&) override { }
+    void shutdown() override { }
+    void systemRequestedQuit() override { ++quitRequests; }
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return &commandTarget; }
+    void getAllCommands(juce::Array<juce::CommandID>& ids) override { getApplicationCommands(commandTarget, ids); }
+    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override
+    {
+        if (! commandTarget.updateCommandInfo(id, info))
+            juce::JUCEApplication::getCommandInfo(id, info);
+    }
+    bool perform(const InvocationInfo& invocation) override { return performApplicationCommand(invocation); }
+
+    int quitRequests = 0;
+
+private:
+    CommandTarget& commandTarget;
+};
+
+TEST_F(Commands, TheApplicationAnswersForQuitAfterTheCommandTargetAndAsksItForTheRest)
+{
+    ShellApplication application(target);
+    manager.registerAndAddTarget(&application);
+    EXPECT_EQ(target.getNextCommandTarget(), &application);
+
+    juce::Array<juce::CommandID> ids;
+    application.getAllCommands(ids);
+    EXPECT_EQ(ids,
+        (juce::Array<juce::CommandID> { juce::StandardApplicationCommandIDs::quit, commandIds::checkForUpdates,
+            commandIds::preferences, commandIds::about, commandIds::minimize, commandIds::bringAllToFront,
+            commandIds::giveFeedback, commandIds::helpCentre, commandIds::getBundledSoftware }));
+
+    juce::ApplicationCommandInfo info(0);
+    target.getCommandInfo(commandIds::preferences, info);
+    EXPECT_EQ(info.shortName, "Preferences");
+    juce::ApplicationCommandInfo quitInfo(0);
+    EXPECT_EQ(manager.getTargetForCommand(juce::StandardApplicationCommandIDs::quit, quitInfo), &application);
+    EXPECT_EQ(quitInfo.shortName, "Quit");
+
+    EXPECT_TRUE(manager.invokeDirectly(juce::StandardApplicationCommandIDs::quit, false));
+    EXPECT_EQ(application.quitRequests, 1);
+    EXPECT_TRUE(manager.invokeDirectly(commandIds::about, false));
+    EXPECT_EQ(dispatched.delivered(), juce::StringArray { "ShowAbout" });
+    EXPECT_FALSE(application.perform(juce::ApplicationCommandTarget::InvocationInfo(commandIds::about)));
+    EXPECT_EQ(application.quitRequests, 1);
+}
+
 TEST_F(Commands, TheMenusListTheirCommandsInOrderWithShortcutsAndEnablement)
 {
     TamberlyApplicationMenu menu(manager);

@@ -100,6 +100,13 @@ private:
     std::vector<CommandTargetDelegate*> delegates;
 };
 
+// The application object as the last command target: it answers for the framework's quit
+// command and then for the command target's commands (its getCommandInfo asks the command
+// target's updateCommandInfo first, then the framework's).
+void getApplicationCommands(CommandTarget& target, juce::Array<juce::CommandID>& ids);
+// Quit asks the running application to quit; any other command is not the application's.
+bool performApplicationCommand(const juce::ApplicationCommandTarget::InvocationInfo& invocation);
+
 // The "Window" and "Help" menus and the extra items of the application menu. Linux has no global
 // menu bar: the main window shows this model in its own menu bar and takes the shortcuts from the
 // command manager's key mappings, so becoming the main menu installs nothing there.

@@ -159,6 +159,21 @@ bool CommandTarget::perform(const InvocationInfo& invocation)
     return true;
 }
 
+void getApplicationCommands(CommandTarget& target, juce::Array<juce::CommandID>& ids)
+{
+    ids.add(juce::StandardApplicationCommandIDs::quit);
+    target.getAllCommands(ids);
+}
+
+bool performApplicationCommand(const juce::ApplicationCommandTarget::InvocationInfo& invocation)
+{
+    if (invocation.commandID != juce::StandardApplicationCommandIDs::quit)
+        return false;
+    if (auto* application = juce::JUCEApplicationBase::getInstance())
+        application->systemRequestedQuit();
+    return true;
+}
+
 TamberlyApplicationMenu::TamberlyApplicationMenu(CommandManager& commandManager)
     : commandManager(commandManager)
 {
