@@ -1,11 +1,11 @@
 #include "korvalund/CrashLog.h"
 
-#include "UserSettingsDirectory.h"
 #include "korvalund/AnalyticsMetrics.h"
 #include "korvalund/CountlyController.h"
 #include "korvalund/CountlyKeys.h"
 #include "korvalund/JsonDocument.h"
 #include "korvalund/ProjectInfo.h"
+#include "korvalund/UserSettingsDirectory.h"
 
 #include <execinfo.h>
 #include <fcntl.h>

@@ -1,6 +1,7 @@
 #include "app/Logging.h"
 
 #include "korvalund/CommandLine.h"
+#include "korvalund/ProjectInfo.h"
 
 #include "testsupport/JuceLogCapture.h"
 
@@ -8,6 +9,7 @@
 
 #include <fstream>
 #include <regex>
+#include <thread>
 
 namespace loggingTests
 {
@@ -35,8 +37,8 @@ const juce::String asterisks = juce::String::repeatedString("*", 64);
 
 TEST(LogFileFolder, TheFirstCustomLocationNamingAnAbsoluteFolderWinsElseTheDefault)
 {
-    const auto fallback
-        = juce::FileLogger::getSystemLogFileFolder().getChildFile("Korvalund").getChildFile("Korvalund Control 2");
+    const auto fallback = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+                              .getChildFile("Korvalund/Korvalund Control 2");
     struct Case
     {
         juce::StringArray arguments;
@@ -126,6 +128,76 @@ TEST(LogSink, RecordsReachTheFrameworkLoggerInOnePatternAndDebugOnlyWhenVerbose)
     EXPECT_EQ(captured.lines(),
         (juce::StringArray {
             "[vov] INFO: rate 48000", "[kdp] ERROR: no answer", "[pal] DEBUG: kept", "[pal] WARNING: bad ? byte" }));
+}
+
+TEST_F(LogFolder, ARunStartsWithItsNameAndEndsDetachedAndRecordsFromManyThreadsArriveWhole)
+{
+    constexpr int threadCount = 4;
+    constexpr int recordsPerThread = 200;
+    {
+        const auto logger = startLogFile();
+        const LogSink sink(isVerboseLogging());
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t)
+            threads.emplace_back(
+                [&sink, t]
+                {
+                    const auto here = utils::source_location::current();
+                    for (int i = 0; i < recordsPerThread; ++i)
+                    {
+                        const auto message = "thread " + std::to_string(t) + " record " + std::to_string(i);
+                        sink.log({ utils::log::Level::debug, "vov", message.c_str(), here });
+                    }
+                });
+        for (auto& thread : threads)
+            thread.join();
+        stopLogFile();
+        juce::Logger::writeToLog("after the logger is detached");
+    }
+
+    const auto text = fileText().toStdString();
+    EXPECT_EQ(text.rfind("\r\n" + asterisks.toStdString() + "\r\n", 0), 0u);
+    const std::regex start("[^\r\n]+ Application initialised: " + korvalund::getProjectName().toStdString() + " "
+        + korvalund::getProjectVersion().toStdString() + " \\(Linux\\)\r\n");
+    EXPECT_TRUE(std::regex_search(text, start)) << text.substr(0, 200);
+    EXPECT_FALSE(text.find("after the logger is detached") != std::string::npos);
+
+    const std::regex record(
+        R"(\d{1,2} [A-Z][a-z]{2} \d{4} \d{1,2}:\d{2}:\d{2}\.\d{3} \[vov\] DEBUG: thread \d record \d+)");
+    int records = 0;
+    std::string lastLine;
+    size_t begin = text.find("Application initialised");
+    begin = text.find("\r\n", begin) + 2;
+    for (size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2)
+    {
+        const auto line = text.substr(begin, end - begin);
+        if (line.find("[vov]") == std::string::npos)
+        {
+            lastLine = line;
+            continue;
+        }
+        EXPECT_TRUE(std::regex_match(line, record)) << line;
+        ++records;
+    }
+    EXPECT_EQ(records, threadCount * recordsPerThread);
+    EXPECT_NE(lastLine.find(" Application shut down"), std::string::npos) << lastLine;
+    EXPECT_EQ(begin, text.size()) << "every line ends in CRLF";
+    EXPECT_EQ(text.find('\n'), 1u) << "no bare line feed before the first CRLF";
+}
+
+TEST(LogSink, ALevelOutsideTheTableIsUnknownAndDebugPassesOnlyWithVerbose)
+{
+    testsupport::JuceLogCapture captured;
+    const auto here = utils::source_location::current();
+    {
+        korvalund::ScopedCommandLine commandLine({ "--verbose" });
+        EXPECT_TRUE(isVerboseLogging());
+    }
+    korvalund::ScopedCommandLine commandLine({ "--verbose=1", "--Verbose" });
+    const LogSink sink(isVerboseLogging());
+    sink.log({ static_cast<utils::log::Level>(5), "kdp", "odd", here });
+    sink.log({ utils::log::Level::debug, "kdp", "hidden", here });
+    EXPECT_EQ(captured.lines(), juce::StringArray { "[kdp] UNKNOWN: odd" });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace tamberly
@@ -17,7 +18,7 @@ constexpr std::int64_t toBytes(std::int64_t megabytes)
 }
 
 // The folder of "kd2.log": the "--custom-user-preferences-location=" folder when the command line
-// names one, else "Korvalund/<product name>" in the system's per-user log folder.
+// names one, else the user's settings folder.
 juce::File getLogFileParentDirectory();
 
 // The local time with milliseconds, such as "17 Dec 2026 05:50:34.042".
@@ -57,5 +58,16 @@ public:
 private:
     const bool verbose;
 };
+
+// The start of a run's log: a new file logger becomes the framework's current logger and writes
+// "Application initialised: <name> <version> (<system>)". The caller keeps the logger until
+// after stopLogFile, and installs a LogSink (verbose when isVerboseLogging) with utils::log::setSink.
+std::unique_ptr<FileLogger> startLogFile();
+
+// Writes "Application shut down" and detaches the logger.
+void stopLogFile();
+
+// "--verbose" is among the arguments: debug records reach the log.
+bool isVerboseLogging();
 
 } // namespace tamberly

@@ -2,6 +2,7 @@
 
 #include "korvalund/CommandLine.h"
 #include "korvalund/ProjectInfo.h"
+#include "korvalund/UserSettingsDirectory.h"
 
 #include "utils/LogFormat.h"
 
@@ -39,9 +40,9 @@ juce::File getLogFileParentDirectory()
             return juce::File(path);
         break;
     }
-    return juce::FileLogger::getSystemLogFileFolder()
-        .getChildFile("Korvalund")
-        .getChildFile(korvalund::getProjectName());
+    // The system's per-user log folder on Linux is the settings folder's parent, so the log
+    // lives beside the settings.
+    return korvalund::getUserSettingsDirectory();
 }
 
 juce::String generateTimeStamp()
@@ -85,6 +86,26 @@ void LogSink::log(const utils::log::Record& record) const
     if (record.level < utils::log::Level::info && ! verbose)
         return;
     juce::Logger::writeToLog(toText(utils::log::formatRecord(record)));
+}
+
+std::unique_ptr<FileLogger> startLogFile()
+{
+    auto logger = std::make_unique<FileLogger>();
+    juce::Logger::setCurrentLogger(logger.get());
+    juce::Logger::writeToLog("Application initialised: " + korvalund::getProjectName() + " "
+        + korvalund::getProjectVersion() + " (" + juce::SystemStats::getOperatingSystemName() + ")");
+    return logger;
+}
+
+void stopLogFile()
+{
+    juce::Logger::writeToLog("Application shut down");
+    juce::Logger::setCurrentLogger(nullptr);
+}
+
+bool isVerboseLogging()
+{
+    return korvalund::getCommandLineParameters().contains("--verbose");
 }
 
 } // namespace tamberly
