@@ -18,6 +18,8 @@ namespace
 
 using devicetest::ModelCase;
 using InitialState = VirtualDevice::InitialState;
+using devicetest::inputNamed;
+using devicetest::outputNamed;
 using virtualModel::decibels;
 
 const ModelCase fourthGenModels[] = {
@@ -48,26 +50,11 @@ std::vector<Route> namesOf(const VirtualDevice::Options::State& state)
     return names;
 }
 
-const DeviceInput& inputNamed(const DeviceInput::List& inputs, const std::string& name)
-{
-    return *std::find_if(inputs.begin(), inputs.end(), [&](const auto& input) { return input.source.name == name; });
-}
-
-const DeviceOutput& outputNamed(const DeviceOutput::List& outputs, const std::string& name)
-{
-    return *std::find_if(
-        outputs.begin(), outputs.end(), [&](const auto& output) { return output.destination.name == name; });
-}
-
 } // namespace
 
 TEST_P(FourthGenModel, KeepsTheModelInvariantsInBothInitialStates)
 {
-    for (const auto initialState : { InitialState::defaults, InitialState::allControlsEnabled })
-    {
-        SCOPED_TRACE(static_cast<int>(initialState));
-        devicetest::modelInvariants::expectInvariants(GetParam(), initialState);
-    }
+    devicetest::modelInvariants::expectInvariantsInBothStates(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, FourthGenModel, testing::ValuesIn(fourthGenModels),

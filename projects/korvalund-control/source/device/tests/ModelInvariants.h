@@ -156,6 +156,29 @@ inline void expectInvariants(const ModelCase& model, tamberly::VirtualDevice::In
         EXPECT_EQ(state, options.factoryDefaultState);
 }
 
+// The invariants in the factory state and with every control enabled.
+inline void expectInvariantsInBothStates(const ModelCase& model)
+{
+    using InitialState = tamberly::VirtualDevice::InitialState;
+    for (const auto initialState : { InitialState::defaults, InitialState::allControlsEnabled })
+    {
+        SCOPED_TRACE(static_cast<int>(initialState));
+        expectInvariants(model, initialState);
+    }
+}
+
 } // namespace modelInvariants
+
+// The input or output of that name; the name must be there.
+inline const tamberly::DeviceInput& inputNamed(const tamberly::DeviceInput::List& inputs, const std::string& name)
+{
+    return *std::find_if(inputs.begin(), inputs.end(), [&](const auto& input) { return input.source.name == name; });
+}
+
+inline const tamberly::DeviceOutput& outputNamed(const tamberly::DeviceOutput::List& outputs, const std::string& name)
+{
+    return *std::find_if(
+        outputs.begin(), outputs.end(), [&](const auto& output) { return output.destination.name == name; });
+}
 
 } // namespace devicetest

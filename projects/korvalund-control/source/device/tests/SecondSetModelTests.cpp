@@ -13,6 +13,8 @@ namespace
 
 using devicetest::ModelCase;
 using InitialState = VirtualDevice::InitialState;
+using devicetest::inputNamed;
+using devicetest::outputNamed;
 using virtualModel::decibels;
 
 const ModelCase secondSetModels[] = {
@@ -24,26 +26,11 @@ class SecondSetModel : public testing::TestWithParam<ModelCase>
 {
 };
 
-const DeviceInput& inputNamed(const DeviceInput::List& inputs, const std::string& name)
-{
-    return *std::find_if(inputs.begin(), inputs.end(), [&](const auto& input) { return input.source.name == name; });
-}
-
-const DeviceOutput& outputNamed(const DeviceOutput::List& outputs, const std::string& name)
-{
-    return *std::find_if(
-        outputs.begin(), outputs.end(), [&](const auto& output) { return output.destination.name == name; });
-}
-
 } // namespace
 
 TEST_P(SecondSetModel, KeepsTheModelInvariantsInBothInitialStates)
 {
-    for (const auto initialState : { InitialState::defaults, InitialState::allControlsEnabled })
-    {
-        SCOPED_TRACE(static_cast<int>(initialState));
-        devicetest::modelInvariants::expectInvariants(GetParam(), initialState);
-    }
+    devicetest::modelInvariants::expectInvariantsInBothStates(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SecondSetModel, testing::ValuesIn(secondSetModels),

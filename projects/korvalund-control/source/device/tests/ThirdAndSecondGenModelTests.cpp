@@ -16,6 +16,7 @@ namespace
 
 using devicetest::ModelCase;
 using InitialState = VirtualDevice::InitialState;
+using devicetest::inputNamed;
 using virtualModel::decibels;
 
 const ModelCase olderModels[] = {
@@ -32,20 +33,11 @@ class OlderModel : public testing::TestWithParam<ModelCase>
 {
 };
 
-const DeviceInput& inputNamed(const DeviceInput::List& inputs, const std::string& name)
-{
-    return *std::find_if(inputs.begin(), inputs.end(), [&](const auto& input) { return input.source.name == name; });
-}
-
 } // namespace
 
 TEST_P(OlderModel, KeepsTheModelInvariantsInBothInitialStates)
 {
-    for (const auto initialState : { InitialState::defaults, InitialState::allControlsEnabled })
-    {
-        SCOPED_TRACE(static_cast<int>(initialState));
-        devicetest::modelInvariants::expectInvariants(GetParam(), initialState);
-    }
+    devicetest::modelInvariants::expectInvariantsInBothStates(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, OlderModel, testing::ValuesIn(olderModels),

@@ -24,7 +24,7 @@ Firmware syntheticImage(const char* version)
     return firmware;
 }
 
-vov::FirmwareVersion version(std::uint32_t major, std::uint32_t minor, std::uint32_t patch,
+vov::FirmwareVersion version(int major, int minor, int patch,
     vov::FirmwareAppType type = vov::FirmwareAppType::unspecified)
 {
     return { type, { major, minor, patch, 0 } };

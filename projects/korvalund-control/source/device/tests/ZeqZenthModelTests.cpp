@@ -13,6 +13,7 @@ namespace
 
 using devicetest::ModelCase;
 using InitialState = VirtualDevice::InitialState;
+using devicetest::inputNamed;
 using virtualModel::decibels;
 namespace zenth = virtualZeqZenth;
 
@@ -24,20 +25,11 @@ class ZeqZenthModel : public testing::TestWithParam<ModelCase>
 {
 };
 
-const DeviceInput& inputNamed(const DeviceInput::List& inputs, const std::string& name)
-{
-    return *std::find_if(inputs.begin(), inputs.end(), [&](const auto& input) { return input.source.name == name; });
-}
-
 } // namespace
 
 TEST_P(ZeqZenthModel, KeepsTheModelInvariantsInBothInitialStates)
 {
-    for (const auto initialState : { InitialState::defaults, InitialState::allControlsEnabled })
-    {
-        SCOPED_TRACE(static_cast<int>(initialState));
-        devicetest::modelInvariants::expectInvariants(GetParam(), initialState);
-    }
+    devicetest::modelInvariants::expectInvariantsInBothStates(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ZeqZenthModel, testing::ValuesIn(zeqZenth),
