@@ -127,8 +127,10 @@ juce::Array<RoutingSourceGroup> inputsToRoutingSources(const SourceChannels& cha
     } };
 
     juce::Array<RoutingSourceGroup> groups;
-    for (const auto& [name, types] : inputGroups)
+    for (const auto& [name, groupTypes] : inputGroups)
     {
+        // A structured binding cannot be captured by every compiler this builds with.
+        const auto& types = groupTypes;
         const auto groupChannels = vov::filterChannels(channels,
             [&](const auto& channel)
             { return std::find(types.begin(), types.end(), channel.getType()) != types.end(); });
