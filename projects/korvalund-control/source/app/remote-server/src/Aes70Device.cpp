@@ -1,7 +1,5 @@
 #include "app/remote/Aes70Device.h"
 
-#include "Aes70DeviceControlAdapter.h"
-
 #include <algorithm>
 #include <chrono>
 
@@ -22,14 +20,6 @@ Aes70Device::UpdateGuard::UpdateGuard(aes70::dynamic_device::device_impl& device
 Aes70Device::UpdateGuard::~UpdateGuard()
 {
     device.uncork();
-}
-
-Aes70Device::Aes70Device(aes70::dynamic_device::device_impl& device, ActionSink sink,
-    korvalund::oca::DeviceInfoConfig deviceInfo, korvalund::oca::SettingsConfig settings,
-    std::optional<korvalund::oca::MainOutputsConfig> mainOutputs)
-    : Aes70Device(device, std::make_shared<Aes70DeviceControlAdapter>(std::move(sink)), std::move(deviceInfo),
-        std::move(settings), std::move(mainOutputs))
-{
 }
 
 Aes70Device::Aes70Device(aes70::dynamic_device::device_impl& device,

@@ -160,6 +160,7 @@ struct Aes70Server::Network
 {
     Network(Aes70Server& server, const Options& options)
         : server(server)
+        , runLoop(options.runLoop)
     {
         if (const auto status = uv_loop_init(&loop); status != 0)
             throw std::runtime_error(std::string("The event loop could not start: ") + uv_strerror(status));
@@ -240,7 +241,10 @@ struct Aes70Server::Network
     {
         try
         {
-            uv_run(&loop, UV_RUN_DEFAULT);
+            if (runLoop)
+                runLoop(loop);
+            else
+                uv_run(&loop, UV_RUN_DEFAULT);
         }
         catch (const std::exception& e)
         {
@@ -288,6 +292,7 @@ struct Aes70Server::Network
     }
 
     Aes70Server& server;
+    const std::function<void(uv_loop_t&)> runLoop;
     uv_loop_t loop {};
     std::unique_ptr<libuv::work_queue> queue;
     std::unique_ptr<korvalund::oca::Aes70SecureEndpoint> secure;

@@ -28,6 +28,7 @@ enum class InputBlockKind
 class Aes70Device
 {
 public:
+    // Where the actions that a phone causes go.
     using ActionSink = std::function<void(std::unique_ptr<korvalund::Action>)>;
 
     // Holds the device corked; everything the tree sends meanwhile leaves in one flush when the
@@ -44,10 +45,7 @@ public:
         aes70::dynamic_device::device_impl& device;
     };
 
-    Aes70Device(aes70::dynamic_device::device_impl& device, ActionSink sink,
-        korvalund::oca::DeviceInfoConfig deviceInfo, korvalund::oca::SettingsConfig settings,
-        std::optional<korvalund::oca::MainOutputsConfig> mainOutputs);
-    // The same with a control adapter of the caller's.
+    // Builds the fixed part of the tree; the phone's sets reach the control adapter.
     Aes70Device(aes70::dynamic_device::device_impl& device,
         std::shared_ptr<korvalund::oca::DeviceControlAdapter> controlAdapter,
         korvalund::oca::DeviceInfoConfig deviceInfo, korvalund::oca::SettingsConfig settings,

@@ -56,6 +56,9 @@ public:
         korvalund::oca::PortRange insecurePorts = korvalund::oca::insecurePortRange;
         // Closed when the challenge has not completed by then.
         std::uint64_t challengeTimeoutMs = 10'000;
+        // Runs the event loop on the network thread until it stops; uv_run when empty. An
+        // exception out of it is the loop failing.
+        std::function<void(uv_loop_t&)> runLoop;
     };
 
     // Message thread. Throws std::runtime_error when the key cannot be read or kept, or no port
