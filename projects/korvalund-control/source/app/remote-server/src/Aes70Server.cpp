@@ -1,6 +1,10 @@
 #include "app/remote/Aes70Server.h"
 
 #include "Aes70AuthenticationAdapter.h"
+#include "Aes70DeviceControlAdapter.h"
+
+#include "app/remote/Aes70Device.h"
+#include "app/remote/RemoteDeviceConfiguration.h"
 
 #include "crypto/Hex.h"
 #include "crypto/KeyPair.h"
@@ -156,6 +160,7 @@ struct Aes70Server::Network
 {
     Network(Aes70Server& server, const Options& options)
         : server(server)
+        , runLoop(options.runLoop)
     {
         if (const auto status = uv_loop_init(&loop); status != 0)
             throw std::runtime_error(std::string("The event loop could not start: ") + uv_strerror(status));
@@ -236,7 +241,10 @@ struct Aes70Server::Network
     {
         try
         {
-            uv_run(&loop, UV_RUN_DEFAULT);
+            if (runLoop)
+                runLoop(loop);
+            else
+                uv_run(&loop, UV_RUN_DEFAULT);
         }
         catch (const std::exception& e)
         {
@@ -258,6 +266,8 @@ struct Aes70Server::Network
     // The network thread: no connection is accepted and no task runs any more.
     void shutdown()
     {
+        currentDevice.reset();
+        currentUnsupportedDevice.reset();
         queue->close();
         insecure->close();
         secure->close();
@@ -268,6 +278,9 @@ struct Aes70Server::Network
     {
         thread.stop();
         // Members holding handles go first; their close callbacks then run on this last turn.
+        // The trees leave the secure device before it goes.
+        currentDevice.reset();
+        currentUnsupportedDevice.reset();
         agent.reset();
         deviceManager.reset();
         insecure.reset();
@@ -279,6 +292,7 @@ struct Aes70Server::Network
     }
 
     Aes70Server& server;
+    const std::function<void(uv_loop_t&)> runLoop;
     uv_loop_t loop {};
     std::unique_ptr<libuv::work_queue> queue;
     std::unique_ptr<korvalund::oca::Aes70SecureEndpoint> secure;
@@ -287,6 +301,9 @@ struct Aes70Server::Network
     std::shared_ptr<korvalund::oca::AuthenticationModel> agent;
     // The paired phones' public keys; the network thread's own after the start.
     std::vector<std::string> authorisedKeys;
+    // The network thread's own.
+    std::shared_ptr<Aes70Device> currentDevice;
+    std::shared_ptr<Aes70UnsupportedDevice> currentUnsupportedDevice;
     utils::Thread thread { "OCA Network Communications" };
 };
 
@@ -342,6 +359,90 @@ void Aes70Server::updateAuthorisedKeys()
 {
     addTask(
         [net = network.get(), keys = model.getRemoteClientKeys()]() mutable { net->authorisedKeys = std::move(keys); });
+}
+
+void Aes70Server::removeDevice()
+{
+    addTask(
+        [net = network.get()]
+        {
+            net->currentDevice.reset();
+            net->currentUnsupportedDevice.reset();
+        });
+}
+
+void Aes70Server::createDevice()
+{
+    auto configuration = korvalund::oca::RemoteDeviceConfiguration::fromModel(model);
+    if (! configuration)
+        return;
+    // The server's own bus: the network thread is joined before the server goes.
+    Aes70Device::ActionSink sink = [dispatcher = &dispatcher](std::unique_ptr<korvalund::Action> action)
+    {
+        action->origin = ActionOrigin::remoteControl;
+        dispatcher->dispatch(std::move(action));
+    };
+    addTask(
+        [net = network.get(), sink = std::move(sink), configuration = std::move(*configuration)]() mutable
+        {
+            buildAes70Device(net->currentDevice, net->secure->getDevice(),
+                std::make_shared<Aes70DeviceControlAdapter>(std::move(sink)), std::move(configuration));
+        });
+}
+
+void Aes70Server::createUnsupportedDevice(const UnsupportedDevice& device)
+{
+    addTask(
+        [net = network.get(), config = korvalund::oca::makeUnsupportedDeviceInfoConfig(device)]
+        {
+            auto created = std::make_shared<Aes70UnsupportedDevice>(net->secure->getDevice(), config);
+            net->currentUnsupportedDevice = std::move(created);
+        });
+}
+
+void Aes70Server::createUnsupportedDevice(const DeviceState& state)
+{
+    addTask(
+        [net = network.get(), config = korvalund::oca::makeUnsupportedDeviceInfoConfig(state)]
+        {
+            auto created = std::make_shared<Aes70UnsupportedDevice>(net->secure->getDevice(), config);
+            net->currentUnsupportedDevice = std::move(created);
+        });
+}
+
+void Aes70Server::addModelTaskWithDevice(std::function<void(std::shared_ptr<Aes70Device>)> task)
+{
+    addTask(
+        [net = network.get(), task = std::move(task)]
+        {
+            if (auto device = net->currentDevice)
+                task(std::move(device));
+        });
+}
+
+void Aes70Server::updateRoutedSource(const vov::DestinationId& destination, int mixId)
+{
+    const auto output = model.getOutputChannel(destination);
+    if (! output)
+        return;
+    const auto route = [this, mixId](const vov::DestinationId& id)
+    {
+        if (! id.isValid())
+            return;
+        addModelTaskWithDevice(
+            [number = id.value(), mixId](std::shared_ptr<Aes70Device> device)
+            {
+                if (const auto block = device->findOutputChannel(number))
+                    block->updateRoutedSource(mixId);
+            });
+    };
+    if (const auto* pair = std::get_if<StereoOutputChannel>(&*output))
+    {
+        route(pair->left.id);
+        route(pair->right.id);
+    }
+    else
+        route(std::get<MonoOutputChannel>(*output).id);
 }
 
 void Aes70Server::handleAction(const korvalund::Action& action)

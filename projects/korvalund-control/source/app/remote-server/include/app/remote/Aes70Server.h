@@ -9,6 +9,7 @@
 #include "korvalund/ActionDispatcher.h"
 #include "korvalund/oca/Endpoints.h"
 #include "model/Modal.h"
+#include "vov/Identifiers.h"
 
 #include <juce_core/juce_core.h>
 
@@ -36,9 +37,12 @@ enum class OnboardingState : std::int32_t;
 namespace tamberly
 {
 
+class Aes70AuthenticationAdapter;
+class Aes70Device;
 class CredentialStore;
 class Model;
-class Aes70AuthenticationAdapter;
+class UnsupportedDevice;
+struct DeviceState;
 
 // The phone's name as the user sees it: text, at most 64 characters, control characters removed.
 juce::String makePhoneName(std::string_view decrypted);
@@ -52,6 +56,9 @@ public:
         korvalund::oca::PortRange insecurePorts = korvalund::oca::insecurePortRange;
         // Closed when the challenge has not completed by then.
         std::uint64_t challengeTimeoutMs = 10'000;
+        // Runs the event loop on the network thread until it stops; uv_run when empty. An
+        // exception out of it is the loop failing.
+        std::function<void(uv_loop_t&)> runLoop;
     };
 
     // Message thread. Throws std::runtime_error when the key cannot be read or kept, or no port
@@ -75,6 +82,21 @@ public:
     // Message thread: queues the work for the network thread; false, and it never runs, once the
     // server has shut down.
     bool addTask(std::function<void()> task);
+
+    // Message thread. The tree a phone sees changes in the order of these calls: a change of
+    // device is a removal, then at most one creation.
+    void removeDevice();
+    // Reads the model's device into records and queues the build of its whole tree; nothing
+    // without a device-state snapshot.
+    void createDevice();
+    void createUnsupportedDevice(const UnsupportedDevice& device);
+    void createUnsupportedDevice(const DeviceState& state);
+    // Queues the task; on the network thread it runs with the current tree, and not at all
+    // while there is none.
+    void addModelTaskWithDevice(std::function<void(std::shared_ptr<Aes70Device>)> task);
+    // The output's block, or both blocks of a pair, show the mix routed to it: its `vov::MixId`,
+    // or 0 for none (the routing sources' own values).
+    void updateRoutedSource(const vov::DestinationId& destination, int mixId);
 
     std::string getPublicKeyHex() const;
     std::uint16_t getSecurePort() const noexcept { return securePort; }
