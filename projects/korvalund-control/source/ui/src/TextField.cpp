@@ -170,8 +170,14 @@ void TextField::setText(const juce::String& text, juce::NotificationType notific
         activate();
         notifyActivated();
     }
-    auto* filter = editor.getInputFilter();
-    editor.setText(filter != nullptr ? filter->filterNewText(editor, text) : text, true);
+    auto filtered = text;
+    if (auto* filter = editor.getInputFilter())
+    {
+        // The new text replaces the whole text: the filter sees it so.
+        editor.selectAll();
+        filtered = filter->filterNewText(editor, text);
+    }
+    editor.setText(filtered, true);
     if (notifies)
     {
         deactivate();
