@@ -23,6 +23,7 @@
 
 #include <sodium.h>
 
+#include <mutex>
 #include <stdexcept>
 
 namespace tamberly
@@ -189,6 +190,7 @@ struct Aes70Server::Network
         : server(server)
         , runLoop(options.runLoop)
     {
+        registrationReports->bus = &server.dispatcher;
         if (const auto status = uv_loop_init(&loop); status != 0)
             throw std::runtime_error(std::string("The event loop could not start: ") + uv_strerror(status));
         try
@@ -216,9 +218,14 @@ struct Aes70Server::Network
         const auto securePort = secure->queryHttpPort();
         insecure = std::make_unique<korvalund::oca::Aes70InsecureEndpoint>(
             loop, server.keyPair->getPublicKey(), securePort,
-            // The server's own bus: the registration is withdrawn before the server goes.
-            [dispatcher = &server.dispatcher](const zeroconf::RegistrationOutcome& outcome)
-            { reportRegistration(*dispatcher, outcome); },
+            // The advertisement's worker is shared by every server of the process and may report
+            // after this server has gone: the report passes through a gate that the server closes.
+            [gate = registrationReports](const zeroconf::RegistrationOutcome& outcome)
+            {
+                const std::lock_guard lock(gate->mutex);
+                if (gate->bus != nullptr)
+                    reportRegistration(*gate->bus, outcome);
+            },
             options.insecurePorts);
         deviceManager
             = secure->getDevice().create_manager<korvalund::oca::DeviceManager>(korvalund::oca::DeviceManagerConfig {});
@@ -304,6 +311,10 @@ struct Aes70Server::Network
 
     void release() noexcept
     {
+        {
+            const std::lock_guard lock(registrationReports->mutex);
+            registrationReports->bus = nullptr;
+        }
         thread.stop();
         // Members holding handles go first; their close callbacks then run on this last turn.
         // The trees leave the secure device before it goes.
@@ -319,7 +330,15 @@ struct Aes70Server::Network
             utils::log::error("remote control", "the event loop kept a handle open");
     }
 
+    // Where the advertisement's outcome goes while the server lives.
+    struct ReportGate
+    {
+        std::mutex mutex;
+        const korvalund::ActionDispatcher* bus = nullptr;
+    };
+
     Aes70Server& server;
+    const std::shared_ptr<ReportGate> registrationReports = std::make_shared<ReportGate>();
     const std::function<void(uv_loop_t&)> runLoop;
     uv_loop_t loop {};
     std::unique_ptr<BurstQueue> queue;
