@@ -2,6 +2,7 @@
 
 #include "Aes70AuthenticationAdapter.h"
 #include "Aes70DeviceControlAdapter.h"
+#include "Aes70ModelListener.h"
 
 #include "app/remote/Aes70Device.h"
 #include "app/remote/RemoteDeviceConfiguration.h"
@@ -22,6 +23,7 @@
 
 #include <sodium.h>
 
+#include <mutex>
 #include <stdexcept>
 
 namespace tamberly
@@ -129,6 +131,32 @@ private:
     bool connected = false;
 };
 
+// The server's task queue: each burst of tasks runs with the secure device corked, so that a
+// phone receives what one burst changes in one write.
+class BurstQueue : public libuv::work_queue
+{
+public:
+    using libuv::work_queue::work_queue;
+
+    // Before the loop runs.
+    void corkDuringBursts(aes70::dynamic_device::device_impl& device) { corked = &device; }
+
+protected:
+    void run() override
+    {
+        if (corked == nullptr)
+        {
+            work_queue::run();
+            return;
+        }
+        const Aes70Device::UpdateGuard guard(*corked);
+        work_queue::run();
+    }
+
+private:
+    aes70::dynamic_device::device_impl* corked = nullptr;
+};
+
 } // namespace
 
 juce::String makePhoneName(std::string_view decrypted)
@@ -162,6 +190,7 @@ struct Aes70Server::Network
         : server(server)
         , runLoop(options.runLoop)
     {
+        registrationReports->bus = &server.dispatcher;
         if (const auto status = uv_loop_init(&loop); status != 0)
             throw std::runtime_error(std::string("The event loop could not start: ") + uv_strerror(status));
         try
@@ -179,18 +208,24 @@ struct Aes70Server::Network
 
     void build(const Options& options)
     {
-        queue = std::make_unique<libuv::work_queue>(loop);
+        queue = std::make_unique<BurstQueue>(loop);
         aes70::secretstream::limits limits;
         limits.challenge_timeout_ms = options.challengeTimeoutMs;
         secure = std::make_unique<korvalund::oca::Aes70SecureEndpoint>(
             loop, [this]() -> const std::vector<std::string>& { return authorisedKeys; },
             [this](std::string_view hex) { return openSession(hex); }, options.securePorts, limits);
+        queue->corkDuringBursts(secure->getDevice());
         const auto securePort = secure->queryHttpPort();
         insecure = std::make_unique<korvalund::oca::Aes70InsecureEndpoint>(
             loop, server.keyPair->getPublicKey(), securePort,
-            // The server's own bus: the registration is withdrawn before the server goes.
-            [dispatcher = &server.dispatcher](const zeroconf::RegistrationOutcome& outcome)
-            { reportRegistration(*dispatcher, outcome); },
+            // The advertisement's worker is shared by every server of the process and may report
+            // after this server has gone: the report passes through a gate that the server closes.
+            [gate = registrationReports](const zeroconf::RegistrationOutcome& outcome)
+            {
+                const std::lock_guard lock(gate->mutex);
+                if (gate->bus != nullptr)
+                    reportRegistration(*gate->bus, outcome);
+            },
             options.insecurePorts);
         deviceManager
             = secure->getDevice().create_manager<korvalund::oca::DeviceManager>(korvalund::oca::DeviceManagerConfig {});
@@ -276,6 +311,10 @@ struct Aes70Server::Network
 
     void release() noexcept
     {
+        {
+            const std::lock_guard lock(registrationReports->mutex);
+            registrationReports->bus = nullptr;
+        }
         thread.stop();
         // Members holding handles go first; their close callbacks then run on this last turn.
         // The trees leave the secure device before it goes.
@@ -291,10 +330,18 @@ struct Aes70Server::Network
             utils::log::error("remote control", "the event loop kept a handle open");
     }
 
+    // Where the advertisement's outcome goes while the server lives.
+    struct ReportGate
+    {
+        std::mutex mutex;
+        const korvalund::ActionDispatcher* bus = nullptr;
+    };
+
     Aes70Server& server;
+    const std::shared_ptr<ReportGate> registrationReports = std::make_shared<ReportGate>();
     const std::function<void(uv_loop_t&)> runLoop;
     uv_loop_t loop {};
-    std::unique_ptr<libuv::work_queue> queue;
+    std::unique_ptr<BurstQueue> queue;
     std::unique_ptr<korvalund::oca::Aes70SecureEndpoint> secure;
     std::unique_ptr<korvalund::oca::Aes70InsecureEndpoint> insecure;
     std::shared_ptr<korvalund::oca::DeviceManager> deviceManager;
@@ -324,6 +371,9 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
     insecurePort = network->insecure->queryHttpPort();
     network->start();
     this->dispatcher.addListener(*this);
+    // Hears the shown device at once: a server started while a device is shown builds its tree.
+    modelListener = std::make_unique<Aes70ModelListener>(*this, model);
+    model.addListener(*modelListener, true);
 }
 
 std::unique_ptr<Aes70Server> Aes70Server::create(
@@ -334,6 +384,7 @@ std::unique_ptr<Aes70Server> Aes70Server::create(
 
 Aes70Server::~Aes70Server()
 {
+    stopFollowingModel();
     dispatcher.removeListener(*this);
     if (! shutDown)
         network->queue->add(
@@ -366,6 +417,8 @@ void Aes70Server::removeDevice()
     addTask(
         [net = network.get()]
         {
+            // The blocks leave one by one: a phone hears of it in one flush.
+            const Aes70Device::UpdateGuard guard(net->secure->getDevice());
             net->currentDevice.reset();
             net->currentUnsupportedDevice.reset();
         });
@@ -445,8 +498,19 @@ void Aes70Server::updateRoutedSource(const vov::DestinationId& destination, int 
         route(std::get<MonoOutputChannel>(*output).id);
 }
 
+void Aes70Server::stopFollowingModel()
+{
+    if (modelListener != nullptr)
+        model.removeListener(*modelListener);
+    modelListener.reset();
+}
+
 void Aes70Server::handleAction(const korvalund::Action& action)
 {
+    // The network thread has failed and ended: the model is left alone from here on, which only
+    // the message thread may arrange.
+    if (action.to<actions::TerminateNetworkThread>() != nullptr)
+        stopFollowingModel();
     if (const auto* request = action.to<oca::actions::RequestRemoteConnection>())
         handleRemoteConnectionRequest(request->publicKey, request->requestData);
     else if (const auto* answer = action.to<oca::actions::VerifyQrData>())
