@@ -78,8 +78,12 @@ DeviceMediator::~DeviceMediator()
 void DeviceMediator::setDevice(const vov::Device& newDevice)
 {
     const bool sameDevice = device && *device == newDevice;
+    cancelAutoGainCountIn();
+    // Once removeListener returns the old device posts nothing more; what it posted before
+    // carries the old generation and is dropped.
     if (device)
         device->removeListener(*this);
+    startNewDeviceGeneration();
     device = newDevice;
     device->addListener(*this);
     deviceKind = simulatedDevices::contains(newDevice) ? Model::DeviceKind::simulated : Model::DeviceKind::physical;
@@ -106,8 +110,10 @@ void DeviceMediator::setDevice(const vov::Device& newDevice)
 
 void DeviceMediator::dropDevice()
 {
+    cancelAutoGainCountIn();
     if (device)
         device->removeListener(*this);
+    startNewDeviceGeneration();
     device.reset();
 }
 
