@@ -19,7 +19,6 @@ namespace
 constexpr DeviceMediator::Seconds meteringStartDelay { 1.0 };
 constexpr DeviceMediator::Seconds clockSyncDelayAfterRestart { 3.0 };
 constexpr DeviceMediator::Seconds restartGraceForHardware { 4.0 };
-constexpr DeviceMediator::Seconds forcedFactoryResetTimeout { 1.0 };
 
 std::chrono::milliseconds toWholeMilliseconds(DeviceMediator::Seconds delay)
 {
@@ -252,21 +251,6 @@ void DeviceMediator::performFactoryReset()
         model.setMixColour(mix.id, mixColour::getDefaultForMix(mix.name));
     device->restoreFactoryDefaults();
     device->reset();
-}
-
-void DeviceMediator::handleAction(const korvalund::Action& action)
-{
-    if (action.to<actions::factoryReset::Confirm>() != nullptr)
-    {
-        performFactoryReset();
-    }
-    else if (action.to<actions::factoryReset::ConfirmWithForcedTimeout>() != nullptr)
-    {
-        model.startFactoryResetProcess({ FactoryResetProcess::Stage::inProgress, false });
-        // Outlives the mediator on purpose: the process times out whoever mediates by then.
-        juce::Timer::callAfterDelay(int(toWholeMilliseconds(forcedFactoryResetTimeout).count()),
-            [modelCopy = model]() mutable { modelCopy.updateFactoryResetStage(FactoryResetProcess::Stage::timedOut); });
-    }
 }
 
 } // namespace tamberly

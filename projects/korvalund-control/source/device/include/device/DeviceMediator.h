@@ -170,6 +170,14 @@ private:
     template <auto callback, typename... Args>
     void postEvent(const Args&... args);
 
+    // The handlers of the actions, one per type or translation; defined beside handleAction.
+    struct ActionHandlers;
+
+    // Arms the count-in; when it ends, `start` runs with the device still shown.
+    void armAutoGainCountIn(std::chrono::milliseconds delay, std::function<void(vov::Device&)> start);
+    // Writes the preset's snapshot until the device matches it, a few times at most.
+    void applyPresetState(std::shared_ptr<const DeviceState> state);
+
     void onAutoGainStarted(const vov::SourceId& channel);
     void onAutoGainFinished(const vov::SourceId& channel);
     // Whether a count-in was ever started here; a pending one is stopped either way.
@@ -189,6 +197,8 @@ private:
     std::unique_ptr<MediationDelays::Pending> clockSyncTask;
     // Once a count-in has been started it stays "set" after firing: only cancelled or replaced.
     std::unique_ptr<MediationDelays::Pending> autoGainCountInTask;
+    std::unique_ptr<MediationDelays::Pending> presetApplyTask;
+    int presetApplyAttempts = 0;
     bool autoGainCountInStarted = false;
     bool multiAutoGainResultsShown = false;
     // Read on device threads when an event is posted, raised on the message thread whenever the
