@@ -2,6 +2,7 @@
 #include "ui/LookAndFeel.h"
 #include "ui/modal/MainModalHost.h"
 #include "ui/pages/PageComponent.h"
+#include "ui/pages/PageSwitcher.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,9 @@
 // the safe area below in which the page lays out its content. Message thread only.
 
 #include "korvalund/Animation.h"
-#include "model/Page.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <map>
 #include <memory>
 
 namespace tamberly
@@ -52,26 +50,6 @@ private:
     std::unique_ptr<korvalund::ComponentPositionAnimation> leavingAnimation;
     juce::Rectangle<int> areaBelowHeader;
     juce::Rectangle<int> safeArea;
-};
-
-// Shows one page at a time, each filling the switcher. The pages are owned elsewhere.
-class PageSwitcher : public juce::Component
-{
-public:
-    PageSwitcher() = default;
-    ~PageSwitcher() override;
-
-    void addPage(Page page, juce::Component& component);
-    void removePage(Page page);
-    // Removes every child and shows the page's component; a page without a component changes
-    // nothing.
-    void switchPage(Page page);
-    juce::Component* getPageComponent(Page page) const;
-
-    void resized() override;
-
-private:
-    std::map<Page, juce::Component*> pages;
 };
 
 } // namespace tamberly
