@@ -600,7 +600,8 @@ public:
     std::optional<UnsupportedDevice> getUnsupportedDevice() const;
     void setUnsupportedDevice(const UnsupportedDevice& device);
     void clearUnsupportedDevice();
-    // Declared for the update stream's users; nothing in the model keeps the stream.
+    // The pre-release stream the self-updater follows; none: the release feed. The stream is
+    // kept as its type alone, which the settings file restores at start.
     void setPreReleaseUpdateStream(const PreReleaseUpdateStream& stream);
     std::optional<PreReleaseUpdateStream> getPreReleaseUpdateStream() const;
     korvalund::analytics::Model::Consent getAnalyticsConsent() const;
