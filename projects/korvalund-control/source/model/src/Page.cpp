@@ -1,5 +1,7 @@
 #include "model/Page.h"
 
+#include <set>
+
 namespace tamberly
 {
 
@@ -19,6 +21,14 @@ juce::String serialise(const Page& page)
 std::optional<Page> deserialise(const juce::String& text)
 {
     return storedNames::fromString(storedNames::page, text);
+}
+
+bool isOverlayPage(Page page)
+{
+    static const std::set<Page> overlayPages { Page::analyticsConsentPage, Page::appNeedsUpdatePage,
+        Page::deviceFirmwareUpdatePage, Page::legacyDeviceOnboardingPage, Page::kd1UninstallPrompt, Page::lowPowerPage,
+        Page::welcomePage, Page::loadingPage, Page::factoryResetPage };
+    return overlayPages.contains(page);
 }
 
 } // namespace page

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace tamberly
 {
 namespace viewValueTests
@@ -30,6 +32,18 @@ TEST(Page, EveryPageSurvivesItsStoredName)
     EXPECT_EQ(page::serialise(static_cast<Page>(15)), "");
     EXPECT_EQ(page::deserialise("InputsPage"), std::nullopt);
     EXPECT_EQ(window::getSerialisationMap().at(Window::about), "about");
+}
+
+TEST(Page, NinePagesHoldDialogsBack)
+{
+    std::set<juce::String> overlays;
+    for (const auto& [value, name] : page::getSerialisationMap())
+        if (page::isOverlayPage(value))
+            overlays.insert(name);
+    const std::set<juce::String> expected { "analyticsConsentPage", "appNeedsUpdatePage", "deviceFirmwareUpdatePage",
+        "legacyDeviceOnboardingPage", "kd1UninstallPrompt", "lowPowerPage", "welcomePage", "loadingPage",
+        "factoryResetPage" };
+    EXPECT_EQ(overlays, expected);
 }
 
 TEST(Modal, OneDialogIsStoredUnderAnotherName)

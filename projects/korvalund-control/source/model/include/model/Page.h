@@ -76,6 +76,11 @@ juce::String serialise(const Page& page);
 // The page whose stored name equals the text exactly; each reader chooses its fallback.
 std::optional<Page> deserialise(const juce::String& text);
 
+// The pages that cover the whole window and hold a dialog back until a page under which a dialog
+// can be shown is active: every page but the device pages and the disconnected and unsupported
+// pages.
+bool isOverlayPage(Page page);
+
 } // namespace page
 
 namespace window
