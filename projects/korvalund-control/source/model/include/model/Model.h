@@ -689,6 +689,8 @@ namespace page
 // stands before the device (onboarding, an update, a reset, no device, low power), else the
 // device pages that the product has.
 std::unordered_set<Page> getAllAvailable(const Model& model);
+// The four pages of a connected device: inputs, mixer, routing and metering.
+bool isDevicePage(Page page);
 } // namespace page
 
 // Only the exact text "app" reads as the application's own change.
