@@ -148,7 +148,10 @@ void Esp32FirmwareUpdater::onEspSpaceChanged(const vov::EspSpace& before, const 
 {
     if (! running || (before.updateState == after.updateState && before.blockId == after.blockId))
         return;
-    // A notification must never throw: a failed send ends the update as a failure.
+    // A notification must never throw: a failed send ends the update as a failure. The failure is
+    // reported after the handler has ended: the caught exception is then held only through the
+    // captured pointer, whose last release (on whichever thread reads the error) orders the free.
+    std::exception_ptr failure;
     try
     {
         switch (after.updateState)
@@ -170,8 +173,10 @@ void Esp32FirmwareUpdater::onEspSpaceChanged(const vov::EspSpace& before, const 
     }
     catch (...)
     {
-        fail(utils::Error(std::current_exception()));
+        failure = std::current_exception();
     }
+    if (failure)
+        fail(utils::Error(std::move(failure)));
 }
 
 void Esp32FirmwareUpdater::sendBlock(std::uint64_t blockId)
