@@ -41,4 +41,17 @@ bool saveScreenshot(juce::Component& component, const juce::File& file)
     return out.openedOk() && png.writeImageToStream(image, out);
 }
 
+bool showAndSaveScreenshot(juce::Component& component, const juce::File& file, std::chrono::milliseconds settle)
+{
+    const auto wasOnDesktop = component.isOnDesktop();
+    if (! wasOnDesktop)
+        component.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    component.setVisible(true);
+    runMessageLoopUntil([] { return false; }, settle);
+    const auto written = saveScreenshot(component, file);
+    if (! wasOnDesktop)
+        component.removeFromDesktop();
+    return written;
+}
+
 } // namespace testsupport

@@ -24,4 +24,10 @@ void drainMessageLoop(std::chrono::milliseconds timeout = std::chrono::seconds(1
 // is placed there; returns whether the file was written.
 bool saveScreenshot(juce::Component& component, const juce::File& file);
 
+// Shows the component in a window of its own on the (Xvfb) display, runs the message loop for the
+// given time so that layouts, animations and asynchronous repaints settle, writes its PNG as
+// saveScreenshot does and takes the window down again. Returns whether the file was written.
+bool showAndSaveScreenshot(juce::Component& component, const juce::File& file,
+    std::chrono::milliseconds settle = std::chrono::milliseconds(300));
+
 } // namespace testsupport
