@@ -1,6 +1,8 @@
 #include "korvalund/ActionDispatcher.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/InputActions.h"
+#include "model/testsupport/ActionRecorder.h"
+#include "model/testsupport/PageFixture.h"
 #include "testsupport/MessageLoop.h"
 #include "ui/ColourPalette.h"
 #include "ui/LookAndFeel.h"
@@ -71,46 +73,34 @@ InputChannel fullInput(int id, const juce::String& name)
     return input;
 }
 
-DeviceState deviceWith(std::vector<InputChannel> inputs, std::uint32_t productId = 0x8215)
+DeviceState deviceWith(const std::vector<InputChannel>& inputs, std::uint32_t productId = 0x8215)
 {
-    DeviceState state;
-    state.productId = productId;
-    state.sampleRate = 48000;
-    state.inputGroups
-        = { InputGroup { "Analogue", juce::Array<InputChannel>(inputs.data(), static_cast<int>(inputs.size())) } };
-    return state;
+    test::PageFixture fixture;
+    fixture.product(productId).sampleRate(48000);
+    for (const auto& input : inputs)
+        fixture.input(input);
+    return fixture.build();
 }
 
-// The actions that reached the bus, in order.
-struct ActionRecorder : korvalund::ActionDispatcher::Listener
+// What the bus delivered since the last look; the recorder keeps the payloads alive.
+struct Recorder
 {
-    korvalund::ActionDispatcher bus;
-    std::vector<juce::ReferenceCountedObjectPtr<korvalund::Action>> actions;
+    test::ActionRecorder recorder;
+    std::size_t seen = 0;
 
-    explicit ActionRecorder(const korvalund::ActionDispatcher& dispatcher)
-        : bus(dispatcher)
+    explicit Recorder(const korvalund::ActionDispatcher& bus)
+        : recorder(bus)
     {
-        bus.addListener(*this);
-    }
-    ~ActionRecorder() override { bus.removeListener(*this); }
-
-    void handleAction(const korvalund::Action& action) override
-    {
-        actions.emplace_back(const_cast<korvalund::Action*>(&action));
     }
 
-    std::vector<korvalund::Action*> take()
+    std::vector<const korvalund::Action*> take()
     {
         testsupport::drainMessageLoop();
-        std::vector<korvalund::Action*> result;
-        for (auto& action : actions)
-            result.push_back(action.get());
-        taken.insert(taken.end(), actions.begin(), actions.end());
-        actions.clear();
+        const auto all = recorder.all<korvalund::Action>();
+        std::vector<const korvalund::Action*> result(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+        seen = all.size();
         return result;
     }
-
-    std::vector<juce::ReferenceCountedObjectPtr<korvalund::Action>> taken;
 };
 
 struct Themed : juce::Component
@@ -131,7 +121,7 @@ struct ControlsFixture : testing::Test
 {
     Model model;
     korvalund::ActionDispatcher dispatcher;
-    ActionRecorder recorder { dispatcher };
+    Recorder recorder { dispatcher };
     Themed window;
     std::shared_ptr<InputChannelControls> controls;
 
@@ -261,11 +251,11 @@ TEST_F(ControlsFixture, EachControlSendsOneActionForTheChannel)
     {
         const char* name;
         std::function<void()> step;
-        std::function<void(const std::vector<korvalund::Action*>&)> check;
+        std::function<void(const std::vector<const korvalund::Action*>&)> check;
     };
     const auto one = [](auto check)
     {
-        return [check](const std::vector<korvalund::Action*>& sent)
+        return [check](const std::vector<const korvalund::Action*>& sent)
         {
             ASSERT_EQ(sent.size(), 1u);
             check(*sent.front());
@@ -329,7 +319,7 @@ TEST_F(ControlsFixture, EachControlSendsOneActionForTheChannel)
                     EXPECT_EQ(action.to<actions::SetInputMode>()->mode, Mode::mic);
                 }) },
         { "line boost item 4 of three", [&] { c.getLineBoostMenu().onItemSelected(4); },
-            [](const std::vector<korvalund::Action*>& sent) { EXPECT_TRUE(sent.empty()); } },
+            [](const std::vector<const korvalund::Action*>& sent) { EXPECT_TRUE(sent.empty()); } },
         { "line boost +12dB", [&] { c.getLineBoostMenu().onItemSelected(3); },
             one(
                 [](const korvalund::Action& action)
@@ -344,7 +334,7 @@ TEST_F(ControlsFixture, EachControlSendsOneActionForTheChannel)
                 click(c.getAutoGainButton());
                 juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
             },
-            [](const std::vector<korvalund::Action*>& sent)
+            [](const std::vector<const korvalund::Action*>& sent)
             {
                 ASSERT_EQ(sent.size(), 2u);
                 ASSERT_NE(sent[0]->to<actions::SabotageAutoGain>(), nullptr);

@@ -10,6 +10,7 @@
 #include "ui/FontId.h"
 #include "ui/Icons.h"
 #include "ui/LookAndFeel.h"
+#include "ui/MeterScale.h"
 #include "ui/inputs/AmountMenuItem.h"
 
 namespace tamberly
@@ -93,6 +94,7 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
     , inputModeMenu(std::make_unique<RadioPopupMenu>(buildInputModeButton()))
     , impedanceMenu(std::make_unique<RadioPopupMenu>(buildImpedanceButton()))
     , lineBoostMenu(std::make_unique<RadioPopupMenu>(buildLineBoostButton()))
+    , meter(getStandardMeterRange(), nullptr, nullptr)
     , knob(getPreampGainRange(channelToShow).value_or(juce::NormalisableRange<double>(0.0, 1.0, 0.0, 1.0)))
     , autoGainButton(localise(strings::autoGain), localise(strings::multiAutoGain))
 {
@@ -120,6 +122,7 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
     addAndMakeVisible(numberLabel);
     addChildComponent(defaultNameLabel);
     addChildComponent(linkedIcon);
+    addChildComponent(meter);
     addChildComponent(knob);
     addChildComponent(autoGainButton);
 

@@ -12,6 +12,7 @@
 #include "model/Model.h"
 #include "ui/DropDownButtons.h"
 #include "ui/Knob.h"
+#include "ui/MonoLevelMeter.h"
 #include "ui/inputs/PreampControls.h"
 
 #include <memory>
@@ -81,6 +82,7 @@ public:
     RadioPopupMenu& getInputModeMenu() noexcept { return *inputModeMenu; }
     RadioPopupMenu& getImpedanceMenu() noexcept { return *impedanceMenu; }
     RadioPopupMenu& getLineBoostMenu() noexcept { return *lineBoostMenu; }
+    MonoLevelMeter& getMeter() noexcept { return meter; }
     const korvalund::Icon& getLinkedIcon() const noexcept { return linkedIcon; }
     const korvalund::Label& getNumberLabel() const noexcept { return numberLabel; }
     const korvalund::Label& getDefaultNameLabel() const noexcept { return defaultNameLabel; }
@@ -174,6 +176,8 @@ private:
     std::unique_ptr<RadioPopupMenu> inputModeMenu;
     std::unique_ptr<RadioPopupMenu> impedanceMenu;
     std::unique_ptr<RadioPopupMenu> lineBoostMenu;
+    // Fed and shown by the strip's metering.
+    MonoLevelMeter meter;
     Knob knob;
     DropDownActionButton autoGainButton;
     std::unique_ptr<korvalund::analytics::Clock::Call> autoGainReenableTask;
