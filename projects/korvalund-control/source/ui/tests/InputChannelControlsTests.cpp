@@ -1,5 +1,6 @@
 #include "korvalund/ActionDispatcher.h"
 #include "model/actions/AutoGainActions.h"
+#include "model/actions/CustomNameActions.h"
 #include "model/actions/InputActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "model/testsupport/PageFixture.h"
@@ -417,13 +418,12 @@ TEST_F(ControlsFixture, ModelChangesNeverTakeTheFocusFromATextBeingTyped)
     auto input = fullInput(1, "Analogue 1");
     input.controls.mode = Mode::mic;
     show(deviceWith({ input }));
-    juce::TextEditor nameEditor;
-    window.addAndMakeVisible(nameEditor);
-    nameEditor.setBounds(0, 0, 120, 20);
     window.addToDesktop(0);
     window.setVisible(true);
-    nameEditor.grabKeyboardFocus();
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return nameEditor.hasKeyboardFocus(false); }));
+    auto& nameField = controls->getNameField();
+    nameField.beginEditing();
+    ASSERT_EQ(nameField.getState(), TextField::State::editing);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return nameField.hasKeyboardFocus(true); }));
 
     // A phone, MIDI or the hardware changes the channel while its name is being typed.
     model.setPreampGain(source(1), decibels(10.0));
@@ -431,11 +431,15 @@ TEST_F(ControlsFixture, ModelChangesNeverTakeTheFocusFromATextBeingTyped)
     model.setPhantomPower(source(1), true);
     model.setConsole(source(1), vov::Console { vov::Enabled { false }, { 4, 0, 10 } });
     testsupport::drainMessageLoop();
-    EXPECT_TRUE(nameEditor.hasKeyboardFocus(false));
+    EXPECT_TRUE(nameField.hasKeyboardFocus(true));
+    EXPECT_EQ(nameField.getState(), TextField::State::editing);
+    EXPECT_TRUE(recorder.take().empty()) << "no half-typed name reaches the device";
     EXPECT_NEAR(controls->getKnob().getValue(), 10.0, 1e-3);
     EXPECT_TRUE(controls->getPadButton().getToggleState());
 
     // Without typing, the control that changed takes the focus, for screen readers.
+    nameField.onDeactivated(TextField::DeactivationCause::escapeKey);
+    nameField.deactivate();
     juce::Component::unfocusAllComponents();
     model.setPreampGain(source(1), decibels(12.0));
     EXPECT_TRUE(testsupport::runMessageLoopUntil(
@@ -443,6 +447,56 @@ TEST_F(ControlsFixture, ModelChangesNeverTakeTheFocusFromATextBeingTyped)
             return controls->getKnob().getInnerSlider().hasKeyboardFocus(true)
                 || controls->getKnob().hasKeyboardFocus(true);
         }));
+}
+
+TEST_F(ControlsFixture, ANameIsSentOnlyWhenItChangesWhatTheChannelIsCalled)
+{
+    auto input = fullInput(1, "Analogue 1");
+    input.postDspId = source(101);
+    show(test::PageFixture().product(0x8215).sampleRate(48000).input(input).customName(101, "Vox").build());
+    EXPECT_TRUE(controls->getDefaultNameLabel().isVisible());
+    struct Case
+    {
+        const char* typed;
+        std::optional<juce::String> sent;
+    };
+    const Case cases[] = {
+        { "Vox", std::nullopt },
+        { "Lead vocal", juce::String("Lead vocal") },
+        { "Analogue 1", juce::String() },
+        { "", juce::String() },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        controls->submitName(c.typed);
+        const auto sent = recorder.take();
+        ASSERT_EQ(sent.size(), c.sent.has_value() ? 1u : 0u);
+        if (! c.sent.has_value())
+            continue;
+        const auto* name = sent.front()->to<actions::SetMonoCustomName>();
+        ASSERT_NE(name, nullptr);
+        // The custom name of an input with a post-processing source is kept under that source.
+        EXPECT_EQ(name->channel, source(101));
+        EXPECT_EQ(name->defaultName, "Analogue 1");
+        EXPECT_EQ(name->customName, *c.sent);
+    }
+
+    // Escape and disabling put the shown name back and send nothing.
+    auto& field = controls->getNameField();
+    for (const auto cause : { TextField::DeactivationCause::escapeKey, TextField::DeactivationCause::disabled })
+    {
+        field.setText("Half typed", juce::dontSendNotification);
+        field.onDeactivated(cause);
+        EXPECT_EQ(field.getText(), "Vox");
+    }
+    field.setText("Lead vocal", juce::dontSendNotification);
+    field.onDeactivated(TextField::DeactivationCause::returnKey);
+    EXPECT_EQ(recorder.take().size(), 1u);
+
+    model.setMonoCustomName(source(101), "");
+    EXPECT_FALSE(controls->getDefaultNameLabel().isVisible());
+    EXPECT_EQ(field.getText(), "Analogue 1");
 }
 
 TEST(PreampControlTexts, NamesAndColoursOfTheChoices)

@@ -109,6 +109,15 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
             [this](vov::SourceId s, bool on) { dispatcher.dispatch<actions::SetDriveEnabled>(s, on); },
             [this](vov::SourceId s, int amount) { dispatcher.dispatch<actions::SetDriveAmount>(s, amount); } });
 
+    nameField.setComponentID(ChildComponentIds::inputNameLabelId);
+    nameField.setText(getDisplayName(channel, model), juce::dontSendNotification);
+    nameField.setBorder(juce::BorderSize<int>(2, 8, 2, 8));
+    if (! isInput())
+        nameField.setReadOnly(true);
+    nameField.setEditorTitle(localise(strings::channelName));
+    nameField.onActivated = [this] { defaultNameLabel.setVisible(false); };
+    nameField.onDeactivated = [this](TextField::DeactivationCause cause) { handleNameDeactivated(cause); };
+
     defaultNameLabel.setComponentID(ChildComponentIds::inputDefaultNameLabelId);
     defaultNameLabel.setJustificationType(juce::Justification::centred);
     numberLabel.setAccessible(false);
@@ -119,6 +128,7 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
     setUpPreampGainKnob();
     setUpStartAutoGainButton();
 
+    addAndMakeVisible(nameField);
     addAndMakeVisible(numberLabel);
     addChildComponent(defaultNameLabel);
     addChildComponent(linkedIcon);
@@ -153,6 +163,25 @@ void InputChannelControls::setClock(std::shared_ptr<korvalund::analytics::Clock>
 void InputChannelControls::updateOverallChannelIndex(int index)
 {
     numberLabel.setText(korvalund::LabelText(juce::String(index + 1)));
+}
+
+void InputChannelControls::submitName(const juce::String& text)
+{
+    const auto* in = input();
+    if (in == nullptr || text == getDisplayName(channel, model))
+        return;
+    const auto customName = text.isNotEmpty() && text != in->name ? text : juce::String();
+    dispatcher.dispatch<actions::SetMonoCustomName>(getCustomNameKey(*in), in->name, customName);
+}
+
+void InputChannelControls::handleNameDeactivated(TextField::DeactivationCause cause)
+{
+    using Cause = TextField::DeactivationCause;
+    if (cause == Cause::returnKey || cause == Cause::focusLost || cause == Cause::clickOutside)
+        submitName(nameField.getText());
+    else
+        nameField.setText(getDisplayName(channel, model), juce::dontSendNotification);
+    defaultNameLabel.setVisible(hasCustomName(channel, model));
 }
 
 vov::SourceId InputChannelControls::source() const
@@ -604,7 +633,9 @@ void InputChannelControls::updateLineBoostColourIndicator()
 
 bool InputChannelControls::isTextBeingEdited() const
 {
-    // The page's text fields are editors while the user types into them.
+    if (nameField.getState() == TextField::State::editing)
+        return true;
+    // Another strip's name, or any other text of the page, being typed.
     const auto* top = getTopLevelComponent();
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
     return focused != nullptr && dynamic_cast<const juce::TextEditor*>(focused) != nullptr
@@ -645,6 +676,7 @@ void InputChannelControls::resized()
     // A plain column until the strip's own layout arrives: number, link mark, knob, auto gain,
     // then the toggles and menus that were added, each on a row of its own.
     auto area = getLocalBounds().reduced(4);
+    nameField.setBounds(area.removeFromTop(24));
     numberLabel.setBounds(area.removeFromTop(20));
     defaultNameLabel.setBounds(area.removeFromTop(defaultNameLabel.isVisible() ? 16 : 0));
     linkedIcon.setBounds(area.removeFromTop(16).withSizeKeepingCentre(16, 16));
@@ -864,6 +896,16 @@ void InputChannelControls::onModelImpedanceChanged(const InputChannel& reported)
     const auto changed = rebuildImpedanceMenu(*impedanceMenu, *value);
     if (changed && impedanceMenu->getParentComponent() != nullptr && isShowingOrOnDesktop(*impedanceMenu))
         moveFocusTo(*impedanceMenu, false);
+}
+
+void InputChannelControls::onCustomInputNameChanged(const Model& changed, const customChannelName::Entry& entry)
+{
+    const auto* in = input();
+    if (! (changed == model) || in == nullptr || ! customChannelName::isEntryFor(getCustomNameKey(*in), entry))
+        return;
+    nameField.setText(getDisplayName(channel, model), juce::dontSendNotification);
+    defaultNameLabel.setVisible(hasCustomName(channel, model));
+    layOutIfSized();
 }
 
 void InputChannelControls::onModelLineBoostChanged(const InputChannel& reported)

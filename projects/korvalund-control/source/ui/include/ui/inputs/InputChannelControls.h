@@ -13,6 +13,7 @@
 #include "ui/DropDownButtons.h"
 #include "ui/Knob.h"
 #include "ui/MonoLevelMeter.h"
+#include "ui/TextField.h"
 #include "ui/inputs/PreampControls.h"
 
 #include <memory>
@@ -62,6 +63,9 @@ public:
     ~InputChannelControls() override;
 
     void updateOverallChannelIndex(int index);
+    // What the name field sends when editing ends with a commit: nothing for the name shown
+    // now; the removal of the custom name for an empty text or the channel's own name.
+    void submitName(const juce::String& text);
     const GenericChannel& getChannel() const noexcept { return channel; }
     bool isInput() const noexcept { return std::holds_alternative<InputChannel>(channel); }
 
@@ -83,6 +87,7 @@ public:
     RadioPopupMenu& getImpedanceMenu() noexcept { return *impedanceMenu; }
     RadioPopupMenu& getLineBoostMenu() noexcept { return *lineBoostMenu; }
     MonoLevelMeter& getMeter() noexcept { return meter; }
+    EditableLabel& getNameField() noexcept { return nameField; }
     const korvalund::Icon& getLinkedIcon() const noexcept { return linkedIcon; }
     const korvalund::Label& getNumberLabel() const noexcept { return numberLabel; }
     const korvalund::Label& getDefaultNameLabel() const noexcept { return defaultNameLabel; }
@@ -115,6 +120,7 @@ public:
     void onModelInputModeChanged(const InputChannel& channel) override;
     void onModelImpedanceChanged(const InputChannel& channel) override;
     void onModelLineBoostChanged(const InputChannel& channel) override;
+    void onCustomInputNameChanged(const Model& model, const customChannelName::Entry& entry) override;
 
 private:
     struct AmountControl;
@@ -154,6 +160,7 @@ private:
     // page: the field submits on focus loss, and a half-typed name would reach the device.
     void moveFocusTo(juce::Component& component, bool async);
     bool isTextBeingEdited() const;
+    void handleNameDeactivated(TextField::DeactivationCause cause);
     void layOutIfSized();
 
     Model model;
@@ -161,6 +168,7 @@ private:
     GenericChannel channel;
     InputChannelStripOptions options;
     std::shared_ptr<korvalund::analytics::Clock> clock;
+    EditableLabel nameField;
     korvalund::Label defaultNameLabel;
     korvalund::Icon linkedIcon;
     korvalund::Label numberLabel;
