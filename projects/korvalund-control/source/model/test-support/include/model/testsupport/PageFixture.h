@@ -39,6 +39,13 @@ public:
         return *this;
     }
 
+    // An input built by the test, with whatever controls and modes it gives it.
+    PageFixture& input(const InputChannel& channel)
+    {
+        inputs().channels.add(channel);
+        return *this;
+    }
+
     // A linked input pair, whose halves are its sub-channels.
     PageFixture& stereoInput(
         int left, int right, const juce::String& name, InputChannel::Type type = InputChannel::Type::preamp)

@@ -1,0 +1,197 @@
+#pragma once
+
+// The controls of one channel strip of the inputs page: the channel number, the stereo-link mark,
+// the preamp gain knob, the auto-gain button, and the preamp toggles and drop-downs the channel
+// has. Every user change goes out as one action; a control moves only when the model reports
+// what the device accepted. Message thread only.
+
+#include "korvalund/ActionDispatcher.h"
+#include "korvalund/DelayedTask.h"
+#include "korvalund/Icon.h"
+#include "korvalund/Label.h"
+#include "model/Model.h"
+#include "ui/DropDownButtons.h"
+#include "ui/Knob.h"
+#include "ui/MonoLevelMeter.h"
+#include "ui/TextField.h"
+#include "ui/inputs/PreampControls.h"
+
+#include <memory>
+
+namespace tamberly
+{
+
+class InputChannelControls : public juce::Component,
+                             public Model::Listener,
+                             public std::enable_shared_from_this<InputChannelControls>
+{
+public:
+    struct ChildComponentIds
+    {
+        static inline const juce::String inputNameLabelId { "inputNameLabelId" };
+        static inline const juce::String inputDefaultNameLabelId { "inputDefaultNameLabelId" };
+        static inline const juce::String inputNumberLabelId { "inputNumberLabelId" };
+        static inline const juce::String linkedIconId { "linkedIconId" };
+        static inline const juce::String preampGainKnobId { "preampGainKnobId" };
+        static inline const juce::String startAutoGainButtonId { "startAutoGainButtonId" };
+        static inline const juce::String phantomPowerToggleButtonId { "phantomPowerToggleButtonId" };
+        static inline const juce::String instToggleButtonId { "instToggleButtonId" };
+        static inline const juce::String peakwardToggleButtonId { "peakwardToggleButtonId" };
+        static inline const juce::String padToggleButtonId { "padToggleButtonId" };
+        static inline const juce::String hpfToggleButtonId { "hpfToggleButtonId" };
+        static inline const juce::String insertToggleButtonId { "insertToggleButtonId" };
+        static inline const juce::String velvaneToggleButtonId { "velvaneToggleButtonId" };
+        static inline const juce::String consoleToggleButtonId { "consoleToggleButtonId" };
+        static inline const juce::String driveToggleButtonId { "driveToggleButtonId" };
+        static inline const juce::String inputModeMenu { "inputModeMenu" };
+        static inline const juce::String impedanceMenu { "impedanceMenu" };
+        static inline const juce::String lineBoostMenu { "lineBoostMenu" };
+    };
+
+    enum VelvaneModeMenuItemId
+    {
+        presenceMenuItemId = 1,
+        presenceAndDriveMenuItemId = 2,
+    };
+
+    static std::shared_ptr<InputChannelControls> create(const GenericChannel& channel,
+        const InputChannelStripOptions& options, const Model& model, const korvalund::ActionDispatcher& dispatcher,
+        int index);
+
+    InputChannelControls(const GenericChannel& channel, const InputChannelStripOptions& options, const Model& model,
+        const korvalund::ActionDispatcher& dispatcher, int index);
+    ~InputChannelControls() override;
+
+    void updateOverallChannelIndex(int index);
+    // What the name field sends when editing ends with a commit: nothing for the name shown
+    // now; the removal of the custom name for an empty text or the channel's own name.
+    void submitName(const juce::String& text);
+    const GenericChannel& getChannel() const noexcept { return channel; }
+    bool isInput() const noexcept { return std::holds_alternative<InputChannel>(channel); }
+
+    // The auto-gain re-enable delay runs on this clock; tests move it by hand.
+    void setClock(std::shared_ptr<korvalund::analytics::Clock> clock);
+
+    Knob& getKnob() noexcept { return knob; }
+    DropDownActionButton& getAutoGainButton() noexcept { return autoGainButton; }
+    SecondaryButton& getPhantomPowerButton() noexcept { return phantomPowerButton; }
+    SecondaryButton& getInstButton() noexcept { return instButton; }
+    SecondaryButton& getPeakwardButton() noexcept { return peakwardButton; }
+    SecondaryButton& getPadButton() noexcept { return padButton; }
+    SecondaryButton& getHighPassFilterButton() noexcept { return highPassFilterButton; }
+    SecondaryButton& getInsertButton() noexcept { return insertButton; }
+    DropDownToggleButton& getVelvaneButton() noexcept { return velvaneButton; }
+    DropDownToggleButton& getConsoleButton() noexcept { return consoleButton; }
+    DropDownToggleButton& getDriveButton() noexcept { return driveButton; }
+    RadioPopupMenu& getInputModeMenu() noexcept { return *inputModeMenu; }
+    RadioPopupMenu& getImpedanceMenu() noexcept { return *impedanceMenu; }
+    RadioPopupMenu& getLineBoostMenu() noexcept { return *lineBoostMenu; }
+    MonoLevelMeter& getMeter() noexcept { return meter; }
+    EditableLabel& getNameField() noexcept { return nameField; }
+    const korvalund::Icon& getLinkedIcon() const noexcept { return linkedIcon; }
+    const korvalund::Label& getNumberLabel() const noexcept { return numberLabel; }
+    const korvalund::Label& getDefaultNameLabel() const noexcept { return defaultNameLabel; }
+
+    float getMinimumWidth() const;
+    float getMinimumHeight() const;
+
+    void resized() override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
+    void enablementChanged() override;
+
+    void onTamberlyDeviceConnected() override;
+    void onTamberlyDeviceDisconnected() override;
+    void onModelPreampGainChanged(const InputChannel& channel) override;
+    void onModelPreampGainRangeChanged(const InputChannel& channel) override;
+    void onModelAutoGainStateChanged(const Model& model) override;
+    void onModalDialogChanged(const std::optional<Modal::Dialog>& previous) override;
+    void onModelSampleRateChanged() override;
+    void onModelChannelLinkChanged(const InputChannel& channel) override;
+    void onModelPhantomPowerChanged(const InputChannel& channel) override;
+    void onModelVelvaneChanged(const InputChannel& channel) override;
+    void onModelVelvaneModeChanged(const InputChannel& channel) override;
+    void onModelPeakwardChanged(const InputChannel& channel) override;
+    void onModelPadChanged(const InputChannel& channel) override;
+    void onModelHighPassFilterEnabledChanged(const InputChannel& channel) override;
+    void onModelInsertEnabledChanged(const InputChannel& channel) override;
+    void onModelConsoleChanged(const InputChannel& channel) override;
+    void onModelDriveChanged(const InputChannel& channel) override;
+    void onModelInputModeChanged(const InputChannel& channel) override;
+    void onModelImpedanceChanged(const InputChannel& channel) override;
+    void onModelLineBoostChanged(const InputChannel& channel) override;
+    void onCustomInputNameChanged(const Model& model, const customChannelName::Entry& entry) override;
+
+private:
+    struct AmountControl;
+
+    // The stored input, or null for an output.
+    const InputChannel* input() const noexcept { return std::get_if<InputChannel>(&channel); }
+    // The identity rule: a report for this input replaces the stored channel; any other is
+    // ignored.
+    bool acceptReport(const InputChannel& reported);
+    vov::SourceId source() const;
+
+    void setUpPreampGainKnob();
+    void setUpStartAutoGainButton();
+    void addControls();
+    void updatePreampGainKnobValue();
+    void temporarilyDisableAutoGainButton();
+    void updateControlEnablement();
+
+    void setupButton(SecondaryButton& button, const juce::String& componentId, bool initialState);
+    void addPhantomPower();
+    void addInstrument();
+    void addPeakward();
+    void addPad();
+    void addHighPassFilter();
+    void addInsert();
+    void addVelvane();
+    void addAmountControl(AmountControl& control);
+    void addInputModeSelector();
+    void addImpedanceSelector();
+    void addLineBoostSelector();
+    void updateVelvaneColours();
+    void updateLineBoostColourIndicator();
+    void updateAmountControl(AmountControl& control);
+    void describeInputMode();
+
+    // A focus move that follows the model. None while the user types into a text field of this
+    // page: the field submits on focus loss, and a half-typed name would reach the device.
+    void moveFocusTo(juce::Component& component, bool async);
+    bool isTextBeingEdited() const;
+    void handleNameDeactivated(TextField::DeactivationCause cause);
+    void layOutIfSized();
+
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    GenericChannel channel;
+    InputChannelStripOptions options;
+    std::shared_ptr<korvalund::analytics::Clock> clock;
+    EditableLabel nameField;
+    korvalund::Label defaultNameLabel;
+    korvalund::Icon linkedIcon;
+    korvalund::Label numberLabel;
+    DropDownToggleButton consoleButton;
+    DropDownToggleButton driveButton;
+    SecondaryButton instButton;
+    SecondaryButton peakwardButton;
+    SecondaryButton insertButton;
+    SecondaryButton phantomPowerButton;
+    DropDownToggleButton velvaneButton;
+    SecondaryButton padButton;
+    SecondaryButton highPassFilterButton;
+    std::unique_ptr<RadioPopupMenu> inputModeMenu;
+    std::unique_ptr<RadioPopupMenu> impedanceMenu;
+    std::unique_ptr<RadioPopupMenu> lineBoostMenu;
+    // Fed and shown by the strip's metering.
+    MonoLevelMeter meter;
+    Knob knob;
+    DropDownActionButton autoGainButton;
+    std::unique_ptr<korvalund::analytics::Clock::Call> autoGainReenableTask;
+    bool autoGainStartedHere = false;
+    std::unique_ptr<AmountControl> console;
+    std::unique_ptr<AmountControl> drive;
+};
+
+} // namespace tamberly
