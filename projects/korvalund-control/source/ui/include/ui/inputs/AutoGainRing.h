@@ -1,0 +1,48 @@
+#pragma once
+
+// The ring that stands where a strip's gain knob was while a single-channel auto-gain run goes
+// on: full while counting in, draining over the measuring time, full again on failure, and at the
+// new gain's place on success. Message thread only.
+
+#include "model/AutoGain.h"
+#include "ui/Lumbrel.h"
+
+#include "korvalund/Animation.h"
+
+#include <memory>
+#include <optional>
+
+namespace tamberly
+{
+
+class AutoGainRing : public juce::Component
+{
+public:
+    AutoGainRing();
+    ~AutoGainRing() override;
+
+    // A state the ring already shows changes nothing, so a model that repeats its state does not
+    // restart the countdown. `successFill` is where the new gain stands in its range (0 to 1).
+    void updateRing(AutoGainState state, float successFill);
+
+    std::optional<AutoGainState> getAutoGainState() const noexcept { return autoGainState; }
+    const Lumbrel& getLumbrel() const noexcept { return lumbrel; }
+
+    // The countdown's time source, for tests; the wall clock when empty.
+    void setClock(korvalund::Clock clock);
+    // Moves the countdown to the given moment at once, for tests.
+    void advanceCountdownTo(juce::Time now);
+
+    void resized() override;
+
+private:
+    void startCountdown();
+    void cancelCountdown();
+
+    Lumbrel lumbrel;
+    korvalund::EasingTransition* countdownTransition = nullptr;
+    std::unique_ptr<KnobLumbrelAnimation> countdown;
+    std::optional<AutoGainState> autoGainState;
+};
+
+} // namespace tamberly

@@ -1,0 +1,33 @@
+#pragma once
+
+// What a channel strip's meter watches and how long its peak indicator holds. An input meters
+// itself; a loopback output meters what is routed to it, since its own destination carries no
+// level of its own, and itself when nothing is routed.
+
+#include "model/GenericChannel.h"
+#include "model/Model.h"
+#include "model/ViewStates.h"
+#include "ui/MeterLevelMonitor.h"
+
+#include "korvalund/ActionDispatcher.h"
+
+#include <memory>
+#include <optional>
+
+namespace tamberly
+{
+
+// Message thread only: the monitor registers on the bus.
+std::unique_ptr<MeterLevelMonitor> createLevelMonitor(
+    const GenericChannel& channel, const Model& model, const korvalund::ActionDispatcher& dispatcher);
+
+// A click on the peak indicator asks for the reset on the bus, with Alt for every indicator; the
+// indicator clears when the action comes back, so all listeners see the same reset.
+void dispatchPeakIndicatorReset(
+    const GenericChannel& channel, bool resetAll, const korvalund::ActionDispatcher& dispatcher);
+bool isPeakIndicatorResetFor(const korvalund::Action& action, const vov::SourceOrDestinationId& channelId);
+
+// None while the indicator holds until cleared.
+std::optional<int> getPeakAutoResetMilliseconds(PeakAutoResetDuration duration) noexcept;
+
+} // namespace tamberly
