@@ -2,6 +2,9 @@
 
 #include "Aes70AuthenticationAdapter.h"
 
+#include "app/remote/Aes70DeviceControlAdapter.h"
+#include "app/remote/Aes70RemoteActions.h"
+
 #include "crypto/Hex.h"
 #include "crypto/KeyPair.h"
 #include "crypto/OnboardingAttempt.h"
@@ -300,6 +303,7 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
     , dispatcher(dispatcher)
     , keyPair(loadKeyPair(model, store))
     , authenticationAdapter(std::make_shared<Aes70AuthenticationAdapter>(this->dispatcher))
+    , remoteActions(std::make_shared<Aes70RemoteActionHandler>(model, this->dispatcher))
 {
     network = std::make_unique<Network>(*this, options);
     network->authorisedKeys = model.getRemoteClientKeys();
@@ -333,6 +337,22 @@ bool Aes70Server::addTask(std::function<void()> task)
     return ! shutDown && network->queue->add(std::move(task));
 }
 
+std::shared_ptr<korvalund::oca::DeviceControlAdapter> Aes70Server::makeDeviceControlAdapter() const
+{
+    // The model is the message thread's, so the check waits for it; actions that pass then
+    // take the bus's own way there, in the order the phone made them.
+    return std::make_shared<Aes70DeviceControlAdapter>(
+        [handler = std::weak_ptr(remoteActions)](std::unique_ptr<korvalund::Action> action)
+        {
+            juce::MessageManager::callAsync(
+                [handler, held = std::make_shared<std::unique_ptr<korvalund::Action>>(std::move(action))]
+                {
+                    if (const auto locked = handler.lock())
+                        locked->passFromPhone(std::move(*held));
+                });
+        });
+}
+
 std::string Aes70Server::getPublicKeyHex() const
 {
     return keyPair->getPublicKey().toHexString();
@@ -346,6 +366,8 @@ void Aes70Server::updateAuthorisedKeys()
 
 void Aes70Server::handleAction(const korvalund::Action& action)
 {
+    if (remoteActions->handle(action))
+        return;
     if (const auto* request = action.to<oca::actions::RequestRemoteConnection>())
         handleRemoteConnectionRequest(request->publicKey, request->requestData);
     else if (const auto* answer = action.to<oca::actions::VerifyQrData>())

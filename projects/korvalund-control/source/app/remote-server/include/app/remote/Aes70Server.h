@@ -29,6 +29,7 @@ class OnboardingAttempt;
 namespace korvalund::oca
 {
 class AuthenticationModel;
+class DeviceControlAdapter;
 enum class Decision : std::int32_t;
 enum class OnboardingState : std::int32_t;
 } // namespace korvalund::oca
@@ -39,6 +40,7 @@ namespace tamberly
 class CredentialStore;
 class Model;
 class Aes70AuthenticationAdapter;
+class Aes70RemoteActionHandler;
 
 // The phone's name as the user sees it: text, at most 64 characters, control characters removed.
 juce::String makePhoneName(std::string_view decrypted);
@@ -76,6 +78,11 @@ public:
     // server has shut down.
     bool addTask(std::function<void()> task);
 
+    // The door of a tree's changes: each action it makes is checked against the model on the
+    // message thread and then dispatched as the phone's. Any thread; the adapter may outlive
+    // the server, and then its actions go nowhere.
+    std::shared_ptr<korvalund::oca::DeviceControlAdapter> makeDeviceControlAdapter() const;
+
     std::string getPublicKeyHex() const;
     std::uint16_t getSecurePort() const noexcept { return securePort; }
     std::uint16_t getInsecurePort() const noexcept { return insecurePort; }
@@ -100,6 +107,7 @@ private:
     std::unique_ptr<korvalund::crypto::KeyPair> keyPair;
     std::unique_ptr<korvalund::crypto::OnboardingAttempt> onboardingAttempt;
     std::shared_ptr<Aes70AuthenticationAdapter> authenticationAdapter;
+    std::shared_ptr<Aes70RemoteActionHandler> remoteActions;
     std::atomic<bool> shutDown { false };
     std::uint16_t securePort = 0;
     std::uint16_t insecurePort = 0;
