@@ -1,6 +1,7 @@
 #include "app/remote/Aes70MaxMeterLevelsCache.h"
 
-#include "korvalund/oca/DeviceModel.h"
+#include "app/remote/Aes70Device.h"
+#include "app/remote/RemoteDeviceConfiguration.h"
 #include "model/Model.h"
 
 #include <algorithm>
@@ -105,19 +106,26 @@ std::optional<utils::Decibels> Aes70MaxMeterLevelsCache::findMonitorGroupEntryLe
     return toDecibels(findLevel(entry.destinationId));
 }
 
-void Aes70LevelUpdate::operator()(korvalund::oca::DeviceModel& device) const
+void Aes70LevelUpdate::operator()(Aes70Device& device) const
 {
     const auto update = [](auto&& block, auto member, std::optional<utils::Decibels> value)
     {
         if (block != nullptr && value)
             ((*block).*member)(*value);
     };
+    using korvalund::oca::InputChannel;
     using korvalund::oca::MainOutputs;
     using korvalund::oca::Mix;
     using korvalund::oca::MixerChannel;
     using korvalund::oca::OutputChannel;
     switch (target)
     {
+        case Target::input:
+            update(device.findInputChannel(InputBlockKind::input, number), &InputChannel::updateLevel, left);
+            break;
+        case Target::loopback:
+            update(device.findInputChannel(InputBlockKind::loopback, number), &InputChannel::updateLevel, left);
+            break;
         case Target::output:
             update(device.findOutputChannel(number), &OutputChannel::updateLevel, left);
             break;
@@ -146,13 +154,14 @@ void Aes70LevelUpdate::operator()(korvalund::oca::DeviceModel& device) const
 namespace
 {
 
+// Each half of a pair is a block of its own.
 void addOutputUpdates(std::vector<Aes70LevelUpdate>& updates, const Aes70MaxMeterLevelsCache& cache, const Model& model,
-    const juce::Array<OutputChannel>& outputs)
+    const juce::Array<OutputChannel>& outputs, Aes70LevelUpdate::Target target)
 {
     const auto add = [&](const MonoOutputChannel& output)
     {
         if (const auto level = cache.findOutputChannelLevel(output, model); level && output.id.isValid())
-            updates.push_back({ Aes70LevelUpdate::Target::output, output.id.value(), 0, 0, level, std::nullopt });
+            updates.push_back({ target, output.id.value(), 0, 0, level, std::nullopt });
     };
     for (const auto& output : outputs)
     {
@@ -214,7 +223,18 @@ std::vector<Aes70LevelUpdate> makeLevelUpdates(const Aes70MaxMeterLevelsCache& c
     std::vector<Aes70LevelUpdate> updates;
     if (cache.isEmpty())
         return updates;
-    addOutputUpdates(updates, cache, model, model.getOutputChannels());
+    for (const auto& entry : korvalund::oca::findChannelsToDisplayInMobileInputsView(model))
+    {
+        if (const auto* input = std::get_if<InputChannel>(&entry))
+        {
+            if (const auto level = cache.findInputChannelLevel(*input); level && input->id.isValid())
+                updates.push_back({ Aes70LevelUpdate::Target::input, input->id.value(), 0, 0, level, std::nullopt });
+        }
+        else
+            addOutputUpdates(
+                updates, cache, model, { std::get<OutputChannel>(entry) }, Aes70LevelUpdate::Target::loopback);
+    }
+    addOutputUpdates(updates, cache, model, model.getOutputChannels(), Aes70LevelUpdate::Target::output);
     const auto mixes = model.getMixes();
     for (const auto& mix : mixes)
     {

@@ -2,6 +2,9 @@
 
 #include "Aes70AuthenticationAdapter.h"
 
+#include "app/remote/Aes70Device.h"
+#include "app/remote/RemoteDeviceConfiguration.h"
+
 #include "app/remote/Aes70DeviceControlAdapter.h"
 #include "app/remote/Aes70RemoteActions.h"
 
@@ -14,6 +17,7 @@
 #include "model/CredentialStore.h"
 #include "model/Model.h"
 #include "model/actions/ApplicationActions.h"
+#include "model/actions/InputActions.h"
 #include "model/actions/PageActions.h"
 #include "model/actions/RemoteDeviceActions.h"
 #include "utils/Log.h"
@@ -128,6 +132,17 @@ private:
     bool connected = false;
 };
 
+// What the model allows the phone's start of an input's auto gain: on the Zeq Zenth an input set
+// to line has no auto gain.
+bool isAutoGainStartAllowed(const Model& model, vov::SourceId source)
+{
+    constexpr vov::ProductId zeqZenth = 0x4E1E;
+    if (model.getProductId() != zeqZenth)
+        return true;
+    const auto input = model.getInputChannel(source);
+    return ! input || input->controls.mode != InputChannel::Mode::line;
+}
+
 } // namespace
 
 juce::String makePhoneName(std::string_view decrypted)
@@ -159,6 +174,7 @@ struct Aes70Server::Network
 {
     Network(Aes70Server& server, const Options& options)
         : server(server)
+        , runLoop(options.runLoop)
     {
         if (const auto status = uv_loop_init(&loop); status != 0)
             throw std::runtime_error(std::string("The event loop could not start: ") + uv_strerror(status));
@@ -239,7 +255,10 @@ struct Aes70Server::Network
     {
         try
         {
-            uv_run(&loop, UV_RUN_DEFAULT);
+            if (runLoop)
+                runLoop(loop);
+            else
+                uv_run(&loop, UV_RUN_DEFAULT);
         }
         catch (const std::exception& e)
         {
@@ -261,6 +280,8 @@ struct Aes70Server::Network
     // The network thread: no connection is accepted and no task runs any more.
     void shutdown()
     {
+        currentDevice.reset();
+        currentUnsupportedDevice.reset();
         queue->close();
         insecure->close();
         secure->close();
@@ -271,6 +292,9 @@ struct Aes70Server::Network
     {
         thread.stop();
         // Members holding handles go first; their close callbacks then run on this last turn.
+        // The trees leave the secure device before it goes.
+        currentDevice.reset();
+        currentUnsupportedDevice.reset();
         agent.reset();
         deviceManager.reset();
         insecure.reset();
@@ -282,6 +306,7 @@ struct Aes70Server::Network
     }
 
     Aes70Server& server;
+    const std::function<void(uv_loop_t&)> runLoop;
     uv_loop_t loop {};
     std::unique_ptr<libuv::work_queue> queue;
     std::unique_ptr<korvalund::oca::Aes70SecureEndpoint> secure;
@@ -290,6 +315,9 @@ struct Aes70Server::Network
     std::shared_ptr<korvalund::oca::AuthenticationModel> agent;
     // The paired phones' public keys; the network thread's own after the start.
     std::vector<std::string> authorisedKeys;
+    // The network thread's own.
+    std::shared_ptr<Aes70Device> currentDevice;
+    std::shared_ptr<Aes70UnsupportedDevice> currentUnsupportedDevice;
     utils::Thread thread { "OCA Network Communications" };
 };
 
@@ -304,6 +332,14 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
     , keyPair(loadKeyPair(model, store))
     , authenticationAdapter(std::make_shared<Aes70AuthenticationAdapter>(this->dispatcher))
     , remoteActions(std::make_shared<Aes70RemoteActionHandler>(model, this->dispatcher))
+    , autoGainStartHoldOff(std::make_unique<AutoGainStartHoldOff>([this](vov::SourceId source)
+          { setAutoGainStartEnabled(source, false); },
+          [this](vov::SourceId source, std::uint64_t generation)
+          {
+              if (generation == deviceGeneration)
+                  setAutoGainStartEnabled(source, isAutoGainStartAllowed(this->model, source));
+          },
+          std::move(options.holdOffCountdowns)))
 {
     network = std::make_unique<Network>(*this, options);
     network->authorisedKeys = model.getRemoteClientKeys();
@@ -322,6 +358,7 @@ std::unique_ptr<Aes70Server> Aes70Server::create(
 Aes70Server::~Aes70Server()
 {
     dispatcher.removeListener(*this);
+    autoGainStartHoldOff.reset();
     if (! shutDown)
         network->queue->add(
             [net = network.get()]
@@ -364,8 +401,126 @@ void Aes70Server::updateAuthorisedKeys()
         [net = network.get(), keys = model.getRemoteClientKeys()]() mutable { net->authorisedKeys = std::move(keys); });
 }
 
+void Aes70Server::removeDevice()
+{
+    ++deviceGeneration;
+    addTask(
+        [net = network.get()]
+        {
+            net->currentDevice.reset();
+            net->currentUnsupportedDevice.reset();
+        });
+}
+
+void Aes70Server::createDevice()
+{
+    auto configuration = korvalund::oca::RemoteDeviceConfiguration::fromModel(model);
+    if (! configuration)
+        return;
+    ++deviceGeneration;
+    addTask(
+        [net = network.get(), adapter = makeDeviceControlAdapter(), configuration = std::move(*configuration)]() mutable
+        {
+            buildAes70Device(
+                net->currentDevice, net->secure->getDevice(), std::move(adapter), std::move(configuration));
+        });
+}
+
+void Aes70Server::createUnsupportedDevice(const UnsupportedDevice& device)
+{
+    addTask(
+        [net = network.get(), config = korvalund::oca::makeUnsupportedDeviceInfoConfig(device)]
+        {
+            auto created = std::make_shared<Aes70UnsupportedDevice>(net->secure->getDevice(), config);
+            net->currentUnsupportedDevice = std::move(created);
+        });
+}
+
+void Aes70Server::createUnsupportedDevice(const DeviceState& state)
+{
+    addTask(
+        [net = network.get(), config = korvalund::oca::makeUnsupportedDeviceInfoConfig(state)]
+        {
+            auto created = std::make_shared<Aes70UnsupportedDevice>(net->secure->getDevice(), config);
+            net->currentUnsupportedDevice = std::move(created);
+        });
+}
+
+void Aes70Server::addModelTaskWithDevice(std::function<void(std::shared_ptr<Aes70Device>)> task)
+{
+    addTask(
+        [net = network.get(), task = std::move(task)]
+        {
+            if (auto device = net->currentDevice)
+                task(std::move(device));
+        });
+}
+
+void Aes70Server::updateRoutedSource(const vov::DestinationId& destination, int mixId)
+{
+    const auto output = model.getOutputChannel(destination);
+    if (! output)
+        return;
+    const auto route = [this, mixId](const vov::DestinationId& id)
+    {
+        if (! id.isValid())
+            return;
+        addModelTaskWithDevice(
+            [number = id.value(), mixId](std::shared_ptr<Aes70Device> device)
+            {
+                if (const auto block = device->findOutputChannel(number))
+                    block->updateRoutedSource(mixId);
+            });
+    };
+    if (const auto* pair = std::get_if<StereoOutputChannel>(&*output))
+    {
+        route(pair->left.id);
+        route(pair->right.id);
+    }
+    else
+        route(std::get<MonoOutputChannel>(*output).id);
+}
+
+void Aes70Server::temporarilyDisableAutoGainStart(vov::SourceId source)
+{
+    if (model.hasDevice() && source.isValid())
+        autoGainStartHoldOff->phantomPowerChanged(source, deviceGeneration);
+}
+
+void Aes70Server::setAutoGainStartEnabled(vov::SourceId source, bool enabled)
+{
+    addModelTaskWithDevice(
+        [number = source.value(), enabled](std::shared_ptr<Aes70Device> device)
+        {
+            if (const auto input = device->findInputChannel(InputBlockKind::input, number))
+                input->setAutoGainStartEnabled(enabled);
+        });
+}
+
+void Aes70Server::updateLevels()
+{
+    auto updates = makeLevelUpdates(meterLevels, model);
+    meterLevels.clear();
+    if (updates.empty())
+        return;
+    addModelTaskWithDevice(
+        [updates = std::move(updates)](std::shared_ptr<Aes70Device> device)
+        {
+            const auto batch = device->queueUpdates();
+            for (const auto& update : updates)
+                update(*device);
+        });
+}
+
 void Aes70Server::handleAction(const korvalund::Action& action)
 {
+    if (const auto* meters = action.to<actions::UpdateMeterLevels>())
+    {
+        for (const auto& reading : meters->levels)
+            meterLevels.updateLevel(reading.channel, reading.level);
+        updateLevels();
+        return;
+    }
     if (remoteActions->handle(action))
         return;
     if (const auto* request = action.to<oca::actions::RequestRemoteConnection>())

@@ -16,14 +16,10 @@
 #include <utility>
 #include <vector>
 
-namespace korvalund::oca
-{
-class DeviceModel;
-}
-
 namespace tamberly
 {
 
+class Aes70Device;
 class Model;
 
 class Aes70MaxMeterLevelsCache
@@ -62,6 +58,9 @@ struct Aes70LevelUpdate
 {
     enum class Target : std::uint8_t
     {
+        // The inputs view's blocks: an input by its source, a loopback by its destination.
+        input,
+        loopback,
         output,
         mix,
         mainOutputs,
@@ -69,7 +68,8 @@ struct Aes70LevelUpdate
     };
 
     Target target = Target::output;
-    // The output's destination, the mix, or the mixer channel's mix.
+    // The input's source, the loopback's or the output's destination, the mix, or the mixer
+    // channel's mix.
     int number = 0;
     // A mixer channel's main and linked sources.
     int source = 0;
@@ -78,11 +78,11 @@ struct Aes70LevelUpdate
     std::optional<utils::Decibels> right;
 
     // Blocks the tree does not have are skipped.
-    void operator()(korvalund::oca::DeviceModel& device) const;
+    void operator()(Aes70Device& device) const;
 };
 
-// Every update the model's meters give from the cache, in the order outputs, mixes, main
-// outputs, mixer channels; a meter without a reading gives none.
+// Every update the model's meters give from the cache, in the order inputs view, outputs, mixes,
+// main outputs, mixer channels; a meter without a reading gives none.
 std::vector<Aes70LevelUpdate> makeLevelUpdates(const Aes70MaxMeterLevelsCache& cache, const Model& model);
 
 } // namespace tamberly
