@@ -1,5 +1,12 @@
 #include "app/remote/Aes70DeviceControlAdapter.h"
 #include "app/remote/Aes70RemoteActions.h"
+#include "app/remote/Aes70Server.h"
+
+#include "SimulatedDeviceShown.h"
+
+#include "device/models/VirtualDuon4thGen.h"
+#include "model/CredentialStore.h"
+#include "zeroconf/DnsSd.h"
 
 #include "model/Model.h"
 #include "model/actions/AutoGainActions.h"
@@ -469,6 +476,76 @@ TEST_F(HandlerFixture, StartFromThePhoneFollowsTheSession)
     model.clearAutoGainSession();
     ASSERT_TRUE(model.startSingleTriggerAutoGainSession({ source(1) }, AutoGainState::inProgress));
     expectDispatched(start, {});
+}
+
+// Every registration fails at the call: no daemon is needed.
+struct NoAdvertising : zeroconf::DnsSd
+{
+    std::unique_ptr<Registration> registerService(const Request&, Reply, std::int32_t& error) override
+    {
+        error = -65537;
+        return nullptr;
+    }
+};
+
+struct PhoneServerFixture : testing::Test
+{
+    PhoneServerFixture()
+    {
+        Aes70Server::Options options;
+        options.holdOffCountdowns = [this](std::function<void()>)
+        {
+            ++countdowns;
+            return nullptr;
+        };
+        server = std::make_unique<Aes70Server>(model, bus, store, options);
+    }
+    ~PhoneServerFixture() override
+    {
+        server.reset();
+        zeroconf::setDnsSd(previous);
+    }
+
+    std::shared_ptr<zeroconf::DnsSd> previous = zeroconf::setDnsSd(std::make_shared<NoAdvertising>());
+    Model model;
+    korvalund::ActionDispatcher bus;
+    InMemoryCredentialStore store;
+    int countdowns = 0;
+    std::unique_ptr<Aes70Server> server;
+};
+
+// The tree's door on the server, with the model of a simulated interface: the phone's gain
+// reaches the bus as the interface's action, marked as the phone's, in the order made; a
+// channel that the interface lacks reaches nothing.
+TEST_F(PhoneServerFixture, APhonesGainReachesTheBusAsTheInterfacesAction)
+{
+    remoteServerTestSupport::SimulatedDeviceShown shown(model, bus);
+    auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
+    options.serialNumber = "SYVD0000000189";
+    ASSERT_TRUE(shown.connect(options));
+    const auto input = model.getInputChannels()[0].id;
+    std::vector<std::pair<utils::Level, std::optional<ActionOrigin>>> seen;
+    BusRecorder recorder { bus };
+    recorder.onArrival = [&](const korvalund::Action& action)
+    {
+        if (const auto* gain = action.to<actions::SetPreampGain>(); gain != nullptr && gain->channel == input)
+            seen.emplace_back(gain->gain, action.origin);
+    };
+    const auto adapter = server->makeDeviceControlAdapter();
+    adapter->setInputGain(99, utils::Decibels(-20.0));
+    adapter->setInputGain(input.value(), utils::Decibels(-20.0));
+    adapter->setInputGain(input.value(), utils::Decibels(-128.0));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return seen.size() == 2; }));
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(seen,
+        (std::vector<std::pair<utils::Level, std::optional<ActionOrigin>>> {
+            { decibels(-20.0), ActionOrigin::remoteControl }, { utils::Level(0.0f), ActionOrigin::remoteControl } }));
+}
+
+TEST_F(PhoneServerFixture, APhantomPowerChangeWithoutAShownDeviceHoldsNothing)
+{
+    server->temporarilyDisableAutoGainStart(source(1));
+    EXPECT_EQ(countdowns, 0);
 }
 
 } // namespace
