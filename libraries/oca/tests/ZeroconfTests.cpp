@@ -272,6 +272,35 @@ TEST_F(ZeroconfFixture, AHandleGoneWhileQueuedWithdrawsRightAfterRegistering)
     EXPECT_EQ(log, (std::vector<std::string> { "register first", "register second", "withdraw second" }));
 }
 
+// The owner of a callback may be gone once its handle is: the server that reports the outcome
+// on its action bus is.
+TEST_F(ZeroconfFixture, AHandleGoneBeforeItsOutcomeNeverHearsIt)
+{
+    {
+        std::lock_guard lock(dns->mutex);
+        dns->call_error = -65563;
+    }
+    testsupport::LogCapture log;
+    dns->hold(true);
+    auto first = zeroconf::registerService(configuration("first"));
+    {
+        std::unique_lock lock(dns->mutex);
+        ASSERT_TRUE(dns->changed.wait_for(lock, 10s, [&] { return dns->requests.size() == 1; }));
+    }
+    outcomes gone, kept;
+    auto second = configuration("second");
+    second.setRegisteredCallback("gone", gone.callback());
+    zeroconf::registerService(second).reset();
+    auto third = configuration("third");
+    third.setRegisteredCallback("kept", kept.callback());
+    auto handle = zeroconf::registerService(third);
+    dns->hold(false);
+    // Requests run in order, so the second's outcome would have come by now.
+    EXPECT_EQ(kept.wait_for(1).size(), 1u);
+    std::lock_guard lock(gone.mutex);
+    EXPECT_TRUE(gone.received.empty());
+}
+
 TEST(Zeroconf, ErrorNames)
 {
     const std::pair<std::int32_t, const char*> cases[] = {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -252,8 +253,34 @@ std::shared_ptr<ServiceHandle> registerService(const ServiceConfiguration& confi
             weakManager = manager;
         }
     }
-    const auto id = manager->addService(configuration);
-    return std::make_shared<ServiceHandle>([manager, id] { manager->removeService(id); });
+    // The withdrawal is queued, so the worker may still report an outcome after the handle went,
+    // to a callback whose owner is gone. The gate closes with the handle and waits for a report
+    // under way; it is recursive because a callback may drop the last handle on the worker.
+    struct Gate
+    {
+        std::recursive_mutex mutex;
+        bool open = true;
+    };
+    auto gate = std::make_shared<Gate>();
+    auto guarded = configuration;
+    if (guarded.registeredCallback)
+        guarded.registeredCallback->second
+            = [gate, callback = std::move(guarded.registeredCallback->second)](const RegistrationOutcome& outcome)
+        {
+            std::lock_guard lock(gate->mutex);
+            if (gate->open)
+                callback(outcome);
+        };
+    const auto id = manager->addService(guarded);
+    return std::make_shared<ServiceHandle>(
+        [manager, id, gate]
+        {
+            {
+                std::lock_guard lock(gate->mutex);
+                gate->open = false;
+            }
+            manager->removeService(id);
+        });
 }
 
 std::shared_ptr<DnsSd> setDnsSd(std::shared_ptr<DnsSd> dnsSd)

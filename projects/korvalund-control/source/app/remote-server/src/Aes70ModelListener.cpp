@@ -77,6 +77,9 @@ void Aes70ModelListener::onModelPhantomPowerChanged(const InputChannel& channel)
 {
     if (const auto on = channel.controls.phantomPower)
         server.updatePhantomPower(channel.id, *on);
+    // A microphone settles for a moment after phantom power switches: no auto gain from the phone
+    // until it has.
+    server.temporarilyDisableAutoGainStart(channel.id);
 }
 
 void Aes70ModelListener::onModelDriveChanged(const InputChannel& channel)

@@ -1,11 +1,13 @@
 #include "app/remote/Aes70Server.h"
 
 #include "Aes70AuthenticationAdapter.h"
-#include "Aes70DeviceControlAdapter.h"
 #include "Aes70ModelListener.h"
 
 #include "app/remote/Aes70Device.h"
 #include "app/remote/RemoteDeviceConfiguration.h"
+
+#include "app/remote/Aes70DeviceControlAdapter.h"
+#include "app/remote/Aes70RemoteActions.h"
 
 #include "crypto/Hex.h"
 #include "crypto/KeyPair.h"
@@ -16,6 +18,7 @@
 #include "model/CredentialStore.h"
 #include "model/Model.h"
 #include "model/actions/ApplicationActions.h"
+#include "model/actions/InputActions.h"
 #include "model/actions/PageActions.h"
 #include "model/actions/RemoteDeviceActions.h"
 #include "utils/Log.h"
@@ -156,6 +159,17 @@ protected:
 private:
     aes70::dynamic_device::device_impl* corked = nullptr;
 };
+
+// What the model allows the phone's start of an input's auto gain: on the Zeq Zenth an input set
+// to line has no auto gain.
+bool isAutoGainStartAllowed(const Model& model, vov::SourceId source)
+{
+    constexpr vov::ProductId zeqZenth = 0x4E1E;
+    if (model.getProductId() != zeqZenth)
+        return true;
+    const auto input = model.getInputChannel(source);
+    return ! input || input->controls.mode != InputChannel::Mode::line;
+}
 
 } // namespace
 
@@ -364,6 +378,15 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
     , dispatcher(dispatcher)
     , keyPair(loadKeyPair(model, store))
     , authenticationAdapter(std::make_shared<Aes70AuthenticationAdapter>(this->dispatcher))
+    , remoteActions(std::make_shared<Aes70RemoteActionHandler>(model, this->dispatcher))
+    , autoGainStartHoldOff(std::make_unique<AutoGainStartHoldOff>([this](vov::SourceId source)
+          { setAutoGainStartEnabled(source, false); },
+          [this](vov::SourceId source, std::uint64_t generation)
+          {
+              if (generation == deviceGeneration)
+                  setAutoGainStartEnabled(source, isAutoGainStartAllowed(this->model, source));
+          },
+          std::move(options.holdOffCountdowns)))
 {
     network = std::make_unique<Network>(*this, options);
     network->authorisedKeys = model.getRemoteClientKeys();
@@ -386,6 +409,7 @@ Aes70Server::~Aes70Server()
 {
     stopFollowingModel();
     dispatcher.removeListener(*this);
+    autoGainStartHoldOff.reset();
     if (! shutDown)
         network->queue->add(
             [net = network.get()]
@@ -401,6 +425,22 @@ bool Aes70Server::addTask(std::function<void()> task)
     return ! shutDown && network->queue->add(std::move(task));
 }
 
+std::shared_ptr<korvalund::oca::DeviceControlAdapter> Aes70Server::makeDeviceControlAdapter() const
+{
+    // The model is the message thread's, so the check waits for it; actions that pass then
+    // take the bus's own way there, in the order the phone made them.
+    return std::make_shared<Aes70DeviceControlAdapter>(
+        [handler = std::weak_ptr(remoteActions)](std::unique_ptr<korvalund::Action> action)
+        {
+            juce::MessageManager::callAsync(
+                [handler, held = std::make_shared<std::unique_ptr<korvalund::Action>>(std::move(action))]
+                {
+                    if (const auto locked = handler.lock())
+                        locked->passFromPhone(std::move(*held));
+                });
+        });
+}
+
 std::string Aes70Server::getPublicKeyHex() const
 {
     return keyPair->getPublicKey().toHexString();
@@ -414,6 +454,7 @@ void Aes70Server::updateAuthorisedKeys()
 
 void Aes70Server::removeDevice()
 {
+    ++deviceGeneration;
     addTask(
         [net = network.get()]
         {
@@ -429,17 +470,12 @@ void Aes70Server::createDevice()
     auto configuration = korvalund::oca::RemoteDeviceConfiguration::fromModel(model);
     if (! configuration)
         return;
-    // The server's own bus: the network thread is joined before the server goes.
-    Aes70Device::ActionSink sink = [dispatcher = &dispatcher](std::unique_ptr<korvalund::Action> action)
-    {
-        action->origin = ActionOrigin::remoteControl;
-        dispatcher->dispatch(std::move(action));
-    };
+    ++deviceGeneration;
     addTask(
-        [net = network.get(), sink = std::move(sink), configuration = std::move(*configuration)]() mutable
+        [net = network.get(), adapter = makeDeviceControlAdapter(), configuration = std::move(*configuration)]() mutable
         {
-            buildAes70Device(net->currentDevice, net->secure->getDevice(),
-                std::make_shared<Aes70DeviceControlAdapter>(std::move(sink)), std::move(configuration));
+            buildAes70Device(
+                net->currentDevice, net->secure->getDevice(), std::move(adapter), std::move(configuration));
         });
 }
 
@@ -505,12 +541,52 @@ void Aes70Server::stopFollowingModel()
     modelListener.reset();
 }
 
+void Aes70Server::temporarilyDisableAutoGainStart(vov::SourceId source)
+{
+    if (model.hasDevice() && source.isValid())
+        autoGainStartHoldOff->phantomPowerChanged(source, deviceGeneration);
+}
+
+void Aes70Server::setAutoGainStartEnabled(vov::SourceId source, bool enabled)
+{
+    addModelTaskWithDevice(
+        [number = source.value(), enabled](std::shared_ptr<Aes70Device> device)
+        {
+            if (const auto input = device->findInputChannel(InputBlockKind::input, number))
+                input->setAutoGainStartEnabled(enabled);
+        });
+}
+
+void Aes70Server::updateLevels()
+{
+    auto updates = makeLevelUpdates(meterLevels, model);
+    meterLevels.clear();
+    if (updates.empty())
+        return;
+    addModelTaskWithDevice(
+        [updates = std::move(updates)](std::shared_ptr<Aes70Device> device)
+        {
+            const auto batch = device->queueUpdates();
+            for (const auto& update : updates)
+                update(*device);
+        });
+}
+
 void Aes70Server::handleAction(const korvalund::Action& action)
 {
     // The network thread has failed and ended: the model is left alone from here on, which only
     // the message thread may arrange.
     if (action.to<actions::TerminateNetworkThread>() != nullptr)
         stopFollowingModel();
+    if (const auto* meters = action.to<actions::UpdateMeterLevels>())
+    {
+        for (const auto& reading : meters->levels)
+            meterLevels.updateLevel(reading.channel, reading.level);
+        updateLevels();
+        return;
+    }
+    if (remoteActions->handle(action))
+        return;
     if (const auto* request = action.to<oca::actions::RequestRemoteConnection>())
         handleRemoteConnectionRequest(request->publicKey, request->requestData);
     else if (const auto* answer = action.to<oca::actions::VerifyQrData>())

@@ -18,44 +18,6 @@ using ModelInput = tamberly::InputChannel;
 using tamberly::OutputType;
 
 // Each conversion is one table of (model value, remote value), searched by the model value.
-template <class From, class To, std::size_t N>
-std::optional<To> lookUp(const std::array<std::pair<From, To>, N>& table, From value)
-{
-    for (const auto& [from, to] : table)
-        if (from == value)
-            return to;
-    return std::nullopt;
-}
-
-constexpr std::array<std::pair<vov::VelvaneMode, VelvaneMode>, 2> velvaneModes { {
-    { vov::VelvaneMode::presence, VelvaneMode::presence },
-    { vov::VelvaneMode::presenceAndDrive, VelvaneMode::presenceDrive },
-} };
-
-constexpr std::array<std::pair<vov::ImpedanceMode, ImpedanceMode>, 4> impedanceModes { {
-    { vov::ImpedanceMode::low, ImpedanceMode::low },
-    { vov::ImpedanceMode::zeq110, ImpedanceMode::ohms110 },
-    { vov::ImpedanceMode::med, ImpedanceMode::med },
-    { vov::ImpedanceMode::high, ImpedanceMode::high },
-} };
-
-constexpr std::array<std::pair<ModelInput::Mode, InputMode>, 3> inputModes { {
-    { ModelInput::Mode::line, InputMode::line },
-    { ModelInput::Mode::inst, InputMode::inst },
-    { ModelInput::Mode::mic, InputMode::mic },
-} };
-
-constexpr std::array<std::pair<vov::DirectMonitorMode, DirectMonitorMode>, 2> directMonitorModes { {
-    { vov::DirectMonitorMode::mono, DirectMonitorMode::mono },
-    { vov::DirectMonitorMode::stereo, DirectMonitorMode::stereo },
-} };
-
-constexpr std::array<std::pair<vov::MonitorGroup, MonitorGroup>, 3> monitorGroups { {
-    { vov::MonitorGroup::main, MonitorGroup { 0 } },
-    { vov::MonitorGroup::alternate, MonitorGroup { 1 } },
-    { vov::MonitorGroup::alternate2, MonitorGroup { 2 } },
-} };
-
 constexpr std::array<std::pair<ModelInput::Type, InputChannelType>, 3> inputChannelTypes { {
     { ModelInput::Type::preamp, InputChannelType::preamp },
     { ModelInput::Type::adat, InputChannelType::adat },
@@ -258,34 +220,14 @@ bool hasRemoteDeviceTree(unsigned productId)
     return isAmong(fullTreeProducts, productId);
 }
 
-std::optional<VelvaneMode> toVelvaneMode(vov::VelvaneMode mode)
-{
-    return lookUp(velvaneModes, mode);
-}
-
-std::optional<ImpedanceMode> toImpedanceMode(vov::ImpedanceMode mode)
-{
-    return lookUp(impedanceModes, mode);
-}
-
 std::optional<InputMode> toInputMode(ModelInput::Mode mode)
 {
-    return lookUp(inputModes, mode);
-}
-
-std::optional<DirectMonitorMode> toDirectMonitorMode(vov::DirectMonitorMode mode)
-{
-    return lookUp(directMonitorModes, mode);
-}
-
-std::optional<MonitorGroup> toMonitorGroup(vov::MonitorGroup group)
-{
-    return lookUp(monitorGroups, group);
+    return toInputMode(ModelInput::toInputType(mode));
 }
 
 AutoGainState toAutoGainState(std::optional<tamberly::AutoGainState> state)
 {
-    return state ? lookUp(autoGainStates, *state).value_or(AutoGainState::off) : AutoGainState::off;
+    return state ? toRemoteValue(autoGainStates, *state).value_or(AutoGainState::off) : AutoGainState::off;
 }
 
 std::optional<tamberly::AutoGainState> fromAutoGainState(AutoGainState state)
@@ -293,20 +235,17 @@ std::optional<tamberly::AutoGainState> fromAutoGainState(AutoGainState state)
     // Off stands for several model states and reads back as none.
     if (state == AutoGainState::off)
         return std::nullopt;
-    for (const auto& [model, remote] : autoGainStates)
-        if (remote == state)
-            return model;
-    return std::nullopt;
+    return fromRemoteValue(autoGainStates, state);
 }
 
 std::optional<InputChannelType> toInputChannelType(ModelInput::Type type)
 {
-    return lookUp(inputChannelTypes, type);
+    return toRemoteValue(inputChannelTypes, type);
 }
 
 std::optional<OutputChannelType> toOutputChannelType(OutputType type)
 {
-    return lookUp(outputChannelTypes, type);
+    return toRemoteValue(outputChannelTypes, type);
 }
 
 std::optional<OutputChannelType> toOutputChannelType(OutputType type, const std::function<bool()>& check)

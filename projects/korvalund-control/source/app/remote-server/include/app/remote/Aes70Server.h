@@ -6,7 +6,9 @@
 // queue; the network thread answers only through the action bus. The server's secret key lives in
 // the credential store alone.
 
+#include "app/remote/Aes70MaxMeterLevelsCache.h"
 #include "app/remote/Aes70ServerUpdates.h"
+#include "app/remote/AutoGainStartHoldOff.h"
 
 #include "korvalund/ActionDispatcher.h"
 #include "korvalund/oca/Endpoints.h"
@@ -35,6 +37,7 @@ namespace korvalund::oca
 struct CustomChannelName;
 struct CustomMixName;
 class AuthenticationModel;
+class DeviceControlAdapter;
 enum class Decision : std::int32_t;
 enum class OnboardingState : std::int32_t;
 } // namespace korvalund::oca
@@ -47,6 +50,7 @@ class Aes70Device;
 class Aes70ModelListener;
 class CredentialStore;
 class Model;
+class Aes70RemoteActionHandler;
 class UnsupportedDevice;
 struct DeviceState;
 
@@ -62,6 +66,8 @@ public:
         korvalund::oca::PortRange insecurePorts = korvalund::oca::insecurePortRange;
         // Closed when the challenge has not completed by then.
         std::uint64_t challengeTimeoutMs = 10'000;
+        // The countdowns of the auto-gain start hold-off.
+        AutoGainStartHoldOff::MakeCountdown holdOffCountdowns = AutoGainStartHoldOff::messageThreadCountdowns();
         // Runs the event loop on the network thread until it stops; uv_run when empty. An
         // exception out of it is the loop failing.
         std::function<void(uv_loop_t&)> runLoop;
@@ -89,6 +95,10 @@ public:
     // server has shut down.
     bool addTask(std::function<void()> task);
 
+    // The door of a tree's changes: each action it makes is checked against the model on the
+    // message thread and then dispatched as the phone's. Any thread; the adapter may outlive
+    // the server, and then its actions go nowhere.
+    std::shared_ptr<korvalund::oca::DeviceControlAdapter> makeDeviceControlAdapter() const;
     // Message thread. The tree a phone sees changes in the order of these calls: a change of
     // device is a removal, then at most one creation.
     void removeDevice();
@@ -149,6 +159,14 @@ public:
     // The shown device changed: the old tree goes, then the new one, if any, is built.
     void connectedDeviceChanged();
 
+    // Message thread: the input's phantom power changed. The phone may not start the input's auto
+    // gain until three seconds after the last change; then the input gets back what the model
+    // allows, unless the tree was replaced meanwhile. Nothing is held while no device is shown.
+    void temporarilyDisableAutoGainStart(vov::SourceId source);
+    // Message thread: the cache's readings as one batch of level updates to the tree, which
+    // leaves as one write per connection; the cache is emptied.
+    void updateLevels();
+
     std::string getPublicKeyHex() const;
     std::uint16_t getSecurePort() const noexcept
     {
@@ -177,6 +195,7 @@ private:
     void respondToQrDataVerification(korvalund::oca::Decision decision);
     void updateOnboardingState(korvalund::oca::OnboardingState state);
     void show(Modal::Dialog dialog);
+    void setAutoGainStartEnabled(vov::SourceId source, bool enabled);
 
     template <class Operation>
     void updateInput(const vov::SourceId& source, Operation operation);
@@ -196,6 +215,11 @@ private:
     std::unique_ptr<korvalund::crypto::KeyPair> keyPair;
     std::unique_ptr<korvalund::crypto::OnboardingAttempt> onboardingAttempt;
     std::shared_ptr<Aes70AuthenticationAdapter> authenticationAdapter;
+    std::shared_ptr<Aes70RemoteActionHandler> remoteActions;
+    Aes70MaxMeterLevelsCache meterLevels;
+    // Counts the trees asked for, so that a late end of a hold-off leaves a newer tree alone.
+    std::uint64_t deviceGeneration = 0;
+    std::unique_ptr<AutoGainStartHoldOff> autoGainStartHoldOff;
     std::atomic<bool> shutDown { false };
     std::uint16_t securePort = 0;
     std::uint16_t insecurePort = 0;

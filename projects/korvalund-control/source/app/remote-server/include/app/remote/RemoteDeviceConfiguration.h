@@ -4,6 +4,7 @@
 // plain records that a task carries to the network thread, where the tree is built from them.
 // The builders read the model and the device-state snapshot and change nothing.
 
+#include "app/remote/RemoteValueTables.h"
 #include "korvalund/oca/DeviceConfigs.h"
 #include "model/DeviceState.h"
 #include "model/Model.h"
@@ -113,11 +114,8 @@ std::vector<CustomChannelName> getCustomNamesForStereoMixerChannel(
     const tamberly::Model& model, const tamberly::StereoMixerChannel& pair);
 std::string getCustomMixName(const tamberly::Model& model, const tamberly::Mix& mix);
 
-std::optional<VelvaneMode> toVelvaneMode(vov::VelvaneMode mode);
-std::optional<ImpedanceMode> toImpedanceMode(vov::ImpedanceMode mode);
+// The remote value tables are in RemoteValueTables.h; the model keeps an input's mode as its own.
 std::optional<InputMode> toInputMode(tamberly::InputChannel::Mode mode);
-std::optional<DirectMonitorMode> toDirectMonitorMode(vov::DirectMonitorMode mode);
-std::optional<MonitorGroup> toMonitorGroup(vov::MonitorGroup group);
 AutoGainState toAutoGainState(std::optional<tamberly::AutoGainState> state);
 std::optional<tamberly::AutoGainState> fromAutoGainState(AutoGainState state);
 std::optional<InputChannelType> toInputChannelType(tamberly::InputChannel::Type type);

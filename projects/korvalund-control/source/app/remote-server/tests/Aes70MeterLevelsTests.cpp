@@ -1,0 +1,246 @@
+#include "app/remote/Aes70MaxMeterLevelsCache.h"
+
+#include "model/Model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace aes70MeterLevelsTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+using Target = Aes70LevelUpdate::Target;
+
+vov::SourceId source(int id)
+{
+    return vov::SourceId { id };
+}
+
+vov::DestinationId destination(int id)
+{
+    return vov::DestinationId { id };
+}
+
+utils::Level decibels(double value)
+{
+    return utils::Decibels(value).toLevel();
+}
+
+MonoOutputChannel output(int id, OutputType type)
+{
+    MonoOutputChannel result;
+    result.id = destination(id);
+    result.type = type;
+    result.name = "Out " + juce::String(id);
+    return result;
+}
+
+MonoMixerChannel mixerChannel(int id, double faderDecibels, std::optional<float> pan = std::nullopt)
+{
+    MonoMixerChannel channel;
+    channel.id = source(id);
+    channel.name = "In " + juce::String(id);
+    channel.controls.level = decibels(faderDecibels);
+    if (pan)
+        channel.controls.pan = *vov::PanPosition::construct(*pan);
+    return channel;
+}
+
+StereoMixerChannel pair(int left, float pan, std::optional<bool> split)
+{
+    StereoMixerChannel channel;
+    channel.name = "Pair";
+    channel.left = mixerChannel(left, 0.0, pan);
+    channel.right = mixerChannel(left + 1, 0.0, pan);
+    channel.controls.isSplitToMono = split;
+    return channel;
+}
+
+// A line pair 0/1 fed by mix 20 (sources 20/21), a headphone output 2 fed by nothing, one mix
+// whose channels are input 1 at -10 dB and the playback pair 11/12.
+DeviceState device(float pairPan, std::optional<bool> split)
+{
+    DeviceState state;
+    state.productId = 0x4E19;
+    StereoOutputChannel line;
+    line.name = "Line";
+    line.left = output(0, OutputType::line);
+    line.right = output(1, OutputType::line);
+    state.outputGroups = { OutputGroup { "Analogue", 0, { line, output(2, OutputType::headphones) } } };
+    state.routings = { Routing { source(20), destination(0) }, Routing { source(21), destination(1) } };
+    Mix mix;
+    mix.id = vov::MixId { 20 };
+    mix.name = "Mix A";
+    mix.leftMixerSource = source(20);
+    mix.rightMixerSource = source(21);
+    mix.groups = { MixerChannelGroup { "Inputs", { mixerChannel(1, -10.0), pair(11, pairPan, split) } } };
+    state.mixes = { mix };
+    state.mixerAvailable = true;
+    return state;
+}
+
+struct Reading
+{
+    vov::SourceOrDestinationId meter;
+    double decibels;
+};
+
+struct MeterFixture : testing::Test
+{
+    std::vector<Aes70LevelUpdate> updatesFor(const DeviceState& state, const std::vector<Reading>& readings)
+    {
+        model.setDevice(state);
+        for (const auto& reading : readings)
+            cache.updateLevel(reading.meter, decibels(reading.decibels));
+        return makeLevelUpdates(cache, model);
+    }
+
+    Model model;
+    Aes70MaxMeterLevelsCache cache;
+};
+
+std::optional<double> valueOf(std::optional<utils::Decibels> level)
+{
+    if (! level)
+        return std::nullopt;
+    return level->value;
+}
+
+// The update of the target and number, or none.
+std::optional<std::pair<std::optional<double>, std::optional<double>>> find(
+    const std::vector<Aes70LevelUpdate>& updates, Target target, int number, int source = 0)
+{
+    for (const auto& update : updates)
+        if (update.target == target && update.number == number && update.source == source)
+            return std::pair(valueOf(update.left), valueOf(update.right));
+    return std::nullopt;
+}
+
+TEST_F(MeterFixture, EachMeterKeepsItsLoudestReadingUntilCleared)
+{
+    cache.updateLevel(source(1), decibels(-20.0));
+    cache.updateLevel(source(1), decibels(-6.0));
+    cache.updateLevel(source(2), decibels(-6.0));
+    cache.updateLevel(source(2), decibels(-20.0));
+    cache.updateLevel(destination(1), utils::Level(0.0f));
+    InputChannel first;
+    first.id = source(1);
+    InputChannel second;
+    second.id = source(2);
+    EXPECT_NEAR(cache.findInputChannelLevel(first)->value, -6.0, 1e-4);
+    EXPECT_NEAR(cache.findInputChannelLevel(second)->value, -6.0, 1e-4);
+    EXPECT_EQ(valueOf(cache.findMonitorGroupEntryLevel({ destination(1), source(0), {} })), -128.0);
+    EXPECT_EQ(cache.findLevel(source(3)), std::nullopt) << "a source and a destination of one number are apart";
+    EXPECT_EQ(cache.findLevel(destination(2)), std::nullopt);
+    EXPECT_EQ(cache.findLevel(std::optional<Aes70MaxMeterLevelsCache::MeterId>()), std::nullopt);
+    cache.clear();
+    EXPECT_EQ(cache.findLevel(source(1)), std::nullopt);
+}
+
+TEST_F(MeterFixture, AnOutputShowsItsFirstRoutedSourceOrElseItself)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Reading> readings;
+        std::optional<double> line, headphones;
+    };
+    const Case cases[] = {
+        { "the routed source", { { source(20), -12.0 }, { destination(0), -3.0 } }, -12.0, std::nullopt },
+        { "a routed source without a reading hides the output's own", { { destination(0), -3.0 } }, std::nullopt,
+            std::nullopt },
+        { "nothing routed: the output's own", { { destination(2), -9.0 } }, std::nullopt, -9.0 },
+        { "silence at the floor", { { destination(2), -200.0 } }, std::nullopt, -128.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cache.clear();
+        const auto updates = updatesFor(device(0.0f, std::nullopt), c.readings);
+        const auto line = find(updates, Target::output, 0);
+        const auto headphones = find(updates, Target::output, 2);
+        EXPECT_EQ(line ? line->first : std::nullopt, c.line);
+        EXPECT_EQ(headphones ? headphones->first : std::nullopt, c.headphones);
+        EXPECT_EQ(line.has_value(), c.line.has_value()) << "an output without a value gets no update";
+    }
+}
+
+TEST_F(MeterFixture, MixerChannelsShowBalanceAndFader)
+{
+    struct Case
+    {
+        const char* name;
+        float pan;
+        std::optional<double> left, right;
+    };
+    // Both halves of the pair read -20 dB.
+    const Case cases[] = {
+        { "centred", 0.0f, -20.0, -20.0 },
+        { "hard right silences the left", 1.0f, -128.0, -20.0 },
+        { "hard left silences the right", -1.0f, -20.0, -128.0 },
+        { "half right lowers only the left", 0.5f, -20.0 + 20.0 * std::log10(std::sin(0.25 * M_PI / 2.0)), -20.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cache.clear();
+        const auto updates
+            = updatesFor(device(c.pan, false), { { source(11), -20.0 }, { source(12), -20.0 }, { source(1), -20.0 } });
+        const auto stereo = find(updates, Target::mixerChannel, 20, 11);
+        ASSERT_TRUE(stereo);
+        ASSERT_TRUE(stereo->first && stereo->second);
+        EXPECT_NEAR(*stereo->first, *c.left, 1e-3);
+        EXPECT_NEAR(*stereo->second, *c.right, 1e-3);
+        EXPECT_FALSE(find(updates, Target::mixerChannel, 20, 12)) << "one update for an unsplit pair";
+        const auto mono = find(updates, Target::mixerChannel, 20, 1);
+        ASSERT_TRUE(mono);
+        EXPECT_NEAR(*mono->first, -30.0, 1e-3) << "the fader's -10 dB is added";
+        EXPECT_EQ(mono->second, std::nullopt);
+    }
+}
+
+TEST_F(MeterFixture, ASplitPairGivesTwoChannelUpdates)
+{
+    const auto updates = updatesFor(device(1.0f, true), { { source(11), -20.0 }, { source(12), -6.0 } });
+    const auto left = find(updates, Target::mixerChannel, 20, 11);
+    const auto right = find(updates, Target::mixerChannel, 20, 12);
+    ASSERT_TRUE(left && right);
+    // Split, each half is a mono channel of its own: no balance applies.
+    EXPECT_NEAR(*left->first, -20.0, 1e-3);
+    EXPECT_NEAR(*right->first, -6.0, 1e-3);
+    EXPECT_EQ(left->second, std::nullopt);
+    EXPECT_FALSE(find(updates, Target::mixerChannel, 20, 1)) << "input 1 had no reading";
+}
+
+TEST_F(MeterFixture, MainOutputsFollowTheActiveGroupOrTheFirstLinePair)
+{
+    auto withGroups = device(0.0f, std::nullopt);
+    DynamicMonitorSwitching switching;
+    switching.groups = { { vov::MonitorGroup::main, { { destination(2), source(0), decibels(0.0) } } } };
+    withGroups.monitorSwitching = switching;
+    const std::vector<Reading> readings { { destination(2), -9.0 }, { source(20), -12.0 }, { source(21), -14.0 } };
+
+    const auto grouped = find(updatesFor(withGroups, readings), Target::mainOutputs, 0);
+    ASSERT_TRUE(grouped);
+    EXPECT_NEAR(*grouped->first, -9.0, 1e-3);
+    EXPECT_EQ(grouped->second, std::nullopt) << "one output in the group updates only the left meter";
+
+    const auto linePair = find(updatesFor(device(0.0f, std::nullopt), readings), Target::mainOutputs, 0);
+    ASSERT_TRUE(linePair);
+    EXPECT_NEAR(*linePair->first, -12.0, 1e-3);
+    EXPECT_NEAR(*linePair->second, -14.0, 1e-3);
+
+    const auto mix = find(updatesFor(device(0.0f, std::nullopt), readings), Target::mix, 20);
+    ASSERT_TRUE(mix);
+    EXPECT_NEAR(*mix->first, -12.0, 1e-3);
+}
+
+} // namespace
+
+} // namespace aes70MeterLevelsTests
