@@ -82,7 +82,6 @@ TEST(FirmwareBundle, RefusesABundleWhoseImageOrManifestCannotBeTrusted)
     for (const auto& c : cases)
     {
         BundleFixture fixture;
-        const auto hash = fixture.manifest["components"][0]["sha256"];
         c.spoil(fixture);
         const auto bundle = fw::Bundle::deserialise(fixture.archive());
         ASSERT_FALSE(bundle.has_value()) << c.what;
