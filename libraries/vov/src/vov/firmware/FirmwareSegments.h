@@ -21,4 +21,7 @@ namespace kdp::firmwareSegments
 // co-processor updater.
 inline const vov::FirmwareSegment esp32 { "ESP32" };
 
+// The application-upgrade segment that raw firmware images are written to.
+inline const vov::FirmwareSegment appUpgrade { "App_Upgrade" };
+
 } // namespace kdp::firmwareSegments
