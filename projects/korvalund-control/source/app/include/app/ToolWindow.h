@@ -1,0 +1,67 @@
+#pragma once
+
+// The About and preferences windows: a close button that only hides the window (the window
+// controller shows the same window again), the window's stored name as component id, and the
+// active-window report. Message thread only.
+
+#include "model/Page.h"
+
+#include "korvalund/ActionDispatcher.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tamberly
+{
+
+class ToolWindow : public juce::DocumentWindow
+{
+public:
+    ToolWindow(const korvalund::ActionDispatcher& dispatcher, const juce::String& title, Window window);
+    // Shows the content without owning it, sized to fit it, centred.
+    ToolWindow(const korvalund::ActionDispatcher& dispatcher, juce::Component& content, const juce::String& title,
+        Window window);
+    ToolWindow(const korvalund::ActionDispatcher& dispatcher, std::unique_ptr<juce::Component> content,
+        const juce::String& title, Window window);
+    ~ToolWindow() override;
+
+    Window getWindow() const noexcept { return window; }
+
+    void closeButtonPressed() override;
+    void activeWindowStatusChanged() override;
+
+private:
+    const Window window;
+    korvalund::ActionDispatcher dispatcher;
+};
+
+// Every window reports which of the application's windows is active, or that none is.
+void reportActiveWindow(juce::DocumentWindow& window, Window kind, const korvalund::ActionDispatcher& dispatcher);
+
+class PreferencesWindow : public ToolWindow
+{
+public:
+    // What the preferences window shows: the content reports its minimum width and calls back when
+    // its layout changes, so the window can keep its width fixed to it.
+    class Content : public juce::Component
+    {
+    public:
+        virtual float getMinimumWidth() const = 0;
+        std::function<void()> onLayoutChanged;
+    };
+
+    static constexpr int minimumContentHeight = 520;
+    static constexpr int maximumContentHeight = 800;
+
+    PreferencesWindow(const korvalund::ActionDispatcher& dispatcher, Content& content);
+    ~PreferencesWindow() override;
+
+    void resized() override;
+    void parentHierarchyChanged() override;
+
+private:
+    void updateResizeLimits();
+
+    Content& content;
+};
+
+} // namespace tamberly

@@ -1,0 +1,97 @@
+#include "app/ToolWindow.h"
+
+#include "model/actions/ApplicationActions.h"
+
+#include "korvalund/Focus.h"
+#include "korvalund/WindowUtilities.h"
+
+#include <cmath>
+
+namespace tamberly
+{
+
+void reportActiveWindow(juce::DocumentWindow& window, Window kind, const korvalund::ActionDispatcher& dispatcher)
+{
+    if (juce::TopLevelWindow::getActiveTopLevelWindow() == nullptr)
+        dispatcher.dispatch<actions::SetActiveWindow>(std::nullopt);
+    else if (window.isVisible() && window.isOnDesktop() && window.isActiveWindow())
+        dispatcher.dispatch<actions::SetActiveWindow>(kind);
+}
+
+ToolWindow::ToolWindow(const korvalund::ActionDispatcher& actionDispatcher, const juce::String& title, Window kind)
+    : juce::DocumentWindow(title, juce::Colours::black, juce::DocumentWindow::closeButton, true)
+    , window(kind)
+    , dispatcher(actionDispatcher)
+{
+    setUsingNativeTitleBar(true);
+    setComponentID(tamberly::window::serialise(window));
+}
+
+ToolWindow::ToolWindow(const korvalund::ActionDispatcher& actionDispatcher, juce::Component& content,
+    const juce::String& title, Window kind)
+    : ToolWindow(actionDispatcher, title, kind)
+{
+    setContentNonOwned(&content, true);
+    centreWithSize(getWidth(), getHeight());
+}
+
+ToolWindow::ToolWindow(const korvalund::ActionDispatcher& actionDispatcher, std::unique_ptr<juce::Component> content,
+    const juce::String& title, Window kind)
+    : ToolWindow(actionDispatcher, title, kind)
+{
+    setContentOwned(content.release(), true);
+    centreWithSize(getWidth(), getHeight());
+}
+
+ToolWindow::~ToolWindow() = default;
+
+void ToolWindow::closeButtonPressed()
+{
+    setVisible(false);
+}
+
+void ToolWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    reportActiveWindow(*this, window, dispatcher);
+    if (isVisible() && isOnDesktop() && isActiveWindow())
+        korvalund::focusFirstAccessibleChildComponent(getContentComponent());
+}
+
+PreferencesWindow::PreferencesWindow(const korvalund::ActionDispatcher& actionDispatcher, Content& preferences)
+    : ToolWindow(actionDispatcher, preferences, "Preferences", Window::preferences)
+    , content(preferences)
+{
+    korvalund::setUsingIntegratedTitleBar(*this);
+    setResizable(true, false);
+    content.onLayoutChanged = [this] { updateResizeLimits(); };
+    updateResizeLimits();
+}
+
+PreferencesWindow::~PreferencesWindow()
+{
+    content.onLayoutChanged = nullptr;
+    clearContentComponent();
+}
+
+void PreferencesWindow::updateResizeLimits()
+{
+    const auto frame = korvalund::getNativeFrameSize(*this);
+    const auto width = frame.getLeftAndRight() + static_cast<int>(std::ceil(content.getMinimumWidth()));
+    setResizeLimits(
+        width, frame.getTopAndBottom() + minimumContentHeight, width, frame.getTopAndBottom() + maximumContentHeight);
+}
+
+void PreferencesWindow::resized()
+{
+    ToolWindow::resized();
+    repaint();
+}
+
+void PreferencesWindow::parentHierarchyChanged()
+{
+    ToolWindow::parentHierarchyChanged();
+    korvalund::setUsingIntegratedTitleBar(*this);
+}
+
+} // namespace tamberly
