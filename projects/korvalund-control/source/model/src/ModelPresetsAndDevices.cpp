@@ -296,11 +296,22 @@ void Model::clearUnsupportedDevice()
     callListeners(&Listener::onUnsupportedDeviceRemoved, *this);
 }
 
-void Model::setPreReleaseUpdateStream(const PreReleaseUpdateStream&) { }
+void Model::setPreReleaseUpdateStream(const PreReleaseUpdateStream& stream)
+{
+    if (getPreReleaseUpdateStream() == stream)
+        return;
+    auto root = getRoot();
+    root.removeChild(root.getChildWithName(updateTreeConstants::updateTreeType), nullptr);
+    root.appendChild(stream.toValueTree(), nullptr);
+    callListeners(&Listener::onPreReleaseUpdateStreamChanged, stream);
+}
 
 std::optional<PreReleaseUpdateStream> Model::getPreReleaseUpdateStream() const
 {
-    return std::nullopt;
+    const auto node = getRoot().getChildWithName(updateTreeConstants::updateTreeType);
+    if (! node.isValid())
+        return std::nullopt;
+    return PreReleaseUpdateStream::fromValueTree(node);
 }
 
 korvalund::analytics::Model::Consent Model::getAnalyticsConsent() const

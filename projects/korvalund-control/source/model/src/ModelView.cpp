@@ -316,6 +316,12 @@ std::unordered_set<Page> getAllAvailable(const Model& model)
     return pages;
 }
 
+bool isDevicePage(Page page)
+{
+    return page == Page::inputsPage || page == Page::mixerPage || page == Page::routingPage
+        || page == Page::meteringPage;
+}
+
 } // namespace page
 
 } // namespace tamberly

@@ -10,9 +10,9 @@ namespace
 
 constexpr const char* releaseServer = "https://releases.korvalund.com/korvalund-control-2";
 
-juce::URL feedUrlFor(PreReleaseUpdateStream::StreamType type)
+// Every channel's feed follows one pattern, the channel's name as folder and in the file name.
+juce::URL feedUrlFor(const juce::String& name)
 {
-    const auto name = PreReleaseUpdateStream::streamTypeToString(type);
     return juce::URL(releaseServer).getChildURL(name).getChildURL("appcast." + name + ".mac.xml");
 }
 
@@ -20,8 +20,13 @@ juce::URL feedUrlFor(PreReleaseUpdateStream::StreamType type)
 
 PreReleaseUpdateStream::PreReleaseUpdateStream(StreamType type)
     : streamType(type)
-    , feedUrl(feedUrlFor(type))
+    , feedUrl(feedUrlFor(streamTypeToString(type)))
 {
+}
+
+juce::URL PreReleaseUpdateStream::getReleaseFeedUrl()
+{
+    return feedUrlFor("release");
 }
 
 juce::String PreReleaseUpdateStream::streamTypeToString(const StreamType& type)

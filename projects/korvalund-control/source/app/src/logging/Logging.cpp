@@ -1,8 +1,8 @@
 #include "app/Logging.h"
+#include "app/SettingsFile.h"
 
 #include "korvalund/CommandLine.h"
 #include "korvalund/ProjectInfo.h"
-#include "korvalund/UserSettingsDirectory.h"
 
 #include "utils/LogFormat.h"
 
@@ -10,8 +10,6 @@ namespace tamberly
 {
 namespace
 {
-
-constexpr const char* customLocationOption = "--custom-user-preferences-location=";
 
 // Records can carry bytes read from a device; the framework's text class takes only valid UTF-8.
 juce::String toText(const std::string& bytes)
@@ -29,20 +27,8 @@ juce::String toText(const std::string& bytes)
 
 juce::File getLogFileParentDirectory()
 {
-    for (const auto& argument : korvalund::getCommandLineParameters())
-    {
-        if (! argument.startsWith(customLocationOption))
-            continue;
-        const auto path
-            = juce::File::createLegalPathName(argument.fromFirstOccurrenceOf(customLocationOption, false, false));
-        // Only the first such option counts; one that names no absolute folder leaves the default.
-        if (juce::File::isAbsolutePath(path))
-            return juce::File(path);
-        break;
-    }
-    // The system's per-user log folder on Linux is the settings folder's parent, so the log
-    // lives beside the settings.
-    return korvalund::getUserSettingsDirectory();
+    // The log lives beside the settings.
+    return getUserPreferencesDirectory();
 }
 
 juce::String generateTimeStamp()

@@ -600,7 +600,8 @@ public:
     std::optional<UnsupportedDevice> getUnsupportedDevice() const;
     void setUnsupportedDevice(const UnsupportedDevice& device);
     void clearUnsupportedDevice();
-    // Declared for the update stream's users; nothing in the model keeps the stream.
+    // The pre-release stream the self-updater follows; none: the release feed. The stream is
+    // kept as its type alone, which the settings file restores at start.
     void setPreReleaseUpdateStream(const PreReleaseUpdateStream& stream);
     std::optional<PreReleaseUpdateStream> getPreReleaseUpdateStream() const;
     korvalund::analytics::Model::Consent getAnalyticsConsent() const;
@@ -688,6 +689,8 @@ namespace page
 // stands before the device (onboarding, an update, a reset, no device, low power), else the
 // device pages that the product has.
 std::unordered_set<Page> getAllAvailable(const Model& model);
+// The four pages of a connected device: inputs, mixer, routing and metering.
+bool isDevicePage(Page page);
 } // namespace page
 
 // Only the exact text "app" reads as the application's own change.

@@ -33,6 +33,8 @@ public:
 
     StreamType getStreamType() const noexcept { return streamType; }
     const juce::URL& getFeedUrl() const noexcept { return feedUrl; }
+    // The feed of the release channel, which the updater follows while no stream is chosen.
+    static juce::URL getReleaseFeedUrl();
 
     // "internal" for the internal stream, "beta" for any other value.
     static juce::String streamTypeToString(const StreamType& type);

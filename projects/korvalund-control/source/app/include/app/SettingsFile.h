@@ -1,0 +1,79 @@
+#pragma once
+
+// The user's settings file, "settings.xml": read once at start, then rewritten whenever a value
+// that the model persists changes. The file is outside input: its values reach the model only
+// through the model's own tolerant converters. Message thread only.
+
+#include "korvalund/ActionDispatcher.h"
+#include "model/CredentialStore.h"
+#include "model/Model.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstddef>
+
+namespace tamberly
+{
+
+// The folder of the user's files: the "--custom-user-preferences-location=" folder when the
+// command line names an absolute one (the first such option counts), else the user settings folder.
+juce::File getUserPreferencesDirectory();
+
+class SettingsFile : private Model::Listener, private juce::AsyncUpdater
+{
+public:
+    static constexpr const char* fileName = "settings.xml";
+    // Larger files are not read: nothing the application writes comes near it.
+    static constexpr std::size_t maximumFileSize = 4 * 1024 * 1024;
+
+    // Restores the persisted values into the model; a connection key that an older version left in
+    // the file moves to the credential store before the file is written again.
+    SettingsFile(const Model& model, const korvalund::ActionDispatcher& dispatcher, CredentialStore& store);
+    ~SettingsFile() override;
+
+    SettingsFile(const SettingsFile&) = delete;
+    SettingsFile& operator=(const SettingsFile&) = delete;
+
+    static juce::File getFile();
+    static bool exists();
+    // The file's tree; an empty tree when the file is absent, too large, not valid UTF-8 or not XML.
+    static juce::ValueTree parse();
+    static juce::ValueTree parse(const juce::File& file);
+    static juce::ValueTree parse(const void* data, std::size_t size);
+
+    // Copies what the tree holds of the persisted values into the model. Unknown nodes and
+    // unreadable values are skipped.
+    static void restore(const juce::ValueTree& settings, Model& model);
+
+    // The tree that is written for the model, with the given feedback node (a new one when it is
+    // invalid).
+    static juce::ValueTree createTree(const Model& model, const juce::ValueTree& feedback);
+    // Writes at once, through a temporary file renamed over the old one; false when it failed or
+    // was held back.
+    bool save();
+
+private:
+    void handleAsyncUpdate() override;
+    void scheduleSave();
+    bool moveLegacySecrets();
+
+    void onApplicationWindowPositionChanged(const Model&) override { scheduleSave(); }
+    void onApplicationWindowSizeChanged(const Model&) override { scheduleSave(); }
+    void onDeviceViewSettingsChanged(const Model&, const DeviceViewSettings&) override { scheduleSave(); }
+    void onSkippedWarningModalsChanged(const Model&) override { scheduleSave(); }
+    void onMixerMeteringModeChanged(const Model&) override { scheduleSave(); }
+    void onPeakAutoResetDurationChanged(const Model&) override { scheduleSave(); }
+    void onPreReleaseUpdateStreamChanged(const PreReleaseUpdateStream&) override { scheduleSave(); }
+
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    CredentialStore& credentials;
+    // The nodes read from the file that are written back as they were read (the feedback
+    // state, which the rating prompt owns); everything else is written from the model.
+    juce::ValueTree feedback;
+    // A key that an older file held and the store has not taken yet: until it has, the file is
+    // left as it is, so the key is neither lost nor written again.
+    juce::ValueTree legacySecrets;
+};
+
+} // namespace tamberly

@@ -1,0 +1,24 @@
+#include "app/PreferencesComponent.h"
+
+namespace tamberly
+{
+
+namespace
+{
+// The side list of categories and one category page beside it.
+constexpr int minimumWidth = 640;
+} // namespace
+
+PreferencesComponent::PreferencesComponent(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
+    : model(modelToUse)
+    , dispatcher(dispatcherToUse)
+{
+    setComponentID("preferencesComponent");
+}
+
+int PreferencesComponent::getMinimumWidth() const
+{
+    return minimumWidth;
+}
+
+} // namespace tamberly

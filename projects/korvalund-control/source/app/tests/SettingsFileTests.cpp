@@ -1,0 +1,229 @@
+#include "app/PresetsMediator.h"
+#include "app/SettingsFile.h"
+
+#include "model/actions/ApplicationActions.h"
+#include "model/actions/PresetActions.h"
+
+#include "korvalund/CommandLine.h"
+
+#include "testsupport/MessageLoop.h"
+#include "testsupport/Process.h"
+
+#include <gtest/gtest.h>
+
+namespace settingsFileTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+
+// A store that refuses every write, as a locked keyring does.
+class RefusingStore : public CredentialStore
+{
+public:
+    utils::Result<std::optional<juce::String>> read(const juce::String&) override { return std::nullopt; }
+    utils::Result<void> write(const juce::String&, const juce::String&) override
+    {
+        return utils::unexpected(utils::error("locked"));
+    }
+    utils::Result<void> remove(const juce::String&) override { return {}; }
+};
+
+class SettingsFileTest : public testing::Test
+{
+protected:
+    juce::StringArray optionsWith(juce::StringArray options) const
+    {
+        options.add("--custom-user-preferences-location=" + juce::String(folder.path().string()));
+        return options;
+    }
+
+    juce::File file() const { return juce::File(juce::String((folder / "settings.xml").string())); }
+
+    testsupport::TemporaryDirectory folder;
+    korvalund::ScopedCommandLine commandLine { optionsWith({}) };
+    korvalund::ActionDispatcher bus;
+    InMemoryCredentialStore store;
+};
+
+TEST_F(SettingsFileTest, PersistedValuesSurviveARestart)
+{
+    const DeviceWindowSize size { 1024, 700, 0x8215 };
+    const DeviceViewSettings saved { "S1", Page::routingPage, 2 };
+    {
+        Model model(SettingsFile::parse());
+        SettingsFile settings(model, bus, store);
+        model.setApplicationWindowSize(size);
+        model.setApplicationWindowPosition({ 40, 60 });
+        model.setDeviceViewSettings(saved);
+        model.addSkippedWarningModal(WarningModal::deletePreset);
+        model.setMixerMeteringMode(MeteringMode::postFade);
+        model.setPeakAutoResetDuration(PeakAutoResetDuration::tenSeconds);
+        model.setPreReleaseUpdateStream(PreReleaseUpdateStream(PreReleaseUpdateStream::StreamType::internal));
+        testsupport::drainMessageLoop();
+    }
+    EXPECT_TRUE(file().loadFileAsString().contains("runsTillFirstTimeFeedbackIsDue=\"4\""));
+
+    struct Case
+    {
+        juce::StringArray options;
+        std::optional<DeviceWindowSize> size;
+    };
+    const Case cases[] = { { {}, size }, { { "--ignore-custom-window-size" }, std::nullopt } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.options.joinIntoString(" "));
+        const korvalund::ScopedCommandLine scoped(optionsWith(c.options));
+        Model model(SettingsFile::parse());
+        SettingsFile settings(model, bus, store);
+        EXPECT_EQ(model.getApplicationWindowSize(), c.size);
+        EXPECT_EQ(model.getApplicationWindowPosition(), juce::Point<int>(40, 60));
+        model.setDevice(
+            []
+            {
+                DeviceState state;
+                state.productId = 0x8215;
+                state.serialNumber = "S1";
+                return state;
+            }());
+        EXPECT_EQ(model.getSavedViewSettingsForCurrentDevice(), saved);
+        EXPECT_EQ(model.getSkippedWarningModals(), std::set<WarningModal> { WarningModal::deletePreset });
+        EXPECT_EQ(model.getMixerMeteringMode(), MeteringMode::postFade);
+        EXPECT_EQ(model.getPeakAutoResetDuration(), PeakAutoResetDuration::tenSeconds);
+        ASSERT_TRUE(model.getPreReleaseUpdateStream().has_value());
+        EXPECT_EQ(model.getPreReleaseUpdateStream()->getStreamType(), PreReleaseUpdateStream::StreamType::internal);
+    }
+}
+
+TEST_F(SettingsFileTest, DamagedFilesLoadWhatTheyCan)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::optional<juce::Point<int>> position;
+    };
+    const Case cases[] = {
+        { "NaN values and unknown nodes",
+            R"(<Settings><Future x="1"/><View windowPosition="7, 8" peakAutoResetDuration="nan" mixerMetering="nan">)"
+            R"(<DeviceWindowSize width="nan" height="300"/><Unknown/><SkippedWarningModals><noSuchWarning/>)"
+            R"(</SkippedWarningModals></View></Settings>)",
+            juce::Point<int>(7, 8) },
+        { "invalid UTF-8", "<Settings><View windowPosition=\"7, 8\" x=\"\xc3\x28\"/></Settings>", std::nullopt },
+        { "a zero byte", std::string("<Settings><View windowPosition=\"7, 8\"/>\0</Settings>", 47), std::nullopt },
+        { "not XML", "settings", std::nullopt },
+        { "empty", "", std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(file().replaceWithData(c.bytes.data(), c.bytes.size()));
+        const auto tree = SettingsFile::parse();
+        EXPECT_EQ(tree.isValid(), c.position.has_value());
+        Model model(tree);
+        SettingsFile::restore(tree, model);
+        EXPECT_EQ(model.getApplicationWindowPosition(), c.position);
+        EXPECT_FALSE(model.getApplicationWindowSize().has_value());
+        EXPECT_EQ(model.getPeakAutoResetDuration(), PeakAutoResetDuration::off);
+        EXPECT_TRUE(model.getSkippedWarningModals().empty());
+    }
+}
+
+TEST_F(SettingsFileTest, ConnectionKeyMovesToTheStoreAndNeverBackIntoTheFile)
+{
+    const auto oldFile
+        = R"(<Settings><Mobile remoteConnectionKey="old-secret-key"/><View windowPosition="1, 2"/></Settings>)";
+    ASSERT_TRUE(file().replaceWithText(oldFile));
+    {
+        RefusingStore refusing;
+        Model model(SettingsFile::parse());
+        SettingsFile settings(model, bus, refusing);
+        model.setApplicationWindowPosition({ 5, 5 });
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(file().loadFileAsString(), oldFile) << "a key the store refused stays where it was";
+    }
+    {
+        Model model(SettingsFile::parse());
+        model.setRemoteConnectionKey("live-key");
+        SettingsFile settings(model, bus, store);
+        model.setApplicationWindowPosition({ 5, 5 });
+        testsupport::drainMessageLoop();
+    }
+    EXPECT_EQ(store.read(credentials::remoteConnectionKeyName).value(), juce::String("old-secret-key"));
+    const auto written = file().loadFileAsString();
+    EXPECT_FALSE(written.contains("old-secret-key"));
+    EXPECT_FALSE(written.contains("live-key"));
+    EXPECT_FALSE(written.contains("remoteConnectionKey"));
+    EXPECT_TRUE(written.contains("5, 5"));
+}
+
+class PresetImportTest : public SettingsFileTest, public korvalund::ActionDispatcher::Listener
+{
+protected:
+    PresetImportTest() { bus.addListener(*this); }
+    ~PresetImportTest() override { bus.removeListener(*this); }
+
+    void handleAction(const korvalund::Action& action) override
+    {
+        if (const auto* failed = action.to<actions::NotifyPresetImportFailed>())
+            failures.push_back(failed->reason);
+        if (action.to<actions::BringAllWindowsToFront>() != nullptr)
+            ++broughtToFront;
+    }
+
+    juce::File preset(const juce::String& name, const juce::String& content)
+    {
+        const auto path = juce::File(juce::String(folder.path().string())).getChildFile(name + ".kd2");
+        EXPECT_TRUE(path.replaceWithText(content));
+        return path;
+    }
+
+    juce::File presetOf(const juce::String& name, std::uint32_t productId)
+    {
+        return preset(name,
+            "<Preset name=\"" + name + "\" version=\"1\"><Device productId=\"" + juce::String(productId)
+                + "\"/></Preset>");
+    }
+
+    std::vector<actions::NotifyPresetImportFailed::FailReason> failures;
+    int broughtToFront = 0;
+};
+
+TEST_F(PresetImportTest, PresetsOfTheShownProductAreImportedAndTheOthersReported)
+{
+    using Reason = actions::NotifyPresetImportFailed::FailReason;
+    using Method = actions::ImportPresets::Method;
+    Model model;
+    DeviceState state;
+    state.productId = 0x8215;
+    model.setDevice(state);
+    PresetsMediator mediator(model, bus);
+
+    bus.dispatch<actions::ImportPresets>(
+        std::vector<juce::File> { presetOf("Vocals", 0x8215), presetOf("Other", 0x8216), presetOf("Drums", 0x8215) },
+        Method::loadPresetDialog);
+    testsupport::drainMessageLoop();
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(failures, std::vector<Reason> { Reason::otherProduct });
+    ASSERT_EQ(model.getPresets().size(), 2u);
+    EXPECT_EQ(model.getPresets()[0].name, "Vocals");
+    EXPECT_EQ(model.getPresets()[1].name, "Drums");
+    EXPECT_EQ(broughtToFront, 0);
+
+    failures.clear();
+    bus.dispatch<actions::ImportPresets>(
+        std::vector<juce::File> { presetOf("Other", 0x8216), preset("Broken", "<Preset name=\"Broken\">"),
+            juce::File(juce::String(folder.path().string())).getChildFile("missing.kd2") },
+        Method::secondLaunch);
+    testsupport::drainMessageLoop();
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(failures, std::vector<Reason> { Reason::notAReadablePreset }) << "the last failure's reason";
+    EXPECT_EQ(model.getPresets().size(), 2u);
+    EXPECT_EQ(broughtToFront, 1);
+}
+
+} // namespace
+
+} // namespace settingsFileTests
