@@ -1,4 +1,5 @@
 #include "app/AboutContent.h"
+#include "app/ApplicationWindow.h"
 #include "app/InitialPlacement.h"
 #include "app/ToolWindow.h"
 #include "app/WindowController.h"
@@ -10,6 +11,8 @@
 #include "korvalund/WindowUtilities.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace windowTests
 {
@@ -135,18 +138,13 @@ protected:
         return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
     }
 
-    struct Preferences : PreferencesWindow::Content
-    {
-        float getMinimumWidth() const override { return 600.0f; }
-    };
-
     DefaultTheme theme;
     Model model;
     korvalund::ActionDispatcher dispatcher;
     CommandManager commandManager;
     CommandTarget commandTarget { commandManager, dispatcher };
     juce::DocumentWindow application { "Korvalund Control 2", juce::Colours::black, 5, true };
-    Preferences preferencesContent;
+    PreferencesComponent preferencesContent { model, dispatcher };
     PreferencesWindow preferences { dispatcher, preferencesContent };
     AboutContent aboutContent { model };
     ToolWindow about { dispatcher, aboutContent, "About", Window::about };
@@ -175,6 +173,8 @@ TEST_F(Windows, PreferencesKeepTheirWidthAndAHeightBetween520And800)
     const auto frame = preferences.getBorderThickness().getTopAndBottom()
         + korvalund::getNativeFrameSize(preferences).getTopAndBottom();
     EXPECT_EQ(limits->getMinimumWidth(), limits->getMaximumWidth());
+    EXPECT_EQ(limits->getMinimumWidth() - korvalund::getNativeFrameSize(preferences).getLeftAndRight(),
+        preferencesContent.getMinimumWidth());
     EXPECT_EQ(limits->getMinimumHeight() - frame, 520);
     EXPECT_EQ(limits->getMaximumHeight() - frame, 800);
 }
@@ -198,6 +198,105 @@ TEST_F(Windows, AFactoryResetInProgressHidesThePreferences)
     EXPECT_TRUE(preferences.isVisible());
     model.updateFactoryResetStage(FactoryResetProcess::Stage::inProgress);
     EXPECT_FALSE(preferences.isVisible());
+}
+
+// The main window over a content of fixed sizes, with every action it posts recorded.
+class MainWindow : public ::testing::Test
+{
+protected:
+    struct Content : ApplicationWindow::Content
+    {
+        juce::Rectangle<int> minimum { 700, 450 };
+        juce::Rectangle<int> getMinimumSize() const override { return minimum; }
+        juce::Rectangle<int> getDefaultSize() const override { return { 900, 600 }; }
+    };
+
+    struct Recorder : korvalund::ActionDispatcher::Listener
+    {
+        void handleAction(const korvalund::Action& action) override
+        {
+            if (const auto* resized = action.to<actions::NotifyApplicationWindowResized>())
+                resizes.push_back(resized->bounds);
+            if (const auto* moved = action.to<actions::NotifyApplicationWindowMoved>())
+                moves.push_back(moved->centre);
+        }
+        std::vector<juce::Rectangle<int>> resizes;
+        std::vector<juce::Point<int>> moves;
+    };
+
+    MainWindow() { dispatcher.addListener(recorder); }
+    ~MainWindow() override
+    {
+        testsupport::drainMessageLoop();
+        dispatcher.removeListener(recorder);
+    }
+
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    Recorder recorder;
+    Content content;
+};
+
+TEST_F(MainWindow, ReportsSizeAndCentreAndKeepsTheContentsLeastSize)
+{
+    ApplicationWindow window(model, dispatcher, content);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.getTitle(), "Korvalund Control 2");
+    EXPECT_EQ(window.getContentComponent(), &content);
+    testsupport::drainMessageLoop();
+    recorder.resizes.clear();
+    recorder.moves.clear();
+
+    window.setBounds(50, 60, 1001, 701);
+    testsupport::drainMessageLoop();
+    ASSERT_FALSE(recorder.resizes.empty());
+    EXPECT_EQ(recorder.resizes.back().getWidth(), 1001);
+    ASSERT_FALSE(recorder.moves.empty());
+    EXPECT_EQ(recorder.moves.back(), window.getScreenBounds().getCentre());
+
+    const auto frame = korvalund::getNativeFrameSize(window);
+    window.setBounds(50, 60, 100, 100);
+    EXPECT_GE(window.getWidth(), 700 + frame.getLeftAndRight());
+    EXPECT_GE(window.getHeight(), 450 + frame.getTopAndBottom());
+
+    content.minimum = { 800, 500 };
+    ASSERT_TRUE(content.onSizeLimitsChanged);
+    content.onSizeLimitsChanged();
+    EXPECT_GE(window.getWidth(), 800 + frame.getLeftAndRight()) << "pushed back inside the new limits";
+}
+
+TEST_F(MainWindow, TheConnectedDeviceChoosesTheTheme)
+{
+    struct Case
+    {
+        std::uint16_t productId;
+        const char* serial;
+        const char* theme;
+    };
+    const Case cases[] = {
+        { 0x4E1E, "ZX0000000001", "zeq" },
+        { 0x4E19, "SY0000000001", "special edition" },
+        { 0x4E19, "SZ0000000001", "standard" },
+        { 0x4E1D, "SY0000000001", "standard" },
+    };
+    ApplicationWindow window(model, dispatcher, content);
+    const auto* standard = &juce::LookAndFeel::getDefaultLookAndFeel();
+    std::map<juce::String, const juce::LookAndFeel*> seen;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.serial);
+        DeviceState state = duon();
+        state.productId = c.productId;
+        state.serialNumber = c.serial;
+        model.setDevice(state);
+        seen[c.theme] = &juce::LookAndFeel::getDefaultLookAndFeel();
+        model.clearDevice();
+        EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), seen[c.theme]) << "a disconnection keeps the theme";
+    }
+    EXPECT_EQ(seen["standard"], standard);
+    EXPECT_NE(seen["zeq"], standard);
+    EXPECT_NE(seen["special edition"], standard);
+    EXPECT_NE(seen["special edition"], seen["zeq"]);
 }
 
 TEST(About, Screenshot)

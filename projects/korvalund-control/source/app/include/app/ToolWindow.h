@@ -4,6 +4,7 @@
 // controller shows the same window again), the window's stored name as component id, and the
 // active-window report. Message thread only.
 
+#include "app/PreferencesComponent.h"
 #include "model/Page.h"
 
 #include "korvalund/ActionDispatcher.h"
@@ -40,19 +41,12 @@ void reportActiveWindow(juce::DocumentWindow& window, Window kind, const korvalu
 class PreferencesWindow : public ToolWindow
 {
 public:
-    // What the preferences window shows: the content reports its minimum width and calls back when
-    // its layout changes, so the window can keep its width fixed to it.
-    class Content : public juce::Component
-    {
-    public:
-        virtual float getMinimumWidth() const = 0;
-        std::function<void()> onLayoutChanged;
-    };
-
     static constexpr int minimumContentHeight = 520;
     static constexpr int maximumContentHeight = 800;
 
-    PreferencesWindow(const korvalund::ActionDispatcher& dispatcher, Content& content);
+    // The window keeps its width at the preferences' minimum width, and takes a new one whenever
+    // their layout changes.
+    PreferencesWindow(const korvalund::ActionDispatcher& dispatcher, PreferencesComponent& content);
     ~PreferencesWindow() override;
 
     void resized() override;
@@ -61,7 +55,7 @@ public:
 private:
     void updateResizeLimits();
 
-    Content& content;
+    PreferencesComponent& content;
 };
 
 } // namespace tamberly

@@ -5,8 +5,6 @@
 #include "korvalund/Focus.h"
 #include "korvalund/WindowUtilities.h"
 
-#include <cmath>
-
 namespace tamberly
 {
 
@@ -58,7 +56,8 @@ void ToolWindow::activeWindowStatusChanged()
         korvalund::focusFirstAccessibleChildComponent(getContentComponent());
 }
 
-PreferencesWindow::PreferencesWindow(const korvalund::ActionDispatcher& actionDispatcher, Content& preferences)
+PreferencesWindow::PreferencesWindow(
+    const korvalund::ActionDispatcher& actionDispatcher, PreferencesComponent& preferences)
     : ToolWindow(actionDispatcher, preferences, "Preferences", Window::preferences)
     , content(preferences)
 {
@@ -77,7 +76,7 @@ PreferencesWindow::~PreferencesWindow()
 void PreferencesWindow::updateResizeLimits()
 {
     const auto frame = korvalund::getNativeFrameSize(*this);
-    const auto width = frame.getLeftAndRight() + static_cast<int>(std::ceil(content.getMinimumWidth()));
+    const auto width = frame.getLeftAndRight() + content.getMinimumWidth();
     setResizeLimits(
         width, frame.getTopAndBottom() + minimumContentHeight, width, frame.getTopAndBottom() + maximumContentHeight);
 }
