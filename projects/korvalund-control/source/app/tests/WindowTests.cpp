@@ -255,7 +255,7 @@ TEST_F(MainWindow, ReportsSizeAndCentreAndKeepsTheContentsLeastSize)
     EXPECT_EQ(recorder.moves.back(), window.getScreenBounds().getCentre());
 
     const auto frame = korvalund::getNativeFrameSize(window);
-    window.setBounds(50, 60, 100, 100);
+    window.setBoundsConstrained({ 50, 60, 100, 100 });
     EXPECT_GE(window.getWidth(), 700 + frame.getLeftAndRight());
     EXPECT_GE(window.getHeight(), 450 + frame.getTopAndBottom());
 

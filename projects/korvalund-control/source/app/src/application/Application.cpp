@@ -168,6 +168,7 @@ void Application::shutdown()
 
 void Application::anotherInstanceStarted(const juce::String& commandLine)
 {
+    juce::Logger::writeToLog("Another instance was started: " + commandLine);
     launchCommandLine = commandLine;
     if (parts == nullptr)
         return;

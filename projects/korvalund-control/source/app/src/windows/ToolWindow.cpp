@@ -8,6 +8,19 @@
 namespace tamberly
 {
 
+namespace
+{
+
+// The framework brings a window to the front when it rebuilds the window's peer (a new title bar,
+// resizability), and on Linux that maps the window even while it is hidden: unmap it again.
+void keepHiddenWindowUnmapped(juce::Component& window)
+{
+    if (auto* peer = window.getPeer(); peer != nullptr && ! window.isVisible())
+        peer->setVisible(false);
+}
+
+} // namespace
+
 void reportActiveWindow(juce::DocumentWindow& window, Window kind, const korvalund::ActionDispatcher& dispatcher)
 {
     if (juce::TopLevelWindow::getActiveTopLevelWindow() == nullptr)
@@ -22,6 +35,7 @@ ToolWindow::ToolWindow(const korvalund::ActionDispatcher& actionDispatcher, cons
     , dispatcher(actionDispatcher)
 {
     setUsingNativeTitleBar(true);
+    keepHiddenWindowUnmapped(*this);
     setComponentID(tamberly::window::serialise(window));
 }
 
@@ -63,6 +77,7 @@ PreferencesWindow::PreferencesWindow(
 {
     korvalund::setUsingIntegratedTitleBar(*this);
     setResizable(true, false);
+    keepHiddenWindowUnmapped(*this);
     content.onLayoutChanged = [this] { updateResizeLimits(); };
     updateResizeLimits();
 }

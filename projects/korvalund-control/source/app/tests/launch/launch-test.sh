@@ -48,6 +48,7 @@ first=$!
 pids+=("$first")
 window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Korvalund Control 2$" | head -n 1)
 check "the window opens" test -n "$window"
+check "the About and preferences windows stay hidden" test "$(xdotool search --onlyvisible --pid "$first" | wc -l)" -eq 1
 check "the log tells the start with name and version" wait_for_log "Application initialised: Korvalund Control 2 "
 # The simulated device connects about a second after start.
 sleep 2.5
