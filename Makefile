@@ -87,8 +87,11 @@ tsan: deps test-peers $(TSAN_DIR)/CMakeCache.txt $(TSAN_JUCE_DIR)/CMakeCache.txt
 	cd $(TSAN_JUCE_DIR) && ctest --output-on-failure --parallel $(JOBS) --timeout 1800 \
 	    -R "^($(shell echo $(TSAN_JUCE_TESTS) | tr ' ' '|'))$$"
 
-run: build
-	@scripts/run-app.sh $(BUILD_DIR)
+# Builds only the application and starts it with a simulated device; ARGS="…" adds arguments.
+# Without a display it runs under Xvfb, saves a screenshot and ends the application.
+run: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target korvalund_control
+	@scripts/run-app.sh $(BUILD_DIR) $(ARGS)
 
 # JUCE is on so that the JUCE-based parsers are fuzzed too; only the fuzzers are built.
 fuzz: deps

@@ -170,13 +170,24 @@ void ConnectVirtualDeviceDialog::autoConnect(const juce::String& token)
     }
     // Copies: the connection must not depend on the dialog still being there. A bus copy drops
     // what it posted when it goes before delivery (and copying the task copies the bus), so one
-    // shared copy is kept until the queue has passed both actions.
-    juce::Timer::callAfterDelay(static_cast<int>(autoConnectDelay.count()),
-        [options = found->second, bus = std::make_shared<korvalund::ActionDispatcher>(dispatcher)]
+    // shared copy is kept until the queue has passed both actions. The framework's timer may fire
+    // up to a tenth of a second early: an early call waits for the rest.
+    const auto deadline = std::chrono::steady_clock::now() + autoConnectDelay;
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [options = found->second, bus = std::make_shared<korvalund::ActionDispatcher>(dispatcher), deadline,
+                weakStep = std::weak_ptr<std::function<void()>>(step)]
+    {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() > 0)
         {
-            connectVirtualDevice(options, *bus);
-            juce::MessageManager::callAsync([bus] {});
-        });
+            if (const auto again = weakStep.lock())
+                juce::Timer::callAfterDelay(static_cast<int>(left.count()), [again] { (*again)(); });
+            return;
+        }
+        connectVirtualDevice(options, *bus);
+        juce::MessageManager::callAsync([bus] {});
+    };
+    juce::Timer::callAfterDelay(static_cast<int>(autoConnectDelay.count()), [step] { (*step)(); });
 }
 
 std::unique_ptr<SecondaryButton> ConnectVirtualDeviceDialog::buildDeviceButton(

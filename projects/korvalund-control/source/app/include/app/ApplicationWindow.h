@@ -1,0 +1,65 @@
+#pragma once
+
+// The main window: the native title bar with minimise and close over the content it shows, the
+// size and place the user left it at, every move and resize reported on the action bus, and the
+// theme of the connected device.
+
+#include "model/Model.h"
+#include "ui/LookAndFeel.h"
+
+#include "korvalund/ActionDispatcher.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace tamberly
+{
+
+class ApplicationWindow : public juce::DocumentWindow, private Model::Listener
+{
+public:
+    // What the window needs of the content it shows.
+    class Content : public juce::Component
+    {
+    public:
+        // The least size the content lays out in, and the size of a window the user never sized.
+        virtual juce::Rectangle<int> getMinimumSize() const = 0;
+        virtual juce::Rectangle<int> getDefaultSize() const = 0;
+
+        // Called when the least size changes.
+        std::function<void()> onSizeLimitsChanged;
+    };
+
+    static constexpr int maximumSize = 0x3FFFFFF;
+
+    ApplicationWindow(const Model& model, const korvalund::ActionDispatcher& dispatcher, Content& content);
+    ~ApplicationWindow() override;
+
+    ApplicationWindow(const ApplicationWindow&) = delete;
+    ApplicationWindow& operator=(const ApplicationWindow&) = delete;
+
+    // New resize limits, then the bounds (or the current ones, pushed back inside the limits).
+    void updateWindowBounds(const std::optional<juce::Rectangle<int>>& bounds);
+
+    void resized() override;
+    void moved() override;
+    void closeButtonPressed() override;
+    void activeWindowStatusChanged() override;
+    void parentHierarchyChanged() override;
+
+private:
+    void customiseNativeTitleBar();
+    void updateResizeLimits();
+    void onTamberlyDeviceConnected() override;
+
+    Model model;
+    Content& content;
+    korvalund::ActionDispatcher dispatcher;
+    std::unique_ptr<LookAndFeel> standardTheme = LookAndFeel::standard();
+    std::unique_ptr<LookAndFeel> specialEditionTheme = LookAndFeel::specialEdition();
+    std::unique_ptr<LookAndFeel> zeqTheme = LookAndFeel::zeq();
+};
+
+} // namespace tamberly

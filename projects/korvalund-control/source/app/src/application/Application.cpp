@@ -1,0 +1,264 @@
+#include "app/Application.h"
+
+#include "DeviceSummaryContent.h"
+#include "app/AboutContent.h"
+#include "app/ApplicationWindow.h"
+#include "app/AutoUpdater.h"
+#include "app/CommandLineOptions.h"
+#include "app/Commands.h"
+#include "app/KD1UpdateController.h"
+#include "app/KeyboardCommandHandler.h"
+#include "app/Logging.h"
+#include "app/PlatformCredentialStore.h"
+#include "app/PreferencesComponent.h"
+#include "app/PresetsMediator.h"
+#include "app/SettingsFile.h"
+#include "app/SingleInstance.h"
+#include "app/ToolWindow.h"
+#include "app/ViewMediator.h"
+#include "app/WindowController.h"
+#include "device/VovMediator.h"
+#include "model/actions/ApplicationActions.h"
+#include "model/actions/PresetActions.h"
+
+#include "korvalund/CommandLine.h"
+#include "korvalund/ProjectInfo.h"
+
+#include <csignal>
+#include <iostream>
+
+namespace tamberly
+{
+namespace
+{
+
+std::optional<juce::File> getInstanceSocket()
+{
+    if (const auto folder = SingleInstance::getRuntimeFolder(JUCE_APPLICATION_NAME_STRING))
+        return SingleInstance::getSocketFile(*folder);
+    return std::nullopt;
+}
+
+} // namespace
+
+// Everything the running instance owns, in construction order; destroyed in the reverse.
+struct Application::Parts
+{
+    // The log comes first, so that everything after it may log.
+    std::unique_ptr<FileLogger> logger = startLogFile();
+    korvalund::ActionDispatcher dispatcher;
+    std::unique_ptr<CredentialStore> credentialStore = credentials::openPlatformStore();
+    Model model { SettingsFile::parse() };
+    SettingsFile settingsFile { model, dispatcher, *credentialStore };
+    ViewMediator viewMediator { model, dispatcher };
+    PresetsMediator presetsMediator { model, dispatcher };
+    std::shared_ptr<VovMediator> vovMediator;
+    AutoUpdater autoUpdater { model, dispatcher };
+    KD1UpdateController legacyController { model, dispatcher };
+    CommandManager commandManager;
+    CommandTarget commandTarget { commandManager, dispatcher };
+    TamberlyApplicationMenu applicationMenu { commandManager };
+    DeviceSummaryContent content { model, dispatcher };
+    ApplicationWindow window { model, dispatcher, content };
+    AboutContent aboutContent { model };
+    ToolWindow aboutWindow { dispatcher, aboutContent, {}, Window::about };
+    PreferencesComponent preferencesComponent { model, dispatcher };
+    PreferencesWindow preferencesWindow { dispatcher, preferencesComponent };
+    WindowController windowController { window, preferencesWindow, aboutWindow, model, dispatcher, commandManager,
+        commandTarget };
+    KeyboardCommandHandler keyboardCommandHandler { model, dispatcher, content };
+    std::unique_ptr<SingleInstance> singleInstance;
+
+    // A restart whose old device layer is still owned elsewhere starts the new one once it is gone.
+    struct RestartWhenReleased : juce::Timer
+    {
+        explicit RestartWhenReleased(Parts& parts)
+            : parts(parts)
+        {
+        }
+        void timerCallback() override
+        {
+            if (! previous.expired())
+                return;
+            stopTimer();
+            if (parts.vovMediator == nullptr)
+                parts.vovMediator = VovMediator::create(parts.model, parts.dispatcher);
+        }
+        Parts& parts;
+        std::weak_ptr<VovMediator> previous;
+    };
+    RestartWhenReleased restartWhenReleased { *this };
+};
+
+Application::Application() = default;
+
+Application::~Application()
+{
+    if (parts != nullptr)
+    {
+        parts->dispatcher.removeListener(*this);
+        parts->model.removeListener(*this);
+    }
+}
+
+const juce::String Application::getApplicationName()
+{
+    return korvalund::getProjectName();
+}
+
+const juce::String Application::getApplicationVersion()
+{
+    return korvalund::getProjectVersion();
+}
+
+bool Application::moreThanOneInstanceAllowed()
+{
+    if (areMultipleInstancesAllowed())
+        return true;
+    if (const auto socket = getInstanceSocket();
+        socket && SingleInstance::forwardToRunningInstance(*socket, getCommandLineParameters()))
+        handedOver = true;
+    return false;
+}
+
+void Application::initialise(const juce::String&)
+{
+    if (handedOver)
+    {
+        quit();
+        return;
+    }
+    if (const auto answer = answerBundledFirmwareQuery(getCommandLineParameterArray()))
+    {
+        std::cout << answer->line << std::endl;
+        setApplicationReturnValue(answer->exitCode);
+        quit();
+        return;
+    }
+
+    utils::log::setSink(std::make_unique<LogSink>(isVerboseLogging()));
+    parts = std::make_unique<Parts>();
+    parts->content.setComponentID(ChildComponentIds::applicationWindowComponentId);
+    parts->aboutContent.setComponentID(ChildComponentIds::aboutWindowComponentId);
+    parts->preferencesComponent.setComponentID(ChildComponentIds::preferencesWindowComponentId);
+    parts->vovMediator = VovMediator::create(parts->model, parts->dispatcher);
+    parts->commandManager.registerAndAddTarget(&parts->commandTarget);
+    parts->commandManager.registerAndAddTarget(this);
+    parts->applicationMenu.becomeTheMainMenu();
+    ignoreSigpipe();
+    // Stored before the model listener registers: a device already shown imports from it at once.
+    launchCommandLine = getCommandLineParameters();
+    parts->dispatcher.addListener(*this);
+    parts->model.addListener(*this, true);
+    if (! areMultipleInstancesAllowed())
+        if (const auto socket = getInstanceSocket())
+            parts->singleInstance = std::make_unique<SingleInstance>(
+                *socket, [this](const juce::String& commandLine) { anotherInstanceStarted(commandLine); });
+}
+
+void Application::shutdown()
+{
+    if (parts == nullptr)
+        return;
+    parts->singleInstance.reset();
+    parts->vovMediator.reset();
+    stopLogFile();
+    utils::log::setSink(std::unique_ptr<utils::log::Sink>());
+}
+
+void Application::anotherInstanceStarted(const juce::String& commandLine)
+{
+    juce::Logger::writeToLog("Another instance was started: " + commandLine);
+    launchCommandLine = commandLine;
+    if (parts == nullptr)
+        return;
+    if (parts->model.hasDevice())
+        importPresetsFromArgs(commandLine);
+    parts->window.toFront(true);
+}
+
+void Application::systemRequestedQuit()
+{
+    removeAllDesktopComponents();
+    quit();
+}
+
+void Application::handleAction(const korvalund::Action& action)
+{
+    if (action.to<actions::RestartVov>() != nullptr)
+        restartVov();
+}
+
+void Application::onTamberlyDeviceConnected()
+{
+    static int deviceConnectionCount = 0;
+    if (deviceConnectionCount++ == 0)
+        importPresetsFromArgs(launchCommandLine);
+}
+
+std::vector<juce::File> Application::findPresetFiles(const juce::String& commandLine)
+{
+    std::vector<juce::File> files;
+    const juce::ArgumentList arguments({}, commandLine);
+    for (const auto& argument : arguments.arguments)
+    {
+        // An option is no file, and resolving one as a path would name the working folder.
+        if (argument.isOption() || argument.text.isEmpty())
+            continue;
+        const auto file = argument.resolveAsFile();
+        if (file.existsAsFile() && file.hasFileExtension(".kd2"))
+            files.push_back(file);
+    }
+    return files;
+}
+
+void Application::importPresetsFromArgs(const juce::String& commandLine) const
+{
+    if (parts == nullptr)
+        return;
+    if (auto files = findPresetFiles(commandLine); ! files.empty())
+        parts->dispatcher.dispatch<actions::ImportPresets>(
+            std::move(files), actions::ImportPresets::Method::secondLaunch);
+}
+
+void Application::restartVov()
+{
+    std::weak_ptr<VovMediator> previous = parts->vovMediator;
+    parts->vovMediator.reset();
+    if (previous.expired())
+    {
+        parts->vovMediator = VovMediator::create(parts->model, parts->dispatcher);
+        return;
+    }
+    // Two registries on the same devices would fight over them: the new one waits for the old.
+    juce::Logger::writeToLog("Failed to restart VOV");
+    parts->restartWhenReleased.previous = previous;
+    parts->restartWhenReleased.startTimer(50);
+}
+
+void Application::ignoreSigpipe()
+{
+    struct sigaction current
+    {
+    };
+    if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction ignore
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_flags = 0;
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void removeAllDesktopComponents()
+{
+    // From the end: removing one shifts those after it down.
+    auto& desktop = juce::Desktop::getInstance();
+    for (auto index = desktop.getNumComponents(); --index >= 0;)
+        if (auto* component = desktop.getComponent(index))
+            component->removeFromDesktop();
+}
+
+} // namespace tamberly

@@ -1,0 +1,124 @@
+#include "app/ApplicationWindow.h"
+
+#include "app/InitialPlacement.h"
+#include "app/ToolWindow.h"
+#include "model/actions/ApplicationActions.h"
+
+#include "korvalund/WindowUtilities.h"
+
+namespace tamberly
+{
+namespace
+{
+
+juce::String getRunningApplicationName()
+{
+    if (auto* application = juce::JUCEApplication::getInstance())
+        return application->getApplicationName();
+    return JUCE_APPLICATION_NAME_STRING;
+}
+
+} // namespace
+
+ApplicationWindow::ApplicationWindow(
+    const Model& model, const korvalund::ActionDispatcher& dispatcher, Content& content)
+    : juce::DocumentWindow(getRunningApplicationName(), juce::Colours::black, getTitleBarButtons(), true)
+    , model(model)
+    , content(content)
+    , dispatcher(dispatcher)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(standardTheme.get());
+    customiseNativeTitleBar();
+    setWantsKeyboardFocus(false);
+    setResizable(true, false);
+    updateResizeLimits();
+    setBoundsConstrained(getInitialBounds(this->model, content.getDefaultSize()));
+    content.onSizeLimitsChanged = [this] { updateWindowBounds(std::nullopt); };
+    setContentNonOwned(&content, false);
+    // The content was built before the theme became the default.
+    sendLookAndFeelChange();
+    this->model.addListener(*this, true);
+    setVisible(true);
+}
+
+ApplicationWindow::~ApplicationWindow()
+{
+    model.removeListener(*this);
+    content.onSizeLimitsChanged = nullptr;
+    clearContentComponent();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+void ApplicationWindow::updateResizeLimits()
+{
+    const auto frame = korvalund::getNativeFrameSize(*this);
+    const auto least = content.getMinimumSize();
+    setResizeLimits(frame.getLeftAndRight() + least.getWidth(), frame.getTopAndBottom() + least.getHeight(),
+        maximumSize, maximumSize);
+}
+
+void ApplicationWindow::updateWindowBounds(const std::optional<juce::Rectangle<int>>& bounds)
+{
+    updateResizeLimits();
+    setBoundsConstrained(bounds.value_or(getScreenBounds()));
+}
+
+void ApplicationWindow::customiseNativeTitleBar()
+{
+    setUsingNativeTitleBar(true);
+    korvalund::setUsingIntegratedTitleBar(*this);
+    content.setInterceptsMouseClicks(false, true);
+}
+
+void ApplicationWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    repaint();
+    if (! isResizable())
+        return;
+    const auto bounds = getScreenBounds();
+    dispatcher.dispatch<actions::NotifyApplicationWindowResized>(bounds, model.getApplicationWindowSize());
+    dispatcher.dispatch<actions::NotifyApplicationWindowMoved>(bounds.getCentre());
+}
+
+void ApplicationWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    if (isDraggable())
+        dispatcher.dispatch<actions::NotifyApplicationWindowMoved>(getScreenBounds().getCentre());
+}
+
+void ApplicationWindow::closeButtonPressed()
+{
+    if (auto* application = juce::JUCEApplication::getInstance())
+        application->systemRequestedQuit();
+}
+
+void ApplicationWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    reportActiveWindow(*this, Window::application, dispatcher);
+}
+
+void ApplicationWindow::parentHierarchyChanged()
+{
+    juce::DocumentWindow::parentHierarchyChanged();
+    customiseNativeTitleBar();
+}
+
+void ApplicationWindow::onTamberlyDeviceConnected()
+{
+    const auto productId = model.getProductId();
+    const auto theme = getThemeForDevice(
+        productId ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(*productId)) : std::nullopt,
+        model.getDeviceSerialNumber().value_or(juce::String()));
+    auto* lookAndFeel = theme == Theme::zeq ? zeqTheme.get()
+        : theme == Theme::specialEdition    ? specialEditionTheme.get()
+                                            : standardTheme.get();
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel)
+        return;
+    juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel);
+    sendLookAndFeelChange();
+}
+
+} // namespace tamberly

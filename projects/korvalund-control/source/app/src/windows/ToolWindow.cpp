@@ -1,0 +1,111 @@
+#include "app/ToolWindow.h"
+
+#include "model/actions/ApplicationActions.h"
+
+#include "korvalund/Focus.h"
+#include "korvalund/WindowUtilities.h"
+
+namespace tamberly
+{
+
+namespace
+{
+
+// The framework brings a window to the front when it rebuilds the window's peer (a new title bar,
+// resizability), and on Linux that maps the window even while it is hidden: unmap it again.
+void keepHiddenWindowUnmapped(juce::Component& window)
+{
+    if (auto* peer = window.getPeer(); peer != nullptr && ! window.isVisible())
+        peer->setVisible(false);
+}
+
+} // namespace
+
+void reportActiveWindow(juce::DocumentWindow& window, Window kind, const korvalund::ActionDispatcher& dispatcher)
+{
+    if (juce::TopLevelWindow::getActiveTopLevelWindow() == nullptr)
+        dispatcher.dispatch<actions::SetActiveWindow>(std::nullopt);
+    else if (window.isVisible() && window.isOnDesktop() && window.isActiveWindow())
+        dispatcher.dispatch<actions::SetActiveWindow>(kind);
+}
+
+ToolWindow::ToolWindow(const korvalund::ActionDispatcher& actionDispatcher, const juce::String& title, Window kind)
+    : juce::DocumentWindow(title, juce::Colours::black, juce::DocumentWindow::closeButton, true)
+    , window(kind)
+    , dispatcher(actionDispatcher)
+{
+    setUsingNativeTitleBar(true);
+    keepHiddenWindowUnmapped(*this);
+    setComponentID(tamberly::window::serialise(window));
+}
+
+ToolWindow::ToolWindow(const korvalund::ActionDispatcher& actionDispatcher, juce::Component& content,
+    const juce::String& title, Window kind)
+    : ToolWindow(actionDispatcher, title, kind)
+{
+    setContentNonOwned(&content, true);
+    centreWithSize(getWidth(), getHeight());
+}
+
+ToolWindow::ToolWindow(const korvalund::ActionDispatcher& actionDispatcher, std::unique_ptr<juce::Component> content,
+    const juce::String& title, Window kind)
+    : ToolWindow(actionDispatcher, title, kind)
+{
+    setContentOwned(content.release(), true);
+    centreWithSize(getWidth(), getHeight());
+}
+
+ToolWindow::~ToolWindow() = default;
+
+void ToolWindow::closeButtonPressed()
+{
+    setVisible(false);
+}
+
+void ToolWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    reportActiveWindow(*this, window, dispatcher);
+    if (isVisible() && isOnDesktop() && isActiveWindow())
+        korvalund::focusFirstAccessibleChildComponent(getContentComponent());
+}
+
+PreferencesWindow::PreferencesWindow(
+    const korvalund::ActionDispatcher& actionDispatcher, PreferencesComponent& preferences)
+    : ToolWindow(actionDispatcher, preferences, "Preferences", Window::preferences)
+    , content(preferences)
+{
+    korvalund::setUsingIntegratedTitleBar(*this);
+    setResizable(true, false);
+    keepHiddenWindowUnmapped(*this);
+    content.onLayoutChanged = [this] { updateResizeLimits(); };
+    updateResizeLimits();
+}
+
+PreferencesWindow::~PreferencesWindow()
+{
+    content.onLayoutChanged = nullptr;
+    clearContentComponent();
+}
+
+void PreferencesWindow::updateResizeLimits()
+{
+    const auto frame = korvalund::getNativeFrameSize(*this);
+    const auto width = frame.getLeftAndRight() + content.getMinimumWidth();
+    setResizeLimits(
+        width, frame.getTopAndBottom() + minimumContentHeight, width, frame.getTopAndBottom() + maximumContentHeight);
+}
+
+void PreferencesWindow::resized()
+{
+    ToolWindow::resized();
+    repaint();
+}
+
+void PreferencesWindow::parentHierarchyChanged()
+{
+    ToolWindow::parentHierarchyChanged();
+    korvalund::setUsingIntegratedTitleBar(*this);
+}
+
+} // namespace tamberly

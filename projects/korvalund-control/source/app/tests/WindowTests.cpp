@@ -1,0 +1,313 @@
+#include "app/AboutContent.h"
+#include "app/ApplicationWindow.h"
+#include "app/InitialPlacement.h"
+#include "app/ToolWindow.h"
+#include "app/WindowController.h"
+
+#include "model/actions/ApplicationActions.h"
+#include "testsupport/MessageLoop.h"
+#include "ui/LookAndFeel.h"
+
+#include "korvalund/WindowUtilities.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace windowTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+
+TEST(InitialPlacement, StoredSizeAndCentreElseTheDefaultOnThePrimaryDisplay)
+{
+    const juce::Rectangle<int> userArea { 0, 25, 1440, 875 };
+    const juce::Rectangle<int> defaultBounds { 0, 0, 1000, 700 };
+    struct Case
+    {
+        const char* name;
+        std::optional<DeviceWindowSize> size;
+        std::optional<juce::Point<int>> centre;
+        juce::Rectangle<int> defaults;
+        juce::Rectangle<int> expected;
+    };
+    const Case cases[] = {
+        { "nothing stored", std::nullopt, std::nullopt, defaultBounds, { 220, 112, 1000, 700 } },
+        { "a size without a position", DeviceWindowSize { 800, 600, 0x4E19 }, std::nullopt, defaultBounds,
+            { 320, 162, 800, 600 } },
+        { "a position without a size", std::nullopt, juce::Point<int> { 500, 400 }, defaultBounds,
+            { 0, 50, 1000, 700 } },
+        { "an odd width", std::nullopt, std::nullopt, { 0, 0, 1001, 700 }, { 220, 112, 1001, 700 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Model model;
+        if (c.size)
+            model.setApplicationWindowSize(*c.size);
+        if (c.centre)
+            model.setApplicationWindowPosition(*c.centre);
+        EXPECT_EQ(getInitialBounds(model, c.defaults, userArea), c.expected);
+    }
+    EXPECT_EQ(getScreenCentre(std::nullopt), juce::Point<int>());
+    EXPECT_EQ(getTitleBarButtons(), 5);
+}
+
+TEST(About, FirmwareVersionsHaveFourParts)
+{
+    struct Case
+    {
+        std::optional<juce::String> version;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { "1.2", "1.2.0.0" },
+        { "3.0.2452", "3.0.2452.0" },
+        { "1.2.3.4.5", "1.2.3.4.5" },
+        { "", "0.0.0.0" },
+        { std::nullopt, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version.value_or("<none>"));
+        EXPECT_EQ(formatFirmwareVersion(c.version), c.expected);
+    }
+}
+
+DeviceState duon()
+{
+    DeviceState state;
+    state.productId = 0x4E19;
+    state.productName = "Tamberly Duon 4th Gen";
+    state.serialNumber = "SZVD0000000001";
+    state.firmwareVersion = "3.0.2452";
+    return state;
+}
+
+// The kit look and feel for everything built in a test, and nothing left behind.
+struct DefaultTheme
+{
+    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
+    DefaultTheme() { juce::LookAndFeel::setDefaultLookAndFeel(theme.get()); }
+    ~DefaultTheme() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+};
+
+TEST(About, TheDeviceSectionFollowsTheConnection)
+{
+    DefaultTheme theme;
+    Model model;
+    AboutContent about(model);
+    EXPECT_EQ(about.getWidth(), AboutContent::width);
+    EXPECT_FALSE(about.getDeviceSection().isVisible());
+    EXPECT_TRUE(about.getApplicationSection().getRow(0).isVisible());
+    EXPECT_FALSE(about.getApplicationSection().getRow(1).isVisible()) << "no driver version";
+    const auto without = about.getHeight();
+
+    model.setDevice(duon());
+    EXPECT_TRUE(about.getDeviceSection().isVisible());
+    EXPECT_EQ(about.getDeviceSection().getText(), "Tamberly Duon 4th Gen");
+    EXPECT_EQ(about.getDeviceSection().getRow(0).getVersionLabel().getText(), "3.0.2452.0");
+    EXPECT_EQ(about.getDeviceSection().getRow(1).getVersionLabel().getText(), "SZVD0000000001");
+    EXPECT_GT(about.getHeight(), without);
+
+    model.clearDevice();
+    EXPECT_FALSE(about.getDeviceSection().isVisible());
+    EXPECT_FALSE(about.getDeviceSection().getRow(0).isVisible());
+    EXPECT_EQ(about.getHeight(), without);
+}
+
+// The three windows with a controller, as the application builds them.
+class Windows : public ::testing::Test
+{
+protected:
+    Windows()
+    {
+        application.setBounds(100, 100, 800, 500);
+        application.setVisible(true);
+    }
+
+    ~Windows() override { testsupport::drainMessageLoop(); }
+
+    bool minimizeEnabled()
+    {
+        juce::ApplicationCommandInfo info(commandIds::minimize);
+        commandTarget.updateCommandInfo(info);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    }
+
+    DefaultTheme theme;
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    CommandManager commandManager;
+    CommandTarget commandTarget { commandManager, dispatcher };
+    juce::DocumentWindow application { "Korvalund Control 2", juce::Colours::black, 5, true };
+    PreferencesComponent preferencesContent { model, dispatcher };
+    PreferencesWindow preferences { dispatcher, preferencesContent };
+    AboutContent aboutContent { model };
+    ToolWindow about { dispatcher, aboutContent, "About", Window::about };
+    WindowController controller { application, preferences, about, model, dispatcher, commandManager, commandTarget };
+};
+
+TEST_F(Windows, ToolWindowsHideOnCloseAndShowAgainCentred)
+{
+    EXPECT_EQ(about.getComponentID(), "about");
+    EXPECT_EQ(preferences.getComponentID(), "preferences");
+
+    dispatcher.dispatch<actions::ShowAbout>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return about.isVisible(); }));
+    EXPECT_EQ(about.getBounds().getCentre().x, getMonitorAreaCentre(application).x);
+    about.closeButtonPressed();
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_TRUE(about.isOnDesktop()) << "hidden, not destroyed";
+    dispatcher.dispatch<actions::ShowAbout>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return about.isVisible(); }));
+}
+
+TEST_F(Windows, PreferencesKeepTheirWidthAndAHeightBetween520And800)
+{
+    const auto* limits = preferences.getConstrainer();
+    ASSERT_NE(limits, nullptr);
+    const auto frame = preferences.getBorderThickness().getTopAndBottom()
+        + korvalund::getNativeFrameSize(preferences).getTopAndBottom();
+    EXPECT_EQ(limits->getMinimumWidth(), limits->getMaximumWidth());
+    EXPECT_EQ(limits->getMinimumWidth() - korvalund::getNativeFrameSize(preferences).getLeftAndRight(),
+        preferencesContent.getMinimumWidth());
+    EXPECT_EQ(limits->getMinimumHeight() - frame, 520);
+    EXPECT_EQ(limits->getMaximumHeight() - frame, 800);
+}
+
+TEST_F(Windows, MinimizeIsDisabledWhileAToolWindowIsActive)
+{
+    application.toFront(true);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return application.isActiveWindow(); }));
+    EXPECT_TRUE(minimizeEnabled());
+
+    dispatcher.dispatch<actions::ShowAbout>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return about.isActiveWindow(); }));
+    EXPECT_FALSE(minimizeEnabled());
+}
+
+TEST_F(Windows, AFactoryResetInProgressHidesThePreferences)
+{
+    dispatcher.dispatch<actions::ShowPreferences>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.isVisible(); }));
+    model.startFactoryResetProcess(FactoryResetProcess {});
+    EXPECT_TRUE(preferences.isVisible());
+    model.updateFactoryResetStage(FactoryResetProcess::Stage::inProgress);
+    EXPECT_FALSE(preferences.isVisible());
+}
+
+// The main window over a content of fixed sizes, with every action it posts recorded.
+class MainWindow : public ::testing::Test
+{
+protected:
+    struct Content : ApplicationWindow::Content
+    {
+        juce::Rectangle<int> minimum { 700, 450 };
+        juce::Rectangle<int> getMinimumSize() const override { return minimum; }
+        juce::Rectangle<int> getDefaultSize() const override { return { 900, 600 }; }
+    };
+
+    struct Recorder : korvalund::ActionDispatcher::Listener
+    {
+        void handleAction(const korvalund::Action& action) override
+        {
+            if (const auto* resized = action.to<actions::NotifyApplicationWindowResized>())
+                resizes.push_back(resized->bounds);
+            if (const auto* moved = action.to<actions::NotifyApplicationWindowMoved>())
+                moves.push_back(moved->centre);
+        }
+        std::vector<juce::Rectangle<int>> resizes;
+        std::vector<juce::Point<int>> moves;
+    };
+
+    MainWindow() { dispatcher.addListener(recorder); }
+    ~MainWindow() override
+    {
+        testsupport::drainMessageLoop();
+        dispatcher.removeListener(recorder);
+    }
+
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    Recorder recorder;
+    Content content;
+};
+
+TEST_F(MainWindow, ReportsSizeAndCentreAndKeepsTheContentsLeastSize)
+{
+    ApplicationWindow window(model, dispatcher, content);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.getTitle(), "Korvalund Control 2");
+    EXPECT_EQ(window.getContentComponent(), &content);
+    testsupport::drainMessageLoop();
+    recorder.resizes.clear();
+    recorder.moves.clear();
+
+    window.setBounds(50, 60, 1001, 701);
+    testsupport::drainMessageLoop();
+    ASSERT_FALSE(recorder.resizes.empty());
+    EXPECT_EQ(recorder.resizes.back().getWidth(), 1001);
+    ASSERT_FALSE(recorder.moves.empty());
+    EXPECT_EQ(recorder.moves.back(), window.getScreenBounds().getCentre());
+
+    const auto frame = korvalund::getNativeFrameSize(window);
+    window.setBoundsConstrained({ 50, 60, 100, 100 });
+    EXPECT_GE(window.getWidth(), 700 + frame.getLeftAndRight());
+    EXPECT_GE(window.getHeight(), 450 + frame.getTopAndBottom());
+
+    content.minimum = { 800, 500 };
+    ASSERT_TRUE(content.onSizeLimitsChanged);
+    content.onSizeLimitsChanged();
+    EXPECT_GE(window.getWidth(), 800 + frame.getLeftAndRight()) << "pushed back inside the new limits";
+}
+
+TEST_F(MainWindow, TheConnectedDeviceChoosesTheTheme)
+{
+    struct Case
+    {
+        std::uint16_t productId;
+        const char* serial;
+        const char* theme;
+    };
+    const Case cases[] = {
+        { 0x4E1E, "ZX0000000001", "zeq" },
+        { 0x4E19, "SY0000000001", "special edition" },
+        { 0x4E19, "SZ0000000001", "standard" },
+        { 0x4E1D, "SY0000000001", "standard" },
+    };
+    ApplicationWindow window(model, dispatcher, content);
+    const auto* standard = &juce::LookAndFeel::getDefaultLookAndFeel();
+    std::map<juce::String, const juce::LookAndFeel*> seen;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.serial);
+        DeviceState state = duon();
+        state.productId = c.productId;
+        state.serialNumber = c.serial;
+        model.setDevice(state);
+        seen[c.theme] = &juce::LookAndFeel::getDefaultLookAndFeel();
+        model.clearDevice();
+        EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), seen[c.theme]) << "a disconnection keeps the theme";
+    }
+    EXPECT_EQ(seen["standard"], standard);
+    EXPECT_NE(seen["zeq"], standard);
+    EXPECT_NE(seen["special edition"], standard);
+    EXPECT_NE(seen["special edition"], seen["zeq"]);
+}
+
+TEST(About, Screenshot)
+{
+    DefaultTheme theme;
+    Model model;
+    model.setDevice(duon());
+    AboutContent about(model);
+    EXPECT_TRUE(testsupport::saveScreenshot(about, juce::File("about-window.png")));
+}
+
+} // namespace
+
+} // namespace windowTests
