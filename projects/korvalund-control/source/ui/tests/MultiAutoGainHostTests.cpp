@@ -316,6 +316,32 @@ TEST_F(MultiAutoGainHost, ResultsTellSuccessFailureAndMixedApartAndRetryEveryCha
     EXPECT_EQ(recorder.all<actions::DismissMultiAutoGainResults>().size(), 1u) << "Dismiss ends the session";
 }
 
+// A plain page under the host: the inputs page is not built yet.
+struct PlainPage : juce::Component
+{
+    void paint(juce::Graphics& g) override { g.fillAll(LookAndFeel::getColourScheme(*this).background); }
+};
+
+TEST_F(CountIn, ScreenshotsOfTheCountInAndMixedResultsOverAPage)
+{
+    PlainPage page;
+    window.addAndMakeVisible(page, 0);
+    page.setBounds(window.getLocalBounds());
+    setCountIn(AutoGainCountIn::fiveSeconds);
+    run(then(selectBoth, Event::countIn));
+    ASSERT_TRUE(dialog().isVisible());
+    EXPECT_TRUE(testsupport::showAndSaveScreenshot(window, juce::File("autogain-count-in.png")));
+
+    model.applyAutoGainEvent(source(1), Event::start);
+    model.applyAutoGainEvent(source(2), Event::start);
+    model.applyAutoGainEvent(source(1), Event::succeed);
+    model.applyAutoGainEvent(source(2), Event::fail);
+    testsupport::drainMessageLoop();
+    ASSERT_TRUE(host->getAutoGainResultsDialog().isVisible());
+    EXPECT_TRUE(testsupport::showAndSaveScreenshot(window, juce::File("autogain-mixed-results.png")));
+    window.removeChildComponent(&page);
+}
+
 std::vector<juce::String> tickedRows(const MenuDialog& dialog)
 {
     std::vector<juce::String> ticked;

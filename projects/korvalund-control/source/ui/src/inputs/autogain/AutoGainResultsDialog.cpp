@@ -37,7 +37,7 @@ AutoGainResultsDialog::AutoGainResultsDialog(
     autoGainDialog::applyContentPadding(*this);
     description.setWrappingEnabled(true);
     getContentComponent().addAndMakeVisible(description);
-    getFooter().getPrimaryButton().setButtonText("Done");
+    getFooter().getPrimaryButton().setText("Done");
     setFooterVisible(true);
     model.addListener(*this, true);
 }
@@ -60,9 +60,10 @@ void AutoGainResultsDialog::showAutoGainSuccessContent()
 {
     setContent("Auto Gain successful", "Auto Gain has set the gain for your inputs");
     auto& done = getFooter().getPrimaryButton();
-    done.setButtonText("Done");
+    done.setText("Done");
     done.onClick = [this] { dispatcher.dispatch<actions::DismissModalDialog>(Method::completion); };
     getFooter().getSecondaryButton().setVisible(false);
+    getFooter().resized();
 }
 
 void AutoGainResultsDialog::showAutoGainFailureContent(const std::unordered_set<vov::SourceId>& channels)
@@ -82,11 +83,11 @@ void AutoGainResultsDialog::offerRetry(const std::unordered_set<vov::SourceId>& 
 {
     // Every channel of the run goes again, the succeeded ones too.
     auto& retry = getFooter().getPrimaryButton();
-    retry.setButtonText("Retry");
+    retry.setText("Retry");
     retry.onClick = [this, all = std::vector<vov::SourceId>(channels.begin(), channels.end())]
     { dispatcher.dispatch<actions::RetryMultiAutoGain>(all); };
     auto& dismiss = getFooter().getSecondaryButton();
-    dismiss.setButtonText("Dismiss");
+    dismiss.setText("Dismiss");
     dismiss.onClick = [this] { dispatcher.dispatch<actions::DismissModalDialog>(Method::completion); };
     dismiss.setVisible(true);
     getFooter().resized();
