@@ -28,16 +28,6 @@ bool isMultiAutoGainDialog(Modal::Dialog kind)
         || kind == Modal::Dialog::autoGainInProgress || kind == Modal::Dialog::autoGainResults;
 }
 
-namespace
-{
-
-const MultiSelectAutoGain* findMultiSelectSession(const std::optional<AutoGainSession>& session)
-{
-    return session.has_value() ? std::get_if<MultiSelectAutoGain>(&*session) : nullptr;
-}
-
-} // namespace
-
 MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : ModalHost(modelToUse, dispatcherToUse)
     , connectVirtualDeviceDialog(dispatcherToUse)
@@ -104,7 +94,7 @@ void MainModalHost::updateDialogVisibility()
 void MainModalHost::onModelAutoGainStateChanged(const Model& changed)
 {
     const auto session = changed.getAutoGainState();
-    const auto* multi = findMultiSelectSession(session);
+    const auto* multi = autoGainDialog::findMultiSelectSession(session);
     if (multi == nullptr)
     {
         const auto& current = getCurrentModal();

@@ -66,7 +66,7 @@ int AutoGainCountInDialog::getSecondsRemaining(double progress, int seconds)
 void AutoGainCountInDialog::onModelAutoGainStateChanged(const Model& changed)
 {
     const auto session = changed.getAutoGainState();
-    const auto* multi = session.has_value() ? std::get_if<MultiSelectAutoGain>(&*session) : nullptr;
+    const auto* multi = autoGainDialog::findMultiSelectSession(session);
     if (multi == nullptr)
         return;
     if (multi->getOverallState() != AutoGainState::countingIn)

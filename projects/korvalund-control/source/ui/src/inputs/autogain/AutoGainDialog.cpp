@@ -3,6 +3,11 @@
 namespace tamberly::autoGainDialog
 {
 
+const MultiSelectAutoGain* findMultiSelectSession(const std::optional<AutoGainSession>& session)
+{
+    return session.has_value() ? std::get_if<MultiSelectAutoGain>(&*session) : nullptr;
+}
+
 ModalDialog::Style getStyle()
 {
     return ModalDialog::Style { 8.0f, titleFontId, true };

@@ -14,11 +14,6 @@ namespace
 
 using Method = actions::DismissModalDialog::Method;
 
-const MultiSelectAutoGain* findMultiSelectSession(const std::optional<AutoGainSession>& session)
-{
-    return session.has_value() ? std::get_if<MultiSelectAutoGain>(&*session) : nullptr;
-}
-
 bool allChannelsIn(const MultiSelectAutoGain& session, AutoGainState state)
 {
     return std::all_of(
@@ -96,7 +91,7 @@ void AutoGainResultsDialog::offerRetry(const std::unordered_set<vov::SourceId>& 
 void AutoGainResultsDialog::onModelAutoGainStateChanged(const Model& changed)
 {
     const auto session = changed.getAutoGainState();
-    const auto* multi = findMultiSelectSession(session);
+    const auto* multi = autoGainDialog::findMultiSelectSession(session);
     if (multi == nullptr || ! isResolved(*session))
         return;
     if (allChannelsIn(*multi, AutoGainState::success))
@@ -134,7 +129,8 @@ void AutoGainResultsDialog::visibilityChanged()
     }
     // After Retry the session runs again and is not resolved: hiding then leaves it alone.
     const auto session = model.getAutoGainState();
-    if (findMultiSelectSession(session) != nullptr && ! getChannels(session).empty() && isResolved(*session))
+    if (autoGainDialog::findMultiSelectSession(session) != nullptr && ! getChannels(session).empty()
+        && isResolved(*session))
         dispatcher.dispatch<actions::DismissMultiAutoGainResults>();
 }
 

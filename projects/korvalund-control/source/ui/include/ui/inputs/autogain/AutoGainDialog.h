@@ -5,6 +5,8 @@
 
 #include "ui/modal/ModalDialog.h"
 
+#include "model/AutoGain.h"
+
 namespace tamberly::autoGainDialog
 {
 
@@ -13,6 +15,9 @@ constexpr float minimumHeight = 272.0f;
 constexpr int titleFontId = 8270;
 // Between the title and the close button.
 constexpr float titleToCloseButton = 8.0f;
+
+// The session the dialogs follow, or null for a single-trigger session or none.
+const MultiSelectAutoGain* findMultiSelectSession(const std::optional<AutoGainSession>& session);
 
 ModalDialog::Style getStyle();
 // Content padding top 2, the frame's other sides.
