@@ -5,12 +5,42 @@
 namespace tamberly
 {
 
+Modal::Dialog getMultiAutoGainDialog(AutoGainState overall)
+{
+    switch (overall)
+    {
+        case AutoGainState::selected:
+            return Modal::Dialog::selectAutoGainChannels;
+        case AutoGainState::countingIn:
+            return Modal::Dialog::autoGainCountIn;
+        case AutoGainState::inProgress:
+            return Modal::Dialog::autoGainInProgress;
+        case AutoGainState::failure:
+        case AutoGainState::success:
+            break;
+    }
+    return Modal::Dialog::autoGainResults;
+}
+
+bool isMultiAutoGainDialog(Modal::Dialog kind)
+{
+    return kind == Modal::Dialog::selectAutoGainChannels || kind == Modal::Dialog::autoGainCountIn
+        || kind == Modal::Dialog::autoGainInProgress || kind == Modal::Dialog::autoGainResults;
+}
+
 MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : ModalHost(modelToUse, dispatcherToUse)
     , connectVirtualDeviceDialog(dispatcherToUse)
+    , autoGainCountInDialog(modelToUse, dispatcherToUse)
+    , autoGainResultsDialog(modelToUse, dispatcherToUse)
+    , autoGainCountInSettingsDialog(modelToUse, dispatcherToUse)
 {
     addDialog(Modal::Dialog::connectVirtualDevice, connectVirtualDeviceDialog,
         ChildComponentIds::connectVirtualDeviceDialogId);
+    addDialog(Modal::Dialog::autoGainCountIn, autoGainCountInDialog, ChildComponentIds::autoGainCountInDialogId);
+    addDialog(Modal::Dialog::autoGainResults, autoGainResultsDialog, ChildComponentIds::autoGainResultsDialogId);
+    addDialog(Modal::Dialog::autoGainCountInSettings, autoGainCountInSettingsDialog,
+        ChildComponentIds::autoGainCountInSettingsDialogId);
     updateDialogVisibility();
 }
 
@@ -59,6 +89,25 @@ void MainModalHost::updateDialogVisibility()
                 top->grabKeyboardFocus();
         }
     }
+}
+
+void MainModalHost::onModelAutoGainStateChanged(const Model& changed)
+{
+    const auto session = changed.getAutoGainState();
+    const auto* multi = autoGainDialog::findMultiSelectSession(session);
+    if (multi == nullptr)
+    {
+        const auto& current = getCurrentModal();
+        if (current.has_value() && isMultiAutoGainDialog(current->dialog))
+            dismissModal(DismissalMethod::completion);
+        return;
+    }
+
+    const auto overall = multi->getOverallState();
+    Modal modal;
+    modal.dialog = getMultiAutoGainDialog(overall);
+    modal.dismissal = isResolved(overall) ? Modal::Dismissal::dismissible : Modal::Dismissal::nonDismissible;
+    showModal(modal);
 }
 
 void MainModalHost::resized()

@@ -4,6 +4,9 @@
 // hidden, shows the one of the current modal centred or under its anchor, and hides the rest.
 // Message thread only.
 
+#include "ui/inputs/autogain/AutoGainCountInDialog.h"
+#include "ui/inputs/autogain/AutoGainCountInSettingsDialog.h"
+#include "ui/inputs/autogain/AutoGainResultsDialog.h"
 #include "ui/modal/ConnectVirtualDeviceDialog.h"
 #include "ui/modal/ModalHost.h"
 
@@ -11,6 +14,10 @@
 
 namespace tamberly
 {
+
+// The dialog a multi-select auto-gain session shows in that overall state.
+Modal::Dialog getMultiAutoGainDialog(AutoGainState overall);
+bool isMultiAutoGainDialog(Modal::Dialog kind);
 
 class MainModalHost : public ModalHost
 {
@@ -26,7 +33,15 @@ public:
     void updateDialogVisibility() override;
     void resized() override;
 
+    // A multi-select auto-gain session shows the dialog of its overall state: the three running
+    // states cannot be closed by the user, the resolved ones can. Without such a session an
+    // auto-gain dialog still showing is cleared as the application clears it.
+    void onModelAutoGainStateChanged(const Model& changed) override;
+
     ConnectVirtualDeviceDialog& getConnectVirtualDeviceDialog() noexcept { return connectVirtualDeviceDialog; }
+    AutoGainCountInDialog& getAutoGainCountInDialog() noexcept { return autoGainCountInDialog; }
+    AutoGainResultsDialog& getAutoGainResultsDialog() noexcept { return autoGainResultsDialog; }
+    AutoGainCountInSettingsDialog& getAutoGainCountInSettingsDialog() noexcept { return autoGainCountInSettingsDialog; }
     // The dialog that serves the kind, or null when another host serves it.
     ModalDialog* getDialogFor(Modal::Dialog kind) const;
 
@@ -41,6 +56,9 @@ private:
     void placeDialog(ModalDialog& dialog, const Modal& modal);
 
     ConnectVirtualDeviceDialog connectVirtualDeviceDialog;
+    AutoGainCountInDialog autoGainCountInDialog;
+    AutoGainResultsDialog autoGainResultsDialog;
+    AutoGainCountInSettingsDialog autoGainCountInSettingsDialog;
     // In the order of the visibility pass; later dialogs join with their kinds.
     std::vector<Entry> dialogs;
 };
