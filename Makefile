@@ -9,6 +9,7 @@ GENERATOR    = $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "U
 
 RELEASE_DIR ?= build/release
 TSAN_DIR    ?= build/tsan
+TSAN_JUCE_DIR ?= build/tsan-juce
 BENCHMARK_REPETITIONS ?= 5
 
 # ccache keys on paths relative to the checkout and ignores the build folder's name, so a second
@@ -69,9 +70,22 @@ $(TSAN_DIR)/CMakeCache.txt: Makefile | deps
 	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g"
 	@touch $@
 
-tsan: deps $(TSAN_DIR)/CMakeCache.txt
+# The threaded JUCE-based code, the remote-control server, runs its tests there too, from a
+# JUCE build of its own that compiles only what those tests link.
+TSAN_JUCE_TESTS := remote_server_tests
+
+$(TSAN_JUCE_DIR)/CMakeCache.txt: Makefile | deps
+	cmake -S . -B $(TSAN_JUCE_DIR) -G "$(GENERATOR)" -DKC_TSAN=ON -DKC_WITH_JUCE=ON -DKC_JUCE_FREE_TESTS=OFF \
+	    -DKC_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g"
+	@touch $@
+
+tsan: deps test-peers $(TSAN_DIR)/CMakeCache.txt $(TSAN_JUCE_DIR)/CMakeCache.txt
 	cmake --build $(TSAN_DIR) --parallel $(JOBS)
 	cd $(TSAN_DIR) && ctest --output-on-failure --parallel $(JOBS) --timeout 1800
+	cmake --build $(TSAN_JUCE_DIR) --parallel $(JOBS) --target $(TSAN_JUCE_TESTS)
+	cd $(TSAN_JUCE_DIR) && ctest --output-on-failure --parallel $(JOBS) --timeout 1800 \
+	    -R "^($(shell echo $(TSAN_JUCE_TESTS) | tr ' ' '|'))$$"
 
 run: build
 	@scripts/run-app.sh $(BUILD_DIR)

@@ -152,6 +152,31 @@ TEST_F(ShadowFixture, StaysHiddenWithoutAPathAndCanSitBehindAllSiblings)
     EXPECT_EQ(orphan.getParentComponent(), nullptr);
 }
 
+TEST(InnerShadowComponent, SitsDirectlyInFrontOfItsTargetOverTheSameArea)
+{
+    juce::Component parent;
+    juce::Component below, target, above;
+    parent.setBounds(0, 0, 200, 200);
+    for (auto* child : { &below, &target, &above })
+        parent.addAndMakeVisible(child);
+    korvalund::InnerShadowComponent shadow { target };
+    shadow.shadow = korvalund::InnerShadow({ { juce::Colours::black, 4, { 2, 2 }, 0 } });
+    shadow.path = square(0, 0, 40);
+    shadow.shadowChanged();
+    shadow.updateVisibility();
+
+    target.setBounds(30, 40, 40, 40);
+    EXPECT_EQ(shadow.getBounds(), target.getBounds());
+    EXPECT_EQ(parent.getIndexOfChildComponent(&shadow), parent.getIndexOfChildComponent(&target) + 1);
+    EXPECT_LT(parent.getIndexOfChildComponent(&shadow), parent.getIndexOfChildComponent(&above));
+    EXPECT_TRUE(shadow.isVisible());
+
+    // JUCE tells listeners of a lightweight component's move to the front only with focus.
+    target.toFront(true);
+    EXPECT_EQ(parent.getIndexOfChildComponent(&shadow), parent.getNumChildComponents() - 1);
+    EXPECT_EQ(parent.getIndexOfChildComponent(&target), parent.getNumChildComponents() - 2);
+}
+
 TEST(KeyMapper, ConsumesMappedKeysOfItsOwnComponentOnly)
 {
     juce::Component component;

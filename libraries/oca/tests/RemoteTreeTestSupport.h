@@ -76,6 +76,19 @@ inline bytes member(aes70::OcaONo ono, std::initializer_list<std::uint16_t> clas
     return out;
 }
 
+// The object numbers of a GetMembers answer, in order.
+inline std::vector<aes70::OcaONo> listedMembers(const bytes& answer)
+{
+    std::vector<aes70::OcaONo> numbers;
+    std::size_t at = 2;
+    while (at + 6 <= answer.size())
+    {
+        numbers.push_back(aes70::ocp1::read_u32(&answer[at]));
+        at += 4 + 2 + 2 * aes70::ocp1::read_u16(&answer[at + 4]) + 2;
+    }
+    return numbers;
+}
+
 struct Outcome
 {
     std::uint8_t status = 0xFF;
@@ -130,15 +143,7 @@ struct TreeFixture : device_fixture
     // The object numbers that GetMembers lists, in order.
     std::vector<aes70::OcaONo> memberNumbers(aes70::OcaONo block)
     {
-        const auto answer = call(block, aes70::classes::block::get_members).answer;
-        std::vector<aes70::OcaONo> numbers;
-        std::size_t at = 2;
-        while (at + 6 <= answer.size())
-        {
-            numbers.push_back(aes70::ocp1::read_u32(&answer[at]));
-            at += 4 + 2 + 2 * aes70::ocp1::read_u16(&answer[at + 4]) + 2;
-        }
-        return numbers;
+        return listedMembers(call(block, aes70::classes::block::get_members).answer);
     }
 
     std::string roleOf(aes70::OcaONo ono)

@@ -41,4 +41,54 @@ bool saveScreenshot(juce::Component& component, const juce::File& file)
     return out.openedOk() && png.writeImageToStream(image, out);
 }
 
+bool showAndSaveScreenshot(juce::Component& component, const juce::File& file, std::chrono::milliseconds settle)
+{
+    const auto wasOnDesktop = component.isOnDesktop();
+    if (! wasOnDesktop)
+        component.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    component.setVisible(true);
+    runMessageLoopUntil([] { return false; }, settle);
+    const auto written = saveScreenshot(component, file);
+    if (! wasOnDesktop)
+        component.removeFromDesktop();
+    return written;
+}
+
+bool clickAt(juce::Component& component, juce::Point<int> localPosition)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        return false;
+    const auto position = peer->getComponent().getLocalPoint(&component, localPosition).toFloat();
+    const auto time = juce::Time::currentTimeMillis();
+    using Source = juce::MouseInputSource::InputSourceType;
+    const auto pressure = juce::MouseInputSource::defaultPressure;
+    const auto orientation = juce::MouseInputSource::defaultOrientation;
+    peer->handleMouseEvent(Source::mouse, position, juce::ModifierKeys(), pressure, orientation, time);
+    peer->handleMouseEvent(Source::mouse, position, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+        pressure, orientation, time + 1);
+    peer->handleMouseEvent(Source::mouse, position, juce::ModifierKeys(), pressure, orientation, time + 2);
+    return true;
+}
+
+bool moveMouseTo(juce::Component& component, juce::Point<int> localPosition)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        return false;
+    const auto position = peer->getComponent().getLocalPoint(&component, localPosition).toFloat();
+    // Hover tests ask the framework where the pointer is, which it reads from the display.
+    juce::Desktop::setMousePosition(component.localPointToGlobal(localPosition));
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(),
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::Time::currentTimeMillis());
+    return true;
+}
+
+bool pressKey(juce::Component& component, const juce::KeyPress& key)
+{
+    auto* peer = component.getPeer();
+    return peer != nullptr && peer->handleKeyPress(key);
+}
+
 } // namespace testsupport

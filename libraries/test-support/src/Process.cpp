@@ -1,5 +1,6 @@
 #include "testsupport/Process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <pthread.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -21,7 +23,7 @@ namespace testsupport
 
 namespace
 {
-void writeAll(int fd, std::string_view data)
+bool writeAll(int fd, std::string_view data)
 {
     while (! data.empty())
     {
@@ -29,9 +31,10 @@ void writeAll(int fd, std::string_view data)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return;
+            return false;
         data.remove_prefix(static_cast<std::size_t>(written));
     }
+    return true;
 }
 
 struct Spawned
@@ -135,8 +138,8 @@ ProcessResult runProcess(
     return result;
 }
 
-BackgroundProcess::BackgroundProcess(
-    const std::vector<std::string>& arguments, std::string_view input, const std::vector<std::string>& environment)
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& arguments, std::string_view firstInput,
+    const std::vector<std::string>& environment, Input inputMode)
 {
     std::vector<std::string> variables;
     for (auto** variable = environ; *variable != nullptr; ++variable)
@@ -157,8 +160,55 @@ BackgroundProcess::BackgroundProcess(
         throw std::runtime_error("cannot start " + (arguments.empty() ? std::string("nothing") : arguments[0]));
     pid = child->pid;
     output = child->output;
+    if (inputMode == Input::keptOpen)
+    {
+        input = child->input;
+        writeAll(input, firstInput);
+        return;
+    }
     // The input is a few bytes, which the pipe takes at once.
-    startInputWriter(child->input, input).join();
+    startInputWriter(child->input, firstInput).join();
+}
+
+bool BackgroundProcess::writeLine(std::string_view line)
+{
+    if (input < 0)
+        return false;
+    // A program that has ended must not kill the test with SIGPIPE: the write fails instead.
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    const bool written = writeAll(input, std::string(line) + "\n");
+    timespec none {};
+    while (sigtimedwait(&pipeSignal, nullptr, &none) > 0)
+    {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return written;
+}
+
+std::optional<int> BackgroundProcess::waitForExit(std::chrono::milliseconds timeout)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (handle < 0)
+        return std::nullopt;
+    pollfd ended { handle, POLLIN, 0 };
+    int polled = 0;
+    while ((polled = ::poll(&ended, 1, static_cast<int>(timeout.count()))) < 0 && errno == EINTR)
+    {
+    }
+    ::close(handle);
+    if (polled <= 0)
+        return std::nullopt;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 BackgroundProcess::~BackgroundProcess()
@@ -179,10 +229,10 @@ std::optional<std::string> BackgroundProcess::readLine(std::chrono::milliseconds
         }
         if (output < 0)
             return std::nullopt;
-        const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return std::nullopt;
+        // Past the deadline what is there already is still read: a zero time-out reads without
+        // waiting.
+        const auto left = std::max(std::chrono::milliseconds(0),
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
         pollfd ready { output, POLLIN, 0 };
         const auto polled = ::poll(&ready, 1, static_cast<int>(left.count()));
         if (polled < 0 && errno == EINTR)
@@ -205,6 +255,11 @@ std::optional<std::string> BackgroundProcess::readLine(std::chrono::milliseconds
 
 void BackgroundProcess::stop()
 {
+    if (input >= 0)
+    {
+        ::close(input);
+        input = -1;
+    }
     if (pid > 0)
     {
         ::kill(pid, SIGTERM);

@@ -54,3 +54,26 @@ public:
 };
 
 } // namespace korvalund
+
+namespace korvalund
+{
+
+// Arrow keys step the slider by its interval, Backspace and Delete return it to its default.
+// Keys with modifiers are left to others.
+template <typename SliderType>
+class SliderKeyMapper : public KeyMapper
+{
+public:
+    explicit SliderKeyMapper(SliderType& slider)
+        : KeyMapper(slider)
+    {
+        for (const auto key : { juce::KeyPress::upKey, juce::KeyPress::rightKey })
+            addMapping(juce::KeyPress(key), [&slider] { slider.increment(); });
+        for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::leftKey })
+            addMapping(juce::KeyPress(key), [&slider] { slider.decrement(); });
+        for (const auto key : { juce::KeyPress::backspaceKey, juce::KeyPress::deleteKey })
+            addMapping(juce::KeyPress(key), [&slider] { slider.resetValue(); });
+    }
+};
+
+} // namespace korvalund

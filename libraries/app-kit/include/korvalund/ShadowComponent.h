@@ -80,4 +80,17 @@ public:
     void paint(juce::Graphics& g) override;
 };
 
+// A shadow cast inwards from its target's edge, drawn directly in front of the target and over
+// the same area, so the target's own painting lies under it.
+class InnerShadowComponent : public ShadowComponent<InnerShadow>
+{
+public:
+    explicit InnerShadowComponent(juce::Component& target);
+
+    void updateBounds() override;
+    void updateZOrder() override;
+    void shadowChanged() override;
+    void paint(juce::Graphics& g) override;
+};
+
 } // namespace korvalund

@@ -3,6 +3,7 @@
 #include "korvalund/LookAndFeel.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace korvalund
 {
@@ -37,8 +38,36 @@ void boxPass(std::uint8_t* data, int length, int count, int stride, int step, in
 
 std::uint64_t hashOf(const juce::Path& path, const std::vector<ShadowParameters>& parameters, float scale, bool inner)
 {
-    auto seed = static_cast<std::uint64_t>(path.toString().hashCode64());
+    std::uint64_t seed = path.isUsingNonZeroWinding() ? 1u : 2u;
     const auto combine = [&seed](std::uint64_t value) { seed ^= value + 0x9E3779B9u + (seed << 6) + (seed >> 2); };
+    // The path's own numbers, not its text: a ring is rebuilt on every step of a knob drag and
+    // every glow checks its cache on every paint, where formatting an arc's text was the cost.
+    const auto combinePoint = [&combine](float x, float y)
+    {
+        std::uint32_t bits[2];
+        std::memcpy(&bits[0], &x, sizeof(float));
+        std::memcpy(&bits[1], &y, sizeof(float));
+        combine((static_cast<std::uint64_t>(bits[0]) << 32) | bits[1]);
+    };
+    for (juce::Path::Iterator it(path); it.next();)
+    {
+        combine(static_cast<std::uint64_t>(it.elementType) + 0x51u);
+        switch (it.elementType)
+        {
+            case juce::Path::Iterator::cubicTo:
+                combinePoint(it.x3, it.y3);
+                [[fallthrough]];
+            case juce::Path::Iterator::quadraticTo:
+                combinePoint(it.x2, it.y2);
+                [[fallthrough]];
+            case juce::Path::Iterator::startNewSubPath:
+            case juce::Path::Iterator::lineTo:
+                combinePoint(it.x1, it.y1);
+                break;
+            case juce::Path::Iterator::closePath:
+                break;
+        }
+    }
     for (const auto& p : parameters)
     {
         combine(p.colour.getARGB());

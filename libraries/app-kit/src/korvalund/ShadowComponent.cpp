@@ -44,4 +44,36 @@ void OuterShadowComponent::paint(juce::Graphics& g)
     shadow.render(g, path);
 }
 
+InnerShadowComponent::InnerShadowComponent(juce::Component& target)
+    : ShadowComponent<InnerShadow>(target)
+{
+    updateParent();
+    updateBounds();
+}
+
+void InnerShadowComponent::updateBounds()
+{
+    setBounds(target.getBounds());
+}
+
+void InnerShadowComponent::updateZOrder()
+{
+    if (getParentComponent() == nullptr || getParentComponent() != target.getParentComponent())
+        return;
+    // Behind the target first, then the target behind the shadow: the shadow ends up directly in
+    // front of it, whatever other siblings lie around.
+    toBehind(&target);
+    target.toBehind(this);
+}
+
+void InnerShadowComponent::shadowChanged()
+{
+    updateBounds();
+}
+
+void InnerShadowComponent::paint(juce::Graphics& g)
+{
+    shadow.render(g, path);
+}
+
 } // namespace korvalund

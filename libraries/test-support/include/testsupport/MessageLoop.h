@@ -7,6 +7,9 @@ namespace juce
 {
 class Component;
 class File;
+class KeyPress;
+template <typename>
+class Point;
 } // namespace juce
 
 namespace testsupport
@@ -23,5 +26,21 @@ void drainMessageLoop(std::chrono::milliseconds timeout = std::chrono::seconds(1
 // Writes a PNG of the component as it paints now. With KC_SCREENSHOT_DIR set, a relative name
 // is placed there; returns whether the file was written.
 bool saveScreenshot(juce::Component& component, const juce::File& file);
+
+// Shows the component in a window of its own on the (Xvfb) display, runs the message loop for the
+// given time so that layouts, animations and asynchronous repaints settle, writes its PNG as
+// saveScreenshot does and takes the window down again. Returns whether the file was written.
+bool showAndSaveScreenshot(juce::Component& component, const juce::File& file,
+    std::chrono::milliseconds settle = std::chrono::milliseconds(300));
+
+// A left click at a point of the component, sent through its window's peer as the windowing
+// system would send it: focus changes, global mouse listeners and the component's own handlers
+// all see it. The component must be on the desktop (directly or inside a window).
+bool clickAt(juce::Component& component, juce::Point<int> localPosition);
+// The pointer moved, without buttons, to a point of the component: warped on the display and
+// reported through the window's peer as clickAt reports a click.
+bool moveMouseTo(juce::Component& component, juce::Point<int> localPosition);
+// A key press sent through the component's window to whatever holds the keyboard focus there.
+bool pressKey(juce::Component& component, const juce::KeyPress& key);
 
 } // namespace testsupport

@@ -29,12 +29,19 @@ ProcessResult runProcess(const std::vector<std::string>& arguments, std::string_
 class BackgroundProcess
 {
 public:
+    enum class Input
+    {
+        closedAfterwards,
+        // Open for writeLine until the process is stopped.
+        keptOpen,
+    };
+
     // Starts arguments[0] (searched in PATH) with the test's environment, in which each
     // "NAME=value" of `environment` replaces or adds that variable. `input` (a few bytes: it is
-    // written before the program reads it) goes to its standard input, which is then closed.
-    // Throws when the program cannot be started.
+    // written before the program reads it) goes to its standard input, which is then closed
+    // unless it is kept open. Throws when the program cannot be started.
     explicit BackgroundProcess(const std::vector<std::string>& arguments, std::string_view input = {},
-        const std::vector<std::string>& environment = {});
+        const std::vector<std::string>& environment = {}, Input inputMode = Input::closedAfterwards);
     ~BackgroundProcess();
     BackgroundProcess(const BackgroundProcess&) = delete;
     BackgroundProcess& operator=(const BackgroundProcess&) = delete;
@@ -42,11 +49,17 @@ public:
     // The next line that the program writes to its standard output, without the line break;
     // nothing when it closes its output or the time-out passes first.
     std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+    // The line and a line break, to standard input kept open; false when it cannot be written.
+    bool writeLine(std::string_view line);
+    // The exit code once the program has ended by itself (-1 when it did not exit normally);
+    // nothing when the time-out passes first, and the program then goes on.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
 
     void stop();
 
 private:
     int pid = -1;
+    int input = -1;
     int output = -1;
     std::string unread;
 };

@@ -1,6 +1,11 @@
+#include "device/DeviceMediator.h"
 #include "device/VirtualProtocol.h"
 
+#include "model/actions/InputActions.h"
+
 #include "vov/Vov.h"
+
+#include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
 
@@ -43,19 +48,51 @@ private:
     int readings = 0;
 };
 
+// Counts the meter actions that reach the bus and ends the message loop at the target; message
+// thread.
+class MeterActionCounter : private korvalund::ActionDispatcher::Listener
+{
+public:
+    MeterActionCounter(const korvalund::ActionDispatcher& bus, int target)
+        : dispatcher(bus)
+        , target(target)
+    {
+        dispatcher.addListener(*this);
+    }
+    ~MeterActionCounter() override { dispatcher.removeListener(*this); }
+
+private:
+    void handleAction(const korvalund::Action& action) override
+    {
+        count += action.to<tamberly::actions::UpdateMeterLevels>() != nullptr ? 1 : 0;
+        if (count == target)
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
+
+    int count = 0;
+    int target;
+
+    korvalund::ActionDispatcher dispatcher;
+};
+
+tamberly::VirtualDevice::Options meteringOptions(std::int64_t inputs)
+{
+    tamberly::VirtualDevice::Options options;
+    options.meteringMode = 1;
+    for (int i = 0; i < inputs; ++i)
+        options.state.inputs.push_back(tamberly::DeviceInput {}.withSource(
+            { vov::SourceId { 0x80 + i }, vov::ChannelType::analogue, std::uint16_t(0x80 + i), "In", "" }));
+    return options;
+}
+
 // One simulated device with `state.range(0)` inputs metering at 30 Hz in random mode, heard
 // through a device handle as the application hears it. Reports the share of one core that one
 // second of metering costs.
 void simulatedMeteringAtThirtyHertz(benchmark::State& state)
 {
-    tamberly::VirtualDevice::Options options;
-    options.meteringMode = 1;
-    for (int i = 0; i < state.range(0); ++i)
-        options.state.inputs.push_back(tamberly::DeviceInput {}.withSource(
-            { vov::SourceId { 0x80 + i }, vov::ChannelType::analogue, std::uint16_t(0x80 + i), "In", "" }));
     // Every reading shows activity, the costlier case.
     const auto protocol
-        = std::make_shared<tamberly::VirtualProtocol>(std::move(options), korvalund::ActionDispatcher {});
+        = std::make_shared<tamberly::VirtualProtocol>(meteringOptions(state.range(0)), korvalund::ActionDispatcher {});
     protocol->getVirtualDevice()->setSecondOfMinute([] { return 0; });
     vov::Device device(protocol);
 
@@ -78,5 +115,43 @@ void simulatedMeteringAtThirtyHertz(benchmark::State& state)
 }
 
 BENCHMARK(simulatedMeteringAtThirtyHertz)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The whole meter path as the application runs it: the simulated device's tick, the device
+// mediator's post to the message thread, the action bus's delivery of UpdateMeterLevels to a
+// listener. Reports the share of one core, the engine's share included.
+void meterPathToTheActionBus(benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    tamberly::Model model;
+    korvalund::ActionDispatcher dispatcher;
+    const auto protocol = std::make_shared<tamberly::VirtualProtocol>(meteringOptions(state.range(0)), dispatcher);
+    protocol->getVirtualDevice()->setSecondOfMinute([] { return 0; });
+    vov::Device device(protocol);
+    // The device stays unshown (its records are too bare for a snapshot), but the mediator hears it.
+    const auto mediator = tamberly::DeviceMediator::create(model, dispatcher);
+    mediator->setDevice(device);
+
+    constexpr int readingsPerRun = 60;
+    double share = 0.0;
+    for (auto _ : state)
+    {
+        const MeterActionCounter counter(dispatcher, readingsPerRun);
+        const auto cpuBefore = processCpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        (void)device.startMetering().get();
+        // The application's own loop, which sleeps until a message comes; the loop of the tests
+        // wakes every millisecond and would be measured instead.
+        juce::MessageManager::getInstance()->runDispatchLoop();
+        (void)device.stopMetering().get();
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
+        share = (processCpuSeconds() - cpuBefore) / wall.count();
+    }
+    mediator->clearDevice();
+    state.counters["percent of one core"] = share * 100.0;
+    if (share > 0.02)
+        state.SkipWithError("the meter path costs more than 2 % of one core");
+}
+
+BENCHMARK(meterPathToTheActionBus)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

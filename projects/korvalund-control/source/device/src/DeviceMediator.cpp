@@ -19,7 +19,6 @@ namespace
 constexpr DeviceMediator::Seconds meteringStartDelay { 1.0 };
 constexpr DeviceMediator::Seconds clockSyncDelayAfterRestart { 3.0 };
 constexpr DeviceMediator::Seconds restartGraceForHardware { 4.0 };
-constexpr DeviceMediator::Seconds forcedFactoryResetTimeout { 1.0 };
 
 std::chrono::milliseconds toWholeMilliseconds(DeviceMediator::Seconds delay)
 {
@@ -78,8 +77,12 @@ DeviceMediator::~DeviceMediator()
 void DeviceMediator::setDevice(const vov::Device& newDevice)
 {
     const bool sameDevice = device && *device == newDevice;
+    cancelAutoGainCountIn();
+    // Once removeListener returns the old device posts nothing more; what it posted before
+    // carries the old generation and is dropped.
     if (device)
         device->removeListener(*this);
+    startNewDeviceGeneration();
     device = newDevice;
     device->addListener(*this);
     deviceKind = simulatedDevices::contains(newDevice) ? Model::DeviceKind::simulated : Model::DeviceKind::physical;
@@ -106,8 +109,10 @@ void DeviceMediator::setDevice(const vov::Device& newDevice)
 
 void DeviceMediator::dropDevice()
 {
+    cancelAutoGainCountIn();
     if (device)
         device->removeListener(*this);
+    startNewDeviceGeneration();
     device.reset();
 }
 
@@ -246,21 +251,6 @@ void DeviceMediator::performFactoryReset()
         model.setMixColour(mix.id, mixColour::getDefaultForMix(mix.name));
     device->restoreFactoryDefaults();
     device->reset();
-}
-
-void DeviceMediator::handleAction(const korvalund::Action& action)
-{
-    if (action.to<actions::factoryReset::Confirm>() != nullptr)
-    {
-        performFactoryReset();
-    }
-    else if (action.to<actions::factoryReset::ConfirmWithForcedTimeout>() != nullptr)
-    {
-        model.startFactoryResetProcess({ FactoryResetProcess::Stage::inProgress, false });
-        // Outlives the mediator on purpose: the process times out whoever mediates by then.
-        juce::Timer::callAfterDelay(int(toWholeMilliseconds(forcedFactoryResetTimeout).count()),
-            [modelCopy = model]() mutable { modelCopy.updateFactoryResetStage(FactoryResetProcess::Stage::timedOut); });
-    }
 }
 
 } // namespace tamberly

@@ -3,6 +3,7 @@
 #include "DeviceReads.h"
 
 #include "vov/ChannelFinders.h"
+#include "vov/KnownProductIds.h"
 
 #include <algorithm>
 #include <array>
@@ -56,15 +57,29 @@ std::optional<Talkback> buildTalkback(const vov::Device& device, const juce::Arr
     return talkback;
 }
 
+bool isMixerAvailableAt(vov::ProductId productId, utils::Hertz rate)
+{
+    if (productId == vov::KnownProductIds::Tamberly_Gen3_Duon || productId == vov::KnownProductIds::Tamberly_Gen3_Pimo)
+        return false;
+    if (productId >= vov::KnownProductIds::Tamberly_Gen4_Pimo && productId <= vov::KnownProductIds::Tamberly_Gen4_Quarn)
+        return true;
+    return rate.value <= 96000;
+}
+
 std::optional<vov::SourceId> buildSelectedInput(const vov::Device& device)
 {
     const auto index = deviceReads::valueOf(device.getSelectedInput());
     if (! index)
         return std::nullopt;
+    return findInputAtIndex(device, *index);
+}
+
+std::optional<vov::SourceId> findInputAtIndex(const vov::Device& device, int index)
+{
     const auto inputs = deviceReads::valueOf(device.getInputs());
-    if (! inputs || *index < 0 || static_cast<std::size_t>(*index) >= inputs->size())
+    if (! inputs || index < 0 || static_cast<std::size_t>(index) >= inputs->size())
         return std::nullopt;
-    return (*inputs)[static_cast<std::size_t>(*index)].getId();
+    return (*inputs)[static_cast<std::size_t>(index)].getId();
 }
 
 DevicePowerMode buildDevicePowerMode(const vov::Device& device)

@@ -30,16 +30,6 @@ using deviceReads::valueOf;
 using deviceReads::valueOr;
 using vov::ChannelType;
 
-bool isMixerAlwaysAvailable(std::uint32_t productId)
-{
-    return productId >= 0x4E18 && productId <= 0x4E1A;
-}
-
-bool isMixerNeverAvailable(std::uint32_t productId)
-{
-    return productId == 0x4E10 || productId == 0x4E11;
-}
-
 juce::Array<InputGroup> sourcesToInputGroups(const SourceChannels& inputs)
 {
     struct GroupName
@@ -192,8 +182,7 @@ utils::expected<DeviceState, utils::Error> buildDeviceState(const vov::Device& d
     readClocks(device, state);
 
     if (state.sampleRate)
-        state.mixerAvailable = ! isMixerNeverAvailable(state.productId)
-            && (isMixerAlwaysAvailable(state.productId) || *state.sampleRate <= 96000);
+        state.mixerAvailable = isMixerAvailableAt(state.productId, utils::Hertz { *state.sampleRate });
 
     state.talkback = buildTalkback(device, state.mixes);
     state.monitorSwitching = buildMonitorSwitching(device, state.outputGroups, state.routings);

@@ -43,6 +43,18 @@ std::vector<MeterPoint> getStandardMeterPoints()
     return points;
 }
 
+double getRangeBottomDecibels(const korvalund::Range& range)
+{
+    const auto& points = range.getKeyPoints();
+    return points.isEmpty() ? 0.0 : points.getFirst().value;
+}
+
+double getRangeTopDecibels(const korvalund::Range& range)
+{
+    const auto& points = range.getKeyPoints();
+    return points.isEmpty() ? 0.0 : points.getLast().value;
+}
+
 korvalund::Range getStandardMeterRange()
 {
     korvalund::Range range(-63.0, 0.0);

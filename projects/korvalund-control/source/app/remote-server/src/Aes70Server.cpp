@@ -1,6 +1,11 @@
 #include "app/remote/Aes70Server.h"
 
 #include "Aes70AuthenticationAdapter.h"
+#include "Aes70DeviceControlAdapter.h"
+#include "Aes70ModelListener.h"
+
+#include "app/remote/Aes70Device.h"
+#include "app/remote/RemoteDeviceConfiguration.h"
 
 #include "crypto/Hex.h"
 #include "crypto/KeyPair.h"
@@ -18,6 +23,7 @@
 
 #include <sodium.h>
 
+#include <mutex>
 #include <stdexcept>
 
 namespace tamberly
@@ -125,6 +131,32 @@ private:
     bool connected = false;
 };
 
+// The server's task queue: each burst of tasks runs with the secure device corked, so that a
+// phone receives what one burst changes in one write.
+class BurstQueue : public libuv::work_queue
+{
+public:
+    using libuv::work_queue::work_queue;
+
+    // Before the loop runs.
+    void corkDuringBursts(aes70::dynamic_device::device_impl& device) { corked = &device; }
+
+protected:
+    void run() override
+    {
+        if (corked == nullptr)
+        {
+            work_queue::run();
+            return;
+        }
+        const Aes70Device::UpdateGuard guard(*corked);
+        work_queue::run();
+    }
+
+private:
+    aes70::dynamic_device::device_impl* corked = nullptr;
+};
+
 } // namespace
 
 juce::String makePhoneName(std::string_view decrypted)
@@ -156,7 +188,9 @@ struct Aes70Server::Network
 {
     Network(Aes70Server& server, const Options& options)
         : server(server)
+        , runLoop(options.runLoop)
     {
+        registrationReports->bus = &server.dispatcher;
         if (const auto status = uv_loop_init(&loop); status != 0)
             throw std::runtime_error(std::string("The event loop could not start: ") + uv_strerror(status));
         try
@@ -174,18 +208,24 @@ struct Aes70Server::Network
 
     void build(const Options& options)
     {
-        queue = std::make_unique<libuv::work_queue>(loop);
+        queue = std::make_unique<BurstQueue>(loop);
         aes70::secretstream::limits limits;
         limits.challenge_timeout_ms = options.challengeTimeoutMs;
         secure = std::make_unique<korvalund::oca::Aes70SecureEndpoint>(
             loop, [this]() -> const std::vector<std::string>& { return authorisedKeys; },
             [this](std::string_view hex) { return openSession(hex); }, options.securePorts, limits);
+        queue->corkDuringBursts(secure->getDevice());
         const auto securePort = secure->queryHttpPort();
         insecure = std::make_unique<korvalund::oca::Aes70InsecureEndpoint>(
             loop, server.keyPair->getPublicKey(), securePort,
-            // The server's own bus: the registration is withdrawn before the server goes.
-            [dispatcher = &server.dispatcher](const zeroconf::RegistrationOutcome& outcome)
-            { reportRegistration(*dispatcher, outcome); },
+            // The advertisement's worker is shared by every server of the process and may report
+            // after this server has gone: the report passes through a gate that the server closes.
+            [gate = registrationReports](const zeroconf::RegistrationOutcome& outcome)
+            {
+                const std::lock_guard lock(gate->mutex);
+                if (gate->bus != nullptr)
+                    reportRegistration(*gate->bus, outcome);
+            },
             options.insecurePorts);
         deviceManager
             = secure->getDevice().create_manager<korvalund::oca::DeviceManager>(korvalund::oca::DeviceManagerConfig {});
@@ -236,7 +276,10 @@ struct Aes70Server::Network
     {
         try
         {
-            uv_run(&loop, UV_RUN_DEFAULT);
+            if (runLoop)
+                runLoop(loop);
+            else
+                uv_run(&loop, UV_RUN_DEFAULT);
         }
         catch (const std::exception& e)
         {
@@ -258,6 +301,8 @@ struct Aes70Server::Network
     // The network thread: no connection is accepted and no task runs any more.
     void shutdown()
     {
+        currentDevice.reset();
+        currentUnsupportedDevice.reset();
         queue->close();
         insecure->close();
         secure->close();
@@ -266,8 +311,15 @@ struct Aes70Server::Network
 
     void release() noexcept
     {
+        {
+            const std::lock_guard lock(registrationReports->mutex);
+            registrationReports->bus = nullptr;
+        }
         thread.stop();
         // Members holding handles go first; their close callbacks then run on this last turn.
+        // The trees leave the secure device before it goes.
+        currentDevice.reset();
+        currentUnsupportedDevice.reset();
         agent.reset();
         deviceManager.reset();
         insecure.reset();
@@ -278,15 +330,27 @@ struct Aes70Server::Network
             utils::log::error("remote control", "the event loop kept a handle open");
     }
 
+    // Where the advertisement's outcome goes while the server lives.
+    struct ReportGate
+    {
+        std::mutex mutex;
+        const korvalund::ActionDispatcher* bus = nullptr;
+    };
+
     Aes70Server& server;
+    const std::shared_ptr<ReportGate> registrationReports = std::make_shared<ReportGate>();
+    const std::function<void(uv_loop_t&)> runLoop;
     uv_loop_t loop {};
-    std::unique_ptr<libuv::work_queue> queue;
+    std::unique_ptr<BurstQueue> queue;
     std::unique_ptr<korvalund::oca::Aes70SecureEndpoint> secure;
     std::unique_ptr<korvalund::oca::Aes70InsecureEndpoint> insecure;
     std::shared_ptr<korvalund::oca::DeviceManager> deviceManager;
     std::shared_ptr<korvalund::oca::AuthenticationModel> agent;
     // The paired phones' public keys; the network thread's own after the start.
     std::vector<std::string> authorisedKeys;
+    // The network thread's own.
+    std::shared_ptr<Aes70Device> currentDevice;
+    std::shared_ptr<Aes70UnsupportedDevice> currentUnsupportedDevice;
     utils::Thread thread { "OCA Network Communications" };
 };
 
@@ -307,6 +371,9 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
     insecurePort = network->insecure->queryHttpPort();
     network->start();
     this->dispatcher.addListener(*this);
+    // Hears the shown device at once: a server started while a device is shown builds its tree.
+    modelListener = std::make_unique<Aes70ModelListener>(*this, model);
+    model.addListener(*modelListener, true);
 }
 
 std::unique_ptr<Aes70Server> Aes70Server::create(
@@ -317,6 +384,7 @@ std::unique_ptr<Aes70Server> Aes70Server::create(
 
 Aes70Server::~Aes70Server()
 {
+    stopFollowingModel();
     dispatcher.removeListener(*this);
     if (! shutDown)
         network->queue->add(
@@ -344,8 +412,105 @@ void Aes70Server::updateAuthorisedKeys()
         [net = network.get(), keys = model.getRemoteClientKeys()]() mutable { net->authorisedKeys = std::move(keys); });
 }
 
+void Aes70Server::removeDevice()
+{
+    addTask(
+        [net = network.get()]
+        {
+            // The blocks leave one by one: a phone hears of it in one flush.
+            const Aes70Device::UpdateGuard guard(net->secure->getDevice());
+            net->currentDevice.reset();
+            net->currentUnsupportedDevice.reset();
+        });
+}
+
+void Aes70Server::createDevice()
+{
+    auto configuration = korvalund::oca::RemoteDeviceConfiguration::fromModel(model);
+    if (! configuration)
+        return;
+    // The server's own bus: the network thread is joined before the server goes.
+    Aes70Device::ActionSink sink = [dispatcher = &dispatcher](std::unique_ptr<korvalund::Action> action)
+    {
+        action->origin = ActionOrigin::remoteControl;
+        dispatcher->dispatch(std::move(action));
+    };
+    addTask(
+        [net = network.get(), sink = std::move(sink), configuration = std::move(*configuration)]() mutable
+        {
+            buildAes70Device(net->currentDevice, net->secure->getDevice(),
+                std::make_shared<Aes70DeviceControlAdapter>(std::move(sink)), std::move(configuration));
+        });
+}
+
+void Aes70Server::createUnsupportedDevice(const UnsupportedDevice& device)
+{
+    addTask(
+        [net = network.get(), config = korvalund::oca::makeUnsupportedDeviceInfoConfig(device)]
+        {
+            auto created = std::make_shared<Aes70UnsupportedDevice>(net->secure->getDevice(), config);
+            net->currentUnsupportedDevice = std::move(created);
+        });
+}
+
+void Aes70Server::createUnsupportedDevice(const DeviceState& state)
+{
+    addTask(
+        [net = network.get(), config = korvalund::oca::makeUnsupportedDeviceInfoConfig(state)]
+        {
+            auto created = std::make_shared<Aes70UnsupportedDevice>(net->secure->getDevice(), config);
+            net->currentUnsupportedDevice = std::move(created);
+        });
+}
+
+void Aes70Server::addModelTaskWithDevice(std::function<void(std::shared_ptr<Aes70Device>)> task)
+{
+    addTask(
+        [net = network.get(), task = std::move(task)]
+        {
+            if (auto device = net->currentDevice)
+                task(std::move(device));
+        });
+}
+
+void Aes70Server::updateRoutedSource(const vov::DestinationId& destination, int mixId)
+{
+    const auto output = model.getOutputChannel(destination);
+    if (! output)
+        return;
+    const auto route = [this, mixId](const vov::DestinationId& id)
+    {
+        if (! id.isValid())
+            return;
+        addModelTaskWithDevice(
+            [number = id.value(), mixId](std::shared_ptr<Aes70Device> device)
+            {
+                if (const auto block = device->findOutputChannel(number))
+                    block->updateRoutedSource(mixId);
+            });
+    };
+    if (const auto* pair = std::get_if<StereoOutputChannel>(&*output))
+    {
+        route(pair->left.id);
+        route(pair->right.id);
+    }
+    else
+        route(std::get<MonoOutputChannel>(*output).id);
+}
+
+void Aes70Server::stopFollowingModel()
+{
+    if (modelListener != nullptr)
+        model.removeListener(*modelListener);
+    modelListener.reset();
+}
+
 void Aes70Server::handleAction(const korvalund::Action& action)
 {
+    // The network thread has failed and ended: the model is left alone from here on, which only
+    // the message thread may arrange.
+    if (action.to<actions::TerminateNetworkThread>() != nullptr)
+        stopFollowingModel();
     if (const auto* request = action.to<oca::actions::RequestRemoteConnection>())
         handleRemoteConnectionRequest(request->publicKey, request->requestData);
     else if (const auto* answer = action.to<oca::actions::VerifyQrData>())

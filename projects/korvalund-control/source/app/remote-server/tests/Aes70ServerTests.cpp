@@ -1,14 +1,19 @@
+#include "app/remote/Aes70Device.h"
 #include "app/remote/Aes70Server.h"
 
 #include "NetTestSupport.h"
+#include "NodePhone.h"
 #include "Ocp1TestSupport.h"
 #include "SecureStreamTestSupport.h"
+#include "SimulatedDeviceShown.h"
 
 #include "crypto/Hex.h"
 #include "crypto/KeyPair.h"
+#include "device/models/VirtualDuon4thGen.h"
 #include "korvalund/oca/AuthenticationAgent.h"
 #include "model/CredentialStore.h"
 #include "model/Model.h"
+#include "model/actions/ApplicationActions.h"
 #include "model/actions/PageActions.h"
 #include "model/actions/RemoteDeviceActions.h"
 #include "testsupport/MessageLoop.h"
@@ -80,6 +85,14 @@ struct ServerFixture : testing::Test
     }
 
     void start() { server = std::make_unique<tamberly::Aes70Server>(model, bus, store); }
+
+    // Every task queued so far has run on the network thread.
+    bool settle()
+    {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        server->addTask([done] { *done = true; });
+        return testsupport::runMessageLoopUntil([&] { return done->load(); });
+    }
 
     std::shared_ptr<zeroconf::DnsSd> previous = zeroconf::setDnsSd(std::make_shared<RefusingDnsSd>());
     tamberly::Model model;
@@ -182,6 +195,32 @@ TEST_F(ServerFixture, TheEndpointsTakeTheFirstFreePortsOfTheirRanges)
         EXPECT_GT(second.getSecurePort(), insecure);
         EXPECT_GT(second.getInsecurePort(), second.getSecurePort());
     }
+}
+
+bool accepts(std::uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return connected;
+}
+
+TEST_F(ServerFixture, ALoopThatFailsShutsTheServerDownAndSaysSo)
+{
+    tamberly::Aes70Server::Options options;
+    options.runLoop = [](uv_loop_t&) { throw std::runtime_error("broken"); };
+    server = std::make_unique<tamberly::Aes70Server>(model, bus, store, options);
+    ASSERT_TRUE(
+        testsupport::runMessageLoopUntil([&] { return recorder.saw<tamberly::actions::TerminateNetworkThread>(); }));
+    EXPECT_TRUE(server->isShutDown());
+    EXPECT_FALSE(server->addTask([] {})) << "no task runs after the failure";
+    const auto port = server->getInsecurePort();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([port] { return ! accepts(port); })) << "the listeners close";
+    server.reset();
 }
 
 // An OCP.1 string parameter.
@@ -375,6 +414,76 @@ TEST_F(PairingFixture, RefusalsLeaveNoPendingPhone)
         EXPECT_FALSE(model.getPendingRemoteClient());
         EXPECT_TRUE(model.getRemoteClients().empty());
     }
+}
+
+TEST_F(PairingFixture, TheOnboardingStateReadsBackAtEachStep)
+{
+    const KeyPair phone;
+    Phone asking(server->getInsecurePort());
+    std::uint32_t handle = 10;
+    const auto state = [&]
+    {
+        EXPECT_TRUE(settle());
+        asking.call(++handle, ids::get_onboarding_state, {});
+        return asking.answer(handle);
+    };
+    EXPECT_EQ(state(), "ready");
+    ask(asking, phone, "Pixel", 1);
+    EXPECT_EQ(state(), "pending");
+    decide(phone, true);
+    EXPECT_EQ(asking.answer(1), "approved");
+    EXPECT_EQ(state(), "scanning");
+    server->handleModalDialogClosed(tamberly::Modal::Dialog::scanQrCode);
+    EXPECT_EQ(state(), "ready");
+}
+
+// A phone of its own, on Node: it pairs, runs the challenge and hands the stream to the stock
+// `aes70` controller, which reads the shown interface's tree.
+TEST_F(PairingFixture, ANodePhonePairsAndAStockControllerReadsTheShownTree)
+{
+    const auto peers = remoteServerTestSupport::NodePhone::findPeers();
+    if (! peers)
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    remoteServerTestSupport::SimulatedDeviceShown shown(model, bus);
+    auto options = getTamberlyDuon4thGenOptions(tamberly::VirtualDevice::InitialState::defaults);
+    options.serialNumber = "SYVD0000000102";
+    ASSERT_TRUE(shown.connect(options));
+    server->createDevice();
+
+    remoteServerTestSupport::NodePhone phone(*peers,
+        { std::to_string(server->getInsecurePort()), std::to_string(server->getSecurePort()), server->getPublicKeyHex(),
+            "version", "roles", "wait", "roles" });
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return model.getPendingRemoteClient().has_value(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(model.getPendingRemoteClient()->name, "Pixel");
+    const auto key = model.getPendingRemoteClient()->publicKey;
+    bus.dispatch<tamberly::actions::SendPendingRemoteConnectionResponse>(
+        key, tamberly::actions::SendPendingRemoteConnectionResponse::Response::accept);
+    ASSERT_TRUE(phone.waitFor("scan")) << testing::PrintToString(phone.getLines());
+    phone.send(model.getPendingRemoteClient()->token.toStdString());
+    ASSERT_TRUE(phone.waitFor("secure")) << testing::PrintToString(phone.getLines());
+    EXPECT_TRUE(testsupport::runMessageLoopUntil(
+        [&]
+        {
+            const auto client = model.findRemoteClient(juce::String(key));
+            return client && client->numConnections == 1;
+        }));
+    ASSERT_TRUE(phone.waitFor("waiting")) << testing::PrintToString(phone.getLines());
+
+    // The shown interface goes: nothing runs for a tree that is not there.
+    server->removeDevice();
+    auto ranWithoutDevice = std::make_shared<std::atomic<bool>>(false);
+    server->addModelTaskWithDevice([ranWithoutDevice](auto) { *ranWithoutDevice = true; });
+    server->createUnsupportedDevice(tamberly::UnsupportedDevice(0x4E10));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(*ranWithoutDevice);
+    phone.send("go");
+    EXPECT_EQ(phone.wait(), 0);
+    const auto lines = phone.getLines();
+    EXPECT_EQ(lines,
+        (std::vector<std::string> { "approval approved", "scan", "qr approved", "secure", "ocaVersion 2",
+            "roles DeviceInfo,Inputs,Outputs,Mixes,Settings,AutoGain", "waiting", "roles UnsupportedDeviceInfo",
+            "done" }));
 }
 
 // Work from the message thread while phones come and go, then destruction without a shutdown.

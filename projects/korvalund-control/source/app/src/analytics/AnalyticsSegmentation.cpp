@@ -5,12 +5,6 @@
 namespace tamberly
 {
 
-korvalund::analytics::CountlyEvent::Segment getSkuSegmentation(const Model& model)
-{
-    const auto name = model.getProductName();
-    return { "sku", name ? name->full() : ProductName("unknown").full() };
-}
-
 juce::String toDigitalIoModeValue(vov::DigitalIoMode mode)
 {
     switch (mode)

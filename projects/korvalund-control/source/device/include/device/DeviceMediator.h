@@ -15,11 +15,82 @@
 
 #include <korvalund/ActionDispatcher.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+
+// X(callback, (parameter types)): the device events the mediator follows, in the listener's slot
+// order. The six others (preamp mute, DSP, firmware success, auto-gain result, direct monitor as
+// one value, hardware interface events) keep their empty defaults. `override` checks each row
+// against the listener.
+// clang-format off
+#define TAMBERLY_MEDIATED_DEVICE_EVENTS(X)                                                                             \
+    X(onDeviceStateChanged,                      (vov::DeviceState))                                                   \
+    X(onSampleRateChanged,                       (utils::Hertz))                                                       \
+    X(onClockSourceChanged,                      (vov::Clock))                                                         \
+    X(onPreampGainChanged,                       (vov::SourceId, const utils::Level&))                                 \
+    X(onPreampGainRangeChanged,                  (vov::SourceId, const vov::GainRange&))                               \
+    X(onImpedanceChanged,                        (vov::SourceId, vov::ValueWithOptions<vov::ImpedanceMode>))           \
+    X(onHighPassFilterEnabledChanged,            (vov::SourceId, bool))                                                \
+    X(onHardwareInsertEnabledChanged,            (vov::SourceId, bool))                                                \
+    X(onConsoleChanged,                          (vov::SourceId, vov::Console))                                        \
+    X(onDriveChanged,                            (vov::SourceId, vov::Drive))                                          \
+    X(onLineBoostChanged,                        (vov::SourceId, vov::ValueWithOptions<utils::Level>))                 \
+    X(onFirmwareUpdateFailed,                    (vov::FirmwareSegment, utils::Error))                                 \
+    X(onAutoGainInProgressChanged,               (vov::SourceId, bool))                                                \
+    X(onMultiAutoGainStateChanged,               (vov::MultiAutoGainState))                                            \
+    X(onMultiAutoGainChannelsChanged,            (const std::vector<vov::SourceId>&))                                  \
+    X(onAutoGainTargetLevelChanged,              (const utils::Level&))                                                \
+    X(onInputTypeChanged,                        (vov::SourceId, vov::InputType))                                      \
+    X(onRoutingsChanged,                         (const std::vector<vov::Routing>&))                                   \
+    X(onPhantomPowerChanged,                     (vov::SourceId, bool))                                                \
+    X(onVelvaneChanged,                          (vov::SourceId, bool))                                                \
+    X(onVelvaneModeChanged,                      (vov::SourceId, vov::VelvaneMode))                                    \
+    X(onPeakwardEnabledChanged,                  (vov::SourceId, bool))                                                \
+    X(onPadChanged,                              (vov::SourceId, bool))                                                \
+    X(onFirmwareUpdateProgressChanged,           (vov::FirmwareSegment, vov::FirmwareUpdateProgress))                  \
+    X(onMixerLevelChanged,                       (vov::MixId, vov::SourceId, const utils::Level&))                     \
+    X(onMixerPanChanged,                         (vov::MixId, vov::SourceId, vov::PanPosition))                        \
+    X(onMixerMuteChanged,                        (vov::MixId, vov::SourceId, bool))                                    \
+    X(onMixerSoloChanged,                        (vov::MixId, vov::SourceId, bool))                                    \
+    X(onMixerEffectiveMuteChanged,               (vov::MixId, vov::SourceId, bool))                                    \
+    X(onMixLevelChanged,                         (vov::MixId, const utils::Level&))                                    \
+    X(onMixMuteChanged,                          (vov::MixId, bool))                                                   \
+    X(onMixerSplitToMonoChanged,                 (vov::SourceId, bool))                                                \
+    X(onMeterLevelsChanged,                      (const std::vector<vov::MeterLevel>&))                                \
+    X(onDirectMonitorEnabledChanged,             (bool))                                                               \
+    X(onDirectMonitorModeChanged,                (vov::DirectMonitorMode))                                             \
+    X(onChannelLinkChanged,                      (vov::SourceId, bool))                                                \
+    X(onVideoCallModeEnabledChanged,             (bool))                                                               \
+    X(onPhantomPowerPersistChanged,              (bool))                                                               \
+    X(onMainOutputLevelChanged,                  (const utils::Level&))                                                \
+    X(onMainOutputMuteChanged,                   (bool))                                                               \
+    X(onMainOutputDimChanged,                    (bool))                                                               \
+    X(onMainOutputMonoChanged,                   (vov::ValueWithAvailability<vov::Enabled>))                           \
+    X(onPowerModeChanged,                        (vov::PowerMode))                                                     \
+    X(onSelectedInputChanged,                    (int))                                                                \
+    X(onSplitToMonoChanged,                      (vov::DestinationId, bool))                                           \
+    X(onOutputLevelChanged,                      (vov::DestinationId, const utils::Level&))                            \
+    X(onOutputHardwareControlChanged,            (vov::DestinationId, bool))                                           \
+    X(onHeadphoneMuteChanged,                    (vov::DestinationId, bool))                                           \
+    X(onTalkbackDestinationsChanged,             (const std::vector<vov::MixId>&))                                     \
+    X(onTalkbackSourceLevelChanged,              (vov::ValueWithRange<utils::Level>))                                  \
+    X(onTalkbackActiveChanged,                   (bool))                                                               \
+    X(onAlternateMonitorSwitchingEnabledChanged, (bool))                                                               \
+    X(onActiveMonitorGroupChanged,               (vov::MonitorGroup))                                                  \
+    X(onDigitalIoModeChanged,                    (vov::DigitalIoMode))                                                 \
+    X(onMonitorGroupChanged,                     (vov::MonitorGroup, const std::vector<vov::MonitorGroupEntry>&))      \
+    X(onLedBrightnessChanged,                    (vov::LedBrightness))                                                 \
+    X(onLedSleepChanged,                         (vov::Enabled))                                                       \
+    X(onInterfaceModeChanged,                    (const vov::ValueWithOptions<vov::InterfaceModeType>&))               \
+    X(onOutputsChanged,                          (const std::vector<vov::Channel<vov::DestinationId>>&))               \
+    X(onStreamingModeChanged,                    (vov::StreamingMode))                                                 \
+    X(onExternalClockFollowChanged,              (vov::ValueWithAvailability<vov::Enabled>))
+// clang-format on
 
 namespace tamberly
 {
@@ -66,6 +137,12 @@ public:
 
     DeviceRestartConfirmationMediator& getRestartConfirmation() { return restartConfirmationMediator; }
 
+    // Device events, on the device's thread: each copies its arguments and posts them to the
+    // message thread, where they are written into the model.
+#define TAMBERLY_DECLARE_MEDIATED_EVENT(name, parameterTypes) void name(VOV_PARAMETER_TYPES(parameterTypes)) override;
+    TAMBERLY_MEDIATED_DEVICE_EVENTS(TAMBERLY_DECLARE_MEDIATED_EVENT)
+#undef TAMBERLY_DECLARE_MEDIATED_EVENT
+
 private:
     DeviceMediator(
         Model& model, const korvalund::ActionDispatcher& dispatcher, std::shared_ptr<MediationDelays> delays);
@@ -73,6 +150,7 @@ private:
 
     void onTamberlyDeviceConnected() override;
     void onDeviceIsRestartingChanged(const Model& model) override;
+    void onModelAutoGainStateChanged(const Model& model) override;
     void handleAction(const korvalund::Action& action) override;
 
     void completeDeviceRestart();
@@ -80,6 +158,32 @@ private:
     void onRestartTimedOut();
     void settleClockSync();
     void dropDevice();
+    // Units posted for an earlier device (or none) no longer match and are dropped.
+    void startNewDeviceGeneration()
+    {
+        deviceGeneration.fetch_add(1);
+    }
+
+    // The message-thread side of each device event, specialised per callback.
+    template <auto callback>
+    struct EventHandler;
+    template <auto callback, typename... Args>
+    void postEvent(const Args&... args);
+
+    // The handlers of the actions, one per type or translation; defined beside handleAction.
+    struct ActionHandlers;
+
+    // Arms the count-in; when it ends, `start` runs with the device still shown.
+    void armAutoGainCountIn(std::chrono::milliseconds delay, std::function<void(vov::Device&)> start);
+    // Writes the preset's snapshot until the device matches it, a few times at most.
+    void applyPresetState(std::shared_ptr<const DeviceState> state);
+
+    void onAutoGainStarted(const vov::SourceId& channel);
+    void onAutoGainFinished(const vov::SourceId& channel);
+    // Whether a count-in was ever started here; a pending one is stopped either way.
+    bool cancelAutoGainCountIn();
+    // Phantom power and input type end whatever session a count-in started.
+    void resetAutoGainCountIn();
     // A task that holds the mediator weakly; replacing or destroying the handle stops it.
     std::unique_ptr<MediationDelays::Pending> schedule(Seconds delay, std::function<void(DeviceMediator&)> fn);
 
@@ -91,6 +195,15 @@ private:
     std::unique_ptr<MediationDelays::Pending> meteringStartTask;
     std::unique_ptr<MediationDelays::Pending> restartTimeoutTask;
     std::unique_ptr<MediationDelays::Pending> clockSyncTask;
+    // Once a count-in has been started it stays "set" after firing: only cancelled or replaced.
+    std::unique_ptr<MediationDelays::Pending> autoGainCountInTask;
+    std::unique_ptr<MediationDelays::Pending> presetApplyTask;
+    int presetApplyAttempts = 0;
+    bool autoGainCountInStarted = false;
+    bool multiAutoGainResultsShown = false;
+    // Read on device threads when an event is posted, raised on the message thread whenever the
+    // shown device changes.
+    std::atomic<std::uint64_t> deviceGeneration { 0 };
     // One-shot calls, each removed when it has run.
     std::map<std::uint64_t, std::unique_ptr<MediationDelays::Pending>> delayedCalls;
     std::uint64_t nextDelayedCall = 0;

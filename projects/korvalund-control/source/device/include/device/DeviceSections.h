@@ -13,6 +13,9 @@
 #include "model/Talkback.h"
 
 #include "vov/Device.h"
+#include "vov/Identifiers.h"
+
+#include "utils/Hertz.h"
 
 #include <optional>
 
@@ -22,8 +25,12 @@ namespace tamberly
 // One destination per model mix, in the mixes' order; none on products that hide talkback or
 // when the active flag or the destinations cannot be read.
 std::optional<Talkback> buildTalkback(const vov::Device& device, const juce::Array<Mix>& mixes);
+// Some products never mix, some always; the others only up to 96 kHz.
+bool isMixerAvailableAt(vov::ProductId productId, utils::Hertz rate);
 // The device names its selected input by its index in the input list.
 std::optional<vov::SourceId> buildSelectedInput(const vov::Device& device);
+// The input at that index of the device's input list; nothing outside it or when it cannot be read.
+std::optional<vov::SourceId> findInputAtIndex(const vov::Device& device, int index);
 // Normal power when the mode cannot be read.
 DevicePowerMode buildDevicePowerMode(const vov::Device& device);
 std::optional<bool> buildDirectMonitorState(const vov::Device& device);

@@ -214,6 +214,11 @@ struct PeakIndicatorIds
     static inline const juce::String levelTextId { "levelTextId" };
 };
 
+struct SampleRateWarningIds
+{
+    static inline const juce::String learnMoreId { "sampleRateLearnMoreId" };
+};
+
 struct AutoGainInProgressIndicatorIds
 {
     static inline const juce::String baseComponentId { "autoGainInProgressIndicator" };

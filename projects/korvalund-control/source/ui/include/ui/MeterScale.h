@@ -32,6 +32,10 @@ struct MeterPoint
 // Seventeen points from 0 dB down to -60 dB; a new vector on every call.
 std::vector<MeterPoint> getStandardMeterPoints();
 
+// The decibels of a range's first and last key points: the bottom and the top of a meter.
+double getRangeBottomDecibels(const korvalund::Range& range);
+double getRangeTopDecibels(const korvalund::Range& range);
+
 // -63..0 dB, with the low end stretched so that the quiet decades stay readable; a new range on
 // every call.
 korvalund::Range getStandardMeterRange();

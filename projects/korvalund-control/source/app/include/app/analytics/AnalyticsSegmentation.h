@@ -5,6 +5,7 @@
 #include "korvalund/CountlyEvent.h"
 #include "model/FirmwareUpdateStatus.h"
 #include "model/Model.h"
+#include "model/SkuSegmentation.h"
 #include "model/actions/PresetActions.h"
 
 #include "utils/Level.h"
@@ -12,9 +13,6 @@
 
 namespace tamberly
 {
-
-// ("sku", the full product name), or ("sku", "unknown") without one.
-korvalund::analytics::CountlyEvent::Segment getSkuSegmentation(const Model& model);
 
 // "spdif-coaxial", "spdif-optical", "adat-dual"; empty for any other value.
 juce::String toDigitalIoModeValue(vov::DigitalIoMode mode);

@@ -6,9 +6,12 @@
 // queue; the network thread answers only through the action bus. The server's secret key lives in
 // the credential store alone.
 
+#include "app/remote/Aes70ServerUpdates.h"
+
 #include "korvalund/ActionDispatcher.h"
 #include "korvalund/oca/Endpoints.h"
 #include "model/Modal.h"
+#include "vov/Identifiers.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +32,8 @@ class OnboardingAttempt;
 
 namespace korvalund::oca
 {
+struct CustomChannelName;
+struct CustomMixName;
 class AuthenticationModel;
 enum class Decision : std::int32_t;
 enum class OnboardingState : std::int32_t;
@@ -36,9 +42,13 @@ enum class OnboardingState : std::int32_t;
 namespace tamberly
 {
 
+class Aes70AuthenticationAdapter;
+class Aes70Device;
+class Aes70ModelListener;
 class CredentialStore;
 class Model;
-class Aes70AuthenticationAdapter;
+class UnsupportedDevice;
+struct DeviceState;
 
 // The phone's name as the user sees it: text, at most 64 characters, control characters removed.
 juce::String makePhoneName(std::string_view decrypted);
@@ -52,6 +62,9 @@ public:
         korvalund::oca::PortRange insecurePorts = korvalund::oca::insecurePortRange;
         // Closed when the challenge has not completed by then.
         std::uint64_t challengeTimeoutMs = 10'000;
+        // Runs the event loop on the network thread until it stops; uv_run when empty. An
+        // exception out of it is the loop failing.
+        std::function<void(uv_loop_t&)> runLoop;
     };
 
     // Message thread. Throws std::runtime_error when the key cannot be read or kept, or no port
@@ -76,14 +89,84 @@ public:
     // server has shut down.
     bool addTask(std::function<void()> task);
 
+    // Message thread. The tree a phone sees changes in the order of these calls: a change of
+    // device is a removal, then at most one creation.
+    void removeDevice();
+    // Reads the model's device into records and queues the build of its whole tree; nothing
+    // without a device-state snapshot.
+    void createDevice();
+    void createUnsupportedDevice(const UnsupportedDevice& device);
+    void createUnsupportedDevice(const DeviceState& state);
+    // Queues the task; on the network thread it runs with the current tree, and not at all
+    // while there is none.
+    void addModelTaskWithDevice(std::function<void(std::shared_ptr<Aes70Device>)> task);
+    // The output's block, or both blocks of a pair, show the mix routed to it: its `vov::MixId`,
+    // or 0 for none (the routing sources' own values).
+    void updateRoutedSource(const vov::DestinationId& destination, int mixId);
+
+    // Message thread: the tree follows the model. Each update queues one task that changes its
+    // block when the current tree has it; none is kept for a later tree, which is built from the
+    // model's values of its own time.
+#define TAMBERLY_DECLARE_INPUT_UPDATE(name, Value, operation) void name(const vov::SourceId& source, Value value);
+    TAMBERLY_REMOTE_INPUT_UPDATES(TAMBERLY_DECLARE_INPUT_UPDATE)
+#undef TAMBERLY_DECLARE_INPUT_UPDATE
+#define TAMBERLY_DECLARE_OUTPUT_UPDATE(name, Value, operation)                                                         \
+    void name(const vov::DestinationId& destination, Value value);
+    TAMBERLY_REMOTE_OUTPUT_UPDATES(TAMBERLY_DECLARE_OUTPUT_UPDATE)
+#undef TAMBERLY_DECLARE_OUTPUT_UPDATE
+#define TAMBERLY_DECLARE_MIX_UPDATE(name, Value, operation) void name(const vov::MixId& mix, Value value);
+    TAMBERLY_REMOTE_MIX_UPDATES(TAMBERLY_DECLARE_MIX_UPDATE)
+#undef TAMBERLY_DECLARE_MIX_UPDATE
+#define TAMBERLY_DECLARE_MIXER_CHANNEL_UPDATE(name, Value, operation)                                                  \
+    void name(const vov::MixId& mix, const vov::SourceId& source, Value value);
+    TAMBERLY_REMOTE_MIXER_CHANNEL_UPDATES(TAMBERLY_DECLARE_MIXER_CHANNEL_UPDATE)
+#undef TAMBERLY_DECLARE_MIXER_CHANNEL_UPDATE
+#define TAMBERLY_DECLARE_DEVICE_UPDATE(name, Value, operation) void name(Value value);
+    TAMBERLY_REMOTE_MAIN_OUTPUTS_UPDATES(TAMBERLY_DECLARE_DEVICE_UPDATE)
+    TAMBERLY_REMOTE_SETTINGS_UPDATES(TAMBERLY_DECLARE_DEVICE_UPDATE)
+#undef TAMBERLY_DECLARE_DEVICE_UPDATE
+    // The state, and with it the phantom-power control: the phone cannot switch phantom power
+    // while the input's auto gain runs. The only writer of that enable during auto gain.
+    void updateAutoGainState(const vov::SourceId& source, korvalund::oca::AutoGainState state);
+    // The switch, then the amount.
+    void updateConsole(const vov::SourceId& source, bool on, std::uint32_t amount);
+    void updateDrive(const vov::SourceId& source, bool on, std::uint32_t amount);
+    void updateImpedanceStateEnabled(const vov::SourceId& source, korvalund::oca::ImpedanceMode mode, bool enabled);
+    // Every input block.
+    void updatePeakwardEnabled(bool enabled);
+    void updateVelvaneModePresenceDriveEnabled(bool enabled);
+    void updateMultiChannelAutoGainSelectionStates(std::set<vov::SourceId> selected);
+    void updateMultiChannelAutoGainStage(korvalund::oca::MultiChannelAutoGainStage stage);
+    // In order; stops at the first input the tree lacks.
+    void updateInputCustomNames(std::vector<korvalund::oca::CustomChannelName> names);
+    void updateMixCustomName(korvalund::oca::CustomMixName name);
+    // Every mix's channel of each name's source, where the mix has it.
+    void updateMixerChannelCustomNamesForAllMixes(std::vector<korvalund::oca::CustomChannelName> names);
+    void updateMixerAvailability(bool available);
+    // Under one cork each: the block and the mix's new order leave together.
+    void addMixerChannelToMix(const vov::MixId& mix, const vov::SourceId& source);
+    void removeMixerChannelFromMix(const vov::MixId& mix, const vov::SourceId& source);
+    // The shown device changed: the old tree goes, then the new one, if any, is built.
+    void connectedDeviceChanged();
+
     std::string getPublicKeyHex() const;
-    std::uint16_t getSecurePort() const noexcept { return securePort; }
-    std::uint16_t getInsecurePort() const noexcept { return insecurePort; }
-    bool isShutDown() const noexcept { return shutDown.load(); }
+    std::uint16_t getSecurePort() const noexcept
+    {
+        return securePort;
+    }
+    std::uint16_t getInsecurePort() const noexcept
+    {
+        return insecurePort;
+    }
+    bool isShutDown() const noexcept
+    {
+        return shutDown.load();
+    }
 
 private:
     struct Network;
 
+    void stopFollowingModel();
     void handleRemoteConnectionRequest(const std::string& publicKey, const std::string& encryptedName);
     void handleRemoteConnectionRequestResponse(const juce::String& publicKey, bool accepted);
     void handleScanningCancelled();
@@ -95,6 +178,19 @@ private:
     void updateOnboardingState(korvalund::oca::OnboardingState state);
     void show(Modal::Dialog dialog);
 
+    template <class Operation>
+    void updateInput(const vov::SourceId& source, Operation operation);
+    template <class Operation>
+    void updateEveryInput(Operation operation);
+    template <class Operation>
+    void updateOutput(const vov::DestinationId& destination, Operation operation);
+    template <class Operation>
+    void updateMix(const vov::MixId& mix, Operation operation);
+    template <class Operation>
+    void updateMixerChannel(const vov::MixId& mix, const vov::SourceId& source, Operation operation);
+    template <class Operation>
+    void updateMainOutputs(Operation operation);
+
     Model& model;
     korvalund::ActionDispatcher dispatcher;
     std::unique_ptr<korvalund::crypto::KeyPair> keyPair;
@@ -105,6 +201,8 @@ private:
     std::uint16_t insecurePort = 0;
     // Last: its thread uses the members above.
     std::unique_ptr<Network> network;
+    // Registered once the network thread runs, removed first.
+    std::unique_ptr<Aes70ModelListener> modelListener;
 };
 
 } // namespace tamberly

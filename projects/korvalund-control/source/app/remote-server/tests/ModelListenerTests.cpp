@@ -1,0 +1,433 @@
+#include "app/remote/Aes70Server.h"
+
+#include "NetTestSupport.h"
+#include "Ocp1TestSupport.h"
+#include "RemoteTreeTestSupport.h"
+#include "SecureStreamTestSupport.h"
+#include "SimulatedDeviceShown.h"
+
+#include "crypto/Hex.h"
+#include "crypto/KeyPair.h"
+#include "device/models/VirtualDuon4thGen.h"
+#include "korvalund/oca/AuthenticationAgent.h"
+#include "model/CredentialStore.h"
+#include "model/Model.h"
+#include "model/actions/RemoteDeviceActions.h"
+#include "testsupport/MessageLoop.h"
+#include "zeroconf/DnsSd.h"
+
+#include <gtest/gtest.h>
+
+#include <sodium.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace modelListenerTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+using namespace netTestSupport;
+using namespace remoteTreeTestSupport;
+using korvalund::crypto::KeyPair;
+namespace ids = aes70::classes;
+
+// No daemon is needed: every registration fails at the call.
+struct RefusingDnsSd : zeroconf::DnsSd
+{
+    std::unique_ptr<Registration> registerService(const Request&, Reply, std::int32_t& error) override
+    {
+        error = -65537;
+        return nullptr;
+    }
+};
+
+// A paired phone on the secure endpoint, speaking OCP.1 through the encrypted stream. Every
+// PropertyChanged that arrives is kept until taken.
+class SecurePhone
+{
+public:
+    SecurePhone(std::uint16_t port, const aes70::secretstream::key& key, const std::string& target)
+        : stream(port, key, target)
+    {
+        EXPECT_TRUE(stream.complete_challenge());
+    }
+
+    // The answer to one command; notifications that came first are kept.
+    ocp1TestSupport::response call(aes70::OcaONo ono, aes70::OcaMethodID method, const bytes& parameters = {})
+    {
+        const auto handle = nextHandle++;
+        const auto count = static_cast<std::uint8_t>(parameters.empty() ? 0 : 1);
+        stream.send_stream(stream.record(
+            ocp1TestSupport::commands_rrq({ ocp1TestSupport::command(handle, ono, method, parameters, count) })));
+        bytes pending;
+        for (;;)
+        {
+            const auto record = stream.read_record();
+            if (! record)
+                return {};
+            pending.insert(pending.end(), record->begin(), record->end());
+            const auto arrived = ocp1TestSupport::notifications(pending);
+            if (! arrived.empty())
+                ++eventRecords;
+            events.insert(events.end(), arrived.begin(), arrived.end());
+            for (const auto& r : ocp1TestSupport::responses(pending))
+                if (r.handle == handle)
+                    return r;
+            // What was complete has been read; a PDU cut between records stays.
+            if (! ocp1TestSupport::split_pdus(pending).empty())
+                pending.clear();
+        }
+    }
+
+    std::vector<aes70::OcaONo> memberNumbers(aes70::OcaONo block)
+    {
+        return listedMembers(call(block, ids::block::get_members).parameters);
+    }
+
+    std::string roleOf(aes70::OcaONo ono)
+    {
+        const auto answer = call(ono, { 1, 5 }).parameters;
+        return answer.size() < 2 ? std::string() : std::string(answer.begin() + 2, answer.end());
+    }
+
+    std::vector<std::string> memberRoles(aes70::OcaONo block)
+    {
+        std::vector<std::string> roles;
+        for (const auto ono : memberNumbers(block))
+            roles.push_back(roleOf(ono));
+        return roles;
+    }
+
+    // Follows roles down from the root block; 0 when one is missing.
+    aes70::OcaONo find(std::initializer_list<std::string_view> path)
+    {
+        aes70::OcaONo at = aes70::object_numbers::root_block;
+        for (const auto role : path)
+        {
+            aes70::OcaONo next = 0;
+            for (const auto ono : memberNumbers(at))
+                if (roleOf(ono) == role)
+                    next = ono;
+            if (next == 0)
+                return 0;
+            at = next;
+        }
+        return at;
+    }
+
+    void subscribe(aes70::OcaONo ono)
+    {
+        bytes parameters;
+        ocp1TestSupport::put32(parameters, ono);
+        ocp1TestSupport::put16(parameters, aes70::property_changed_event.level);
+        ocp1TestSupport::put16(parameters, aes70::property_changed_event.index);
+        ocp1TestSupport::put32(parameters, 1);
+        ocp1TestSupport::put16(parameters, 5);
+        ocp1TestSupport::put16(parameters, 1);
+        ocp1TestSupport::put16(parameters, 0);
+        parameters.push_back(1);
+        ocp1TestSupport::put16(parameters, 0);
+        EXPECT_EQ(call(aes70::object_numbers::subscription_manager, { 3, 1 }, parameters).status, 0);
+    }
+
+    bool enabled(aes70::OcaONo ono) { return call(ono, ids::worker::get_enabled).parameters == bytes { 1 }; }
+
+    // The events of one emitter that arrived so far, taken.
+    std::vector<bytes> takeEventsOf(aes70::OcaONo ono)
+    {
+        std::vector<bytes> taken;
+        std::erase_if(events,
+            [&](const ocp1TestSupport::notification& n)
+            {
+                if (n.event.emitter != ono)
+                    return false;
+                taken.push_back(n.data);
+                return true;
+            });
+        return taken;
+    }
+
+    stream_client stream;
+    std::vector<ocp1TestSupport::notification> events;
+    // The records that carried notifications: one per flush of the server.
+    std::size_t eventRecords = 0;
+    std::uint32_t nextHandle = 1;
+};
+
+InputChannel preamp(int id, const juce::String& name)
+{
+    InputChannel channel;
+    channel.id = vov::SourceId { id };
+    channel.name = name;
+    channel.supportsAutoGain = true;
+    channel.controls.phantomPower = false;
+    channel.controls.peakward = false;
+    channel.controls.preampGain = utils::Level { 1.0f };
+    channel.controls.preampGainRange = vov::GainRange { utils::Level { 0.01f }, utils::Level { 10.0f } };
+    return channel;
+}
+
+// A Zeq Zenth's Zeq preamp with three modes, impedance and Velvane, a line pair that splits, and a
+// mix with one channel per kind.
+DeviceState zeqFixture(bool routableSources)
+{
+    using Mode = InputChannel::Mode;
+    DeviceState state;
+    state.productId = 0x4E1E;
+    state.productName = "Zeq Zenth";
+    state.sampleRate = 48000;
+    state.mainOutputsMuted = false;
+    auto zeq = preamp(128, "Analogue 1");
+    zeq.availableInputModes = { { Mode::mic, vov::Available { true } }, { Mode::line, vov::Available { true } },
+        { Mode::inst, vov::Available { true } } };
+    zeq.controls.mode = Mode::mic;
+    zeq.controls.highPassFilter = false;
+    zeq.controls.velvane = false;
+    zeq.controls.velvaneMode = vov::VelvaneMode::presence;
+    zeq.controls.impedance = vov::ImpedanceMode::low;
+    zeq.availableImpedanceModes = { { vov::ImpedanceMode::low, vov::Available { true } },
+        { vov::ImpedanceMode::zeq110, vov::Available { true } }, { vov::ImpedanceMode::med, vov::Available { true } },
+        { vov::ImpedanceMode::high, vov::Available { true } } };
+    state.inputGroups = { InputGroup { "Analogue", { zeq, preamp(2, "Analogue 2") } } };
+
+    StereoOutputChannel line;
+    line.name = "Line 1 - 2";
+    line.left.id = vov::DestinationId { 0 };
+    line.left.name = "Line 1";
+    line.right.id = vov::DestinationId { 1 };
+    line.right.name = "Line 2";
+    line.controls.isSplitToMono = false;
+    state.outputGroups = { OutputGroup { "Analogue", 0, { line } } };
+
+    Mix mix;
+    mix.id = vov::MixId { 0 };
+    mix.name = "Mix A";
+    mix.leftMixerSource = vov::SourceId { 20 };
+    mix.rightMixerSource = vov::SourceId { 21 };
+    for (const auto& [id, name] : { std::pair(128, "Analogue 1"), std::pair(2, "Analogue 2") })
+    {
+        MonoMixerChannel channel;
+        channel.id = vov::SourceId { id };
+        channel.name = name;
+        channel.isAvailable = true;
+        mix.groups.push_back(MixerChannelGroup { "Inputs", { channel } });
+    }
+    state.mixes = { mix };
+    state.mixerAvailable = true;
+    state.mixerHasRoutableSources = routableSources;
+    return state;
+}
+
+struct Following : testing::Test
+{
+    Following()
+    {
+        server = std::make_unique<Aes70Server>(model, bus, store);
+        pairPhone();
+    }
+
+    ~Following() override
+    {
+        phone.reset();
+        server.reset();
+        zeroconf::setDnsSd(previous);
+    }
+
+    // The phone is paired through the model, as a completed pairing leaves it.
+    void pairPhone()
+    {
+        model.addRemoteClient(juce::String(keys.getPublicKey().toHexString()), "Pixel");
+        server->updateAuthorisedKeys();
+        ASSERT_TRUE(settle());
+        const auto serverKey = *korvalund::crypto::hexToString(server->getPublicKeyHex());
+        aes70::secretstream::key receive {}, transmit {};
+        ASSERT_EQ(crypto_kx_client_session_keys(receive.data(), transmit.data(), keys.getPublicKey().get().data(),
+                      keys.getSecretKey().data(), reinterpret_cast<const unsigned char*>(serverKey.data())),
+            0);
+        phone
+            = std::make_unique<SecurePhone>(server->getSecurePort(), receive, "/" + keys.getPublicKey().toHexString());
+    }
+
+    // Every task queued so far has run on the network thread.
+    bool settle()
+    {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        server->addTask([done] { *done = true; });
+        return testsupport::runMessageLoopUntil([&] { return done->load(); });
+    }
+
+    void show(const DeviceState& state)
+    {
+        model.setDevice(state);
+        ASSERT_TRUE(settle());
+    }
+
+    std::shared_ptr<zeroconf::DnsSd> previous = zeroconf::setDnsSd(std::make_shared<RefusingDnsSd>());
+    Model model;
+    korvalund::ActionDispatcher bus;
+    InMemoryCredentialStore store;
+    std::unique_ptr<Aes70Server> server;
+    KeyPair keys;
+    std::unique_ptr<SecurePhone> phone;
+};
+
+TEST_F(Following, ModelChangesReachTheSubscribedPhoneOnlyWhenTheyChangeSomething)
+{
+    show(zeqFixture(true));
+    const auto gain = phone->find({ "Inputs", "1", "Gain" });
+    ASSERT_NE(gain, 0u);
+    phone->subscribe(gain);
+    model.setPreampGain(vov::SourceId { 128 }, utils::Level { 2.0f });
+    model.setPreampGain(vov::SourceId { 128 }, utils::Level { 2.0f });
+    ASSERT_TRUE(settle());
+    phone->roleOf(aes70::object_numbers::root_block);
+    EXPECT_EQ(phone->takeEventsOf(gain).size(), 1u) << "the same value twice is one change";
+
+    // A block that does not exist changes nothing, and nothing fails.
+    model.setPreampGain(vov::SourceId { 999 }, utils::Level { 2.0f });
+    server->updateInputGain(vov::SourceId { 77 }, utils::Decibels(-3.0));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(phone->roleOf(gain), "Gain");
+}
+
+TEST_F(Following, RulesOfTheZeqZenthSampleRateSplitAndAutoGain)
+{
+    using Mode = InputChannel::Mode;
+    show(zeqFixture(true));
+    const auto input = phone->find({ "Inputs", "1" });
+    const auto member = [&](std::string_view role) { return phone->find({ "Inputs", "1", role }); };
+    // The Zeq Zenth's first inputs call their Velvane switch "ZeqLux".
+    const std::vector<std::string_view> modeControls { "Gain", "StartAutoGainCommand", "HighPassFilter", "PhantomPower",
+        "Impedance", "ZeqLux" };
+    ASSERT_NE(input, 0u);
+    const auto impedance = member("Impedance");
+    const auto positions = [&] { return phone->call(impedance, ids::switch_::get_position_enableds).parameters; };
+
+    struct Row
+    {
+        Mode mode;
+        bool controlsEnabled;
+        bytes impedancePositions;
+    };
+    // Positions in the switch's order: low, "110", med, high.
+    const Row rows[] = {
+        { Mode::line, false, { 0, 4, 1, 1, 1, 1 } },
+        { Mode::mic, true, { 0, 4, 1, 1, 1, 1 } },
+        { Mode::inst, true, { 0, 4, 1, 0, 0, 1 } },
+        { Mode::mic, true, { 0, 4, 1, 1, 1, 1 } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(static_cast<int>(row.mode));
+        model.setInputMode(vov::SourceId { 128 }, row.mode);
+        ASSERT_TRUE(settle());
+        for (const auto role : modeControls)
+            EXPECT_EQ(phone->enabled(member(role)), row.controlsEnabled) << role;
+        EXPECT_EQ(positions(), row.impedancePositions);
+    }
+
+    // Above 96 kHz Peakward is off on every input.
+    const auto safe = member("Safe");
+    for (const auto& [rate, enabled] : { std::pair(96000, true), std::pair(176400, false), std::pair(48000, true) })
+    {
+        model.setSampleRate(utils::Hertz { rate });
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(phone->enabled(safe), enabled) << rate;
+        EXPECT_EQ(phone->enabled(phone->find({ "Inputs", "2", "Safe" })), enabled) << rate;
+    }
+
+    // A split pair: both halves their own names, the right one enabled; joined: the pair's name.
+    const auto left = phone->find({ "Outputs", "1" });
+    const auto right = phone->find({ "Outputs", "2" });
+    const auto nameOf = [&](const char* output)
+    {
+        const auto answer = phone->call(phone->find({ "Outputs", output, "Name" }), ids::string_sensor::get_string);
+        return std::string(answer.parameters.begin() + 2, answer.parameters.end());
+    };
+    for (const auto& [split, names] :
+        { std::pair(true, std::pair("Line 1", "Line 2")), std::pair(false, std::pair("Line 1 - 2", "Line 1 - 2")) })
+    {
+        model.setSplitToMono(vov::DestinationId { 0 }, split);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(nameOf("1"), names.first);
+        EXPECT_EQ(nameOf("2"), names.second);
+        EXPECT_TRUE(phone->enabled(left));
+        EXPECT_EQ(phone->enabled(right), split);
+    }
+
+    // Auto gain in progress: the phone cannot switch phantom power meanwhile.
+    ASSERT_TRUE(model.startSingleTriggerAutoGainSession({ vov::SourceId { 2 } }, AutoGainState::inProgress));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(phone->enabled(phone->find({ "Inputs", "2", "PhantomPower" })));
+    model.clearAutoGainSession();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(phone->enabled(phone->find({ "Inputs", "2", "PhantomPower" })));
+}
+
+TEST_F(Following, AHiddenMixerChannelLeavesOnlyWhenTheMixerHasRoutableSources)
+{
+    for (const bool routable : { true, false })
+    {
+        SCOPED_TRACE(routable);
+        show(zeqFixture(routable));
+        const auto mix = phone->find({ "Mixes", "0", "Channels" });
+        ASSERT_NE(mix, 0u);
+        const auto before = phone->memberNumbers(mix).size();
+
+        model.setMixerChannelHiddenForSource(vov::MixId { 0 }, vov::SourceId { 2 }, true);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(phone->memberNumbers(mix).size(), routable ? before - 1 : before);
+        model.setMixerChannelHiddenForSource(vov::MixId { 0 }, vov::SourceId { 2 }, false);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(phone->memberNumbers(mix).size(), before);
+    }
+}
+
+TEST_F(Following, ADeviceChangeRebuildsTheTree)
+{
+    // Changes before any device reach nothing and are not kept for the first tree.
+    server->updateInputGain(vov::SourceId { 128 }, utils::Decibels(-20.0));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(phone->memberNumbers(aes70::object_numbers::root_block).empty());
+
+    remoteServerTestSupport::SimulatedDeviceShown shown(model, bus);
+    auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
+    options.serialNumber = "SYVD0000000103";
+    ASSERT_TRUE(shown.connect(options));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(phone->memberRoles(aes70::object_numbers::root_block),
+        (std::vector<std::string> { "DeviceInfo", "Inputs", "Outputs", "Mixes", "Settings", "AutoGain" }));
+
+    // Gone: an empty root, told in one flush.
+    phone->subscribe(aes70::object_numbers::root_block);
+    auto flushes = phone->eventRecords;
+    model.clearDevice();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(phone->memberNumbers(aes70::object_numbers::root_block).empty());
+    const auto members = phone->takeEventsOf(aes70::object_numbers::root_block);
+    ASSERT_FALSE(members.empty());
+    EXPECT_EQ(members.back(), changed(ids::block::members, u16(0)));
+    EXPECT_EQ(phone->eventRecords - flushes, 1u);
+
+    // A product without a full tree shows its identity; a supported one arrives in one flush
+    // after the removal's.
+    auto unsupported = zeqFixture(true);
+    unsupported.productId = 0x4E10;
+    show(unsupported);
+    EXPECT_EQ(
+        phone->memberRoles(aes70::object_numbers::root_block), (std::vector<std::string> { "UnsupportedDeviceInfo" }));
+    flushes = phone->eventRecords;
+    show(zeqFixture(true));
+    EXPECT_EQ(phone->memberRoles(aes70::object_numbers::root_block).size(), 7u) << "with the main outputs";
+    EXPECT_LE(phone->eventRecords - flushes, 2u) << "the removal, then the whole build";
+}
+
+} // namespace
+
+} // namespace modelListenerTests

@@ -1,0 +1,60 @@
+#pragma once
+
+// A model that shows a simulated interface through the real device mediation, as the
+// application shows one.
+
+#include "device/VirtualDevice.h"
+#include "device/VovMediator.h"
+#include "device/testsupport/MediationKit.h"
+#include "vov/RegistryTransport.h"
+
+#include "testsupport/MessageLoop.h"
+
+#include <memory>
+
+namespace remoteServerTestSupport
+{
+
+class SimulatedDeviceShown
+{
+public:
+    SimulatedDeviceShown(tamberly::Model& model, korvalund::ActionDispatcher& bus)
+        : model(model)
+        , bus(bus)
+    {
+        mediator = tamberly::VovMediator::create(model, bus, { makeRegistryWithoutTransport, delays });
+        testsupport::drainMessageLoop();
+    }
+
+    ~SimulatedDeviceShown()
+    {
+        mediator.reset();
+        testsupport::drainMessageLoop();
+    }
+
+    SimulatedDeviceShown(const SimulatedDeviceShown&) = delete;
+    SimulatedDeviceShown& operator=(const SimulatedDeviceShown&) = delete;
+
+    // True once the model shows the device.
+    bool connect(tamberly::VirtualDevice::Options options)
+    {
+        const auto serial = juce::String(options.serialNumber);
+        bus.dispatch<tamberly::actions::ConnectVirtualDevice>(std::move(options));
+        return testsupport::runMessageLoopUntil([&] { return model.getDeviceSerialNumber() == serial; });
+    }
+
+private:
+    static std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
+    {
+        vov::Vov::Transport transport;
+        transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
+        return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
+    }
+
+    tamberly::Model& model;
+    korvalund::ActionDispatcher& bus;
+    std::shared_ptr<mediationkit::ManualDelays> delays = std::make_shared<mediationkit::ManualDelays>();
+    std::shared_ptr<tamberly::VovMediator> mediator;
+};
+
+} // namespace remoteServerTestSupport

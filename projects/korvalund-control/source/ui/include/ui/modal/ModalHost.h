@@ -1,0 +1,85 @@
+#pragma once
+
+// The base of a window's dialog host: a full-size page laid over the window's content that owns a
+// backdrop and the rules that decide which dialog shows and when it closes. Dialogs are opened
+// and closed only by actions; every host hears every request, records the shown kind in the
+// model and hides its own dialogs when another host's kind is shown. The subclass owns one dialog
+// per kind and shows the current one. Message thread only.
+
+#include "ui/ComponentIds.h"
+#include "ui/pages/PageComponent.h"
+
+#include "model/Model.h"
+#include "model/actions/PageActions.h"
+
+#include "korvalund/ActionDispatcher.h"
+#include "korvalund/Canvas.h"
+
+#include <optional>
+
+namespace tamberly
+{
+
+class ModalHost : public PageComponent, public korvalund::ActionDispatcher::Listener, public Model::Listener
+{
+public:
+    using ChildComponentIds = componentIds::ModalHostIds;
+    using DismissalMethod = actions::DismissModalDialog::Method;
+
+    // Fills itself with the modal backdrop colour; a press anywhere on it asks to dismiss.
+    class Backdrop : public juce::Component
+    {
+    public:
+        Backdrop();
+        std::function<void()> onClick;
+        void resized() override;
+        void mouseDown(const juce::MouseEvent& event) override;
+
+    private:
+        korvalund::Canvas canvas;
+    };
+
+    ModalHost(const Model& model, const korvalund::ActionDispatcher& dispatcher);
+    ~ModalHost() override;
+
+    // Shows the modal, or keeps it pending while an overlay page is active.
+    void showModal(const Modal& modal);
+    void dismissModal(DismissalMethod method);
+    bool shouldDismissModalDialog(DismissalMethod method) const;
+
+    const std::optional<Modal>& getCurrentModal() const noexcept { return currentModal; }
+    const std::optional<Modal>& getPendingModal() const noexcept { return pendingModal; }
+    const Backdrop& getBackdrop() const noexcept { return backdrop; }
+
+    // The subclass shows the dialog of the current modal and hides the others.
+    virtual void updateDialogVisibility() = 0;
+
+    void handleAction(const korvalund::Action& action) override;
+    void onActivePageChanged(const Page& page) override;
+    void onTamberlyDeviceDisconnected() override;
+    void onDeviceIsRestartingChanged(const Model& model) override;
+
+    void resized() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+
+protected:
+    Model model;
+    const korvalund::ActionDispatcher dispatcher;
+
+private:
+    void clearModal();
+    void updateSiblingAccessibility();
+
+    std::optional<Modal> pendingModal;
+    std::optional<Modal> currentModal;
+    Backdrop backdrop;
+    // Each sibling's own accessibility, remembered while the host is visible so that hiding the
+    // host gives back what the sibling had rather than making it accessible.
+    std::vector<std::pair<juce::Component::SafePointer<juce::Component>, bool>> hiddenSiblings;
+};
+
+// A non-dismissible modal covers the host's window with its backdrop, whichever host owns it.
+void showScrimIfAnyNonDismissibleDialogShowing(ModalHost& host, const Modal& modal);
+
+} // namespace tamberly

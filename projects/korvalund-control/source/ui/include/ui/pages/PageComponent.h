@@ -1,0 +1,55 @@
+#pragma once
+
+// The base of every full-window page and of the dialog hosts: a band at the top that the
+// application header covers, an optional sub-heading banner under it that slides in and out, and
+// the safe area below in which the page lays out its content. Message thread only.
+
+#include "korvalund/Animation.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace tamberly
+{
+
+class PageComponent : public juce::Component
+{
+public:
+    // The application header's height: the band it covers at the top of every page.
+    static constexpr int headerBandHeight = 44;
+
+    class SubHeading : public juce::Component
+    {
+    public:
+        virtual float getMinimumHeight() const = 0;
+    };
+
+    PageComponent();
+    ~PageComponent() override;
+
+    // With a sub-heading, replaces (destroys) the one shown and slides the new one in from above
+    // over the given time; with null, slides the shown one out and destroys it at the end.
+    void setSubHeading(std::unique_ptr<SubHeading> subHeading, juce::RelativeTime duration);
+    SubHeading* getSubHeading() const noexcept { return subHeading.get(); }
+
+    // The content rectangle below the header band and the sub-heading, as the last layout left it.
+    juce::Rectangle<int> getSafeArea() const noexcept { return safeArea; }
+    juce::Rectangle<int> getAreaBelowHeader() const noexcept { return areaBelowHeader; }
+
+    void resized() override;
+
+private:
+    void showSubHeading(juce::RelativeTime duration);
+    void hideSubHeading(juce::RelativeTime duration);
+
+    std::unique_ptr<SubHeading> subHeading;
+    // The one being slid out, kept until its animation ends.
+    std::unique_ptr<SubHeading> leavingSubHeading;
+    std::unique_ptr<korvalund::ComponentPositionAnimation> subHeadingAnimation;
+    std::unique_ptr<korvalund::ComponentPositionAnimation> leavingAnimation;
+    juce::Rectangle<int> areaBelowHeader;
+    juce::Rectangle<int> safeArea;
+};
+
+} // namespace tamberly

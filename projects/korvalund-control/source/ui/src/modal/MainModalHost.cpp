@@ -1,0 +1,102 @@
+#include "ui/modal/MainModalHost.h"
+
+#include <cmath>
+
+namespace tamberly
+{
+
+MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
+    : ModalHost(modelToUse, dispatcherToUse)
+    , connectVirtualDeviceDialog(dispatcherToUse)
+{
+    addDialog(Modal::Dialog::connectVirtualDevice, connectVirtualDeviceDialog,
+        ChildComponentIds::connectVirtualDeviceDialogId);
+    updateDialogVisibility();
+}
+
+MainModalHost::~MainModalHost()
+{
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+        removeChildComponent(it->dialog);
+}
+
+void MainModalHost::addDialog(Modal::Dialog kind, ModalDialog& dialog, const juce::String& componentId)
+{
+    dialog.setComponentID(componentId);
+    addChildComponent(dialog);
+    dialogs.push_back({ kind, &dialog });
+}
+
+ModalDialog* MainModalHost::getDialogFor(Modal::Dialog kind) const
+{
+    for (const auto& entry : dialogs)
+        if (entry.kind == kind)
+            return entry.dialog;
+    return nullptr;
+}
+
+void MainModalHost::updateDialogVisibility()
+{
+    setVisible(false);
+    const auto& current = getCurrentModal();
+    const auto dismissible = current.has_value() && current->dismissal == Modal::Dismissal::dismissible;
+    for (const auto& [kind, dialog] : dialogs)
+    {
+        const auto wasVisible = dialog->isVisible();
+        const auto show = current.has_value() && current->dialog == kind;
+        if (show)
+            setVisible(true);
+        dialog->setVisible(show);
+        dialog->setUserDismissible(dismissible);
+        if (show)
+        {
+            if (dialog->isShowing())
+                dialog->grabKeyboardFocus();
+        }
+        else if (wasVisible)
+        {
+            if (auto* top = getTopLevelComponent(); top != nullptr && top->isShowing())
+                top->grabKeyboardFocus();
+        }
+    }
+}
+
+void MainModalHost::resized()
+{
+    ModalHost::resized();
+    const auto& current = getCurrentModal();
+    if (! current.has_value())
+        return;
+    for (const auto& entry : dialogs)
+        placeDialog(*entry.dialog, *current);
+}
+
+void MainModalHost::placeDialog(ModalDialog& dialog, const Modal& modal)
+{
+    // A window smaller than the dialog gets the dialog at the window's size: its content scrolls.
+    const auto width = std::min(getWidth(), static_cast<int>(std::ceil(dialog.getMinimumWidth())));
+    const auto height
+        = std::min(getHeight(), static_cast<int>(std::ceil(dialog.getMinimumHeight(static_cast<float>(width)))));
+
+    if (! modal.anchor.has_value())
+    {
+        dialog.setBounds(getLocalBounds().withSizeKeepingCentre(width, height));
+        return;
+    }
+
+    auto* anchor = modal.anchor->component.get();
+    if (anchor == nullptr)
+    {
+        dialog.setSize(width, height);
+        return;
+    }
+    const auto corner
+        = getLocalPoint(anchor, anchor->getLocalBounds().getBottomLeft().toFloat()) + modal.anchor->offset;
+    auto x = juce::roundToInt(corner.x);
+    const auto rightLimit = getWidth() - anchoredDialogInset;
+    if (x + width > rightLimit)
+        x = rightLimit - width;
+    dialog.setBounds(x, juce::roundToInt(corner.y), width, height);
+}
+
+} // namespace tamberly

@@ -1,0 +1,168 @@
+#include "ui/modal/ModalHost.h"
+
+#include "ui/ColourId.h"
+
+namespace tamberly
+{
+
+ModalHost::Backdrop::Backdrop()
+{
+    canvas.setAccessible(false);
+    canvas.setInterceptsMouseClicks(false, false);
+    canvas.setPaintFunction([this](juce::Graphics& g) { g.fillAll(canvas.findColour(modalBackdropColourId, true)); });
+    addAndMakeVisible(canvas);
+}
+
+void ModalHost::Backdrop::resized()
+{
+    canvas.setBounds(getLocalBounds());
+}
+
+void ModalHost::Backdrop::mouseDown(const juce::MouseEvent&)
+{
+    if (onClick)
+        onClick();
+}
+
+ModalHost::ModalHost(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
+    : model(modelToUse)
+    , dispatcher(dispatcherToUse)
+{
+    backdrop.setComponentID(ChildComponentIds::backdropId);
+    backdrop.onClick = [this] { dispatcher.dispatch<actions::DismissModalDialog>(DismissalMethod::clickOutside); };
+    addAndMakeVisible(backdrop, -1);
+    dispatcher.addListener(*this);
+    model.addListener(*this, true);
+}
+
+ModalHost::~ModalHost()
+{
+    dispatcher.removeListener(*this);
+    model.removeListener(*this);
+}
+
+void ModalHost::showModal(const Modal& requested)
+{
+    // A copy: the request may be the pending modal itself, which is cleared below.
+    const Modal modal = requested;
+    if (page::isOverlayPage(model.getActivePage()))
+    {
+        pendingModal = modal;
+        return;
+    }
+    if (currentModal.has_value() && currentModal->dialog == modal.dialog)
+        return;
+
+    pendingModal.reset();
+    currentModal = modal;
+    backdrop.setAlpha(modal.backdrop == Modal::Backdrop::transparent ? 0.0f : 1.0f);
+    updateDialogVisibility();
+    showScrimIfAnyNonDismissibleDialogShowing(*this, modal);
+    resized();
+    model.setCurrentModalDialog(modal.dialog);
+}
+
+bool ModalHost::shouldDismissModalDialog(DismissalMethod method) const
+{
+    return currentModal.has_value()
+        && (method == DismissalMethod::completion || currentModal->dismissal == Modal::Dismissal::dismissible);
+}
+
+void ModalHost::dismissModal(DismissalMethod method)
+{
+    if (shouldDismissModalDialog(method))
+        clearModal();
+}
+
+void ModalHost::clearModal()
+{
+    pendingModal.reset();
+    currentModal.reset();
+    updateDialogVisibility();
+    resized();
+    model.clearCurrentModalDialog();
+}
+
+void ModalHost::handleAction(const korvalund::Action& action)
+{
+    if (const auto* show = action.to<actions::ShowModalDialog>())
+        showModal(show->modal);
+    else if (const auto* dismiss = action.to<actions::DismissModalDialog>())
+        dismissModal(dismiss->method);
+}
+
+void ModalHost::onActivePageChanged(const Page&)
+{
+    if (pendingModal.has_value())
+        showModal(*pendingModal);
+}
+
+void ModalHost::onTamberlyDeviceDisconnected()
+{
+    if (currentModal.has_value())
+        clearModal();
+}
+
+void ModalHost::onDeviceIsRestartingChanged(const Model& changed)
+{
+    if (! changed.getDeviceIsRestarting() && currentModal.has_value())
+        clearModal();
+}
+
+void ModalHost::resized()
+{
+    PageComponent::resized();
+    backdrop.setBounds(getLocalBounds());
+}
+
+void ModalHost::visibilityChanged()
+{
+    updateSiblingAccessibility();
+}
+
+void ModalHost::parentHierarchyChanged()
+{
+    // Siblings of a parent the host left are no longer its to hide.
+    for (auto& [sibling, accessible] : hiddenSiblings)
+        if (sibling != nullptr && sibling->getParentComponent() != getParentComponent())
+            sibling->setAccessible(accessible);
+    std::erase_if(hiddenSiblings,
+        [this](const auto& entry)
+        { return entry.first == nullptr || entry.first->getParentComponent() != getParentComponent(); });
+    updateSiblingAccessibility();
+}
+
+void ModalHost::updateSiblingAccessibility()
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return;
+
+    if (isVisible())
+    {
+        for (auto* sibling : parent->getChildren())
+        {
+            if (sibling == this)
+                continue;
+            const auto known = std::find_if(hiddenSiblings.begin(), hiddenSiblings.end(),
+                [sibling](const auto& entry) { return entry.first == sibling; });
+            if (known == hiddenSiblings.end())
+                hiddenSiblings.emplace_back(sibling, sibling->isAccessible());
+            sibling->setAccessible(false);
+        }
+        return;
+    }
+
+    for (auto& [sibling, accessible] : hiddenSiblings)
+        if (sibling != nullptr)
+            sibling->setAccessible(accessible);
+    hiddenSiblings.clear();
+}
+
+void showScrimIfAnyNonDismissibleDialogShowing(ModalHost& host, const Modal& modal)
+{
+    if (modal.dismissal == Modal::Dismissal::nonDismissible)
+        host.setVisible(true);
+}
+
+} // namespace tamberly

@@ -1,0 +1,92 @@
+#include "ui/pages/PageComponent.h"
+
+#include <cmath>
+
+namespace tamberly
+{
+
+PageComponent::PageComponent() = default;
+
+PageComponent::~PageComponent()
+{
+    // The animations move the sub-headings: they go first.
+    subHeadingAnimation.reset();
+    leavingAnimation.reset();
+}
+
+void PageComponent::setSubHeading(std::unique_ptr<SubHeading> newSubHeading, juce::RelativeTime duration)
+{
+    if (newSubHeading == nullptr)
+    {
+        hideSubHeading(duration);
+        return;
+    }
+    subHeadingAnimation.reset();
+    subHeading = std::move(newSubHeading);
+    addAndMakeVisible(*subHeading);
+    showSubHeading(duration);
+}
+
+void PageComponent::showSubHeading(juce::RelativeTime duration)
+{
+    const auto height = std::max(0, static_cast<int>(std::ceil(subHeading->getMinimumHeight())));
+    subHeading->setBounds(areaBelowHeader.getX(), areaBelowHeader.getY() - height, getWidth(), height);
+    resized();
+    subHeadingAnimation = std::make_unique<korvalund::ComponentPositionAnimation>(
+        *subHeading, std::make_unique<korvalund::EasingTransition>(duration, korvalund::EasingType::easeOut));
+    subHeadingAnimation->onUpdate = [this](double) { resized(); };
+    subHeadingAnimation->onFinish = [this] { resized(); };
+    subHeadingAnimation->animateTo(areaBelowHeader.getTopLeft());
+}
+
+void PageComponent::hideSubHeading(juce::RelativeTime duration)
+{
+    if (subHeading == nullptr)
+        return;
+    subHeadingAnimation.reset();
+    leavingAnimation.reset();
+    leavingSubHeading = std::move(subHeading);
+    resized();
+    leavingAnimation = std::make_unique<korvalund::ComponentPositionAnimation>(
+        *leavingSubHeading, std::make_unique<korvalund::EasingTransition>(duration, korvalund::EasingType::easeIn));
+    // Destroying the animation from its own finishing call would pull it from under itself.
+    leavingAnimation->onFinish = [safe = juce::Component::SafePointer<PageComponent>(this)]
+    {
+        juce::MessageManager::callAsync(
+            [safe]
+            {
+                if (safe == nullptr)
+                    return;
+                safe->leavingAnimation.reset();
+                safe->leavingSubHeading.reset();
+            });
+    };
+    leavingAnimation->animateTo({ areaBelowHeader.getX(), areaBelowHeader.getY() - leavingSubHeading->getHeight() });
+}
+
+void PageComponent::resized()
+{
+    const auto bounds = getLocalBounds();
+    const auto band = std::min(headerBandHeight, bounds.getHeight());
+    areaBelowHeader = { bounds.getX(), bounds.getY() + band, bounds.getWidth(), bounds.getHeight() - band };
+
+    if (subHeading == nullptr)
+    {
+        safeArea = areaBelowHeader;
+        return;
+    }
+
+    const auto height = static_cast<int>(std::ceil(subHeading->getMinimumHeight()));
+    // While it slides only its size follows the page; its position belongs to the animation.
+    if (safeArea.getWidth() > 0 && safeArea.getHeight() > 0)
+        subHeading->setSize(bounds.getWidth(), height);
+    else
+        subHeading->setBounds(
+            areaBelowHeader.getX(), areaBelowHeader.getY(), areaBelowHeader.getWidth(), std::max(height, 0));
+
+    const auto top = subHeading->getBottom();
+    safeArea
+        = { areaBelowHeader.getX(), top, areaBelowHeader.getWidth(), std::max(0, areaBelowHeader.getBottom() - top) };
+}
+
+} // namespace tamberly

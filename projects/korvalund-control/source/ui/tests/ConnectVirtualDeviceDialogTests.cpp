@@ -1,0 +1,241 @@
+#include "testsupport/MessageLoop.h"
+#include "ui/LookAndFeel.h"
+#include "ui/modal/MainModalHost.h"
+
+#include "device/VovMediator.h"
+#include "device/models/VirtualDuon4thGen.h"
+#include "vov/RegistryTransport.h"
+
+#include <korvalund/CommandLine.h>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+
+namespace connectVirtualDeviceDialogTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+using namespace std::chrono_literals;
+
+// What the bus delivered: the options of each connection and each dismissal's method.
+class ActionLog : private korvalund::ActionDispatcher::Listener
+{
+public:
+    explicit ActionLog(const korvalund::ActionDispatcher& bus)
+        : dispatcher(bus)
+    {
+        dispatcher.addListener(*this);
+    }
+    ~ActionLog() override { dispatcher.removeListener(*this); }
+
+    std::vector<std::variant<VirtualDevice::Options, actions::DismissModalDialog::Method>> entries;
+
+private:
+    void handleAction(const korvalund::Action& action) override
+    {
+        if (const auto* connect = action.to<actions::ConnectVirtualDevice>())
+            entries.emplace_back(connect->options);
+        else if (const auto* dismiss = action.to<actions::DismissModalDialog>())
+            entries.emplace_back(dismiss->method);
+    }
+
+    korvalund::ActionDispatcher dispatcher;
+};
+
+// Everything written to the standard error stream while it lives.
+class ErrorCapture
+{
+public:
+    ErrorCapture()
+        : previous(std::cerr.rdbuf(captured.rdbuf()))
+    {
+    }
+    ~ErrorCapture() { std::cerr.rdbuf(previous); }
+    std::string text() const { return captured.str(); }
+
+private:
+    std::ostringstream captured;
+    std::streambuf* previous;
+};
+
+struct Themed : juce::Component
+{
+    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
+    Themed() { setLookAndFeel(theme.get()); }
+    ~Themed() override
+    {
+        if (isOnDesktop())
+            removeFromDesktop();
+        removeAllChildren();
+        setLookAndFeel(nullptr);
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(LookAndFeel::getColourScheme(*this).background); }
+};
+
+SecondaryButton& buttonOf(const ConnectVirtualDeviceDialog& dialog, std::size_t section, const juce::String& text)
+{
+    for (const auto& button : dialog.getSections()[section].buttons)
+        if (button->getLabel().getText() == text)
+            return *button;
+    throw std::runtime_error("no button " + text.toStdString());
+}
+
+TEST(ConnectVirtualDeviceDialog, SectionsTogglesAndLists)
+{
+    const korvalund::ScopedCommandLine commandLine({});
+    korvalund::ActionDispatcher dispatcher;
+    ConnectVirtualDeviceDialog dialog(dispatcher);
+
+    std::vector<std::pair<juce::String, std::size_t>> sections;
+    for (const auto& section : dialog.getSections())
+        sections.emplace_back(section.label.getText(), section.buttons.size());
+    const std::vector<std::pair<juce::String, std::size_t>> expected { { "Tamberly 4th Gen", 7 },
+        { "Tamberly 3rd Gen", 1 }, { "Tamberly 2nd Gen", 2 }, { "Vorsten", 2 }, { "Zeq", 1 },
+        { "Unsupported Devices", 1 } };
+    EXPECT_EQ(sections, expected);
+
+    for (auto* toggle : { &dialog.getAppUpdateToggle(), &dialog.getFirmwareUpdateToggle(),
+             &dialog.getMeterSweepToggle(), &dialog.getLowPowerModeToggle(), &dialog.getMsdModeToggle() })
+    {
+        SCOPED_TRACE(toggle->getLabel().getText());
+        EXPECT_FALSE(toggle->getToggleState());
+    }
+    EXPECT_EQ(dialog.getInitialStateList().getNumItems(), 2);
+    EXPECT_EQ(dialog.getSabotageList().getNumItems(), 4);
+    EXPECT_EQ(dialog.getInitialStateList().getSelectedItems().front().id, 1);
+    EXPECT_EQ(dialog.getSabotageList().getSelectedItems().front().id, 1);
+
+    EXPECT_FALSE(dialog.getSabotageList().isEnabled());
+    dialog.getFirmwareUpdateToggle().triggerClick();
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(dialog.getSabotageList().isEnabled());
+    dialog.getFirmwareUpdateToggle().triggerClick();
+    testsupport::drainMessageLoop();
+    EXPECT_FALSE(dialog.getSabotageList().isEnabled());
+
+    EXPECT_GE(dialog.getMinimumWidth(), 600.0f);
+    EXPECT_EQ(dialog.getMinimumHeight(600.0f), 320.0f + 40.0f + 32.0f);
+}
+
+TEST(ConnectVirtualDeviceDialog, AModelButtonConnectsWithTheTogglesAppliedThenCloses)
+{
+    const korvalund::ScopedCommandLine commandLine({});
+    korvalund::ActionDispatcher dispatcher;
+    ActionLog log(dispatcher);
+    ConnectVirtualDeviceDialog dialog(dispatcher);
+    dialog.getAppUpdateToggle().triggerClick();
+    dialog.getFirmwareUpdateToggle().triggerClick();
+    testsupport::drainMessageLoop();
+
+    buttonOf(dialog, 0, "Duon").triggerClick();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return log.entries.size() == 2; }));
+    const auto& options = std::get<VirtualDevice::Options>(log.entries[0]);
+    const auto built = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
+    EXPECT_EQ(options.productId, built.productId);
+    EXPECT_EQ(options.firmwareVersion, "9.9.9.9");
+    EXPECT_EQ(options.firmwareUpdateSabotageMethod, built.firmwareUpdateSabotageMethod);
+    EXPECT_EQ(
+        std::get<actions::DismissModalDialog::Method>(log.entries[1]), actions::DismissModalDialog::Method::completion);
+
+    log.entries.clear();
+    buttonOf(dialog, 5, "1G Sefra").triggerClick();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return log.entries.size() == 2; }));
+    const auto& unsupported = std::get<VirtualDevice::Options>(log.entries[0]);
+    EXPECT_EQ(unsupported.productId, 0x4C12u);
+    EXPECT_TRUE(juce::String(unsupported.serialNumber).startsWith("XY"));
+    EXPECT_FALSE(unsupported.firmwareVersion == "9.9.9.9") << "the toggles do not apply to it";
+}
+
+std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
+{
+    vov::Vov::Transport transport;
+    transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
+    return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
+}
+
+// The real mediation behind the bus, without the USB transport.
+class AutoConnect : public ::testing::Test
+{
+protected:
+    AutoConnect() { mediator = VovMediator::create(model, dispatcher, { makeRegistryWithoutTransport, nullptr }); }
+    ~AutoConnect() override
+    {
+        mediator.reset();
+        testsupport::drainMessageLoop();
+    }
+
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    std::shared_ptr<VovMediator> mediator;
+};
+
+TEST_F(AutoConnect, TheNamedModelIsShownAboutASecondAfterTheHostIsBuilt)
+{
+    const korvalund::ScopedCommandLine commandLine({ "--bypass-analytics", "--auto-connect=Vesk" });
+    const auto start = std::chrono::steady_clock::now();
+    auto host = std::make_unique<MainModalHost>(model, dispatcher);
+    // The step does not need the dialog to live.
+    host.reset();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getProductId() == 0x4E1Du; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
+}
+
+TEST_F(AutoConnect, AnUnknownOrEmptyTokenConnectsNothing)
+{
+    struct Case
+    {
+        const char* argument;
+        std::string message;
+    };
+    const Case cases[] = {
+        { "--auto-connect=zenth", "You requested zenth which isn't a device we virtualize\n" },
+        { "--auto-connect=", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.argument);
+        const korvalund::ScopedCommandLine commandLine({ c.argument, "--auto-connect=Vesk" });
+        ErrorCapture errors;
+        ConnectVirtualDeviceDialog dialog(dispatcher);
+        EXPECT_EQ(errors.text(), c.message);
+    }
+    testsupport::runMessageLoopUntil([] { return false; }, 1500ms);
+    EXPECT_FALSE(model.hasDevice());
+    EXPECT_TRUE(mediator->getRegistry()->getConnectedDevices().empty());
+}
+
+TEST(ConnectVirtualDeviceDialog, Screenshot)
+{
+    const korvalund::ScopedCommandLine commandLine({});
+    Model model;
+    model.setActivePage(Page::inputsPage);
+    korvalund::ActionDispatcher dispatcher;
+    Themed window;
+    window.setBounds(0, 0, 1000, 700);
+    MainModalHost host(model, dispatcher);
+    window.addChildComponent(host);
+    host.setBounds(window.getLocalBounds());
+    window.addToDesktop(0);
+    window.setVisible(true);
+
+    Modal modal;
+    modal.dialog = Modal::Dialog::connectVirtualDevice;
+    dispatcher.dispatch<actions::ShowModalDialog>(modal);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return host.getConnectVirtualDeviceDialog().isShowing(); }));
+    host.getConnectVirtualDeviceDialog().getFirmwareUpdateToggle().triggerClick();
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("connect-virtual-device-dialog.png")));
+    auto& dialog = host.getConnectVirtualDeviceDialog();
+    dialog.getContentScrollContainer().setViewPosition(0, dialog.getContentComponent().getHeight());
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("connect-virtual-device-dialog-scrolled.png")));
+    window.removeChildComponent(&host);
+}
+
+} // namespace
+
+} // namespace connectVirtualDeviceDialogTests

@@ -1,0 +1,287 @@
+#include "korvalund/FocusOutline.h"
+#include "testsupport/MessageLoop.h"
+#include "ui/HorizontalSlider.h"
+#include "ui/Knob.h"
+#include "ui/LevelSlider.h"
+#include "ui/LookAndFeel.h"
+#include "ui/PanSlider.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace knobTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+
+struct Themed : juce::Component
+{
+    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
+    Themed() { setLookAndFeel(theme.get()); }
+    ~Themed() override
+    {
+        if (isOnDesktop())
+            removeFromDesktop();
+        removeAllChildren();
+        setLookAndFeel(nullptr);
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(LookAndFeel::getColourScheme(*this).background); }
+};
+
+juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> position, int clicks = 1)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position,
+        juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+        &component, juce::Time::getCurrentTime(), position, juce::Time::getCurrentTime(), clicks, false);
+}
+
+TEST(Knob, RingFillAndCapRotationSpanTheRangeWithoutEverBeingEmpty)
+{
+    Knob knob(juce::NormalisableRange<double>(-60.0, 12.0, 0.0));
+    struct Case
+    {
+        double value;
+        float fill;
+    };
+    for (const auto& [value, fill] :
+        { Case { -60.0, 0.003f }, Case { -24.0, 0.5015f }, Case { 12.0, 1.0f }, Case { -500.0, 0.003f } })
+    {
+        SCOPED_TRACE(value);
+        knob.setValue(value, Slider::CalloutBehaviour::noCallout);
+        EXPECT_FLOAT_EQ(knob.getRing().getFillAmount(), fill);
+        EXPECT_FLOAT_EQ(knob.getCap().getRotation(), fill * twoPi);
+    }
+
+    // A range change moves the ring, even with the value itself unchanged.
+    knob.setValue(0.0, Slider::CalloutBehaviour::noCallout);
+    knob.setNormalisableRange(juce::NormalisableRange<double>(-60.0, 0.0, 0.0));
+    EXPECT_FLOAT_EQ(knob.getRing().getFillAmount(), 1.0f);
+
+    // A zero-width range has no proportion to show: the empty ring, not NaN.
+    knob.setNormalisableRange(juce::NormalisableRange<double>(5.0, 5.0, 0.0));
+    EXPECT_FLOAT_EQ(knob.getRing().getFillAmount(), 0.003f);
+}
+
+TEST(Knob, MinimumSizeLeavesRoomForTheGlowAndTheCapShadow)
+{
+    Themed window;
+    Knob knob(juce::NormalisableRange<double>(0.0, 69.0, 1.0));
+    window.addAndMakeVisible(knob);
+    knob.setBounds(0, 0, 122, 122);
+    EXPECT_EQ(knob.getCap().getBounds(), juce::Rectangle<int>(37, 37, 48, 48));
+    EXPECT_EQ(knob.getCap().getExtraWidthForShadow(), 36.0f);
+    EXPECT_EQ(knob.getCap().getExtraHeightForShadow(), 38.0f);
+    EXPECT_EQ(knob.getMinimumWidth(), 122.0f);
+    EXPECT_EQ(knob.getMinimumHeight(), 122.0f);
+    const auto margin = knob.getShadowCompensationMargin();
+    EXPECT_EQ(margin.left, -29.0f);
+    EXPECT_EQ(margin.top, -29.0f);
+    EXPECT_EQ(knob.getRing().getComponentID(), Knob::ChildComponentIds::knobLumbrelId);
+}
+
+TEST(Lumbrel, TicksLightOnlyAtTheEndsAndOnlyWhenAsked)
+{
+    Themed window;
+    Lumbrel ring;
+    window.addAndMakeVisible(ring);
+    ring.setBounds(0, 0, 122, 122);
+    struct Case
+    {
+        bool markers;
+        float fill;
+        bool start, end;
+    };
+    const Case cases[] = {
+        { true, 0.003f, true, false },
+        { true, 0.5f, false, false },
+        { true, 1.0f, false, true },
+        { false, 0.003f, false, false },
+        { false, 1.0f, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.markers << " " << c.fill);
+        ring.setShouldShowStartEndMarkers(c.markers);
+        ring.setFillAmount(c.fill);
+        EXPECT_EQ(ring.getStartMarker().isVisible(), c.start);
+        EXPECT_EQ(ring.getEndMarker().isVisible(), c.end);
+    }
+    EXPECT_EQ(ring.getStartMarker().getComponentID(), Lumbrel::ChildComponentIds::lumbrelStartMarkerId);
+    EXPECT_EQ(ring.getEndMarker().getComponentID(), Lumbrel::ChildComponentIds::lumbrelEndMarkerId);
+}
+
+TEST(Lumbrel, RingKeepsItsDiameterCentredAndItsGapAtTheBottom)
+{
+    Themed window;
+    Lumbrel ring;
+    window.addAndMakeVisible(ring);
+    ring.setBounds(0, 0, 200, 150);
+    EXPECT_EQ(ring.getTrack().getBounds(), juce::Rectangle<int>(68, 43, 64, 64));
+    EXPECT_EQ(ring.getStartMarker().getBounds(), juce::Rectangle<int>(61, 36, 78, 78));
+    EXPECT_EQ(ring.getExtraWidthForGlow(), 50.0f);
+    EXPECT_EQ(ring.getExtraHeightForGlow(), 50.0f);
+
+    // The full ring starts at 216 degrees (lower left) and ends at 144 (lower right), whatever
+    // the size; nothing of it crosses the bottom.
+    for (const auto size : { 64, 200 })
+    {
+        SCOPED_TRACE(size);
+        const juce::Rectangle<int> box { 0, 0, size, size };
+        const auto centre = box.toFloat().getCentre();
+        const auto path = Lumbrel::getFillPath(1.0f, box);
+        juce::Path::Iterator it(path);
+        ASSERT_TRUE(it.next());
+        const auto angleOf = [&](juce::Point<float> p) { return std::atan2(p.x - centre.x, centre.y - p.y); };
+        EXPECT_NEAR(angleOf({ it.x1, it.y1 }), juce::degreesToRadians(216.0f) - twoPi, 1e-3);
+        EXPECT_GT(path.getBounds().getBottom(), centre.y);
+        EXPECT_FALSE(path.intersectsLine({ centre.x, centre.y + 2.0f, centre.x, static_cast<float>(size) + 1.0f }));
+        const auto end = path.getPointAlongPath(path.getLength());
+        EXPECT_NEAR(angleOf(end), juce::degreesToRadians(144.0f), 1e-2);
+    }
+
+    // Fills outside 0..1 from an owner draw as the ends, never as a broken arc.
+    const juce::Rectangle<int> box { 0, 0, 64, 64 };
+    EXPECT_EQ(Lumbrel::getFillPath(1.7f, box).getBounds(), Lumbrel::getFillPath(1.0f, box).getBounds());
+    EXPECT_TRUE(Lumbrel::getFillPath(-0.4f, box).isEmpty());
+    EXPECT_TRUE(Lumbrel::getFillPath(std::nanf(""), box).isEmpty());
+    EXPECT_TRUE(Lumbrel::getFillPath(0.0f, box).isEmpty());
+}
+
+struct CountingCap : Cap
+{
+    int layouts = 0;
+    void resized() override
+    {
+        ++layouts;
+        Cap::resized();
+    }
+};
+
+TEST(Cap, ADisabledCapCastsNoShadowAndTheSamePicturesLoadOnce)
+{
+    Themed window;
+    CountingCap cap;
+    window.addAndMakeVisible(cap);
+    cap.setBounds(10, 10, 48, 48);
+    EXPECT_TRUE(cap.getDistantShadow().isVisible());
+    EXPECT_TRUE(cap.getInnerShadow().isVisible());
+    EXPECT_EQ(cap.getExtraWidthForShadow(), 36.0f);
+
+    cap.setEnabled(false);
+    EXPECT_EQ(cap.getExtraWidthForShadow(), 0.0f);
+    EXPECT_EQ(cap.getExtraHeightForShadow(), 0.0f);
+    EXPECT_FALSE(cap.getDistantShadow().isVisible());
+    EXPECT_FALSE(cap.getCloseShadow().isVisible());
+    EXPECT_FALSE(cap.getInnerShadow().isVisible());
+    cap.setEnabled(true);
+    EXPECT_EQ(cap.getExtraHeightForShadow(), 38.0f);
+    EXPECT_TRUE(cap.getCloseShadow().isVisible());
+
+    juce::Image base(juce::Image::ARGB, 96, 96, true);
+    juce::Image overlay(juce::Image::ARGB, 96, 96, true);
+    const auto layoutsBefore = cap.layouts;
+    cap.setStyle(knobStyle::Image { base, overlay });
+    cap.setStyle(knobStyle::Image { base, overlay });
+    EXPECT_EQ(cap.layouts, layoutsBefore + 1);
+    EXPECT_TRUE(cap.getBaseImage().isVisible());
+    EXPECT_FALSE(cap.getBody().isVisible());
+    cap.setStyle(knobStyle::Procedural {});
+    cap.setStyle(knobStyle::Procedural {});
+    EXPECT_EQ(cap.layouts, layoutsBefore + 2);
+    EXPECT_TRUE(cap.getBody().isVisible());
+}
+
+TEST(Knob, OnlyTheCapTakesThePressAndItsCalloutShowsAboveIt)
+{
+    Themed window;
+    window.setBounds(100, 100, 300, 300);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    Knob knob(juce::NormalisableRange<double>(0.0, 69.0, 1.0));
+    knob.setCalloutTitle("Gain");
+    window.addAndMakeVisible(knob);
+    knob.setBounds(89, 120, 122, 122);
+
+    const auto capCentre = knob.getCap().getBounds().getCentre() + knob.getPosition();
+    const auto onRing = knob.getPosition() + juce::Point<int>(61, 61 - 30);
+    EXPECT_EQ(window.getComponentAt(capCentre), &knob);
+    EXPECT_EQ(window.getComponentAt(onRing), &window);
+
+    auto& callout = knob.getCallout();
+    knob.mouseDown(mouseEvent(knob, knob.getCap().getBounds().getCentre().toFloat()));
+    ASSERT_TRUE(callout.isOnDesktop());
+    EXPECT_NE(callout.getPeer(), window.getPeer());
+    EXPECT_LT(callout.getScreenBounds().getBottom(), knob.getCap().getScreenBounds().getY());
+    EXPECT_EQ(callout.getScreenBounds().getCentreX(), knob.getCap().getScreenBounds().getCentreX());
+    EXPECT_EQ(knob.determineCurrentOverlayVisibility(), Slider::OverlayVisibility::pressed);
+    knob.mouseUp(mouseEvent(knob, knob.getCap().getBounds().getCentre().toFloat()));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! callout.isOnDesktop(); }));
+
+    // A double-click holds it up for a second, then it fades by itself.
+    knob.mouseDoubleClick(mouseEvent(knob, knob.getCap().getBounds().getCentre().toFloat(), 2));
+    EXPECT_TRUE(callout.isOnDesktop());
+    EXPECT_FALSE(callout.isHeldOpen());
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! callout.isOnDesktop(); }));
+}
+
+// What a new user sees first: knobs at the bottom, middle and top, a fader, two pan positions
+// and a slider with the keyboard focus.
+TEST(ControlGallery, ShowsKnobsFadersAndPanSliders)
+{
+    Themed gallery;
+    gallery.setBounds(0, 0, 560, 260);
+    gallery.addToDesktop(0);
+    gallery.setVisible(true);
+
+    Knob knobs[] = { Knob(juce::NormalisableRange<double>(-128.0, 0.0, 1.0)),
+        Knob(juce::NormalisableRange<double>(-128.0, 0.0, 1.0)),
+        Knob(juce::NormalisableRange<double>(0.0, 69.0, 1.0)) };
+    knobs[0].setValue(-128.0, Slider::CalloutBehaviour::noCallout);
+    knobs[1].setValue(-40.0, Slider::CalloutBehaviour::noCallout);
+    knobs[2].setValue(69.0, Slider::CalloutBehaviour::noCallout);
+    for (int i = 0; i < 3; ++i)
+    {
+        gallery.addAndMakeVisible(knobs[i]);
+        knobs[i].setBounds(10 + i * 125, 10, 122, 122);
+    }
+    LevelSlider fader(juce::NormalisableRange<double>(-128.0, 6.0, 0.5, 3.0));
+    fader.setValue(-10.5, Slider::CalloutBehaviour::noCallout);
+    gallery.addAndMakeVisible(fader);
+    fader.setBounds(400, 10, 40, 131);
+    PanSlider centre;
+    PanSlider left;
+    left.setValue(-35.0, Slider::CalloutBehaviour::noCallout);
+    HorizontalSlider focused(juce::NormalisableRange<double>(0.0, 100.0, 1.0));
+    focused.setValue(60.0, Slider::CalloutBehaviour::noCallout);
+    focused.setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour::show);
+    int y = 160;
+    for (auto* slider : { static_cast<HorizontalSlider*>(&centre), static_cast<HorizontalSlider*>(&left), &focused })
+    {
+        gallery.addAndMakeVisible(*slider);
+        slider->setTrackLength(120.0f);
+        slider->setBounds(40, y, 128, 18);
+        y += 30;
+    }
+    korvalund::FocusOutline outline;
+    gallery.addAndMakeVisible(outline);
+    outline.setBounds(gallery.getLocalBounds());
+    outline.setOffset(3.0f);
+    outline.setCornerRadius(4.0f);
+    outline.globalFocusChanged(&focused.getInnerSlider());
+    EXPECT_TRUE(outline.isOutlineShowing());
+
+    EXPECT_TRUE(knobs[0].getRing().getStartMarker().isVisible());
+    EXPECT_TRUE(knobs[2].getRing().getEndMarker().isVisible());
+    EXPECT_TRUE(knobs[2].getRing().getFillWideGlow().isVisible());
+    EXPECT_TRUE(testsupport::saveScreenshot(gallery, juce::File("slider-gallery.png")));
+    gallery.removeAllChildren();
+}
+
+} // namespace
+
+} // namespace knobTests

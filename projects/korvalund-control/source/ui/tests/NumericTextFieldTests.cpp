@@ -1,0 +1,189 @@
+#include "testsupport/MessageLoop.h"
+#include "ui/LookAndFeel.h"
+#include "ui/NumericTextField.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace numericTextFieldTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+
+// A numeric field at -10 dB in a window of the standard theme, the keyboard focus on its slider.
+struct Window : juce::Component
+{
+    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
+    NumericTextField field;
+    juce::TextButton other { "Other" };
+    std::vector<double> reported;
+
+    Window()
+    {
+        setLookAndFeel(theme.get());
+        setSize(200, 50);
+        addAndMakeVisible(field);
+        addAndMakeVisible(other);
+        field.setBounds(10, 10, 80, 32);
+        other.setBounds(120, 10, 60, 32);
+        field.setSuffix("dB");
+        field.setValue(-10.0);
+        field.onValueChange = [this](double value) { reported.push_back(value); };
+        addToDesktop(0);
+        setVisible(true);
+        focusSlider();
+    }
+
+    ~Window() override
+    {
+        removeFromDesktop();
+        setLookAndFeel(nullptr);
+    }
+
+    void focusSlider()
+    {
+        auto& inner = field.getOverlay().getInnerSlider();
+        inner.grabKeyboardFocus();
+        testsupport::runMessageLoopUntil([&inner] { return inner.hasKeyboardFocus(false); });
+    }
+
+    void key(const juce::KeyPress& key)
+    {
+        testsupport::pressKey(*this, key);
+        testsupport::drainMessageLoop();
+    }
+
+    void type(const juce::String& text)
+    {
+        for (const auto character : text)
+            key(juce::KeyPress(static_cast<int>(character), {}, character));
+    }
+};
+
+TEST(NumericTextField, TypedNumbersCommitClampedAndEscapeReverts)
+{
+    struct Case
+    {
+        const char* typed;
+        std::function<void(Window&)> finish;
+        const char* shown;
+        std::vector<double> reported;
+    };
+    const auto returnKey = [](Window& w) { w.key(juce::KeyPress(juce::KeyPress::returnKey)); };
+    const Case cases[] = {
+        { "-200", returnKey, "-127", { -127.0 } },
+        { "5",
+            [](Window& w)
+            {
+                testsupport::clickAt(w, { 195, 45 });
+                testsupport::drainMessageLoop();
+            },
+            "0", { 0.0 } },
+        { "-1.5", returnKey, "-15", { -15.0 } },
+        { "-10", returnKey, "-10", { -10.0 } },
+        { "-64", [](Window& w) { w.key(juce::KeyPress(juce::KeyPress::escapeKey)); }, "-10", {} },
+        // Disabling ends the edit as a focus loss first, which commits what was typed.
+        { "-64", [](Window& w) { w.field.setEnabled(false); }, "-64", { -64.0 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        Window window;
+        window.type(c.typed);
+        EXPECT_TRUE(window.field.isEditingText());
+        c.finish(window);
+        EXPECT_FALSE(window.field.isEditingText());
+        EXPECT_EQ(window.field.getTextField().getText(), c.shown);
+        EXPECT_EQ(window.reported, c.reported);
+    }
+}
+
+TEST(NumericTextField, TheFilterKeepsDigitsAndOnlyALeadingMinus)
+{
+    struct Case
+    {
+        const char* pasted;
+        int caret;
+        const char* result;
+    };
+    const Case cases[] = {
+        { "12-3", 1, "91239" },
+        { "-12", 1, "9-129" },
+        { "1-2", 0, "1-299" },
+        { "1.5e3", 2, "99153" },
+        { "123456789012345", 2,
+            "99"
+            "1234567890" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pasted);
+        Window window;
+        window.field.switchToTextField();
+        auto& editor = window.field.getTextField().getEditor();
+        editor.setText("99");
+        editor.setCaretPosition(c.caret);
+        editor.insertTextAtCaret(c.pasted);
+        EXPECT_EQ(editor.getText(), c.result);
+    }
+}
+
+TEST(NumericTextField, KeysOnTheSliderResetEditOrPassOn)
+{
+    {
+        SCOPED_TRACE("Backspace shows 0 at once and reports it when the slider does");
+        Window window;
+        window.key(juce::KeyPress(juce::KeyPress::backspaceKey));
+        EXPECT_EQ(window.field.getTextField().getText(), "0");
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! window.reported.empty(); }));
+        EXPECT_EQ(window.reported, std::vector<double> { 0.0 });
+        EXPECT_FALSE(window.field.isEditingText());
+    }
+
+    const juce::KeyPress ignored[] = {
+        juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 'a'),
+        juce::KeyPress(juce::KeyPress::homeKey),
+        juce::KeyPress(juce::KeyPress::pageUpKey),
+        juce::KeyPress(juce::KeyPress::F5Key),
+        juce::KeyPress(juce::KeyPress::escapeKey),
+    };
+    for (const auto& key : ignored)
+    {
+        SCOPED_TRACE(key.getTextDescription());
+        Window window;
+        window.key(key);
+        // Focus leaves the field: nothing was typed, so nothing is committed.
+        window.other.grabKeyboardFocus();
+        testsupport::drainMessageLoop();
+        EXPECT_FALSE(window.field.isEditingText());
+        EXPECT_EQ(window.field.getTextField().getText(), "-10");
+        EXPECT_TRUE(window.reported.empty());
+    }
+
+    {
+        SCOPED_TRACE("Tab is not consumed");
+        Window window;
+        EXPECT_FALSE(window.field.keyPressed(juce::KeyPress(juce::KeyPress::tabKey), &window.field.getOverlay()));
+        EXPECT_TRUE(window.field.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey), &window.field.getOverlay()));
+    }
+}
+
+TEST(NumericTextField, NumberStopsShortOfTheSuffix)
+{
+    Window window;
+    const auto suffixWidth = static_cast<int>(std::ceil(window.field.getSuffixLabel().getMinimumWidth()));
+    EXPECT_GT(suffixWidth, 0);
+    EXPECT_EQ(window.field.getTextField().getEditor().getBorder().getRight(), suffixWidth + 5);
+    EXPECT_EQ(window.field.getSuffixLabel().getRight(), window.field.getWidth() - 4);
+    EXPECT_EQ(window.field.getOverlay().getComponentID(), "numericTextFieldSlider");
+    window.field.setSize(3, 32);
+    EXPECT_EQ(window.field.getSuffixLabel().getWidth(), 0);
+}
+
+} // namespace
+
+} // namespace numericTextFieldTests

@@ -1,0 +1,507 @@
+#include "testsupport/MessageLoop.h"
+#include "ui/HorizontalSlider.h"
+#include "ui/Knob.h"
+#include "ui/LevelSlider.h"
+#include "ui/LookAndFeel.h"
+#include "ui/PanSlider.h"
+#include "utils/Haptics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace sliderTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+using korvalund::analytics::ManualClock;
+
+struct Themed : juce::Component
+{
+    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
+    Themed() { setLookAndFeel(theme.get()); }
+    ~Themed() override
+    {
+        removeAllChildren();
+        setLookAndFeel(nullptr);
+    }
+};
+
+juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position,
+        juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+        &component, juce::Time::getCurrentTime(), downPosition, juce::Time::getCurrentTime(), 1,
+        position != downPosition);
+}
+
+// Presses, drags and releases through the component's own mouse handlers.
+struct Pointer
+{
+    juce::Component& component;
+    juce::Point<float> downAt;
+
+    void press(juce::Point<float> at)
+    {
+        downAt = at;
+        component.mouseDown(mouseEvent(component, at, at));
+    }
+    void dragTo(juce::Point<float> at) { component.mouseDrag(mouseEvent(component, at, downAt)); }
+    void release(juce::Point<float> at) { component.mouseUp(mouseEvent(component, at, downAt)); }
+};
+
+struct Report
+{
+    juce::int64 ms;
+    double value;
+    friend bool operator==(const Report&, const Report&) = default;
+};
+
+void PrintTo(const Report& report, std::ostream* out)
+{
+    *out << report.value << " at " << report.ms << " ms";
+}
+
+struct Event
+{
+    enum class Kind
+    {
+        user,
+        key,
+        setValue,
+    };
+    juce::int64 ms;
+    Kind kind;
+    double value = 0.0;
+    int key = 0;
+};
+
+Event user(juce::int64 ms, double value)
+{
+    return { ms, Event::Kind::user, value };
+}
+
+Event key(juce::int64 ms, int code)
+{
+    return { ms, Event::Kind::key, 0.0, code };
+}
+
+Event setValue(juce::int64 ms, double value)
+{
+    return { ms, Event::Kind::setValue, value };
+}
+
+struct ThrottleCase
+{
+    const char* name;
+    std::vector<Event> events;
+    std::vector<Report> expected;
+    double finalValue;
+};
+
+std::vector<ThrottleCase> throttleCases()
+{
+    ThrottleCase burst { "changes 10 ms apart for one second", {}, {}, 101.0 };
+    for (int i = 0; i <= 100; ++i)
+        burst.events.push_back(user(i * 10, i + 1.0));
+    // The first at once, then the value of each timer tick, the settled value last.
+    burst.expected.push_back({ 0, 1.0 });
+    for (int tick = 1; tick <= 10; ++tick)
+        burst.expected.push_back({ tick * 100, tick * 10.0 });
+    burst.expected.push_back({ 1100, 101.0 });
+
+    return {
+        burst,
+        { "two changes 10 ms apart", { user(0, 5.0), user(10, 6.0) }, { { 0, 5.0 }, { 100, 6.0 } }, 6.0 },
+        { "a drag back to the value last reported", { user(0, 5.0), user(30, 7.0), user(60, 5.0) }, { { 0, 5.0 } },
+            5.0 },
+        { "one arrow press", { key(0, juce::KeyPress::upKey) }, { { 0, 1.0 } }, 1.0 },
+        { "down arrow held at the range start",
+            { key(0, juce::KeyPress::downKey), key(30, juce::KeyPress::downKey), key(60, juce::KeyPress::downKey) }, {},
+            0.0 },
+        { "an outside value during the burst is dropped, after it applied",
+            { user(0, 5.0), setValue(50, 40.0), user(60, 6.0), setValue(150, 41.0), setValue(300, 40.0) },
+            { { 0, 5.0 }, { 100, 6.0 } }, 40.0 },
+    };
+}
+
+TEST(SliderReports, UserChangesReachTheOwnerThrottled)
+{
+    for (const auto& c : throttleCases())
+    {
+        SCOPED_TRACE(c.name);
+        auto clock = std::make_shared<ManualClock>(0);
+        Slider slider(juce::NormalisableRange<double>(0.0, 200.0, 1.0));
+        slider.setClock(clock);
+        std::vector<Report> reports;
+        slider.onValueChange = [&](double value) { reports.push_back({ clock->nowMs(), value }); };
+        for (const auto& event : c.events)
+        {
+            clock->advance(std::chrono::milliseconds(event.ms - clock->nowMs()));
+            switch (event.kind)
+            {
+                case Event::Kind::user:
+                    slider.getInnerSlider().setValue(event.value, juce::sendNotificationSync);
+                    break;
+                case Event::Kind::key:
+                    slider.getInnerSlider().keyPressed(juce::KeyPress(event.key));
+                    break;
+                case Event::Kind::setValue:
+                    slider.setValue(event.value, Slider::CalloutBehaviour::noCallout);
+                    break;
+            }
+        }
+        clock->advance(std::chrono::seconds(1));
+        EXPECT_EQ(reports, c.expected);
+        EXPECT_EQ(slider.getValue(), c.finalValue);
+        EXPECT_FALSE(slider.isReportTimerRunning());
+        EXPECT_EQ(clock->pendingCalls(), 0u);
+    }
+}
+
+// Records what the base hands its kinds.
+struct RecordingSlider : Slider
+{
+    using Slider::Slider;
+    std::vector<CalloutBehaviour> changes;
+    void valueChanged(CalloutBehaviour behaviour) override { changes.push_back(behaviour); }
+};
+
+TEST(SliderReports, OutsideValuesAndRangesTellTheKindOnlyOfRealChanges)
+{
+    RecordingSlider slider(juce::NormalisableRange<double>(0.0, 10.0, 1.0));
+    int reports = 0;
+    slider.onValueChange = [&](double) { ++reports; };
+
+    slider.setValue(0.0, Slider::CalloutBehaviour::showCallout);
+    slider.setValue(-3.0, Slider::CalloutBehaviour::showCallout); // clamped to the current 0
+    EXPECT_TRUE(slider.changes.empty());
+    slider.setValue(4.0, Slider::CalloutBehaviour::noCallout);
+    EXPECT_EQ(slider.changes, std::vector { Slider::CalloutBehaviour::noCallout });
+
+    int rangeChanges = 0;
+    slider.onNormalisableRangeChange = [&] { ++rangeChanges; };
+    slider.setNormalisableRange(juce::NormalisableRange<double>(0.0, 20.0, 1.0));
+    EXPECT_EQ(rangeChanges, 1);
+    EXPECT_EQ(slider.changes.size(), 1u);
+    slider.setNormalisableRange(juce::NormalisableRange<double>(6.0, 20.0, 1.0));
+    EXPECT_EQ(rangeChanges, 2);
+    EXPECT_EQ(slider.getValue(), 6.0);
+    EXPECT_EQ(slider.changes.back(), Slider::CalloutBehaviour::showCallout);
+    EXPECT_EQ(reports, 0);
+}
+
+TEST(SliderAnimations, MoveValueAndRingButLeaveADragAlone)
+{
+    auto clock = std::make_shared<ManualClock>(0);
+    Slider slider(juce::NormalisableRange<double>(0.0, 100.0, 0.0));
+    slider.setClock(clock);
+    auto transition = std::make_unique<korvalund::EasingTransition>(
+        juce::RelativeTime::milliseconds(100), korvalund::EasingType::linear);
+    auto& phases = *transition;
+    SliderValueAnimation animation(slider, std::move(transition));
+    animation.setTargetSliderValue(80.0);
+
+    slider.getInnerSlider().setValue(10.0, juce::sendNotificationSync); // the user holds it at 10
+    animation.start();
+    phases.notifyPhase(0.5);
+    phases.notifyPhase(1.0);
+    EXPECT_EQ(slider.getValue(), 10.0);
+
+    clock->advance(std::chrono::milliseconds(200));
+    animation.start();
+    phases.notifyPhase(0.5);
+    EXPECT_EQ(slider.getValue(), 45.0);
+    phases.notifyPhase(1.0);
+    EXPECT_EQ(slider.getValue(), 80.0);
+
+    Lumbrel ring;
+    auto ringTransition = std::make_unique<korvalund::EasingTransition>(
+        juce::RelativeTime::milliseconds(100), korvalund::EasingType::linear);
+    auto& ringPhases = *ringTransition;
+    KnobLumbrelAnimation fill(ring, std::move(ringTransition));
+    ring.setFillAmount(0.2f);
+    fill.setTargetLumbrelFillAmount(0.6f);
+    fill.start();
+    ringPhases.notifyPhase(0.25);
+    EXPECT_FLOAT_EQ(ring.getFillAmount(), 0.3f);
+    ringPhases.notifyPhase(1.0);
+    EXPECT_FLOAT_EQ(ring.getFillAmount(), 0.6f);
+}
+
+TEST(SliderKeys, ArrowsStepAndBackspaceOrDeleteReturnToTheDefault)
+{
+    HorizontalSlider slider(juce::NormalisableRange<double>(-50.0, 50.0, 1.0));
+    const auto before = utils::Haptics::getNumberOfAlignmentRequests();
+    // As the framework dispatches a key: the focused inner slider first, then up to the mapper.
+    const auto press = [&](int key)
+    {
+        const juce::KeyPress keyPress(key);
+        return slider.getInnerSlider().keyPressed(keyPress) || slider.getKeyMapper().keyPressed(keyPress, &slider);
+    };
+
+    struct Case
+    {
+        int key;
+        double from, expected;
+    };
+    const Case cases[] = {
+        { juce::KeyPress::upKey, 0.0, 1.0 },
+        { juce::KeyPress::rightKey, 49.0, 50.0 },
+        { juce::KeyPress::downKey, 0.0, -1.0 },
+        { juce::KeyPress::leftKey, -50.0, -50.0 },
+        { juce::KeyPress::backspaceKey, 37.0, 0.0 },
+        { juce::KeyPress::deleteKey, -12.0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! slider.isReportTimerRunning(); }));
+        slider.setValue(c.from, Slider::CalloutBehaviour::noCallout);
+        EXPECT_TRUE(press(c.key));
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return slider.getValue() == c.expected; }));
+    }
+    EXPECT_FALSE(press(juce::KeyPress::pageUpKey));
+    // Keys land on the ends and the default without a tick.
+    EXPECT_EQ(utils::Haptics::getNumberOfAlignmentRequests(), before);
+}
+
+TEST(SliderHaptics, ADragTicksOnceOnEachEndAndOnTheDefault)
+{
+    Themed window;
+    window.setBounds(0, 0, 200, 60);
+    HorizontalSlider slider(juce::NormalisableRange<double>(-50.0, 50.0, 1.0));
+    slider.setTrackLength(100.0f);
+    window.addAndMakeVisible(slider);
+    slider.setBounds(0, 0, 108, 18);
+    const auto counted = [] { return utils::Haptics::getNumberOfAlignmentRequests(); };
+    const auto y = 9.0f;
+    const auto trackX = static_cast<float>(slider.getTrack().getX());
+
+    Pointer pointer { slider, {} };
+    auto before = counted();
+    pointer.press({ trackX + 20.0f, y }); // -30: off the thumb, jumps
+    EXPECT_EQ(slider.getValue(), -30.0);
+    pointer.dragTo({ trackX - 30.0f, y }); // past the start: -50
+    pointer.dragTo({ trackX - 40.0f, y }); // still -50: no change, no tick
+    pointer.dragTo({ trackX + 100.0f, y }); // the end
+    pointer.dragTo({ trackX + 80.0f, y }); // 30
+    pointer.dragTo({ trackX + 50.0f, y }); // the default, 0
+    pointer.release({ trackX + 50.0f, y });
+    EXPECT_EQ(slider.getValue(), 0.0);
+    EXPECT_EQ(counted() - before, 3);
+
+    before = counted();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! slider.isReportTimerRunning(); }));
+    slider.setValue(50.0, Slider::CalloutBehaviour::noCallout);
+    slider.setValue(-50.0, Slider::CalloutBehaviour::noCallout);
+    slider.getInnerSlider().keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+    slider.getInnerSlider().keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(counted(), before);
+}
+
+TEST(LinearSliders, APressOffTheThumbJumpsAndOnItMovesNothingUntilTheMouseMoves)
+{
+    Themed window;
+    window.setBounds(0, 0, 200, 200);
+    HorizontalSlider horizontal(juce::NormalisableRange<double>(0.0, 100.0, 1.0));
+    horizontal.setTrackLength(100.0f);
+    LevelSlider level(juce::NormalisableRange<double>(-100.0, 0.0, 0.5));
+    level.setTrackLength(100.0f);
+    window.addAndMakeVisible(horizontal);
+    window.addAndMakeVisible(level);
+    horizontal.setBounds(0, 0, 108, 18);
+    level.setBounds(150, 20, 32, 131);
+
+    struct Case
+    {
+        const char* name;
+        Slider& slider;
+        const Thumb& thumb;
+        juce::Point<float> offThumb;
+        double jumped;
+        juce::Point<float> drag;
+        double dragged;
+    };
+    const auto hTrack = horizontal.getTrack().getBounds().toFloat();
+    const auto lTrack = level.getTrack().getBounds().toFloat();
+    const Case cases[] = {
+        { "horizontal", horizontal, horizontal.getThumb(), { hTrack.getX() + 75.0f, 9.0f }, 75.0, { -10.0f, 0.0f },
+            65.0 },
+        { "level", level, level.getThumb(), { 16.0f, lTrack.getY() + 25.0f }, -25.0, { 0.0f, 10.0f }, -35.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Pointer pointer { c.slider, {} };
+        c.slider.mouseMove(mouseEvent(c.slider, c.offThumb, c.offThumb));
+        pointer.press(c.offThumb);
+        pointer.release(c.offThumb);
+        EXPECT_EQ(c.slider.getValue(), c.jumped);
+
+        const auto onThumb = c.thumb.getBounds().toFloat().getCentre() + juce::Point<float>(0.0f, 1.0f);
+        c.slider.mouseMove(mouseEvent(c.slider, onThumb, onThumb));
+        pointer.press(onThumb);
+        EXPECT_EQ(c.slider.getValue(), c.jumped);
+        pointer.dragTo(onThumb + c.drag);
+        pointer.release(onThumb + c.drag);
+        EXPECT_EQ(c.slider.getValue(), c.dragged);
+    }
+}
+
+TEST(LinearSliders, DisabledSlidersIgnorePresses)
+{
+    Themed window;
+    window.setBounds(0, 0, 300, 200);
+    PanSlider pan;
+    LevelSlider level(juce::NormalisableRange<double>(-100.0, 0.0, 0.5));
+    window.addAndMakeVisible(pan);
+    window.addAndMakeVisible(level);
+    pan.setBounds(10, 10, 58, 18);
+    level.setBounds(150, 20, 32, 131);
+    for (auto [slider, thumb, callout] :
+        { std::tuple<Slider*, Thumb*, CalloutWindow*> { &pan, &pan.getThumb(), &pan.getCallout() },
+            std::tuple<Slider*, Thumb*, CalloutWindow*> { &level, &level.getThumb(), &level.getCallout() } })
+    {
+        slider->setEnabled(false);
+        const auto before = slider->getValue();
+        Pointer pointer { *slider, {} };
+        pointer.press({ 12.0f, 9.0f });
+        EXPECT_EQ(slider->getValue(), before);
+        EXPECT_FALSE(callout->isShown());
+        EXPECT_EQ(slider->determineCurrentOverlayVisibility(), Slider::OverlayVisibility::none);
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(thumb->getPressedOverlay().getAlpha(), 0.0f);
+        pointer.release({ 12.0f, 9.0f });
+    }
+}
+
+TEST(SliderTexts, LevelPanAndKnobReadAsTheUserExpects)
+{
+    LevelSlider level(juce::NormalisableRange<double>(-128.0, 6.0, 0.5));
+    PanSlider pan;
+    Knob knob(juce::NormalisableRange<double>(0.0, 69.0, 0.1));
+    struct Case
+    {
+        Slider& slider;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { level, -128.0, "-128 dB" },
+        { level, -10.5, "-10.5 dB" },
+        { level, -0.5, "-0.5 dB" },
+        { pan, -100.0, "100% L" },
+        { pan, -1.0, "1% L" },
+        { pan, 0.0, "Centre" },
+        { pan, 100.0, "100% R" },
+        { knob, 12.5, "12 dB" },
+        { knob, 13.5, "14 dB" },
+        { knob, 31.6, "32 dB" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        c.slider.setValue(c.value, Slider::CalloutBehaviour::noCallout);
+        const auto text = &c.slider == &level
+            ? level.getCurrentLevelText()
+            : (&c.slider == &pan ? pan.getCurrentPanText() : knob.getCurrentLevelText());
+        EXPECT_EQ(text, c.text);
+    }
+
+    // Screen readers hear the side after the number.
+    for (const auto& [value, suffix] : { std::pair { -35.0, "% left" }, { 35.0, "% right" }, { 0.0, "" } })
+    {
+        pan.setValue(value, Slider::CalloutBehaviour::noCallout);
+        EXPECT_EQ(pan.getInnerSlider().getTextValueSuffix(), suffix);
+    }
+
+    pan.setValue(50.0, Slider::CalloutBehaviour::noCallout);
+    ASSERT_TRUE(pan.getValueAsPanPosition().has_value());
+    EXPECT_FLOAT_EQ(pan.getValueAsPanPosition()->value(), 0.5f);
+    pan.setValueFromPanPosition(*vov::PanPosition::construct(-0.25f), Slider::CalloutBehaviour::noCallout);
+    EXPECT_EQ(pan.getValue(), -25.0);
+}
+
+TEST(SliderTexts, TheLevelCalloutIsNeverNarrowerThanTheSilenceLevel)
+{
+    Themed window;
+    window.setBounds(0, 0, 200, 200);
+    LevelSlider level(juce::NormalisableRange<double>(-128.0, 6.0, 0.5));
+    window.addAndMakeVisible(level);
+    level.setValue(-1.0, Slider::CalloutBehaviour::noCallout);
+    auto& callout = level.getCallout();
+    EXPECT_GE(callout.getContent().getMinimumWidth(),
+        callout.calculateValueTextWidth("-128 dB") + callout.getPadding().getLeftAndRight());
+    EXPECT_GT(callout.calculateValueTextWidth("-128 dB"), callout.calculateValueTextWidth("-1 dB"));
+}
+
+TEST(SliderGeometry, FillsFollowTheProportionAndAZeroWidthRangeFillsNothing)
+{
+    Themed window;
+    window.setBounds(0, 0, 300, 200);
+    HorizontalSlider bidirectional(juce::NormalisableRange<double>(-100.0, 100.0, 1.0));
+    bidirectional.setBidirectional(true);
+    HorizontalSlider flat(juce::NormalisableRange<double>(10.0, 10.0, 0.0));
+    HorizontalSlider plain(juce::NormalisableRange<double>(0.0, 100.0, 1.0));
+    LevelSlider flatLevel(juce::NormalisableRange<double>(10.0, 10.0, 0.0));
+    for (auto* slider : { &bidirectional, &flat, &plain })
+    {
+        window.addAndMakeVisible(*slider);
+        slider->setSize(58, 18);
+    }
+    window.addAndMakeVisible(flatLevel);
+    flatLevel.setSize(32, 131);
+
+    bidirectional.setValue(0.0, Slider::CalloutBehaviour::noCallout);
+    EXPECT_TRUE(bidirectional.getFilledArea().isEmpty());
+    EXPECT_FALSE(bidirectional.getFillGlow().isVisible());
+    bidirectional.setValue(-50.0, Slider::CalloutBehaviour::noCallout);
+    EXPECT_EQ(bidirectional.getFilledArea(), juce::Rectangle<int>(13, 1, 12, 2));
+    EXPECT_TRUE(bidirectional.getFillGlow().isVisible());
+
+    plain.setValue(0.0, Slider::CalloutBehaviour::noCallout);
+    EXPECT_EQ(plain.getFilledArea().getWidth(), 0);
+    EXPECT_EQ(plain.getThumb().getBounds().getCentreX(), plain.getTrack().getX());
+    plain.setValue(100.0, Slider::CalloutBehaviour::noCallout);
+    EXPECT_EQ(plain.getThumb().getBounds().getCentreX(), plain.getTrack().getRight());
+
+    EXPECT_EQ(getProportionOfRange(juce::NormalisableRange<double>(10.0, 10.0, 0.0), 10.0), 0.0);
+    EXPECT_EQ(getHeightOnTrackForValue(10.0, { 0, 0, 4, 100 }, juce::NormalisableRange<double>(10.0, 10.0, 0.0)), 100);
+    EXPECT_TRUE(flat.getFilledArea().isEmpty());
+    EXPECT_EQ(flat.getThumb().getBounds().getCentreX(), flat.getTrack().getX());
+
+    // The level fill of a zero-width range paints as a fader at its range start: no fill.
+    LevelSlider atStart(juce::NormalisableRange<double>(10.0, 20.0, 0.0));
+    window.addAndMakeVisible(atStart);
+    atStart.setSize(32, 131);
+    atStart.setValue(10.0, Slider::CalloutBehaviour::noCallout);
+    const auto flatImage = flatLevel.createComponentSnapshot(flatLevel.getLocalBounds());
+    const auto startImage = atStart.createComponentSnapshot(atStart.getLocalBounds());
+    for (int y = 0; y < flatImage.getHeight(); ++y)
+        for (int x = 0; x < flatImage.getWidth(); ++x)
+            ASSERT_EQ(flatImage.getPixelAt(x, y).getARGB(), startImage.getPixelAt(x, y).getARGB()) << x << "," << y;
+
+    // A level range above 0 puts the ticks at the bottom of the track.
+    LevelSlider above(juce::NormalisableRange<double>(10.0, 20.0, 0.0));
+    above.setSize(32, 131);
+    EXPECT_EQ(above.getLeftMarker().getY(), above.getTrack().getBottom());
+}
+
+TEST(Thumb, StartsWithoutOverlaysAndWithItsMarker)
+{
+    Thumb thumb;
+    EXPECT_EQ(thumb.getHoverOverlay().getAlpha(), 0.0f);
+    EXPECT_EQ(thumb.getPressedOverlay().getAlpha(), 0.0f);
+    EXPECT_TRUE(thumb.getMarker().isVisible());
+    bool clicks = true, childClicks = true;
+    thumb.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks);
+}
+
+} // namespace
+
+} // namespace sliderTests

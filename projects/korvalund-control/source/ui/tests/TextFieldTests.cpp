@@ -1,0 +1,296 @@
+#include "testsupport/MessageLoop.h"
+#include "ui/LabelledTextField.h"
+#include "ui/LookAndFeel.h"
+#include "ui/RadioMenu.h"
+#include "ui/TextField.h"
+
+#include <gtest/gtest.h>
+
+namespace textFieldTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+using Cause = TextField::DeactivationCause;
+using State = TextField::State;
+
+// A window in the standard theme holding a text field and, beside it, a button to click or tab to.
+template <typename FieldType>
+struct Window : juce::Component
+{
+    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
+    FieldType field;
+    juce::TextButton other { "Other" };
+    juce::StringArray calls;
+
+    Window()
+    {
+        setLookAndFeel(theme.get());
+        setSize(300, 60);
+        addAndMakeVisible(field);
+        addAndMakeVisible(other);
+        field.setBounds(10, 10, 150, 32);
+        other.setBounds(200, 10, 80, 32);
+        field.onActivated = [this] { calls.add("activated " + stateName()); };
+        field.onDeactivated = [this](Cause cause) { calls.add("deactivated " + causeName(cause) + " " + stateName()); };
+        addToDesktop(0);
+        setVisible(true);
+        // The window must hold the system's focus before its components can take the keyboard focus.
+        other.grabKeyboardFocus();
+        testsupport::runMessageLoopUntil([this] { return other.hasKeyboardFocus(false); });
+        calls.clear();
+    }
+
+    ~Window() override
+    {
+        removeFromDesktop();
+        setLookAndFeel(nullptr);
+    }
+
+    juce::String stateName() const
+    {
+        switch (field.getState())
+        {
+            case State::editing:
+                return "editing";
+            case State::idle:
+                return "idle";
+            case State::readOnly:
+                return "readOnly";
+        }
+        return {};
+    }
+
+    static juce::String causeName(Cause cause)
+    {
+        const char* names[] = { "returnKey", "escapeKey", "focusLost", "clickOutside", "disabled" };
+        return names[static_cast<int>(cause)];
+    }
+
+    void clickField() { testsupport::clickAt(field, { 40, 16 }); }
+    void clickOutside() { testsupport::clickAt(*this, { 5, 55 }); }
+    void key(const juce::KeyPress& key) { testsupport::pressKey(*this, key); }
+};
+
+struct Step
+{
+    const char* name;
+    std::function<void(Window<TextField>&)> run;
+};
+
+TEST(TextField, EditingStartsAndEndsByMouseFocusKeysEnablementAndText)
+{
+    const Step clickInside { "click inside", [](auto& w) { w.clickField(); } };
+    const Step clickOutside { "click outside", [](auto& w) { w.clickOutside(); } };
+    const Step returnKey { "Return", [](auto& w) { w.key(juce::KeyPress(juce::KeyPress::returnKey)); } };
+    const Step escapeKey { "Escape", [](auto& w) { w.key(juce::KeyPress(juce::KeyPress::escapeKey)); } };
+    const Step typeX { "type x", [](auto& w) { w.key(juce::KeyPress('x', {}, 'x')); } };
+    const Step disable { "disable", [](auto& w) { w.field.setEnabled(false); } };
+    const Step focusEditor { "focus the editor", [](auto& w) { w.field.getEditor().grabKeyboardFocus(); } };
+    const Step tabFocusWithoutActivation { "Tab focus, activation off",
+        [](auto& w)
+        {
+            w.field.setKeyboardFocusActivatesEditor(false);
+            w.other.grabKeyboardFocus();
+            w.key(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+        } };
+    const Step setTextNotifying { "setText notifying",
+        [](auto& w) { w.field.setText("Vox", juce::sendNotification); } };
+    const Step setTextQuietly { "setText quietly",
+        [](auto& w) { w.field.setText("Vox", juce::dontSendNotification); } };
+
+    struct Case
+    {
+        std::vector<Step> steps;
+        State state;
+        juce::StringArray calls;
+        const char* text = nullptr;
+    };
+    const Case cases[] = {
+        { { clickInside }, State::editing, { "activated editing" } },
+        { { clickInside, clickInside }, State::editing, { "activated editing", "activated editing" } },
+        { { clickOutside }, State::idle, {} },
+        { { clickInside, clickOutside }, State::idle, { "activated editing", "deactivated clickOutside idle" } },
+        { { clickInside, returnKey }, State::idle, { "activated editing", "deactivated returnKey editing" } },
+        { { clickInside, escapeKey }, State::idle, { "activated editing", "deactivated escapeKey editing" } },
+        // The framework takes the focus away only after the field hears of its disabling.
+        { { clickInside, disable }, State::idle,
+            { "activated editing", "deactivated disabled idle", "deactivated focusLost idle" } },
+        { { tabFocusWithoutActivation }, State::idle, { "deactivated focusLost idle" } },
+        { { focusEditor, returnKey, typeX }, State::editing, { "activated editing", "deactivated returnKey editing" },
+            "x" },
+        { { setTextNotifying }, State::idle, { "activated editing", "deactivated returnKey idle" }, "Vox" },
+        { { setTextQuietly }, State::idle, {}, "Vox" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::StringArray names;
+        for (const auto& step : c.steps)
+            names.add(step.name);
+        SCOPED_TRACE(names.joinIntoString(", ").toStdString());
+        Window<TextField> window;
+        window.field.setText("old", juce::dontSendNotification);
+        for (const auto& step : c.steps)
+        {
+            step.run(window);
+            testsupport::drainMessageLoop();
+        }
+        EXPECT_EQ(window.field.getState(), c.state);
+        EXPECT_EQ(window.calls.joinIntoString(" | "), c.calls.joinIntoString(" | "));
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ(window.field.getText(), c.text);
+        }
+    }
+}
+
+TEST(TextField, IdleEditorReadsItsTextAndEditingEditorItsTitle)
+{
+    Window<TextField> window;
+    window.field.setEditorTitle("Mix name");
+    window.field.setText("Mix A", juce::dontSendNotification);
+    window.field.deactivate();
+    EXPECT_EQ(window.field.getEditor().getComponentID(), "juceTextEditor");
+    EXPECT_EQ(window.field.getEditor().getTitle(), juce::String("Mix A") + juce::String::charToString(0x200B));
+    window.field.beginEditing();
+    EXPECT_EQ(window.field.getEditor().getTitle(), "Mix name");
+    EXPECT_FALSE(window.field.getEditor().isReadOnly());
+}
+
+TEST(EditableLabel, ShowsItsPreviewWhileIdleAndTheTextWhileEditing)
+{
+    Window<EditableLabel> window;
+    window.field.setText("Mix A", juce::dontSendNotification);
+    window.field.setCustomPreviewText("Guitar");
+    const auto& overlay = window.field.getOverlay();
+    EXPECT_EQ(overlay.getComponentID(), "labelOverlay");
+    EXPECT_EQ(overlay.getText(), "Guitar");
+    EXPECT_TRUE(overlay.isVisible());
+
+    window.field.beginEditing();
+    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_EQ(window.field.getText(), "Mix A");
+    window.key(juce::KeyPress(juce::KeyPress::returnKey));
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_EQ(overlay.getText(), "Guitar");
+
+    window.field.clearCustomPreviewText();
+    // The editor's own change notification reaches the overlay even without the field's.
+    window.field.setText("Mix B", juce::dontSendNotification);
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(overlay.getText(), "Mix B");
+}
+
+TEST(LabelledTextField, StacksTitleFieldAndErrorAndShowsTheErrorIcon)
+{
+    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
+    juce::Component host;
+    host.setLookAndFeel(theme.get());
+    LabelledTextField labelled;
+    host.addAndMakeVisible(labelled);
+    labelled.setTitleText("Preset name");
+    labelled.setError("A preset with this name already exists");
+    EXPECT_TRUE(labelled.getTextField().isErrorDisplayed());
+    EXPECT_EQ(labelled.getErrorLabel().getComponentID(), "textFieldErrorText");
+    EXPECT_EQ(labelled.getTextField().getEditor().getTitle().isEmpty(), false);
+
+    const auto width = 240.0f;
+    const auto height = labelled.getMinimumHeight(width);
+    labelled.setBounds(0, 0, static_cast<int>(width), static_cast<int>(std::ceil(height)));
+    const auto& title = labelled.getTitleLabel().getBounds();
+    const auto& field = labelled.getTextField().getBounds();
+    const auto& error = labelled.getErrorLabel().getBounds();
+    EXPECT_EQ(field.getY(), title.getBottom() + 2);
+    EXPECT_EQ(error.getY(), field.getBottom() + 4);
+    EXPECT_GT(error.getHeight(), 0);
+
+    // Too short: the error line goes first.
+    labelled.setBounds(0, 0, 240, title.getHeight() + 2 + field.getHeight());
+    EXPECT_EQ(labelled.getErrorLabel().getHeight(), 0);
+    EXPECT_EQ(labelled.getTextField().getHeight(), field.getHeight());
+
+    labelled.setError("");
+    EXPECT_FALSE(labelled.getTextField().isErrorDisplayed());
+    EXPECT_TRUE(labelled.getErrorLabel().getText().isEmpty());
+    host.removeAllChildren();
+    host.setLookAndFeel(nullptr);
+}
+
+std::unique_ptr<MenuItem> item(const juce::String& text)
+{
+    return std::make_unique<MenuItem>(text, MenuItem::RadioStyle {});
+}
+
+TEST(RadioMenu, KeepsItemsByIdAndSelectsByIdOrText)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(RadioMenu&)> act;
+        int selected;
+        juce::String selectedText;
+    };
+    const Case cases[] = {
+        { "by id", [](auto& menu) { menu.setSelectedItem(3); }, 3, "Gamma" },
+        { "by text", [](auto& menu) { menu.setSelectedItem("Beta"); }, 2, "Beta" },
+        { "an equal text finds the smaller id", [](auto& menu) { menu.setSelectedItem("Twin"); }, 4, "Twin" },
+        { "an unknown text changes nothing",
+            [](auto& menu)
+            {
+                menu.setSelectedItem(2);
+                menu.setSelectedItem("Delta");
+            },
+            2, "Beta" },
+        { "an unknown id deselects all",
+            [](auto& menu)
+            {
+                menu.setSelectedItem(2);
+                menu.setSelectedItem(99);
+            },
+            0, "" },
+        { "clear leaves nothing selected",
+            [](auto& menu)
+            {
+                menu.setSelectedItem(2);
+                menu.clear();
+            },
+            0, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RadioMenu menu;
+        menu.addItem(3, item("Gamma"));
+        menu.addItem(0, item("Zero"));
+        menu.addItem(2, item("Beta"));
+        menu.addItem(2, item("Second beta"));
+        menu.addItem(5, item("Twin"));
+        menu.addItem(4, item("Twin"));
+        c.act(menu);
+        EXPECT_EQ(menu.getSelectedItemId(), c.selected);
+        EXPECT_EQ(menu.getSelectedItemText(), c.selectedText);
+    }
+
+    RadioMenu menu;
+    menu.addItem(3, item("Gamma"));
+    menu.addItem(2, item("Beta"));
+    menu.addItem(2, item("Second beta"));
+    menu.addItem(0, item("Zero"));
+    EXPECT_EQ(menu.getItem(2)->getButtonText(), "Beta");
+    EXPECT_EQ(menu.getItem(0), nullptr);
+    EXPECT_EQ(menu.getItemId("Gamma"), 3);
+    menu.setSize(200, 200);
+    // Shown in ascending id order, from the top inside the margin.
+    EXPECT_EQ(menu.getItem(2)->getY(), 4);
+    EXPECT_EQ(menu.getItem(3)->getY(), menu.getItem(2)->getBottom());
+    menu.setSelectedItem(3);
+    EXPECT_EQ(menu.getSelectedItemTopLeft(), menu.getItem(3)->getPosition());
+}
+
+} // namespace
+
+} // namespace textFieldTests
