@@ -47,15 +47,15 @@ constexpr int toAvailableDeviceIndex(int itemId)
 
 // The device menu's opener: the radio menu takes it as its button once the application content
 // builds the menu.
-class DeviceMenuButton : public Button, private Model::Listener
+class DeviceMenuButton : public RadioPopupMenuOpener, private Model::Listener
 {
 public:
     explicit DeviceMenuButton(const Model& model);
     ~DeviceMenuButton() override;
 
-    float getMinimumWidth() const { return 0.0f; }
-    float getMinimumHeight() const;
-    void updateColourState();
+    float getMinimumWidth() const override { return 0.0f; }
+    float getMinimumHeight() const override;
+    void updateColourState() override;
 
     void updateSyncStatusText();
     void updateSyncStatusIndicator();
