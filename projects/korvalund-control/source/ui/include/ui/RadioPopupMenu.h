@@ -14,11 +14,21 @@
 namespace tamberly
 {
 
+// An opener drawn by its owner, for a menu whose button shows more than an icon or a line of text.
+class RadioPopupMenuOpener : public Button
+{
+public:
+    virtual float getMinimumWidth() const = 0;
+    virtual float getMinimumHeight() const = 0;
+    virtual void updateColourState() = 0;
+};
+
 class RadioPopupMenu : public juce::Component
 {
 public:
     using ChildComponentIds = componentIds::RadioPopupMenuIds;
-    using Opener = std::variant<std::unique_ptr<IconButton>, std::unique_ptr<TextButton>>;
+    using Opener
+        = std::variant<std::unique_ptr<IconButton>, std::unique_ptr<TextButton>, std::unique_ptr<RadioPopupMenuOpener>>;
 
     struct Item
     {

@@ -1,0 +1,162 @@
+#pragma once
+
+// The root component of the main window: it shows the page the model names as active, with the
+// header, the side bar with the device menu, the navigation bar and the presets button, and the
+// main dialog host on top; it keeps them in step with the model and answers the window's size
+// questions. The pages themselves register here as their classes are built. Message thread only.
+
+#include "app/ApplicationHeader.h"
+#include "app/Commands.h"
+#include "app/DeviceMenuButton.h"
+#include "app/SideBar.h"
+
+#include "korvalund/ActionDispatcher.h"
+#include "korvalund/Canvas.h"
+#include "korvalund/FocusOutline.h"
+#include "model/Model.h"
+#include "ui/ComponentIds.h"
+#include "ui/IconButton.h"
+#include "ui/NavigationBar.h"
+#include "ui/RadioPopupMenu.h"
+#include "ui/modal/MainModalHost.h"
+#include "ui/pages/PageSwitcher.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <unordered_set>
+
+namespace tamberly
+{
+
+namespace page
+{
+// The localised titles of the four device pages, built once on first use.
+const std::map<Page, juce::String>& getPageTitleMap();
+juce::String getTitle(Page page);
+} // namespace page
+
+// Whether the product has an outputs panel beside its device pages.
+bool hasOutputsPanel(std::uint32_t productId);
+
+juce::Array<juce::Component*> getChildrenExcluding(const juce::Component& parent, juce::Component& excluded);
+void makeAccessible(const juce::Array<juce::Component*>& components);
+void makeInaccessible(const juce::Array<juce::Component*>& components);
+
+class ApplicationContent : public korvalund::IgnoredComponent,
+                           private Model::Listener,
+                           private korvalund::ActionDispatcher::Listener
+{
+public:
+    using ChildComponentIds = componentIds::ApplicationContentIds;
+
+    static constexpr int sideBarMargin = 8;
+    static constexpr float standardPageWidth = 748.0f;
+    static constexpr float standardPageHeight = 364.0f;
+
+    // Where resized() puts the chrome, from the content's bounds and its children's sizes.
+    struct Layout
+    {
+        juce::Rectangle<int> outputsPanel;
+        juce::Rectangle<int> sideBar;
+        juce::Rectangle<int> deviceMenu;
+        juce::Rectangle<int> navBar;
+        juce::Rectangle<int> presetsButton;
+        juce::Rectangle<int> pageArea;
+        juce::Rectangle<int> header;
+    };
+    struct LayoutInput
+    {
+        juce::Rectangle<int> bounds;
+        bool navBarVisible = false;
+        float navBarMinimumWidth = 0.0f;
+        float deviceMenuMinimumHeight = 0.0f;
+        float presetsButtonMinimumHeight = 0.0f;
+        std::optional<float> outputsPanelMinimumWidth;
+    };
+    static Layout computeLayout(const LayoutInput& input);
+
+    ApplicationContent(const Model& model, const korvalund::ActionDispatcher& dispatcher, CommandTarget& commandTarget);
+    ~ApplicationContent() override;
+
+    // Called while the content has a parent, after every page change and parent-hierarchy change.
+    std::function<void()> onSizeLimitsChanged;
+
+    void updatePage(Page page);
+    void updateAvailableDevicePages();
+    std::unordered_set<Page> getAvailableDevicePages() const;
+    void updateHeaderVisibility(Page page);
+    void updateNavBarSelection(Page page);
+    void clearDevicePages();
+    void focusPageContent();
+    // Whether the product's outputs panel belongs on this page.
+    bool isOutputsPanelDue(Page page) const;
+
+    float calculateNavBarWidth() const;
+    float calculateOutputsPanelWidth() const;
+
+    float getIdealPageWidth(Page page) const;
+    float getMinimumPageWidth(Page page) const;
+    float getIdealPageHeight(Page page) const;
+    float getMinimumPageHeight(Page page) const;
+    std::optional<float> getMaximumPageWidth(Page page) const;
+    std::optional<float> getMaximumPageHeight(Page page) const;
+    juce::Rectangle<int> getDefaultSize() const;
+    juce::Rectangle<int> getMinimumSize() const;
+
+    void rebuildDeviceMenu();
+    void updateSelectedAvailableDevice();
+    void updateSelectedSampleRate();
+
+    // Registers a page's component, for the page classes as they are built.
+    void addPage(Page page, juce::Component& component);
+
+    Page getCurrentPage() const noexcept { return currentPage; }
+    ApplicationHeader& getHeader() noexcept { return header; }
+    NavigationBar& getNavBar() noexcept { return navBar; }
+    RadioPopupMenu& getDeviceMenu() noexcept { return deviceMenu; }
+    DeviceMenuButton& getDeviceMenuButton() noexcept { return *deviceMenuButton; }
+    PresetsButton& getPresetsButton() noexcept { return presetsButton; }
+    MainModalHost& getModalHost() noexcept { return modalHost; }
+    PageSwitcher& getPageSwitcher() noexcept { return pageSwitcher; }
+    SideBar& getSideBar() noexcept { return sideBar; }
+
+    void resized() override;
+    void parentHierarchyChanged() override;
+
+private:
+    void buildAndAddNavButton(Page page, const juce::String& navItemId);
+    void updateChromeVisibility(Page page);
+    void updatePresetsButtonEnablement();
+    void notifySizeLimitsChanged();
+    void onDeviceMenuItemChosen(int itemId);
+
+    void onTamberlyDeviceConnected() override;
+    void onTamberlyDeviceDisconnected() override;
+    void onModalDialogChanged(const std::optional<Modal::Dialog>& dialog) override;
+    void onActivePageChanged(const Page& page) override;
+    void onActivePresetChanged(const Model&) override;
+    void onDeviceMatchesActivePresetChanged(const Model&) override;
+    void onAvailableDeviceAdded(const Model&, const AvailableDevice&) override;
+    void onAvailableDeviceRemoved(const Model&, const juce::String&) override;
+    void onModelSampleRateChanged() override;
+    void onInterfaceModeChanged(const Model&) override;
+    void handleAction(const korvalund::Action& action) override;
+
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    CommandTarget& commandTarget;
+    korvalund::Canvas background;
+    ApplicationHeader header;
+    SideBar sideBar;
+    NavigationBar navBar;
+    DeviceMenuButton* deviceMenuButton = nullptr;
+    RadioPopupMenu deviceMenu;
+    PresetsButton presetsButton;
+    PageSwitcher pageSwitcher;
+    MainModalHost modalHost;
+    Page currentPage;
+    korvalund::FocusOutline focusOutline;
+};
+
+} // namespace tamberly

@@ -1,0 +1,601 @@
+#include "app/ApplicationContent.h"
+
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
+#include "model/actions/ApplicationActions.h"
+#include "model/actions/DeviceSettingsActions.h"
+#include "model/actions/PageActions.h"
+
+#include "korvalund/CommandLine.h"
+#include "korvalund/Focus.h"
+#include "ui/ColourId.h"
+#include "ui/Icons.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamberly
+{
+
+namespace
+{
+
+struct DevicePageEntry
+{
+    Page page;
+    const juce::String& navItemId;
+    const juce::MemoryBlock& icon;
+};
+
+// The device pages in navigation order.
+const std::vector<DevicePageEntry>& devicePageEntries()
+{
+    using Ids = componentIds::ApplicationContentIds;
+    static const std::vector<DevicePageEntry> entries {
+        { Page::inputsPage, Ids::inputNavButton, icons::lumbrel::medium },
+        { Page::mixerPage, Ids::mixerNavButton, icons::mixer },
+        { Page::routingPage, Ids::routingNavButton, icons::routing::medium },
+        { Page::meteringPage, Ids::meteringNavButton, icons::metering },
+    };
+    return entries;
+}
+
+bool isShowingOrOnDesktop(const juce::Component& component)
+{
+    return component.isShowing() || component.isOnDesktop();
+}
+
+int ceilingOf(float value)
+{
+    return static_cast<int>(std::ceil(value));
+}
+
+} // namespace
+
+namespace page
+{
+
+const std::map<Page, juce::String>& getPageTitleMap()
+{
+    static const std::map<Page, juce::String> titles {
+        { Page::inputsPage, localise(strings::inputs) },
+        { Page::mixerPage, localise(strings::mixer) },
+        { Page::routingPage, localise(strings::routing) },
+        { Page::meteringPage, localise(strings::metering) },
+    };
+    return titles;
+}
+
+juce::String getTitle(Page page)
+{
+    const auto& titles = getPageTitleMap();
+    const auto found = titles.find(page);
+    return found == titles.end() ? juce::String() : found->second;
+}
+
+} // namespace page
+
+bool hasOutputsPanel(std::uint32_t productId)
+{
+    static const std::unordered_set<std::uint32_t> products { 0x4E01, 0x4E06, 0x4E07, 0x4E08, 0x4E0A, 0x4E0B, 0x4E0C,
+        0x4E13, 0x4E14, 0x4E15, 0x4E1B, 0x4E1C, 0x4E1D, 0x4E1E };
+    return products.count(productId) != 0;
+}
+
+juce::Array<juce::Component*> getChildrenExcluding(const juce::Component& parent, juce::Component& excluded)
+{
+    juce::Array<juce::Component*> children;
+    for (auto* child : parent.getChildren())
+        if (child != &excluded)
+            children.add(child);
+    return children;
+}
+
+void makeAccessible(const juce::Array<juce::Component*>& components)
+{
+    for (auto* component : components)
+        component->setAccessible(true);
+}
+
+void makeInaccessible(const juce::Array<juce::Component*>& components)
+{
+    for (auto* component : components)
+        component->setAccessible(false);
+}
+
+ApplicationContent::Layout ApplicationContent::computeLayout(const LayoutInput& input)
+{
+    Layout layout;
+    auto [x, y, w, h]
+        = std::tuple { input.bounds.getX(), input.bounds.getY(), input.bounds.getWidth(), input.bounds.getHeight() };
+    if (input.outputsPanelMinimumWidth)
+    {
+        const auto p = std::min(w, ceilingOf(*input.outputsPanelMinimumWidth));
+        layout.outputsPanel = { x + w - p, y, p, h };
+        w -= p;
+    }
+    if (input.navBarVisible)
+    {
+        const auto s = std::min(w, sideBarMargin + static_cast<int>(input.navBarMinimumWidth) + sideBarMargin);
+        layout.sideBar = { x, y, s, h };
+        const auto innerWidth = std::max(0, s - 2 * sideBarMargin);
+        const auto top = std::min(h, static_cast<int>(ApplicationHeader::height));
+        const auto rest = h - top;
+        const auto d = std::min(rest, ceilingOf(input.deviceMenuMinimumHeight));
+        layout.deviceMenu = { x + sideBarMargin, y + top, innerWidth, d };
+        const auto g = std::min(rest - d, sideBarMargin);
+        const auto n = rest - d - g;
+        layout.navBar = { x + sideBarMargin, y + top + d + g, innerWidth, n };
+        const auto nAtLeast = std::max(n, sideBarMargin);
+        const auto q = std::min(nAtLeast - sideBarMargin, ceilingOf(input.presetsButtonMinimumHeight));
+        layout.presetsButton = { x + sideBarMargin, y + top + d + g + nAtLeast - q - sideBarMargin, innerWidth, q };
+        x += s;
+        w -= s;
+    }
+    layout.pageArea = { x, y, w, h };
+    const auto headerHeight = static_cast<int>(ApplicationHeader::height);
+    layout.header = { x, std::min(y, headerHeight), w, std::max(0, headerHeight - y) };
+    return layout;
+}
+
+ApplicationContent::ApplicationContent(
+    const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse, CommandTarget& target)
+    : model(modelToUse)
+    , dispatcher(dispatcherToUse)
+    , commandTarget(target)
+    , header(model, dispatcher, commandTarget)
+    , deviceMenu(
+          [this]
+          {
+              auto button = std::make_unique<DeviceMenuButton>(model);
+              deviceMenuButton = button.get();
+              return RadioPopupMenu::Opener(std::move(button));
+          }())
+    , modalHost(model, dispatcher)
+    , currentPage(model.getActivePage())
+{
+    focusOutline.setCornerRadius(6.0f);
+    focusOutline.setOffset(1.0f);
+    focusOutline.setStrokeType(juce::PathStrokeType(1.0f));
+    background.setPaintFunction(
+        [this](juce::Graphics& g)
+        {
+            g.setColour(findColour(contentBackgroundColourId, true));
+            g.fillRect(background.getLocalBounds());
+        });
+    background.setAccessible(false);
+    background.setInterceptsMouseClicks(false, false);
+    background.repaint();
+
+    pageSwitcher.setComponentID(ChildComponentIds::activePageId);
+    pageSwitcher.setInterceptsMouseClicks(false, true);
+
+    updatePage(currentPage);
+
+    navBar.setWantsKeyboardFocus(true);
+    navBar.setComponentID(ChildComponentIds::navBarId);
+    updateChromeVisibility(currentPage);
+
+    presetsButton.setComponentID(ChildComponentIds::presetsButtonId);
+    presetsButton.setPresetName(model.getActivePreset().value_or(PresetsButton::noPresetName));
+    presetsButton.onClick = [this]
+    {
+        Modal modal;
+        modal.dialog
+            = model.getPresets().empty() ? Modal::Dialog::gettingStartedWithPresets : Modal::Dialog::loadPreset;
+        dispatcher.dispatch<actions::ShowModalDialog>(modal);
+    };
+
+    header.setAlwaysOnTop(true);
+    header.setInterceptsMouseClicks(false, true);
+    modalHost.setAlwaysOnTop(true);
+    modalHost.setComponentID(ChildComponentIds::modalHostId);
+
+    deviceMenu.setComponentID(ChildComponentIds::deviceMenuButtonId);
+    deviceMenu.setUseSeparateModalGroupForEachSubmenu(true);
+    deviceMenu.onItemSelected = [this](int itemId) { onDeviceMenuItemChosen(itemId); };
+
+    for (auto* child : std::initializer_list<juce::Component*> {
+             &background, &header, &sideBar, &navBar, &deviceMenu, &presetsButton, &pageSwitcher, &modalHost })
+        addAndMakeVisible(child);
+    // Adding the children showed them all; the page decides again what it shows.
+    updateChromeVisibility(currentPage);
+    updateHeaderVisibility(currentPage);
+    addAndMakeVisible(focusOutline);
+
+    model.addListener(*this, true);
+    dispatcher.addListener(*this);
+    korvalund::ExplicitFocusOrder::startingWith(navBar).then(presetsButton).then(header).then(pageSwitcher);
+}
+
+ApplicationContent::~ApplicationContent()
+{
+    model.removeListener(*this);
+    dispatcher.removeListener(*this);
+}
+
+void ApplicationContent::addPage(Page page, juce::Component& component)
+{
+    pageSwitcher.addPage(page, component);
+    if (page == currentPage)
+        pageSwitcher.switchPage(page);
+}
+
+void ApplicationContent::updateChromeVisibility(Page page)
+{
+    const auto visible = page::isDevicePage(page);
+    for (auto* chrome : std::initializer_list<juce::Component*> { &sideBar, &navBar, &deviceMenu, &presetsButton })
+        chrome->setVisible(visible);
+}
+
+void ApplicationContent::updatePage(Page page)
+{
+    const auto previous = currentPage;
+    currentPage = page;
+    if (page == Page::loadingPage && korvalund::getCommandLineParameters().contains("--bypass-loading-page"))
+    {
+        dispatcher.dispatch<actions::DismissLoadingPage>();
+        return;
+    }
+
+    header.setTitleText(page::getTitle(page));
+    updateAvailableDevicePages();
+    updateChromeVisibility(page);
+    if (page::isDevicePage(page))
+        updateNavBarSelection(page);
+    // The inputs and mixer header controls take the header's centre with their
+    // pages.
+    header.clearCentreComponent();
+    updateHeaderVisibility(page);
+    pageSwitcher.switchPage(page);
+    notifySizeLimitsChanged();
+    pageSwitcher.resized();
+
+    if (! page::isDevicePage(previous))
+    {
+        if (isShowingOrOnDesktop(deviceMenu))
+            deviceMenu.grabKeyboardFocus();
+    }
+    else
+    {
+        focusPageContent();
+    }
+}
+
+std::unordered_set<Page> ApplicationContent::getAvailableDevicePages() const
+{
+    std::unordered_set<Page> pages;
+    for (const auto page : page::getAllAvailable(model))
+        if (page::isDevicePage(page))
+            pages.insert(page);
+    return pages;
+}
+
+void ApplicationContent::updateAvailableDevicePages()
+{
+    const auto available = getAvailableDevicePages();
+    for (const auto& entry : devicePageEntries())
+        if (available.count(entry.page) != 0)
+            buildAndAddNavButton(entry.page, entry.navItemId);
+}
+
+void ApplicationContent::buildAndAddNavButton(Page page, const juce::String& navItemId)
+{
+    if (navBar.containsItem(navItemId) || ! page::isDevicePage(page))
+        return;
+    const auto entry = std::find_if(devicePageEntries().begin(), devicePageEntries().end(),
+        [page](const DevicePageEntry& candidate) { return candidate.page == page; });
+    auto item = std::make_unique<NavigationItem>(page::getTitle(page), entry->icon);
+    item->setComponentID(navItemId);
+    item->onClick = [this, page, navItemId]
+    {
+        navBar.setSelectedItem(navItemId);
+        dispatcher.dispatch<actions::SetActivePage>(page);
+    };
+    navBar.addItem(std::move(item));
+}
+
+void ApplicationContent::updateNavBarSelection(Page page)
+{
+    for (const auto& entry : devicePageEntries())
+        if (entry.page == page)
+            navBar.setSelectedItem(entry.navItemId);
+}
+
+void ApplicationContent::updateHeaderVisibility(Page page)
+{
+    header.setVisible(! page::isOverlayPage(page));
+    header.setBorderVisible(page != Page::mixerPage);
+}
+
+void ApplicationContent::clearDevicePages()
+{
+    for (const auto& entry : devicePageEntries())
+        pageSwitcher.removePage(entry.page);
+}
+
+void ApplicationContent::focusPageContent()
+{
+    if (header.hasCentreComponent())
+        header.focusCentreComponent();
+    else if (isShowingOrOnDesktop(pageSwitcher))
+        pageSwitcher.grabKeyboardFocus();
+}
+
+bool ApplicationContent::isOutputsPanelDue(Page page) const
+{
+    return hasOutputsPanel(model.getProductId().value_or(0)) && getAvailableDevicePages().count(page) != 0;
+}
+
+float ApplicationContent::calculateNavBarWidth() const
+{
+    return navBar.isVisible() ? navBar.getMinimumWidth() : 0.0f;
+}
+
+float ApplicationContent::calculateOutputsPanelWidth() const
+{
+    // The outputs panel joins with its class; until then no product shows one.
+    return 0.0f;
+}
+
+float ApplicationContent::getIdealPageWidth(Page page) const
+{
+    return getMinimumPageWidth(page);
+}
+
+float ApplicationContent::getMinimumPageWidth(Page page) const
+{
+    // A device page counts once its component is built; none is in this build
+    // yet.
+    return page::isDevicePage(page) ? 0.0f : standardPageWidth;
+}
+
+float ApplicationContent::getIdealPageHeight(Page page) const
+{
+    return getMinimumPageHeight(page);
+}
+
+float ApplicationContent::getMinimumPageHeight(Page page) const
+{
+    return page::isDevicePage(page) ? 0.0f : standardPageHeight;
+}
+
+std::optional<float> ApplicationContent::getMaximumPageWidth(Page page) const
+{
+    if (page::isDevicePage(page))
+        return std::nullopt;
+    return standardPageWidth;
+}
+
+std::optional<float> ApplicationContent::getMaximumPageHeight(Page page) const
+{
+    if (page::isDevicePage(page))
+        return std::nullopt;
+    return standardPageHeight;
+}
+
+juce::Rectangle<int> ApplicationContent::getDefaultSize() const
+{
+    float idealWidth = 0.0f;
+    float idealHeight = 0.0f;
+    for (const auto page : page::getAllAvailable(model))
+    {
+        idealWidth = std::max(idealWidth, getIdealPageWidth(page));
+        idealHeight = std::max(idealHeight, getIdealPageHeight(page));
+    }
+    const auto chrome = calculateNavBarWidth() + 2.0f * sideBarMargin + calculateOutputsPanelWidth();
+    return { 0, 0, ceilingOf(chrome + std::max(idealWidth, header.getMinimumWidth())),
+        ceilingOf(idealHeight + ApplicationHeader::height) };
+}
+
+juce::Rectangle<int> ApplicationContent::getMinimumSize() const
+{
+    float minimumWidth = 0.0f;
+    float minimumHeight = 0.0f;
+    const auto pages = page::getAllAvailable(model);
+    for (const auto page : pages)
+    {
+        minimumWidth = std::max(minimumWidth, getMinimumPageWidth(page));
+        minimumHeight = std::max(minimumHeight, getMinimumPageHeight(page));
+    }
+    // Without the pages' header controls every page needs the header as it
+    // stands.
+    const auto headerWidth = header.isVisible() && ! pages.empty() ? header.getMinimumWidth() : 0.0f;
+    const auto chrome = calculateNavBarWidth() + 2.0f * sideBarMargin + calculateOutputsPanelWidth();
+    return { 0, 0, ceilingOf(chrome + std::max(minimumWidth, headerWidth)),
+        ceilingOf(minimumHeight + ApplicationHeader::height) };
+}
+
+void ApplicationContent::rebuildDeviceMenu()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    deviceMenu.clear();
+    auto rates = std::make_unique<juce::PopupMenu>();
+    RadioPopupMenu::addItemsWithDefaultStyle(*rates, buildSampleRateItems(getSampleRateEntries()));
+    deviceMenu.addItemsWithDefaultStyle(buildAvailableDeviceMenuItems(model));
+    deviceMenu.addSubmenuItemWithDefaultStyle(localise(strings::sampleRateTitle), std::move(rates));
+    updateSelectedAvailableDevice();
+    updateSelectedSampleRate();
+}
+
+void ApplicationContent::updateSelectedAvailableDevice()
+{
+    const auto serial = model.getDeviceSerialNumber();
+    if (! serial)
+        return;
+    const auto devices = model.getAvailableDevices();
+    for (std::size_t index = 0; index < devices.size(); ++index)
+        if (devices[index].serialNumber == *serial)
+        {
+            deviceMenu.selectItem(toMenuItemId(index), juce::dontSendNotification);
+            return;
+        }
+}
+
+void ApplicationContent::updateSelectedSampleRate()
+{
+    const auto rate = model.getSampleRate();
+    if (! rate)
+        return;
+    for (const auto& entry : getSampleRateEntries())
+        if (entry.sampleRate == rate->value)
+            deviceMenu.selectItem(entry.menuItemId, juce::dontSendNotification);
+}
+
+void ApplicationContent::onDeviceMenuItemChosen(int itemId)
+{
+    for (const auto& entry : getSampleRateEntries())
+        if (entry.menuItemId == itemId)
+        {
+            dispatcher.dispatch<actions::SetSampleRate>(utils::Hertz { entry.sampleRate });
+            return;
+        }
+    const auto devices = model.getAvailableDevices();
+    const auto index = toAvailableDeviceIndex(itemId);
+    if (index >= 0 && static_cast<std::size_t>(index) < devices.size())
+        dispatcher.dispatch<actions::SwitchDevice>(devices[static_cast<std::size_t>(index)].serialNumber);
+}
+
+void ApplicationContent::notifySizeLimitsChanged()
+{
+    if (getParentComponent() != nullptr && onSizeLimitsChanged)
+        onSizeLimitsChanged();
+}
+
+void ApplicationContent::resized()
+{
+    background.setBounds(getLocalBounds());
+    modalHost.setBounds(getLocalBounds());
+    const auto layout = computeLayout({ getLocalBounds(), navBar.isVisible(), navBar.getMinimumWidth(),
+        deviceMenu.getMinimumHeight(), presetsButton.getMinimumHeight(), std::nullopt });
+    if (navBar.isVisible())
+    {
+        sideBar.setBounds(layout.sideBar);
+        deviceMenu.setBounds(layout.deviceMenu);
+        navBar.setBounds(layout.navBar);
+        presetsButton.setBounds(layout.presetsButton);
+    }
+    pageSwitcher.setBounds(layout.pageArea);
+    header.setBounds(layout.header);
+    focusOutline.setBounds(getLocalBounds());
+}
+
+void ApplicationContent::parentHierarchyChanged()
+{
+    lookAndFeelChanged();
+    notifySizeLimitsChanged();
+}
+
+void ApplicationContent::updatePresetsButtonEnablement()
+{
+    if (const auto mode = Model::getInterfaceMode(model.getDeviceSubtree()))
+        presetsButton.setEnabled(mode->value == vov::InterfaceModeType::main);
+}
+
+void ApplicationContent::onTamberlyDeviceConnected()
+{
+    if (model.isFirmwareUpdateAvailable())
+        return;
+    updateAvailableDevicePages();
+    updateSelectedAvailableDevice();
+    updateSelectedSampleRate();
+    updatePresetsButtonEnablement();
+    header.clearCentreComponent();
+    resized();
+}
+
+void ApplicationContent::onTamberlyDeviceDisconnected()
+{
+    clearDevicePages();
+    navBar.clearItems();
+    header.clearCentreComponent();
+    resized();
+}
+
+void ApplicationContent::onModalDialogChanged(const std::optional<Modal::Dialog>& dialog)
+{
+    const auto others = getChildrenExcluding(*this, modalHost);
+    if (model.hasCurrentModalDialog())
+    {
+        header.setInterceptsMouseClicks(false, false);
+        makeInaccessible(others);
+        return;
+    }
+    header.setInterceptsMouseClicks(false, true);
+    makeAccessible(others);
+    if (! dialog)
+        return;
+    using D = Modal::Dialog;
+    juce::Component* target = nullptr;
+    switch (*dialog)
+    {
+        case D::connectMobileApp:
+        case D::connectVirtualDevice:
+        case D::scanQrCode:
+        case D::factoryResetConfirmation:
+            target = &pageSwitcher;
+            break;
+        case D::loadPreset:
+        case D::savePreset:
+        case D::gettingStartedWithPresets:
+            target = &presetsButton;
+            break;
+        default:
+            break;
+    }
+    if (target != nullptr && isShowingOrOnDesktop(*target))
+        target->grabKeyboardFocus();
+}
+
+void ApplicationContent::onActivePageChanged(const Page& page)
+{
+    if (page == currentPage)
+        return;
+    updatePage(page);
+    resized();
+}
+
+void ApplicationContent::onActivePresetChanged(const Model&)
+{
+    if (const auto preset = model.getActivePreset())
+    {
+        presetsButton.setPresetName(*preset);
+        return;
+    }
+    presetsButton.setPresetName(PresetsButton::noPresetName);
+    presetsButton.setAsteriskVisibility(false);
+}
+
+void ApplicationContent::onDeviceMatchesActivePresetChanged(const Model&)
+{
+    if (model.getActivePreset())
+        presetsButton.setAsteriskVisibility(! model.getDeviceMatchesActivePreset());
+}
+
+void ApplicationContent::onAvailableDeviceAdded(const Model&, const AvailableDevice&)
+{
+    rebuildDeviceMenu();
+}
+
+void ApplicationContent::onAvailableDeviceRemoved(const Model&, const juce::String&)
+{
+    rebuildDeviceMenu();
+}
+
+void ApplicationContent::onModelSampleRateChanged()
+{
+    updateSelectedSampleRate();
+}
+
+void ApplicationContent::onInterfaceModeChanged(const Model&)
+{
+    updatePresetsButtonEnablement();
+}
+
+void ApplicationContent::handleAction(const korvalund::Action&)
+{
+    // The Quickwell and rating notifications answer their actions here once their
+    // classes exist.
+}
+
+} // namespace tamberly

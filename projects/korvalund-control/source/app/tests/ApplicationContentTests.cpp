@@ -1,0 +1,237 @@
+#include "app/ApplicationContent.h"
+#include "app/ViewMediator.h"
+
+#include "device/VovMediator.h"
+#include "device/models/VirtualDuon4thGen.h"
+#include "device/testsupport/MediationKit.h"
+#include "model/actions/ApplicationActions.h"
+#include "model/actions/DeviceSettingsActions.h"
+#include "model/actions/SimulatedDeviceActions.h"
+#include "vov/RegistryTransport.h"
+
+#include "korvalund/CommandLine.h"
+#include "ui/LookAndFeel.h"
+
+#include "testsupport/MessageLoop.h"
+#include "testsupport/Process.h"
+
+#include <gtest/gtest.h>
+
+namespace applicationContentTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+using Consent = korvalund::analytics::Model::Consent;
+
+std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
+{
+    vov::Vov::Transport transport;
+    transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
+    return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
+}
+
+class SwitchLog : public korvalund::ActionDispatcher::Listener
+{
+public:
+    explicit SwitchLog(const korvalund::ActionDispatcher& bus)
+        : actions(bus)
+    {
+        actions.addListener(*this);
+    }
+    ~SwitchLog() override { actions.removeListener(*this); }
+    void handleAction(const korvalund::Action& action) override
+    {
+        if (const auto* a = action.to<actions::SwitchDevice>())
+            entries.add("SwitchDevice " + a->serialNumber);
+        if (const auto* a = action.to<actions::SetSampleRate>())
+            entries.add("SetSampleRate " + juce::String(a->sampleRate.value));
+    }
+    korvalund::ActionDispatcher actions;
+    juce::StringArray entries;
+};
+
+// The application's main content as it runs: real model, bus, view mediator and device
+// mediation, under the standard theme, in a window-sized parent.
+class ContentTest : public testing::Test
+{
+protected:
+    ContentTest()
+    {
+        model.setAnalyticsConsent(Consent::granted);
+        parent.setLookAndFeel(theme.get());
+        parent.setSize(1000, 640);
+    }
+    ~ContentTest() override
+    {
+        content.reset();
+        mediator.reset();
+        viewMediator.reset();
+        testsupport::drainMessageLoop();
+        parent.setLookAndFeel(nullptr);
+    }
+
+    void start()
+    {
+        viewMediator = std::make_unique<ViewMediator>(model, bus);
+        bus.dispatch<actions::DismissLoadingPage>();
+        testsupport::drainMessageLoop();
+        mediator = VovMediator::create(model, bus, { makeRegistryWithoutTransport, delays });
+        content = std::make_unique<ApplicationContent>(model, bus, target);
+        parent.addAndMakeVisible(*content);
+        content->setBounds(parent.getLocalBounds());
+        testsupport::drainMessageLoop();
+    }
+
+    bool connectDuon(const std::string& serial)
+    {
+        auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
+        options.serialNumber = serial;
+        bus.dispatch<actions::ConnectVirtualDevice>(options);
+        return testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::inputsPage; });
+    }
+
+    juce::StringArray navItemIds() const
+    {
+        juce::StringArray ids;
+        for (int i = 0; i < content->getNavBar().getNumberOfItems(); ++i)
+            ids.add(content->getNavBar().getItem(i)->getComponentID());
+        return ids;
+    }
+
+    testsupport::TemporaryDirectory folder;
+    korvalund::ScopedCommandLine commandLine { juce::StringArray { "--bypass-first-run-experience",
+        "--custom-user-preferences-location=" + juce::String(folder.path().string()) } };
+    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
+    juce::Component parent;
+    Model model;
+    korvalund::ActionDispatcher bus;
+    CommandManager commands;
+    CommandTarget target { commands, bus };
+    std::shared_ptr<mediationkit::ManualDelays> delays = std::make_shared<mediationkit::ManualDelays>();
+    std::unique_ptr<ViewMediator> viewMediator;
+    std::shared_ptr<VovMediator> mediator;
+    std::unique_ptr<ApplicationContent> content;
+};
+
+TEST_F(ContentTest, ShownDuonGetsItsPagesAndItsDeviceMenu)
+{
+    start();
+    ASSERT_TRUE(connectDuon("TDVD0000000201"));
+    testsupport::drainMessageLoop();
+
+    EXPECT_EQ(navItemIds(), juce::StringArray({ "inputNavButton", "mixerNavButton" }));
+    EXPECT_TRUE(content->getNavBar().isVisible());
+    EXPECT_EQ(content->getHeader().getTitleText(), "Inputs");
+    auto& button = content->getDeviceMenuButton();
+    EXPECT_EQ(button.getRangeLabel().getText(), "Tamberly");
+    EXPECT_EQ(button.getModelLabel().getText(), "Duon");
+    EXPECT_EQ(
+        button.getSyncStatus().getText(), toSampleRateText(model.getSampleRate().value_or(utils::Hertz {}).value));
+    EXPECT_EQ(button.getSyncStatus().findColour(statusIndicatorDotColourId, true),
+        LookAndFeel::getColourScheme(button).statusOk);
+    EXPECT_FALSE(content->isOutputsPanelDue(Page::inputsPage));
+
+    content->resized();
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("application-content-duon.png")));
+
+    // A click on the mixer's navigation item shows the mixer's page in the page slot.
+    juce::Component mixerPage;
+    content->addPage(Page::mixerPage, mixerPage);
+    EXPECT_FALSE(mixerPage.isVisible());
+    content->getNavBar().getItem(1)->triggerClick();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::mixerPage; }));
+    EXPECT_EQ(content->getHeader().getTitleText(), "Mixer");
+    EXPECT_FALSE(content->getHeader().isBorderVisible());
+    EXPECT_TRUE(mixerPage.isVisible());
+    EXPECT_EQ(mixerPage.getParentComponent(), &content->getPageSwitcher());
+    content->getPageSwitcher().removePage(Page::mixerPage);
+
+    // A Vesk 4th Gen brings the outputs panel to its device pages only.
+    DeviceState vesk;
+    vesk.productId = 0x4E1D;
+    vesk.productName = "Tamberly Vesk 4th Gen";
+    vesk.serialNumber = "V1";
+    model.setDevice(vesk);
+    EXPECT_TRUE(content->isOutputsPanelDue(Page::inputsPage));
+    EXPECT_FALSE(content->isOutputsPanelDue(Page::welcomePage));
+}
+
+TEST_F(ContentTest, DeviceMenuListsDevicesBySerialAndSwitchesByModelPosition)
+{
+    start();
+    SwitchLog log(bus);
+    DeviceState shown;
+    shown.productId = 0x4E19;
+    shown.productName = "Tamberly Duon 4th Gen";
+    shown.serialNumber = "B";
+    shown.sampleRate = 32000;
+    model.addAvailableDevice({ 0x4E19, ProductName("Tamberly Duon 4th Gen"), "B" });
+    model.addAvailableDevice({ 0x4E19, ProductName("Tamberly Duon 4th Gen"), "A" });
+    model.setDevice(shown);
+
+    auto& menu = content->getDeviceMenu();
+    ASSERT_NE(menu.getItem(1), nullptr);
+    EXPECT_EQ(menu.getItem(1)->text, "Tamberly Duon 4th Gen (2)") << "the larger serial is listed second";
+    EXPECT_EQ(menu.getItem(2)->text, "Tamberly Duon 4th Gen");
+    std::vector<int> selected;
+    for (const auto& item : menu.getSelectedItems())
+        selected.push_back(item.id);
+    EXPECT_EQ(selected, std::vector<int> { 1 }) << "32 kHz ticks no rate";
+    EXPECT_EQ(content->getDeviceMenuButton().getSyncStatus().getText(), "32 kHz");
+
+    menu.onItemSelected(1);
+    menu.onItemSelected(104);
+    menu.onItemSelected(7);
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log.entries, juce::StringArray({ "SwitchDevice B", "SetSampleRate 96000" }));
+}
+
+TEST_F(ContentTest, WindowSizesFollowThePagesAndTheChrome)
+{
+    korvalund::ScopedCommandLine firstRun(juce::StringArray { "--trigger-first-run-experience",
+        "--custom-user-preferences-location=" + juce::String(folder.path().string()) });
+    start();
+    ASSERT_EQ(model.getActivePage(), Page::welcomePage);
+    EXPECT_FALSE(content->getHeader().isVisible());
+    EXPECT_EQ(content->getMinimumSize(), juce::Rectangle<int>(0, 0, 764, 408));
+    EXPECT_EQ(content->getDefaultSize().getHeight(), 408);
+}
+
+TEST(ContentLayout, ChromeTakesItsShareOfTheBounds)
+{
+    using Input = ApplicationContent::LayoutInput;
+    struct Case
+    {
+        const char* name;
+        Input input;
+        juce::Rectangle<int> sideBar, deviceMenu, navBar, presets, page, header;
+    };
+    const Case cases[] = {
+        { "wide", { { 0, 0, 1000, 600 }, true, 72.0f, 60.0f, 40.0f, std::nullopt }, { 0, 0, 88, 600 },
+            { 8, 44, 72, 60 }, { 8, 112, 72, 488 }, { 8, 552, 72, 40 }, { 88, 0, 912, 600 }, { 88, 0, 912, 44 } },
+        { "narrow side bar", { { 0, 0, 16, 600 }, true, 72.0f, 60.0f, 40.0f, std::nullopt }, { 0, 0, 16, 600 },
+            { 8, 44, 0, 60 }, { 8, 112, 0, 488 }, { 8, 552, 0, 40 }, { 16, 0, 0, 600 }, { 16, 0, 0, 44 } },
+        { "short", { { 0, 0, 1000, 50 }, true, 72.0f, 60.0f, 40.0f, std::nullopt }, { 0, 0, 88, 50 }, { 8, 44, 72, 6 },
+            { 8, 50, 72, 0 }, { 8, 50, 72, 0 }, { 88, 0, 912, 50 }, { 88, 0, 912, 44 } },
+        { "no navigation", { { 0, 0, 800, 400 }, false, 72.0f, 60.0f, 40.0f, std::nullopt }, {}, {}, {}, {},
+            { 0, 0, 800, 400 }, { 0, 0, 800, 44 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto layout = ApplicationContent::computeLayout(c.input);
+        EXPECT_EQ(layout.sideBar, c.sideBar);
+        EXPECT_EQ(layout.deviceMenu, c.deviceMenu);
+        EXPECT_EQ(layout.navBar, c.navBar);
+        EXPECT_EQ(layout.presetsButton, c.presets);
+        EXPECT_EQ(layout.pageArea, c.page);
+        EXPECT_EQ(layout.header, c.header);
+    }
+}
+
+} // namespace
+
+} // namespace applicationContentTests
