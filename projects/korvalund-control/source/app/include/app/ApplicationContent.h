@@ -6,6 +6,7 @@
 // questions. The pages themselves register here as their classes are built. Message thread only.
 
 #include "app/ApplicationHeader.h"
+#include "app/ApplicationWindow.h"
 #include "app/Commands.h"
 #include "app/DeviceMenuButton.h"
 #include "app/SideBar.h"
@@ -43,7 +44,7 @@ juce::Array<juce::Component*> getChildrenExcluding(const juce::Component& parent
 void makeAccessible(const juce::Array<juce::Component*>& components);
 void makeInaccessible(const juce::Array<juce::Component*>& components);
 
-class ApplicationContent : public korvalund::IgnoredComponent,
+class ApplicationContent : public ApplicationWindow::Content,
                            private Model::Listener,
                            private korvalund::ActionDispatcher::Listener
 {
@@ -79,8 +80,14 @@ public:
     ApplicationContent(const Model& model, const korvalund::ActionDispatcher& dispatcher, CommandTarget& commandTarget);
     ~ApplicationContent() override;
 
-    // Called while the content has a parent, after every page change and parent-hierarchy change.
-    std::function<void()> onSizeLimitsChanged;
+    // onSizeLimitsChanged is called while the content has a parent, after every page change and
+    // parent-hierarchy change.
+
+    // A layout container: screen readers read its children as the window's own.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return createIgnoredAccessibilityHandler(*this);
+    }
 
     void updatePage(Page page);
     void updateAvailableDevicePages();
@@ -101,8 +108,8 @@ public:
     float getMinimumPageHeight(Page page) const;
     std::optional<float> getMaximumPageWidth(Page page) const;
     std::optional<float> getMaximumPageHeight(Page page) const;
-    juce::Rectangle<int> getDefaultSize() const;
-    juce::Rectangle<int> getMinimumSize() const;
+    juce::Rectangle<int> getDefaultSize() const override;
+    juce::Rectangle<int> getMinimumSize() const override;
 
     void rebuildDeviceMenu();
     void updateSelectedAvailableDevice();

@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
-#include "DeviceSummaryContent.h"
 #include "app/AboutContent.h"
+#include "app/ApplicationContent.h"
 #include "app/ApplicationWindow.h"
 #include "app/AutoUpdater.h"
 #include "app/CommandLineOptions.h"
@@ -58,7 +58,7 @@ struct Application::Parts
     CommandManager commandManager;
     CommandTarget commandTarget { commandManager, dispatcher };
     TamberlyApplicationMenu applicationMenu { commandManager };
-    DeviceSummaryContent content { model, dispatcher };
+    ApplicationContent content { model, dispatcher, commandTarget };
     ApplicationWindow window { model, dispatcher, content };
     AboutContent aboutContent { model };
     ToolWindow aboutWindow { dispatcher, aboutContent, {}, Window::about };
