@@ -2,11 +2,18 @@
 
 #include "device/ChannelAvailability.h"
 #include "device/DeviceStateReader.h"
+#include "device/FirmwareUpdateRules.h"
 #include "device/SimulatedDevices.h"
 
 #include "model/actions/CustomNameActions.h"
 #include "model/actions/FactoryResetActions.h"
 #include "model/actions/MixerActions.h"
+
+#include "utils/Bytes.h"
+#include "utils/Digest.h"
+
+#include <korvalund/CommandLine.h>
+#include <korvalund/VersionConversions.h>
 
 #include <juce_events/juce_events.h>
 
@@ -34,6 +41,14 @@ void dispatchAsApplication(const korvalund::ActionDispatcher& dispatcher)
 }
 
 } // namespace
+
+bool forceFirmwareUpdateRequestedOnCommandLine()
+{
+    for (const auto& argument : korvalund::getCommandLineParameters())
+        if (argument.startsWith("--force-firmware-update"))
+            return true;
+    return false;
+}
 
 std::shared_ptr<DeviceMediator> DeviceMediator::create(
     Model& model, const korvalund::ActionDispatcher& dispatcher, std::shared_ptr<MediationDelays> delays)
@@ -250,6 +265,51 @@ void DeviceMediator::performFactoryReset()
     for (const auto& mix : model.getMixes())
         model.setMixColour(mix.id, mixColour::getDefaultForMix(mix.name));
     device->restoreFactoryDefaults();
+    device->reset();
+}
+
+bool DeviceMediator::checkFirmwareFits(const Firmware& firmware)
+{
+    if (isUpdateCompatible(*device, firmware, FirmwareUpdate::Handler::app))
+        return true;
+    logFirmwareUpdateMessage("The image does not fit the device: nothing was written");
+    model.setFirmwareUpdateStatus(firmwareUpdate::Failed { firmwareUpdate::Failed::Reason::DidNotUpdate });
+    return false;
+}
+
+void DeviceMediator::uploadFirmware(const Firmware& firmware)
+{
+    const auto image = firmware.getDataAsByteVector();
+    logFirmwareUpdateMessage(juce::String("Image of ") + juce::String(image.size()) + " bytes, SHA-256 "
+        + juce::String(utils::toHexString(utils::sha256(image))));
+    device->updateFirmwareSegment(appUpgradeSegment, image);
+}
+
+bool DeviceMediator::performFirmwareUpdate(const Firmware& firmware)
+{
+    if (! device || ! checkFirmwareFits(firmware))
+        return false;
+    device->stopMetering();
+    logFirmwareUpdateMessage("Uploading firmware");
+    uploadFirmware(firmware);
+    device->reset();
+    return true;
+}
+
+void DeviceMediator::updateAndResetDevice(const Firmware& firmware)
+{
+    const auto deviceVersion = model.getDeviceFirmwareVersion();
+    const auto targetVersion = model.getFirmwareUpdateTargetVersion();
+    if (! device || ! deviceVersion || ! targetVersion || ! model.getProductId())
+        return;
+    const bool atTarget = korvalund::fromString<utils::Version>(*deviceVersion)
+        == korvalund::fromString<utils::Version>(*targetVersion);
+    if (forceFirmwareUpdateRequestedOnCommandLine() || ! atTarget)
+    {
+        if (! checkFirmwareFits(firmware))
+            return;
+        uploadFirmware(firmware);
+    }
     device->reset();
 }
 

@@ -2,6 +2,8 @@
 
 #include "DeviceReads.h"
 
+#include "vov/FirmwareUpdater.h"
+
 #include <korvalund/CommandLine.h>
 
 #include <map>
@@ -15,6 +17,7 @@ namespace
 {
 
 const juce::String customFirmwareOption { "--custom-firmware=" };
+const juce::String forceFirmwareUpdateOption { "--force-firmware-update" };
 
 struct CarriedFirmware
 {
@@ -46,7 +49,23 @@ std::vector<std::byte> Firmware::getDataAsByteVector() const
     return { bytes, bytes + data.getSize() };
 }
 
-std::optional<Firmware> getCustomFirmwareFromCmdLineArgs(unsigned /*productId*/)
+std::optional<FactoryDefaultBehaviour> getFactoryDefaultBehaviour(const juce::StringArray& commandLine)
+{
+    for (const auto& argument : commandLine)
+    {
+        if (! argument.startsWith(forceFirmwareUpdateOption))
+            continue;
+        const auto value = argument.fromFirstOccurrenceOf("=", false, false);
+        if (value == "defaultsDestructive")
+            return FactoryDefaultBehaviour::defaultsDestructive;
+        if (value == "defaultsNonDestructive")
+            return FactoryDefaultBehaviour::defaultsNonDestructive;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<Firmware> getCustomFirmwareFromCmdLineArgs(unsigned productId)
 {
     for (const auto& argument : korvalund::getCommandLineParameters())
     {
@@ -60,6 +79,7 @@ std::optional<Firmware> getCustomFirmwareFromCmdLineArgs(unsigned /*productId*/)
         if (! file.existsAsFile() || ! file.loadFileAsData(firmware.data) || firmware.data.isEmpty())
             return std::nullopt;
         firmware.version = versionFromFileName(file.getFileName());
+        firmware.productId = productId;
         return firmware;
     }
     return std::nullopt;
@@ -72,7 +92,10 @@ std::optional<Firmware> bundledFirmware::findFirmware(unsigned productId)
     const auto found = store.images.find(productId);
     if (found == store.images.end())
         return std::nullopt;
-    return found->second;
+    auto firmware = found->second;
+    if (! firmware.productId)
+        firmware.productId = productId;
+    return firmware;
 }
 
 bundledFirmware::ScopedFirmware::ScopedFirmware(unsigned productId, Firmware firmware)
@@ -104,10 +127,19 @@ std::optional<Firmware> findFirmware(unsigned productId)
 
 bool isUpdateCompatible(const vov::Device& device, const Firmware& firmware, FirmwareUpdate::Handler handler)
 {
-    if (firmware.data.isEmpty() || ! deviceReads::valueOf(device.getProductId()))
+    const auto productId = deviceReads::valueOf(device.getProductId());
+    if (firmware.data.isEmpty() || ! productId)
         return false;
     if (handler == FirmwareUpdate::Handler::vov)
-        return true;
+    {
+        const auto bundle = vov::firmwareUpdate::Bundle::deserialise(firmware.getDataAsByteVector());
+        if (! bundle)
+            return false;
+        const auto fitting = vov::firmwareUpdate::findFittingComponents(device, *bundle);
+        return fitting && ! fitting->empty();
+    }
+    if (firmware.productId != *productId)
+        return false;
     return deviceReads::valueOf(device.getFirmwareIsEncrypted(appUpgradeSegment)).has_value();
 }
 

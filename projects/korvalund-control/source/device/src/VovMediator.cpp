@@ -1,11 +1,14 @@
 #include "device/VovMediator.h"
 
+#include "device/FirmwareUpdateRules.h"
 #include "device/SimulatedDevices.h"
+#include "device/UpdateNeed.h"
 #include "device/VirtualProtocol.h"
 
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/FactoryResetActions.h"
+#include "model/actions/FirmwareUpdateActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
 
 #include "vov/Exception.h"
@@ -134,6 +137,9 @@ VovMediator::VovMediator(const Model& modelToUse, const korvalund::ActionDispatc
     , registry(
           (seams.makeRegistry ? seams.makeRegistry : makePlatformRegistry)(std::make_unique<TamberlyDeviceSupport>()))
     , deviceMediator(DeviceMediator::create(model, dispatcher, delays))
+    , now(seams.now ? std::move(seams.now)
+                    : std::function<std::chrono::steady_clock::time_point()>(&std::chrono::steady_clock::now))
+    , updater(std::make_unique<vov::firmwareUpdate::Updater>(*registry, seams.updaterTimeouts))
 {
     dispatcher.addListener(*this);
 }
@@ -142,6 +148,10 @@ VovMediator::~VovMediator()
 {
     dispatcher.removeListener(*this);
     stopDiscoveringDevices();
+    stopTimer();
+    // A running bundle update stops at its next wait; the updater goes before the registry.
+    updater.reset();
+    firmwareUpdateTimeout.reset();
     factoryResetTimeout.reset();
     simulatedFactoryReset.reset();
     deviceMediator.reset();
@@ -152,6 +162,16 @@ void VovMediator::startDiscoveringDevices()
 {
     discovering = true;
     registry->addListener(*this);
+    synchroniseAvailableDevices();
+}
+
+void VovMediator::resumeDiscoveringDevices()
+{
+    if (! discovering)
+    {
+        discovering = true;
+        registry->addListener(*this);
+    }
     synchroniseAvailableDevices();
 }
 
@@ -289,6 +309,11 @@ void VovMediator::setDevice(const vov::Device& device)
     else
         connectedVirtualDeviceSerial.reset();
 
+    // The restoring writes are queued ahead of the reads that build the model.
+    const auto serialNumber = toOptionalText(device.getSerialNumber().get()).value_or(juce::String());
+    if (applyDeviceCacheRequired(serialNumber))
+        applyDeviceCache(device, serialNumber);
+
     deviceMediator->setDevice(device);
     model.clearUnsupportedDevice();
     factoryResetTimeout.reset();
@@ -300,10 +325,7 @@ void VovMediator::setDevice(const vov::Device& device)
     else if (factoryReset && factoryReset->stage == FactoryResetProcess::Stage::inProgress)
         model.updateFactoryResetStage(FactoryResetProcess::Stage::succeeded);
 
-    // Offering an update to the shown device belongs to the update orchestration; without one
-    // under way or wanted, nothing of an earlier device's update stays.
-    if (! model.isFirmwareUpdateInProgress() && ! model.getDeviceNeedsFirmwareUpdate())
-        model.clearFirmwareUpdate();
+    reconcileFirmwareUpdateStatus(serialNumber);
 }
 
 void VovMediator::clearDevice()
@@ -460,6 +482,24 @@ void VovMediator::handleAction(const korvalund::Action& action)
     {
         if (! isDeveloperActionFromOutside(action))
             disconnectVirtualDevice();
+    }
+    else if (const auto* trigger = action.to<actions::TriggerFirmwareUpdate>())
+    {
+        if (model.hasDevice() && model.getDeviceSerialNumber() == trigger->serialNumber)
+            triggerFirmwareUpdate();
+    }
+    else if (const auto* report = action.to<actions::ReportVovFirmwareUpdateStatus>())
+    {
+        reportVovFirmwareUpdateStatus(report->status);
+    }
+    else if (action.to<actions::DismissDeviceFirmwareUpdatePage>() != nullptr)
+    {
+        dismissFirmwareUpdate();
+    }
+    else if (const auto* updated = action.to<actions::ResolveVirtualDeviceFirmwareUpdate>())
+    {
+        if (! isDeveloperActionFromOutside(action))
+            resolveVirtualDeviceFirmwareUpdate(updated->options);
     }
     else if (const auto* restart = action.to<actions::ResolveVirtualDeviceRestart>())
     {

@@ -6,6 +6,7 @@
 // through callAsync, holding a weak reference.
 
 #include "device/DeviceRestartConfirmationMediator.h"
+#include "device/Firmware.h"
 #include "device/MediationDelays.h"
 
 #include "model/Model.h"
@@ -95,6 +96,9 @@
 namespace tamberly
 {
 
+// Whether an argument begins "--force-firmware-update", with or without a value.
+bool forceFirmwareUpdateRequestedOnCommandLine();
+
 class DeviceMediator : private Model::Listener,
                        private korvalund::ActionDispatcher::Listener,
                        public vov::DeviceListener,
@@ -134,6 +138,15 @@ public:
     // device) and waits for it to come back.
     void withDeviceRestart(const std::function<void(vov::Device&)>& change);
     void performFactoryReset();
+
+    // The device side of a raw-image update: stops metering, writes the image to the upgrade
+    // segment and resets the device, waiting for none of them. Only an image that fits the
+    // device (isUpdateCompatible, asked just before) is written; otherwise nothing is sent, the
+    // update fails as not updated and the answer is false.
+    bool performFirmwareUpdate(const Firmware& firmware);
+    // Writes the image unless the device already runs its version (forcing skips that rule,
+    // never the fit), then resets the device.
+    void updateAndResetDevice(const Firmware& firmware);
 
     DeviceRestartConfirmationMediator& getRestartConfirmation() { return restartConfirmationMediator; }
 
@@ -184,6 +197,9 @@ private:
     bool cancelAutoGainCountIn();
     // Phantom power and input type end whatever session a count-in started.
     void resetAutoGainCountIn();
+    // False, with the update failed, when the image must not be written to the device.
+    bool checkFirmwareFits(const Firmware& firmware);
+    void uploadFirmware(const Firmware& firmware);
     // A task that holds the mediator weakly; replacing or destroying the handle stops it.
     std::unique_ptr<MediationDelays::Pending> schedule(Seconds delay, std::function<void(DeviceMediator&)> fn);
 

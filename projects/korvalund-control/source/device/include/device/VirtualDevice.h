@@ -397,6 +397,31 @@ public:
     vov::Result<void> setLedSleep(vov::Enabled sleep) override;
     vov::Result<vov::Enabled> getLedSleep() const override;
 
+    // Firmware update, restart and factory reset. An upload is taken only for a product whose
+    // firmware the application carries, with an image, to the upgrade segment; the model updated
+    // through the bundle updater then reports its steps as that updater would.
+    vov::Result<void> updateFirmwareSegment(
+        const vov::FirmwareSegment& segment, const std::vector<std::byte>& image) override;
+    // Ends a pending update 3 s later, else restarts the device 1 s later (a reset while one
+    // waits starts its delay again), by posting the action that has the device-connection side
+    // replace this device. Never fails.
+    vov::Result<void> reset() override;
+    // The factory-default state over the live one and mass-storage mode off; announces nothing.
+    vov::Result<void> restoreFactoryDefaults() override;
+    // What the completion and the restart post, from a snapshot of the options taken here.
+    // Sequencer only; the delayed tasks call them.
+    void resolveVirtualFirmwareUpdate();
+    void resolveVirtualRestart();
+    // Whether the completion of an update or a restart waits. Sequencer only.
+    bool isFirmwareUpdateCompletionScheduled() const
+    {
+        return firmwareUpdateTask.has_value();
+    }
+    bool isRestartScheduled() const
+    {
+        return restartTask.has_value();
+    }
+
     const utils::TaskSequencer& getTaskSequencer() const noexcept
     {
         return sequencer;
@@ -530,7 +555,37 @@ private:
 
     std::vector<vov::MeterLevel> meterLevels;
     SecondOfMinute secondOfMinute;
+
+    // The simulated firmware update and restart; each task id is dropped when its task runs.
+    bool firmwareUpdatePending = false;
+    std::optional<utils::TaskId> firmwareUpdateTask;
+    std::optional<utils::TaskId> restartTask;
+    // One per step of getFirmwareProgressSteps(), in its order.
+    std::vector<std::optional<utils::TaskId>> firmwareProgressTasks;
 };
+
+// Whether the product's updates run through the device layer's bundle updater, so that a
+// simulated update reports its steps: the Vesk 4th Gen's only.
+bool usesVovFirmwareUpdater(std::optional<unsigned int> productId);
+
+// One step that a simulated bundle update reports.
+struct FirmwareProgressStep
+{
+    std::string name;
+    vov::FirmwareSegment segment;
+    // 0 to 100; the step is reported after this share of three seconds.
+    float percentage;
+    unsigned long componentIndex;
+};
+
+// 15 to 90 in steps of 5.
+std::vector<float> buildEspPercentages();
+// "Bootstrap" at 5 %, "ESP32" at the percentages above, "App" (on segment "XMOS") at 95 %; in
+// the order reported.
+const std::vector<FirmwareProgressStep>& getFirmwareProgressSteps();
+// Dispatches the step's report, with 3 components, each time it is called.
+std::function<void()> buildProgressTask(std::string name, float percentage, const vov::FirmwareSegment& segment,
+    unsigned long componentIndex, const korvalund::ActionDispatcher& dispatcher);
 
 // The numeric stereo pair of a channel number: 0 and 1, 2 and 3, and so on.
 int getPairForChannel(int channel);

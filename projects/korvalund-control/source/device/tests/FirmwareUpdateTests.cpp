@@ -1,0 +1,446 @@
+#include "ScriptedDeviceFixture.h"
+
+#include "device/Firmware.h"
+#include "device/FirmwareUpdateRules.h"
+#include "device/VovMediator.h"
+#include "device/models/VirtualDuon4thGen.h"
+#include "device/models/VirtualVesk4thGen.h"
+#include "device/testsupport/MediationKit.h"
+
+#include "model/actions/FirmwareUpdateActions.h"
+#include "model/actions/SimulatedDeviceActions.h"
+
+#include "vov/RegistryTransport.h"
+
+#include "utils/Bytes.h"
+#include "utils/Digest.h"
+#include "utils/Zip.h"
+
+#include "testsupport/JuceLogCapture.h"
+#include "testsupport/MessageLoop.h"
+
+#include <korvalund/CommandLine.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace tamberly
+{
+namespace firmwareUpdateTests
+{
+
+namespace
+{
+
+using namespace std::chrono_literals;
+using Handler = FirmwareUpdate::Handler;
+using Reason = firmwareUpdate::Failed::Reason;
+using scripteddevicefixture::ScriptedDeviceFixture;
+namespace fw = vov::firmwareUpdate;
+
+const vov::FirmwareSegment upgradeSegment { "App_Upgrade" };
+
+Firmware rawImage(const char* version, std::optional<unsigned> productId = std::nullopt)
+{
+    Firmware firmware;
+    firmware.data.append("image", 5);
+    firmware.version = version;
+    firmware.productId = productId;
+    return firmware;
+}
+
+// A bundle of one application image for the product.
+Firmware bundleFor(const char* productId, const char* version)
+{
+    std::vector<std::byte> image(64, std::byte { 7 });
+    const nlohmann::json manifest = { { "components",
+        nlohmann::json::array({ { { "name", "App" }, { "segment", "App_Upgrade" }, { "file", "app.bin" },
+            { "size", image.size() }, { "sha256", utils::toHexString(utils::sha256(image)) },
+            { "conditions", { { "productId", productId } } } } }) } };
+    const auto text = manifest.dump();
+    utils::ZipContents files;
+    files.emplace("manifest.json",
+        std::vector<std::byte>(reinterpret_cast<const std::byte*>(text.data()),
+            reinterpret_cast<const std::byte*>(text.data() + text.size())));
+    files.emplace("app.bin", image);
+    const auto archive = utils::writeZip(files).value();
+    Firmware firmware;
+    firmware.data.append(archive.data(), archive.size());
+    firmware.version = version;
+    return firmware;
+}
+
+std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
+{
+    vov::Vov::Transport transport;
+    transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
+    return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
+}
+
+TEST(FirmwareUpdateRules, BundleProgressAndTimeRemainingFollowTheComponents)
+{
+    struct Case
+    {
+        int index;
+        float percent;
+        int count;
+        float progress;
+        double minutes;
+    };
+    const Case cases[] = {
+        { 0, 50.0f, 1, 0.5f, 0.0 },
+        { 0, 100.0f, 3, 0.095f, 2.0 },
+        { 1, 50.0f, 3, 0.5f, 1.0 },
+        { 1, 10.0f, 3, 0.176f, 2.0 },
+        { 2, 100.0f, 3, 0.95f, 0.0 },
+        // A report out of range stays on the bar; no components at all stays at its start.
+        { 3, 100.0f, 3, 0.95f, 0.0 },
+        { 0, 50.0f, 0, 0.05f, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.index << " " << c.percent << " " << c.count);
+        const fw::UpdatingSegmentProgress report { "ESP32", "ESP32", c.percent, c.index, c.count };
+        EXPECT_NEAR(getFirmwareUpdateProgress(report), c.progress, 1e-5f);
+        EXPECT_EQ(getFirmwareUpdateTimeRemaining(report).inMinutes(), c.minutes);
+    }
+
+    const std::pair<double, float> estimates[] = { { 0.0, 0.0f }, { 1.0, 0.035f }, { 9.0, 0.631f }, { 30.0, 0.946f } };
+    for (const auto& [seconds, expected] : estimates)
+        EXPECT_NEAR(getEstimatedFirmwareUpdateProgress(std::chrono::duration<double>(seconds)), expected, 5e-4f);
+}
+
+TEST(FirmwareUpdateRules, TheForceOptionNamesTheFactoryDefaultBehaviour)
+{
+    using B = FactoryDefaultBehaviour;
+    const std::pair<juce::StringArray, std::optional<B>> cases[] = {
+        { { "--force-firmware-update=defaultsDestructive" }, B::defaultsDestructive },
+        { { "--language=de", "--force-firmware-update=defaultsNonDestructive" }, B::defaultsNonDestructive },
+        { { "--force-firmware-update=noFactoryDefault" }, std::nullopt },
+        { { "--force-firmware-update" }, std::nullopt },
+        { { "--custom-firmware=defaultsDestructive" }, std::nullopt },
+    };
+    for (const auto& [commandLine, expected] : cases)
+    {
+        SCOPED_TRACE(commandLine.joinIntoString(" "));
+        EXPECT_EQ(getFactoryDefaultBehaviour(commandLine), expected);
+        const korvalund::ScopedCommandLine scoped(commandLine);
+        EXPECT_EQ(forceFirmwareUpdateRequestedOnCommandLine(), commandLine.joinIntoString(" ").contains("--force"));
+    }
+}
+
+using SettingsSurvival = ScriptedDeviceFixture;
+
+TEST_F(SettingsSurvival, DependsOnTheOptionMassStorageAndTheFactoryFirmware)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t productId;
+        int patch;
+        bool msdMode;
+        juce::StringArray commandLine;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "factory firmware", 0x4E19, 2108, false, {}, false },
+        { "later firmware", 0x4E19, 2109, false, {}, true },
+        { "mass storage", 0x4E19, 2452, true, {}, false },
+        { "no factory firmware listed", 0x4E1D, 100, false, {}, true },
+        { "kept by the option", 0x4E19, 2108, true, { "--force-firmware-update=defaultsNonDestructive" }, true },
+        { "wiped by the option", 0x4E1D, 2452, false, { "--force-firmware-update=defaultsDestructive" }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scripted->answer("getProductId", c.productId);
+        scripted->answer("getMsdMode", c.msdMode);
+        scripted->answer(
+            "getFirmwareVersion", vov::FirmwareVersion { vov::FirmwareAppType::unspecified, { 3, 0, c.patch, 0 } });
+        EXPECT_EQ(shouldPersistStateAfterFactoryDefault(*handle, c.commandLine), c.expected);
+    }
+    scripted->answer("getProductId", std::uint32_t { 0x4E19 });
+    scripted->answer("getMsdMode", false);
+    scripted->failDisconnected("getFirmwareVersion");
+    EXPECT_FALSE(shouldPersistStateAfterFactoryDefault(*handle, {})) << "an unread version keeps nothing";
+}
+
+class FirmwareUpdateFlow : public ::testing::Test
+{
+protected:
+    FirmwareUpdateFlow()
+    {
+        VovMediator::Seams seams { makeRegistryWithoutTransport, delays, [this] { return clock; }, {} };
+        mediator = VovMediator::create(model, dispatcher, std::move(seams));
+        testsupport::drainMessageLoop();
+    }
+
+    ~FirmwareUpdateFlow() override
+    {
+        mediator.reset();
+        testsupport::drainMessageLoop();
+    }
+
+    juce::String connectSimulated(VirtualDevice::Options options)
+    {
+        const juce::String serial(options.serialNumber);
+        dispatcher.dispatch<actions::ConnectVirtualDevice>(std::move(options));
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getDeviceSerialNumber() == serial; }));
+        return serial;
+    }
+
+    bool waitForStatus(const firmwareUpdate::Status& status)
+    {
+        return testsupport::runMessageLoopUntil([&] { return model.getFirmwareUpdateStatus() == status; });
+    }
+
+    // Runs the shown simulated device's completion now, instead of three seconds after its reset.
+    void completeSimulatedUpdate()
+    {
+        const auto onDevice = [this](auto work)
+        {
+            const auto device = mediator->getConnectedVirtualDevice().lock();
+            return device != nullptr && device->getTaskSequencer().push([&] { return work(*device); }).get();
+        };
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return onDevice([](VirtualDevice& d) { return d.isFirmwareUpdateCompletionScheduled(); }); }));
+        onDevice(
+            [](VirtualDevice& d)
+            {
+                d.resolveVirtualFirmwareUpdate();
+                return true;
+            });
+    }
+
+    bool hasPending(std::chrono::milliseconds delay) const
+    {
+        const auto pending = delays->getPending();
+        return std::find(pending.begin(), pending.end(), delay) != pending.end();
+    }
+
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    std::shared_ptr<mediationkit::ManualDelays> delays = std::make_shared<mediationkit::ManualDelays>();
+    std::chrono::steady_clock::time_point clock {};
+    std::shared_ptr<VovMediator> mediator;
+};
+
+TEST_F(FirmwareUpdateFlow, ARawImageOnASimulatedDuonEstimatesItsProgressAndRestoresTheSettings)
+{
+    const bundledFirmware::ScopedFirmware carried(0x4E19, rawImage("3.0.9999.0"));
+    testsupport::JuceLogCapture log;
+    auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::allControlsEnabled);
+    const auto serial = connectSimulated(options);
+    ASSERT_EQ(model.getFirmwareUpdateStatus(), firmwareUpdate::Status { firmwareUpdate::Available {} });
+    const auto before = DeviceState::build(model.getDeviceSubtree());
+
+    dispatcher.dispatch<actions::TriggerFirmwareUpdate>("another serial");
+    testsupport::drainMessageLoop();
+    EXPECT_FALSE(model.isFirmwareUpdateInProgress());
+
+    dispatcher.dispatch<actions::TriggerFirmwareUpdate>(serial);
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::InProgress {}));
+    EXPECT_TRUE(hasPending(4000ms));
+    EXPECT_TRUE(model.hasFirmwareUpdateDeviceCache(serial)) << "firmware after the factory one keeps its settings";
+    struct Point
+    {
+        double seconds;
+        float progress;
+    };
+    for (const auto point : { Point { 1.0, 0.035f }, Point { 9.0, 0.631f }, Point { 30.0, 0.946f } })
+    {
+        SCOPED_TRACE(point.seconds);
+        clock = std::chrono::steady_clock::time_point {}
+            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(point.seconds));
+        EXPECT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return std::abs(model.getFirmwareUpdateProgress().value_or(0.0f) - point.progress) < 5e-4f; }));
+    }
+
+    completeSimulatedUpdate();
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::Succeeded {}));
+    EXPECT_EQ(model.getFirmwareUpdateProgress(), 1.0f);
+    EXPECT_EQ(model.getFirmwareUpdateTimeRemaining(), juce::RelativeTime());
+    EXPECT_EQ(model.getDeviceFirmwareVersion(), "3.0.9999.0");
+    EXPECT_FALSE(model.getDeviceNeedsFirmwareUpdate());
+    EXPECT_FALSE(hasPending(4000ms)) << "the watchdog is discarded";
+    EXPECT_FALSE(model.hasFirmwareUpdateDeviceCache(serial)) << "the cache is used once";
+    EXPECT_TRUE(DeviceState::build(model.getDeviceSubtree()).controlsMatch(before))
+        << "the settings that the factory defaults wiped are written back";
+
+    const auto lines = log.lines();
+    for (const auto* line : { "Firmware update: Built device state cache", "Firmware update: Factory default triggered",
+             "Firmware update: Uploading firmware", "Firmware update: Applying device state cache",
+             "Firmware update: Device connected", "Firmware update: Succeeded" })
+        EXPECT_TRUE(lines.contains(line)) << line;
+    EXPECT_TRUE(lines.contains("Firmware update: Image of 5 bytes, SHA-256 "
+        + juce::String(utils::toHexString(utils::sha256(rawImage("").getDataAsByteVector())))));
+}
+
+TEST_F(FirmwareUpdateFlow, ASabotagedSimulatedUpdateFailsAsItsMethodSays)
+{
+    const bundledFirmware::ScopedFirmware carried(0x4E19, rawImage("3.0.9999.0"));
+    auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
+    options.firmwareUpdateSabotageMethod = FirmwareUpdateSabotageMethod::failToUpdateDevice;
+    auto serial = connectSimulated(options);
+    dispatcher.dispatch<actions::TriggerFirmwareUpdate>(serial);
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::InProgress {}));
+    completeSimulatedUpdate();
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::Failed { Reason::DidNotUpdate }));
+    EXPECT_EQ(model.getDeviceFirmwareVersion(), "0.0.0.0");
+
+    dispatcher.dispatch<actions::DismissDeviceFirmwareUpdatePage>();
+    dispatcher.dispatch<actions::DisconnectVirtualDevice>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getAvailableDevices().empty(); }));
+
+    options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
+    options.firmwareUpdateSabotageMethod = FirmwareUpdateSabotageMethod::timeout;
+    serial = connectSimulated(options);
+    dispatcher.dispatch<actions::TriggerFirmwareUpdate>(serial);
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::InProgress {}));
+    completeSimulatedUpdate();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getAvailableDevices().empty(); }));
+    EXPECT_TRUE(model.isFirmwareUpdateInProgress()) << "nothing ends the update but the watchdog";
+    EXPECT_EQ(delays->fire(4000ms), 1);
+    EXPECT_EQ(
+        model.getFirmwareUpdateStatus(), firmwareUpdate::Status { firmwareUpdate::Failed { Reason::DidNotReconnect } });
+}
+
+TEST_F(FirmwareUpdateFlow, ASimulatedBundleUpdateReportsItsStepsAndADisconnectionOffersItAgain)
+{
+    const bundledFirmware::ScopedFirmware carried(0x4E1D, bundleFor("0x4E1D", "5.0.0.0"));
+    const auto serial = connectSimulated(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults));
+    ASSERT_EQ(model.getFirmwareUpdateHandler(), Handler::vov);
+
+    dispatcher.dispatch<actions::TriggerFirmwareUpdate>(serial);
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::InProgress {}));
+    EXPECT_EQ(model.getFirmwareUpdateTimeRemaining(), juce::RelativeTime::minutes(2));
+    // The last of the device's own reports: "App" at 95 % of the third component.
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return std::abs(model.getFirmwareUpdateProgress().value_or(0.0f) - 0.94775f) < 1e-4f; }));
+    EXPECT_EQ(model.getFirmwareUpdateTimeRemaining(), juce::RelativeTime::minutes(0));
+
+    dispatcher.dispatch<actions::ReportVovFirmwareUpdateStatus>(
+        fw::Fail { utils::error(fw::error::DisconnectDuringUpdate()) });
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::Failed { Reason::DisconnectedDuringUpdate }));
+    completeSimulatedUpdate();
+    EXPECT_TRUE(waitForStatus(firmwareUpdate::Available {})) << "the same device back is offered the update again";
+}
+
+TEST_F(FirmwareUpdateFlow, AnImageForAnotherProductIsNeverWrittenEvenWhenForced)
+{
+    const korvalund::ScopedCommandLine forced({ "--force-firmware-update" });
+    const bundledFirmware::ScopedFirmware carried(0x4E19, rawImage("3.0.9999.0"));
+    connectSimulated(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults));
+    ASSERT_TRUE(model.isFirmwareUpdateAvailable());
+    auto& deviceMediator = mediator->getDeviceMediator();
+    const auto scheduled = [this]
+    {
+        const auto device = mediator->getConnectedVirtualDevice().lock();
+        return device->getTaskSequencer()
+            .push([&] { return device->isFirmwareUpdateCompletionScheduled() || device->isRestartScheduled(); })
+            .get();
+    };
+
+    const auto foreign = rawImage("3.0.9999.0", 0x4E1A);
+    EXPECT_FALSE(deviceMediator.performFirmwareUpdate(foreign));
+    deviceMediator.updateAndResetDevice(foreign);
+    EXPECT_FALSE(scheduled()) << "neither written nor reset";
+    EXPECT_EQ(
+        model.getFirmwareUpdateStatus(), firmwareUpdate::Status { firmwareUpdate::Failed { Reason::DidNotUpdate } });
+
+    deviceMediator.updateAndResetDevice(*findFirmware(0x4E19));
+    EXPECT_TRUE(scheduled());
+}
+
+TEST_F(FirmwareUpdateFlow, AnUnreadableBundleFailsAtOnceAndKeepsListening)
+{
+    testsupport::JuceLogCapture log;
+    const bundledFirmware::ScopedFirmware carried(0x4E1B, rawImage("5.0.0.0"));
+    auto device = std::make_unique<mediationkit::ScriptedDevice>();
+    device->answer("getProductId", std::uint32_t { 0x4E1B });
+    device->answer("getSerialNumber", std::string("HHHH0000000001"));
+    device->answer("getProductName", std::string("Tamberly Hexor 4th Gen"));
+    device->answer("needsFactoryRestore", false);
+    mediator->getRegistry()->addVirtualDevice(std::move(device));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.hasDevice(); }));
+    FirmwareUpdate record;
+    record.serialNumber = "HHHH0000000001";
+    record.targetFirmwareVersion = "5.0.0.0";
+    record.handler = Handler::vov;
+    model.setFirmwareUpdate(record);
+    model.setFirmwareUpdateStatus(firmwareUpdate::Available {});
+
+    dispatcher.dispatch<actions::TriggerFirmwareUpdate>("HHHH0000000001");
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::Failed { Reason::DidNotUpdate }));
+    EXPECT_FALSE(hasPending(360000ms));
+    EXPECT_TRUE(model.hasDevice());
+    EXPECT_TRUE(log.lines().contains("Firmware update: Failed: Invalid firmware bundle: not a ZIP archive"));
+
+    auto another = std::make_unique<mediationkit::ScriptedDevice>();
+    another->answer("getProductId", std::uint32_t { 0x4E1B });
+    another->answer("getSerialNumber", std::string("HHHH0000000002"));
+    another->answer("getProductName", std::string("Tamberly Hexor 4th Gen"));
+    mediator->getRegistry()->addVirtualDevice(std::move(another));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getAvailableDevices().size() == 2; }));
+}
+
+TEST_F(FirmwareUpdateFlow, ABundleOnARealDeviceRunsThroughTheUpdaterWhileTheRegistryIsNotHeard)
+{
+    testsupport::JuceLogCapture log;
+    const bundledFirmware::ScopedFirmware carried(0x4E1B, bundleFor("0x4E1B", "5.0.0.0"));
+    const auto connect = [this](const char* version)
+    {
+        auto device = std::make_unique<mediationkit::ScriptedDevice>();
+        auto& scripted = *device;
+        scripted.answer("getProductId", std::uint32_t { 0x4E1B });
+        scripted.answer("getSerialNumber", std::string("HHHH0000000001"));
+        scripted.answer("getProductName", std::string("Tamberly Hexor 4th Gen"));
+        scripted.answer("needsFactoryRestore", false);
+        scripted.answer("getMsdMode", false);
+        scripted.answer("getDeviceState", vov::DeviceState::operational);
+        scripted.answer("getFirmwareVersion",
+            vov::FirmwareVersion { vov::FirmwareAppType::unspecified, *utils::Version::fromString(version) });
+        for (const auto* write : { "updateFirmwareSegment", "reset", "restoreFactoryDefaults" })
+            scripted.accept(write);
+        mediator->getRegistry()->addVirtualDevice(std::move(device));
+        return &scripted;
+    };
+    auto* device = connect("4.0.2827.0");
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::Available {}));
+
+    dispatcher.dispatch<actions::TriggerFirmwareUpdate>("HHHH0000000001");
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::InProgress {}));
+    EXPECT_TRUE(hasPending(360000ms));
+    EXPECT_FALSE(model.hasDevice());
+    ASSERT_TRUE(
+        testsupport::runMessageLoopUntil([&] { return ! device->getCallsOf("updateFirmwareSegment").empty(); }));
+    device->inject(&vov::DeviceListener::onFirmwareUpdateProgressChanged, upgradeSegment,
+        *vov::FirmwareUpdateProgress::construct(50.0f));
+    device->inject(&vov::DeviceListener::onFirmwareUpdateSucceeded, upgradeSegment);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getFirmwareUpdateProgress() == 0.5f; }));
+
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! device->getCallsOf("reset").empty(); }));
+    EXPECT_EQ(device->getCallsOf("restoreFactoryDefaults").size(), 1u);
+    mediator->getRegistry()->removeVirtualDevice(mediator->getRegistry()->getConnectedDevices().front());
+    EXPECT_EQ(model.getAvailableDevices().size(), 1u) << "the mediator does not hear the device go";
+    connect("5.0.0.0");
+
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::Succeeded {}));
+    EXPECT_EQ(model.getFirmwareUpdateProgress(), 1.0f);
+    EXPECT_EQ(model.getDeviceSerialNumber(), "HHHH0000000001");
+    EXPECT_FALSE(hasPending(360000ms));
+    const auto lines = log.lines();
+    for (const auto* line : { "Firmware update: Updating App component (matched conditions: productId == 0x4E1B)",
+             "Firmware update: App_Upgrade progress: 50%", "Firmware update: Factory default triggered",
+             "Firmware update: Resetting device", "Firmware update: Waiting for device to finish initialising",
+             "Firmware update: Succeeded" })
+        EXPECT_TRUE(lines.contains(line)) << line;
+}
+
+} // namespace
+
+} // namespace firmwareUpdateTests
+} // namespace tamberly
