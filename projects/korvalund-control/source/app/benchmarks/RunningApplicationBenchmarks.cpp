@@ -248,6 +248,13 @@ private:
     Atom pidAtom = 0;
 };
 
+bool hasDisplay(const Screen& screen, benchmark::State& state)
+{
+    if (! screen)
+        state.SkipWithError("no display");
+    return static_cast<bool>(screen);
+}
+
 struct FirstPaint
 {
     Window window = 0;
@@ -307,11 +314,8 @@ bool addStartRun(const Screen& screen, StartRuns& runs)
 void startToFirstPaintedWindow(benchmark::State& state)
 {
     const Screen screen;
-    if (! screen)
-    {
-        state.SkipWithError("no display");
+    if (! hasDisplay(screen, state))
         return;
-    }
     StartRuns runs;
     bool painted = true;
     for (auto _ : state)
@@ -344,11 +348,8 @@ BENCHMARK(startToFirstPaintedWindow)->Iterations(1)->UseManualTime()->Unit(bench
 void residentMemoryWithTheDuonShown(benchmark::State& state)
 {
     const Screen screen;
-    if (! screen)
-    {
-        state.SkipWithError("no display");
+    if (! hasDisplay(screen, state))
         return;
-    }
     std::optional<double> megabytes;
     for (auto _ : state)
     {
@@ -437,11 +438,8 @@ MeteringShares measureMetering(const Screen& screen)
 void meteringShareOfOneCore(benchmark::State& state)
 {
     const Screen screen;
-    if (! screen)
-    {
-        state.SkipWithError("no display");
+    if (! hasDisplay(screen, state))
         return;
-    }
     MeteringShares shares;
     for (auto _ : state)
     {
