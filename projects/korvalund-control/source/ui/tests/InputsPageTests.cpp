@@ -1,3 +1,4 @@
+#include "ThemedWindow.h"
 #include "korvalund/ActionDispatcher.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/CustomNameActions.h"
@@ -50,24 +51,12 @@ InputChannel digital(int id, const juce::String& name)
     return input;
 }
 
-struct Themed : juce::Component
-{
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    Themed() { setLookAndFeel(theme.get()); }
-    ~Themed() override
-    {
-        removeAllChildren();
-        setLookAndFeel(nullptr);
-    }
-    void paint(juce::Graphics& g) override { g.fillAll(LookAndFeel::getColourScheme(*this).grey16); }
-};
-
 struct PageFixture : testing::Test
 {
     Model model;
     korvalund::ActionDispatcher dispatcher;
     test::ActionRecorder recorder { dispatcher };
-    Themed window;
+    test::ThemedWindow window;
     std::unique_ptr<InputsPage> page;
 
     // Shows the device on a page of the given size, with metering unless told otherwise.
