@@ -5,6 +5,7 @@
 #include "model/actions/AutoGainActions.h"
 #include "ui/FontId.h"
 #include "ui/Knob.h"
+#include "ui/TextField.h"
 #include "ui/inputs/AutoGainProgress.h"
 #include "ui/inputs/InputChannelControls.h"
 
@@ -56,6 +57,9 @@ AutoGainControls::AutoGainControls(
         std::initializer_list<juce::Component*> { &countdownNumberLabel, &countdownSuffixLabel, &actionButton })
         addChildComponent(child);
     model.addListener(*this, true);
+    // A page rebuilt during a run shows where the run stands.
+    if (model.getAutoGainState(source).has_value())
+        onModelAutoGainStateChanged(model);
 }
 
 AutoGainControls::~AutoGainControls()
@@ -97,7 +101,9 @@ void AutoGainControls::onModelAutoGainStateChanged(const Model& changed)
         updateContent(*state);
         updateRing(*state);
         updateCountdownText(*state);
-        korvalund::grabFocusAsync(titleLabel);
+        // Screen readers announce the new state; a name being typed keeps its focus.
+        if (! isTextBeingEditedInWindowOf(*this))
+            korvalund::grabFocusAsync(titleLabel);
     }
     else
     {
