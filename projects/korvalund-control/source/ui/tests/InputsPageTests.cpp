@@ -288,6 +288,39 @@ TEST_F(PageFixture, DeviceSelectionMovesFocusToItsStripButNeverOutOfANameBeingTy
     window.removeFromDesktop();
 }
 
+TEST_F(PageFixture, TabWhileRenamingMovesToTheNextStripsNameAndNeverWrapsRound)
+{
+    auto loopback = test::PageFixture()
+                        .product(0x4E1D)
+                        .input(preamp(1, "Analogue 1"))
+                        .input(preamp(2, "Analogue 2"))
+                        .output(30, "Loopback 1", OutputType::host)
+                        .build();
+    show(loopback);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    ASSERT_EQ(group().getNumStrips(), 3);
+    auto& first = strip(0).getControls().getNameField();
+    auto& second = strip(1).getControls().getNameField();
+    InputChannelStripTraverser traverser;
+
+    first.beginEditing();
+    ASSERT_TRUE(first.getEditor().hasKeyboardFocus(false));
+    EXPECT_EQ(traverser.getNextComponent(&first.getEditor()), &second);
+    const auto* previous = traverser.getPreviousComponent(&first.getEditor());
+    EXPECT_NE(previous, &second) << "wrapped round";
+    EXPECT_NE(previous, &strip(2).getControls().getNameField()) << "wrapped round";
+    first.deactivate();
+
+    // The loopback's name is read-only: renaming the last input leads nowhere further.
+    second.beginEditing();
+    auto* next = traverser.getNextComponent(&second.getEditor());
+    EXPECT_NE(next, &first);
+    EXPECT_NE(next, &strip(2).getControls().getNameField());
+    second.deactivate();
+    window.removeFromDesktop();
+}
+
 struct AutoGainFixture : PageFixture
 {
     const juce::Time started { 2026, 0, 1, 12, 0 };
