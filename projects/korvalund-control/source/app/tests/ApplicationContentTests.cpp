@@ -3,6 +3,8 @@
 
 #include "device/VovMediator.h"
 #include "device/models/VirtualDuon4thGen.h"
+#include "device/models/VirtualVesk4thGen.h"
+#include "device/models/VirtualZeqZenth.h"
 #include "device/testsupport/MediationKit.h"
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/DeviceSettingsActions.h"
@@ -16,6 +18,9 @@
 #include "testsupport/Process.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 namespace applicationContentTests
 {
@@ -89,9 +94,17 @@ protected:
     {
         auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
         options.serialNumber = serial;
+        return connect(options);
+    }
+
+    bool connect(const VirtualDevice::Options& options)
+    {
         bus.dispatch<actions::ConnectVirtualDevice>(options);
         return testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::inputsPage; });
     }
+
+    void showInputsPageOf(
+        const VirtualDevice::Options& options, const char* name, bool loopbackStrips, bool globalPhantomPower);
 
     juce::StringArray navItemIds() const
     {
@@ -157,6 +170,62 @@ TEST_F(ContentTest, ShownDuonGetsItsPagesAndItsDeviceMenu)
     model.setDevice(vesk);
     EXPECT_TRUE(content->isOutputsPanelDue(Page::inputsPage));
     EXPECT_FALSE(content->isOutputsPanelDue(Page::welcomePage));
+}
+
+// A simulated device through the real mediation: its inputs page in a window of the size the
+// pages ask for, every meter on the same lines and the panel in the middle.
+void ContentTest::showInputsPageOf(
+    const VirtualDevice::Options& options, const char* name, bool loopbackStrips, bool globalPhantomPower)
+{
+    start();
+    ASSERT_TRUE(connect(options));
+    testsupport::drainMessageLoop();
+    auto* page = content->getInputsPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(content->getPageSwitcher().getPageComponent(Page::inputsPage), page);
+
+    const auto size = content->getDefaultSize();
+    parent.setSize(std::max(size.getWidth(), 1000), std::max(size.getHeight(), 640));
+    content->setBounds(parent.getLocalBounds());
+    EXPECT_TRUE(page->isVisible() && page->getParentComponent() == &content->getPageSwitcher());
+    auto* group = page->getPanel().getChannelStripGroup();
+    ASSERT_NE(group, nullptr);
+    const auto strips = page->getPanel().getAllChannelStrips();
+    EXPECT_EQ(static_cast<std::size_t>(strips.size()), getInputsPageChannels(model).size());
+    const auto hasLoopbackStrip
+        = std::any_of(strips.begin(), strips.end(), [](InputChannelStrip* strip) { return ! strip->isInput(); });
+    EXPECT_EQ(hasLoopbackStrip, loopbackStrips);
+    EXPECT_EQ(group->getGlobalPhantomPowerButton().isVisible(), globalPhantomPower);
+
+    std::set<std::pair<int, int>> meterLines;
+    for (auto* strip : strips)
+    {
+        auto& meter = strip->getControls().getMeter();
+        EXPECT_TRUE(meter.isVisible());
+        const auto bounds = page->getLocalArea(&strip->getControls(), meter.getBounds());
+        meterLines.insert({ bounds.getY(), bounds.getBottom() });
+    }
+    EXPECT_EQ(meterLines.size(), 1u) << "meters of different heights";
+    const auto& panel = page->getPanel();
+    const auto safe = page->getSafeArea();
+    EXPECT_LE(std::abs((panel.getX() - safe.getX()) - (safe.getRight() - panel.getRight())), 1);
+    EXPECT_GE(panel.getX(), safe.getX() + 16);
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File(juce::String("inputs-page-") + name + ".png")));
+}
+
+TEST_F(ContentTest, SimulatedDuonShowsItsInputsWithTheGlobalPhantomPowerButton)
+{
+    showInputsPageOf(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults), "duon", false, true);
+}
+
+TEST_F(ContentTest, SimulatedVesk4thGenShowsItsInputsAndLoopbackStrips)
+{
+    showInputsPageOf(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults), "vesk-4th-gen", true, false);
+}
+
+TEST_F(ContentTest, SimulatedZenthShowsItsInputsAndLoopbackStrips)
+{
+    showInputsPageOf(getZeqZenthOptions(VirtualDevice::InitialState::defaults), "zenth", true, false);
 }
 
 TEST_F(ContentTest, DeviceMenuListsDevicesBySerialAndSwitchesByModelPosition)

@@ -19,6 +19,7 @@
 #include "ui/IconButton.h"
 #include "ui/NavigationBar.h"
 #include "ui/RadioPopupMenu.h"
+#include "ui/inputs/InputsPage.h"
 #include "ui/modal/MainModalHost.h"
 #include "ui/pages/PageSwitcher.h"
 
@@ -127,6 +128,8 @@ public:
     MainModalHost& getModalHost() noexcept { return modalHost; }
     PageSwitcher& getPageSwitcher() noexcept { return pageSwitcher; }
     SideBar& getSideBar() noexcept { return sideBar; }
+    // Null until a device offers the page, and again after it disconnects.
+    InputsPage* getInputsPage() noexcept { return inputsPage.has_value() ? &*inputsPage : nullptr; }
 
     void resized() override;
     void parentHierarchyChanged() override;
@@ -163,6 +166,7 @@ private:
     PageSwitcher pageSwitcher;
     MainModalHost modalHost;
     Page currentPage;
+    std::optional<InputsPage> inputsPage;
     korvalund::FocusOutline focusOutline;
 };
 

@@ -274,6 +274,11 @@ std::unordered_set<Page> ApplicationContent::getAvailableDevicePages() const
 void ApplicationContent::updateAvailableDevicePages()
 {
     const auto available = getAvailableDevicePages();
+    if (available.count(Page::inputsPage) != 0 && ! inputsPage.has_value())
+    {
+        inputsPage.emplace(model, dispatcher);
+        addPage(Page::inputsPage, *inputsPage);
+    }
     for (const auto& entry : devicePageEntries())
         if (available.count(entry.page) != 0)
             buildAndAddNavButton(entry.page, entry.navItemId);
@@ -312,6 +317,7 @@ void ApplicationContent::clearDevicePages()
 {
     for (const auto& entry : devicePageEntries())
         pageSwitcher.removePage(entry.page);
+    inputsPage.reset();
 }
 
 void ApplicationContent::focusPageContent()
@@ -338,25 +344,33 @@ float ApplicationContent::calculateOutputsPanelWidth() const
     return 0.0f;
 }
 
+// A device page counts once its component is built; the other device pages join with their
+// classes.
 float ApplicationContent::getIdealPageWidth(Page page) const
 {
+    if (page == Page::inputsPage)
+        return inputsPage.has_value() ? inputsPage->getIdealWidth() : 0.0f;
     return getMinimumPageWidth(page);
 }
 
 float ApplicationContent::getMinimumPageWidth(Page page) const
 {
-    // A device page counts once its component is built; none is in this build
-    // yet.
+    if (page == Page::inputsPage)
+        return inputsPage.has_value() ? inputsPage->getMinimumWidth() : 0.0f;
     return page::isDevicePage(page) ? 0.0f : standardPageWidth;
 }
 
 float ApplicationContent::getIdealPageHeight(Page page) const
 {
+    if (page == Page::inputsPage)
+        return inputsPage.has_value() ? inputsPage->getIdealHeight() : 0.0f;
     return getMinimumPageHeight(page);
 }
 
 float ApplicationContent::getMinimumPageHeight(Page page) const
 {
+    if (page == Page::inputsPage)
+        return inputsPage.has_value() ? inputsPage->getMinimumHeight() : 0.0f;
     return page::isDevicePage(page) ? 0.0f : standardPageHeight;
 }
 
