@@ -51,7 +51,7 @@ InputChannel digital(int id, const juce::String& name)
     return input;
 }
 
-struct PageFixture : testing::Test
+struct InputsPageFixture : testing::Test
 {
     Model model;
     korvalund::ActionDispatcher dispatcher;
@@ -74,7 +74,7 @@ struct PageFixture : testing::Test
         recorder.clear();
     }
 
-    ~PageFixture() override
+    ~InputsPageFixture() override
     {
         window.removeAllChildren();
         page.reset();
@@ -90,7 +90,7 @@ struct PageFixture : testing::Test
     }
 };
 
-TEST_F(PageFixture, WidthsCountStripsAndGapsAndThePageAsksForAFifthMoreThanTheAnalogueChannels)
+TEST_F(InputsPageFixture, WidthsCountStripsAndGapsAndThePageAsksForAFifthMoreThanTheAnalogueChannels)
 {
     // The analogue group's strips are 114 wide (preamp controls), two digital ones 108.
     struct Case
@@ -140,7 +140,7 @@ TEST_F(PageFixture, WidthsCountStripsAndGapsAndThePageAsksForAFifthMoreThanTheAn
     EXPECT_FLOAT_EQ(empty.getMinimumHeight(), 12.0f);
 }
 
-TEST_F(PageFixture, StripsOfOneDeviceLineUpTheirMetersAndToggleRows)
+TEST_F(InputsPageFixture, StripsOfOneDeviceLineUpTheirMetersAndToggleRows)
 {
     // One input with Console, Drive and five toggles that stand two abreast; one with only +48V.
     auto full = preamp(1, "Analogue 1");
@@ -176,7 +176,7 @@ TEST_F(PageFixture, StripsOfOneDeviceLineUpTheirMetersAndToggleRows)
     EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("inputs-page-aligned-rows.png")));
 }
 
-TEST_F(PageFixture, AvailabilityNumbersTheAvailableStripsAndASingleRunLocksTheOthersOut)
+TEST_F(InputsPageFixture, AvailabilityNumbersTheAvailableStripsAndASingleRunLocksTheOthersOut)
 {
     // A product with global phantom power and loopback strips.
     auto state = test::PageFixture()
@@ -224,7 +224,7 @@ TEST_F(PageFixture, AvailabilityNumbersTheAvailableStripsAndASingleRunLocksTheOt
     EXPECT_TRUE(sent->enabled);
 }
 
-TEST_F(PageFixture, PeakIndicatorsClearWhenTheResetComesBackAndAltClearsThemAll)
+TEST_F(InputsPageFixture, PeakIndicatorsClearWhenTheResetComesBackAndAltClearsThemAll)
 {
     show(test::PageFixture().input(preamp(1, "Analogue 1")).input(preamp(2, "Analogue 2")).build());
     auto& first = strip(0).getControls().getMeter();
@@ -268,7 +268,7 @@ TEST_F(PageFixture, PeakIndicatorsClearWhenTheResetComesBackAndAltClearsThemAll)
     EXPECT_FLOAT_EQ(second.getBar().getLevel().toGain(), 0.0f);
 }
 
-TEST_F(PageFixture, DeviceSelectionMovesFocusToItsStripButNeverOutOfANameBeingTyped)
+TEST_F(InputsPageFixture, DeviceSelectionMovesFocusToItsStripButNeverOutOfANameBeingTyped)
 {
     show(test::PageFixture().input(preamp(1, "Analogue 1")).input(preamp(2, "Analogue 2")).build());
     window.addToDesktop(0);
@@ -288,7 +288,7 @@ TEST_F(PageFixture, DeviceSelectionMovesFocusToItsStripButNeverOutOfANameBeingTy
     window.removeFromDesktop();
 }
 
-TEST_F(PageFixture, TabWhileRenamingMovesToTheNextStripsNameAndNeverWrapsRound)
+TEST_F(InputsPageFixture, TabWhileRenamingMovesToTheNextStripsNameAndNeverWrapsRound)
 {
     auto loopback = test::PageFixture()
                         .product(0x4E1D)
@@ -321,7 +321,7 @@ TEST_F(PageFixture, TabWhileRenamingMovesToTheNextStripsNameAndNeverWrapsRound)
     window.removeFromDesktop();
 }
 
-struct AutoGainFixture : PageFixture
+struct AutoGainFixture : InputsPageFixture
 {
     const juce::Time started { 2026, 0, 1, 12, 0 };
     juce::Time now = started;
