@@ -9,7 +9,6 @@
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
-#include "vov/RegistryTransport.h"
 
 #include "korvalund/CommandLine.h"
 #include "ui/ColourId.h"
@@ -29,13 +28,6 @@ namespace
 
 using namespace tamberly;
 using Consent = korvalund::analytics::Model::Consent;
-
-std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
-{
-    vov::Vov::Transport transport;
-    transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
-    return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
-}
 
 class SwitchLog : public korvalund::ActionDispatcher::Listener
 {
@@ -82,7 +74,7 @@ protected:
         viewMediator = std::make_unique<ViewMediator>(model, bus);
         bus.dispatch<actions::DismissLoadingPage>();
         testsupport::drainMessageLoop();
-        mediator = VovMediator::create(model, bus, { makeRegistryWithoutTransport, delays });
+        mediator = VovMediator::create(model, bus, { mediationkit::makeRegistryWithoutTransport, delays });
         content = std::make_unique<ApplicationContent>(model, bus, target);
         parent.addAndMakeVisible(*content);
         content->setBounds(parent.getLocalBounds());
