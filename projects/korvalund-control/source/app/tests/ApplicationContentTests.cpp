@@ -7,11 +7,13 @@
 #include "device/models/VirtualZeqZenth.h"
 #include "device/testsupport/MediationKit.h"
 #include "model/actions/ApplicationActions.h"
+#include "model/actions/AutoGainActions.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
-#include "vov/RegistryTransport.h"
 
 #include "korvalund/CommandLine.h"
+#include "ui/ColourId.h"
+#include "ui/ColourPalette.h"
 #include "ui/LookAndFeel.h"
 
 #include "testsupport/MessageLoop.h"
@@ -30,13 +32,6 @@ namespace
 
 using namespace tamberly;
 using Consent = korvalund::analytics::Model::Consent;
-
-std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
-{
-    vov::Vov::Transport transport;
-    transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
-    return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
-}
 
 class SwitchLog : public korvalund::ActionDispatcher::Listener
 {
@@ -83,7 +78,7 @@ protected:
         viewMediator = std::make_unique<ViewMediator>(model, bus);
         bus.dispatch<actions::DismissLoadingPage>();
         testsupport::drainMessageLoop();
-        mediator = VovMediator::create(model, bus, { makeRegistryWithoutTransport, delays });
+        mediator = VovMediator::create(model, bus, { mediationkit::makeRegistryWithoutTransport, delays });
         content = std::make_unique<ApplicationContent>(model, bus, target);
         parent.addAndMakeVisible(*content);
         content->setBounds(parent.getLocalBounds());
@@ -226,6 +221,50 @@ TEST_F(ContentTest, SimulatedVesk4thGenShowsItsInputsAndLoopbackStrips)
 TEST_F(ContentTest, SimulatedZenthShowsItsInputsAndLoopbackStrips)
 {
     showInputsPageOf(getZeqZenthOptions(VirtualDevice::InitialState::defaults), "zenth", true, false);
+}
+
+TEST_F(ContentTest, HeaderLinkingAndCountInReachTheDeviceAndFollowWhatItReports)
+{
+    start();
+    ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
+    testsupport::drainMessageLoop();
+    auto& controls = content->getInputsHeaderControls();
+    EXPECT_EQ(controls.getParentComponent(), &content->getHeader());
+    auto& linkButton = controls.getPreampLinkButton();
+    auto& countInButton = controls.getAutoGainCountInButton();
+    ASSERT_TRUE(linkButton.isVisible());
+    ASSERT_TRUE(countInButton.isVisible());
+
+    linkButton.triggerClick();
+    auto& links = content->getModalHost().getPreampLinksDialog();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return links.isVisible(); }));
+    EXPECT_EQ(links.getY(), content->getLocalPoint(&linkButton, linkButton.getLocalBounds().getBottomLeft()).y + 2);
+    juce::StringArray rows;
+    for (const auto& entry : links.getItems())
+        rows.add(entry.item->getTitleLabel().getText());
+    EXPECT_EQ(rows, juce::StringArray({ "Analogue 1 - 2", "Analogue 3 - 4", "Analogue 5 - 6", "Analogue 7 - 8" }));
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("application-content-preamp-links.png")));
+
+    const auto pair = model.getStereoInputPairs({}).front();
+    auto& firstRow = *links.getItems().front().item;
+    for (const auto linked : { true, false })
+    {
+        SCOPED_TRACE(linked ? "linking" : "unlinking");
+        firstRow.triggerClick();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.isLinked(pair.left.id) == linked; }));
+        EXPECT_EQ(model.isLinked(pair.right.id), linked) << "the device links both halves";
+        EXPECT_EQ(firstRow.isToggled(), linked);
+    }
+
+    bus.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::escapeKey);
+    countInButton.triggerClick();
+    auto& countIn = content->getModalHost().getAutoGainCountInSettingsDialog();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return countIn.isVisible() && ! links.isVisible(); }));
+    countIn.findItem(static_cast<int>(AutoGainCountIn::twentySeconds))->triggerClick();
+    ASSERT_TRUE(
+        testsupport::runMessageLoopUntil([&] { return model.getAutoGainCountIn() == AutoGainCountIn::twentySeconds; }));
+    EXPECT_TRUE(countIn.findItem(static_cast<int>(AutoGainCountIn::twentySeconds))->isToggled());
+    EXPECT_EQ(countInButton.findColour(tertiaryButtonIconColourId), colourPalette::amber400);
 }
 
 TEST_F(ContentTest, DeviceMenuListsDevicesBySerialAndSwitchesByModelPosition)

@@ -6,7 +6,6 @@
 #include "device/VirtualDevice.h"
 #include "device/VovMediator.h"
 #include "device/testsupport/MediationKit.h"
-#include "vov/RegistryTransport.h"
 
 #include "testsupport/MessageLoop.h"
 
@@ -22,7 +21,7 @@ public:
         : model(model)
         , bus(bus)
     {
-        mediator = tamberly::VovMediator::create(model, bus, { makeRegistryWithoutTransport, delays });
+        mediator = tamberly::VovMediator::create(model, bus, { mediationkit::makeRegistryWithoutTransport, delays });
         testsupport::drainMessageLoop();
     }
 
@@ -44,13 +43,6 @@ public:
     }
 
 private:
-    static std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
-    {
-        vov::Vov::Transport transport;
-        transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
-        return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
-    }
-
     tamberly::Model& model;
     korvalund::ActionDispatcher& bus;
     std::shared_ptr<mediationkit::ManualDelays> delays = std::make_shared<mediationkit::ManualDelays>();

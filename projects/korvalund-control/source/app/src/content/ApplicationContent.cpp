@@ -152,6 +152,7 @@ ApplicationContent::ApplicationContent(
               return RadioPopupMenu::Opener(std::move(button));
           }())
     , modalHost(model, dispatcher)
+    , inputsHeaderControls(model, dispatcher)
     , currentPage(model.getActivePage())
 {
     focusOutline.setCornerRadius(6.0f);
@@ -243,9 +244,7 @@ void ApplicationContent::updatePage(Page page)
     updateChromeVisibility(page);
     if (page::isDevicePage(page))
         updateNavBarSelection(page);
-    // The inputs and mixer header controls take the header's centre with their
-    // pages.
-    header.clearCentreComponent();
+    updateHeaderCentreComponent(page);
     updateHeaderVisibility(page);
     pageSwitcher.switchPage(page);
     notifySizeLimitsChanged();
@@ -311,6 +310,19 @@ void ApplicationContent::updateHeaderVisibility(Page page)
 {
     header.setVisible(! page::isOverlayPage(page));
     header.setBorderVisible(page != Page::mixerPage);
+}
+
+void ApplicationContent::updateHeaderCentreComponent(Page page)
+{
+    // The mixer's header controls join here with the mixer page.
+    if (page == Page::inputsPage && inputsHeaderControls.hasVisibleControls())
+    {
+        header.setCentreComponent(inputsHeaderControls, ApplicationHeader::CentreComponentJustification::stretch,
+            static_cast<float>(ceilingOf(inputsHeaderControls.getMinimumWidth())),
+            static_cast<float>(ceilingOf(inputsHeaderControls.getMinimumHeight())));
+        return;
+    }
+    header.clearCentreComponent();
 }
 
 void ApplicationContent::clearDevicePages()
@@ -514,7 +526,7 @@ void ApplicationContent::onTamberlyDeviceConnected()
     updateSelectedAvailableDevice();
     updateSelectedSampleRate();
     updatePresetsButtonEnablement();
-    header.clearCentreComponent();
+    updateHeaderCentreComponent(model.getActivePage());
     resized();
 }
 
@@ -522,7 +534,7 @@ void ApplicationContent::onTamberlyDeviceDisconnected()
 {
     clearDevicePages();
     navBar.clearItems();
-    header.clearCentreComponent();
+    updateHeaderCentreComponent(model.getActivePage());
     resized();
 }
 

@@ -33,12 +33,14 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     , connectVirtualDeviceDialog(dispatcherToUse)
     , autoGainCountInDialog(modelToUse, dispatcherToUse)
     , autoGainResultsDialog(modelToUse, dispatcherToUse)
+    , preampLinksDialog(modelToUse, dispatcherToUse)
     , autoGainCountInSettingsDialog(modelToUse, dispatcherToUse)
 {
     addDialog(Modal::Dialog::connectVirtualDevice, connectVirtualDeviceDialog,
         ChildComponentIds::connectVirtualDeviceDialogId);
     addDialog(Modal::Dialog::autoGainCountIn, autoGainCountInDialog, ChildComponentIds::autoGainCountInDialogId);
     addDialog(Modal::Dialog::autoGainResults, autoGainResultsDialog, ChildComponentIds::autoGainResultsDialogId);
+    addDialog(Modal::Dialog::preampLinks, preampLinksDialog, ChildComponentIds::preampLinksDialogId);
     addDialog(Modal::Dialog::autoGainCountInSettings, autoGainCountInSettingsDialog,
         ChildComponentIds::autoGainCountInSettingsDialogId);
     updateDialogVisibility();

@@ -4,6 +4,7 @@
 // hidden, shows the one of the current modal centred or under its anchor, and hides the rest.
 // Message thread only.
 
+#include "ui/inputs/PreampLinksDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInSettingsDialog.h"
 #include "ui/inputs/autogain/AutoGainResultsDialog.h"
@@ -41,6 +42,7 @@ public:
     ConnectVirtualDeviceDialog& getConnectVirtualDeviceDialog() noexcept { return connectVirtualDeviceDialog; }
     AutoGainCountInDialog& getAutoGainCountInDialog() noexcept { return autoGainCountInDialog; }
     AutoGainResultsDialog& getAutoGainResultsDialog() noexcept { return autoGainResultsDialog; }
+    PreampLinksDialog& getPreampLinksDialog() noexcept { return preampLinksDialog; }
     AutoGainCountInSettingsDialog& getAutoGainCountInSettingsDialog() noexcept { return autoGainCountInSettingsDialog; }
     // The dialog that serves the kind, or null when another host serves it.
     ModalDialog* getDialogFor(Modal::Dialog kind) const;
@@ -58,6 +60,7 @@ private:
     ConnectVirtualDeviceDialog connectVirtualDeviceDialog;
     AutoGainCountInDialog autoGainCountInDialog;
     AutoGainResultsDialog autoGainResultsDialog;
+    PreampLinksDialog preampLinksDialog;
     AutoGainCountInSettingsDialog autoGainCountInSettingsDialog;
     // In the order of the visibility pass; later dialogs join with their kinds.
     std::vector<Entry> dialogs;
