@@ -6,7 +6,9 @@
 
 #include "ui/inputs/autogain/AutoGainCountInDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInSettingsDialog.h"
+#include "ui/inputs/autogain/AutoGainInProgressDialog.h"
 #include "ui/inputs/autogain/AutoGainResultsDialog.h"
+#include "ui/inputs/autogain/SelectAutoGainChannelsDialog.h"
 #include "ui/modal/ConnectVirtualDeviceDialog.h"
 #include "ui/modal/ModalHost.h"
 
@@ -39,7 +41,9 @@ public:
     void onModelAutoGainStateChanged(const Model& changed) override;
 
     ConnectVirtualDeviceDialog& getConnectVirtualDeviceDialog() noexcept { return connectVirtualDeviceDialog; }
+    SelectAutoGainChannelsDialog& getSelectAutoGainChannelsDialog() noexcept { return selectAutoGainChannelsDialog; }
     AutoGainCountInDialog& getAutoGainCountInDialog() noexcept { return autoGainCountInDialog; }
+    AutoGainInProgressDialog& getAutoGainInProgressDialog() noexcept { return autoGainInProgressDialog; }
     AutoGainResultsDialog& getAutoGainResultsDialog() noexcept { return autoGainResultsDialog; }
     AutoGainCountInSettingsDialog& getAutoGainCountInSettingsDialog() noexcept { return autoGainCountInSettingsDialog; }
     // The dialog that serves the kind, or null when another host serves it.
@@ -56,7 +60,9 @@ private:
     void placeDialog(ModalDialog& dialog, const Modal& modal);
 
     ConnectVirtualDeviceDialog connectVirtualDeviceDialog;
+    SelectAutoGainChannelsDialog selectAutoGainChannelsDialog;
     AutoGainCountInDialog autoGainCountInDialog;
+    AutoGainInProgressDialog autoGainInProgressDialog;
     AutoGainResultsDialog autoGainResultsDialog;
     AutoGainCountInSettingsDialog autoGainCountInSettingsDialog;
     // In the order of the visibility pass; later dialogs join with their kinds.
