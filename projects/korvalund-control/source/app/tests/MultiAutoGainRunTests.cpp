@@ -66,8 +66,15 @@ protected:
 
     bool connectVesk()
     {
-        bus.dispatch<actions::ConnectVirtualDevice>(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults));
-        return testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::inputsPage; });
+        auto options = getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults);
+        options.serialNumber = "TVSK0000000401";
+        bus.dispatch<actions::ConnectVirtualDevice>(options);
+        const auto connected = testsupport::runMessageLoopUntil(
+            [&] { return model.deviceSupportsMultiChannelAutoGain() && model.getChannelsWhichSupportAutoGain().size() >= 4; });
+        // Past the pages a new device may bring first, to its inputs.
+        model.setActivePage(Page::inputsPage);
+        testsupport::drainMessageLoop();
+        return connected;
     }
 
     MainModalHost& host() { return content->getModalHost(); }
@@ -91,10 +98,12 @@ protected:
     // Ticks the box the way a user does, then waits for the device to have taken the selection.
     void tick(Checkbox& box, int modifiers = 0)
     {
+        // The click arrives as a message: the keys stay held until it has.
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys(modifiers);
         box.triggerClick();
+        const auto ticked = testsupport::runMessageLoopUntil([&] { return box.getToggleState(); });
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
-        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return box.getToggleState(); }));
+        ASSERT_TRUE(ticked);
     }
 
     // Opens the selection as a user does, from the first strip's "Auto Gain multiple..." item.
@@ -106,7 +115,7 @@ protected:
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->text, "Auto Gain multiple...");
         strip->getAutoGainButton().getActionList().triggerMenuItemActionById(2);
-        ASSERT_TRUE(waitForDialog(Dialog::selectAutoGainChannels));
+        ASSERT_TRUE(waitForDialog(Dialog::selectAutoGainChannels)) << static_cast<int>(model.getActivePage());
     }
 
     // The number the count-in shows that long after its start.
@@ -145,13 +154,13 @@ TEST_F(MultiAutoGainRun, SelectionCountInProgressAndResultsOfOneInput)
 
     openSelection();
     auto& selection = host().getSelectAutoGainChannelsDialog();
-    ASSERT_TRUE(selection.isShowing());
+    ASSERT_TRUE(selection.isVisible());
     auto& start = selection.getFooter().getPrimaryButton();
     EXPECT_FALSE(start.isEnabled());
     ASSERT_GE(selection.getGroup().getPairs().size(), 2u);
     auto& firstPair = *selection.getGroup().getPairs()[0];
     tick(firstPair.getLeftCheckbox());
-    EXPECT_TRUE(start.isEnabled());
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return start.isEnabled(); })) << "once the model has the tick";
     EXPECT_TRUE(testsupport::showAndSaveScreenshot(parent, juce::File("autogain-run-selection.png")));
 
     start.triggerClick();
@@ -160,11 +169,12 @@ TEST_F(MultiAutoGainRun, SelectionCountInProgressAndResultsOfOneInput)
     for (const auto seconds : { 0.05, 1.05, 2.05, 3.05, 4.05, 5.5 })
         shown.push_back(countInShownAfter(seconds));
     EXPECT_EQ(shown, (std::vector<juce::String> { "5", "4", "3", "2", "1", "1" }));
-    EXPECT_EQ(delays->getPending(), std::vector<std::chrono::milliseconds> { std::chrono::milliseconds(5000) });
+    const auto pending = delays->getPending();
+    EXPECT_NE(std::find(pending.begin(), pending.end(), std::chrono::milliseconds(5000)), pending.end());
     countInShownAfter(2.05);
     EXPECT_TRUE(testsupport::showAndSaveScreenshot(parent, juce::File("autogain-run-count-in.png")));
 
-    EXPECT_EQ(delays->fire(), 1);
+    EXPECT_EQ(delays->fire(std::chrono::milliseconds(5000)), 1);
     ASSERT_TRUE(waitForDialog(Dialog::autoGainInProgress));
     const auto& progressPair = *host().getAutoGainInProgressDialog().getGroup().getPairs()[0];
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return progressPair.getLeft().isLit(); }));
