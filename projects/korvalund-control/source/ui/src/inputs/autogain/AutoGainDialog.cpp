@@ -63,6 +63,14 @@ float getMaxDescriptionHeight(const juce::Component& dialog, int width, int font
     return tallest;
 }
 
+float getMinimumHeight(const ModalDialog& dialog, float frameHeight, float width, int descriptionFontId, float below)
+{
+    const auto padding = dialog.getContentPadding();
+    const auto contentWidth = static_cast<int>(width - padding.getLeftAndRight());
+    const auto description = std::ceil(getMaxDescriptionHeight(dialog, contentWidth, descriptionFontId));
+    return std::max(minimumHeight, frameHeight + padding.getTopAndBottom() + description + below);
+}
+
 korvalund::ColourState makeColourState(std::initializer_list<korvalund::ColourWithId> entries)
 {
     korvalund::ColourState state;

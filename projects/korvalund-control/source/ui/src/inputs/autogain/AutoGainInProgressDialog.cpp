@@ -261,9 +261,10 @@ float AutoGainInProgressDialog::getMinimumWidth() const
     return autoGainDialog::getMinimumWidth(*this);
 }
 
-float AutoGainInProgressDialog::getMinimumHeight(float) const
+float AutoGainInProgressDialog::getMinimumHeight(float width) const
 {
-    return autoGainDialog::minimumHeight;
+    return autoGainDialog::getMinimumHeight(*this, getFrameHeight(), width, description.getFontId(),
+        static_cast<float>(group.getGroupHeight() + progressBarHeight) + progressBarBottomMargin + getContentPadding().getBottom() + cancelButton.getMinimumHeight());
 }
 
 void AutoGainInProgressDialog::resized()

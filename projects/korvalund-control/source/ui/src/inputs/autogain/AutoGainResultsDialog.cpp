@@ -337,9 +337,10 @@ float AutoGainResultsDialog::getMinimumWidth() const
     return autoGainDialog::getMinimumWidth(*this);
 }
 
-float AutoGainResultsDialog::getMinimumHeight(float) const
+float AutoGainResultsDialog::getMinimumHeight(float width) const
 {
-    return autoGainDialog::minimumHeight;
+    return autoGainDialog::getMinimumHeight(*this, getFrameHeight(), width, description.getFontId(),
+        static_cast<float>(group.getGroupHeight()));
 }
 
 void AutoGainResultsDialog::resized()

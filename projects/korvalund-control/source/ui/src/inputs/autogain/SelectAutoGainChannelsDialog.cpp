@@ -367,9 +367,10 @@ float SelectAutoGainChannelsDialog::getMinimumWidth() const
     return autoGainDialog::getMinimumWidth(*this);
 }
 
-float SelectAutoGainChannelsDialog::getMinimumHeight(float) const
+float SelectAutoGainChannelsDialog::getMinimumHeight(float width) const
 {
-    return autoGainDialog::minimumHeight;
+    return autoGainDialog::getMinimumHeight(*this, getFrameHeight(), width, description.getFontId(),
+        static_cast<float>(group.getGroupHeight()));
 }
 
 void SelectAutoGainChannelsDialog::resized()

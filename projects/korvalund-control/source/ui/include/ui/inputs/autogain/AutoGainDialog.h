@@ -40,6 +40,10 @@ void focusLabel(juce::Component& label);
 // texts are measured in the dialog's look and feel, whose fonts the ids name.
 float getMaxDescriptionHeight(const juce::Component& dialog, int width, int fontId);
 
+// The least height, or more where the frame, the description and what is below it need more: a
+// device with many inputs gets every row of its pairs.
+float getMinimumHeight(const ModalDialog& dialog, float frameHeight, float width, int descriptionFontId, float below);
+
 korvalund::ColourState makeColourState(std::initializer_list<korvalund::ColourWithId> entries);
 // Sets the colours on the component, for its children to find, and repaints it.
 void applyColourState(juce::Component& component, const korvalund::ColourState& state);
