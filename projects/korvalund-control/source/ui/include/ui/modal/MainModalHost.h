@@ -7,7 +7,9 @@
 #include "ui/inputs/PreampLinksDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInSettingsDialog.h"
+#include "ui/inputs/autogain/AutoGainInProgressDialog.h"
 #include "ui/inputs/autogain/AutoGainResultsDialog.h"
+#include "ui/inputs/autogain/SelectAutoGainChannelsDialog.h"
 #include "ui/modal/ConnectVirtualDeviceDialog.h"
 #include "ui/modal/ModalHost.h"
 
@@ -40,7 +42,9 @@ public:
     void onModelAutoGainStateChanged(const Model& changed) override;
 
     ConnectVirtualDeviceDialog& getConnectVirtualDeviceDialog() noexcept { return connectVirtualDeviceDialog; }
+    SelectAutoGainChannelsDialog& getSelectAutoGainChannelsDialog() noexcept { return selectAutoGainChannelsDialog; }
     AutoGainCountInDialog& getAutoGainCountInDialog() noexcept { return autoGainCountInDialog; }
+    AutoGainInProgressDialog& getAutoGainInProgressDialog() noexcept { return autoGainInProgressDialog; }
     AutoGainResultsDialog& getAutoGainResultsDialog() noexcept { return autoGainResultsDialog; }
     PreampLinksDialog& getPreampLinksDialog() noexcept { return preampLinksDialog; }
     AutoGainCountInSettingsDialog& getAutoGainCountInSettingsDialog() noexcept { return autoGainCountInSettingsDialog; }
@@ -58,7 +62,9 @@ private:
     void placeDialog(ModalDialog& dialog, const Modal& modal);
 
     ConnectVirtualDeviceDialog connectVirtualDeviceDialog;
+    SelectAutoGainChannelsDialog selectAutoGainChannelsDialog;
     AutoGainCountInDialog autoGainCountInDialog;
+    AutoGainInProgressDialog autoGainInProgressDialog;
     AutoGainResultsDialog autoGainResultsDialog;
     PreampLinksDialog preampLinksDialog;
     AutoGainCountInSettingsDialog autoGainCountInSettingsDialog;
