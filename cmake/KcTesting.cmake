@@ -53,7 +53,9 @@ function(kc_shared_pch variable)
     endif()
     if(ARG_JUCE)
         string(APPEND host _juce)
-        list(APPEND headers <juce_data_structures/juce_data_structures.h>)
+        # The interface's headers too: most JUCE sources of the libraries, the interface and the
+        # shell include them, and a batch that parses them itself spends seconds on them.
+        list(APPEND headers <juce_gui_basics/juce_gui_basics.h>)
         list(APPEND links juce_modules)
     endif()
     if(NOT TARGET ${host})
@@ -241,7 +243,7 @@ function(kc_add_library name)
         # Most of a library source's compile time goes to the headers and templates it shares with
         # its neighbours; in batches they are compiled once per batch. A source whose file-local
         # names cannot live beside the others' is compiled alone (OWN_BATCH).
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ${KC_UNITY_LIBRARIES} UNITY_BUILD_BATCH_SIZE 8)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ${KC_UNITY_LIBRARIES} UNITY_BUILD_BATCH_SIZE 16)
         list(TRANSFORM ARG_OWN_BATCH PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/src/)
         if(ARG_OWN_BATCH)
             set_source_files_properties(${ARG_OWN_BATCH} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
