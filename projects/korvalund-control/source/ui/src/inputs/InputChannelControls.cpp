@@ -1,5 +1,6 @@
 #include "ui/inputs/InputChannelControls.h"
 
+#include "korvalund/Focus.h"
 #include "korvalund/GrabFocusAsync.h"
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
@@ -50,10 +51,7 @@ std::optional<EffectState> toEffectState(const std::optional<vov::Drive>& drive)
     return EffectState { static_cast<bool>(drive->enabled), drive->amount };
 }
 
-bool isShowingOrOnDesktop(const juce::Component& component)
-{
-    return component.isShowing() || component.isOnDesktop();
-}
+using korvalund::isShowingOrOnDesktop;
 
 } // namespace
 

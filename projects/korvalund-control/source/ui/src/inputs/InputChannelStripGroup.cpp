@@ -10,6 +10,7 @@
 #include "ui/LookAndFeel.h"
 #include "ui/inputs/ChannelStripLayout.h"
 
+#include "korvalund/Focus.h"
 #include "korvalund/GrabFocusAsync.h"
 
 #include <cmath>
@@ -22,10 +23,7 @@ namespace
 
 constexpr int iconButtonHoveredBorderColourId = 65;
 
-bool isShowingOrOnDesktop(const juce::Component& component)
-{
-    return component.isShowing() || component.isOnDesktop();
-}
+using korvalund::isShowingOrOnDesktop;
 
 void setUpHeaderTextButton(SecondaryButton& button, const juce::String& title)
 {

@@ -17,8 +17,8 @@ namespace tamberly
 namespace
 {
 
-constexpr int indicatorWidth = 32;
-constexpr int indicatorToIcon = 36 + 4;
+using autoGainDialog::indicatorToIcon;
+using autoGainDialog::indicatorWidth;
 constexpr int pairBottomSpace = 16;
 constexpr int progressBarWidth = 280;
 constexpr int progressBarHeight = 8;

@@ -29,8 +29,8 @@ bool allChannelsIn(const MultiSelectAutoGain& session, AutoGainState state)
         session.states.begin(), session.states.end(), [state](const auto& entry) { return entry.second == state; });
 }
 
-constexpr int indicatorWidth = 32;
-constexpr int indicatorToIcon = 36 + 4;
+using autoGainDialog::indicatorToIcon;
+using autoGainDialog::indicatorWidth;
 constexpr int circleSize = 26;
 
 } // namespace

@@ -69,6 +69,11 @@ constexpr int pairMarginHorizontal = 12;
 // whose channels are missing counts as unlinked.
 std::optional<bool> findLinkState(const Model& model, const StereoInputPair& pair);
 
+// A pair's indicators in the progress and results dialogs: each indicator's width, and the
+// space from an indicator to the link icon between them.
+constexpr int indicatorWidth = 32;
+constexpr int indicatorToIcon = 36 + 4;
+
 // The stereo pairs of which both channels take auto gain, in the model's order.
 std::vector<StereoInputPair> getAutoGainPairs(const Model& model);
 
