@@ -10,6 +10,7 @@
 
 #include "testsupport/MessageLoop.h"
 
+#include <chrono>
 #include <memory>
 
 namespace remoteServerTestSupport
@@ -42,6 +43,10 @@ public:
         bus.dispatch<tamberly::actions::ConnectVirtualDevice>(std::move(options));
         return testsupport::runMessageLoopUntil([&] { return model.getDeviceSerialNumber() == serial; });
     }
+
+    // The mediation's waits of that length end now (the meters start a second after the
+    // device is shown); how many there were.
+    int fireDelays(std::chrono::milliseconds delay) { return delays->fire(delay); }
 
 private:
     static std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
