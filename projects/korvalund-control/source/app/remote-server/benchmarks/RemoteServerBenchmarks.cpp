@@ -13,6 +13,7 @@
 #include "device/models/VirtualHexor4thGen.h"
 #include "model/CredentialStore.h"
 #include "model/Model.h"
+#include "model/actions/InputActions.h"
 
 #include <juce_events/juce_events.h>
 
@@ -228,7 +229,8 @@ private:
             const auto record = phone.stream.read_record();
             if (! record)
                 return;
-            if (! ocp1TestSupport::notifications(*record).empty())
+            // A long PDU spans records: only the one that starts a notification PDU counts.
+            if (record->size() >= 10 && (*record)[0] == 0x3B && (*record)[7] == 2)
                 ++records;
         }
     }
