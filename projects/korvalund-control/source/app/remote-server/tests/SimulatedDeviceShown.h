@@ -9,6 +9,7 @@
 
 #include "testsupport/MessageLoop.h"
 
+#include <chrono>
 #include <memory>
 
 namespace remoteServerTestSupport
@@ -41,6 +42,10 @@ public:
         bus.dispatch<tamberly::actions::ConnectVirtualDevice>(std::move(options));
         return testsupport::runMessageLoopUntil([&] { return model.getDeviceSerialNumber() == serial; });
     }
+
+    // The mediation's waits of that length end now (the meters start a second after the
+    // device is shown); how many there were.
+    int fireDelays(std::chrono::milliseconds delay) { return delays->fire(delay); }
 
 private:
     tamberly::Model& model;
