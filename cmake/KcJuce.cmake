@@ -33,8 +33,9 @@ target_compile_definitions(juce_modules
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
         JUCE_STANDALONE_APPLICATION=1
-        JUCE_APPLICATION_NAME_STRING="Korvalund Control 2"
-        JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
+        JUCE_APPLICATION_NAME_STRING="Korvalund Control 2")
+# The version is not among them: the framework never reads it, and korvalund::project::version()
+# (app-kit) is its one source, so a new version compiles one file instead of every JUCE unit.
 # Consumers see the modules' include paths and module definitions without compiling them again.
 target_include_directories(juce_modules INTERFACE $<TARGET_PROPERTY:juce_modules,INCLUDE_DIRECTORIES>)
 target_compile_definitions(juce_modules INTERFACE $<TARGET_PROPERTY:juce_modules,COMPILE_DEFINITIONS>)

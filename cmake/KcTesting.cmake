@@ -8,6 +8,7 @@ set(KC_DISPLAY_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/with-display.sh)
 # UndefinedBehaviorSanitizer, and leaves them out of the default build.
 option(KC_JUCE_FREE_TESTS "Build the tests and corpus replays of the code that does not use JUCE" ON)
 option(KC_UNITY_TESTS "Compile each test executable's sources in batches (unity build)" ON)
+option(KC_UNITY_LIBRARIES "Compile each library's sources in batches (unity build)" ON)
 
 # Warnings for every target of the project. Tables of cases and options structs name only the
 # fields they are about, and g++ would flag every designated initializer that leaves the rest to
@@ -52,7 +53,9 @@ function(kc_shared_pch variable)
     endif()
     if(ARG_JUCE)
         string(APPEND host _juce)
-        list(APPEND headers <juce_data_structures/juce_data_structures.h>)
+        # The interface's headers too: most JUCE sources of the libraries, the interface and the
+        # shell include them, and a batch that parses them itself spends seconds on them.
+        list(APPEND headers <juce_gui_basics/juce_gui_basics.h>)
         list(APPEND links juce_modules)
     endif()
     if(NOT TARGET ${host})
@@ -207,13 +210,16 @@ function(kc_write_fuzzer_list)
     file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.list "${content}")
 endfunction()
 
-# kc_add_library(<name> [JUCE] [LINK <public deps>...] [PRIVATE_LINK <deps>...] [TEST_LINK <deps>...] [TEST_DISPLAY])
+# kc_add_library(<name> [JUCE] [LINK <public deps>...] [PRIVATE_LINK <deps>...] [TEST_LINK <deps>...] [TEST_DISPLAY]
+#                [OWN_BATCH <sources under src/>...])
 # A library from every .cpp under src/ (public headers under include/, implementation headers under
 # src/, seen only by the library itself and its tests, fuzz targets and benchmarks), with one test
 # executable <name>_tests from every .cpp under tests/. JUCE libraries are skipped unless
-# KC_WITH_JUCE is on. A library without sources yet is an interface library.
+# KC_WITH_JUCE is on. A library without sources yet is an interface library. The sources are
+# compiled in batches (KC_UNITY_LIBRARIES); OWN_BATCH names those whose file-local names clash
+# with a neighbour's and that are compiled alone.
 function(kc_add_library name)
-    cmake_parse_arguments(ARG "JUCE;TEST_DISPLAY" "" "LINK;PRIVATE_LINK;TEST_LINK" ${ARGN})
+    cmake_parse_arguments(ARG "JUCE;TEST_DISPLAY" "" "LINK;PRIVATE_LINK;TEST_LINK;OWN_BATCH" ${ARGN})
     if(ARG_JUCE AND NOT KC_WITH_JUCE)
         return()
     endif()
@@ -234,6 +240,17 @@ function(kc_add_library name)
         endif()
         kc_shared_pch(pch ${juce})
         target_precompile_headers(${name} REUSE_FROM ${pch})
+        # Most of a library source's compile time goes to the headers and templates it shares with
+        # its neighbours; in batches they are compiled once per batch. A source whose file-local
+        # names cannot live beside the others' is compiled alone (OWN_BATCH).
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ${KC_UNITY_LIBRARIES} UNITY_BUILD_BATCH_SIZE 16)
+        list(TRANSFORM ARG_OWN_BATCH PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/src/)
+        if(ARG_OWN_BATCH)
+            set_source_files_properties(${ARG_OWN_BATCH} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+        if(KC_UNITY_LIBRARIES AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+        endif()
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${includes})

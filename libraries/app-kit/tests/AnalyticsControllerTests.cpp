@@ -292,6 +292,7 @@ TEST(ConsentFileShape, AcceptsPlainDocumentsAndRefusesEverythingElse)
         { "<A><,/></A>", false },
         { "<A><![CDATA[x]]></A>", false },
         { "<!DOCTYPE A><A/>", false },
+        { "<A><?x?>t</A>", false },
         { "<?xml version=\"1.0\"", false },
         { "", false },
     };

@@ -125,6 +125,12 @@ TEST(ProjectInfo, NameVersionAndSettingsFolder)
     for (const auto& part : parts)
         EXPECT_TRUE(part.containsOnly("0123456789") && part.isNotEmpty()) << part;
 
+    // Every form tells the same name and version.
+    EXPECT_EQ(korvalund::project::name(), "Korvalund Control 2");
+    EXPECT_EQ(korvalund::project::version(), korvalund::getProjectVersion().toStdString());
+    EXPECT_EQ(korvalund::project::versionCStr(), korvalund::project::version());
+    EXPECT_STREQ(korvalund::getProjectVersionCStr(), korvalund::project::versionCStr());
+
     const auto folder = korvalund::getUserSettingsDirectory();
     const auto expected = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
                               .getChildFile(".config/Korvalund/Korvalund Control 2");

@@ -68,7 +68,16 @@ TEST(WorkQueue, ABurstWakesOnceAndRunsInOrderPastAFailingTask)
     EXPECT_TRUE(queue.add([&] { ran.push_back(4); }));
     uv_run(&owner.loop, UV_RUN_NOWAIT);
     EXPECT_EQ(queue.wake_ups, 2);
+
+    // Handed over together: one run, even behind a task already waiting.
+    EXPECT_TRUE(queue.add([&] { ran.push_back(5); }));
+    std::vector<libuv::work_queue::task> burst { [&] { ran.push_back(6); }, [&] { ran.push_back(7); } };
+    EXPECT_TRUE(queue.add_burst(std::move(burst)));
+    uv_run(&owner.loop, UV_RUN_NOWAIT);
+    EXPECT_EQ(queue.wake_ups, 3);
+    EXPECT_EQ(ran, (std::vector<int> { 1, 3, 4, 5, 6, 7 }));
     queue.close();
+    EXPECT_FALSE(queue.add_burst({ [&] { ran.push_back(8); } }));
 }
 
 TEST(WorkQueue, NothingRunsOnceClosedNotEvenTheRestOfTheBatch)

@@ -1,4 +1,5 @@
 #include "utils/Level.h"
+#include "utils/StereoBalance.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,34 @@ TEST(Decibels, ConvertToAndFromLevels)
     EXPECT_EQ(utils::Decibels(0.0).toLevel(), utils::Level(1.0f));
     EXPECT_EQ(utils::Decibels(utils::Level(0.0f)), utils::Decibels(-128.0));
     EXPECT_NEAR(utils::Decibels(utils::Level(0.5f)).value, -6.0206, 1e-4);
+}
+
+TEST(StereoBalance, PanningLowersOnlyTheFarSide)
+{
+    struct Case
+    {
+        float pan;
+        utils::StereoBalance expected;
+    };
+    // sin(pi/8): a half pan keeps 38 % of the far side.
+    constexpr auto half = 0.382683f;
+    const Case cases[] = {
+        { 0.0f, { 1.0f, 1.0f } },
+        { 1.0f, { 0.0f, 1.0f } },
+        { -1.0f, { 1.0f, 0.0f } },
+        { 0.5f, { half, 1.0f } },
+        { -0.5f, { 1.0f, half } },
+        { 3.0f, { 0.0f, 1.0f } },
+        { -3.0f, { 1.0f, 0.0f } },
+        { std::numeric_limits<float>::quiet_NaN(), { 1.0f, 1.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pan);
+        const auto balance = utils::stereoBalanceFor(c.pan);
+        EXPECT_NEAR(balance.left, c.expected.left, 1e-6f);
+        EXPECT_NEAR(balance.right, c.expected.right, 1e-6f);
+    }
 }
 
 } // namespace

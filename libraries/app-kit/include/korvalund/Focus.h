@@ -38,6 +38,12 @@ private:
     juce::Component& component;
 };
 
+// Whether focus can move to the component now: it is on screen, or a window of its own.
+inline bool isShowingOrOnDesktop(const juce::Component& component)
+{
+    return component.isShowing() || component.isOnDesktop();
+}
+
 juce::Component* getFirstAccessibleChildComponent(juce::Component* parent);
 void focusFirstAccessibleChildComponent(juce::Component* parent);
 // Names the topmost modal component for screen readers; nothing when none is modal.

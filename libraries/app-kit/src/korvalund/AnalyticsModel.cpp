@@ -1,7 +1,7 @@
 #include "korvalund/AnalyticsModel.h"
 
 #include "korvalund/CommandLine.h"
-#include "korvalund/XmlShapeCheck.h"
+#include "korvalund/UntrustedXml.h"
 
 #include "utils/Log.h"
 #include "utils/Strings.h"
@@ -92,15 +92,9 @@ void Model::readFrom(const juce::File& file)
 
 bool Model::readFromText(const juce::String& text)
 {
-    // The framework's XML parser reads past the end of malformed UTF-8 and loops for ever on some
-    // malformed documents, so such text is refused first. Parsed from text, so that the file
-    // cannot make the parser open other files.
+    // Parsed from text, so that the file cannot make the parser open other files.
     const auto* utf8 = text.toRawUTF8();
-    const auto length = std::strlen(utf8);
-    if (! juce::CharPointer_UTF8::isValidString(utf8, static_cast<int>(length))
-        || ! hasPlainXmlShape(std::string_view(utf8, length)))
-        return false;
-    const auto xml = juce::parseXML(text);
+    const auto xml = parseUntrustedXml(utf8, std::strlen(utf8));
     // A damaged file must not cost the user the consent they gave, nor anything else.
     if (xml == nullptr)
         return false;

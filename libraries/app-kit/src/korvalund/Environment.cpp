@@ -8,22 +8,22 @@ namespace korvalund
 
 namespace
 {
-struct Override
+struct EnvironmentOverride
 {
     std::mutex mutex;
     std::optional<std::map<juce::String, juce::String>> variables;
 };
 
-Override& getOverride()
+EnvironmentOverride& getEnvironmentOverride()
 {
-    static Override instance;
+    static EnvironmentOverride instance;
     return instance;
 }
 } // namespace
 
 std::optional<juce::String> getEnvironmentVariable(const juce::String& name)
 {
-    auto& o = getOverride();
+    auto& o = getEnvironmentOverride();
     const std::lock_guard lock(o.mutex);
     if (o.variables)
     {
@@ -38,14 +38,14 @@ std::optional<juce::String> getEnvironmentVariable(const juce::String& name)
 
 ScopedEnvironment::ScopedEnvironment(std::map<juce::String, juce::String> variables)
 {
-    auto& o = getOverride();
+    auto& o = getEnvironmentOverride();
     const std::lock_guard lock(o.mutex);
     previous = std::exchange(o.variables, std::move(variables));
 }
 
 ScopedEnvironment::~ScopedEnvironment()
 {
-    auto& o = getOverride();
+    auto& o = getEnvironmentOverride();
     const std::lock_guard lock(o.mutex);
     o.variables = std::move(previous);
 }

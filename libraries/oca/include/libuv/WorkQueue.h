@@ -51,6 +51,9 @@ public:
 
     // Any thread. False, and the task is dropped, once the queue is closed.
     bool add(task work);
+    // Any thread: the tasks in one go, so that one run of the loop takes them all. False, and
+    // they are dropped, once the queue is closed.
+    bool add_burst(std::vector<task> burst);
     // The loop's thread: no task runs any more, the pending ones are dropped.
     void close();
     bool is_closed() const;

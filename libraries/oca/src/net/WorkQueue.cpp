@@ -3,6 +3,7 @@
 #include "utils/Log.h"
 
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -69,13 +70,22 @@ work_queue::~work_queue()
 
 bool work_queue::add(task work)
 {
+    std::vector<task> burst;
+    burst.push_back(std::move(work));
+    return add_burst(std::move(burst));
+}
+
+bool work_queue::add_burst(std::vector<task> burst)
+{
+    if (burst.empty())
+        return ! is_closed();
     bool first = false;
     {
         std::lock_guard lock(mutex);
         if (closed)
             return false;
         first = pending.empty();
-        pending.push_back(std::move(work));
+        pending.insert(pending.end(), std::make_move_iterator(burst.begin()), std::make_move_iterator(burst.end()));
     }
     // A burst wakes the loop once: the run that follows takes every task queued by then.
     if (first)

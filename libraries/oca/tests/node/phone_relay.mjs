@@ -5,7 +5,13 @@
 // Usage: node phone_relay.mjs <insecure port> <secure port> <server public key hex> [check...]
 // Checks, run in order on the controller: "version" prints "ocaVersion <n>"; "roles" prints
 // "roles <role>,<role>..." for the root block's members; "wait" prints "waiting" and goes on
-// once a line arrives on standard input.
+// once a line arrives on standard input. Objects are named by their role path from the root
+// (Inputs/1/Gain): "subscribe:<path>" prints "subscribed <path>", then "event <path> <property>
+// <value>" for each PropertyChanged (a 4-byte value as float32, shorter ones as unsigned
+// integers, others in hexadecimal); "gain:<path>:<dB>" sets a gain, "setting:<path>:<0|1>" a
+// boolean actuator, each printing "<check> <path> ok" or "<check> <path> failed <status>";
+// "enabled:<path>" prints "enabled <path> true|false". Every record of the stream that carries
+// notifications prints "record <notifications>" first.
 import WebSocket from 'ws';
 import _sodium from 'libsodium-wrappers';
 import aes70 from 'aes70';
@@ -134,14 +140,70 @@ const socket = {
   send: (data) => secure.send(record(new Uint8Array(data))),
   close: () => secure.close(),
 };
+// The notifications of the record's OCP.1 PDUs (message type 2).
+const notificationsIn = (plaintext) => {
+  let count = 0;
+  for (let at = 0; at + 10 <= plaintext.length && plaintext[at] === 0x3b; at += 1 + plaintext.readUInt32BE(at + 3)) {
+    if (plaintext[at + 7] === 2) count += plaintext.readUInt16BE(at + 8);
+  }
+  return count;
+};
 onRecord = (plaintext) => {
+  const notifications = notificationsIn(plaintext);
+  if (notifications > 0) console.log(`record ${notifications}`);
   const data = plaintext.buffer.slice(plaintext.byteOffset, plaintext.byteOffset + plaintext.length);
   for (const listener of listeners.message) listener({ data });
 };
 secure.on('close', () => listeners.close.forEach((listener) => listener()));
 const device = new RemoteDevice(new WebSocketConnection(socket));
+// One command at a time, level by level: the secure stream's records are small.
+const find = async (path) => {
+  let object = device.Root;
+  for (const role of path.split('/')) {
+    let next = null;
+    for (const member of await object.GetMembers()) {
+      const candidate = device.resolve_object(member);
+      if ((await candidate.GetRole()) === role) next = candidate;
+    }
+    if (next === null) fail(`no object ${path}`);
+    object = next;
+  }
+  return object;
+};
+const printValue = (bytes) => {
+  if (bytes.length === 4) return `${bytes.readFloatBE(0)}`;
+  if (bytes.length === 1) return `${bytes[0]}`;
+  if (bytes.length === 2) return `${bytes.readUInt16BE(0)}`;
+  return bytes.toString('hex');
+};
+const report = async (name, path, call) => {
+  try {
+    await call();
+    console.log(`${name} ${path} ok`);
+  } catch (e) {
+    console.log(`${name} ${path} failed ${e.status ?? e.message}`);
+  }
+};
 for (const check of checks) {
-  if (check === 'version') {
+  const [kind, path, value] = check.split(':');
+  if (kind === 'subscribe') {
+    const object = await find(path);
+    await object.OnPropertyChanged.subscribe((id, data) => {
+      // The value, then the change type's byte.
+      const bytes = Buffer.from(data).subarray(0, data.byteLength - 1);
+      console.log(`event ${path} ${id.DefLevel}.${id.PropertyIndex} ${printValue(bytes)}`);
+    });
+    console.log(`subscribed ${path}`);
+  } else if (kind === 'gain') {
+    const object = await find(path);
+    await report(kind, path, () => object.SetGain(Number(value)));
+  } else if (kind === 'setting') {
+    const object = await find(path);
+    await report(kind, path, () => object.SetSetting(value === '1'));
+  } else if (kind === 'enabled') {
+    const object = await find(path);
+    console.log(`enabled ${path} ${await object.GetEnabled()}`);
+  } else if (check === 'version') {
     console.log(`ocaVersion ${await device.DeviceManager.GetOcaVersion()}`);
   } else if (check === 'roles') {
     const roles = [];

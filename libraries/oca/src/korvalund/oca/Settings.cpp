@@ -3,15 +3,16 @@
 namespace korvalund::oca::detail
 {
 
-using Kind = DeviceControlAdapter::SettingsCallbackType;
+using SettingKind = DeviceControlAdapter::SettingsCallbackType;
 
 OcaSettingsBlockAdapter::OcaSettingsBlockAdapter(
     std::shared_ptr<DeviceControlAdapter> controlAdapter, SettingsConfig config)
     : StaticBlockAdapter("Settings")
     , controlAdapter(std::move(controlAdapter))
     , directMonitorEnabled(
-          "DirectMonitorEnabled", this->controlAdapter->makeSettingsCallback<Kind::directMonitorEnabled>())
-    , directMonitorMode("DirectMonitorMode", this->controlAdapter->makeSettingsCallback<Kind::directMonitorMode>(),
+          "DirectMonitorEnabled", this->controlAdapter->makeSettingsCallback<SettingKind::directMonitorEnabled>())
+    , directMonitorMode("DirectMonitorMode",
+          this->controlAdapter->makeSettingsCallback<SettingKind::directMonitorMode>(),
           remotePositions<DirectMonitorMode>())
 {
     if (! config.directMonitor)

@@ -19,7 +19,7 @@ unsigned long long pointerValue(const void* pointer)
     return static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pointer));
 }
 
-[[noreturn]] void fail(const char* logFormat, const char* text, int code)
+[[noreturn]] void failUsb(const char* logFormat, const char* text, int code)
 {
     Pal::syslog::error(logFormat, code);
     throw std::runtime_error(std::string(text) + ": " + usb::errorName(code));
@@ -65,7 +65,7 @@ void USBManagerImpl::initialise()
     if (const int result = backend->init(&context); result < 0)
     {
         context = nullptr;
-        fail("Failed to initialise USB context: %d", "Failed to initialise USB context", result);
+        failUsb("Failed to initialise USB context: %d", "Failed to initialise USB context", result);
     }
     if (backend->hasCapability(LIBUSB_CAP_HAS_HOTPLUG) == 0)
     {
@@ -82,12 +82,12 @@ void USBManagerImpl::initialise()
         LIBUSB_HOTPLUG_ENUMERATE, vendorId, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
         &USBManagerImpl::hotplugCallback, this, &arrivalCallback);
     if (result != 0 || arrivalCallback == 0)
-        fail("Failed to register device arrival callback: %d", "Failed to register device arrival callback", result);
+        failUsb("Failed to register device arrival callback: %d", "Failed to register device arrival callback", result);
 
     result = backend->hotplugRegisterCallback(context, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, 0, vendorId,
         LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, &USBManagerImpl::hotplugCallback, this, &removalCallback);
     if (result != 0 || removalCallback == 0)
-        fail("Failed to register device removal callback: %d", "Failed to register device removal callback", result);
+        failUsb("Failed to register device removal callback: %d", "Failed to register device removal callback", result);
 
     if (areDevicesConnected())
     {

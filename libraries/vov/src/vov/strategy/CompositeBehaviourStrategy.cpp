@@ -33,6 +33,12 @@ CompositeBehaviourStrategy::~CompositeBehaviourStrategy()
     }
 VOV_DEVICE_OPERATIONS(VOV_COMPOSITE_DISPATCH)
 
+// The sources are compiled in batches: the next one defines these for itself.
+#undef VOV_COMPOSITE_EMIT_GET
+#undef VOV_COMPOSITE_EMIT_SET
+#undef VOV_COMPOSITE_EMIT_OWN
+#undef VOV_COMPOSITE_EMIT_NONE
+
 Result<FirmwareVersion> CompositeBehaviourStrategy::getFirmwareVersion() const
 {
     const auto& firmware = getBehaviours().firmware;

@@ -14,4 +14,10 @@ namespace vov
     }
 VOV_DEVICE_OPERATIONS(VOV_COMPOSITE_DISPATCH)
 
+// The sources are compiled in batches: the next one defines these for itself.
+#undef VOV_COMPOSITE_EMIT_GET
+#undef VOV_COMPOSITE_EMIT_SET
+#undef VOV_COMPOSITE_EMIT_OWN
+#undef VOV_COMPOSITE_EMIT_NONE
+
 } // namespace vov

@@ -3,19 +3,26 @@
 
 #include "device/VovMediator.h"
 #include "device/models/VirtualDuon4thGen.h"
+#include "device/models/VirtualVesk4thGen.h"
+#include "device/models/VirtualZeqZenth.h"
 #include "device/testsupport/MediationKit.h"
 #include "model/actions/ApplicationActions.h"
+#include "model/actions/AutoGainActions.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
-#include "vov/RegistryTransport.h"
 
 #include "korvalund/CommandLine.h"
+#include "ui/ColourId.h"
+#include "ui/ColourPalette.h"
 #include "ui/LookAndFeel.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 namespace applicationContentTests
 {
@@ -25,13 +32,6 @@ namespace
 
 using namespace tamberly;
 using Consent = korvalund::analytics::Model::Consent;
-
-std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
-{
-    vov::Vov::Transport transport;
-    transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
-    return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
-}
 
 class SwitchLog : public korvalund::ActionDispatcher::Listener
 {
@@ -78,7 +78,7 @@ protected:
         viewMediator = std::make_unique<ViewMediator>(model, bus);
         bus.dispatch<actions::DismissLoadingPage>();
         testsupport::drainMessageLoop();
-        mediator = VovMediator::create(model, bus, { makeRegistryWithoutTransport, delays });
+        mediator = VovMediator::create(model, bus, { mediationkit::makeRegistryWithoutTransport, delays });
         content = std::make_unique<ApplicationContent>(model, bus, target);
         parent.addAndMakeVisible(*content);
         content->setBounds(parent.getLocalBounds());
@@ -89,9 +89,17 @@ protected:
     {
         auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
         options.serialNumber = serial;
+        return connect(options);
+    }
+
+    bool connect(const VirtualDevice::Options& options)
+    {
         bus.dispatch<actions::ConnectVirtualDevice>(options);
         return testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::inputsPage; });
     }
+
+    void showInputsPageOf(
+        const VirtualDevice::Options& options, const char* name, bool loopbackStrips, bool globalPhantomPower);
 
     juce::StringArray navItemIds() const
     {
@@ -157,6 +165,106 @@ TEST_F(ContentTest, ShownDuonGetsItsPagesAndItsDeviceMenu)
     model.setDevice(vesk);
     EXPECT_TRUE(content->isOutputsPanelDue(Page::inputsPage));
     EXPECT_FALSE(content->isOutputsPanelDue(Page::welcomePage));
+}
+
+// A simulated device through the real mediation: its inputs page in a window of the size the
+// pages ask for, every meter on the same lines and the panel in the middle.
+void ContentTest::showInputsPageOf(
+    const VirtualDevice::Options& options, const char* name, bool loopbackStrips, bool globalPhantomPower)
+{
+    start();
+    ASSERT_TRUE(connect(options));
+    testsupport::drainMessageLoop();
+    auto* page = content->getInputsPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(content->getPageSwitcher().getPageComponent(Page::inputsPage), page);
+
+    const auto size = content->getDefaultSize();
+    parent.setSize(std::max(size.getWidth(), 1000), std::max(size.getHeight(), 640));
+    content->setBounds(parent.getLocalBounds());
+    EXPECT_TRUE(page->isVisible() && page->getParentComponent() == &content->getPageSwitcher());
+    auto* group = page->getPanel().getChannelStripGroup();
+    ASSERT_NE(group, nullptr);
+    const auto strips = page->getPanel().getAllChannelStrips();
+    EXPECT_EQ(static_cast<std::size_t>(strips.size()), getInputsPageChannels(model).size());
+    const auto hasLoopbackStrip
+        = std::any_of(strips.begin(), strips.end(), [](InputChannelStrip* strip) { return ! strip->isInput(); });
+    EXPECT_EQ(hasLoopbackStrip, loopbackStrips);
+    EXPECT_EQ(group->getGlobalPhantomPowerButton().isVisible(), globalPhantomPower);
+
+    std::set<std::pair<int, int>> meterLines;
+    for (auto* strip : strips)
+    {
+        auto& meter = strip->getControls().getMeter();
+        EXPECT_TRUE(meter.isVisible());
+        const auto bounds = page->getLocalArea(&strip->getControls(), meter.getBounds());
+        meterLines.insert({ bounds.getY(), bounds.getBottom() });
+    }
+    EXPECT_EQ(meterLines.size(), 1u) << "meters of different heights";
+    const auto& panel = page->getPanel();
+    const auto safe = page->getSafeArea();
+    EXPECT_LE(std::abs((panel.getX() - safe.getX()) - (safe.getRight() - panel.getRight())), 1);
+    EXPECT_GE(panel.getX(), safe.getX() + 16);
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File(juce::String("inputs-page-") + name + ".png")));
+}
+
+TEST_F(ContentTest, SimulatedDuonShowsItsInputsWithTheGlobalPhantomPowerButton)
+{
+    showInputsPageOf(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults), "duon", false, true);
+}
+
+TEST_F(ContentTest, SimulatedVesk4thGenShowsItsInputsAndLoopbackStrips)
+{
+    showInputsPageOf(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults), "vesk-4th-gen", true, false);
+}
+
+TEST_F(ContentTest, SimulatedZenthShowsItsInputsAndLoopbackStrips)
+{
+    showInputsPageOf(getZeqZenthOptions(VirtualDevice::InitialState::defaults), "zenth", true, false);
+}
+
+TEST_F(ContentTest, HeaderLinkingAndCountInReachTheDeviceAndFollowWhatItReports)
+{
+    start();
+    ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
+    testsupport::drainMessageLoop();
+    auto& controls = content->getInputsHeaderControls();
+    EXPECT_EQ(controls.getParentComponent(), &content->getHeader());
+    auto& linkButton = controls.getPreampLinkButton();
+    auto& countInButton = controls.getAutoGainCountInButton();
+    ASSERT_TRUE(linkButton.isVisible());
+    ASSERT_TRUE(countInButton.isVisible());
+
+    linkButton.triggerClick();
+    auto& links = content->getModalHost().getPreampLinksDialog();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return links.isVisible(); }));
+    EXPECT_EQ(links.getY(), content->getLocalPoint(&linkButton, linkButton.getLocalBounds().getBottomLeft()).y + 2);
+    juce::StringArray rows;
+    for (const auto& entry : links.getItems())
+        rows.add(entry.item->getTitleLabel().getText());
+    EXPECT_EQ(rows, juce::StringArray({ "Analogue 1 - 2", "Analogue 3 - 4", "Analogue 5 - 6", "Analogue 7 - 8" }));
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("application-content-preamp-links.png")));
+
+    const auto pair = model.getStereoInputPairs({}).front();
+    auto& firstRow = *links.getItems().front().item;
+    for (const auto linked : { true, false })
+    {
+        SCOPED_TRACE(linked ? "linking" : "unlinking");
+        firstRow.triggerClick();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.isLinked(pair.left.id) == linked; }));
+        EXPECT_EQ(model.isLinked(pair.right.id), linked) << "the device links both halves";
+        EXPECT_EQ(firstRow.isToggled(), linked);
+    }
+
+    bus.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::escapeKey);
+    countInButton.triggerClick();
+    auto& countIn = content->getModalHost().getAutoGainCountInSettingsDialog();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return countIn.isVisible() && ! links.isVisible(); }));
+    countIn.findItem(static_cast<int>(AutoGainCountIn::twentySeconds))->triggerClick();
+    ASSERT_TRUE(
+        testsupport::runMessageLoopUntil([&] { return model.getAutoGainCountIn() == AutoGainCountIn::twentySeconds; }));
+    EXPECT_TRUE(countIn.findItem(static_cast<int>(AutoGainCountIn::twentySeconds))->isToggled());
+    EXPECT_EQ(countInButton.findColour(tertiaryButtonIconColourId), colourPalette::amber400);
 }
 
 TEST_F(ContentTest, DeviceMenuListsDevicesBySerialAndSwitchesByModelPosition)

@@ -113,6 +113,11 @@ TEST_F(SettingsFileTest, DamagedFilesLoadWhatTheyCan)
             juce::Point<int>(7, 8) },
         { "invalid UTF-8", "<Settings><View windowPosition=\"7, 8\" x=\"\xc3\x28\"/></Settings>", std::nullopt },
         { "a zero byte", std::string("<Settings><View windowPosition=\"7, 8\"/>\0</Settings>", 47), std::nullopt },
+        { "a byte-order mark", "\xEF\xBB\xBF<Settings><View windowPosition=\"7, 8\"/></Settings>",
+            juce::Point<int>(7, 8) },
+        // The framework's own reader never returns from this one.
+        { "text after a processing instruction", "<Settings><View windowPosition=\"7, 8\"/><?x?>text</Settings>",
+            std::nullopt },
         { "not XML", "settings", std::nullopt },
         { "empty", "", std::nullopt },
     };

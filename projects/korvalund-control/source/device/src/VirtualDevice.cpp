@@ -38,7 +38,7 @@ int positionAmongItsType(const std::vector<Channel>& channels, typename std::vec
 }
 
 template <typename Record, typename Id>
-auto findChannel(const std::vector<Record>& records, const Id& id)
+auto findRecord(const std::vector<Record>& records, const Id& id)
 {
     return std::find_if(records.begin(), records.end(), [&](const Record& record) { return record.getId() == id; });
 }
@@ -389,7 +389,7 @@ bool VirtualDevice::isAdatChannelAvailable(int position) const
 bool VirtualDevice::isSourceAvailable(const vov::SourceId& source) const
 {
     const auto inputs = DeviceInput::toSources(options.state.inputs);
-    const auto input = findChannel(inputs, source);
+    const auto input = findRecord(inputs, source);
     if (input == inputs.end())
         return false;
     if (! options.sampleRate)
@@ -425,7 +425,7 @@ bool VirtualDevice::isSourceAvailable(const vov::SourceId& source) const
 bool VirtualDevice::isDestinationAvailable(const vov::DestinationId& destination) const
 {
     const auto outputs = DeviceOutput::toDestinations(options.state.outputs);
-    const auto output = findChannel(outputs, destination);
+    const auto output = findRecord(outputs, destination);
     if (output == outputs.end())
         return false;
     if (options.state.interfaceMode == vov::InterfaceModeType::adatExpansion)

@@ -7,7 +7,6 @@
 #include "model/actions/DeviceRestartActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
 
-#include "vov/RegistryTransport.h"
 
 #include "testsupport/JuceLogCapture.h"
 #include "testsupport/MessageLoop.h"
@@ -78,13 +77,6 @@ private:
     korvalund::ActionDispatcher dispatcher;
 };
 
-std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
-{
-    vov::Vov::Transport transport;
-    transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
-    return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
-}
-
 VirtualDevice::Options duonOptions(std::string serialNumber)
 {
     auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
@@ -97,7 +89,7 @@ class Mediation : public ::testing::Test
 protected:
     Mediation()
     {
-        mediator = VovMediator::create(model, dispatcher, { makeRegistryWithoutTransport, delays });
+        mediator = VovMediator::create(model, dispatcher, { mediationkit::makeRegistryWithoutTransport, delays });
         testsupport::drainMessageLoop();
     }
 

@@ -15,7 +15,7 @@ namespace
 namespace common = commonTreeConstants;
 namespace mixer = mixerChannelNodeConstants;
 
-constexpr float levelToleranceDecibels = 0.0001f;
+constexpr float levelTolerance = 0.0001f;
 
 const MonoMixerChannel& mainHalf(const MixerChannel& channel)
 {
@@ -209,7 +209,7 @@ juce::ValueTree toValueTree(const MixerChannel& channel)
 bool controlsMatch(const MonoMixerChannel::Controls& a, const MonoMixerChannel::Controls& b)
 {
     const auto pansMatch = ! a.pan || ! b.pan || *a.pan == *b.pan;
-    return a.hidden == b.hidden && a.level.isApproximatelyEqualTo(b.level, levelToleranceDecibels) && pansMatch
+    return a.hidden == b.hidden && a.level.isApproximatelyEqualTo(b.level, levelTolerance) && pansMatch
         && a.mute == b.mute && a.solo == b.solo && a.effectiveMute == b.effectiveMute;
 }
 

@@ -17,7 +17,7 @@ namespace
 namespace common = commonTreeConstants;
 namespace output = outputNodeConstants;
 
-juce::String fromUtf8(const std::string& text)
+juce::String textOf(const std::string& text)
 {
     return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
 }
@@ -68,7 +68,7 @@ MonoOutputChannel::Controls MonoOutputChannel::Controls::fromValueTree(const juc
 MonoOutputChannel MonoOutputChannel::fromVovChannel(const vov::Channel<vov::DestinationId>& channel)
 {
     return withUserFacingOutputName(MonoOutputChannel {
-        fromUtf8(channel.getName()), fromUtf8(channel.getShortName()), channel.getId(), outputTypeOf(channel), {} });
+        textOf(channel.getName()), textOf(channel.getShortName()), channel.getId(), outputTypeOf(channel), {} });
 }
 
 juce::ValueTree MonoOutputChannel::toValueTree() const
@@ -119,7 +119,7 @@ StereoOutputChannel StereoOutputChannel::fromVovChannelLink(
     const vov::ChannelLink<vov::Channel<vov::DestinationId>>& link, const vov::Channel<vov::DestinationId>& left,
     const vov::Channel<vov::DestinationId>& right)
 {
-    return withUserFacingOutputName(StereoOutputChannel { true, fromUtf8(link.getName()), fromUtf8(link.getShortName()),
+    return withUserFacingOutputName(StereoOutputChannel { true, textOf(link.getName()), textOf(link.getShortName()),
         MonoOutputChannel::fromVovChannel(left), MonoOutputChannel::fromVovChannel(right), {} });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/MeterLevelMonitor.h"
 
 #include "model/actions/InputActions.h"
+#include "utils/StereoBalance.h"
 
 #include <cmath>
 
@@ -198,17 +199,11 @@ utils::Level MixerMeterLevelMonitor::withPostFadeApplied(utils::Level level) con
 {
     auto balance = 1.0f;
     if (mixerChannel::isStereo(mixerChannel))
-    {
         if (const auto pan = mixerChannel::getPan(mixerChannel))
         {
-            const auto p = std::clamp(pan->value(), -1.0f, 1.0f);
-            const auto c = (p + 1.0f) / 2.0f;
-            if (p > 0.0f && type == Type::main)
-                balance = std::sin((1.0f - c) * juce::MathConstants<float>::halfPi);
-            else if (p < 0.0f && type == Type::linked)
-                balance = std::sin(c * juce::MathConstants<float>::halfPi);
+            const auto factors = utils::stereoBalanceFor(pan->value());
+            balance = type == Type::main ? factors.left : factors.right;
         }
-    }
 
     const auto fader = toPostFadeDecibels(mixerChannel::getLevel(mixerChannel).toGain());
     // A fader at silence silences the meter, however hot the input.

@@ -513,4 +513,13 @@ void EditableLabel::resized()
                               .withTrimmedBottom(getEditor().getBorder().getBottom()));
 }
 
+bool isTextBeingEditedInWindowOf(const juce::Component& component)
+{
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (dynamic_cast<const juce::TextEditor*>(focused) == nullptr)
+        return false;
+    const auto* top = component.getTopLevelComponent();
+    return top == focused || top->isParentOf(focused);
+}
+
 } // namespace tamberly

@@ -1,3 +1,4 @@
+#include "ThemedWindow.h"
 #include "korvalund/TextLayoutCache.h"
 #include "testsupport/MessageLoop.h"
 #include "ui/Choices.h"
@@ -16,17 +17,7 @@ namespace
 
 using namespace tamberly;
 
-struct Themed : juce::Component
-{
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    Themed() { setLookAndFeel(theme.get()); }
-    ~Themed() override
-    {
-        removeAllChildren();
-        setLookAndFeel(nullptr);
-    }
-    void paint(juce::Graphics& g) override { g.fillAll(LookAndFeel::getColourScheme(*this).background); }
-};
+using Themed = test::ThemedWindow;
 
 TEST(Checkbox, LaysOutTheLabelOnEachSideAndMeasuresItself)
 {

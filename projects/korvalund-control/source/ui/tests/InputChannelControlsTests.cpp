@@ -1,3 +1,4 @@
+#include "ThemedWindow.h"
 #include "korvalund/ActionDispatcher.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/CustomNameActions.h"
@@ -104,19 +105,7 @@ struct Recorder
     }
 };
 
-struct Themed : juce::Component
-{
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    Themed() { setLookAndFeel(theme.get()); }
-    ~Themed() override
-    {
-        if (isOnDesktop())
-            removeFromDesktop();
-        removeAllChildren();
-        setLookAndFeel(nullptr);
-    }
-    void paint(juce::Graphics& g) override { g.fillAll(LookAndFeel::getColourScheme(*this).background); }
-};
+using Themed = test::ThemedWindow;
 
 struct ControlsFixture : testing::Test
 {

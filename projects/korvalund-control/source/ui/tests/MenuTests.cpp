@@ -1,3 +1,4 @@
+#include "ThemedWindow.h"
 #include "testsupport/MessageLoop.h"
 #include "ui/ColourId.h"
 #include "ui/Icons.h"
@@ -47,15 +48,8 @@ struct Window : juce::Component
 };
 
 // A themed parent off screen: labels measure their text with the theme's fonts.
-struct Themed : juce::Component
+struct Themed : test::ThemedWindow
 {
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    Themed() { setLookAndFeel(theme.get()); }
-    ~Themed() override
-    {
-        removeAllChildren();
-        setLookAndFeel(nullptr);
-    }
     template <typename T>
     T& adopt(T& child)
     {

@@ -1,3 +1,4 @@
+#include "ThemedWindow.h"
 #include "testsupport/MessageLoop.h"
 #include "ui/LookAndFeel.h"
 #include "ui/modal/MainModalHost.h"
@@ -17,16 +18,7 @@ namespace
 using namespace tamberly;
 using Method = actions::DismissModalDialog::Method;
 
-struct Themed : juce::Component
-{
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    Themed() { setLookAndFeel(theme.get()); }
-    ~Themed() override
-    {
-        removeAllChildren();
-        setLookAndFeel(nullptr);
-    }
-};
+using Themed = test::ThemedWindow;
 
 // The host over a window of its own, with one sibling it covers; the model shows the inputs page.
 class Host : public ::testing::Test

@@ -1,3 +1,4 @@
+#include "ThemedWindow.h"
 #include "testsupport/MessageLoop.h"
 #include "ui/HorizontalSlider.h"
 #include "ui/Knob.h"
@@ -19,16 +20,7 @@ namespace
 using namespace tamberly;
 using korvalund::analytics::ManualClock;
 
-struct Themed : juce::Component
-{
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    Themed() { setLookAndFeel(theme.get()); }
-    ~Themed() override
-    {
-        removeAllChildren();
-        setLookAndFeel(nullptr);
-    }
-};
+using Themed = test::ThemedWindow;
 
 juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition)
 {

@@ -11,7 +11,7 @@ namespace vov
 
 namespace
 {
-constexpr auto levelsMember = "mixerLevels";
+constexpr auto mixerLevelsMember = "mixerLevels";
 constexpr auto mutesMember = "mixerMutes";
 
 // The first failure, once everything that could be done is done.
@@ -23,10 +23,10 @@ Result<void> firstFailure(Result<void> first, Result<void> second)
 
 Result<void> PellmuthKdpDeviceStrategy::setMixerLevel(MixId mix, SourceId source, const utils::Level& level)
 {
-    const auto index = pellmuth::elementIndexOf(space, levelsMember, source);
+    const auto index = pellmuth::elementIndexOf(space, mixerLevelsMember, source);
     if (! index)
         return utils::unexpected(index.error());
-    if (auto stored = space.set<std::int32_t>(levelsMember, toStoredMixerDecibels(level), { *index }); ! stored)
+    if (auto stored = space.set<std::int32_t>(mixerLevelsMember, toStoredMixerDecibels(level), { *index }); ! stored)
         return stored;
     auto saved = space.saveToFlashDeferred();
 
@@ -49,8 +49,8 @@ Result<void> PellmuthKdpDeviceStrategy::setMixerLevel(MixId mix, SourceId source
 
 Result<utils::Level> PellmuthKdpDeviceStrategy::getMixerLevel(MixId, SourceId source) const
 {
-    return pellmuth::elementIndexOf(space, levelsMember, source)
-        .and_then([&](int index) { return space.get<std::int32_t>(levelsMember, { index }); })
+    return pellmuth::elementIndexOf(space, mixerLevelsMember, source)
+        .and_then([&](int index) { return space.get<std::int32_t>(mixerLevelsMember, { index }); })
         .transform(fromStoredMixerDecibels);
 }
 

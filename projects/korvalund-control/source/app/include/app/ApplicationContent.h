@@ -19,6 +19,8 @@
 #include "ui/IconButton.h"
 #include "ui/NavigationBar.h"
 #include "ui/RadioPopupMenu.h"
+#include "ui/inputs/InputsPage.h"
+#include "ui/inputs/InputsPageHeaderControls.h"
 #include "ui/modal/MainModalHost.h"
 #include "ui/pages/PageSwitcher.h"
 
@@ -93,6 +95,8 @@ public:
     void updateAvailableDevicePages();
     std::unordered_set<Page> getAvailableDevicePages() const;
     void updateHeaderVisibility(Page page);
+    // The page's own controls in the header's centre, while the page has any to show.
+    void updateHeaderCentreComponent(Page page);
     void updateNavBarSelection(Page page);
     void clearDevicePages();
     void focusPageContent();
@@ -125,8 +129,11 @@ public:
     DeviceMenuButton& getDeviceMenuButton() noexcept { return *deviceMenuButton; }
     PresetsButton& getPresetsButton() noexcept { return presetsButton; }
     MainModalHost& getModalHost() noexcept { return modalHost; }
+    InputsPageHeaderControls& getInputsHeaderControls() noexcept { return inputsHeaderControls; }
     PageSwitcher& getPageSwitcher() noexcept { return pageSwitcher; }
     SideBar& getSideBar() noexcept { return sideBar; }
+    // Null until a device offers the page, and again after it disconnects.
+    InputsPage* getInputsPage() noexcept { return inputsPage.has_value() ? &*inputsPage : nullptr; }
 
     void resized() override;
     void parentHierarchyChanged() override;
@@ -162,7 +169,9 @@ private:
     PresetsButton presetsButton;
     PageSwitcher pageSwitcher;
     MainModalHost modalHost;
+    InputsPageHeaderControls inputsHeaderControls;
     Page currentPage;
+    std::optional<InputsPage> inputsPage;
     korvalund::FocusOutline focusOutline;
 };
 

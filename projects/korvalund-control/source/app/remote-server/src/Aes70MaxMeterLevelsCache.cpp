@@ -3,10 +3,7 @@
 #include "app/remote/Aes70Device.h"
 #include "app/remote/RemoteDeviceConfiguration.h"
 #include "model/Model.h"
-
-#include <algorithm>
-#include <cmath>
-#include <numbers>
+#include "utils/StereoBalance.h"
 
 namespace tamberly
 {
@@ -19,20 +16,6 @@ std::optional<utils::Decibels> toDecibels(std::optional<utils::Level> level)
     if (! level)
         return std::nullopt;
     return utils::Decibels(*level);
-}
-
-// The constant-power balance of a stereo pair: panning right lowers the left side only, and
-// the other way round.
-std::pair<float, float> balanceOf(float pan)
-{
-    const auto p = std::clamp(pan, -1.0f, 1.0f);
-    const auto e = (p + 1.0f) / 2.0f;
-    constexpr auto halfPi = std::numbers::pi_v<float> / 2.0f;
-    if (p > 0.0f)
-        return { std::sin((1.0f - e) * halfPi), 1.0f };
-    if (p < 0.0f)
-        return { 1.0f, std::sin(e * halfPi) };
-    return { 1.0f, 1.0f };
 }
 
 std::optional<utils::Decibels> postFader(std::optional<utils::Level> level, double fader)
@@ -85,11 +68,11 @@ Aes70MaxMeterLevelsCache::LevelPair Aes70MaxMeterLevelsCache::findMixerChannelLe
     if (mixerChannel::isStereo(channel))
         if (const auto pan = mixerChannel::getPan(channel))
         {
-            const auto [leftFactor, rightFactor] = balanceOf(pan->value());
+            const auto balance = utils::stereoBalanceFor(pan->value());
             if (left)
-                *left *= leftFactor;
+                *left *= balance.left;
             if (right)
-                *right *= rightFactor;
+                *right *= balance.right;
         }
     const auto fader = utils::Decibels(mixerChannel::getLevel(channel)).value;
     return { postFader(left, fader), postFader(right, fader) };

@@ -160,6 +160,49 @@ private:
     aes70::dynamic_device::device_impl* corked = nullptr;
 };
 
+} // namespace
+
+// The message thread's tasks of one turn of the loop, handed over as one burst once the turn ends.
+class Aes70Server::TurnTasks : private juce::AsyncUpdater
+{
+public:
+    explicit TurnTasks(libuv::work_queue& queue)
+        : queue(queue)
+    {
+    }
+    ~TurnTasks() override { cancelPendingUpdate(); }
+    TurnTasks(const TurnTasks&) = delete;
+    TurnTasks& operator=(const TurnTasks&) = delete;
+
+    void add(std::function<void()> task)
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        tasks.push_back(std::move(task));
+        if (tasks.size() == 1)
+            triggerAsyncUpdate();
+    }
+
+    // Hands over what waits now, without waiting for the turn to end.
+    void flush()
+    {
+        cancelPendingUpdate();
+        handleAsyncUpdate();
+    }
+
+private:
+    void handleAsyncUpdate() override
+    {
+        if (! tasks.empty())
+            queue.add_burst(std::exchange(tasks, {}));
+    }
+
+    libuv::work_queue& queue;
+    std::vector<std::function<void()>> tasks;
+};
+
+namespace
+{
+
 // What the model allows the phone's start of an input's auto gain: on the Zeq Zenth an input set
 // to line has no auto gain.
 bool isAutoGainStartAllowed(const Model& model, vov::SourceId source)
@@ -389,6 +432,7 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
           std::move(options.holdOffCountdowns)))
 {
     network = std::make_unique<Network>(*this, options);
+    turnTasks = std::make_unique<TurnTasks>(*network->queue);
     network->authorisedKeys = model.getRemoteClientKeys();
     securePort = network->secure->queryHttpPort();
     insecurePort = network->insecure->queryHttpPort();
@@ -410,6 +454,9 @@ Aes70Server::~Aes70Server()
     stopFollowingModel();
     dispatcher.removeListener(*this);
     autoGainStartHoldOff.reset();
+    // What this turn queued runs before the shutdown.
+    turnTasks->flush();
+    turnTasks.reset();
     if (! shutDown)
         network->queue->add(
             [net = network.get()]
@@ -422,7 +469,10 @@ Aes70Server::~Aes70Server()
 
 bool Aes70Server::addTask(std::function<void()> task)
 {
-    return ! shutDown && network->queue->add(std::move(task));
+    if (shutDown)
+        return false;
+    turnTasks->add(std::move(task));
+    return true;
 }
 
 std::shared_ptr<korvalund::oca::DeviceControlAdapter> Aes70Server::makeDeviceControlAdapter() const

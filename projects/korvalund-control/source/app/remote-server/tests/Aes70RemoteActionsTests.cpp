@@ -2,6 +2,7 @@
 #include "app/remote/Aes70RemoteActions.h"
 #include "app/remote/Aes70Server.h"
 
+#include "ServerTestSupport.h"
 #include "SimulatedDeviceShown.h"
 
 #include "device/models/VirtualDuon4thGen.h"
@@ -478,16 +479,6 @@ TEST_F(HandlerFixture, StartFromThePhoneFollowsTheSession)
     expectDispatched(start, {});
 }
 
-// Every registration fails at the call: no daemon is needed.
-struct NoAdvertising : zeroconf::DnsSd
-{
-    std::unique_ptr<Registration> registerService(const Request&, Reply, std::int32_t& error) override
-    {
-        error = -65537;
-        return nullptr;
-    }
-};
-
 struct PhoneServerFixture : testing::Test
 {
     PhoneServerFixture()
@@ -506,7 +497,8 @@ struct PhoneServerFixture : testing::Test
         zeroconf::setDnsSd(previous);
     }
 
-    std::shared_ptr<zeroconf::DnsSd> previous = zeroconf::setDnsSd(std::make_shared<NoAdvertising>());
+    std::shared_ptr<zeroconf::DnsSd> previous
+        = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
     Model model;
     korvalund::ActionDispatcher bus;
     InMemoryCredentialStore store;

@@ -5,6 +5,7 @@
 #include "NodePhone.h"
 #include "Ocp1TestSupport.h"
 #include "SecureStreamTestSupport.h"
+#include "ServerTestSupport.h"
 #include "SimulatedDeviceShown.h"
 
 #include "crypto/Hex.h"
@@ -48,16 +49,6 @@ struct UnreadableStore : tamberly::InMemoryCredentialStore
     }
 };
 
-// Every registration fails at the call: no daemon is needed.
-struct RefusingDnsSd : zeroconf::DnsSd
-{
-    std::unique_ptr<Registration> registerService(const Request&, Reply, std::int32_t& error) override
-    {
-        error = -65537;
-        return nullptr;
-    }
-};
-
 struct Recorder : korvalund::ActionDispatcher::Listener
 {
     void handleAction(const korvalund::Action& action) override { names.push_back(typeid(action).name()); }
@@ -87,14 +78,10 @@ struct ServerFixture : testing::Test
     void start() { server = std::make_unique<tamberly::Aes70Server>(model, bus, store); }
 
     // Every task queued so far has run on the network thread.
-    bool settle()
-    {
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        server->addTask([done] { *done = true; });
-        return testsupport::runMessageLoopUntil([&] { return done->load(); });
-    }
+    bool settle() { return remoteServerTestSupport::settle(*server); }
 
-    std::shared_ptr<zeroconf::DnsSd> previous = zeroconf::setDnsSd(std::make_shared<RefusingDnsSd>());
+    std::shared_ptr<zeroconf::DnsSd> previous
+        = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
     tamberly::Model model;
     korvalund::ActionDispatcher bus;
     Recorder recorder;
@@ -453,21 +440,15 @@ TEST_F(PairingFixture, ANodePhonePairsAndAStockControllerReadsTheShownTree)
     remoteServerTestSupport::NodePhone phone(*peers,
         { std::to_string(server->getInsecurePort()), std::to_string(server->getSecurePort()), server->getPublicKeyHex(),
             "version", "roles", "wait", "roles" });
-    ASSERT_TRUE(testsupport::runMessageLoopUntil(
-        [&] { return model.getPendingRemoteClient().has_value(); }, std::chrono::seconds(30)));
-    EXPECT_EQ(model.getPendingRemoteClient()->name, "Pixel");
-    const auto key = model.getPendingRemoteClient()->publicKey;
-    bus.dispatch<tamberly::actions::SendPendingRemoteConnectionResponse>(
-        key, tamberly::actions::SendPendingRemoteConnectionResponse::Response::accept);
-    ASSERT_TRUE(phone.waitFor("scan")) << testing::PrintToString(phone.getLines());
-    phone.send(model.getPendingRemoteClient()->token.toStdString());
-    ASSERT_TRUE(phone.waitFor("secure")) << testing::PrintToString(phone.getLines());
+    const auto key = phone.pair(model, bus);
+    ASSERT_TRUE(key) << testing::PrintToString(phone.getLines());
     EXPECT_TRUE(testsupport::runMessageLoopUntil(
         [&]
         {
-            const auto client = model.findRemoteClient(juce::String(key));
+            const auto client = model.findRemoteClient(juce::String(*key));
             return client && client->numConnections == 1;
         }));
+    EXPECT_EQ(model.findRemoteClient(juce::String(*key))->name, "Pixel");
     ASSERT_TRUE(phone.waitFor("waiting")) << testing::PrintToString(phone.getLines());
 
     // The shown interface goes: nothing runs for a tree that is not there.

@@ -1,5 +1,7 @@
 #include "app/remote/AutoGainStartHoldOff.h"
 
+#include "ManualClock.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,53 +17,9 @@ namespace autoGainStartHoldOffTests
 namespace
 {
 
+using remoteServerTestSupport::ManualClock;
 using tamberly::AutoGainStartHoldOff;
 using Seconds = std::chrono::duration<double>;
-
-// Time that moves only when the test says so; each countdown fires once its deadline is reached.
-class ManualClock
-{
-public:
-    class Countdown final : public AutoGainStartHoldOff::Countdown
-    {
-    public:
-        Countdown(ManualClock& clock, std::function<void()> expired)
-            : clock(clock)
-            , expired(std::move(expired))
-        {
-            clock.countdowns.push_back(this);
-        }
-        ~Countdown() override { std::erase(clock.countdowns, this); }
-
-        void restart(Seconds delay) override { deadline = clock.now + delay; }
-
-        ManualClock& clock;
-        std::function<void()> expired;
-        std::optional<Seconds> deadline;
-    };
-
-    AutoGainStartHoldOff::MakeCountdown makeCountdown()
-    {
-        return [this](std::function<void()> expired) { return std::make_unique<Countdown>(*this, std::move(expired)); };
-    }
-
-    void advanceTo(Seconds time)
-    {
-        now = time;
-        for (auto* countdown : std::vector(countdowns))
-            if (countdown->deadline && *countdown->deadline <= now)
-            {
-                countdown->deadline.reset();
-                countdown->expired();
-            }
-    }
-
-    std::size_t size() const { return countdowns.size(); }
-
-private:
-    Seconds now { 0.0 };
-    std::vector<Countdown*> countdowns;
-};
 
 struct HoldOffFixture : testing::Test
 {

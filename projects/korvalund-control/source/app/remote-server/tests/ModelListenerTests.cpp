@@ -3,10 +3,10 @@
 #include "NetTestSupport.h"
 #include "Ocp1TestSupport.h"
 #include "RemoteTreeTestSupport.h"
-#include "SecureStreamTestSupport.h"
+#include "SecurePhone.h"
+#include "ServerTestSupport.h"
 #include "SimulatedDeviceShown.h"
 
-#include "crypto/Hex.h"
 #include "crypto/KeyPair.h"
 #include "device/models/VirtualDuon4thGen.h"
 #include "korvalund/oca/AuthenticationAgent.h"
@@ -17,8 +17,6 @@
 #include "zeroconf/DnsSd.h"
 
 #include <gtest/gtest.h>
-
-#include <sodium.h>
 
 #include <atomic>
 #include <memory>
@@ -35,130 +33,8 @@ using namespace tamberly;
 using namespace netTestSupport;
 using namespace remoteTreeTestSupport;
 using korvalund::crypto::KeyPair;
+using remoteServerTestSupport::SecurePhone;
 namespace ids = aes70::classes;
-
-// No daemon is needed: every registration fails at the call.
-struct RefusingDnsSd : zeroconf::DnsSd
-{
-    std::unique_ptr<Registration> registerService(const Request&, Reply, std::int32_t& error) override
-    {
-        error = -65537;
-        return nullptr;
-    }
-};
-
-// A paired phone on the secure endpoint, speaking OCP.1 through the encrypted stream. Every
-// PropertyChanged that arrives is kept until taken.
-class SecurePhone
-{
-public:
-    SecurePhone(std::uint16_t port, const aes70::secretstream::key& key, const std::string& target)
-        : stream(port, key, target)
-    {
-        EXPECT_TRUE(stream.complete_challenge());
-    }
-
-    // The answer to one command; notifications that came first are kept.
-    ocp1TestSupport::response call(aes70::OcaONo ono, aes70::OcaMethodID method, const bytes& parameters = {})
-    {
-        const auto handle = nextHandle++;
-        const auto count = static_cast<std::uint8_t>(parameters.empty() ? 0 : 1);
-        stream.send_stream(stream.record(
-            ocp1TestSupport::commands_rrq({ ocp1TestSupport::command(handle, ono, method, parameters, count) })));
-        bytes pending;
-        for (;;)
-        {
-            const auto record = stream.read_record();
-            if (! record)
-                return {};
-            pending.insert(pending.end(), record->begin(), record->end());
-            const auto arrived = ocp1TestSupport::notifications(pending);
-            if (! arrived.empty())
-                ++eventRecords;
-            events.insert(events.end(), arrived.begin(), arrived.end());
-            for (const auto& r : ocp1TestSupport::responses(pending))
-                if (r.handle == handle)
-                    return r;
-            // What was complete has been read; a PDU cut between records stays.
-            if (! ocp1TestSupport::split_pdus(pending).empty())
-                pending.clear();
-        }
-    }
-
-    std::vector<aes70::OcaONo> memberNumbers(aes70::OcaONo block)
-    {
-        return listedMembers(call(block, ids::block::get_members).parameters);
-    }
-
-    std::string roleOf(aes70::OcaONo ono)
-    {
-        const auto answer = call(ono, { 1, 5 }).parameters;
-        return answer.size() < 2 ? std::string() : std::string(answer.begin() + 2, answer.end());
-    }
-
-    std::vector<std::string> memberRoles(aes70::OcaONo block)
-    {
-        std::vector<std::string> roles;
-        for (const auto ono : memberNumbers(block))
-            roles.push_back(roleOf(ono));
-        return roles;
-    }
-
-    // Follows roles down from the root block; 0 when one is missing.
-    aes70::OcaONo find(std::initializer_list<std::string_view> path)
-    {
-        aes70::OcaONo at = aes70::object_numbers::root_block;
-        for (const auto role : path)
-        {
-            aes70::OcaONo next = 0;
-            for (const auto ono : memberNumbers(at))
-                if (roleOf(ono) == role)
-                    next = ono;
-            if (next == 0)
-                return 0;
-            at = next;
-        }
-        return at;
-    }
-
-    void subscribe(aes70::OcaONo ono)
-    {
-        bytes parameters;
-        ocp1TestSupport::put32(parameters, ono);
-        ocp1TestSupport::put16(parameters, aes70::property_changed_event.level);
-        ocp1TestSupport::put16(parameters, aes70::property_changed_event.index);
-        ocp1TestSupport::put32(parameters, 1);
-        ocp1TestSupport::put16(parameters, 5);
-        ocp1TestSupport::put16(parameters, 1);
-        ocp1TestSupport::put16(parameters, 0);
-        parameters.push_back(1);
-        ocp1TestSupport::put16(parameters, 0);
-        EXPECT_EQ(call(aes70::object_numbers::subscription_manager, { 3, 1 }, parameters).status, 0);
-    }
-
-    bool enabled(aes70::OcaONo ono) { return call(ono, ids::worker::get_enabled).parameters == bytes { 1 }; }
-
-    // The events of one emitter that arrived so far, taken.
-    std::vector<bytes> takeEventsOf(aes70::OcaONo ono)
-    {
-        std::vector<bytes> taken;
-        std::erase_if(events,
-            [&](const ocp1TestSupport::notification& n)
-            {
-                if (n.event.emitter != ono)
-                    return false;
-                taken.push_back(n.data);
-                return true;
-            });
-        return taken;
-    }
-
-    stream_client stream;
-    std::vector<ocp1TestSupport::notification> events;
-    // The records that carried notifications: one per flush of the server.
-    std::size_t eventRecords = 0;
-    std::uint32_t nextHandle = 1;
-};
 
 InputChannel preamp(int id, const juce::String& name)
 {
@@ -239,28 +115,14 @@ struct Following : testing::Test
         zeroconf::setDnsSd(previous);
     }
 
-    // The phone is paired through the model, as a completed pairing leaves it.
     void pairPhone()
     {
-        model.addRemoteClient(juce::String(keys.getPublicKey().toHexString()), "Pixel");
-        server->updateAuthorisedKeys();
-        ASSERT_TRUE(settle());
-        const auto serverKey = *korvalund::crypto::hexToString(server->getPublicKeyHex());
-        aes70::secretstream::key receive {}, transmit {};
-        ASSERT_EQ(crypto_kx_client_session_keys(receive.data(), transmit.data(), keys.getPublicKey().get().data(),
-                      keys.getSecretKey().data(), reinterpret_cast<const unsigned char*>(serverKey.data())),
-            0);
-        phone
-            = std::make_unique<SecurePhone>(server->getSecurePort(), receive, "/" + keys.getPublicKey().toHexString());
+        phone = remoteServerTestSupport::connectPairedPhone(*server, model, keys);
+        ASSERT_TRUE(phone);
     }
 
     // Every task queued so far has run on the network thread.
-    bool settle()
-    {
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        server->addTask([done] { *done = true; });
-        return testsupport::runMessageLoopUntil([&] { return done->load(); });
-    }
+    bool settle() { return remoteServerTestSupport::settle(*server); }
 
     void show(const DeviceState& state)
     {
@@ -268,7 +130,8 @@ struct Following : testing::Test
         ASSERT_TRUE(settle());
     }
 
-    std::shared_ptr<zeroconf::DnsSd> previous = zeroconf::setDnsSd(std::make_shared<RefusingDnsSd>());
+    std::shared_ptr<zeroconf::DnsSd> previous
+        = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
     Model model;
     korvalund::ActionDispatcher bus;
     InMemoryCredentialStore store;

@@ -4,11 +4,15 @@
 // child process. Its lines are read while the test drives the message thread, which the server
 // needs for pairing, and the test answers on its input.
 
+#include "korvalund/ActionDispatcher.h"
+#include "model/Model.h"
+#include "model/actions/RemoteDeviceActions.h"
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,17 +41,51 @@ public:
     {
     }
 
-    // Drives the message thread until the phone has printed the line.
+    // Drives the message thread until the phone has printed the line after the one found last.
     bool waitFor(const std::string& line)
     {
         return testsupport::runMessageLoopUntil(
             [&]
             {
-                while (const auto next = process.readLine(std::chrono::milliseconds(0)))
-                    lines.push_back(*next);
-                return std::find(lines.begin(), lines.end(), line) != lines.end();
+                readAvailable();
+                const auto found
+                    = std::find(lines.begin() + static_cast<std::ptrdiff_t>(searchFrom), lines.end(), line);
+                if (found == lines.end())
+                    return false;
+                searchFrom = static_cast<std::size_t>(found - lines.begin()) + 1;
+                return true;
             },
             std::chrono::seconds(30));
+    }
+
+    // Drives the message thread until the condition holds for the lines printed so far.
+    bool waitUntil(const std::function<bool(const std::vector<std::string>&)>& condition)
+    {
+        return testsupport::runMessageLoopUntil(
+            [&]
+            {
+                readAvailable();
+                return condition(lines);
+            },
+            std::chrono::seconds(30));
+    }
+
+    // The whole pairing as the user does it: the approval on the bus, the QR code's data typed in.
+    // The phone's public key once it has passed the secure endpoint's challenge, else none.
+    std::optional<std::string> pair(tamberly::Model& model, korvalund::ActionDispatcher& bus)
+    {
+        if (! testsupport::runMessageLoopUntil(
+                [&] { return model.getPendingRemoteClient().has_value(); }, std::chrono::seconds(30)))
+            return std::nullopt;
+        const auto key = model.getPendingRemoteClient()->publicKey;
+        bus.dispatch<tamberly::actions::SendPendingRemoteConnectionResponse>(
+            key, tamberly::actions::SendPendingRemoteConnectionResponse::Response::accept);
+        if (! waitFor("scan"))
+            return std::nullopt;
+        send(model.getPendingRemoteClient()->token.toStdString());
+        if (! waitFor("secure"))
+            return std::nullopt;
+        return key;
     }
 
     void send(const std::string& line) { process.writeLine(line); }
@@ -56,8 +94,7 @@ public:
     int wait()
     {
         const auto code = process.waitForExit(std::chrono::seconds(30));
-        while (const auto next = process.readLine(std::chrono::milliseconds(0)))
-            lines.push_back(*next);
+        readAvailable();
         return code.value_or(-1);
     }
 
@@ -70,8 +107,15 @@ private:
         return arguments;
     }
 
+    void readAvailable()
+    {
+        while (const auto next = process.readLine(std::chrono::milliseconds(0)))
+            lines.push_back(*next);
+    }
+
     testsupport::BackgroundProcess process;
     std::vector<std::string> lines;
+    std::size_t searchFrom = 0;
 };
 
 } // namespace remoteServerTestSupport

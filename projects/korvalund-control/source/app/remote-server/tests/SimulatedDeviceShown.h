@@ -6,10 +6,10 @@
 #include "device/VirtualDevice.h"
 #include "device/VovMediator.h"
 #include "device/testsupport/MediationKit.h"
-#include "vov/RegistryTransport.h"
 
 #include "testsupport/MessageLoop.h"
 
+#include <chrono>
 #include <memory>
 
 namespace remoteServerTestSupport
@@ -22,7 +22,7 @@ public:
         : model(model)
         , bus(bus)
     {
-        mediator = tamberly::VovMediator::create(model, bus, { makeRegistryWithoutTransport, delays });
+        mediator = tamberly::VovMediator::create(model, bus, { mediationkit::makeRegistryWithoutTransport, delays });
         testsupport::drainMessageLoop();
     }
 
@@ -43,14 +43,11 @@ public:
         return testsupport::runMessageLoopUntil([&] { return model.getDeviceSerialNumber() == serial; });
     }
 
-private:
-    static std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
-    {
-        vov::Vov::Transport transport;
-        transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
-        return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
-    }
+    // The mediation's waits of that length end now (the meters start a second after the
+    // device is shown); how many there were.
+    int fireDelays(std::chrono::milliseconds delay) { return delays->fire(delay); }
 
+private:
     tamberly::Model& model;
     korvalund::ActionDispatcher& bus;
     std::shared_ptr<mediationkit::ManualDelays> delays = std::make_shared<mediationkit::ManualDelays>();

@@ -23,6 +23,8 @@
 
 #include "korvalund/CommandLine.h"
 #include "korvalund/ProjectInfo.h"
+#include "pal/AlsaAudioDeviceService.h"
+#include "utils/AudioDeviceService.h"
 
 #include <csignal>
 #include <iostream>
@@ -141,6 +143,8 @@ void Application::initialise(const juce::String&)
     parts->content.setComponentID(ChildComponentIds::applicationWindowComponentId);
     parts->aboutContent.setComponentID(ChildComponentIds::aboutWindowComponentId);
     parts->preferencesComponent.setComponentID(ChildComponentIds::preferencesWindowComponentId);
+    // Before the device layer starts: the transports read sample rates and clocks through it.
+    utils::setAudioDeviceService(Pal::makeAlsaAudioDeviceService());
     parts->vovMediator = VovMediator::create(parts->model, parts->dispatcher);
     parts->commandManager.registerAndAddTarget(&parts->commandTarget);
     parts->commandManager.registerAndAddTarget(this);
@@ -162,6 +166,8 @@ void Application::shutdown()
         return;
     parts->singleInstance.reset();
     parts->vovMediator.reset();
+    // The service's watcher thread ends with it, before the process's static objects go.
+    utils::setAudioDeviceService(nullptr);
     stopLogFile();
     utils::log::setSink(std::unique_ptr<utils::log::Sink>());
 }

@@ -152,6 +152,7 @@ ApplicationContent::ApplicationContent(
               return RadioPopupMenu::Opener(std::move(button));
           }())
     , modalHost(model, dispatcher)
+    , inputsHeaderControls(model, dispatcher)
     , currentPage(model.getActivePage())
 {
     focusOutline.setCornerRadius(6.0f);
@@ -243,9 +244,7 @@ void ApplicationContent::updatePage(Page page)
     updateChromeVisibility(page);
     if (page::isDevicePage(page))
         updateNavBarSelection(page);
-    // The inputs and mixer header controls take the header's centre with their
-    // pages.
-    header.clearCentreComponent();
+    updateHeaderCentreComponent(page);
     updateHeaderVisibility(page);
     pageSwitcher.switchPage(page);
     notifySizeLimitsChanged();
@@ -274,6 +273,11 @@ std::unordered_set<Page> ApplicationContent::getAvailableDevicePages() const
 void ApplicationContent::updateAvailableDevicePages()
 {
     const auto available = getAvailableDevicePages();
+    if (available.count(Page::inputsPage) != 0 && ! inputsPage.has_value())
+    {
+        inputsPage.emplace(model, dispatcher);
+        addPage(Page::inputsPage, *inputsPage);
+    }
     for (const auto& entry : devicePageEntries())
         if (available.count(entry.page) != 0)
             buildAndAddNavButton(entry.page, entry.navItemId);
@@ -308,10 +312,24 @@ void ApplicationContent::updateHeaderVisibility(Page page)
     header.setBorderVisible(page != Page::mixerPage);
 }
 
+void ApplicationContent::updateHeaderCentreComponent(Page page)
+{
+    // The mixer's header controls join here with the mixer page.
+    if (page == Page::inputsPage && inputsHeaderControls.hasVisibleControls())
+    {
+        header.setCentreComponent(inputsHeaderControls, ApplicationHeader::CentreComponentJustification::stretch,
+            static_cast<float>(ceilingOf(inputsHeaderControls.getMinimumWidth())),
+            static_cast<float>(ceilingOf(inputsHeaderControls.getMinimumHeight())));
+        return;
+    }
+    header.clearCentreComponent();
+}
+
 void ApplicationContent::clearDevicePages()
 {
     for (const auto& entry : devicePageEntries())
         pageSwitcher.removePage(entry.page);
+    inputsPage.reset();
 }
 
 void ApplicationContent::focusPageContent()
@@ -338,25 +356,33 @@ float ApplicationContent::calculateOutputsPanelWidth() const
     return 0.0f;
 }
 
+// A device page counts once its component is built; the other device pages join with their
+// classes.
 float ApplicationContent::getIdealPageWidth(Page page) const
 {
+    if (page == Page::inputsPage)
+        return inputsPage.has_value() ? inputsPage->getIdealWidth() : 0.0f;
     return getMinimumPageWidth(page);
 }
 
 float ApplicationContent::getMinimumPageWidth(Page page) const
 {
-    // A device page counts once its component is built; none is in this build
-    // yet.
+    if (page == Page::inputsPage)
+        return inputsPage.has_value() ? inputsPage->getMinimumWidth() : 0.0f;
     return page::isDevicePage(page) ? 0.0f : standardPageWidth;
 }
 
 float ApplicationContent::getIdealPageHeight(Page page) const
 {
+    if (page == Page::inputsPage)
+        return inputsPage.has_value() ? inputsPage->getIdealHeight() : 0.0f;
     return getMinimumPageHeight(page);
 }
 
 float ApplicationContent::getMinimumPageHeight(Page page) const
 {
+    if (page == Page::inputsPage)
+        return inputsPage.has_value() ? inputsPage->getMinimumHeight() : 0.0f;
     return page::isDevicePage(page) ? 0.0f : standardPageHeight;
 }
 
@@ -500,7 +526,7 @@ void ApplicationContent::onTamberlyDeviceConnected()
     updateSelectedAvailableDevice();
     updateSelectedSampleRate();
     updatePresetsButtonEnablement();
-    header.clearCentreComponent();
+    updateHeaderCentreComponent(model.getActivePage());
     resized();
 }
 
@@ -508,7 +534,7 @@ void ApplicationContent::onTamberlyDeviceDisconnected()
 {
     clearDevicePages();
     navBar.clearItems();
-    header.clearCentreComponent();
+    updateHeaderCentreComponent(model.getActivePage());
     resized();
 }
 

@@ -17,7 +17,7 @@ namespace tamberly
 namespace
 {
 
-constexpr float unlimited = korvalund::unlimitedTextExtent;
+constexpr float noLimit = korvalund::unlimitedTextExtent;
 // The model line sits this much into the range line's descent.
 constexpr float modelLabelOverlap = 4.0f;
 
@@ -114,7 +114,7 @@ DeviceMenuButton::~DeviceMenuButton()
 
 float DeviceMenuButton::getMinimumHeight() const
 {
-    return padding.getTopAndBottom() + rangeLabel.getMinimumHeight(unlimited) + modelLabel.getMinimumHeight(unlimited)
+    return padding.getTopAndBottom() + rangeLabel.getMinimumHeight(noLimit) + modelLabel.getMinimumHeight(noLimit)
         - modelLabelOverlap + syncStatus.getMinimumHeight();
 }
 
@@ -200,9 +200,9 @@ void DeviceMenuButton::resized()
     juce::FlexBox flex;
     flex.flexDirection = juce::FlexBox::Direction::column;
     flex.flexWrap = juce::FlexBox::Wrap::noWrap;
-    flex.items.add(juce::FlexItem(rangeLabel).withHeight(rangeLabel.getMinimumHeight(unlimited)));
+    flex.items.add(juce::FlexItem(rangeLabel).withHeight(rangeLabel.getMinimumHeight(noLimit)));
     flex.items.add(juce::FlexItem(modelLabel)
-                       .withHeight(modelLabel.getMinimumHeight(unlimited))
+                       .withHeight(modelLabel.getMinimumHeight(noLimit))
                        .withMargin({ -modelLabelOverlap, 0.0f, 0.0f, 0.0f }));
     flex.items.add(juce::FlexItem(syncStatus).withHeight(syncStatus.getMinimumHeight()));
     auto area = padding.subtractedFrom(getLocalBounds().toFloat());

@@ -6,9 +6,10 @@
 
 #include "vov/StoredNumber.h"
 
+#include "korvalund/UntrustedXml.h"
+
 #include "utils/Log.h"
 
-#include <cstring>
 
 namespace tamberly
 {
@@ -20,12 +21,7 @@ std::optional<PresetFileSummary> read(const void* data, std::size_t size)
 {
     if (size == 0 || size > maximumSize)
         return std::nullopt;
-    const auto* text = static_cast<const char*>(data);
-    const auto length = static_cast<int>(size);
-    // The framework's XML reader walks past its buffer on invalid UTF-8: check the bytes first.
-    if (! juce::CharPointer_UTF8::isValidString(text, length) || std::memchr(text, 0, size) != nullptr)
-        return std::nullopt;
-    const auto xml = juce::parseXML(juce::String::fromUTF8(text, length));
+    const auto xml = korvalund::parseUntrustedXml(data, size);
     if (xml == nullptr)
         return std::nullopt;
     const auto tree = juce::ValueTree::fromXml(*xml);

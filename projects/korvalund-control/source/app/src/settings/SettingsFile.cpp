@@ -3,6 +3,7 @@
 #include "model/TreeSchema.h"
 
 #include "korvalund/CommandLine.h"
+#include "korvalund/UntrustedXml.h"
 #include "korvalund/UserSettingsDirectory.h"
 
 #include "utils/Log.h"
@@ -157,26 +158,10 @@ juce::ValueTree SettingsFile::parse(const void* data, std::size_t size)
 {
     if (size == 0 || size > maximumFileSize)
         return {};
-    auto text = static_cast<const char*>(data);
-    auto length = static_cast<int>(size);
-    if (size >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB
-        && static_cast<unsigned char>(text[2]) == 0xBF)
-    {
-        text += 3;
-        length -= 3;
-    }
-    // The framework's XML reader walks past the end of its buffer on invalid UTF-8 and stops at a
-    // zero byte, so the bytes are checked before it sees them.
-    if (! juce::CharPointer_UTF8::isValidString(text, length)
-        || std::memchr(text, 0, static_cast<size_t>(length)) != nullptr)
-    {
-        utils::log::warning("settings", "The settings file is not valid UTF-8 and is ignored");
-        return {};
-    }
-    const auto xml = juce::parseXML(juce::String::fromUTF8(text, length));
+    const auto xml = korvalund::parseUntrustedXml(data, size);
     if (xml == nullptr)
     {
-        utils::log::warning("settings", "The settings file is not XML and is ignored");
+        utils::log::warning("settings", "The settings file is damaged and is ignored");
         return {};
     }
     return juce::ValueTree::fromXml(*xml);

@@ -1,6 +1,7 @@
 #include "app/FeedUpdater.h"
 
 #include "korvalund/ProjectInfo.h"
+#include "korvalund/UntrustedXml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,7 +10,6 @@
 
 #include <sodium.h>
 
-#include <cstring>
 
 namespace autoUpdate
 {
@@ -76,11 +76,7 @@ std::optional<std::vector<FeedEntry>> parseFeed(const void* data, std::size_t si
 {
     if (size == 0 || size > FeedUpdater::maximumFeedSize)
         return std::nullopt;
-    const auto* text = static_cast<const char*>(data);
-    // The framework's XML reader walks past its buffer on invalid UTF-8: check the bytes first.
-    if (! juce::CharPointer_UTF8::isValidString(text, static_cast<int>(size)) || std::memchr(text, 0, size) != nullptr)
-        return std::nullopt;
-    const auto xml = juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(size)));
+    const auto xml = korvalund::parseUntrustedXml(data, size);
     if (xml == nullptr || ! xml->hasTagName("updates"))
         return std::nullopt;
     std::vector<FeedEntry> entries;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the built application as a new user would, in a home folder of its own, with a display:
 # the window opens and its log tells the start; a second launch hands its command line over and
-# ends, unless several instances are allowed; an interrupt ends the application cleanly.
+# ends, unless several instances are allowed, and a preset file it names is imported; an
+# interrupt ends the application cleanly. A second run, with the developer features on, takes
+# the developer keys: the model and component dumps, the connect dialog, removing the device.
 # Usage: launch-test.sh <application> [<folder for the screenshot>]
 set -u
 app=$1
@@ -39,6 +41,22 @@ wait_for_log() {
     return 1
 }
 count_windows() { xdotool search --onlyvisible --name "^Korvalund Control 2$" 2>/dev/null | wc -l; }
+log_count() { local file; file=$(log_file); [[ -n $file ]] && grep -cF -- "$1" "$file"; }
+press() { xdotool windowfocus --sync "$1" key --clearmodifiers "$2"; }
+desktop=$home/Desktop
+wait_for_file() {
+    for _ in $(seq 50); do
+        [[ -s $1 ]] && sleep 0.1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Presses the keys of a dump and waits for the file it writes.
+dump() {
+    rm -f "$desktop/$3"
+    press "$1" "$2"
+    wait_for_file "$desktop/$3"
+}
 
 args=(--auto-connect=Duon --bypass-first-run-experience --bypass-analytics --bypass-loading-page
     --skip-first-update-check)
@@ -54,12 +72,33 @@ check "the log tells the start with name and version" wait_for_log "Application 
 sleep 2.5
 [[ -n $window ]] && import -window "$window" "$shots/launch-test-window.png"
 
-"$app" --second-launch-marker &
+# Bit 13 of the ignored signals' mask is SIGPIPE.
+ignored=$(awk '/^SigIgn:/ { print $2 }' "/proc/$first/status")
+check "SIGPIPE is ignored" test $(((16#$ignored >> 12) & 1)) -eq 1
+
+press "$window" ctrl+shift+m
+sleep 1
+check "Ctrl+Shift+M does nothing without its feature" test ! -e "$desktop/model.xml"
+
+# A file that is no preset: its import shows in the log as one warning.
+preset=$home/unreadable.kd2
+echo "not a preset" >"$preset"
+"$app" --second-launch-marker "$preset" &
 second=$!
 pids+=("$second")
 check "a second launch ends" timeout 15 tail --pid="$second" -f /dev/null
 check "the first instance gets its command line" wait_for_log "--second-launch-marker"
 check "one window only" test "$(count_windows)" -eq 1
+check "a .kd2 file named by a second launch is imported" wait_for_log "Not a readable preset: $preset"
+sleep 0.5
+check "once" test "$(log_count "Not a readable preset: $preset")" -eq 1
+
+"$app" "$home/missing.kd2" &
+pids+=($!)
+check "a second launch naming a missing file ends" timeout 15 tail --pid="$!" -f /dev/null
+check "its command line arrives" wait_for_log "missing.kd2"
+sleep 0.5
+check "a missing .kd2 file is not imported" test "$(log_count "Not a readable preset: $home/missing.kd2")" -eq 0
 
 ALLOW_MULTIPLE_INSTANCES=ENABLE "$app" --not-allowed-marker &
 third=$!
@@ -80,6 +119,40 @@ wait "$first"
 check "it exits normally" test $? -eq 0
 check "the log tells the end" log_has "Application shut down"
 check "no connection error is logged" bash -c "! grep -qi 'error' '$(log_file)'"
+
+ENABLE_MODEL_DUMP=ENABLE ENABLE_COMPONENT_DUMP=ENABLE "$app" "${args[@]}" --enable-virtual-devices &
+developer=$!
+pids+=("$developer")
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Korvalund Control 2$" | head -n 1)
+check "the developer run's window opens" test -n "$window"
+sleep 2.5
+check "Ctrl+Shift+M writes model.xml" dump "$window" ctrl+shift+m model.xml
+check "model.xml is well-formed XML" xmllint --noout "$desktop/model.xml"
+check "model.xml holds the Duon" grep -q "Duon" "$desktop/model.xml"
+check "Ctrl+Shift+C writes ui.log" dump "$window" ctrl+shift+c ui.log
+check "ui.log begins with the application content" \
+    test "$(head -n 1 "$desktop/ui.log")" = $'|+ applicationWindowComponentId\r'
+check "every line of ui.log ends in CRLF" test "$(grep -cv $'\r$' "$desktop/ui.log")" -eq 0
+check "ui.log lists the children, one blank deeper" grep -q $'^ |[+-] ' "$desktop/ui.log"
+
+press "$window" ctrl+shift+equal
+sleep 0.5
+dump "$window" ctrl+shift+m model.xml
+check "Ctrl+Shift+= opens the connect dialog" grep -q "connectVirtualDevice" "$desktop/model.xml"
+press "$window" Escape
+sleep 0.5
+dump "$window" ctrl+shift+m model.xml
+check "Escape closes it" bash -c "! grep -q connectVirtualDevice '$desktop/model.xml'"
+
+press "$window" ctrl+shift+minus
+sleep 1
+dump "$window" ctrl+shift+m model.xml
+check "Ctrl+Shift+- removes the Duon" bash -c "! grep -q Duon '$desktop/model.xml'"
+
+ends_before=$(log_count "Application shut down")
+kill -INT "$developer"
+check "the developer run ends" timeout 15 tail --pid="$developer" -f /dev/null
+check "and logs its end" test "$(log_count "Application shut down")" -eq $((ends_before + 1))
 [[ $failures -gt 0 ]] && cat "$(log_file)" >&2
 
 echo "$passes passed, $failures failed"

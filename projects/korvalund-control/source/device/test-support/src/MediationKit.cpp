@@ -18,18 +18,17 @@ public:
     bool supportsDeviceWithProductId(unsigned int) const override { return true; }
 };
 
-// No transport: only the devices that tests connect by hand.
-vov::Vov::Transport noTransport()
+} // namespace
+
+std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
 {
     vov::Vov::Transport transport;
     transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
-    return transport;
+    return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
 }
 
-} // namespace
-
 MediationKit::MediationKit()
-    : registry(std::make_shared<vov::Vov>(std::make_unique<AnyProduct>(), noTransport()))
+    : registry(makeRegistryWithoutTransport(std::make_unique<AnyProduct>()))
 {
 }
 

@@ -117,6 +117,12 @@ struct AutoGainInProgressDialogIds
     static inline const juce::String cancelButton { "autoGainInProgressDialogCancelButton" };
 };
 
+struct InputsPageHeaderControlsIds
+{
+    static inline const juce::String preampLinkButton { "preampLinkButton" };
+    static inline const juce::String autoGainCountInButton { "autoGainCountInButton" };
+};
+
 struct LoadPresetDialogIds
 {
     static inline const juce::String presetsList { "loadPresetList" };

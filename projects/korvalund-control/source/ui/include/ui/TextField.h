@@ -181,4 +181,9 @@ private:
     std::optional<juce::String> customPreviewText;
 };
 
+// Whether the user is typing into a text editor of the component's window. Views hold back
+// focus moves that follow the model meanwhile: the field commits on focus loss, and a half-typed
+// text would reach the device.
+bool isTextBeingEditedInWindowOf(const juce::Component& component);
+
 } // namespace tamberly

@@ -7,6 +7,13 @@
 namespace tamberly
 {
 
+std::unique_ptr<Legending> buildLegending()
+{
+    auto legending = std::make_unique<Legending>(getStandardMeterPoints(), getStandardMeterRange());
+    legending->setPosition(Legending::Position::left);
+    return legending;
+}
+
 std::unique_ptr<MeterLevelMonitor> createLevelMonitor(
     const GenericChannel& channel, const Model& model, const korvalund::ActionDispatcher& dispatcher)
 {

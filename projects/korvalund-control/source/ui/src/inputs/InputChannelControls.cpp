@@ -1,5 +1,6 @@
 #include "ui/inputs/InputChannelControls.h"
 
+#include "korvalund/Focus.h"
 #include "korvalund/GrabFocusAsync.h"
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
@@ -12,6 +13,11 @@
 #include "ui/LookAndFeel.h"
 #include "ui/MeterScale.h"
 #include "ui/inputs/AmountMenuItem.h"
+#include "ui/inputs/ChannelMeter.h"
+#include "ui/inputs/ChannelStripLayout.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tamberly
 {
@@ -45,10 +51,7 @@ std::optional<EffectState> toEffectState(const std::optional<vov::Drive>& drive)
     return EffectState { static_cast<bool>(drive->enabled), drive->amount };
 }
 
-bool isShowingOrOnDesktop(const juce::Component& component)
-{
-    return component.isShowing() || component.isOnDesktop();
-}
+using korvalund::isShowingOrOnDesktop;
 
 } // namespace
 
@@ -77,6 +80,7 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
     : model(modelToUse)
     , dispatcher(dispatcherToUse)
     , channel(channelToShow)
+    , levelMonitor(createLevelMonitor(channelToShow, modelToUse, dispatcherToUse))
     , options(stripOptions)
     , clock(korvalund::analytics::Clock::system())
     , defaultNameLabel(korvalund::LabelText(genericChannel::getName(channelToShow)), bodySmallFontId)
@@ -94,7 +98,7 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
     , inputModeMenu(std::make_unique<RadioPopupMenu>(buildInputModeButton()))
     , impedanceMenu(std::make_unique<RadioPopupMenu>(buildImpedanceButton()))
     , lineBoostMenu(std::make_unique<RadioPopupMenu>(buildLineBoostButton()))
-    , meter(getStandardMeterRange(), nullptr, nullptr)
+    , meter(getStandardMeterRange(), buildLegending(), std::make_unique<PeakIndicator>(getStandardMeterRange()))
     , knob(getPreampGainRange(channelToShow).value_or(juce::NormalisableRange<double>(0.0, 1.0, 0.0, 1.0)))
     , autoGainButton(localise(strings::autoGain), localise(strings::multiAutoGain))
 {
@@ -125,6 +129,7 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
     numberLabel.setJustificationType(juce::Justification::centred);
     linkedIcon.setComponentID(ChildComponentIds::linkedIconId);
 
+    setUpMeter();
     setUpPreampGainKnob();
     setUpStartAutoGainButton();
 
@@ -144,14 +149,60 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
         addControls();
     }
     defaultNameLabel.setVisible(hasCustomName(channel, model));
+    startTimerHz(meterRefreshHz);
+    meter.setAutoResetTimeout(getPeakAutoResetMilliseconds(model.getPeakAutoResetDuration()));
     setWantsKeyboardFocus(false);
     model.addListener(*this, true);
+    dispatcher.addListener(*this);
 }
 
 InputChannelControls::~InputChannelControls()
 {
-    autoGainReenableTask.reset();
+    dispatcher.removeListener(*this);
     model.removeListener(*this);
+    stopTimer();
+    autoGainReenableTask.reset();
+}
+
+void InputChannelControls::setUpMeter()
+{
+    meter.setComponentID(ChildComponentIds::inputMeterId);
+    // The bar takes no clicks, but the peak indicator above it must.
+    meter.setInterceptsMouseClicks(false, true);
+    meter.setBarWidth(28.0f);
+    meter.setCornerRadius(4.0f);
+    if (auto* indicator = meter.getPeakIndicator())
+        indicator->onClick = [this]
+        { dispatchPeakIndicatorReset(channel, juce::ModifierKeys::currentModifiers.isAltDown(), dispatcher); };
+}
+
+void InputChannelControls::refreshMeter()
+{
+    // A disabled strip (an unavailable input) shows silence, not the last level it saw.
+    const auto enabled = isEnabled();
+    meter.setPeakIndicatorLevel(enabled ? levelMonitor->getLevel(0) : utils::Level {});
+    meter.setLevel(enabled ? levelMonitor->getLevelWithEnvelopeApplied(0) : utils::Level {});
+}
+
+void InputChannelControls::timerCallback()
+{
+    refreshMeter();
+}
+
+void InputChannelControls::handleAction(const korvalund::Action& action)
+{
+    if (isPeakIndicatorResetFor(action, genericChannel::getId(channel)))
+        meter.resetPeakIndicator();
+}
+
+void InputChannelControls::onModelRoutingsChanged(const juce::Array<Routing>&)
+{
+    levelMonitor = createLevelMonitor(channel, model, dispatcher);
+}
+
+void InputChannelControls::onPeakAutoResetDurationChanged(const Model& changed)
+{
+    meter.setAutoResetTimeout(getPeakAutoResetMilliseconds(changed.getPeakAutoResetDuration()));
 }
 
 void InputChannelControls::setClock(std::shared_ptr<korvalund::analytics::Clock> newClock)
@@ -270,13 +321,15 @@ void InputChannelControls::addControls()
     addLineBoostSelector();
     addAmountControl(*console);
     addAmountControl(*drive);
+    using C = InputChannel::Controls;
     if (! options.showGlobalPhantomPowerButton)
-        addPhantomPower();
-    addPeakward();
+        addToggle<actions::SetPhantomPower>(
+            phantomPowerButton, ChildComponentIds::phantomPowerToggleButtonId, &C::phantomPower);
+    addToggle<actions::SetPeakward>(peakwardButton, ChildComponentIds::peakwardToggleButtonId, &C::peakward);
     addVelvane();
-    addPad();
+    addToggle<actions::SetPad>(padButton, ChildComponentIds::padToggleButtonId, &C::pad);
     addHighPassFilter();
-    addInsert();
+    addToggle<actions::SetInsert>(insertButton, ChildComponentIds::insertToggleButtonId, &C::insert);
 }
 
 void InputChannelControls::updatePreampGainKnobValue()
@@ -358,30 +411,19 @@ void InputChannelControls::setupButton(SecondaryButton& button, const juce::Stri
     addAndMakeVisible(button);
 }
 
-namespace
-{
-
-// A plain toggle: a click sends the new state; the model's answer sets it back.
 template <typename Action>
-void installToggleAction(
-    SecondaryButton& button, const InputChannelControls& controls, const korvalund::ActionDispatcher& dispatcher)
-{
-    button.onClick = [&button, &controls, dispatcher]
-    {
-        if (const auto* in = std::get_if<InputChannel>(&controls.getChannel()))
-            dispatcher.dispatch<Action>(in->id, button.getToggleState());
-    };
-}
-
-} // namespace
-
-void InputChannelControls::addPhantomPower()
+void InputChannelControls::addToggle(SecondaryButton& button, const juce::String& componentId,
+    const std::optional<bool> InputChannel::Controls::*control)
 {
     const auto* in = input();
-    if (in == nullptr || ! in->controls.phantomPower.has_value())
+    if (in == nullptr || ! (in->controls.*control).has_value())
         return;
-    setupButton(phantomPowerButton, ChildComponentIds::phantomPowerToggleButtonId, *in->controls.phantomPower);
-    installToggleAction<actions::SetPhantomPower>(phantomPowerButton, *this, dispatcher);
+    setupButton(button, componentId, *(in->controls.*control));
+    button.onClick = [this, &button]
+    {
+        if (isInput())
+            dispatcher.dispatch<Action>(source(), button.getToggleState());
+    };
 }
 
 void InputChannelControls::addInstrument()
@@ -398,42 +440,12 @@ void InputChannelControls::addInstrument()
     };
 }
 
-void InputChannelControls::addPeakward()
-{
-    const auto* in = input();
-    if (in == nullptr || ! in->controls.peakward.has_value())
-        return;
-    setupButton(peakwardButton, ChildComponentIds::peakwardToggleButtonId, *in->controls.peakward);
-    installToggleAction<actions::SetPeakward>(peakwardButton, *this, dispatcher);
-}
-
-void InputChannelControls::addPad()
-{
-    const auto* in = input();
-    if (in == nullptr || ! in->controls.pad.has_value())
-        return;
-    setupButton(padButton, ChildComponentIds::padToggleButtonId, *in->controls.pad);
-    installToggleAction<actions::SetPad>(padButton, *this, dispatcher);
-}
-
 void InputChannelControls::addHighPassFilter()
 {
-    const auto* in = input();
-    if (in == nullptr || ! in->controls.highPassFilter.has_value())
-        return;
     highPassFilterButton.setPrimaryIcon(std::make_unique<korvalund::Icon>(icons::highPass));
     highPassFilterButton.setTitle(localise(strings::highPassFilter));
-    setupButton(highPassFilterButton, ChildComponentIds::hpfToggleButtonId, *in->controls.highPassFilter);
-    installToggleAction<actions::SetHighPassFilter>(highPassFilterButton, *this, dispatcher);
-}
-
-void InputChannelControls::addInsert()
-{
-    const auto* in = input();
-    if (in == nullptr || ! in->controls.insert.has_value())
-        return;
-    setupButton(insertButton, ChildComponentIds::insertToggleButtonId, *in->controls.insert);
-    installToggleAction<actions::SetInsert>(insertButton, *this, dispatcher);
+    addToggle<actions::SetHighPassFilter>(
+        highPassFilterButton, ChildComponentIds::hpfToggleButtonId, &InputChannel::Controls::highPassFilter);
 }
 
 void InputChannelControls::addVelvane()
@@ -442,6 +454,10 @@ void InputChannelControls::addVelvane()
     if (in == nullptr || ! in->controls.velvane.has_value())
         return;
     velvaneButton.setFontId(bodyMediumFontId);
+    // Its place in the toggle rows is as narrow as the others: a long name ends in an ellipsis
+    // rather than being cut at both sides.
+    velvaneButton.setPadding(juce::BorderSize<float>(0.0f, 2.0f, 0.0f, 0.0f));
+    velvaneButton.setTextOverflow(korvalund::Label::TextOverflow::ellipsis);
     velvaneButton.setComponentID(ChildComponentIds::velvaneToggleButtonId);
     velvaneButton.setToggleState(*in->controls.velvane, juce::dontSendNotification);
     velvaneButton.setText(getVelvaneButtonText(*in, model));
@@ -633,13 +649,7 @@ void InputChannelControls::updateLineBoostColourIndicator()
 
 bool InputChannelControls::isTextBeingEdited() const
 {
-    if (nameField.getState() == TextField::State::editing)
-        return true;
-    // Another strip's name, or any other text of the page, being typed.
-    const auto* top = getTopLevelComponent();
-    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    return focused != nullptr && dynamic_cast<const juce::TextEditor*>(focused) != nullptr
-        && (top == nullptr || top->isParentOf(focused));
+    return nameField.getState() == TextField::State::editing || isTextBeingEditedInWindowOf(*this);
 }
 
 void InputChannelControls::moveFocusTo(juce::Component& component, bool async)
@@ -661,40 +671,302 @@ void InputChannelControls::layOutIfSized()
         resized();
 }
 
+namespace
+{
+
+constexpr float unlimitedWidth = 10000000.0f;
+
+// The toggles that stand two abreast, as the device's row count sees them.
+int countTwoAbreastToggles(const InputChannel& in, bool globalPhantomPower)
+{
+    const auto& c = in.controls;
+    auto count = 0;
+    for (const auto* control : { &c.velvane, &c.peakward, &c.pad, &c.highPassFilter, &c.insert })
+        count += control->has_value() ? 1 : 0;
+    if (! globalPhantomPower && c.phantomPower.has_value())
+        ++count;
+    if (hasInstToggle(in))
+        ++count;
+    return count;
+}
+
+int getNumPreampToggleRowsOf(const GenericChannel& channel, bool globalPhantomPower)
+{
+    const auto* in = std::get_if<InputChannel>(&channel);
+    if (in == nullptr)
+        return 0;
+    return channelStripLayout::getNumPreampToggleRows(in->controls.console.has_value(), in->controls.drive.has_value(),
+        countTwoAbreastToggles(*in, globalPhantomPower));
+}
+
+template <typename Predicate>
+bool anyInput(const Model& model, Predicate predicate)
+{
+    const auto inputs = flattened(model.getInputChannels());
+    return std::any_of(inputs.begin(), inputs.end(), predicate);
+}
+
+juce::FlexItem fixedItem(juce::Component& component, float width, float height)
+{
+    return juce::FlexItem(component).withMinWidth(width).withMinHeight(height).withWidth(width).withHeight(height);
+}
+
+juce::FlexItem spacer(float width, float height)
+{
+    return juce::FlexItem().withWidth(width).withHeight(height).withMinWidth(width).withMinHeight(height);
+}
+
+juce::FlexBox rowBox(juce::FlexBox::Direction direction)
+{
+    juce::FlexBox box;
+    box.flexDirection = direction;
+    box.flexWrap = juce::FlexBox::Wrap::noWrap;
+    box.justifyContent = juce::FlexBox::JustifyContent::center;
+    box.alignItems = juce::FlexBox::AlignItems::center;
+    return box;
+}
+
+} // namespace
+
+bool InputChannelControls::deviceHasPreampDropDowns() const
+{
+    return anyInput(
+        model, [](const InputChannel& in) { return hasSwitchableMicMode(in) || in.controls.impedance.has_value(); });
+}
+
+bool InputChannelControls::deviceHasGainSlotControl() const
+{
+    return anyInput(model,
+        [](const InputChannel& in) { return in.controls.lineBoost.has_value() || in.controls.preampGain.has_value(); });
+}
+
+bool InputChannelControls::deviceHasPreampGainControl() const
+{
+    return anyInput(model, [](const InputChannel& in) { return in.controls.preampGain.has_value(); });
+}
+
+int InputChannelControls::getNumDevicePreampToggleRows() const
+{
+    auto rows = 0;
+    for (const auto& in : flattened(model.getInputChannels()))
+        rows = std::max(rows, getNumPreampToggleRowsOf(in, options.showGlobalPhantomPowerButton));
+    return rows;
+}
+
+int InputChannelControls::getNumPreampToggleRows() const
+{
+    return getNumPreampToggleRowsOf(channel, options.showGlobalPhantomPowerButton);
+}
+
 float InputChannelControls::getMinimumWidth() const
 {
-    return knob.getMinimumWidthExcludingShadow() + 40.0f;
+    return static_cast<float>(channelStripLayout::getMinimumStripWidth(hasPreampControls(channel)));
+}
+
+float InputChannelControls::getHeightOfFixedSizeControls() const
+{
+    channelStripLayout::FixedHeightParts parts;
+    parts.nameHeight = static_cast<int>(std::ceil(nameField.getMinimumHeight()));
+    parts.defaultNameHeight = static_cast<int>(std::ceil(defaultNameLabel.getMinimumHeight(unlimitedWidth)));
+    parts.knobHeightWithoutShadow = static_cast<int>(std::ceil(knob.getMinimumHeightExcludingShadow()));
+    parts.numberLabelHeight = static_cast<int>(std::ceil(numberLabel.getMinimumHeight(unlimitedWidth)));
+    parts.deviceHasPreampDropDowns = deviceHasPreampDropDowns();
+    parts.deviceHasGainSlotControl = deviceHasGainSlotControl();
+    parts.deviceHasPreampGainControl = deviceHasPreampGainControl();
+    parts.meterVisible = meter.isVisible();
+    parts.numDevicePreampToggleRows = getNumDevicePreampToggleRows();
+    return static_cast<float>(channelStripLayout::getHeightOfFixedSizeControls(parts));
 }
 
 float InputChannelControls::getMinimumHeight() const
 {
-    return 360.0f;
+    return static_cast<float>(
+        channelStripLayout::getMinimumControlsHeight(static_cast<int>(getHeightOfFixedSizeControls()),
+            static_cast<int>(std::ceil(meter.getMinimumHeight())), meter.isVisible()));
+}
+
+float InputChannelControls::getMaximumHeight() const
+{
+    return static_cast<float>(channelStripLayout::getMaximumControlsHeight(
+        static_cast<int>(getHeightOfFixedSizeControls()), static_cast<int>(std::ceil(meter.getMaximumHeight()))));
+}
+
+std::vector<juce::Component*> InputChannelControls::getPreampDropDowns() const
+{
+    std::vector<juce::Component*> list;
+    for (auto* menu : { inputModeMenu.get(), impedanceMenu.get() })
+        if (menu->getParentComponent() != nullptr)
+            list.push_back(menu);
+    return list;
+}
+
+std::vector<juce::Component*> InputChannelControls::getPreampToggles() const
+{
+    std::vector<juce::Component*> list;
+    for (const juce::Component* toggle : { static_cast<const juce::Component*>(&highPassFilterButton),
+             static_cast<const juce::Component*>(&insertButton),
+             static_cast<const juce::Component*>(&phantomPowerButton), static_cast<const juce::Component*>(&instButton),
+             static_cast<const juce::Component*>(&peakwardButton), static_cast<const juce::Component*>(&velvaneButton),
+             static_cast<const juce::Component*>(&padButton) })
+        if (toggle->getParentComponent() != nullptr)
+            list.push_back(const_cast<juce::Component*>(toggle));
+    return list;
+}
+
+juce::FlexBox InputChannelControls::buildHeaderFlexBox()
+{
+    juce::FlexBox box;
+    box.flexDirection = juce::FlexBox::Direction::column;
+    box.justifyContent = juce::FlexBox::JustifyContent::center;
+    box.items.add(juce::FlexItem(nameField)
+                      .withMinWidth(nameField.getMinimumWidth())
+                      .withMinHeight(nameField.getMinimumHeight())
+                      .withHeight(nameField.getMinimumHeight()));
+    if (defaultNameLabel.isVisible())
+    {
+        const auto height = defaultNameLabel.getMinimumHeight(unlimitedWidth);
+        box.items.add(juce::FlexItem(defaultNameLabel)
+                          .withMinWidth(defaultNameLabel.getMinimumWidth())
+                          .withMinHeight(height)
+                          .withHeight(height));
+    }
+    return box;
+}
+
+juce::FlexBox InputChannelControls::buildPreampDropDownFlexBox()
+{
+    using namespace channelStripLayout;
+    // Taken from the end and laid out right to left, the menus read in list order.
+    auto box = rowBox(juce::FlexBox::Direction::rowReverse);
+    auto list = getPreampDropDowns();
+    while (! list.empty())
+    {
+        if (! box.items.isEmpty())
+            box.items.add(spacer(controlGap, dropDownHeight));
+        box.items.add(fixedItem(*list.back(), dropDownWidth, dropDownHeight));
+        list.pop_back();
+    }
+    return box;
+}
+
+std::vector<juce::FlexBox> InputChannelControls::buildPreampToggleRows()
+{
+    using namespace channelStripLayout;
+    std::vector<juce::FlexBox> rows;
+    auto list = getPreampToggles();
+    while (! list.empty())
+    {
+        auto row = rowBox(juce::FlexBox::Direction::rowReverse);
+        row.items.add(fixedItem(*list.back(), toggleWidth, toggleHeight));
+        list.pop_back();
+        if (! list.empty())
+        {
+            row.items.add(spacer(controlGap, toggleHeight));
+            row.items.add(fixedItem(*list.back(), toggleWidth, toggleHeight));
+            list.pop_back();
+        }
+        rows.insert(rows.begin(), std::move(row));
+    }
+    for (auto* button : { &driveButton, &consoleButton })
+    {
+        if (button->getParentComponent() == nullptr || ! button->isVisible())
+            continue;
+        auto row = rowBox(juce::FlexBox::Direction::row);
+        row.items.add(fixedItem(*button, std::ceil(button->getMinimumWidth()), toggleHeight));
+        rows.insert(rows.begin(), std::move(row));
+    }
+    return rows;
+}
+
+juce::FlexBox InputChannelControls::buildFooterFlexBox()
+{
+    juce::FlexBox box;
+    box.flexDirection = juce::FlexBox::Direction::row;
+    box.alignItems = juce::FlexBox::AlignItems::center;
+    box.justifyContent = juce::FlexBox::JustifyContent::spaceBetween;
+    const auto iconWidth = static_cast<float>(linkedIcon.getNaturalWidth());
+    const auto iconHeight = static_cast<float>(linkedIcon.getNaturalHeight());
+    box.items.add(fixedItem(linkedIcon, iconWidth, iconHeight));
+    box.items.add(
+        juce::FlexItem(numberLabel).withMinHeight(numberLabel.getMinimumHeight(unlimitedWidth)).withFlex(1.0f));
+    // As wide as the link mark, so that the number stays centred.
+    box.items.add(spacer(iconWidth, 0.0f));
+    return box;
 }
 
 void InputChannelControls::resized()
 {
-    // A plain column until the strip's own layout arrives: number, link mark, knob, auto gain,
-    // then the toggles and menus that were added, each on a row of its own.
-    auto area = getLocalBounds().reduced(4);
-    nameField.setBounds(area.removeFromTop(24));
-    numberLabel.setBounds(area.removeFromTop(20));
-    defaultNameLabel.setBounds(area.removeFromTop(defaultNameLabel.isVisible() ? 16 : 0));
-    linkedIcon.setBounds(area.removeFromTop(16).withSizeKeepingCentre(16, 16));
-    if (knob.isVisible())
-        knob.setBounds(area.removeFromTop(96).withSizeKeepingCentre(area.getWidth(), 96));
-    if (autoGainButton.isVisible())
-        autoGainButton.setBounds(area.removeFromTop(28).reduced(0, 2));
-    for (auto* menu : { inputModeMenu.get(), impedanceMenu.get(), lineBoostMenu.get() })
-        if (menu->getParentComponent() == this && menu->isVisible())
-            menu->setBounds(area.removeFromTop(28).reduced(0, 2).withSizeKeepingCentre(
-                static_cast<int>(std::ceil(menu->getMinimumWidth())), 24));
-    for (juce::Component* button : { static_cast<juce::Component*>(&instButton),
-             static_cast<juce::Component*>(&consoleButton), static_cast<juce::Component*>(&driveButton),
-             static_cast<juce::Component*>(&phantomPowerButton), static_cast<juce::Component*>(&peakwardButton),
-             static_cast<juce::Component*>(&velvaneButton), static_cast<juce::Component*>(&padButton),
-             static_cast<juce::Component*>(&highPassFilterButton), static_cast<juce::Component*>(&insertButton) })
-        if (button->getParentComponent() == this)
-            button->setBounds(area.removeFromTop(28).reduced(0, 2));
+    using namespace channelStripLayout;
+    // The boxes the items point at must live until the layout is done.
+    auto header = buildHeaderFlexBox();
+    auto dropDowns = buildPreampDropDownFlexBox();
+    auto toggleRows = buildPreampToggleRows();
+    auto footer = buildFooterFlexBox();
+
+    juce::FlexBox column;
+    column.flexDirection = juce::FlexBox::Direction::column;
+    column.flexWrap = juce::FlexBox::Wrap::noWrap;
+    column.alignContent = juce::FlexBox::AlignContent::stretch;
+    column.alignItems = juce::FlexBox::AlignItems::center;
+    column.justifyContent = juce::FlexBox::JustifyContent::flexStart;
+
+    const auto headerHeight = nameField.getMinimumHeight() + defaultNameLabel.getMinimumHeight(unlimitedWidth);
+    column.items.add(juce::FlexItem(header).withHeight(headerHeight).withAlignSelf(juce::FlexItem::AlignSelf::stretch));
+
+    if (deviceHasPreampDropDowns())
+    {
+        column.items.add(spacer(0.0f, 1.0f));
+        column.items.add(juce::FlexItem(dropDowns)
+                             .withHeight(static_cast<float>(dropDownHeight))
+                             .withAlignSelf(juce::FlexItem::AlignSelf::stretch));
+    }
+
+    if (deviceHasGainSlotControl())
+    {
+        const auto lineBoostInKnobsPlace
+            = lineBoostMenu->getParentComponent() != nullptr && lineBoostMenu->isVisible() && ! knob.isVisible();
+        if (lineBoostInKnobsPlace)
+        {
+            const auto margin
+                = getLineBoostMenuVerticalMargin(static_cast<int>(knob.getMinimumHeightExcludingShadow()));
+            const auto width = std::max(lineBoostMenu->getMinimumWidth(), static_cast<float>(dropDownWidth));
+            column.items.add(fixedItem(*lineBoostMenu, width, static_cast<float>(dropDownHeight))
+                                 .withMargin({ 13.0f + margin, 0.0f, margin, 0.0f }));
+        }
+        else
+        {
+            auto margin = knob.getShadowCompensationMargin();
+            margin.top += 13.0f;
+            column.items.add(fixedItem(knob, knob.getMinimumWidth(), knob.getMinimumHeight()).withMargin(margin));
+        }
+        // Reserved even where the button is hidden, so that the meters start on one line.
+        column.items.add(fixedItem(autoGainButton, 90.0f, 25.0f).withMargin({ 8.0f, 0.0f, 0.0f, 0.0f }));
+    }
+
+    column.items.add(juce::FlexItem(meter)
+                         .withMinWidth(meter.getMinimumWidth())
+                         .withWidth(meter.getMinimumWidth())
+                         .withFlex(1.0f)
+                         .withMargin({ 10.0f, 0.0f, 10.0f, 0.0f }));
+
+    const auto emptyRowsHeight = getEmptyToggleRowsHeight(getNumDevicePreampToggleRows(), getNumPreampToggleRows());
+    if (emptyRowsHeight > 0)
+        column.items.add(spacer(0.0f, static_cast<float>(emptyRowsHeight)));
+    for (std::size_t i = 0; i < toggleRows.size(); ++i)
+    {
+        if (i > 0)
+            column.items.add(spacer(0.0f, static_cast<float>(controlGap)));
+        column.items.add(juce::FlexItem(toggleRows[i])
+                             .withHeight(static_cast<float>(toggleHeight))
+                             .withAlignSelf(juce::FlexItem::AlignSelf::stretch));
+    }
+
+    column.items.add(juce::FlexItem(footer)
+                         .withHeight(numberLabel.getMinimumHeight(unlimitedWidth))
+                         .withAlignSelf(juce::FlexItem::AlignSelf::stretch)
+                         .withMargin({ 16.0f, 0.0f, 0.0f, 0.0f }));
+
+    column.performLayout(getSafeArea(getLocalBounds()));
 }
 
 void InputChannelControls::lookAndFeelChanged()
@@ -722,6 +994,7 @@ void InputChannelControls::enablementChanged()
 void InputChannelControls::onTamberlyDeviceConnected()
 {
     updateControlEnablement();
+    meter.setVisible(model.hasMetering());
 }
 
 void InputChannelControls::onTamberlyDeviceDisconnected()
@@ -748,6 +1021,7 @@ void InputChannelControls::onModelAutoGainStateChanged(const Model& changed)
 {
     if (! isInput() || changed.getAutoGainState().has_value())
         return;
+    meter.resetPeakIndicator();
     updatePreampGainKnobValue();
     if (autoGainStartedHere)
     {

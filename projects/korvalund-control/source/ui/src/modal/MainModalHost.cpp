@@ -31,14 +31,22 @@ bool isMultiAutoGainDialog(Modal::Dialog kind)
 MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : ModalHost(modelToUse, dispatcherToUse)
     , connectVirtualDeviceDialog(dispatcherToUse)
+    , selectAutoGainChannelsDialog(modelToUse, dispatcherToUse)
     , autoGainCountInDialog(modelToUse, dispatcherToUse)
+    , autoGainInProgressDialog(modelToUse, dispatcherToUse)
     , autoGainResultsDialog(modelToUse, dispatcherToUse)
+    , preampLinksDialog(modelToUse, dispatcherToUse)
     , autoGainCountInSettingsDialog(modelToUse, dispatcherToUse)
 {
     addDialog(Modal::Dialog::connectVirtualDevice, connectVirtualDeviceDialog,
         ChildComponentIds::connectVirtualDeviceDialogId);
+    addDialog(Modal::Dialog::selectAutoGainChannels, selectAutoGainChannelsDialog,
+        ChildComponentIds::selectAutoGainChannelsDialogId);
     addDialog(Modal::Dialog::autoGainCountIn, autoGainCountInDialog, ChildComponentIds::autoGainCountInDialogId);
+    addDialog(Modal::Dialog::autoGainInProgress, autoGainInProgressDialog,
+        ChildComponentIds::autoGainInProgressDialogId);
     addDialog(Modal::Dialog::autoGainResults, autoGainResultsDialog, ChildComponentIds::autoGainResultsDialogId);
+    addDialog(Modal::Dialog::preampLinks, preampLinksDialog, ChildComponentIds::preampLinksDialogId);
     addDialog(Modal::Dialog::autoGainCountInSettings, autoGainCountInSettingsDialog,
         ChildComponentIds::autoGainCountInSettingsDialogId);
     updateDialogVisibility();

@@ -8,6 +8,7 @@
 #include "ui/Icons.h"
 #include "ui/LookAndFeel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamberly
@@ -230,8 +231,10 @@ void ModalDialog::setUserDismissible(bool isDismissible)
 
 float ModalDialog::getMinimumWidth() const
 {
-    return header.getTitleMinimumWidth() + titleToCloseButton + header.getCloseButtonMinimumWidth()
-        + contentPadding.getLeft() + contentPadding.getRight();
+    // The header keeps its own side padding whatever the content's: a menu's narrow padding
+    // would otherwise cut the title short.
+    const auto sides = std::max(contentPadding.getLeft() + contentPadding.getRight(), 2.0f * headerSidePadding);
+    return header.getTitleMinimumWidth() + titleToCloseButton + header.getCloseButtonMinimumWidth() + sides;
 }
 
 float ModalDialog::getMinimumHeight(float) const

@@ -5,9 +5,11 @@
 // new gain's place on success. Message thread only.
 
 #include "model/AutoGain.h"
+#include "ui/Cap.h"
 #include "ui/Lumbrel.h"
 
 #include "korvalund/Animation.h"
+#include "korvalund/Icon.h"
 
 #include <memory>
 #include <optional>
@@ -27,6 +29,10 @@ public:
 
     std::optional<AutoGainState> getAutoGainState() const noexcept { return autoGainState; }
     const Lumbrel& getLumbrel() const noexcept { return lumbrel; }
+    const korvalund::Icon& getFailureIcon() const noexcept { return failureIcon; }
+    const korvalund::Icon& getSuccessIcon() const noexcept { return successIcon; }
+    // Ends a countdown at once and forgets the state, as when the run goes away.
+    void cancelCountdown();
 
     // The countdown's time source, for tests; the wall clock when empty.
     void setClock(korvalund::Clock clock);
@@ -34,12 +40,18 @@ public:
     void advanceCountdownTo(juce::Time now);
 
     void resized() override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
 
 private:
     void startCountdown();
-    void cancelCountdown();
+    // The state's colours, which the ring light and the icons inherit.
+    void updateColourState();
 
     Lumbrel lumbrel;
+    Cap cap;
+    korvalund::Icon failureIcon;
+    korvalund::Icon successIcon;
     korvalund::EasingTransition* countdownTransition = nullptr;
     std::unique_ptr<KnobLumbrelAnimation> countdown;
     std::optional<AutoGainState> autoGainState;

@@ -7,6 +7,7 @@
 #include "model/GenericChannel.h"
 #include "model/Model.h"
 #include "model/ViewStates.h"
+#include "ui/Legending.h"
 #include "ui/MeterLevelMonitor.h"
 
 #include "korvalund/ActionDispatcher.h"
@@ -16,6 +17,9 @@
 
 namespace tamberly
 {
+
+// The scale beside a channel's meter: the standard points, on its left.
+std::unique_ptr<Legending> buildLegending();
 
 // Message thread only: the monitor registers on the bus.
 std::unique_ptr<MeterLevelMonitor> createLevelMonitor(

@@ -1,9 +1,9 @@
 #pragma once
 
 // The controls of one channel strip of the inputs page: the channel number, the stereo-link mark,
-// the preamp gain knob, the auto-gain button, and the preamp toggles and drop-downs the channel
-// has. Every user change goes out as one action; a control moves only when the model reports
-// what the device accepted. Message thread only.
+// the level meter with its peak indicator, the preamp gain knob, the auto-gain button, and the
+// preamp toggles and drop-downs the channel has. Every user change goes out as one action; a
+// control moves only when the model reports what the device accepted. Message thread only.
 
 #include "korvalund/ActionDispatcher.h"
 #include "korvalund/DelayedTask.h"
@@ -12,6 +12,7 @@
 #include "model/Model.h"
 #include "ui/DropDownButtons.h"
 #include "ui/Knob.h"
+#include "ui/MeterLevelMonitor.h"
 #include "ui/MonoLevelMeter.h"
 #include "ui/TextField.h"
 #include "ui/inputs/PreampControls.h"
@@ -23,7 +24,9 @@ namespace tamberly
 
 class InputChannelControls : public juce::Component,
                              public Model::Listener,
-                             public std::enable_shared_from_this<InputChannelControls>
+                             private juce::Timer,
+                             public std::enable_shared_from_this<InputChannelControls>,
+                             private korvalund::ActionDispatcher::Listener
 {
 public:
     struct ChildComponentIds
@@ -46,7 +49,10 @@ public:
         static inline const juce::String inputModeMenu { "inputModeMenu" };
         static inline const juce::String impedanceMenu { "impedanceMenu" };
         static inline const juce::String lineBoostMenu { "lineBoostMenu" };
+        static inline const juce::String inputMeterId { "inputMeterId" };
     };
+
+    static constexpr int meterRefreshHz = 60;
 
     enum VelvaneModeMenuItemId
     {
@@ -92,8 +98,21 @@ public:
     const korvalund::Label& getNumberLabel() const noexcept { return numberLabel; }
     const korvalund::Label& getDefaultNameLabel() const noexcept { return defaultNameLabel; }
 
+    MeterLevelMonitor& getLevelMonitor() noexcept { return *levelMonitor; }
+    // Feeds the meter from the level monitor, as the 60 Hz timer does.
+    void refreshMeter();
+
+    // Facts of the whole device, so that the rows of every strip line up.
+    bool deviceHasPreampDropDowns() const;
+    bool deviceHasGainSlotControl() const;
+    bool deviceHasPreampGainControl() const;
+    int getNumDevicePreampToggleRows() const;
+
     float getMinimumWidth() const;
+    // Everything but the meter's own bar.
+    float getHeightOfFixedSizeControls() const;
     float getMinimumHeight() const;
+    float getMaximumHeight() const;
 
     void resized() override;
     void lookAndFeelChanged() override;
@@ -121,6 +140,8 @@ public:
     void onModelImpedanceChanged(const InputChannel& channel) override;
     void onModelLineBoostChanged(const InputChannel& channel) override;
     void onCustomInputNameChanged(const Model& model, const customChannelName::Entry& entry) override;
+    void onModelRoutingsChanged(const juce::Array<Routing>& routings) override;
+    void onPeakAutoResetDurationChanged(const Model& model) override;
 
 private:
     struct AmountControl;
@@ -140,12 +161,13 @@ private:
     void updateControlEnablement();
 
     void setupButton(SecondaryButton& button, const juce::String& componentId, bool initialState);
-    void addPhantomPower();
+    // A plain toggle of the input: shown when the channel has the control; a click sends the new
+    // state as the action, and the model's answer sets it.
+    template <typename Action>
+    void addToggle(SecondaryButton& button, const juce::String& componentId,
+        const std::optional<bool> InputChannel::Controls::*control);
     void addInstrument();
-    void addPeakward();
-    void addPad();
     void addHighPassFilter();
-    void addInsert();
     void addVelvane();
     void addAmountControl(AmountControl& control);
     void addInputModeSelector();
@@ -163,9 +185,21 @@ private:
     void handleNameDeactivated(TextField::DeactivationCause cause);
     void layOutIfSized();
 
+    void setUpMeter();
+    void timerCallback() override;
+    void handleAction(const korvalund::Action& action) override;
+    int getNumPreampToggleRows() const;
+    juce::FlexBox buildHeaderFlexBox();
+    juce::FlexBox buildPreampDropDownFlexBox();
+    std::vector<juce::FlexBox> buildPreampToggleRows();
+    juce::FlexBox buildFooterFlexBox();
+    std::vector<juce::Component*> getPreampDropDowns() const;
+    std::vector<juce::Component*> getPreampToggles() const;
+
     Model model;
     korvalund::ActionDispatcher dispatcher;
     GenericChannel channel;
+    std::unique_ptr<MeterLevelMonitor> levelMonitor;
     InputChannelStripOptions options;
     std::shared_ptr<korvalund::analytics::Clock> clock;
     EditableLabel nameField;
@@ -184,7 +218,6 @@ private:
     std::unique_ptr<RadioPopupMenu> inputModeMenu;
     std::unique_ptr<RadioPopupMenu> impedanceMenu;
     std::unique_ptr<RadioPopupMenu> lineBoostMenu;
-    // Fed and shown by the strip's metering.
     MonoLevelMeter meter;
     Knob knob;
     DropDownActionButton autoGainButton;

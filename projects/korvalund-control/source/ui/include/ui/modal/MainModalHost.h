@@ -4,9 +4,12 @@
 // hidden, shows the one of the current modal centred or under its anchor, and hides the rest.
 // Message thread only.
 
+#include "ui/inputs/PreampLinksDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInSettingsDialog.h"
+#include "ui/inputs/autogain/AutoGainInProgressDialog.h"
 #include "ui/inputs/autogain/AutoGainResultsDialog.h"
+#include "ui/inputs/autogain/SelectAutoGainChannelsDialog.h"
 #include "ui/modal/ConnectVirtualDeviceDialog.h"
 #include "ui/modal/ModalHost.h"
 
@@ -39,8 +42,11 @@ public:
     void onModelAutoGainStateChanged(const Model& changed) override;
 
     ConnectVirtualDeviceDialog& getConnectVirtualDeviceDialog() noexcept { return connectVirtualDeviceDialog; }
+    SelectAutoGainChannelsDialog& getSelectAutoGainChannelsDialog() noexcept { return selectAutoGainChannelsDialog; }
     AutoGainCountInDialog& getAutoGainCountInDialog() noexcept { return autoGainCountInDialog; }
+    AutoGainInProgressDialog& getAutoGainInProgressDialog() noexcept { return autoGainInProgressDialog; }
     AutoGainResultsDialog& getAutoGainResultsDialog() noexcept { return autoGainResultsDialog; }
+    PreampLinksDialog& getPreampLinksDialog() noexcept { return preampLinksDialog; }
     AutoGainCountInSettingsDialog& getAutoGainCountInSettingsDialog() noexcept { return autoGainCountInSettingsDialog; }
     // The dialog that serves the kind, or null when another host serves it.
     ModalDialog* getDialogFor(Modal::Dialog kind) const;
@@ -56,8 +62,11 @@ private:
     void placeDialog(ModalDialog& dialog, const Modal& modal);
 
     ConnectVirtualDeviceDialog connectVirtualDeviceDialog;
+    SelectAutoGainChannelsDialog selectAutoGainChannelsDialog;
     AutoGainCountInDialog autoGainCountInDialog;
+    AutoGainInProgressDialog autoGainInProgressDialog;
     AutoGainResultsDialog autoGainResultsDialog;
+    PreampLinksDialog preampLinksDialog;
     AutoGainCountInSettingsDialog autoGainCountInSettingsDialog;
     // In the order of the visibility pass; later dialogs join with their kinds.
     std::vector<Entry> dialogs;

@@ -1,5 +1,10 @@
 #include "ui/inputs/autogain/AutoGainCountInDialog.h"
 
+#include "ui/ColourPalette.h"
+#include "ui/LookAndFeel.h"
+
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
 #include "model/actions/AutoGainActions.h"
 
 #include <cmath>
@@ -27,10 +32,10 @@ int ceilToInt(float value)
 
 AutoGainCountInDialog::AutoGainCountInDialog(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : ModalDialog("Auto Gain will start in...", dispatcherToUse, autoGainDialog::getStyle())
+    : ModalDialog(localise(strings::autoGainCountInTitle), dispatcherToUse, autoGainDialog::getStyle())
     , numberLabel(juce::String("X"), largestDisplayFontId)
-    , secondsLabel(juce::String("seconds"), secondsFontId)
-    , cancelButton("Cancel")
+    , secondsLabel(localise(strings::seconds), secondsFontId)
+    , cancelButton(localise(strings::cancel))
     , model(modelToUse)
     , dispatcher(dispatcherToUse)
 {
@@ -100,7 +105,7 @@ void AutoGainCountInDialog::showSecondsRemaining(int seconds)
     const auto text = juce::String(seconds);
     numberLabel.setText(text);
     numberLabel.setTitle(
-        juce::String("Auto Gain will start in {SecondsRemaining} seconds").replace("{SecondsRemaining}", text));
+        localise(strings::autoGainCountInSummary).replace("{SecondsRemaining}", text));
 }
 
 float AutoGainCountInDialog::getMinimumWidth() const
@@ -116,11 +121,8 @@ float AutoGainCountInDialog::getMinimumHeight(float) const
 void AutoGainCountInDialog::resized()
 {
     ModalDialog::resized();
-    auto area = getContentComponent().getLocalBounds();
-    const auto buttonWidth = std::min(ceilToInt(cancelButton.getMinimumWidth()), area.getWidth());
-    const auto buttonHeight = std::min(ceilToInt(cancelButton.getMinimumHeight()), area.getHeight());
-    cancelButton.setBounds(area.removeFromBottom(buttonHeight).removeFromRight(buttonWidth));
-    area.removeFromBottom(std::min(ceilToInt(getContentPadding().getBottom()), area.getHeight()));
+    auto area = autoGainDialog::placeBottomRightButton(*this, cancelButton, getContentComponent().getLocalBounds(),
+        cancelButton.getMinimumWidth(), cancelButton.getMinimumHeight());
 
     const auto numberHeight = ceilToInt(numberLabel.getMinimumHeight(std::numeric_limits<float>::max()));
     const auto secondsWidth = ceilToInt(secondsLabel.getMinimumWidth());
@@ -133,6 +135,15 @@ void AutoGainCountInDialog::resized()
     auto text = area.withSizeKeepingCentre(area.getWidth(), std::min(area.getHeight(), numberHeight + secondsHeight));
     numberLabel.setBounds(text.removeFromTop(numberHeight));
     secondsLabel.setBounds(text.withSizeKeepingCentre(secondsWidth, text.getHeight()));
+}
+
+void AutoGainCountInDialog::lookAndFeelChanged()
+{
+    ModalDialog::lookAndFeelChanged();
+    if (! LookAndFeel::isValid(*this))
+        return;
+    setColour(korvalund::progressBarFillColourId, colourPalette::orangeGradientDark);
+    setColour(korvalund::progressBarOutlineColourId, colourPalette::grey1.withAlpha(0.07f));
 }
 
 void AutoGainCountInDialog::visibilityChanged()

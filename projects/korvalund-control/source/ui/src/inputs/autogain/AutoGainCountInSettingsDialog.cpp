@@ -1,5 +1,7 @@
 #include "ui/inputs/autogain/AutoGainCountInSettingsDialog.h"
 
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
 #include "model/actions/AutoGainActions.h"
 
 #include <array>
@@ -14,22 +16,23 @@ struct CountInRow
 {
     AutoGainCountIn value;
     const char* componentId;
-    const char* text;
+    // The number of seconds; none for Off.
+    const char* seconds;
 };
 
 constexpr std::array<CountInRow, 5> countInRows { {
-    { AutoGainCountIn::off, "autoGainCountInOff", "Off" },
-    { AutoGainCountIn::fiveSeconds, "autoGainCountIn5s", "5 seconds" },
-    { AutoGainCountIn::tenSeconds, "autoGainCountIn10s", "10 seconds" },
-    { AutoGainCountIn::twentySeconds, "autoGainCountIn20s", "20 seconds" },
-    { AutoGainCountIn::thirtySeconds, "autoGainCountIn30s", "30 seconds" },
+    { AutoGainCountIn::off, "autoGainCountInOff", nullptr },
+    { AutoGainCountIn::fiveSeconds, "autoGainCountIn5s", "5" },
+    { AutoGainCountIn::tenSeconds, "autoGainCountIn10s", "10" },
+    { AutoGainCountIn::twentySeconds, "autoGainCountIn20s", "20" },
+    { AutoGainCountIn::thirtySeconds, "autoGainCountIn30s", "30" },
 } };
 
 } // namespace
 
 AutoGainCountInSettingsDialog::AutoGainCountInSettingsDialog(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : MenuDialog("Auto Gain count-in", dispatcherToUse)
+    : MenuDialog(localise(strings::autoGainCountIn), dispatcherToUse)
     , model(modelToUse)
     , dispatcher(dispatcherToUse)
 {
@@ -58,7 +61,10 @@ void AutoGainCountInSettingsDialog::rebuildMenuItems()
     std::vector<Item> rows;
     for (const auto& row : countInRows)
     {
-        auto item = std::make_unique<MenuItem>(row.text, MenuItem::RadioStyle {});
+        auto item = std::make_unique<MenuItem>(row.seconds == nullptr
+                ? localise(strings::off)
+                : localise(strings::durationInSeconds).replace("{numSeconds}", row.seconds),
+            MenuItem::RadioStyle {});
         item->setComponentID(row.componentId);
         // The tick is the model's to set: a click only asks for the value.
         item->setClickingTogglesState(false);

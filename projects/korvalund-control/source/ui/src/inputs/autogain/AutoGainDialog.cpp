@@ -1,5 +1,13 @@
 #include "ui/inputs/autogain/AutoGainDialog.h"
 
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
+
+#include "korvalund/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace tamberly::autoGainDialog
 {
 
@@ -36,6 +44,87 @@ void focusLabel(juce::Component& label)
     if (label.isShowing() || label.isOnDesktop())
         label.grabKeyboardFocus();
     label.setWantsKeyboardFocus(wanted);
+}
+
+float getMaxDescriptionHeight(const juce::Component& dialog, int width, int fontId)
+{
+    const juce::Identifier texts[] = { strings::autoGainSelectDescription, strings::autoGainInProgressDescription,
+        strings::autoGainMixedResultDescription, strings::autoGainFailedResultDescription,
+        strings::autoGainSuccessfulResultDescription };
+    auto tallest = 0.0f;
+    for (const auto& text : texts)
+    {
+        korvalund::Label label(localise(text), fontId);
+        label.setWrappingEnabled(true);
+        label.setLookAndFeel(&dialog.getLookAndFeel());
+        tallest = std::max(tallest, label.getMinimumHeight(static_cast<float>(width)));
+        label.setLookAndFeel(nullptr);
+    }
+    return tallest;
+}
+
+float getMinimumHeight(const ModalDialog& dialog, float frameHeight, float width, int descriptionFontId, float below)
+{
+    const auto padding = dialog.getContentPadding();
+    const auto contentWidth = static_cast<int>(width - padding.getLeftAndRight());
+    const auto description = std::ceil(getMaxDescriptionHeight(dialog, contentWidth, descriptionFontId));
+    return std::max(minimumHeight, frameHeight + padding.getTopAndBottom() + description + below);
+}
+
+korvalund::ColourState makeColourState(std::initializer_list<korvalund::ColourWithId> entries)
+{
+    korvalund::ColourState state;
+    for (const auto& entry : entries)
+        state.add(entry);
+    return state;
+}
+
+void applyColourState(juce::Component& component, const korvalund::ColourState& state)
+{
+    for (const auto& entry : state)
+        component.setColour(entry.id, entry.colour);
+    component.repaint();
+}
+
+juce::Rectangle<int> placeBottomRightButton(
+    const ModalDialog& dialog, juce::Component& button, juce::Rectangle<int> area, float minWidth, float minHeight)
+{
+    const auto width = std::min(static_cast<int>(std::ceil(minWidth)), area.getWidth());
+    const auto height = std::min(static_cast<int>(std::ceil(minHeight)), area.getHeight());
+    button.setBounds(area.removeFromBottom(height).removeFromRight(width));
+    area.removeFromBottom(
+        std::min(static_cast<int>(std::ceil(dialog.getContentPadding().getBottom())), area.getHeight()));
+    return area;
+}
+
+void layOutPairRows(juce::Rectangle<int> bounds, const std::vector<PairLayout>& pairs)
+{
+    juce::FlexBox box(juce::FlexBox::Direction::row, juce::FlexBox::Wrap::wrap, juce::FlexBox::AlignContent::flexStart,
+        juce::FlexBox::AlignItems::flexStart, juce::FlexBox::JustifyContent::center);
+    for (const auto& entry : pairs)
+        box.items.add(juce::FlexItem(*entry.pair)
+                          .withMinWidth(entry.width)
+                          .withMinHeight(entry.height)
+                          .withWidth(entry.width)
+                          .withHeight(entry.height)
+                          .withMargin(juce::FlexItem::Margin(static_cast<float>(pairMarginVertical),
+                              static_cast<float>(pairMarginHorizontal), static_cast<float>(pairMarginVertical),
+                              static_cast<float>(pairMarginHorizontal))));
+    box.performLayout(bounds);
+}
+
+std::optional<bool> findLinkState(const Model& model, const StereoInputPair& pair)
+{
+    const auto left = model.getInputChannel(pair.left.id);
+    if (! left.has_value() || ! model.getInputChannel(pair.right.id).has_value())
+        return std::nullopt;
+    return left->controls.linked;
+}
+
+std::vector<StereoInputPair> getAutoGainPairs(const Model& model)
+{
+    return model.getStereoInputPairs([](const InputChannel& left, const InputChannel& right)
+        { return left.supportsAutoGain && right.supportsAutoGain; });
 }
 
 } // namespace tamberly::autoGainDialog

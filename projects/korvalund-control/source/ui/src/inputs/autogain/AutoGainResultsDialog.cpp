@@ -1,10 +1,19 @@
 #include "ui/inputs/autogain/AutoGainResultsDialog.h"
 
+#include "ui/ColourId.h"
+#include "ui/ColourPalette.h"
+#include "ui/FontId.h"
+#include "ui/Icons.h"
+#include "ui/LookAndFeel.h"
+
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/PageActions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tamberly
 {
@@ -20,11 +29,215 @@ bool allChannelsIn(const MultiSelectAutoGain& session, AutoGainState state)
         session.states.begin(), session.states.end(), [state](const auto& entry) { return entry.second == state; });
 }
 
+using autoGainDialog::indicatorToIcon;
+using autoGainDialog::indicatorWidth;
+constexpr int circleSize = 26;
+
 } // namespace
+
+korvalund::ColourState getUnlitColourState()
+{
+    using namespace colourPalette;
+    return autoGainDialog::makeColourState({ { korvalund::borderedPanelBackgroundColourId, juce::Colours::transparentBlack },
+        { korvalund::borderedPanelBorderColourId, grey12 }, { korvalund::labelTextColourId, grey7 } });
+}
+
+korvalund::ColourState getSuccessColourState()
+{
+    using namespace colourPalette;
+    return autoGainDialog::makeColourState({ { korvalund::borderedPanelBackgroundColourId, green700 },
+        { korvalund::borderedPanelBorderColourId, juce::Colours::transparentBlack },
+        { korvalund::labelTextColourId, grey2 } });
+}
+
+korvalund::ColourState getFailureColourState()
+{
+    using namespace colourPalette;
+    return autoGainDialog::makeColourState({ { korvalund::borderedPanelBackgroundColourId, red700 },
+        { korvalund::borderedPanelBorderColourId, juce::Colours::transparentBlack },
+        { korvalund::labelTextColourId, grey2 } });
+}
+
+float calculateLumbrelFillAmount(utils::Level level, vov::GainRange range)
+{
+    const auto start = range.minimum.toDecibels();
+    const auto span = range.maximum.toDecibels() - start;
+    if (span == 0.0f)
+        return 0.0f;
+    return (level.toDecibels() - start) / span;
+}
+
+AutoGainResultIndicator::AutoGainResultIndicator(const juce::String& titleToUse, const juce::String& labelText)
+    : tickIcon(icons::ok::small)
+    , exclamationIcon(icons::exclamation::small)
+    , label(labelText, bodySmallFontId)
+    , title(titleToUse)
+{
+    panel.setCornerRadius(13.0f);
+    panel.setBorderThickness(1.5f);
+    addAndMakeVisible(panel);
+    ring.setRingDiameter(static_cast<float>(circleSize));
+    ring.setGlowVisibility(false);
+    ring.setShouldShowStartEndMarkers(false);
+    ring.setColour(lumbrelTrackColourId, juce::Colours::transparentBlack);
+    ring.setColour(lumbrelFillColourId, colourPalette::green400);
+    ring.setColour(lumbrelFillEndColourId, colourPalette::green400);
+    addChildComponent(ring);
+    tickIcon.setColour(korvalund::iconColourId, colourPalette::green300);
+    addChildComponent(tickIcon);
+    exclamationIcon.setColour(korvalund::iconColourId, colourPalette::red200);
+    addChildComponent(exclamationIcon);
+    label.setJustificationType(juce::Justification::centred);
+    label.setAccessible(false);
+    addAndMakeVisible(label);
+    clearResult();
+}
+
+void AutoGainResultIndicator::updateComponentId(const std::optional<Result>& result)
+{
+    const auto base = "autoGainResultIndicator" + label.getText();
+    if (! result.has_value())
+        setComponentID(base + "_unlit");
+    else if (std::holds_alternative<Success>(*result))
+        setComponentID(base + "_success");
+    else
+        setComponentID(base + "_failure");
+}
+
+void AutoGainResultIndicator::clearResult()
+{
+    updateComponentId(std::nullopt);
+    tickIcon.setVisible(false);
+    exclamationIcon.setVisible(false);
+    ring.setVisible(false);
+    setTitle(title);
+    autoGainDialog::applyColourState(*this, getUnlitColourState());
+}
+
+void AutoGainResultIndicator::setResult(const Result& result)
+{
+    updateComponentId(result);
+    if (const auto* success = std::get_if<Success>(&result))
+    {
+        ring.setFillAmount(calculateLumbrelFillAmount(success->level, success->range));
+        tickIcon.setVisible(true);
+        ring.setVisible(true);
+        exclamationIcon.setVisible(false);
+        autoGainDialog::applyColourState(*this, getSuccessColourState());
+        setTitle(localise(strings::autoGainSuccessful) + ", " + title + ": "
+            + juce::String(success->level.toDecibels()) + " dB");
+        return;
+    }
+    tickIcon.setVisible(false);
+    ring.setVisible(false);
+    exclamationIcon.setVisible(true);
+    autoGainDialog::applyColourState(*this, getFailureColourState());
+    setTitle(localise(strings::autoGainFailed) + ", " + title);
+}
+
+float AutoGainResultIndicator::getMinimumHeight() const
+{
+    return label.getMinimumHeight(std::numeric_limits<float>::max()) + static_cast<float>(indicatorWidth);
+}
+
+void AutoGainResultIndicator::resized()
+{
+    auto area = getLocalBounds();
+    const auto top = area.removeFromTop(std::min(indicatorWidth, area.getHeight()));
+    panel.setBounds(top.withSizeKeepingCentre(circleSize, circleSize));
+    for (auto* child : std::initializer_list<juce::Component*> { &ring, &tickIcon, &exclamationIcon })
+        child->setBounds(top);
+    const auto labelHeight = static_cast<int>(std::ceil(label.getMinimumHeight(std::numeric_limits<float>::max())));
+    label.setBounds(getLocalBounds().removeFromBottom(std::min(getHeight(), labelHeight)));
+}
+
+std::unique_ptr<juce::AccessibilityHandler> AutoGainResultIndicator::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler>(*this, juce::AccessibilityRole::image);
+}
+
+void updateIndicatorResult(
+    AutoGainResultIndicator& indicator, AutoGainState state, utils::Level level, vov::GainRange range)
+{
+    if (state == AutoGainState::failure)
+        indicator.setResult(AutoGainResultIndicator::Failure {});
+    else if (state == AutoGainState::success)
+        indicator.setResult(AutoGainResultIndicator::Success { level, range });
+}
+
+AutoGainResultIndicatorPair::AutoGainResultIndicatorPair(
+    const InputChannel& left, const InputChannel& right, const Model& modelToUse)
+    : pair { left, right }
+    , leftIndicator(left.name, left.shortName)
+    , rightIndicator(right.name, right.shortName)
+    , linkedIcon(icons::linked)
+    , model(modelToUse)
+{
+    addAndMakeVisible(leftIndicator);
+    addAndMakeVisible(rightIndicator);
+    addChildComponent(linkedIcon);
+    updateLinkedState();
+    model.addListener(*this, true);
+}
+
+AutoGainResultIndicatorPair::~AutoGainResultIndicatorPair()
+{
+    model.removeListener(*this);
+}
+
+void AutoGainResultIndicatorPair::updateLinkedState()
+{
+    if (const auto linked = autoGainDialog::findLinkState(model, pair); linked.has_value())
+        linkedIcon.setVisible(*linked);
+}
+
+float AutoGainResultIndicatorPair::getMinimumWidth() const
+{
+    return static_cast<float>(linkedIcon.getNaturalWidth() + indicatorToIcon + indicatorWidth);
+}
+
+float AutoGainResultIndicatorPair::getMinimumHeight() const
+{
+    return std::max({ static_cast<float>(linkedIcon.getNaturalHeight()), leftIndicator.getMinimumHeight(),
+        rightIndicator.getMinimumHeight() });
+}
+
+void AutoGainResultIndicatorPair::resized()
+{
+    auto area = getLocalBounds();
+    leftIndicator.setBounds(area.removeFromLeft(std::min(indicatorWidth, area.getWidth())));
+    rightIndicator.setBounds(area.removeFromRight(std::min(indicatorWidth, area.getWidth())));
+    linkedIcon.setBounds(area.removeFromTop(std::min(indicatorWidth, area.getHeight())));
+}
+
+void AutoGainResultIndicatorPair::onModelChannelLinkChanged(const InputChannel& channel)
+{
+    if (channel.id == pair.left.id)
+        updateLinkedState();
+}
+
+void AutoGainResultIndicatorPair::onModelAutoGainStateChanged(const Model& changed)
+{
+    const auto session = changed.getAutoGainState();
+    if (! session.has_value() || ! isResolved(*session))
+        return;
+    leftIndicator.clearResult();
+    rightIndicator.clearResult();
+    for (const auto& channel : getChannels(session))
+    {
+        const auto state = getState(*session, channel);
+        if (! state.has_value() || (channel != pair.left.id && channel != pair.right.id))
+            continue;
+        // A channel the model has no gain for shows as silence; one without a range as empty.
+        const auto level = changed.getPreampGain(channel).value_or(utils::Level { 0.0f });
+        const auto range = changed.getPreampGainRange(channel).value_or(vov::GainRange {});
+        updateIndicatorResult(channel == pair.left.id ? leftIndicator : rightIndicator, *state, level, range);
+    }
+}
 
 AutoGainResultsDialog::AutoGainResultsDialog(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : ModalDialog("Select channels", dispatcherToUse, autoGainDialog::getStyle())
+    : ModalDialog(localise(strings::selectChannels), dispatcherToUse, autoGainDialog::getStyle())
     , description(descriptionFontId)
     , model(modelToUse)
     , dispatcher(dispatcherToUse)
@@ -32,7 +245,8 @@ AutoGainResultsDialog::AutoGainResultsDialog(
     autoGainDialog::applyContentPadding(*this);
     description.setWrappingEnabled(true);
     getContentComponent().addAndMakeVisible(description);
-    getFooter().getPrimaryButton().setText("Done");
+    getContentComponent().addAndMakeVisible(group);
+    getFooter().getPrimaryButton().setText(localise(strings::done));
     setFooterVisible(true);
     model.addListener(*this, true);
 }
@@ -47,15 +261,32 @@ void AutoGainResultsDialog::setContent(const juce::String& title, const juce::St
 {
     setHeaderText(title);
     description.setText(text);
+    layOutIfSized();
+}
+
+void AutoGainResultsDialog::layOutIfSized()
+{
     if (! getLocalBounds().isEmpty())
         resized();
 }
 
+void AutoGainResultsDialog::onTamberlyDeviceConnected()
+{
+    group.setChannels(autoGainDialog::getAutoGainPairs(model), model);
+    layOutIfSized();
+}
+
+void AutoGainResultsDialog::onTamberlyDeviceDisconnected()
+{
+    group.clearChannels();
+    layOutIfSized();
+}
+
 void AutoGainResultsDialog::showAutoGainSuccessContent()
 {
-    setContent("Auto Gain successful", "Auto Gain has set the gain for your inputs");
+    setContent(localise(strings::autoGainSuccessful), localise(strings::autoGainSuccessfulResultDescription));
     auto& done = getFooter().getPrimaryButton();
-    done.setText("Done");
+    done.setText(localise(strings::done));
     done.onClick = [this] { dispatcher.dispatch<actions::DismissModalDialog>(Method::completion); };
     getFooter().getSecondaryButton().setVisible(false);
     getFooter().resized();
@@ -63,14 +294,13 @@ void AutoGainResultsDialog::showAutoGainSuccessContent()
 
 void AutoGainResultsDialog::showAutoGainFailureContent(const std::unordered_set<vov::SourceId>& channels)
 {
-    setContent(
-        "Auto Gain failed", "Auto Gain couldn't set the gain for your inputs because we didn't detect usable signal");
+    setContent(localise(strings::autoGainFailed), localise(strings::autoGainFailedResultDescription));
     offerRetry(channels);
 }
 
 void AutoGainResultsDialog::showAutoGainCompleteContent(const std::unordered_set<vov::SourceId>& channels)
 {
-    setContent("Auto Gain complete", "Auto Gain failed for some of your channels where we didn't detect usable signal");
+    setContent(localise(strings::autoGainComplete), localise(strings::autoGainMixedResultDescription));
     offerRetry(channels);
 }
 
@@ -78,11 +308,11 @@ void AutoGainResultsDialog::offerRetry(const std::unordered_set<vov::SourceId>& 
 {
     // Every channel of the run goes again, the succeeded ones too.
     auto& retry = getFooter().getPrimaryButton();
-    retry.setText("Retry");
+    retry.setText(localise(strings::retry));
     retry.onClick = [this, all = std::vector<vov::SourceId>(channels.begin(), channels.end())]
     { dispatcher.dispatch<actions::RetryMultiAutoGain>(all); };
     auto& dismiss = getFooter().getSecondaryButton();
-    dismiss.setText("Dismiss");
+    dismiss.setText(localise(strings::dismiss));
     dismiss.onClick = [this] { dispatcher.dispatch<actions::DismissModalDialog>(Method::completion); };
     dismiss.setVisible(true);
     getFooter().resized();
@@ -107,17 +337,26 @@ float AutoGainResultsDialog::getMinimumWidth() const
     return autoGainDialog::getMinimumWidth(*this);
 }
 
-float AutoGainResultsDialog::getMinimumHeight(float) const
+float AutoGainResultsDialog::getMinimumHeight(float width) const
 {
-    return autoGainDialog::minimumHeight;
+    return autoGainDialog::getMinimumHeight(*this, getFrameHeight(), width, description.getFontId(),
+        static_cast<float>(group.getGroupHeight()));
 }
 
 void AutoGainResultsDialog::resized()
 {
     ModalDialog::resized();
-    const auto area = getContentComponent().getLocalBounds();
-    const auto height = static_cast<int>(std::ceil(description.getMinimumHeight(static_cast<float>(area.getWidth()))));
-    description.setBounds(area.withHeight(std::min(area.getHeight(), height)));
+    auto area = getContentComponent().getLocalBounds();
+    const auto height = static_cast<int>(
+        std::ceil(autoGainDialog::getMaxDescriptionHeight(*this, area.getWidth(), description.getFontId())));
+    description.setBounds(area.removeFromTop(std::min(area.getHeight(), height)));
+    juce::FlexBox column(juce::FlexBox::Direction::column, juce::FlexBox::Wrap::noWrap,
+        juce::FlexBox::AlignContent::center, juce::FlexBox::AlignItems::center,
+        juce::FlexBox::JustifyContent::flexStart);
+    column.items.add(juce::FlexItem(group)
+                         .withWidth(static_cast<float>(group.getGroupWidth()))
+                         .withMinHeight(static_cast<float>(group.getGroupHeight())));
+    column.performLayout(area);
 }
 
 void AutoGainResultsDialog::visibilityChanged()

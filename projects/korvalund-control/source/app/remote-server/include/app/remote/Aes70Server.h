@@ -92,7 +92,9 @@ public:
     // Message thread: queues the replacement of the authorised keys by the model's paired phones.
     void updateAuthorisedKeys();
     // Message thread: queues the work for the network thread; false, and it never runs, once the
-    // server has shut down.
+    // server has shut down. The tasks of one turn of the message loop leave together when the turn
+    // ends, so that the network thread runs them in one corked run: a phone receives what one
+    // burst of model changes did in one write.
     bool addTask(std::function<void()> task);
 
     // The door of a tree's changes: each action it makes is checked against the model on the
@@ -183,6 +185,7 @@ public:
 
 private:
     struct Network;
+    class TurnTasks;
 
     void stopFollowingModel();
     void handleRemoteConnectionRequest(const std::string& publicKey, const std::string& encryptedName);
@@ -225,6 +228,8 @@ private:
     std::uint16_t insecurePort = 0;
     // Last: its thread uses the members above.
     std::unique_ptr<Network> network;
+    // Hands its tasks to the network's queue.
+    std::unique_ptr<TurnTasks> turnTasks;
     // Registered once the network thread runs, removed first.
     std::unique_ptr<Aes70ModelListener> modelListener;
 };

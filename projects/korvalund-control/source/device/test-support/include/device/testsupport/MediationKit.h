@@ -17,6 +17,10 @@
 namespace mediationkit
 {
 
+// A registry that finds no hardware: only the devices that tests add, simulated ones included.
+// It fits the device mediation's registry seam.
+std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support);
+
 class MediationKit
 {
 public:

@@ -47,6 +47,8 @@ public:
     float getMinimumHeight(float width) const override;
     void resized() override;
     void visibilityChanged() override;
+    // The frame's parent change runs this too.
+    void lookAndFeelChanged() override;
 
 private:
     void startCountdown(int seconds);

@@ -1,0 +1,463 @@
+// The built application measured from outside, as a user meets it: started as a new user starts
+// it (a home folder of its own) with the simulated Duon, on the display of the run (make
+// benchmarks gives it a private one when there is none).
+
+#include "testsupport/Process.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// What `make run` passes: the simulated Duon, and none of the first-run pages, whose services do
+// not answer here.
+const std::vector<std::string> runArguments { "--auto-connect=Duon", "--bypass-first-run-experience",
+    "--bypass-analytics", "--bypass-loading-page", "--skip-first-update-check" };
+
+// The simulated Duon connects about a second after start and is shown at once.
+constexpr auto duonShownAfterWindow = 2500ms;
+// Metering starts a second after the device shows.
+constexpr auto meteringStarted = 1500ms;
+constexpr auto windowTimeout = 30s;
+
+constexpr double firstPaintBudgetSeconds = 1.0;
+constexpr double firstPaintCpuBudgetFactor = 3.0;
+constexpr double residentBudgetMegabytes = 80.0;
+constexpr double meteringBudgetShareOfOneCore = 0.02;
+
+// A program started with a home, settings and runtime folder of its own, its output discarded;
+// an interrupt ends it (the framework quits normally on one), a kill if it does not end in time.
+class Launch
+{
+public:
+    Launch(const std::string& program, const std::vector<std::string>& arguments,
+        const std::vector<std::string>& extraEnvironment = {})
+    {
+        const auto runtime = home / "runtime";
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+
+        std::vector<std::string> environment;
+        for (auto** variable = environ; *variable != nullptr; ++variable)
+        {
+            const std::string text(*variable);
+            if (! text.starts_with("HOME=") && ! text.starts_with("XDG_RUNTIME_DIR=")
+                && ! text.starts_with("XDG_CONFIG_HOME="))
+                environment.push_back(text);
+        }
+        environment.push_back("HOME=" + home.path().string());
+        environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+        environment.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+
+        std::vector<std::string> argumentTexts { program };
+        argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+        const auto argv = pointersTo(argumentTexts);
+        const auto envp = pointersTo(environment);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        started = Clock::now();
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    ~Launch() { stop(); }
+    Launch(const Launch&) = delete;
+    Launch& operator=(const Launch&) = delete;
+
+    bool running() const { return pid > 0; }
+    pid_t id() const { return pid; }
+    Clock::time_point startedAt() const { return started; }
+    const std::filesystem::path& homeFolder() const { return home.path(); }
+
+    // Every thread's time on a processor so far, those that have ended included.
+    double cpuSeconds() const
+    {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // The program's name, in parentheses, may hold blanks: the fields are counted after it.
+        const auto nameEnd = text.rfind(')');
+        if (nameEnd == std::string::npos)
+            return 0.0;
+        std::istringstream fields(text.substr(nameEnd + 1));
+        std::vector<std::string> values((std::istream_iterator<std::string>(fields)), {});
+        // utime and stime, the 14th and 15th fields; the state, the 3rd, is the first here.
+        if (values.size() < 13)
+            return 0.0;
+        const auto ticks = std::stod(values[11]) + std::stod(values[12]);
+        return ticks / double(sysconf(_SC_CLK_TCK));
+    }
+
+    double residentMegabytes() const
+    {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(file, line);)
+            if (line.starts_with("VmRSS:"))
+                return std::stod(line.substr(6)) / 1024.0;
+        return 0.0;
+    }
+
+    void stop()
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGINT);
+        const auto deadline = Clock::now() + 15s;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0)
+        {
+            if (Clock::now() > deadline)
+            {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        pid = -1;
+    }
+
+private:
+    static std::vector<char*> pointersTo(std::vector<std::string>& texts)
+    {
+        std::vector<char*> pointers;
+        for (auto& text : texts)
+            pointers.push_back(text.data());
+        pointers.push_back(nullptr);
+        return pointers;
+    }
+
+    testsupport::TemporaryDirectory home;
+    pid_t pid = -1;
+    Clock::time_point started;
+};
+
+// The display, asked which window a process shows and whether anything is painted in it yet.
+class Screen
+{
+public:
+    Screen()
+        : display(XOpenDisplay(nullptr))
+    {
+        if (display != nullptr)
+            pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+        // A window may go between two requests about it: such errors mean "not yet" here.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~Screen()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    explicit operator bool() const { return display != nullptr; }
+
+    std::optional<Window> findViewableWindowOf(pid_t pid) const
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+            return std::nullopt;
+        std::optional<Window> found;
+        for (unsigned int index = 0; index < count && ! found; ++index)
+            if (windowPid(children[index]) == pid && isViewable(children[index]))
+                found = children[index];
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+
+    // Painted once more than two colours show: an unpainted window shows one (its background) or
+    // two (the pattern of a bare X server's root behind it).
+    bool isPainted(Window window) const
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.width <= 0)
+            return false;
+        auto* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+            AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return false;
+        std::set<unsigned long> colours;
+        for (int y = 0; y < attributes.height && colours.size() < 3; y += 3)
+            for (int x = 0; x < attributes.width && colours.size() < 3; x += 3)
+                colours.insert(XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return colours.size() >= 3;
+    }
+
+private:
+    std::optional<long> windowPid(Window window) const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::optional<long> pid;
+        if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                &data)
+                == Success
+            && data != nullptr && items == 1 && format == 32)
+            pid = *reinterpret_cast<long*>(data);
+        if (data != nullptr)
+            XFree(data);
+        return pid;
+    }
+
+    bool isViewable(Window window) const
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    Display* display;
+    Atom pidAtom = 0;
+};
+
+bool hasDisplay(const Screen& screen, benchmark::State& state)
+{
+    if (! screen)
+        state.SkipWithError("no display");
+    return static_cast<bool>(screen);
+}
+
+struct FirstPaint
+{
+    Window window = 0;
+    double seconds = 0.0;
+    double cpuSeconds = 0.0;
+};
+
+std::optional<FirstPaint> waitForFirstPaint(const Screen& screen, const Launch& launch)
+{
+    const auto deadline = launch.startedAt() + windowTimeout;
+    while (launch.running() && Clock::now() < deadline)
+    {
+        if (const auto window = screen.findViewableWindowOf(launch.id()); window && screen.isPainted(*window))
+        {
+            const std::chrono::duration<double> elapsed = Clock::now() - launch.startedAt();
+            return FirstPaint { *window, elapsed.count(), launch.cpuSeconds() };
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return std::nullopt;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+struct StartRuns
+{
+    std::vector<double> seconds;
+    std::vector<double> cpu;
+    std::vector<double> bareSeconds;
+    std::vector<double> bareCpu;
+};
+
+// Runs the bare window program and the application one after the other; false when a window was
+// not painted in time.
+bool addStartRun(const Screen& screen, StartRuns& runs)
+{
+    const Launch bare(KC_BARE_WINDOW_PATH, {});
+    const auto barePaint = waitForFirstPaint(screen, bare);
+    const Launch application(KC_APPLICATION_PATH, runArguments);
+    const auto paint = waitForFirstPaint(screen, application);
+    if (! barePaint || ! paint)
+        return false;
+    runs.seconds.push_back(paint->seconds);
+    runs.cpu.push_back(paint->cpuSeconds);
+    runs.bareSeconds.push_back(barePaint->seconds);
+    runs.bareCpu.push_back(barePaint->cpuSeconds);
+    return true;
+}
+
+// From start to the first painted window, the application and a bare JUCE window program built
+// alike, three runs each, judged on the medians: one run may wait for a processor on a shared
+// machine. The processor time says what the application itself adds.
+void startToFirstPaintedWindow(benchmark::State& state)
+{
+    const Screen screen;
+    if (! hasDisplay(screen, state))
+        return;
+    StartRuns runs;
+    bool painted = true;
+    for (auto _ : state)
+    {
+        for (int run = 0; run < 3 && painted; ++run)
+            painted = addStartRun(screen, runs);
+        if (! painted)
+        {
+            state.SkipWithError("a window was not painted within 30 s");
+            break;
+        }
+        state.SetIterationTime(median(runs.seconds));
+    }
+    if (! painted)
+        return;
+    const auto cpu = median(runs.cpu);
+    const auto bareCpu = median(runs.bareCpu);
+    state.counters["applicationCpuMs"] = cpu * 1000.0;
+    state.counters["bareWindowMs"] = median(runs.bareSeconds) * 1000.0;
+    state.counters["bareWindowCpuMs"] = bareCpu * 1000.0;
+    state.counters["cpuFactor"] = cpu / std::max(bareCpu, 0.001);
+    if (median(runs.seconds) > firstPaintBudgetSeconds)
+        state.SkipWithError("the application took more than 1.0 s to its first painted window");
+    else if (cpu > firstPaintCpuBudgetFactor * bareCpu)
+        state.SkipWithError("the application's start took more than 3 times the processor time of a bare window");
+}
+BENCHMARK(startToFirstPaintedWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Resident memory five seconds after the Duon shows, its meters running.
+void residentMemoryWithTheDuonShown(benchmark::State& state)
+{
+    const Screen screen;
+    if (! hasDisplay(screen, state))
+        return;
+    std::optional<double> megabytes;
+    for (auto _ : state)
+    {
+        const Launch application(KC_APPLICATION_PATH, runArguments);
+        if (! waitForFirstPaint(screen, application))
+        {
+            state.SkipWithError("the window was not painted within 30 s");
+            break;
+        }
+        std::this_thread::sleep_for(duonShownAfterWindow + 5s);
+        megabytes = application.residentMegabytes();
+    }
+    if (! megabytes)
+        return;
+    state.counters["residentMB"] = *megabytes;
+    if (*megabytes > residentBudgetMegabytes)
+        state.SkipWithError("the application holds more than 80 MB");
+}
+BENCHMARK(residentMemoryWithTheDuonShown)->Iterations(1)->Unit(benchmark::kSecond);
+
+double shareOfOneCore(const Launch& launch, std::chrono::seconds span)
+{
+    const auto cpuBefore = launch.cpuSeconds();
+    const auto before = Clock::now();
+    std::this_thread::sleep_for(span);
+    const std::chrono::duration<double> wall = Clock::now() - before;
+    return (launch.cpuSeconds() - cpuBefore) / wall.count();
+}
+
+bool pressKeys(Window window, const std::string& keys)
+{
+    return testsupport::runProcess(
+               { "xdotool", "windowfocus", "--sync", std::to_string(window), "key", "--clearmodifiers", keys })
+               .exitCode
+        == 0;
+}
+
+// The model as the application dumps it (the developer key of the model dump).
+std::string dumpModel(const Launch& launch, Window window)
+{
+    const auto file = launch.homeFolder() / "Desktop" / "model.xml";
+    std::filesystem::remove(file);
+    if (! pressKeys(window, "ctrl+shift+m"))
+        return {};
+    for (const auto deadline = Clock::now() + 5s; Clock::now() < deadline; std::this_thread::sleep_for(20ms))
+        if (std::filesystem::exists(file))
+            break;
+    std::this_thread::sleep_for(100ms);
+    std::ifstream input(file);
+    return { std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>() };
+}
+
+// The share of one core that metering at 30 Hz adds in the running application: the same run
+// measured with the Duon's meters running, then with the Duon removed (the developer key), which
+// stops metering and leaves the application otherwise idle. The model dump tells whether the
+// Duon is there. Both shares, or the reason there are none.
+struct MeteringShares
+{
+    double metering = 0.0;
+    double stopped = 0.0;
+    const char* error = nullptr;
+};
+
+MeteringShares measureMetering(const Screen& screen)
+{
+    auto arguments = runArguments;
+    arguments.push_back("--enable-virtual-devices");
+    const Launch application(KC_APPLICATION_PATH, arguments, { "ENABLE_MODEL_DUMP=ENABLE" });
+    const auto paint = waitForFirstPaint(screen, application);
+    if (! paint)
+        return { 0.0, 0.0, "the window was not painted within 30 s" };
+    std::this_thread::sleep_for(duonShownAfterWindow + meteringStarted);
+    if (dumpModel(application, paint->window).find("Duon") == std::string::npos)
+        return { 0.0, 0.0, "the Duon is not shown" };
+    MeteringShares shares;
+    shares.metering = shareOfOneCore(application, 5s);
+    if (! pressKeys(paint->window, "ctrl+shift+minus"))
+        return { 0.0, 0.0, "xdotool could not press the keys" };
+    std::this_thread::sleep_for(1500ms);
+    if (dumpModel(application, paint->window).find("Duon") != std::string::npos)
+        return { 0.0, 0.0, "the Duon was not removed" };
+    shares.stopped = shareOfOneCore(application, 5s);
+    return shares;
+}
+
+void meteringShareOfOneCore(benchmark::State& state)
+{
+    const Screen screen;
+    if (! hasDisplay(screen, state))
+        return;
+    MeteringShares shares;
+    for (auto _ : state)
+    {
+        shares = measureMetering(screen);
+        if (shares.error != nullptr)
+        {
+            state.SkipWithError(shares.error);
+            break;
+        }
+    }
+    if (shares.error != nullptr)
+        return;
+    state.counters["meteringPercentOfOneCore"] = shares.metering * 100.0;
+    state.counters["stoppedPercentOfOneCore"] = shares.stopped * 100.0;
+    state.counters["addedPercentOfOneCore"] = (shares.metering - shares.stopped) * 100.0;
+    if (shares.metering - shares.stopped > meteringBudgetShareOfOneCore)
+        state.SkipWithError("metering adds more than 2 % of one core");
+}
+BENCHMARK(meteringShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+// Time that moves only when the test says so, behind the hold-off's countdown seam: each
+// countdown fires once the clock reaches its deadline. Message thread, as the countdowns are.
+
+#include "app/remote/AutoGainStartHoldOff.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace remoteServerTestSupport
+{
+
+class ManualClock
+{
+public:
+    class Countdown final : public tamberly::AutoGainStartHoldOff::Countdown
+    {
+    public:
+        Countdown(ManualClock& clock, std::function<void()> expired)
+            : clock(clock)
+            , expired(std::move(expired))
+        {
+            clock.countdowns.push_back(this);
+        }
+        ~Countdown() override { std::erase(clock.countdowns, this); }
+
+        void restart(std::chrono::duration<double> delay) override { deadline = clock.now + delay; }
+
+        ManualClock& clock;
+        std::function<void()> expired;
+        std::optional<std::chrono::duration<double>> deadline;
+    };
+
+    tamberly::AutoGainStartHoldOff::MakeCountdown makeCountdown()
+    {
+        return [this](std::function<void()> expired) { return std::make_unique<Countdown>(*this, std::move(expired)); };
+    }
+
+    void advanceTo(std::chrono::duration<double> time)
+    {
+        now = time;
+        for (auto* countdown : std::vector(countdowns))
+            if (countdown->deadline && *countdown->deadline <= now)
+            {
+                countdown->deadline.reset();
+                countdown->expired();
+            }
+    }
+
+    std::size_t size() const { return countdowns.size(); }
+
+private:
+    std::chrono::duration<double> now { 0.0 };
+    std::vector<Countdown*> countdowns;
+};
+
+} // namespace remoteServerTestSupport

@@ -1,0 +1,161 @@
+#pragma once
+
+// A paired phone on the secure endpoint, written on the transport tests' loopback client: OCP.1
+// through the encrypted stream, with the tree found by roles.
+
+#include "app/remote/Aes70Server.h"
+
+#include "NetTestSupport.h"
+#include "Ocp1TestSupport.h"
+#include "RemoteTreeTestSupport.h"
+#include "SecureStreamTestSupport.h"
+#include "ServerTestSupport.h"
+
+#include "crypto/Hex.h"
+#include "crypto/KeyPair.h"
+#include "model/Model.h"
+
+#include <sodium.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace remoteServerTestSupport
+{
+
+using netTestSupport::bytes;
+
+// A paired phone on the secure endpoint, speaking OCP.1 through the encrypted stream. Every
+// PropertyChanged that arrives is kept until taken.
+class SecurePhone
+{
+public:
+    SecurePhone(std::uint16_t port, const aes70::secretstream::key& key, const std::string& target)
+        : stream(port, key, target)
+    {
+        EXPECT_TRUE(stream.complete_challenge());
+    }
+
+    // The answer to one command; notifications that came first are kept.
+    ocp1TestSupport::response call(aes70::OcaONo ono, aes70::OcaMethodID method, const bytes& parameters = {})
+    {
+        const auto handle = nextHandle++;
+        const auto count = static_cast<std::uint8_t>(parameters.empty() ? 0 : 1);
+        stream.send_stream(stream.record(
+            ocp1TestSupport::commands_rrq({ ocp1TestSupport::command(handle, ono, method, parameters, count) })));
+        bytes pending;
+        for (;;)
+        {
+            const auto record = stream.read_record();
+            if (! record)
+                return {};
+            pending.insert(pending.end(), record->begin(), record->end());
+            const auto arrived = ocp1TestSupport::notifications(pending);
+            if (! arrived.empty())
+                ++eventRecords;
+            events.insert(events.end(), arrived.begin(), arrived.end());
+            for (const auto& r : ocp1TestSupport::responses(pending))
+                if (r.handle == handle)
+                    return r;
+            // What was complete has been read; a PDU cut between records stays.
+            if (! ocp1TestSupport::split_pdus(pending).empty())
+                pending.clear();
+        }
+    }
+
+    std::vector<aes70::OcaONo> memberNumbers(aes70::OcaONo block)
+    {
+        return remoteTreeTestSupport::listedMembers(call(block, aes70::classes::block::get_members).parameters);
+    }
+
+    std::string roleOf(aes70::OcaONo ono)
+    {
+        const auto answer = call(ono, { 1, 5 }).parameters;
+        return answer.size() < 2 ? std::string() : std::string(answer.begin() + 2, answer.end());
+    }
+
+    std::vector<std::string> memberRoles(aes70::OcaONo block)
+    {
+        std::vector<std::string> roles;
+        for (const auto ono : memberNumbers(block))
+            roles.push_back(roleOf(ono));
+        return roles;
+    }
+
+    // Follows roles down from the root block; 0 when one is missing.
+    aes70::OcaONo find(std::initializer_list<std::string_view> path)
+    {
+        aes70::OcaONo at = aes70::object_numbers::root_block;
+        for (const auto role : path)
+        {
+            aes70::OcaONo next = 0;
+            for (const auto ono : memberNumbers(at))
+                if (roleOf(ono) == role)
+                    next = ono;
+            if (next == 0)
+                return 0;
+            at = next;
+        }
+        return at;
+    }
+
+    void subscribe(aes70::OcaONo ono)
+    {
+        bytes parameters;
+        ocp1TestSupport::put32(parameters, ono);
+        ocp1TestSupport::put16(parameters, aes70::property_changed_event.level);
+        ocp1TestSupport::put16(parameters, aes70::property_changed_event.index);
+        ocp1TestSupport::put32(parameters, 1);
+        ocp1TestSupport::put16(parameters, 5);
+        ocp1TestSupport::put16(parameters, 1);
+        ocp1TestSupport::put16(parameters, 0);
+        parameters.push_back(1);
+        ocp1TestSupport::put16(parameters, 0);
+        EXPECT_EQ(call(aes70::object_numbers::subscription_manager, { 3, 1 }, parameters).status, 0);
+    }
+
+    bool enabled(aes70::OcaONo ono) { return call(ono, aes70::classes::worker::get_enabled).parameters == bytes { 1 }; }
+
+    // The events of one emitter that arrived so far, taken.
+    std::vector<bytes> takeEventsOf(aes70::OcaONo ono)
+    {
+        std::vector<bytes> taken;
+        std::erase_if(events,
+            [&](const ocp1TestSupport::notification& n)
+            {
+                if (n.event.emitter != ono)
+                    return false;
+                taken.push_back(n.data);
+                return true;
+            });
+        return taken;
+    }
+
+    netTestSupport::stream_client stream;
+    std::vector<ocp1TestSupport::notification> events;
+    // The records that carried notifications: one per flush of the server.
+    std::size_t eventRecords = 0;
+    std::uint32_t nextHandle = 1;
+};
+
+// The phone is paired through the model, as a completed pairing leaves it, and connected; none
+// when the server does not take it.
+inline std::unique_ptr<SecurePhone> connectPairedPhone(
+    tamberly::Aes70Server& server, tamberly::Model& model, const korvalund::crypto::KeyPair& keys)
+{
+    model.addRemoteClient(juce::String(keys.getPublicKey().toHexString()), "Pixel");
+    server.updateAuthorisedKeys();
+    if (! settle(server))
+        return nullptr;
+    const auto serverKey = *korvalund::crypto::hexToString(server.getPublicKeyHex());
+    aes70::secretstream::key receive {}, transmit {};
+    if (crypto_kx_client_session_keys(receive.data(), transmit.data(), keys.getPublicKey().get().data(),
+            keys.getSecretKey().data(), reinterpret_cast<const unsigned char*>(serverKey.data()))
+        != 0)
+        return nullptr;
+    return std::make_unique<SecurePhone>(server.getSecurePort(), receive, "/" + keys.getPublicKey().toHexString());
+}
+
+} // namespace remoteServerTestSupport

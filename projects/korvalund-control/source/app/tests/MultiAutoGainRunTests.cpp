@@ -1,0 +1,243 @@
+#include "app/ApplicationContent.h"
+#include "app/ViewMediator.h"
+
+#include "device/VovMediator.h"
+#include "device/models/VirtualVesk4thGen.h"
+#include "device/testsupport/MediationKit.h"
+#include "model/actions/AutoGainActions.h"
+#include "model/actions/SimulatedDeviceActions.h"
+#include "model/testsupport/ActionRecorder.h"
+#include "ui/LookAndFeel.h"
+#include "ui/inputs/InputChannelControls.h"
+#include "vov/RegistryTransport.h"
+
+#include "korvalund/CommandLine.h"
+
+#include "testsupport/MessageLoop.h"
+#include "testsupport/Process.h"
+
+#include <gtest/gtest.h>
+
+namespace multiAutoGainRunTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+using Dialog = Modal::Dialog;
+
+std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
+{
+    vov::Vov::Transport transport;
+    transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
+    return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
+}
+
+// The application's content with a simulated Vesk 4th Gen behind the real view mediator and device
+// mediation; count-in delays fire when the test says, and the device's runs end when it says.
+class MultiAutoGainRun : public testing::Test
+{
+protected:
+    MultiAutoGainRun()
+    {
+        parent.setLookAndFeel(theme.get());
+        parent.setSize(1000, 640);
+        viewMediator = std::make_unique<ViewMediator>(model, bus);
+        bus.dispatch<actions::DismissLoadingPage>();
+        testsupport::drainMessageLoop();
+        mediator = VovMediator::create(model, bus, { makeRegistryWithoutTransport, delays });
+        content = std::make_unique<ApplicationContent>(model, bus, target);
+        parent.addAndMakeVisible(*content);
+        content->setBounds(parent.getLocalBounds());
+        testsupport::drainMessageLoop();
+    }
+
+    ~MultiAutoGainRun() override
+    {
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+        strip.reset();
+        content.reset();
+        mediator.reset();
+        viewMediator.reset();
+        testsupport::drainMessageLoop();
+        parent.setLookAndFeel(nullptr);
+    }
+
+    bool connectVesk()
+    {
+        auto options = getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults);
+        options.serialNumber = "TVSK0000000401";
+        bus.dispatch<actions::ConnectVirtualDevice>(options);
+        const auto connected = testsupport::runMessageLoopUntil(
+            [&] { return model.deviceSupportsMultiChannelAutoGain() && model.getChannelsWhichSupportAutoGain().size() >= 4; });
+        // Past the pages a new device may bring first, to its inputs.
+        model.setActivePage(Page::inputsPage);
+        testsupport::drainMessageLoop();
+        return connected;
+    }
+
+    MainModalHost& host() { return content->getModalHost(); }
+
+    bool waitForDialog(Dialog kind)
+    {
+        return testsupport::runMessageLoopUntil(
+            [&] { return host().getCurrentModal().has_value() && host().getCurrentModal()->dialog == kind; });
+    }
+
+    // Ends the device's multi-channel run at once, as its timer would.
+    void endDeviceRun()
+    {
+        const auto device = mediator->getConnectedVirtualDevice().lock();
+        ASSERT_NE(device, nullptr);
+        device->getTaskSequencer()
+            .push([&] { device->resolveMultiAutoGain(device->getPendingMultiAutoGainRun().value_or(0)); })
+            .get();
+    }
+
+    // Ticks the box the way a user does, then waits for the device to have taken the selection.
+    void tick(Checkbox& box, int modifiers = 0)
+    {
+        // The click arrives as a message: the keys stay held until it has.
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys(modifiers);
+        box.triggerClick();
+        const auto ticked = testsupport::runMessageLoopUntil([&] { return box.getToggleState(); });
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+        ASSERT_TRUE(ticked);
+    }
+
+    // Opens the selection as a user does, from the first strip's "Auto Gain multiple..." item.
+    void openSelection()
+    {
+        const auto first = model.getChannelsWhichSupportAutoGain().front();
+        strip = InputChannelControls::create(GenericChannel { first }, InputChannelStripOptions {}, model, bus, 0);
+        auto* item = strip->getAutoGainButton().getActionList().getItem(2);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text, "Auto Gain multiple...");
+        strip->getAutoGainButton().getActionList().triggerMenuItemActionById(2);
+        ASSERT_TRUE(waitForDialog(Dialog::selectAutoGainChannels)) << static_cast<int>(model.getActivePage());
+    }
+
+    // The number the count-in shows that long after its start.
+    juce::String countInShownAfter(double seconds)
+    {
+        auto& dialog = host().getAutoGainCountInDialog();
+        auto& transition = dynamic_cast<korvalund::EasingTransition&>(*dialog.getCountdown()->getTransition());
+        transition.onTimerCallback(started + juce::RelativeTime::seconds(seconds));
+        return dialog.getNumberLabel().getText();
+    }
+
+    testsupport::TemporaryDirectory folder;
+    korvalund::ScopedCommandLine commandLine { juce::StringArray { "--bypass-first-run-experience",
+        "--custom-user-preferences-location=" + juce::String(folder.path().string()) } };
+    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
+    juce::Component parent;
+    Model model;
+    korvalund::ActionDispatcher bus;
+    test::ActionRecorder recorder { bus };
+    CommandManager commands;
+    CommandTarget target { commands, bus };
+    std::shared_ptr<mediationkit::ManualDelays> delays = std::make_shared<mediationkit::ManualDelays>();
+    std::unique_ptr<ViewMediator> viewMediator;
+    std::shared_ptr<VovMediator> mediator;
+    std::unique_ptr<ApplicationContent> content;
+    std::shared_ptr<InputChannelControls> strip;
+    const juce::Time started { 2026, 0, 1, 12, 0 };
+};
+
+TEST_F(MultiAutoGainRun, SelectionCountInProgressAndResultsOfOneInput)
+{
+    ASSERT_TRUE(connectVesk());
+    bus.dispatch<actions::SetAutoGainCountIn>(AutoGainCountIn::fiveSeconds);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getAutoGainCountIn() == AutoGainCountIn::fiveSeconds; }));
+    host().getAutoGainCountInDialog().setClock([&] { return started; });
+
+    openSelection();
+    auto& selection = host().getSelectAutoGainChannelsDialog();
+    ASSERT_TRUE(selection.isVisible());
+    auto& start = selection.getFooter().getPrimaryButton();
+    EXPECT_FALSE(start.isEnabled());
+    ASSERT_GE(selection.getGroup().getPairs().size(), 2u);
+    auto& firstPair = *selection.getGroup().getPairs()[0];
+    tick(firstPair.getLeftCheckbox());
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return start.isEnabled(); })) << "once the model has the tick";
+    EXPECT_TRUE(testsupport::showAndSaveScreenshot(parent, juce::File("autogain-run-selection.png")));
+
+    start.triggerClick();
+    ASSERT_TRUE(waitForDialog(Dialog::autoGainCountIn));
+    std::vector<juce::String> shown;
+    for (const auto seconds : { 0.05, 1.05, 2.05, 3.05, 4.05, 5.5 })
+        shown.push_back(countInShownAfter(seconds));
+    EXPECT_EQ(shown, (std::vector<juce::String> { "5", "4", "3", "2", "1", "1" }));
+    const auto pending = delays->getPending();
+    EXPECT_NE(std::find(pending.begin(), pending.end(), std::chrono::milliseconds(5000)), pending.end());
+    countInShownAfter(2.05);
+    EXPECT_TRUE(testsupport::showAndSaveScreenshot(parent, juce::File("autogain-run-count-in.png")));
+
+    EXPECT_EQ(delays->fire(std::chrono::milliseconds(5000)), 1);
+    ASSERT_TRUE(waitForDialog(Dialog::autoGainInProgress));
+    const auto& progressPair = *host().getAutoGainInProgressDialog().getGroup().getPairs()[0];
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return progressPair.getLeft().isLit(); }));
+    EXPECT_FALSE(progressPair.getRight().isLit());
+    EXPECT_TRUE(host().getAutoGainInProgressDialog().getGroup().getTitle().startsWith("Auto Gain in progress on "));
+
+    endDeviceRun();
+    ASSERT_TRUE(waitForDialog(Dialog::autoGainResults));
+    auto& results = host().getAutoGainResultsDialog();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return results.getHeader().getTitle().getText() == "Auto Gain successful"; }));
+    EXPECT_TRUE(results.getGroup().getPairs()[0]->getLeft().getComponentID().endsWith("_success"));
+
+    results.getFooter().getPrimaryButton().triggerClick();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.getAutoGainState().has_value(); }));
+    EXPECT_FALSE(host().getCurrentModal().has_value());
+    EXPECT_EQ(recorder.all<actions::DismissMultiAutoGainResults>().size(), 1u);
+}
+
+TEST_F(MultiAutoGainRun, CtrlAltSabotagesEveryOtherTickedInputAndRetrySendsThemAll)
+{
+    ASSERT_TRUE(connectVesk());
+    bus.dispatch<actions::SetAutoGainCountIn>(AutoGainCountIn::off);
+    testsupport::drainMessageLoop();
+    openSelection();
+    auto& selection = host().getSelectAutoGainChannelsDialog();
+    ASSERT_GE(selection.getGroup().getPairs().size(), 2u);
+    auto& firstPair = *selection.getGroup().getPairs()[0];
+    auto& secondPair = *selection.getGroup().getPairs()[1];
+    tick(firstPair.getLeftCheckbox());
+    tick(firstPair.getRightCheckbox());
+    recorder.clear();
+    tick(secondPair.getLeftCheckbox(), juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier);
+    const auto selected = selection.getGroup().getAllSelectedChannels();
+    ASSERT_EQ(selected.size(), 3u);
+    const auto sabotages = recorder.all<actions::SabotageAutoGain>();
+    ASSERT_EQ(sabotages.size(), 2u);
+    EXPECT_EQ(sabotages[0]->channel, selected[0]);
+    EXPECT_EQ(sabotages[1]->channel, selected[2]);
+
+    selection.getFooter().getPrimaryButton().triggerClick();
+    ASSERT_TRUE(waitForDialog(Dialog::autoGainInProgress));
+    endDeviceRun();
+    ASSERT_TRUE(waitForDialog(Dialog::autoGainResults));
+    auto& results = host().getAutoGainResultsDialog();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return results.getHeader().getTitle().getText() == "Auto Gain complete"; }));
+    const auto& indicators = *results.getGroup().getPairs()[0];
+    EXPECT_TRUE(indicators.getLeft().getComponentID().endsWith("_failure"));
+    EXPECT_TRUE(indicators.getRight().getComponentID().endsWith("_success"));
+    EXPECT_TRUE(results.getGroup().getPairs()[1]->getLeft().getComponentID().endsWith("_failure"));
+    EXPECT_TRUE(testsupport::showAndSaveScreenshot(parent, juce::File("autogain-run-mixed-results.png")));
+
+    recorder.clear();
+    results.getFooter().getPrimaryButton().triggerClick();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return recorder.single<actions::RetryMultiAutoGain>() != nullptr; }));
+    auto retried = recorder.single<actions::RetryMultiAutoGain>()->channels;
+    std::sort(retried.begin(), retried.end());
+    auto expected = selected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(retried, expected);
+}
+
+} // namespace
+
+} // namespace multiAutoGainRunTests

@@ -1,0 +1,116 @@
+#pragma once
+
+// The inputs page: one strip per input of the connected interface (and, on the larger models,
+// per loopback output) in a rounded panel that scrolls sideways, centred on the page. The strips
+// are rebuilt from the model on every connection. Message thread only.
+
+#include "model/Model.h"
+#include "ui/ComponentIds.h"
+#include "ui/ScrollContainer.h"
+#include "ui/inputs/InputChannelStripGroup.h"
+#include "ui/pages/PageComponent.h"
+
+#include "korvalund/ActionDispatcher.h"
+#include "korvalund/BorderedPanel.h"
+#include "korvalund/Canvas.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace tamberly
+{
+
+bool deviceHasGlobalPhantomPower(std::uint32_t productId);
+bool showDirectMonitoringButtonsOnInputsPage(std::uint32_t productId);
+// The products whose loopback outputs get strips after their preamp inputs.
+bool showLoopbackOutputsOnInputsPage(std::uint32_t productId);
+
+// The number of channels in the input group of "Analogue 1"; 0 without one.
+int getNumChannelsInAnalogueGroup(const Model& model);
+
+// The channels that get strips, in order: the inputs with linked pairs split into their halves,
+// then, on products that show them, the loopback outputs right after the last preamp input.
+std::vector<GenericChannel> getInputsPageChannels(const Model& model);
+
+class InputsPanel : public juce::Component
+{
+public:
+    static constexpr float borderThickness = 2.0f;
+    static constexpr float padding = 8.0f;
+
+    InputsPanel(const Model& model, const korvalund::ActionDispatcher& dispatcher);
+    ~InputsPanel() override;
+
+    // Called after the panel's first layout whenever the group is replaced or removed.
+    std::function<void()> onStripGroupChanged;
+
+    void setChannelStripGroup(std::unique_ptr<InputChannelStripGroup> group);
+    void clearChannelStripGroup();
+    InputChannelStripGroup* getChannelStripGroup() const noexcept { return group.get(); }
+    juce::Array<InputChannelStrip*> getAllChannelStrips() const;
+    ScrollContainer& getScrollContainer() noexcept { return scrollContainer; }
+
+    float calculateScrollContentWidth() const;
+    bool needsToScrollHorizontally(float width) const;
+    float getIdealWidth() const;
+    float getMinimumWidth() const;
+    float getMaximumWidth() const;
+    float getIdealHeight() const;
+    float getMinimumHeight() const;
+    float getMaximumHeight() const;
+    float getRequiredHeightForContainerHeight(float height) const;
+    void layOutChannelStripGroupsInBounds(juce::Rectangle<int> bounds);
+
+    void resized() override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
+private:
+    void notifyIfLaidOut();
+    float getScrollBarThickness() const;
+
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    korvalund::BorderedPanel panel;
+    korvalund::Canvas highlights;
+    ScrollContainer scrollContainer;
+    juce::Component scrollContent;
+    std::unique_ptr<InputChannelStripGroup> group;
+    bool laidOut = false;
+};
+
+class InputsPage : public PageComponent, public Model::Listener
+{
+public:
+    using ChildComponentIds = componentIds::InputsPageIds;
+    static inline const juce::String inputsGroupId { "inputsGroupId" };
+    static constexpr float margin = 16.0f;
+
+    InputsPage(const Model& model, const korvalund::ActionDispatcher& dispatcher);
+    ~InputsPage() override;
+
+    void updateInputs();
+    std::unique_ptr<InputChannelStripGroup> createInputChannelStripGroup(
+        const std::vector<GenericChannel>& channels, const InputChannelStripOptions& options) const;
+    InputsPanel& getPanel() noexcept { return panel; }
+
+    float getIdealWidth() const;
+    float getMinimumWidth() const;
+    float getIdealHeight() const;
+    float getMinimumHeight() const;
+
+    void onTamberlyDeviceConnected() override;
+    void onTamberlyDeviceDisconnected() override;
+    void resized() override;
+
+private:
+    void layOutIfSized();
+
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    InputsPanel panel;
+};
+
+} // namespace tamberly
