@@ -180,8 +180,7 @@ protected:
     std::vector<std::string> statuses;
 };
 
-// Disabled until it has run under the sanitizers (see the progress notes).
-TEST_F(BundleUpdater, DISABLED_WritesTheFittingComponentsResetsAndWaitsForTheDeviceToReturn)
+TEST_F(BundleUpdater, WritesTheFittingComponentsResetsAndWaitsForTheDeviceToReturn)
 {
     const auto device = connect(Behaviour::comesBack);
     EXPECT_THAT(update(device, bundle),
@@ -191,8 +190,7 @@ TEST_F(BundleUpdater, DISABLED_WritesTheFittingComponentsResetsAndWaitsForTheDev
     EXPECT_EQ(registry->getConnectedDevices().size(), 1u);
 }
 
-// Disabled until it has run under the sanitizers (see the progress notes).
-TEST_F(BundleUpdater, DISABLED_EachFailureEndsTheUpdateWithItsKindOfError)
+TEST_F(BundleUpdater, EachFailureEndsTheUpdateWithItsKindOfError)
 {
     struct Case
     {
@@ -240,8 +238,7 @@ TEST_F(BundleUpdater, DISABLED_EachFailureEndsTheUpdateWithItsKindOfError)
     }
 }
 
-// Disabled until it has run under the sanitizers (see the progress notes).
-TEST_F(BundleUpdater, DISABLED_ABundleForAnotherProductIsNeitherWrittenNorFitting)
+TEST_F(BundleUpdater, ABundleForAnotherProductIsNeitherWrittenNorFitting)
 {
     const auto device = connect(Behaviour::comesBack);
     const fw::Bundle other { { component("App", "App_Upgrade", { { "productId", "19996" } }) } };

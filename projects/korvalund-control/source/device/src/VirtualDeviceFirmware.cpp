@@ -57,7 +57,7 @@ const std::vector<FirmwareProgressStep>& getFirmwareProgressSteps()
 std::function<void()> buildProgressTask(std::string name, float percentage, const vov::FirmwareSegment& segment,
     unsigned long componentIndex, const korvalund::ActionDispatcher& dispatcher)
 {
-    return [name = std::move(name), percentage, segment, componentIndex, dispatcher]
+    return [name = std::move(name), percentage, segment, componentIndex, &dispatcher]
     {
         dispatcher.dispatch<actions::ReportVovFirmwareUpdateStatus>(vov::firmwareUpdate::UpdatingSegmentProgress {
             name, segment.name, percentage, int(componentIndex), simulatedComponentCount });
@@ -84,6 +84,8 @@ vov::Result<void> VirtualDevice::updateFirmwareSegment(
             const auto& step = steps[index];
             if (const auto waiting = std::exchange(firmwareProgressTasks[index], std::nullopt))
                 cancelTask(*waiting);
+            // The report goes through the device's own bus handle: the task is destroyed as soon
+            // as it has run, before its action is delivered.
             firmwareProgressTasks[index] = runDelayed(
                 [index,
                     report = buildProgressTask(step.name, step.percentage, step.segment, step.componentIndex,

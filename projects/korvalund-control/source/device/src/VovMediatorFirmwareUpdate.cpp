@@ -132,15 +132,15 @@ void VovMediator::performVovFirmwareUpdate(const vov::Device& device, const Firm
     // mediator hears of it again once the update has ended.
     stopDiscoveringDevices();
     bundleUpdateRunning = true;
-    // The callbacks run on the updater's thread: they hold the mediator weakly and never own it
-    // there, so it is never destroyed on that thread.
+    // The callbacks run on the updater's thread and never own the mediator there. They post
+    // through the mediator's own bus handle, not a copy: an action posted through a handle is
+    // dropped unseen when that handle goes first, and the copy in the callback would go with the
+    // update's task right after its last report. The updater goes (joining its task) before the
+    // handle does.
     updater->updateFirmware(
         device, *bundle,
-        [weak = weak_from_this(), bus = dispatcher](const vov::firmwareUpdate::Status& status)
-        {
-            if (! weak.expired())
-                bus.dispatch<actions::ReportVovFirmwareUpdateStatus>(status);
-        },
+        [bus = &dispatcher](const vov::firmwareUpdate::Status& status)
+        { bus->dispatch<actions::ReportVovFirmwareUpdateStatus>(status); },
         [](const vov::Device& updated, const vov::firmwareUpdate::BundleComponent&)
         {
             logFirmwareUpdateMessage("Factory default triggered");

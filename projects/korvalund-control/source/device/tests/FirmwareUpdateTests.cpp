@@ -305,11 +305,11 @@ TEST_F(FirmwareUpdateFlow, ASabotagedSimulatedUpdateFailsAsItsMethodSays)
         model.getFirmwareUpdateStatus(), firmwareUpdate::Status { firmwareUpdate::Failed { Reason::DidNotReconnect } });
 }
 
-// Disabled: the simulated steps do not reach the model yet (see the progress notes).
-TEST_F(FirmwareUpdateFlow, DISABLED_ASimulatedBundleUpdateReportsItsStepsAndADisconnectionOffersItAgain)
+TEST_F(FirmwareUpdateFlow, ASimulatedBundleUpdateReportsItsStepsAndADisconnectionOffersItAgain)
 {
     const bundledFirmware::ScopedFirmware carried(0x4E1D, bundleFor("0x4E1D", "5.0.0.0"));
-    const auto serial = connectSimulated(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults));
+    const auto options = getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults);
+    const auto serial = connectSimulated(options);
     ASSERT_EQ(model.getFirmwareUpdateHandler(), Handler::vov);
 
     dispatcher.dispatch<actions::TriggerFirmwareUpdate>(serial);
@@ -323,7 +323,10 @@ TEST_F(FirmwareUpdateFlow, DISABLED_ASimulatedBundleUpdateReportsItsStepsAndADis
     dispatcher.dispatch<actions::ReportVovFirmwareUpdateStatus>(
         fw::Fail { utils::error(fw::error::DisconnectDuringUpdate()) });
     ASSERT_TRUE(waitForStatus(firmwareUpdate::Failed { Reason::DisconnectedDuringUpdate }));
-    completeSimulatedUpdate();
+    // The device goes and comes back with the firmware it had: the update was never installed.
+    dispatcher.dispatch<actions::DisconnectVirtualDevice>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getAvailableDevices().empty(); }));
+    connectSimulated(options);
     EXPECT_TRUE(waitForStatus(firmwareUpdate::Available {})) << "the same device back is offered the update again";
 }
 
@@ -385,8 +388,7 @@ TEST_F(FirmwareUpdateFlow, AnUnreadableBundleFailsAtOnceAndKeepsListening)
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getAvailableDevices().size() == 2; }));
 }
 
-// Disabled: the outcome is not reached yet (see the progress notes).
-TEST_F(FirmwareUpdateFlow, DISABLED_ABundleOnARealDeviceRunsThroughTheUpdaterWhileTheRegistryIsNotHeard)
+TEST_F(FirmwareUpdateFlow, ABundleOnARealDeviceRunsThroughTheUpdaterWhileTheRegistryIsNotHeard)
 {
     testsupport::JuceLogCapture log;
     const bundledFirmware::ScopedFirmware carried(0x4E1B, bundleFor("0x4E1B", "5.0.0.0"));

@@ -134,8 +134,7 @@ TEST_F(SimulatedFirmware, TheCompletionCarriesTheVersionThatTheSabotageLeaves)
     }
 }
 
-// Disabled: the steps are not reported yet (see the progress notes).
-TEST_F(SimulatedFirmware, DISABLED_TheBundleModelReportsItsEighteenStepsInOrderOverThreeSeconds)
+TEST_F(SimulatedFirmware, TheBundleModelReportsItsEighteenStepsInOrderOverThreeSeconds)
 {
     const bundledFirmware::ScopedFirmware carried(0x4E1D, carriedImage("5.0.0.0"));
     PostedActions posted(dispatcher);

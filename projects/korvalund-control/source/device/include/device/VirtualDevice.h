@@ -583,7 +583,9 @@ std::vector<float> buildEspPercentages();
 // "Bootstrap" at 5 %, "ESP32" at the percentages above, "App" (on segment "XMOS") at 95 %; in
 // the order reported.
 const std::vector<FirmwareProgressStep>& getFirmwareProgressSteps();
-// Dispatches the step's report, with 3 components, each time it is called.
+// Dispatches the step's report, with 3 components, each time it is called, through the bus
+// handle passed in, which must outlive the task: an action posted through a bus handle is
+// dropped unseen when that handle goes before delivery, so the task keeps no copy of its own.
 std::function<void()> buildProgressTask(std::string name, float percentage, const vov::FirmwareSegment& segment,
     unsigned long componentIndex, const korvalund::ActionDispatcher& dispatcher);
 
