@@ -185,6 +185,15 @@ std::string errorText(const vov::Result<T>& result)
     return result.error().what();
 }
 
+struct DescribeErrorText
+{
+    template <typename T>
+    std::string operator()(const vov::Result<T>& result) const
+    {
+        return errorText(result);
+    }
+};
+
 class CompositeStrategy : public contexttest::DescribedDevice
 {
 protected:
@@ -200,12 +209,7 @@ protected:
 
     std::vector<std::pair<std::string_view, std::string>> callEveryOperation()
     {
-        std::vector<std::pair<std::string_view, std::string>> texts;
-#define CALL_OPERATION(name, constness, parameterTypes, ...)                                                           \
-    texts.emplace_back(#name, errorText(callWithSamples<Composite>(*composite, &Composite::name)));
-        VOV_DEVICE_OPERATIONS(CALL_OPERATION)
-#undef CALL_OPERATION
-        return texts;
+        return samples::callEveryOperation<Composite, DescribeErrorText>(*composite);
     }
 
     std::unique_ptr<Composite> composite;

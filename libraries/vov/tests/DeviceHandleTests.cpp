@@ -27,23 +27,26 @@ using testdevice::RecordingListener;
 using testdevice::TestDevice;
 using Interface = vov::DeviceInterface<vov::AsyncResult>;
 
-// Calls every operation of the handle with sample arguments and gives each result's error text,
-// with whether the error was of the kind Expected.
-template <typename Expected>
+// A result's error text after the kind of the error, in one instantiation for every test.
+struct DescribeAwaited
+{
+    template <typename Result>
+    std::string operator()(Result&& pending) const
+    {
+        const auto result = std::forward<Result>(pending).await();
+        if (result.has_value())
+            return "<no error>";
+        const auto& error = result.error();
+        const std::string kind = error.template is<vov::NotImplemented>()  ? "not implemented: "
+                                 : error.template is<vov::DeviceDisconnected>() ? "disconnected: "
+                                                                                : "other kind: ";
+        return kind + error.what();
+    }
+};
+
 std::vector<std::pair<std::string_view, std::string>> callEveryOperation(vov::Device& handle)
 {
-    std::vector<std::pair<std::string_view, std::string>> messages;
-#define CALL_OPERATION(name, constness, parameterTypes, ...)                                                           \
-    {                                                                                                                  \
-        const auto result = samples::callWithSamples<Interface>(handle, &Interface::name).await();                     \
-        messages.emplace_back(#name,                                                                                   \
-            result.has_value()                  ? std::string("<no error>")                                            \
-                : result.error().is<Expected>() ? result.error().what()                                                \
-                                                : "<other kind> " + result.error().what());                            \
-    }
-    VOV_DEVICE_OPERATIONS(CALL_OPERATION)
-#undef CALL_OPERATION
-    return messages;
+    return samples::callEveryOperation<Interface, DescribeAwaited>(handle);
 }
 
 TEST(DeviceHandle, EveryOperationReachesTheImplementationsOperationOfTheSameName)
@@ -54,10 +57,10 @@ TEST(DeviceHandle, EveryOperationReachesTheImplementationsOperationOfTheSameName
     const auto implementation = std::make_shared<BareDevice>();
     vov::Device handle(implementation);
 
-    const auto messages = callEveryOperation<vov::NotImplemented>(handle);
+    const auto messages = callEveryOperation(handle);
     ASSERT_EQ(messages.size(), vov::deviceOperations.size());
     for (std::size_t i = 0; i < messages.size(); ++i)
-        EXPECT_EQ(messages[i].second, vov::deviceOperations[i].name);
+        EXPECT_EQ(messages[i].second, "not implemented: " + std::string(vov::deviceOperations[i].name));
 }
 
 TEST(DeviceHandle, DetachedHandlesAnswerEveryOperationWithDeviceDisconnected)
@@ -71,10 +74,10 @@ TEST(DeviceHandle, DetachedHandlesAnswerEveryOperationWithDeviceDisconnected)
     implementation.reset();
 
     for (auto* handle : { &moved, &expired, &released })
-        for (const auto& [name, message] : callEveryOperation<vov::DeviceDisconnected>(*handle))
+        for (const auto& [name, message] : callEveryOperation(*handle))
         {
             SCOPED_TRACE(name);
-            EXPECT_EQ(message, "device disconnected");
+            EXPECT_EQ(message, "disconnected: device disconnected");
         }
 }
 

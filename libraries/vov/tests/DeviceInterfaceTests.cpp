@@ -47,16 +47,19 @@ struct BareDevice : vov::DeviceInterface<R>
 {
 };
 
+struct DescribeError
+{
+    template <typename Result>
+    std::string operator()(const Result& result) const
+    {
+        return errorMessage(result);
+    }
+};
+
 template <template <typename> class R>
 std::vector<std::pair<std::string_view, std::string>> callEveryOperation(vov::DeviceInterface<R>& device)
 {
-    using Interface = vov::DeviceInterface<R>;
-    std::vector<std::pair<std::string_view, std::string>> messages;
-#define CALL_OPERATION(name, constness, parameterTypes, ...)                                                           \
-    messages.emplace_back(#name, errorMessage(callWithSamples<Interface>(device, &Interface::name)));
-    VOV_DEVICE_OPERATIONS(CALL_OPERATION)
-#undef CALL_OPERATION
-    return messages;
+    return samples::callEveryOperation<vov::DeviceInterface<R>, DescribeError>(device);
 }
 
 void expectEveryMessageIsTheOperationName(const std::vector<std::pair<std::string_view, std::string>>& messages)

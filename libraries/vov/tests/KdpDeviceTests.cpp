@@ -85,15 +85,18 @@ protected:
 };
 
 // Every operation of the device, called with sample arguments, as the message it fails with.
+struct DescribeMessage
+{
+    template <typename T>
+    std::string operator()(const vov::Result<T>& result) const
+    {
+        return messageOf(result);
+    }
+};
+
 std::vector<std::pair<std::string_view, std::string>> callEveryOperation(vov::KdpDevice& device)
 {
-    using Interface = vov::DeviceInterface<vov::Result>;
-    std::vector<std::pair<std::string_view, std::string>> messages;
-#define CALL_OPERATION(name, constness, parameterTypes, ...)                                                           \
-    messages.emplace_back(#name, messageOf(samples::callWithSamples<Interface>(device, &Interface::name)));
-    VOV_DEVICE_OPERATIONS(CALL_OPERATION)
-#undef CALL_OPERATION
-    return messages;
+    return samples::callEveryOperation<vov::DeviceInterface<vov::Result>, DescribeMessage>(device);
 }
 
 TEST_F(KdpDeviceTest, ForwardsToTheStrategyWhileMountedAndAnswersDisconnectedAfterUnmount)

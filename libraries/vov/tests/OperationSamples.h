@@ -6,7 +6,12 @@
 #include "vov/DeviceInterface.h"
 #include "vov/DeviceListener.h"
 
+#include <iterator>
+#include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace samples
 {
@@ -130,6 +135,29 @@ template <typename Class, typename Value, typename... Args>
 Value callWithSamples(Class& object, Value (Class::*member)(Args...) const)
 {
     return (object.*member)(Sample<std::remove_cvref_t<Args>>::make()...);
+}
+
+// Calls every operation of `object` through `Interface` with sample arguments and gives each
+// operation's name with what `Describe` makes of its result, in the list's order. Each call is a
+// function of its own, reached through a table: one function holding all of them inline takes
+// the optimiser minutes to compile.
+template <typename Interface, typename Describe, typename Object>
+std::vector<std::pair<std::string_view, std::string>> callEveryOperation(Object& object)
+{
+    using Call = std::string (*)(Object&);
+    static constexpr std::pair<std::string_view, Call> calls[] = {
+#define SAMPLES_CALL_OPERATION(name, constness, parameterTypes, ...)                                                   \
+    { #name, [](Object& target) -> std::string {                                                                       \
+         return Describe {}(callWithSamples<Interface>(target, &Interface::name));                                     \
+     } },
+        VOV_DEVICE_OPERATIONS(SAMPLES_CALL_OPERATION)
+#undef SAMPLES_CALL_OPERATION
+    };
+    std::vector<std::pair<std::string_view, std::string>> described;
+    described.reserve(std::size(calls));
+    for (const auto& [name, call] : calls)
+        described.emplace_back(name, call(object));
+    return described;
 }
 
 } // namespace samples
