@@ -7,7 +7,13 @@
 #include "device/models/VirtualVesk4thGen.h"
 #include "device/testsupport/MediationKit.h"
 
+#include "model/DeviceState.h"
+#include "model/FlattenedGroups.h"
+#include "model/actions/AutoGainActions.h"
+#include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/FirmwareUpdateActions.h"
+#include "model/actions/InputActions.h"
+#include "model/actions/MixerActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
 
 #include "vov/RegistryTransport.h"
@@ -24,7 +30,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace tamberly
 {
@@ -70,6 +78,43 @@ Firmware bundleFor(const char* productId, const char* version)
     firmware.data.append(archive.data(), archive.size());
     firmware.version = version;
     return firmware;
+}
+
+utils::Level decibels(double value)
+{
+    return utils::Level::fromDecibels(value, utils::minusInfinityDecibels);
+}
+
+// The settings that the restoring test changes on a Duon, read from the shown device as text, so
+// that a failure names each one that did not come back.
+std::map<std::string, std::string> duonSettingsOf(const Model& model)
+{
+    const auto state = DeviceState::build(model.getDeviceSubtree());
+    std::map<std::string, std::string> settings;
+    const auto number = [](auto value) { return std::to_string(static_cast<double>(value)); };
+    for (const auto& input : flattenInputGroups(state.inputGroups))
+    {
+        const auto name = "input " + std::to_string(input.id.value()) + " ";
+        const auto& controls = input.controls;
+        settings[name + "gain"] = number(controls.preampGain.value_or(decibels(-1000)).toDecibels());
+        settings[name + "phantom power"] = number(controls.phantomPower.value_or(false));
+        settings[name + "mode"] = number(static_cast<int>(controls.mode.value_or(InputChannel::Mode {})));
+    }
+    for (const auto& mix : state.mixes)
+        for (const auto& channel : mix.getMonoChannels())
+            if (channel.id == vov::SourceId { 0x304 })
+            {
+                const auto name = "mix " + std::to_string(mix.id.value()) + " Analogue 1 ";
+                settings[name + "level"] = number(channel.controls.level.toDecibels());
+                settings[name + "pan"] = number(channel.controls.pan.value_or(vov::PanPosition {}).value());
+                settings[name + "mute"] = number(bool(channel.controls.mute));
+            }
+    settings["direct monitor"] = number(state.directMonitorEnabled.value_or(false));
+    settings["direct monitor mode"]
+        = number(static_cast<int>(state.directMonitorMode.value_or(vov::DirectMonitorMode {})));
+    settings["LED brightness"] = number(static_cast<int>(state.ledBrightness.value_or(vov::LedBrightness {})));
+    settings["auto gain target"] = number(state.autoGainTargetLevel.value_or(decibels(-1000)).toDecibels());
+    return settings;
 }
 
 std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
@@ -214,6 +259,30 @@ protected:
             });
     }
 
+    // A Hexor 4th Gen played by a script, added to the registry; it takes every firmware write.
+    mediationkit::ScriptedDevice* connectScriptedHexor(const char* version)
+    {
+        auto device = std::make_unique<mediationkit::ScriptedDevice>();
+        auto& scripted = *device;
+        scripted.answer("getProductId", std::uint32_t { 0x4E1B });
+        scripted.answer("getSerialNumber", std::string("HHHH0000000001"));
+        scripted.answer("getProductName", std::string("Tamberly Hexor 4th Gen"));
+        scripted.answer("needsFactoryRestore", false);
+        scripted.answer("getMsdMode", false);
+        scripted.answer("getDeviceState", vov::DeviceState::operational);
+        scripted.answer("getFirmwareVersion",
+            vov::FirmwareVersion { vov::FirmwareAppType::unspecified, *utils::Version::fromString(version) });
+        for (const auto* write : { "updateFirmwareSegment", "reset", "restoreFactoryDefaults" })
+            scripted.accept(write);
+        mediator->getRegistry()->addVirtualDevice(std::move(device));
+        return &scripted;
+    }
+
+    void removeTheConnectedDevice()
+    {
+        mediator->getRegistry()->removeVirtualDevice(mediator->getRegistry()->getConnectedDevices().front());
+    }
+
     bool hasPending(std::chrono::milliseconds delay) const
     {
         const auto pending = delays->getPending();
@@ -227,7 +296,7 @@ protected:
     std::shared_ptr<VovMediator> mediator;
 };
 
-TEST_F(FirmwareUpdateFlow, ARawImageOnASimulatedDuonEstimatesItsProgressAndRestoresTheSettings)
+TEST_F(FirmwareUpdateFlow, ARawImageOnASimulatedDuonEstimatesItsProgressAndUsesTheCacheOnce)
 {
     const bundledFirmware::ScopedFirmware carried(0x4E19, rawImage("3.0.9999.0"));
     testsupport::JuceLogCapture log;
@@ -274,6 +343,61 @@ TEST_F(FirmwareUpdateFlow, ARawImageOnASimulatedDuonEstimatesItsProgressAndResto
         EXPECT_TRUE(lines.contains(line)) << line;
     EXPECT_TRUE(lines.contains("Firmware update: Image of 5 bytes, SHA-256 "
         + juce::String(utils::toHexString(utils::sha256(rawImage("").getDataAsByteVector())))));
+}
+
+// The factory defaults of a raw-image update wipe the device; what the user had set is written
+// back before the model is rebuilt, unless the settings were asked to go.
+TEST_F(FirmwareUpdateFlow, ARawImageUpdateGivesBackEverySettingOfASimulatedDuonUnlessTheyAreWiped)
+{
+    const bundledFirmware::ScopedFirmware carried(0x4E19, rawImage("3.0.9999.0"));
+    const vov::SourceId first { 0x80 };
+    const vov::SourceId second { 0x81 };
+    const vov::SourceId analogueOneInMixer { 0x304 };
+    const vov::MixId direct { 0x300 };
+    const vov::MixId loopback { 0x302 };
+    for (const bool kept : { true, false })
+    {
+        SCOPED_TRACE(kept ? "kept" : "wiped");
+        const korvalund::ScopedCommandLine commandLine(
+            kept ? juce::StringArray {} : juce::StringArray { "--force-firmware-update=defaultsDestructive" });
+        const auto serial = connectSimulated(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults));
+        const auto factory = duonSettingsOf(model);
+
+        dispatcher.dispatch<actions::SetPreampGain>(first, decibels(32));
+        dispatcher.dispatch<actions::SetPhantomPower>(first, true);
+        dispatcher.dispatch<actions::SetInputMode>(second, InputChannel::Mode::inst);
+        dispatcher.dispatch<actions::SetMixerLevel>(direct, analogueOneInMixer, decibels(-9));
+        dispatcher.dispatch<actions::SetMixerPan>(loopback, analogueOneInMixer, *vov::PanPosition::construct(0.5f));
+        dispatcher.dispatch<actions::SetMixerMute>(direct, analogueOneInMixer, Mute(true));
+        dispatcher.dispatch<actions::SetDirectMonitorEnabled>(true);
+        dispatcher.dispatch<actions::SetDirectMonitorMode>(vov::DirectMonitorMode::stereo);
+        dispatcher.dispatch<actions::SetLedBrightness>(vov::LedBrightness::low);
+        dispatcher.dispatch<actions::SetAutoGainTargetLevel>(decibels(-10));
+        const std::vector<std::string> changed { "input 128 gain", "input 128 phantom power", "input 129 mode",
+            "mix 768 Analogue 1 level", "mix 770 Analogue 1 pan", "mix 768 Analogue 1 mute", "direct monitor",
+            "direct monitor mode", "LED brightness", "auto gain target" };
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&]
+            {
+                const auto now = duonSettingsOf(model);
+                return std::all_of(changed.begin(), changed.end(),
+                    [&](const std::string& name) { return now.at(name) != factory.at(name); });
+            }))
+            << testing::PrintToString(duonSettingsOf(model));
+        const auto set = duonSettingsOf(model);
+
+        dispatcher.dispatch<actions::TriggerFirmwareUpdate>(serial);
+        ASSERT_TRUE(waitForStatus(firmwareUpdate::InProgress {}));
+        EXPECT_EQ(model.hasFirmwareUpdateDeviceCache(serial), kept);
+        completeSimulatedUpdate();
+        ASSERT_TRUE(waitForStatus(firmwareUpdate::Succeeded {}));
+        EXPECT_EQ(model.getDeviceFirmwareVersion(), "3.0.9999");
+        EXPECT_EQ(duonSettingsOf(model), kept ? set : factory);
+
+        dispatcher.dispatch<actions::DismissDeviceFirmwareUpdatePage>();
+        dispatcher.dispatch<actions::DisconnectVirtualDevice>();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getAvailableDevices().empty(); }));
+    }
 }
 
 TEST_F(FirmwareUpdateFlow, ASabotagedSimulatedUpdateFailsAsItsMethodSays)
@@ -392,24 +516,7 @@ TEST_F(FirmwareUpdateFlow, ABundleOnARealDeviceRunsThroughTheUpdaterWhileTheRegi
 {
     testsupport::JuceLogCapture log;
     const bundledFirmware::ScopedFirmware carried(0x4E1B, bundleFor("0x4E1B", "5.0.0.0"));
-    const auto connect = [this](const char* version)
-    {
-        auto device = std::make_unique<mediationkit::ScriptedDevice>();
-        auto& scripted = *device;
-        scripted.answer("getProductId", std::uint32_t { 0x4E1B });
-        scripted.answer("getSerialNumber", std::string("HHHH0000000001"));
-        scripted.answer("getProductName", std::string("Tamberly Hexor 4th Gen"));
-        scripted.answer("needsFactoryRestore", false);
-        scripted.answer("getMsdMode", false);
-        scripted.answer("getDeviceState", vov::DeviceState::operational);
-        scripted.answer("getFirmwareVersion",
-            vov::FirmwareVersion { vov::FirmwareAppType::unspecified, *utils::Version::fromString(version) });
-        for (const auto* write : { "updateFirmwareSegment", "reset", "restoreFactoryDefaults" })
-            scripted.accept(write);
-        mediator->getRegistry()->addVirtualDevice(std::move(device));
-        return &scripted;
-    };
-    auto* device = connect("4.0.2827.0");
+    auto* device = connectScriptedHexor("4.0.2827.0");
     ASSERT_TRUE(waitForStatus(firmwareUpdate::Available {}));
 
     dispatcher.dispatch<actions::TriggerFirmwareUpdate>("HHHH0000000001");
@@ -425,9 +532,9 @@ TEST_F(FirmwareUpdateFlow, ABundleOnARealDeviceRunsThroughTheUpdaterWhileTheRegi
 
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! device->getCallsOf("reset").empty(); }));
     EXPECT_EQ(device->getCallsOf("restoreFactoryDefaults").size(), 1u);
-    mediator->getRegistry()->removeVirtualDevice(mediator->getRegistry()->getConnectedDevices().front());
+    removeTheConnectedDevice();
     EXPECT_EQ(model.getAvailableDevices().size(), 1u) << "the mediator does not hear the device go";
-    connect("5.0.0.0");
+    connectScriptedHexor("5.0.0.0");
 
     ASSERT_TRUE(waitForStatus(firmwareUpdate::Succeeded {}));
     EXPECT_EQ(model.getFirmwareUpdateProgress(), 1.0f);
@@ -439,6 +546,28 @@ TEST_F(FirmwareUpdateFlow, ABundleOnARealDeviceRunsThroughTheUpdaterWhileTheRegi
              "Firmware update: Resetting device", "Firmware update: Waiting for device to finish initialising",
              "Firmware update: Succeeded" })
         EXPECT_TRUE(lines.contains(line)) << line;
+}
+
+TEST_F(FirmwareUpdateFlow, ADeviceLostDuringABundleUpdateIsOfferedItAgainWhenItComesBack)
+{
+    const bundledFirmware::ScopedFirmware carried(0x4E1B, bundleFor("0x4E1B", "5.0.0.0"));
+    auto* device = connectScriptedHexor("4.0.2827.0");
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::Available {}));
+    dispatcher.dispatch<actions::TriggerFirmwareUpdate>("HHHH0000000001");
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::InProgress {}));
+    ASSERT_TRUE(
+        testsupport::runMessageLoopUntil([&] { return ! device->getCallsOf("updateFirmwareSegment").empty(); }));
+
+    // Unplugged while its component is written: the updater sees it go, the mediator does not.
+    removeTheConnectedDevice();
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::Failed { Reason::DisconnectedDuringUpdate }));
+    EXPECT_FALSE(hasPending(360000ms));
+    EXPECT_FALSE(model.hasDevice());
+
+    connectScriptedHexor("4.0.2827.0");
+    ASSERT_TRUE(waitForStatus(firmwareUpdate::Available {})) << "the same device back is offered the update again";
+    EXPECT_EQ(model.getDeviceSerialNumber(), "HHHH0000000001");
+    EXPECT_EQ(model.getFirmwareUpdateTargetVersion(), "5.0.0.0");
 }
 
 } // namespace
