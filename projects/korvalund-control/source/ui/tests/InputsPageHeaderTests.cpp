@@ -1,3 +1,5 @@
+#include "ThemedWindow.h"
+
 #include "testsupport/MessageLoop.h"
 #include "ui/ColourId.h"
 #include "ui/ColourPalette.h"
@@ -61,7 +63,6 @@ protected:
     HeaderControls()
     {
         model.setActivePage(Page::inputsPage);
-        window.setLookAndFeel(theme.get());
         window.setBounds(0, 0, 900, 500);
         window.addChildComponent(host);
         host.setBounds(window.getLocalBounds());
@@ -72,7 +73,6 @@ protected:
     ~HeaderControls() override
     {
         window.removeAllChildren();
-        window.setLookAndFeel(nullptr);
         testsupport::drainMessageLoop();
     }
 
@@ -88,8 +88,7 @@ protected:
     Model model;
     korvalund::ActionDispatcher dispatcher;
     test::ActionRecorder recorder { dispatcher };
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    juce::Component window;
+    test::ThemedWindow window;
     MainModalHost host { model, dispatcher };
     InputsPageHeaderControls controls { model, dispatcher };
 };

@@ -86,6 +86,29 @@ void applyColourState(juce::Component& component, const korvalund::ColourState& 
     component.repaint();
 }
 
+juce::Rectangle<int> placeDescription(ModalDialog& dialog, korvalund::Label& description)
+{
+    auto area = dialog.getContentComponent().getLocalBounds();
+    const auto height = static_cast<int>(
+        std::ceil(getMaxDescriptionHeight(dialog, area.getWidth(), description.getFontId())));
+    description.setBounds(area.removeFromTop(std::min(area.getHeight(), height)));
+    return area;
+}
+
+void layOutColumn(juce::Rectangle<int> area, juce::Component& group, int groupWidth, int groupHeight,
+    std::initializer_list<juce::FlexItem> below)
+{
+    juce::FlexBox column(juce::FlexBox::Direction::column, juce::FlexBox::Wrap::noWrap,
+        juce::FlexBox::AlignContent::center, juce::FlexBox::AlignItems::center,
+        juce::FlexBox::JustifyContent::spaceBetween);
+    column.items.add(juce::FlexItem(group)
+                         .withWidth(static_cast<float>(groupWidth))
+                         .withHeight(static_cast<float>(groupHeight)));
+    for (const auto& item : below)
+        column.items.add(item);
+    column.performLayout(area);
+}
+
 juce::Rectangle<int> placeBottomRightButton(
     const ModalDialog& dialog, juce::Component& button, juce::Rectangle<int> area, float minWidth, float minHeight)
 {
