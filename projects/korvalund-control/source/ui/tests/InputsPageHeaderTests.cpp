@@ -8,6 +8,7 @@
 #include "ui/inputs/InputsPageHeaderControls.h"
 #include "ui/modal/MainModalHost.h"
 
+#include "model/testsupport/Ids.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/InputActions.h"
 #include "model/testsupport/ActionRecorder.h"
@@ -24,10 +25,7 @@ namespace
 using namespace tamberly;
 using Dialog = Modal::Dialog;
 
-vov::SourceId source(int id)
-{
-    return vov::SourceId { id };
-}
+using test::source;
 
 // A preamp input with auto gain; `linked` empty means the device cannot link it.
 InputChannel preamp(int id, const juce::String& shortName, std::optional<bool> linked)

@@ -4,6 +4,7 @@
 #include "ui/LookAndFeel.h"
 #include "ui/modal/MainModalHost.h"
 
+#include "model/testsupport/Ids.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "model/testsupport/PageFixture.h"
@@ -24,10 +25,7 @@ using Method = actions::DismissModalDialog::Method;
 using Event = AutoGainEvent;
 using Dialog = Modal::Dialog;
 
-vov::SourceId source(int id)
-{
-    return vov::SourceId { id };
-}
+using test::source;
 
 // Two analogue inputs with auto gain on a device that runs multi-select sessions.
 DeviceState autoGainDevice()
