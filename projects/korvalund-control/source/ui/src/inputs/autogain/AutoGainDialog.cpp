@@ -1,7 +1,10 @@
 #include "ui/inputs/autogain/AutoGainDialog.h"
 
+#include "ui/FontId.h"
+
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
+#include "model/actions/AutoGainActions.h"
 
 #include "korvalund/Label.h"
 
@@ -14,6 +17,14 @@ namespace tamberly::autoGainDialog
 const MultiSelectAutoGain* findMultiSelectSession(const std::optional<AutoGainSession>& session)
 {
     return session.has_value() ? std::get_if<MultiSelectAutoGain>(&*session) : nullptr;
+}
+
+void setUpCancelButton(SecondaryButtonCompact& button, const korvalund::ActionDispatcher& dispatcher)
+{
+    button.setPadding({ 0.0f, 8.0f, 0.0f, 8.0f });
+    button.setFontId(bodyMediumFontId);
+    button.setComponentID(cancelButtonId);
+    button.onClick = [&dispatcher] { dispatcher.dispatch<actions::CancelMultiAutoGain>(); };
 }
 
 ModalDialog::Style getStyle()

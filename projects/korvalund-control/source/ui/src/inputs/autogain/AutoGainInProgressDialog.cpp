@@ -175,12 +175,9 @@ AutoGainInProgressDialog::AutoGainInProgressDialog(
     , dispatcher(dispatcherToUse)
 {
     barTransition = dynamic_cast<korvalund::EasingTransition*>(bar.getTransition());
-    cancelButton.setPadding({ 0.0f, 8.0f, 0.0f, 8.0f });
-    cancelButton.setFontId(bodyMediumFontId);
+    autoGainDialog::setUpCancelButton(cancelButton, dispatcher);
     autoGainDialog::applyContentPadding(*this);
     bar.onUpdate = [this](double progress) { progressBar.setNormalisedProgress(static_cast<float>(1.0 - progress)); };
-    cancelButton.setComponentID(ChildComponentIds::cancelButton);
-    cancelButton.onClick = [this] { dispatcher.dispatch<actions::CancelMultiAutoGain>(); };
     description.setWrappingEnabled(true);
     progressBar.setAccessible(false);
     for (auto* child :

@@ -3,6 +3,7 @@
 // What the dialogs of a multi-channel auto-gain run share: one frame style and one least size, so
 // that moving from one dialog to the next does not make the window jump. Message thread only.
 
+#include "ui/TextButtonStyles.h"
 #include "ui/modal/ModalDialog.h"
 
 #include "model/Model.h"
@@ -26,6 +27,10 @@ constexpr int titleFontId = 8270;
 // Between the title and the close button.
 constexpr float titleToCloseButton = 8.0f;
 constexpr int descriptionFontId = 8266;
+
+// The count-in and the in-progress dialogs' Cancel button, one ID for both: a click cancels the run.
+inline const juce::String cancelButtonId { "autoGainInProgressDialogCancelButton" };
+void setUpCancelButton(SecondaryButtonCompact& button, const korvalund::ActionDispatcher& dispatcher);
 
 // The session the dialogs follow, or null for a single-trigger session or none.
 const MultiSelectAutoGain* findMultiSelectSession(const std::optional<AutoGainSession>& session);

@@ -92,7 +92,7 @@ public:
     struct ChildComponentIds
     {
         // The count-in dialog's Cancel button has the same ID.
-        static inline const juce::String cancelButton { "autoGainInProgressDialogCancelButton" };
+        static inline const juce::String cancelButton { autoGainDialog::cancelButtonId };
     };
     static constexpr int descriptionFontId = autoGainDialog::descriptionFontId;
 
