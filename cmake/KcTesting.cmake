@@ -166,9 +166,9 @@ function(kc_add_fuzzer name)
         target_link_libraries(${name}_replay PRIVATE juce::juce_core utilities fuzz_replay_main)
         target_compile_definitions(${name}_replay PRIVATE JUCE_STANDALONE_APPLICATION=1 JUCE_USE_CURL=0
                                    JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0)
-        target_compile_options(${name}_replay PRIVATE -fsanitize=address,undefined,float-cast-overflow
+        target_compile_options(${name}_replay PRIVATE ${KC_SANITIZER_FLAGS}
                                -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
-        target_link_options(${name}_replay PRIVATE -fsanitize=address,undefined,float-cast-overflow)
+        target_link_options(${name}_replay PRIVATE ${KC_SANITIZER_FLAGS})
         add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
         set_tests_properties(${name}_corpus PROPERTIES ENVIRONMENT
             "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")

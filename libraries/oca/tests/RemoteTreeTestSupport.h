@@ -97,7 +97,58 @@ struct Outcome
     std::vector<bytes> events;
 };
 
-struct TreeFixture : device_fixture
+// The tree found by roles, over any connection that answers calls: `Derived::answerOf(ono,
+// method)` gives the parameters of the answer.
+template <class Derived>
+struct RoleWalk
+{
+    // The object numbers that GetMembers lists, in order.
+    std::vector<aes70::OcaONo> memberNumbers(aes70::OcaONo block)
+    {
+        return listedMembers(answer(block, aes70::classes::block::get_members));
+    }
+
+    std::string roleOf(aes70::OcaONo ono)
+    {
+        const auto text = answer(ono, { 1, 5 });
+        return text.size() < 2 ? std::string() : std::string(text.begin() + 2, text.end());
+    }
+
+    std::vector<std::string> memberRoles(aes70::OcaONo block)
+    {
+        std::vector<std::string> roles;
+        for (const auto ono : memberNumbers(block))
+            roles.push_back(roleOf(ono));
+        return roles;
+    }
+
+    // The member of the block with the role; 0 when there is none.
+    aes70::OcaONo child(aes70::OcaONo block, std::string_view role)
+    {
+        for (const auto ono : memberNumbers(block))
+            if (roleOf(ono) == role)
+                return ono;
+        return 0;
+    }
+
+    // Follows a path of roles down from the root block; 0 when one is missing.
+    aes70::OcaONo find(std::initializer_list<std::string_view> path)
+    {
+        aes70::OcaONo at = aes70::object_numbers::root_block;
+        for (const auto role : path)
+            if (at = child(at, role); at == 0)
+                return 0;
+        return at;
+    }
+
+private:
+    bytes answer(aes70::OcaONo ono, aes70::OcaMethodID method)
+    {
+        return static_cast<Derived&>(*this).answerOf(ono, method);
+    }
+};
+
+struct TreeFixture : device_fixture, RoleWalk<TreeFixture>
 {
     // Every PropertyChanged of the object reaches this connection.
     void subscribe(aes70::OcaONo ono)
@@ -131,6 +182,8 @@ struct TreeFixture : device_fixture
         return outcome;
     }
 
+    bytes answerOf(aes70::OcaONo ono, aes70::OcaMethodID method) { return call(ono, method).answer; }
+
     // The data of the events sent since the last call.
     std::vector<bytes> takeEvents()
     {
@@ -138,44 +191,6 @@ struct TreeFixture : device_fixture
         for (const auto& n : notifications(connection.take_written()))
             events.push_back(n.data);
         return events;
-    }
-
-    // The object numbers that GetMembers lists, in order.
-    std::vector<aes70::OcaONo> memberNumbers(aes70::OcaONo block)
-    {
-        return listedMembers(call(block, aes70::classes::block::get_members).answer);
-    }
-
-    std::string roleOf(aes70::OcaONo ono)
-    {
-        const auto answer = call(ono, { 1, 5 }).answer;
-        return answer.size() < 2 ? std::string() : std::string(answer.begin() + 2, answer.end());
-    }
-
-    std::vector<std::string> memberRoles(aes70::OcaONo block)
-    {
-        std::vector<std::string> roles;
-        for (const auto ono : memberNumbers(block))
-            roles.push_back(roleOf(ono));
-        return roles;
-    }
-
-    // The member of the block with the role; 0 when there is none.
-    aes70::OcaONo child(aes70::OcaONo block, std::string_view role)
-    {
-        for (const auto ono : memberNumbers(block))
-            if (roleOf(ono) == role)
-                return ono;
-        return 0;
-    }
-
-    // Follows a path of roles down from the root block.
-    aes70::OcaONo find(std::initializer_list<std::string_view> path)
-    {
-        aes70::OcaONo at = aes70::object_numbers::root_block;
-        for (const auto role : path)
-            at = child(at, role);
-        return at;
     }
 
     std::uint32_t nextHandle = 1;

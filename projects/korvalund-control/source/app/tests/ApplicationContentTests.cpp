@@ -1,3 +1,5 @@
+#include "RunningContent.h"
+
 #include "app/ApplicationContent.h"
 #include "app/ViewMediator.h"
 
@@ -53,37 +55,11 @@ public:
     juce::StringArray entries;
 };
 
-// The application's main content as it runs: real model, bus, view mediator and device
-// mediation, under the standard theme, in a window-sized parent.
-class ContentTest : public testing::Test
+// The application's main content as it runs, with analytics consent granted.
+class ContentTest : public testing::Test, protected test::RunningContent
 {
 protected:
-    ContentTest()
-    {
-        model.setAnalyticsConsent(Consent::granted);
-        parent.setLookAndFeel(theme.get());
-        parent.setSize(1000, 640);
-    }
-    ~ContentTest() override
-    {
-        content.reset();
-        mediator.reset();
-        viewMediator.reset();
-        testsupport::drainMessageLoop();
-        parent.setLookAndFeel(nullptr);
-    }
-
-    void start()
-    {
-        viewMediator = std::make_unique<ViewMediator>(model, bus);
-        bus.dispatch<actions::DismissLoadingPage>();
-        testsupport::drainMessageLoop();
-        mediator = VovMediator::create(model, bus, { mediationkit::makeRegistryWithoutTransport, delays });
-        content = std::make_unique<ApplicationContent>(model, bus, target);
-        parent.addAndMakeVisible(*content);
-        content->setBounds(parent.getLocalBounds());
-        testsupport::drainMessageLoop();
-    }
+    ContentTest() { model.setAnalyticsConsent(Consent::granted); }
 
     bool connectDuon(const std::string& serial)
     {
@@ -94,8 +70,7 @@ protected:
 
     bool connect(const VirtualDevice::Options& options)
     {
-        bus.dispatch<actions::ConnectVirtualDevice>(options);
-        return testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::inputsPage; });
+        return connectSimulated(options, [&] { return model.getActivePage() == Page::inputsPage; });
     }
 
     void showInputsPageOf(
@@ -108,20 +83,6 @@ protected:
             ids.add(content->getNavBar().getItem(i)->getComponentID());
         return ids;
     }
-
-    testsupport::TemporaryDirectory folder;
-    korvalund::ScopedCommandLine commandLine { juce::StringArray { "--bypass-first-run-experience",
-        "--custom-user-preferences-location=" + juce::String(folder.path().string()) } };
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    juce::Component parent;
-    Model model;
-    korvalund::ActionDispatcher bus;
-    CommandManager commands;
-    CommandTarget target { commands, bus };
-    std::shared_ptr<mediationkit::ManualDelays> delays = std::make_shared<mediationkit::ManualDelays>();
-    std::unique_ptr<ViewMediator> viewMediator;
-    std::shared_ptr<VovMediator> mediator;
-    std::unique_ptr<ApplicationContent> content;
 };
 
 TEST_F(ContentTest, ShownDuonGetsItsPagesAndItsDeviceMenu)

@@ -1,5 +1,7 @@
 #include "app/midi/MidiMapper.h"
 
+#include "model/testsupport/ActionRecorder.h"
+#include "model/testsupport/Ids.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/InputActions.h"
 #include "model/actions/MixerActions.h"
@@ -25,20 +27,9 @@ namespace
 using namespace tamberly;
 using Result = MidiMapper::HandleResult;
 
-vov::SourceId source(int id)
-{
-    return vov::SourceId { id };
-}
-
-vov::DestinationId destination(int id)
-{
-    return vov::DestinationId { id };
-}
-
-utils::Level decibels(double value)
-{
-    return utils::Decibels(value).toLevel();
-}
+using test::source;
+using test::destination;
+using test::decibels;
 
 InputChannel preampInput(int id, const juce::String& name)
 {
@@ -278,41 +269,20 @@ std::string describe(const korvalund::Action& action)
     return text.str();
 }
 
-// Hears every action the mapper sends and, standing in for the device mediation, applies the
-// choices that step through options, so that a repeated trigger sees the previous step. Levels
-// are not applied: a fader the device has not followed yet must find the old value.
-class ActionLog : public korvalund::ActionDispatcher::Listener
+// Stands in for the device mediation: applies the choices that step through options, so that a
+// repeated trigger sees the previous step. Levels are not applied: a fader the device has not
+// followed yet must find the old value.
+void applyAsTheDeviceWould(Model& model, const korvalund::Action& action)
 {
-public:
-    ActionLog(const Model& modelToChange, const korvalund::ActionDispatcher& bus)
-        : model(modelToChange)
-        , actions(bus)
-    {
-        actions.addListener(*this);
-    }
-
-    ~ActionLog() override { actions.removeListener(*this); }
-
-    void handleAction(const korvalund::Action& action) override
-    {
-        lines.push_back(describe(action));
-        EXPECT_EQ(action.origin, ActionOrigin::midi) << lines.back();
-        if (const auto* a = action.to<actions::SetInputMode>())
-            model.setInputMode(a->channel, a->mode);
-        else if (const auto* a = action.to<actions::SetImpedance>())
-            model.setImpedance(a->channel, { a->mode, model.getImpedance(a->channel)->options });
-        else if (const auto* a = action.to<actions::SetVelvaneMode>())
-            model.setVelvaneMode(a->channel, a->mode);
-        else if (const auto* a = action.to<actions::SetActiveMonitorGroup>())
-            model.setActiveMonitorGroup(a->group);
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    Model model;
-    korvalund::ActionDispatcher actions;
-};
+    if (const auto* a = action.to<actions::SetInputMode>())
+        model.setInputMode(a->channel, a->mode);
+    else if (const auto* a = action.to<actions::SetImpedance>())
+        model.setImpedance(a->channel, { a->mode, model.getImpedance(a->channel)->options });
+    else if (const auto* a = action.to<actions::SetVelvaneMode>())
+        model.setVelvaneMode(a->channel, a->mode);
+    else if (const auto* a = action.to<actions::SetActiveMonitorGroup>())
+        model.setActiveMonitorGroup(a->group);
+}
 
 midi::Event cc(int controller, int value)
 {
@@ -346,7 +316,7 @@ struct MapperFixture : ::testing::Test
 {
     void show(const DeviceState& state) { model.setDevice(state); }
 
-    // Each event is handled, then its action delivered, before the next.
+    // Each event is handled, then its action delivered and applied, before the next.
     void run(const Case& c)
     {
         model.setMidiPickupEnabled(c.pickup);
@@ -355,18 +325,24 @@ struct MapperFixture : ::testing::Test
         for (const auto& step : c.steps)
         {
             SCOPED_TRACE(::testing::PrintToString(step.event));
-            log.lines.clear();
+            recorder.clear();
             const auto result = mapper.handleEvent(step.event);
             testsupport::drainMessageLoop();
+            std::vector<std::string> lines;
+            for (std::size_t i = 0; i < recorder.size(); ++i)
+            {
+                lines.push_back(describe(recorder.at(i)));
+                EXPECT_EQ(recorder.at(i).origin, ActionOrigin::midi) << lines.back();
+                applyAsTheDeviceWould(model, recorder.at(i));
+            }
             EXPECT_EQ(result, step.expected ? Result::handled : Result::unhandled);
-            EXPECT_EQ(
-                log.lines, step.expected ? std::vector<std::string> { *step.expected } : std::vector<std::string> {});
+            EXPECT_EQ(lines, step.expected ? std::vector<std::string> { *step.expected } : std::vector<std::string> {});
         }
     }
 
     Model model;
     korvalund::ActionDispatcher bus;
-    ActionLog log { model, bus };
+    test::ActionRecorder recorder { bus };
     MidiMapper mapper { model, bus };
 };
 

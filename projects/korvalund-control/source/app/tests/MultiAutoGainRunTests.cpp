@@ -1,3 +1,5 @@
+#include "RunningContent.h"
+
 #include "app/ApplicationContent.h"
 #include "app/ViewMediator.h"
 
@@ -9,7 +11,6 @@
 #include "model/testsupport/ActionRecorder.h"
 #include "ui/LookAndFeel.h"
 #include "ui/inputs/InputChannelControls.h"
-#include "vov/RegistryTransport.h"
 
 #include "korvalund/CommandLine.h"
 
@@ -27,49 +28,24 @@ namespace
 using namespace tamberly;
 using Dialog = Modal::Dialog;
 
-std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
-{
-    vov::Vov::Transport transport;
-    transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
-    return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
-}
-
 // The application's content with a simulated Vesk 4th Gen behind the real view mediator and device
 // mediation; count-in delays fire when the test says, and the device's runs end when it says.
-class MultiAutoGainRun : public testing::Test
+class MultiAutoGainRun : public testing::Test, protected test::RunningContent
 {
 protected:
-    MultiAutoGainRun()
-    {
-        parent.setLookAndFeel(theme.get());
-        parent.setSize(1000, 640);
-        viewMediator = std::make_unique<ViewMediator>(model, bus);
-        bus.dispatch<actions::DismissLoadingPage>();
-        testsupport::drainMessageLoop();
-        mediator = VovMediator::create(model, bus, { makeRegistryWithoutTransport, delays });
-        content = std::make_unique<ApplicationContent>(model, bus, target);
-        parent.addAndMakeVisible(*content);
-        content->setBounds(parent.getLocalBounds());
-        testsupport::drainMessageLoop();
-    }
+    MultiAutoGainRun() { start(); }
 
     ~MultiAutoGainRun() override
     {
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
         strip.reset();
-        content.reset();
-        mediator.reset();
-        viewMediator.reset();
-        testsupport::drainMessageLoop();
-        parent.setLookAndFeel(nullptr);
     }
 
     bool connectVesk()
     {
         auto options = getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults);
         options.serialNumber = "TVSK0000000401";
-        bus.dispatch<actions::ConnectVirtualDevice>(options);
-        const auto connected = testsupport::runMessageLoopUntil(
+        const auto connected = connectSimulated(options,
             [&] { return model.deviceSupportsMultiChannelAutoGain() && model.getChannelsWhichSupportAutoGain().size() >= 4; });
         // Past the pages a new device may bring first, to its inputs.
         model.setActivePage(Page::inputsPage);
@@ -127,20 +103,7 @@ protected:
         return dialog.getNumberLabel().getText();
     }
 
-    testsupport::TemporaryDirectory folder;
-    korvalund::ScopedCommandLine commandLine { juce::StringArray { "--bypass-first-run-experience",
-        "--custom-user-preferences-location=" + juce::String(folder.path().string()) } };
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    juce::Component parent;
-    Model model;
-    korvalund::ActionDispatcher bus;
     test::ActionRecorder recorder { bus };
-    CommandManager commands;
-    CommandTarget target { commands, bus };
-    std::shared_ptr<mediationkit::ManualDelays> delays = std::make_shared<mediationkit::ManualDelays>();
-    std::unique_ptr<ViewMediator> viewMediator;
-    std::shared_ptr<VovMediator> mediator;
-    std::unique_ptr<ApplicationContent> content;
     std::shared_ptr<InputChannelControls> strip;
     const juce::Time started { 2026, 0, 1, 12, 0 };
 };

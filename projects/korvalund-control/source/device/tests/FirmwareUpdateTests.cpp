@@ -117,13 +117,6 @@ std::map<std::string, std::string> duonSettingsOf(const Model& model)
     return settings;
 }
 
-std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
-{
-    vov::Vov::Transport transport;
-    transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
-    return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
-}
-
 TEST(FirmwareUpdateRules, BundleProgressAndTimeRemainingFollowTheComponents)
 {
     struct Case
@@ -217,7 +210,7 @@ class FirmwareUpdateFlow : public ::testing::Test
 protected:
     FirmwareUpdateFlow()
     {
-        VovMediator::Seams seams { makeRegistryWithoutTransport, delays, [this] { return clock; }, {} };
+        VovMediator::Seams seams { mediationkit::makeRegistryWithoutTransport, delays, [this] { return clock; }, {} };
         mediator = VovMediator::create(model, dispatcher, std::move(seams));
         testsupport::drainMessageLoop();
     }

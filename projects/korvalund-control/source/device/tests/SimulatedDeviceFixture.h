@@ -7,6 +7,7 @@
 #include "DeviceListenerRecorder.h"
 
 #include "device/VirtualProtocol.h"
+#include "device/testsupport/MediationKit.h"
 
 #include "vov/RegistryTransport.h"
 #include "vov/Vov.h"
@@ -27,9 +28,7 @@ public:
 
 inline std::shared_ptr<vov::Vov> makeRegistryWithoutTransport()
 {
-    vov::Vov::Transport transport;
-    transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
-    return std::make_shared<vov::Vov>(std::make_unique<EverythingSupported>(), std::move(transport));
+    return mediationkit::makeRegistryWithoutTransport(std::make_unique<EverythingSupported>());
 }
 
 // The message of an error result; "success" for a value.

@@ -7,22 +7,13 @@
 #include "model/DeviceState.h"
 #include "model/Model.h"
 
+#include "model/testsupport/Ids.h"
 #include "model/testsupport/RecordingModelListener.h"
 
 #include <gtest/gtest.h>
 
 namespace tamberly::test
 {
-
-inline vov::SourceId source(int id)
-{
-    return vov::SourceId { id };
-}
-
-inline vov::DestinationId destination(int id)
-{
-    return vov::DestinationId { id };
-}
 
 inline InputChannel fixtureInput(int id, InputChannel::Type type, const juce::String& name)
 {

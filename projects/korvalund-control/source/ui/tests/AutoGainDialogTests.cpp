@@ -6,6 +6,7 @@
 #include "ui/inputs/autogain/AutoGainResultsDialog.h"
 #include "ui/inputs/autogain/SelectAutoGainChannelsDialog.h"
 
+#include "model/testsupport/Ids.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "model/testsupport/PageFixture.h"
@@ -21,10 +22,7 @@ namespace
 using namespace tamberly;
 using Event = AutoGainEvent;
 
-vov::SourceId source(int id)
-{
-    return vov::SourceId { id };
-}
+using test::source;
 
 InputChannel autoGainInput(int id)
 {

@@ -1,10 +1,12 @@
+#include "ThemedWindow.h"
+
 #include "testsupport/MessageLoop.h"
 #include "ui/LookAndFeel.h"
 #include "ui/modal/MainModalHost.h"
 
 #include "device/VovMediator.h"
 #include "device/models/VirtualDuon4thGen.h"
-#include "vov/RegistryTransport.h"
+#include "device/testsupport/MediationKit.h"
 
 #include <korvalund/CommandLine.h>
 
@@ -63,19 +65,7 @@ private:
     std::streambuf* previous;
 };
 
-struct Themed : juce::Component
-{
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    Themed() { setLookAndFeel(theme.get()); }
-    ~Themed() override
-    {
-        if (isOnDesktop())
-            removeFromDesktop();
-        removeAllChildren();
-        setLookAndFeel(nullptr);
-    }
-    void paint(juce::Graphics& g) override { g.fillAll(LookAndFeel::getColourScheme(*this).background); }
-};
+using Themed = test::ThemedWindow;
 
 SecondaryButton& buttonOf(const ConnectVirtualDeviceDialog& dialog, std::size_t section, const juce::String& text)
 {
@@ -151,18 +141,11 @@ TEST(ConnectVirtualDeviceDialog, AModelButtonConnectsWithTheTogglesAppliedThenCl
     EXPECT_FALSE(unsupported.firmwareVersion == "9.9.9.9") << "the toggles do not apply to it";
 }
 
-std::shared_ptr<vov::Vov> makeRegistryWithoutTransport(std::unique_ptr<vov::DeviceSupport> support)
-{
-    vov::Vov::Transport transport;
-    transport.createSystem = [](Pal::SystemDelegate&) -> std::shared_ptr<Pal::System> { return nullptr; };
-    return std::make_shared<vov::Vov>(std::move(support), std::move(transport));
-}
-
 // The real mediation behind the bus, without the USB transport.
 class AutoConnect : public ::testing::Test
 {
 protected:
-    AutoConnect() { mediator = VovMediator::create(model, dispatcher, { makeRegistryWithoutTransport, nullptr }); }
+    AutoConnect() { mediator = VovMediator::create(model, dispatcher, { mediationkit::makeRegistryWithoutTransport, nullptr }); }
     ~AutoConnect() override
     {
         mediator.reset();

@@ -1,3 +1,5 @@
+#include "ThemedWindow.h"
+
 #include "testsupport/MessageLoop.h"
 #include "ui/CalloutWindow.h"
 #include "ui/ColourId.h"
@@ -21,18 +23,8 @@ namespace
 using namespace tamberly;
 using namespace std::chrono_literals;
 
-struct Themed : juce::Component
+struct Themed : test::ThemedWindow
 {
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    Themed() { setLookAndFeel(theme.get()); }
-    ~Themed() override
-    {
-        if (isOnDesktop())
-            removeFromDesktop();
-        removeAllChildren();
-        setLookAndFeel(nullptr);
-    }
-    void paint(juce::Graphics& g) override { g.fillAll(LookAndFeel::getColourScheme(*this).background); }
     void putOnDesktop(juce::Rectangle<int> bounds)
     {
         setBounds(bounds);

@@ -1,5 +1,6 @@
 #include "ThemedWindow.h"
 #include "korvalund/ActionDispatcher.h"
+#include "model/testsupport/Ids.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/CustomNameActions.h"
 #include "model/actions/InputActions.h"
@@ -25,10 +26,8 @@ using namespace tamberly;
 using korvalund::analytics::ManualClock;
 using Mode = InputChannel::Mode;
 
-vov::SourceId source(int id)
-{
-    return vov::SourceId { id };
-}
+using test::source;
+using test::decibels;
 
 std::vector<vov::ValueWithAvailability<Mode>> modes(std::initializer_list<Mode> list)
 {
@@ -36,11 +35,6 @@ std::vector<vov::ValueWithAvailability<Mode>> modes(std::initializer_list<Mode> 
     for (const auto mode : list)
         result.push_back({ mode, vov::Available { true } });
     return result;
-}
-
-utils::Level decibels(double dB)
-{
-    return utils::Decibels(dB).toLevel();
 }
 
 // A preamp with every control: modes Line, Inst and Mic, in Line.

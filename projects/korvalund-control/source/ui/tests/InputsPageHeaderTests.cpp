@@ -1,3 +1,5 @@
+#include "ThemedWindow.h"
+
 #include "testsupport/MessageLoop.h"
 #include "ui/ColourId.h"
 #include "ui/ColourPalette.h"
@@ -6,6 +8,7 @@
 #include "ui/inputs/InputsPageHeaderControls.h"
 #include "ui/modal/MainModalHost.h"
 
+#include "model/testsupport/Ids.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/InputActions.h"
 #include "model/testsupport/ActionRecorder.h"
@@ -22,10 +25,7 @@ namespace
 using namespace tamberly;
 using Dialog = Modal::Dialog;
 
-vov::SourceId source(int id)
-{
-    return vov::SourceId { id };
-}
+using test::source;
 
 // A preamp input with auto gain; `linked` empty means the device cannot link it.
 InputChannel preamp(int id, const juce::String& shortName, std::optional<bool> linked)
@@ -61,7 +61,6 @@ protected:
     HeaderControls()
     {
         model.setActivePage(Page::inputsPage);
-        window.setLookAndFeel(theme.get());
         window.setBounds(0, 0, 900, 500);
         window.addChildComponent(host);
         host.setBounds(window.getLocalBounds());
@@ -72,7 +71,6 @@ protected:
     ~HeaderControls() override
     {
         window.removeAllChildren();
-        window.setLookAndFeel(nullptr);
         testsupport::drainMessageLoop();
     }
 
@@ -88,8 +86,7 @@ protected:
     Model model;
     korvalund::ActionDispatcher dispatcher;
     test::ActionRecorder recorder { dispatcher };
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    juce::Component window;
+    test::ThemedWindow window;
     MainModalHost host { model, dispatcher };
     InputsPageHeaderControls controls { model, dispatcher };
 };

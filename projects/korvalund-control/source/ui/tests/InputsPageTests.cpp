@@ -1,5 +1,6 @@
 #include "ThemedWindow.h"
 #include "korvalund/ActionDispatcher.h"
+#include "model/testsupport/Ids.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/CustomNameActions.h"
 #include "model/actions/InputActions.h"
@@ -21,10 +22,7 @@ namespace
 using namespace tamberly;
 using Mode = InputChannel::Mode;
 
-utils::Level decibels(double dB)
-{
-    return utils::Decibels(dB).toLevel();
-}
+using test::decibels;
 
 // A microphone preamp with a gain knob, +48V and auto gain.
 InputChannel preamp(int id, const juce::String& name)

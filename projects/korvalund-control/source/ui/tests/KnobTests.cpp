@@ -1,3 +1,5 @@
+#include "ThemedWindow.h"
+
 #include "korvalund/FocusOutline.h"
 #include "testsupport/MessageLoop.h"
 #include "ui/HorizontalSlider.h"
@@ -19,19 +21,7 @@ namespace
 using namespace tamberly;
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
-struct Themed : juce::Component
-{
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    Themed() { setLookAndFeel(theme.get()); }
-    ~Themed() override
-    {
-        if (isOnDesktop())
-            removeFromDesktop();
-        removeAllChildren();
-        setLookAndFeel(nullptr);
-    }
-    void paint(juce::Graphics& g) override { g.fillAll(LookAndFeel::getColourScheme(*this).background); }
-};
+using Themed = test::ThemedWindow;
 
 juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> position, int clicks = 1)
 {

@@ -1,7 +1,10 @@
+#include "ThemedWindow.h"
+
 #include "testsupport/MessageLoop.h"
 #include "ui/LookAndFeel.h"
 #include "ui/modal/MainModalHost.h"
 
+#include "model/testsupport/Ids.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "model/testsupport/PageFixture.h"
@@ -22,10 +25,7 @@ using Method = actions::DismissModalDialog::Method;
 using Event = AutoGainEvent;
 using Dialog = Modal::Dialog;
 
-vov::SourceId source(int id)
-{
-    return vov::SourceId { id };
-}
+using test::source;
 
 // Two analogue inputs with auto gain on a device that runs multi-select sessions.
 DeviceState autoGainDevice()
@@ -45,7 +45,6 @@ protected:
     {
         model.setActivePage(Page::inputsPage);
         model.setDevice(autoGainDevice());
-        window.setLookAndFeel(theme.get());
         window.setBounds(0, 0, 900, 700);
         host = std::make_unique<MainModalHost>(model, dispatcher);
         window.addChildComponent(*host);
@@ -55,7 +54,6 @@ protected:
     ~MultiAutoGainHost() override
     {
         host.reset();
-        window.setLookAndFeel(nullptr);
         testsupport::drainMessageLoop();
     }
 
@@ -77,8 +75,7 @@ protected:
     Model model;
     korvalund::ActionDispatcher dispatcher;
     test::ActionRecorder recorder { dispatcher };
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    juce::Component window;
+    test::ThemedWindow window;
     std::unique_ptr<MainModalHost> host;
 };
 
@@ -316,17 +313,8 @@ TEST_F(MultiAutoGainHost, ResultsTellSuccessFailureAndMixedApartAndRetryEveryCha
     EXPECT_EQ(recorder.all<actions::DismissMultiAutoGainResults>().size(), 1u) << "Dismiss ends the session";
 }
 
-// A plain page under the host: the inputs page is not built yet.
-struct PlainPage : juce::Component
-{
-    void paint(juce::Graphics& g) override { g.fillAll(LookAndFeel::getColourScheme(*this).background); }
-};
-
 TEST_F(CountIn, ScreenshotsOfTheCountInAndMixedResultsOverAPage)
 {
-    PlainPage page;
-    window.addAndMakeVisible(page, 0);
-    page.setBounds(window.getLocalBounds());
     setCountIn(AutoGainCountIn::fiveSeconds);
     run(then(selectBoth, Event::countIn));
     ASSERT_TRUE(dialog().isVisible());
@@ -339,7 +327,6 @@ TEST_F(CountIn, ScreenshotsOfTheCountInAndMixedResultsOverAPage)
     testsupport::drainMessageLoop();
     ASSERT_TRUE(host->getAutoGainResultsDialog().isVisible());
     EXPECT_TRUE(testsupport::showAndSaveScreenshot(window, juce::File("autogain-mixed-results.png")));
-    window.removeChildComponent(&page);
 }
 
 std::vector<juce::String> tickedRows(const MenuDialog& dialog)

@@ -1,5 +1,6 @@
 #include "app/remote/Aes70MaxMeterLevelsCache.h"
 
+#include "model/testsupport/Ids.h"
 #include "model/Model.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +18,9 @@ namespace
 using namespace tamberly;
 using Target = Aes70LevelUpdate::Target;
 
-vov::SourceId source(int id)
-{
-    return vov::SourceId { id };
-}
-
-vov::DestinationId destination(int id)
-{
-    return vov::DestinationId { id };
-}
-
-utils::Level decibels(double value)
-{
-    return utils::Decibels(value).toLevel();
-}
+using test::source;
+using test::destination;
+using test::decibels;
 
 MonoOutputChannel output(int id, OutputType type)
 {

@@ -6,10 +6,12 @@
 #include "SimulatedDeviceShown.h"
 
 #include "device/models/VirtualDuon4thGen.h"
+#include "model/testsupport/Ids.h"
 #include "model/CredentialStore.h"
 #include "zeroconf/DnsSd.h"
 
 #include "model/Model.h"
+#include "model/testsupport/ActionRecorder.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/InputActions.h"
@@ -37,20 +39,9 @@ using korvalund::oca::ChannelLinkMode;
 using korvalund::oca::ImpedanceMode;
 using korvalund::oca::InputMode;
 
-vov::SourceId source(int id)
-{
-    return vov::SourceId { id };
-}
-
-vov::DestinationId destination(int id)
-{
-    return vov::DestinationId { id };
-}
-
-utils::Level decibels(double value)
-{
-    return utils::Decibels(value).toLevel();
-}
+using test::source;
+using test::destination;
+using test::decibels;
 
 InputChannel preamp(int id, const juce::String& name)
 {
@@ -144,26 +135,6 @@ DeviceState device()
     return state;
 }
 
-// Runs the current checks on every action that reaches the bus.
-struct BusRecorder : korvalund::ActionDispatcher::Listener
-{
-    explicit BusRecorder(korvalund::ActionDispatcher bus)
-        : bus(std::move(bus))
-    {
-        this->bus.addListener(*this);
-    }
-    ~BusRecorder() override { bus.removeListener(*this); }
-
-    void handleAction(const korvalund::Action& action) override
-    {
-        if (onArrival)
-            onArrival(action);
-    }
-
-    std::function<void(const korvalund::Action&)> onArrival;
-    korvalund::ActionDispatcher bus;
-};
-
 // One expected action: its type and a test of its fields.
 using Expectation = std::function<bool(const korvalund::Action&)>;
 
@@ -181,33 +152,23 @@ struct RemoteFixture : testing::Test
 {
     RemoteFixture() { model.setDevice(device()); }
 
-    // Each expectation is tested while its action is delivered: the bus shares one action
-    // object among its listeners and frees it after them.
     void expectDispatched(const std::function<void()>& act, const std::vector<Expectation>& expected)
     {
-        std::vector<bool> matched;
-        std::vector<std::optional<ActionOrigin>> origins;
-        recorder.onArrival = [&](const korvalund::Action& action)
-        {
-            const auto index = matched.size();
-            matched.push_back(index < expected.size() && expected[index](action));
-            origins.push_back(action.origin);
-        };
+        recorder.clear();
         act();
         testsupport::drainMessageLoop();
-        recorder.onArrival = nullptr;
-        ASSERT_EQ(matched.size(), expected.size());
-        for (std::size_t i = 0; i < matched.size(); ++i)
+        ASSERT_EQ(recorder.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
         {
             SCOPED_TRACE(i);
-            EXPECT_TRUE(matched[i]);
-            EXPECT_EQ(origins[i], expectedOrigin);
+            EXPECT_TRUE(expected[i](recorder.at(i)));
+            EXPECT_EQ(recorder.at(i).origin, expectedOrigin);
         }
     }
 
     Model model;
     korvalund::ActionDispatcher bus;
-    BusRecorder recorder { bus };
+    test::ActionRecorder recorder { bus };
     Aes70RemoteActionHandler handler { model, bus };
     std::optional<ActionOrigin> expectedOrigin = ActionOrigin::remoteControl;
     // The server's door without the hop to the message thread, which the bus makes anyway.
@@ -516,20 +477,22 @@ TEST_F(PhoneServerFixture, APhonesGainReachesTheBusAsTheInterfacesAction)
     options.serialNumber = "SYVD0000000189";
     ASSERT_TRUE(shown.connect(options));
     const auto input = model.getInputChannels()[0].id;
-    std::vector<std::pair<utils::Level, std::optional<ActionOrigin>>> seen;
-    BusRecorder recorder { bus };
-    recorder.onArrival = [&](const korvalund::Action& action)
+    test::ActionRecorder recorder { bus };
+    const auto seen = [&]
     {
-        if (const auto* gain = action.to<actions::SetPreampGain>(); gain != nullptr && gain->channel == input)
-            seen.emplace_back(gain->gain, action.origin);
+        std::vector<std::pair<utils::Level, std::optional<ActionOrigin>>> gains;
+        for (const auto* gain : recorder.all<actions::SetPreampGain>())
+            if (gain->channel == input)
+                gains.emplace_back(gain->gain, gain->origin);
+        return gains;
     };
     const auto adapter = server->makeDeviceControlAdapter();
     adapter->setInputGain(99, utils::Decibels(-20.0));
     adapter->setInputGain(input.value(), utils::Decibels(-20.0));
     adapter->setInputGain(input.value(), utils::Decibels(-128.0));
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return seen.size() == 2; }));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return seen().size() == 2; }));
     testsupport::drainMessageLoop();
-    EXPECT_EQ(seen,
+    EXPECT_EQ(seen(),
         (std::vector<std::pair<utils::Level, std::optional<ActionOrigin>>> {
             { decibels(-20.0), ActionOrigin::remoteControl }, { utils::Level(0.0f), ActionOrigin::remoteControl } }));
 }

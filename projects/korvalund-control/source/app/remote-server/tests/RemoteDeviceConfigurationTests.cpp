@@ -6,6 +6,7 @@
 
 #include "device/models/VirtualDuon4thGen.h"
 #include "korvalund/oca/testkit/RecordingControlAdapter.h"
+#include "model/testsupport/Ids.h"
 #include "model/Model.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,8 @@ namespace
 using namespace tamberly;
 namespace oca = korvalund::oca;
 
-vov::SourceId source(int id)
-{
-    return vov::SourceId { id };
-}
-
-vov::DestinationId destination(int id)
-{
-    return vov::DestinationId { id };
-}
+using test::source;
+using test::destination;
 
 InputChannel input(int id, InputChannel::Type type, const juce::String& name)
 {

@@ -29,7 +29,7 @@ using netTestSupport::bytes;
 
 // A paired phone on the secure endpoint, speaking OCP.1 through the encrypted stream. Every
 // PropertyChanged that arrives is kept until taken.
-class SecurePhone
+class SecurePhone : public remoteTreeTestSupport::RoleWalk<SecurePhone>
 {
 public:
     SecurePhone(std::uint16_t port, const aes70::secretstream::key& key, const std::string& target)
@@ -65,41 +65,7 @@ public:
         }
     }
 
-    std::vector<aes70::OcaONo> memberNumbers(aes70::OcaONo block)
-    {
-        return remoteTreeTestSupport::listedMembers(call(block, aes70::classes::block::get_members).parameters);
-    }
-
-    std::string roleOf(aes70::OcaONo ono)
-    {
-        const auto answer = call(ono, { 1, 5 }).parameters;
-        return answer.size() < 2 ? std::string() : std::string(answer.begin() + 2, answer.end());
-    }
-
-    std::vector<std::string> memberRoles(aes70::OcaONo block)
-    {
-        std::vector<std::string> roles;
-        for (const auto ono : memberNumbers(block))
-            roles.push_back(roleOf(ono));
-        return roles;
-    }
-
-    // Follows roles down from the root block; 0 when one is missing.
-    aes70::OcaONo find(std::initializer_list<std::string_view> path)
-    {
-        aes70::OcaONo at = aes70::object_numbers::root_block;
-        for (const auto role : path)
-        {
-            aes70::OcaONo next = 0;
-            for (const auto ono : memberNumbers(at))
-                if (roleOf(ono) == role)
-                    next = ono;
-            if (next == 0)
-                return 0;
-            at = next;
-        }
-        return at;
-    }
+    bytes answerOf(aes70::OcaONo ono, aes70::OcaMethodID method) { return call(ono, method).parameters; }
 
     void subscribe(aes70::OcaONo ono)
     {

@@ -991,6 +991,15 @@ void InputChannelControls::enablementChanged()
     numberLabel.setVisible(isEnabled());
 }
 
+template <typename Read, typename Step>
+void InputChannelControls::followDropDownReport(const InputChannel& reported, Read read, Step step)
+{
+    if (! acceptReport(reported))
+        return;
+    if (const auto value = read(); value.has_value())
+        step(*value);
+}
+
 void InputChannelControls::onTamberlyDeviceConnected()
 {
     updateControlEnablement();
@@ -1082,16 +1091,19 @@ void InputChannelControls::onModelVelvaneChanged(const InputChannel& reported)
 
 void InputChannelControls::onModelVelvaneModeChanged(const InputChannel& reported)
 {
-    if (! acceptReport(reported) || ! reported.controls.velvaneMode.has_value()
-        || velvaneButton.getParentComponent() != this)
-        return;
-    velvaneButton.setSelectedDropDownItem(getVelvaneModeMenuItemIds().at(*reported.controls.velvaneMode));
-    updateVelvaneColours();
-    moveFocusTo(velvaneButton, false);
-    velvaneButton.setText(getVelvaneButtonText(reported, model));
-    if (auto* handler = velvaneButton.getAccessibilityHandler())
-        handler->notifyAccessibilityEvent(juce::AccessibilityEvent::titleChanged);
-    juce::PopupMenu::dismissAllActiveMenus();
+    followDropDownReport(reported, [&] { return reported.controls.velvaneMode; },
+        [&](vov::VelvaneMode mode)
+        {
+            if (velvaneButton.getParentComponent() != this)
+                return;
+            velvaneButton.setSelectedDropDownItem(getVelvaneModeMenuItemIds().at(mode));
+            updateVelvaneColours();
+            moveFocusTo(velvaneButton, false);
+            velvaneButton.setText(getVelvaneButtonText(reported, model));
+            if (auto* handler = velvaneButton.getAccessibilityHandler())
+                handler->notifyAccessibilityEvent(juce::AccessibilityEvent::titleChanged);
+            juce::PopupMenu::dismissAllActiveMenus();
+        });
 }
 
 namespace
@@ -1146,30 +1158,30 @@ void InputChannelControls::onModelDriveChanged(const InputChannel& reported)
 
 void InputChannelControls::onModelInputModeChanged(const InputChannel& reported)
 {
-    if (! acceptReport(reported) || ! reported.controls.mode.has_value())
-        return;
-    const auto mode = *reported.controls.mode;
-    if (instButton.getParentComponent() == this)
-        followModel(instButton, mode == InputChannel::Mode::inst, [this] { moveFocusTo(instButton, true); });
-    if (inputModeMenu->getParentComponent() == this)
-    {
-        inputModeMenu->selectItem(static_cast<int>(mode) + 1, juce::dontSendNotification);
-        describeInputMode();
-        moveFocusTo(*inputModeMenu, true);
-    }
-    updateControlEnablement();
+    followDropDownReport(reported, [&] { return reported.controls.mode; },
+        [this](InputChannel::Mode mode)
+        {
+            if (instButton.getParentComponent() == this)
+                followModel(instButton, mode == InputChannel::Mode::inst, [this] { moveFocusTo(instButton, true); });
+            if (inputModeMenu->getParentComponent() == this)
+            {
+                inputModeMenu->selectItem(static_cast<int>(mode) + 1, juce::dontSendNotification);
+                describeInputMode();
+                moveFocusTo(*inputModeMenu, true);
+            }
+            updateControlEnablement();
+        });
 }
 
 void InputChannelControls::onModelImpedanceChanged(const InputChannel& reported)
 {
-    if (! acceptReport(reported))
-        return;
-    const auto value = model.getImpedance(source());
-    if (! value.has_value())
-        return;
-    const auto changed = rebuildImpedanceMenu(*impedanceMenu, *value);
-    if (changed && impedanceMenu->getParentComponent() != nullptr && isShowingOrOnDesktop(*impedanceMenu))
-        moveFocusTo(*impedanceMenu, false);
+    followDropDownReport(reported, [this] { return model.getImpedance(source()); },
+        [this](const vov::ValueWithOptions<vov::ImpedanceMode>& value)
+        {
+            const auto changed = rebuildImpedanceMenu(*impedanceMenu, value);
+            if (changed && impedanceMenu->getParentComponent() != nullptr && isShowingOrOnDesktop(*impedanceMenu))
+                moveFocusTo(*impedanceMenu, false);
+        });
 }
 
 void InputChannelControls::onCustomInputNameChanged(const Model& changed, const customChannelName::Entry& entry)
@@ -1184,14 +1196,13 @@ void InputChannelControls::onCustomInputNameChanged(const Model& changed, const 
 
 void InputChannelControls::onModelLineBoostChanged(const InputChannel& reported)
 {
-    if (! acceptReport(reported))
-        return;
-    const auto value = model.getLineBoost(source());
-    if (! value.has_value())
-        return;
-    rebuildLineBoostMenu(*lineBoostMenu, *value, isZenthDevice(model));
-    updateLineBoostColourIndicator();
-    updateControlEnablement();
+    followDropDownReport(reported, [this] { return model.getLineBoost(source()); },
+        [this](const vov::ValueWithOptions<utils::Level>& value)
+        {
+            rebuildLineBoostMenu(*lineBoostMenu, value, isZenthDevice(model));
+            updateLineBoostColourIndicator();
+            updateControlEnablement();
+        });
 }
 
 } // namespace tamberly

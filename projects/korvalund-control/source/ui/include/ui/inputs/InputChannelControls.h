@@ -151,6 +151,11 @@ private:
     // The identity rule: a report for this input replaces the stored channel; any other is
     // ignored.
     bool acceptReport(const InputChannel& reported);
+    // A drop-down follows the model: a report for this input, once accepted, hands the value
+    // `read` gives (the model's or the report's) to `step`, which rebuilds or selects; a report for
+    // another input, or one without the value, changes nothing.
+    template <typename Read, typename Step>
+    void followDropDownReport(const InputChannel& reported, Read read, Step step);
     vov::SourceId source() const;
 
     void setUpPreampGainKnob();

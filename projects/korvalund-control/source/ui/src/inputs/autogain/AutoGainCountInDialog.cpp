@@ -18,7 +18,6 @@ namespace
 
 constexpr int largestDisplayFontId = 0x0F000000;
 constexpr int secondsFontId = 8268;
-constexpr int cancelFontId = 8266;
 constexpr int progressBarWidth = 280;
 constexpr int progressBarHeight = 8;
 constexpr int progressBarBottomMargin = 2;
@@ -44,10 +43,7 @@ AutoGainCountInDialog::AutoGainCountInDialog(
     secondsLabel.setAccessible(false);
     progressBar.setNormalisedProgress(1.0f);
     progressBar.setAccessible(false);
-    cancelButton.setPadding({ 0.0f, 8.0f, 0.0f, 8.0f });
-    cancelButton.setFontId(cancelFontId);
-    cancelButton.setComponentID(ChildComponentIds::cancelButton);
-    cancelButton.onClick = [this] { dispatcher.dispatch<actions::CancelMultiAutoGain>(); };
+    autoGainDialog::setUpCancelButton(cancelButton, dispatcher);
     for (auto* child :
         std::initializer_list<juce::Component*> { &numberLabel, &secondsLabel, &progressBar, &cancelButton })
         getContentComponent().addAndMakeVisible(child);

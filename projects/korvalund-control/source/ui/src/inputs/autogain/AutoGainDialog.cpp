@@ -1,7 +1,10 @@
 #include "ui/inputs/autogain/AutoGainDialog.h"
 
+#include "ui/FontId.h"
+
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
+#include "model/actions/AutoGainActions.h"
 
 #include "korvalund/Label.h"
 
@@ -14,6 +17,14 @@ namespace tamberly::autoGainDialog
 const MultiSelectAutoGain* findMultiSelectSession(const std::optional<AutoGainSession>& session)
 {
     return session.has_value() ? std::get_if<MultiSelectAutoGain>(&*session) : nullptr;
+}
+
+void setUpCancelButton(SecondaryButtonCompact& button, const korvalund::ActionDispatcher& dispatcher)
+{
+    button.setPadding({ 0.0f, 8.0f, 0.0f, 8.0f });
+    button.setFontId(bodyMediumFontId);
+    button.setComponentID(cancelButtonId);
+    button.onClick = [&dispatcher] { dispatcher.dispatch<actions::CancelMultiAutoGain>(); };
 }
 
 ModalDialog::Style getStyle()
@@ -84,6 +95,29 @@ void applyColourState(juce::Component& component, const korvalund::ColourState& 
     for (const auto& entry : state)
         component.setColour(entry.id, entry.colour);
     component.repaint();
+}
+
+juce::Rectangle<int> placeDescription(ModalDialog& dialog, korvalund::Label& description)
+{
+    auto area = dialog.getContentComponent().getLocalBounds();
+    const auto height = static_cast<int>(
+        std::ceil(getMaxDescriptionHeight(dialog, area.getWidth(), description.getFontId())));
+    description.setBounds(area.removeFromTop(std::min(area.getHeight(), height)));
+    return area;
+}
+
+void layOutColumn(juce::Rectangle<int> area, juce::Component& group, int groupWidth, int groupHeight,
+    std::initializer_list<juce::FlexItem> below)
+{
+    juce::FlexBox column(juce::FlexBox::Direction::column, juce::FlexBox::Wrap::noWrap,
+        juce::FlexBox::AlignContent::center, juce::FlexBox::AlignItems::center,
+        juce::FlexBox::JustifyContent::spaceBetween);
+    column.items.add(juce::FlexItem(group)
+                         .withWidth(static_cast<float>(groupWidth))
+                         .withHeight(static_cast<float>(groupHeight)));
+    for (const auto& item : below)
+        column.items.add(item);
+    column.performLayout(area);
 }
 
 juce::Rectangle<int> placeBottomRightButton(

@@ -17,7 +17,6 @@ namespace tamberly
 namespace
 {
 
-using autoGainDialog::indicatorToIcon;
 using autoGainDialog::indicatorWidth;
 constexpr int pairBottomSpace = 16;
 constexpr int progressBarWidth = 280;
@@ -88,6 +87,11 @@ AutoGainInProgressIndicator::AutoGainInProgressIndicator(const juce::String& tex
     updateComponentId();
 }
 
+AutoGainInProgressIndicator::AutoGainInProgressIndicator(const InputChannel& channel)
+    : AutoGainInProgressIndicator(channel.shortName)
+{
+}
+
 void AutoGainInProgressIndicator::setIsLit(bool shouldBeLit)
 {
     lit = shouldBeLit;
@@ -126,39 +130,14 @@ void AutoGainInProgressIndicator::parentHierarchyChanged()
 
 AutoGainInProgressIndicatorPair::AutoGainInProgressIndicatorPair(
     const InputChannel& left, const InputChannel& right, const Model& modelToUse)
-    : pair { left, right }
-    , leftIndicator(left.shortName)
-    , rightIndicator(right.shortName)
-    , linkedIcon(icons::linked)
-    , model(modelToUse)
+    : AutoGainIndicatorPair(left, right, modelToUse)
 {
-    addAndMakeVisible(leftIndicator);
-    addAndMakeVisible(rightIndicator);
-    addChildComponent(linkedIcon);
-    updateLinkedState();
-    model.addListener(*this, true);
-}
-
-AutoGainInProgressIndicatorPair::~AutoGainInProgressIndicatorPair()
-{
-    model.removeListener(*this);
-}
-
-void AutoGainInProgressIndicatorPair::updateLinkedState()
-{
-    if (const auto linked = autoGainDialog::findLinkState(model, pair); linked.has_value())
-        linkedIcon.setVisible(*linked);
 }
 
 void AutoGainInProgressIndicatorPair::clearLitStates()
 {
     leftIndicator.setIsLit(false);
     rightIndicator.setIsLit(false);
-}
-
-float AutoGainInProgressIndicatorPair::getMinimumWidth() const
-{
-    return static_cast<float>(linkedIcon.getNaturalWidth() + indicatorToIcon + indicatorWidth);
 }
 
 float AutoGainInProgressIndicatorPair::getMinimumHeight() const
@@ -170,15 +149,7 @@ void AutoGainInProgressIndicatorPair::resized()
 {
     auto area = getLocalBounds();
     area.removeFromBottom(std::min(pairBottomSpace, area.getHeight()));
-    leftIndicator.setBounds(area.removeFromLeft(std::min(indicatorWidth, area.getWidth())));
-    rightIndicator.setBounds(area.removeFromRight(std::min(indicatorWidth, area.getWidth())));
-    linkedIcon.setBounds(area);
-}
-
-void AutoGainInProgressIndicatorPair::onModelChannelLinkChanged(const InputChannel& channel)
-{
-    if (channel.id == pair.left.id)
-        updateLinkedState();
+    linkedIcon.setBounds(placeIndicators(area));
 }
 
 void AutoGainInProgressIndicatorPair::onModelAutoGainStateChanged(const Model& changed)
@@ -204,12 +175,9 @@ AutoGainInProgressDialog::AutoGainInProgressDialog(
     , dispatcher(dispatcherToUse)
 {
     barTransition = dynamic_cast<korvalund::EasingTransition*>(bar.getTransition());
-    cancelButton.setPadding({ 0.0f, 8.0f, 0.0f, 8.0f });
-    cancelButton.setFontId(bodyMediumFontId);
+    autoGainDialog::setUpCancelButton(cancelButton, dispatcher);
     autoGainDialog::applyContentPadding(*this);
     bar.onUpdate = [this](double progress) { progressBar.setNormalisedProgress(static_cast<float>(1.0 - progress)); };
-    cancelButton.setComponentID(ChildComponentIds::cancelButton);
-    cancelButton.onClick = [this] { dispatcher.dispatch<actions::CancelMultiAutoGain>(); };
     description.setWrappingEnabled(true);
     progressBar.setAccessible(false);
     for (auto* child :
@@ -270,24 +238,14 @@ float AutoGainInProgressDialog::getMinimumHeight(float width) const
 void AutoGainInProgressDialog::resized()
 {
     ModalDialog::resized();
-    auto area = getContentComponent().getLocalBounds();
-    const auto descriptionHeight = static_cast<int>(
-        std::ceil(autoGainDialog::getMaxDescriptionHeight(*this, area.getWidth(), description.getFontId())));
-    description.setBounds(area.removeFromTop(std::min(area.getHeight(), descriptionHeight)));
+    auto area = autoGainDialog::placeDescription(*this, description);
     area = autoGainDialog::placeBottomRightButton(
         *this, cancelButton, area, cancelButton.getMinimumWidth(), cancelButton.getMinimumHeight());
-
-    juce::FlexBox column(juce::FlexBox::Direction::column, juce::FlexBox::Wrap::noWrap,
-        juce::FlexBox::AlignContent::center, juce::FlexBox::AlignItems::center,
-        juce::FlexBox::JustifyContent::spaceBetween);
-    column.items.add(juce::FlexItem(group)
-                         .withWidth(static_cast<float>(group.getGroupWidth()))
-                         .withHeight(static_cast<float>(group.getGroupHeight())));
-    column.items.add(juce::FlexItem(progressBar)
-                         .withWidth(static_cast<float>(progressBarWidth))
-                         .withHeight(static_cast<float>(progressBarHeight))
-                         .withMargin(juce::FlexItem::Margin(0.0f, 0.0f, progressBarBottomMargin, 0.0f)));
-    column.performLayout(area);
+    autoGainDialog::layOutColumn(area, group, group.getGroupWidth(), group.getGroupHeight(),
+        { juce::FlexItem(progressBar)
+                .withWidth(static_cast<float>(progressBarWidth))
+                .withHeight(static_cast<float>(progressBarHeight))
+                .withMargin(juce::FlexItem::Margin(0.0f, 0.0f, progressBarBottomMargin, 0.0f)) });
 }
 
 void AutoGainInProgressDialog::visibilityChanged()

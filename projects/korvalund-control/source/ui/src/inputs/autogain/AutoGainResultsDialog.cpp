@@ -29,7 +29,6 @@ bool allChannelsIn(const MultiSelectAutoGain& session, AutoGainState state)
         session.states.begin(), session.states.end(), [state](const auto& entry) { return entry.second == state; });
 }
 
-using autoGainDialog::indicatorToIcon;
 using autoGainDialog::indicatorWidth;
 constexpr int circleSize = 26;
 
@@ -91,6 +90,11 @@ AutoGainResultIndicator::AutoGainResultIndicator(const juce::String& titleToUse,
     label.setAccessible(false);
     addAndMakeVisible(label);
     clearResult();
+}
+
+AutoGainResultIndicator::AutoGainResultIndicator(const InputChannel& channel)
+    : AutoGainResultIndicator(channel.name, channel.shortName)
+{
 }
 
 void AutoGainResultIndicator::updateComponentId(const std::optional<Result>& result)
@@ -167,33 +171,8 @@ void updateIndicatorResult(
 
 AutoGainResultIndicatorPair::AutoGainResultIndicatorPair(
     const InputChannel& left, const InputChannel& right, const Model& modelToUse)
-    : pair { left, right }
-    , leftIndicator(left.name, left.shortName)
-    , rightIndicator(right.name, right.shortName)
-    , linkedIcon(icons::linked)
-    , model(modelToUse)
+    : AutoGainIndicatorPair(left, right, modelToUse)
 {
-    addAndMakeVisible(leftIndicator);
-    addAndMakeVisible(rightIndicator);
-    addChildComponent(linkedIcon);
-    updateLinkedState();
-    model.addListener(*this, true);
-}
-
-AutoGainResultIndicatorPair::~AutoGainResultIndicatorPair()
-{
-    model.removeListener(*this);
-}
-
-void AutoGainResultIndicatorPair::updateLinkedState()
-{
-    if (const auto linked = autoGainDialog::findLinkState(model, pair); linked.has_value())
-        linkedIcon.setVisible(*linked);
-}
-
-float AutoGainResultIndicatorPair::getMinimumWidth() const
-{
-    return static_cast<float>(linkedIcon.getNaturalWidth() + indicatorToIcon + indicatorWidth);
 }
 
 float AutoGainResultIndicatorPair::getMinimumHeight() const
@@ -204,16 +183,8 @@ float AutoGainResultIndicatorPair::getMinimumHeight() const
 
 void AutoGainResultIndicatorPair::resized()
 {
-    auto area = getLocalBounds();
-    leftIndicator.setBounds(area.removeFromLeft(std::min(indicatorWidth, area.getWidth())));
-    rightIndicator.setBounds(area.removeFromRight(std::min(indicatorWidth, area.getWidth())));
+    auto area = placeIndicators(getLocalBounds());
     linkedIcon.setBounds(area.removeFromTop(std::min(indicatorWidth, area.getHeight())));
-}
-
-void AutoGainResultIndicatorPair::onModelChannelLinkChanged(const InputChannel& channel)
-{
-    if (channel.id == pair.left.id)
-        updateLinkedState();
 }
 
 void AutoGainResultIndicatorPair::onModelAutoGainStateChanged(const Model& changed)
@@ -346,17 +317,8 @@ float AutoGainResultsDialog::getMinimumHeight(float width) const
 void AutoGainResultsDialog::resized()
 {
     ModalDialog::resized();
-    auto area = getContentComponent().getLocalBounds();
-    const auto height = static_cast<int>(
-        std::ceil(autoGainDialog::getMaxDescriptionHeight(*this, area.getWidth(), description.getFontId())));
-    description.setBounds(area.removeFromTop(std::min(area.getHeight(), height)));
-    juce::FlexBox column(juce::FlexBox::Direction::column, juce::FlexBox::Wrap::noWrap,
-        juce::FlexBox::AlignContent::center, juce::FlexBox::AlignItems::center,
-        juce::FlexBox::JustifyContent::flexStart);
-    column.items.add(juce::FlexItem(group)
-                         .withWidth(static_cast<float>(group.getGroupWidth()))
-                         .withMinHeight(static_cast<float>(group.getGroupHeight())));
-    column.performLayout(area);
+    autoGainDialog::layOutColumn(
+        autoGainDialog::placeDescription(*this, description), group, group.getGroupWidth(), group.getGroupHeight());
 }
 
 void AutoGainResultsDialog::visibilityChanged()

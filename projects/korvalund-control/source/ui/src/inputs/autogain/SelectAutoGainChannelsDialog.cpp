@@ -376,17 +376,8 @@ float SelectAutoGainChannelsDialog::getMinimumHeight(float width) const
 void SelectAutoGainChannelsDialog::resized()
 {
     ModalDialog::resized();
-    auto area = getContentComponent().getLocalBounds();
-    const auto height = static_cast<int>(
-        std::ceil(autoGainDialog::getMaxDescriptionHeight(*this, area.getWidth(), description.getFontId())));
-    description.setBounds(area.removeFromTop(std::min(area.getHeight(), height)));
-    juce::FlexBox column(juce::FlexBox::Direction::column, juce::FlexBox::Wrap::noWrap,
-        juce::FlexBox::AlignContent::center, juce::FlexBox::AlignItems::center,
-        juce::FlexBox::JustifyContent::spaceBetween);
-    column.items.add(juce::FlexItem(group)
-                         .withWidth(static_cast<float>(group.getGroupWidth()))
-                         .withHeight(static_cast<float>(group.getGroupHeight())));
-    column.performLayout(area);
+    autoGainDialog::layOutColumn(
+        autoGainDialog::placeDescription(*this, description), group, group.getGroupWidth(), group.getGroupHeight());
 }
 
 void SelectAutoGainChannelsDialog::visibilityChanged()

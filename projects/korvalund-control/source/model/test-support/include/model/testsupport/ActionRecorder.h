@@ -66,6 +66,9 @@ public:
         return found.size() == 1 ? found.front() : nullptr;
     }
 
+    // The recorded action at that place in the order of delivery.
+    const korvalund::Action& at(std::size_t index) const { return *actions.at(index); }
+
     std::size_t size() const noexcept { return actions.size(); }
     void clear() { actions.clear(); }
 

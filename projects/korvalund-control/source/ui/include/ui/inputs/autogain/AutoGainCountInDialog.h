@@ -22,7 +22,7 @@ public:
     struct ChildComponentIds
     {
         // The in-progress dialog's Cancel button has the same ID.
-        static inline const juce::String cancelButton { "autoGainInProgressDialogCancelButton" };
+        static inline const juce::String cancelButton { autoGainDialog::cancelButtonId };
     };
 
     AutoGainCountInDialog(const Model& model, const korvalund::ActionDispatcher& dispatcher);

@@ -3,15 +3,18 @@
 // What the dialogs of a multi-channel auto-gain run share: one frame style and one least size, so
 // that moving from one dialog to the next does not make the window jump. Message thread only.
 
+#include "ui/TextButtonStyles.h"
 #include "ui/modal/ModalDialog.h"
 
 #include "model/Model.h"
 
 #include "korvalund/Animation.h"
+#include "korvalund/Label.h"
 
 #include "model/AutoGain.h"
 #include "model/InputChannel.h"
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -23,6 +26,11 @@ constexpr float minimumHeight = 272.0f;
 constexpr int titleFontId = 8270;
 // Between the title and the close button.
 constexpr float titleToCloseButton = 8.0f;
+constexpr int descriptionFontId = 8266;
+
+// The count-in and the in-progress dialogs' Cancel button, one ID for both: a click cancels the run.
+inline const juce::String cancelButtonId { "autoGainInProgressDialogCancelButton" };
+void setUpCancelButton(SecondaryButtonCompact& button, const korvalund::ActionDispatcher& dispatcher);
 
 // The session the dialogs follow, or null for a single-trigger session or none.
 const MultiSelectAutoGain* findMultiSelectSession(const std::optional<AutoGainSession>& session);
@@ -47,6 +55,15 @@ float getMinimumHeight(const ModalDialog& dialog, float frameHeight, float width
 korvalund::ColourState makeColourState(std::initializer_list<korvalund::ColourWithId> entries);
 // Sets the colours on the component, for its children to find, and repaints it.
 void applyColourState(juce::Component& component, const korvalund::ColourState& state);
+
+// The description at the top of the dialog's content, as tall as the tallest of the run's
+// descriptions (see getMaxDescriptionHeight); returns the area below it.
+juce::Rectangle<int> placeDescription(ModalDialog& dialog, korvalund::Label& description);
+
+// The group of pairs centred at its size at the top of the area, then the further items in the
+// same column, the last at the bottom.
+void layOutColumn(juce::Rectangle<int> area, juce::Component& group, int groupWidth, int groupHeight,
+    std::initializer_list<juce::FlexItem> below = {});
 
 // Places the button at its least size in the bottom right corner of the area and returns what is
 // left above it, less the content padding's bottom as a gap.

@@ -41,6 +41,8 @@ public:
     static constexpr float circleSize = 26.0f;
 
     explicit AutoGainInProgressIndicator(const juce::String& text);
+    // Shows the channel's short name.
+    explicit AutoGainInProgressIndicator(const InputChannel& channel);
 
     void setIsLit(bool shouldBeLit);
     bool isLit() const noexcept { return lit; }
@@ -63,34 +65,18 @@ private:
     bool lit = false;
 };
 
-// A stereo pair's two indicators, with the link icon between them while the pair is linked.
-class AutoGainInProgressIndicatorPair : public juce::Component, public Model::Listener
+class AutoGainInProgressIndicatorPair : public AutoGainIndicatorPair<AutoGainInProgressIndicator>
 {
 public:
     AutoGainInProgressIndicatorPair(const InputChannel& left, const InputChannel& right, const Model& model);
-    ~AutoGainInProgressIndicatorPair() override;
 
-    void updateLinkedState();
     void clearLitStates();
 
-    float getMinimumWidth() const;
     float getMinimumHeight() const;
-
-    const AutoGainInProgressIndicator& getLeft() const noexcept { return leftIndicator; }
-    const AutoGainInProgressIndicator& getRight() const noexcept { return rightIndicator; }
-    const korvalund::Icon& getLinkedIcon() const noexcept { return linkedIcon; }
 
     void resized() override;
 
-    void onModelChannelLinkChanged(const InputChannel& channel) override;
     void onModelAutoGainStateChanged(const Model& changed) override;
-
-private:
-    StereoInputPair pair;
-    AutoGainInProgressIndicator leftIndicator;
-    AutoGainInProgressIndicator rightIndicator;
-    korvalund::Icon linkedIcon;
-    Model model;
 };
 
 class AutoGainInProgressGroup : public AutoGainIndicatorGroup<AutoGainInProgressIndicatorPair>
@@ -106,9 +92,9 @@ public:
     struct ChildComponentIds
     {
         // The count-in dialog's Cancel button has the same ID.
-        static inline const juce::String cancelButton { "autoGainInProgressDialogCancelButton" };
+        static inline const juce::String cancelButton { autoGainDialog::cancelButtonId };
     };
-    static constexpr int descriptionFontId = 8266;
+    static constexpr int descriptionFontId = autoGainDialog::descriptionFontId;
 
     AutoGainInProgressDialog(const Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~AutoGainInProgressDialog() override;

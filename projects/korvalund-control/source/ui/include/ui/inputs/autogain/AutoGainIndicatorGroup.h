@@ -3,13 +3,77 @@
 // The round indicators of a run's inputs, one pair per stereo pair, two pairs to a row; the
 // in-progress and the results dialogs each show one. Message thread only.
 
+#include "ui/Icons.h"
 #include "ui/inputs/autogain/AutoGainDialog.h"
 
+#include "korvalund/Icon.h"
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace tamberly
 {
+
+// A stereo pair's two indicators, one kind for each dialog (made from its channel), with the link
+// icon between them while the pair is linked.
+template <typename Indicator>
+class AutoGainIndicatorPair : public juce::Component, public Model::Listener
+{
+public:
+    ~AutoGainIndicatorPair() override { model.removeListener(*this); }
+
+    void updateLinkedState()
+    {
+        if (const auto linked = autoGainDialog::findLinkState(model, pair); linked.has_value())
+            linkedIcon.setVisible(*linked);
+    }
+
+    float getMinimumWidth() const
+    {
+        return static_cast<float>(
+            linkedIcon.getNaturalWidth() + autoGainDialog::indicatorToIcon + autoGainDialog::indicatorWidth);
+    }
+
+    const Indicator& getLeft() const noexcept { return leftIndicator; }
+    const Indicator& getRight() const noexcept { return rightIndicator; }
+    const korvalund::Icon& getLinkedIcon() const noexcept { return linkedIcon; }
+
+    void onModelChannelLinkChanged(const InputChannel& channel) override
+    {
+        if (channel.id == pair.left.id)
+            updateLinkedState();
+    }
+
+protected:
+    AutoGainIndicatorPair(const InputChannel& left, const InputChannel& right, const Model& modelToUse)
+        : pair { left, right }
+        , leftIndicator(left)
+        , rightIndicator(right)
+        , linkedIcon(icons::linked)
+        , model(modelToUse)
+    {
+        addAndMakeVisible(leftIndicator);
+        addAndMakeVisible(rightIndicator);
+        addChildComponent(linkedIcon);
+        updateLinkedState();
+        model.addListener(*this, true);
+    }
+
+    // The indicators at the area's sides; returns the space between them.
+    juce::Rectangle<int> placeIndicators(juce::Rectangle<int> area)
+    {
+        leftIndicator.setBounds(area.removeFromLeft(std::min(autoGainDialog::indicatorWidth, area.getWidth())));
+        rightIndicator.setBounds(area.removeFromRight(std::min(autoGainDialog::indicatorWidth, area.getWidth())));
+        return area;
+    }
+
+    StereoInputPair pair;
+    Indicator leftIndicator;
+    Indicator rightIndicator;
+    korvalund::Icon linkedIcon;
+    Model model;
+};
 
 template <typename Pair>
 class AutoGainIndicatorGroup : public juce::Component

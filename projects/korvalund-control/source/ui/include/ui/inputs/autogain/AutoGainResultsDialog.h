@@ -46,6 +46,8 @@ public:
     using Result = std::variant<Success, Failure>;
 
     AutoGainResultIndicator(const juce::String& title, const juce::String& labelText);
+    // Titled with the channel's name, labelled with its short name.
+    explicit AutoGainResultIndicator(const InputChannel& channel);
 
     void setResult(const Result& result);
     void clearResult();
@@ -75,31 +77,16 @@ private:
 void updateIndicatorResult(
     AutoGainResultIndicator& indicator, AutoGainState state, utils::Level level, vov::GainRange range);
 
-class AutoGainResultIndicatorPair : public juce::Component, public Model::Listener
+class AutoGainResultIndicatorPair : public AutoGainIndicatorPair<AutoGainResultIndicator>
 {
 public:
     AutoGainResultIndicatorPair(const InputChannel& left, const InputChannel& right, const Model& model);
-    ~AutoGainResultIndicatorPair() override;
 
-    void updateLinkedState();
-
-    float getMinimumWidth() const;
     float getMinimumHeight() const;
-
-    const AutoGainResultIndicator& getLeft() const noexcept { return leftIndicator; }
-    const AutoGainResultIndicator& getRight() const noexcept { return rightIndicator; }
 
     void resized() override;
 
-    void onModelChannelLinkChanged(const InputChannel& channel) override;
     void onModelAutoGainStateChanged(const Model& changed) override;
-
-private:
-    StereoInputPair pair;
-    AutoGainResultIndicator leftIndicator;
-    AutoGainResultIndicator rightIndicator;
-    korvalund::Icon linkedIcon;
-    Model model;
 };
 
 class AutoGainResultGroup : public AutoGainIndicatorGroup<AutoGainResultIndicatorPair>
@@ -109,7 +96,7 @@ class AutoGainResultGroup : public AutoGainIndicatorGroup<AutoGainResultIndicato
 class AutoGainResultsDialog : public ModalDialog, public Model::Listener
 {
 public:
-    static constexpr int descriptionFontId = 8266;
+    static constexpr int descriptionFontId = autoGainDialog::descriptionFontId;
 
     AutoGainResultsDialog(const Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~AutoGainResultsDialog() override;

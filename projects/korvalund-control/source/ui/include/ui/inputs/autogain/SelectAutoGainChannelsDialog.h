@@ -93,7 +93,7 @@ private:
 class SelectAutoGainChannelsDialog : public ModalDialog, public Model::Listener
 {
 public:
-    static constexpr int descriptionFontId = 8266;
+    static constexpr int descriptionFontId = autoGainDialog::descriptionFontId;
 
     SelectAutoGainChannelsDialog(const Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~SelectAutoGainChannelsDialog() override;

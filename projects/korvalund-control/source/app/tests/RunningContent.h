@@ -1,0 +1,83 @@
+#pragma once
+
+// The application's main content as it runs: the real model, bus, view mediator and device
+// mediation, on a registry that finds no hardware, under the standard theme in a window-sized
+// parent, with the preferences in a folder of its own. The mediation's delays fire when the test
+// says. Message thread only.
+
+#include "app/ApplicationContent.h"
+#include "app/ViewMediator.h"
+
+#include "device/VovMediator.h"
+#include "device/testsupport/MediationKit.h"
+#include "model/actions/PageActions.h"
+#include "model/actions/SimulatedDeviceActions.h"
+#include "ui/LookAndFeel.h"
+
+#include "korvalund/CommandLine.h"
+
+#include "testsupport/MessageLoop.h"
+#include "testsupport/Process.h"
+
+#include <functional>
+#include <memory>
+
+namespace tamberly::test
+{
+
+struct RunningContent
+{
+    RunningContent()
+    {
+        parent.setLookAndFeel(theme.get());
+        parent.setSize(1000, 640);
+    }
+
+    ~RunningContent()
+    {
+        content.reset();
+        mediator.reset();
+        viewMediator.reset();
+        testsupport::drainMessageLoop();
+        parent.setLookAndFeel(nullptr);
+    }
+
+    RunningContent(const RunningContent&) = delete;
+    RunningContent& operator=(const RunningContent&) = delete;
+
+    // The view mediator, past the loading page, then the mediation and the content over the parent.
+    void start()
+    {
+        viewMediator = std::make_unique<ViewMediator>(model, bus);
+        bus.dispatch<actions::DismissLoadingPage>();
+        testsupport::drainMessageLoop();
+        mediator = VovMediator::create(model, bus, { mediationkit::makeRegistryWithoutTransport, delays });
+        content = std::make_unique<ApplicationContent>(model, bus, target);
+        parent.addAndMakeVisible(*content);
+        content->setBounds(parent.getLocalBounds());
+        testsupport::drainMessageLoop();
+    }
+
+    // Connects the simulated device as the developer dialog does; true once `shown` holds.
+    bool connectSimulated(const VirtualDevice::Options& options, const std::function<bool()>& shown)
+    {
+        bus.dispatch<actions::ConnectVirtualDevice>(options);
+        return testsupport::runMessageLoopUntil(shown);
+    }
+
+    testsupport::TemporaryDirectory folder;
+    korvalund::ScopedCommandLine commandLine { juce::StringArray { "--bypass-first-run-experience",
+        "--custom-user-preferences-location=" + juce::String(folder.path().string()) } };
+    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
+    juce::Component parent;
+    Model model;
+    korvalund::ActionDispatcher bus;
+    CommandManager commands;
+    CommandTarget target { commands, bus };
+    std::shared_ptr<mediationkit::ManualDelays> delays = std::make_shared<mediationkit::ManualDelays>();
+    std::unique_ptr<ViewMediator> viewMediator;
+    std::shared_ptr<VovMediator> mediator;
+    std::unique_ptr<ApplicationContent> content;
+};
+
+} // namespace tamberly::test
