@@ -40,6 +40,17 @@ wait_for_log() {
     done
     return 1
 }
+# xdotool ends with BadWindow when a window goes away while it looks at it, as the framework's
+# short-lived windows do during the start, so the search is made again until the window shows.
+find_window() {
+    local deadline=$((SECONDS + 30)) found
+    while ((SECONDS < deadline)); do
+        found=$(xdotool search --onlyvisible --name "^Korvalund Control 2$" 2>/dev/null | head -n 1)
+        [[ -n $found ]] && echo "$found" && return 0
+        sleep 0.2
+    done
+    return 1
+}
 count_windows() { xdotool search --onlyvisible --name "^Korvalund Control 2$" 2>/dev/null | wc -l; }
 log_count() { local file; file=$(log_file); [[ -n $file ]] && grep -cF -- "$1" "$file"; }
 press() { xdotool windowfocus --sync "$1" key --clearmodifiers "$2"; }
@@ -64,7 +75,7 @@ args=(--auto-connect=Duon --bypass-first-run-experience --bypass-analytics --byp
 "$app" "${args[@]}" &
 first=$!
 pids+=("$first")
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Korvalund Control 2$" | head -n 1)
+window=$(find_window)
 check "the window opens" test -n "$window"
 check "the About and preferences windows stay hidden" test "$(xdotool search --onlyvisible --pid "$first" | wc -l)" -eq 1
 check "the log tells the start with name and version" wait_for_log "Application initialised: Korvalund Control 2 "
@@ -123,7 +134,7 @@ check "no connection error is logged" bash -c "! grep -qi 'error' '$(log_file)'"
 ENABLE_MODEL_DUMP=ENABLE ENABLE_COMPONENT_DUMP=ENABLE "$app" "${args[@]}" --enable-virtual-devices &
 developer=$!
 pids+=("$developer")
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Korvalund Control 2$" | head -n 1)
+window=$(find_window)
 check "the developer run's window opens" test -n "$window"
 sleep 2.5
 check "Ctrl+Shift+M writes model.xml" dump "$window" ctrl+shift+m model.xml
