@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <pthread.h>
 #include <spawn.h>
 #include <stdexcept>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -192,20 +192,21 @@ std::optional<int> BackgroundProcess::waitForExit(std::chrono::milliseconds time
 {
     if (pid <= 0)
         return std::nullopt;
-    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (handle < 0)
-        return std::nullopt;
-    pollfd ended { handle, POLLIN, 0 };
-    int polled = 0;
-    while ((polled = ::poll(&ended, 1, static_cast<int>(timeout.count()))) < 0 && errno == EINTR)
-    {
-    }
-    ::close(handle);
-    if (polled <= 0)
-        return std::nullopt;
+    // Polled, not waited on through a process descriptor: that descriptor would come from a raw
+    // system call, which ThreadSanitizer does not see, and closing it would then be taken for a
+    // race with the last holder of its number (libuv closes its sockets through raw calls too).
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    for (;;)
     {
+        const auto ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            break;
+        if (ended < 0 && errno != EINTR)
+            return std::nullopt;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
