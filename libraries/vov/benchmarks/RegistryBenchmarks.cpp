@@ -286,7 +286,7 @@ private:
 void CpuTimePerSecondOfMeteringAt30Hz(benchmark::State& state)
 {
     UsbRig rig(R"({"product-name": "Meters"})");
-    const auto device = rig.plugIn();
+    auto device = rig.plugIn();
     constexpr int readings = 60;
     for (auto _ : state)
     {
