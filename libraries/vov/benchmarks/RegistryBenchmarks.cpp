@@ -23,6 +23,7 @@
 #include "testsupport/UsbDcpFunction.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -242,8 +243,12 @@ void ArrivalToAnnouncementOverUsb(benchmark::State& state)
         state.SetIterationTime(sum / count);
         state.counters["arrivals"] = count;
         state.counters["relative_error"] = relativeError;
+        // A failed run prints its message only, so the message carries the figures.
         if (relativeError > wantedRelativeError)
-            state.SkipWithError("arrivals spread too widely to give a mean");
+            state.SkipWithError(fmt::format("arrivals spread too widely to give a mean: {:.3f} ms over {} arrivals, "
+                                            "{:.1f} % relative error",
+                sum / count * 1000.0, count, relativeError * 100.0)
+                                    .c_str());
     }
     state.counters["description_bytes"] = static_cast<double>(description.size());
 }
@@ -286,7 +291,7 @@ private:
 void CpuTimePerSecondOfMeteringAt30Hz(benchmark::State& state)
 {
     UsbRig rig(R"({"product-name": "Meters"})");
-    const auto device = rig.plugIn();
+    auto device = rig.plugIn();
     constexpr int readings = 60;
     for (auto _ : state)
     {

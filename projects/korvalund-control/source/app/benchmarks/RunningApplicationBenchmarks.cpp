@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
@@ -455,8 +456,12 @@ void meteringShareOfOneCore(benchmark::State& state)
     state.counters["meteringPercentOfOneCore"] = shares.metering * 100.0;
     state.counters["stoppedPercentOfOneCore"] = shares.stopped * 100.0;
     state.counters["addedPercentOfOneCore"] = (shares.metering - shares.stopped) * 100.0;
+    // A failed run prints its message only, so the message carries the figures.
     if (shares.metering - shares.stopped > meteringBudgetShareOfOneCore)
-        state.SkipWithError("metering adds more than 2 % of one core");
+        state.SkipWithError(fmt::format("metering adds more than 2 % of one core: {:.2f} % with the meters "
+                                        "running, {:.2f} % once they stopped",
+            shares.metering * 100.0, shares.stopped * 100.0)
+                                .c_str());
 }
 BENCHMARK(meteringShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
 

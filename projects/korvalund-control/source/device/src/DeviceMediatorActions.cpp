@@ -174,6 +174,11 @@ struct DeviceMediator::ActionHandlers
     // Auto gain, with the count-in when one is set.
     static bool handleAutoGain(DeviceMediator& self, const korvalund::Action& action)
     {
+        // Every action passes here, meter levels 30 times a second: the model is read for the
+        // auto-gain actions only.
+        if (! isAnyOf<actions::StartAutoGain, actions::AutoGainAll, actions::StartMultiAutoGain,
+                actions::StartMultiAutoGainAll, actions::CancelAutoGain, actions::CancelMultiAutoGain>(action))
+            return false;
         auto& model = self.model;
         auto& device = *self.device;
         const auto countIn = countInDelay(model);
@@ -251,6 +256,12 @@ struct DeviceMediator::ActionHandlers
             return false;
         }
         return true;
+    }
+
+    template <typename... Kinds>
+    static bool isAnyOf(const korvalund::Action& action)
+    {
+        return ((action.to<Kinds>() != nullptr) || ...);
     }
 
     static std::optional<std::chrono::milliseconds> countInDelay(const Model& model)

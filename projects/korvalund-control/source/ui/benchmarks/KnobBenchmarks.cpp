@@ -2,6 +2,7 @@
 #include "ui/LookAndFeel.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <chrono>
 
@@ -63,8 +64,12 @@ void oneSecondKnobDrag(benchmark::State& state)
     const auto mean = frames > 0 ? total / frames : 0.0;
     state.counters["meanFrameMs"] = mean;
     state.counters["slowestFrameMs"] = slowest;
+    // A failed run prints its message only, so the message carries the figures.
     if (mean > meanFrameBudgetMilliseconds)
-        state.SkipWithError("a knob frame took more than its share of a 60 Hz frame");
+        state.SkipWithError(fmt::format("a knob frame took more than its share of a 60 Hz frame: {:.2f} ms mean, "
+                                        "{:.2f} ms slowest",
+            mean, slowest)
+                                .c_str());
 }
 BENCHMARK(oneSecondKnobDrag)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include "localisation/Strings.h"
 #include "ui/ColourId.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamberly
@@ -14,6 +15,11 @@ namespace
 
 // A level is "present" from -60 dB up: the quietest labelled point of the scale.
 constexpr float signalPresentGain = 0.001f;
+
+bool isSignalPresent(const utils::Level& level)
+{
+    return level.toGain() >= signalPresentGain;
+}
 
 } // namespace
 
@@ -49,10 +55,18 @@ void MeterBar::setLevel(const utils::Level& newLevel)
 {
     if (newLevel.isApproximatelyEqualTo(level, meterLevelChangeToleranceDecibels))
         return;
+    const auto wasPresent = isSignalPresent(level);
+    const auto before = calculateBarExcludeRegionForLevel(level).getBottom();
     level = newLevel;
-    updateTitle();
-    if (isShowing())
-        canvas.repaint();
+    if (isSignalPresent(level) != wasPresent)
+        updateTitle();
+    if (! isShowing())
+        return;
+    // Only the rows between the old and the new top of the bar change. A whole-bar repaint, 60
+    // times a second, had every component behind the bar paint its full height again.
+    const auto after = calculateBarExcludeRegionForLevel(level).getBottom();
+    const auto top = std::min(before, after) - 1;
+    canvas.repaint(canvas.getLocalBounds().withTop(top).withBottom(std::max(before, after) + 1));
 }
 
 void MeterBar::setCornerRadius(float radius)
@@ -75,8 +89,7 @@ void MeterBar::setAccessibleName(const juce::String& name)
 
 void MeterBar::updateTitle()
 {
-    const auto state
-        = level.toGain() >= signalPresentGain ? localise(strings::signalPresent) : localise(strings::noSignalPresent);
+    const auto state = isSignalPresent(level) ? localise(strings::signalPresent) : localise(strings::noSignalPresent);
     setTitle(accessibleName + ", " + state);
 }
 
