@@ -4,7 +4,6 @@
 #include "localisation/Strings.h"
 #include "ui/ColourId.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace tamberly
@@ -56,17 +55,13 @@ void MeterBar::setLevel(const utils::Level& newLevel)
     if (newLevel.isApproximatelyEqualTo(level, meterLevelChangeToleranceDecibels))
         return;
     const auto wasPresent = isSignalPresent(level);
-    const auto before = calculateBarExcludeRegionForLevel(level).getBottom();
     level = newLevel;
     if (isSignalPresent(level) != wasPresent)
         updateTitle();
-    if (! isShowing())
-        return;
-    // Only the rows between the old and the new top of the bar change. A whole-bar repaint, 60
-    // times a second, had every component behind the bar paint its full height again.
-    const auto after = calculateBarExcludeRegionForLevel(level).getBottom();
-    const auto top = std::min(before, after) - 1;
-    canvas.repaint(canvas.getLocalBounds().withTop(top).withBottom(std::max(before, after) + 1));
+    // The whole bar: repainting only the rows between the old and the new top left the bar
+    // unpainted in the running application.
+    if (isShowing())
+        canvas.repaint();
 }
 
 void MeterBar::setCornerRadius(float radius)
