@@ -1,12 +1,12 @@
 // What the analytics code reads from outside: the saved-events file, the service's answer, the
 // device id file, the consent file, the crash log and the remote configuration. The first byte
 // picks the reader; none may crash or read out of bounds.
-#include "korvalund/AnalyticsModel.h"
-#include "korvalund/CountlyDestination.h"
-#include "korvalund/CountlyEvent.h"
-#include "korvalund/CountlyUser.h"
-#include "korvalund/CrashLog.h"
-#include "korvalund/JsonDocument.h"
+#include "korvalund/analytics/AnalyticsModel.h"
+#include "korvalund/analytics/CountlyDestination.h"
+#include "korvalund/analytics/CountlyEvent.h"
+#include "korvalund/analytics/CountlyUser.h"
+#include "korvalund/analytics/CrashLog.h"
+#include "korvalund/documents/JsonDocument.h"
 
 #include <cstdint>
 #include <cstdlib>

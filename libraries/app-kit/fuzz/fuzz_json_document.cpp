@@ -1,6 +1,6 @@
 // Downloaded data and files parsed as JSON documents: no crash or read out of bounds, and a
 // parsed object or array written out reads back to the same text.
-#include "korvalund/JsonDocument.h"
+#include "korvalund/documents/JsonDocument.h"
 
 #include <cstdint>
 #include <cstdlib>

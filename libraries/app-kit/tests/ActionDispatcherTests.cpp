@@ -1,4 +1,4 @@
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "korvalund/testsupport/AnalyticsTestKit.h"
 
-#include "korvalund/AnalyticsController.h"
-#include "korvalund/CommandLine.h"
-#include "korvalund/CountlyEvent.h"
-#include "korvalund/XmlShapeCheck.h"
+#include "korvalund/analytics/AnalyticsController.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/analytics/CountlyEvent.h"
+#include "korvalund/documents/XmlShapeCheck.h"
 
 #include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"

@@ -1,8 +1,8 @@
-#include "korvalund/AnalyticsMetrics.h"
-#include "korvalund/AnalyticsStreamDestination.h"
-#include "korvalund/CommandLine.h"
-#include "korvalund/CountlyEvent.h"
-#include "korvalund/CountlyUser.h"
+#include "korvalund/analytics/AnalyticsMetrics.h"
+#include "korvalund/analytics/AnalyticsStreamDestination.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/analytics/CountlyEvent.h"
+#include "korvalund/analytics/CountlyUser.h"
 
 #include "testsupport/Process.h"
 

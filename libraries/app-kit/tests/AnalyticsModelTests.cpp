@@ -1,5 +1,5 @@
-#include "korvalund/AnalyticsModel.h"
-#include "korvalund/CommandLine.h"
+#include "korvalund/analytics/AnalyticsModel.h"
+#include "korvalund/platform/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "korvalund/Animation.h"
+#include "korvalund/widgets/Animation.h"
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "korvalund/testsupport/HttpSink.h"
 
-#include "korvalund/CountlyDestination.h"
-#include "korvalund/CountlyEvent.h"
-#include "korvalund/JsonDocument.h"
+#include "korvalund/analytics/CountlyDestination.h"
+#include "korvalund/analytics/CountlyEvent.h"
+#include "korvalund/documents/JsonDocument.h"
 
 #include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"

@@ -1,5 +1,5 @@
-#include "korvalund/CountlyDestination.h"
-#include "korvalund/CountlyEvent.h"
+#include "korvalund/analytics/CountlyDestination.h"
+#include "korvalund/analytics/CountlyEvent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "korvalund/testsupport/AnalyticsTestKit.h"
 #include "korvalund/testsupport/HttpSink.h"
 
-#include "korvalund/AnalyticsController.h"
-#include "korvalund/CommandLine.h"
-#include "korvalund/CrashLog.h"
-#include "korvalund/JsonDocument.h"
+#include "korvalund/analytics/AnalyticsController.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/analytics/CrashLog.h"
+#include "korvalund/documents/JsonDocument.h"
 
 #include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"

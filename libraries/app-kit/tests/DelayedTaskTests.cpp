@@ -1,4 +1,4 @@
-#include "korvalund/DelayedTask.h"
+#include "korvalund/platform/DelayedTask.h"
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>

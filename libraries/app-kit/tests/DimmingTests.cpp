@@ -1,6 +1,6 @@
-#include "korvalund/Canvas.h"
-#include "korvalund/Icon.h"
-#include "korvalund/LookAndFeel.h"
+#include "korvalund/widgets/Canvas.h"
+#include "korvalund/widgets/Icon.h"
+#include "korvalund/widgets/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "korvalund/testsupport/HttpSink.h"
 
-#include "korvalund/DownloadServer.h"
+#include "korvalund/network/DownloadServer.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"

@@ -1,5 +1,5 @@
-#include "korvalund/EnvelopeFollower.h"
-#include "korvalund/Range.h"
+#include "korvalund/widgets/EnvelopeFollower.h"
+#include "korvalund/widgets/Range.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "korvalund/CommandLine.h"
-#include "korvalund/ExperimentalFeaturesController.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/analytics/ExperimentalFeaturesController.h"
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "korvalund/FileObserver.h"
+#include "korvalund/analytics/FileObserver.h"
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "korvalund/Focus.h"
-#include "korvalund/FocusOutline.h"
+#include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/FocusOutline.h"
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "korvalund/WindowUtilities.h"
+#include "korvalund/widgets/WindowUtilities.h"
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>

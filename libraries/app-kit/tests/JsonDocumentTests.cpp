@@ -1,4 +1,4 @@
-#include "korvalund/JsonDocument.h"
+#include "korvalund/documents/JsonDocument.h"
 #include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "korvalund/FormatString.h"
-#include "korvalund/GrabFocusAsync.h"
-#include "korvalund/ProjectInfo.h"
-#include "korvalund/UserSettingsDirectory.h"
-#include "korvalund/ValueTreeProperty.h"
-#include "korvalund/ValueTreeSearch.h"
+#include "korvalund/platform/FormatString.h"
+#include "korvalund/widgets/GrabFocusAsync.h"
+#include "korvalund/platform/ProjectInfo.h"
+#include "korvalund/platform/UserSettingsDirectory.h"
+#include "korvalund/platform/ValueTreeProperty.h"
+#include "korvalund/platform/ValueTreeSearch.h"
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>

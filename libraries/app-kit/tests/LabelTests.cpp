@@ -1,5 +1,5 @@
-#include "korvalund/Label.h"
-#include "korvalund/TextLayoutCache.h"
+#include "korvalund/widgets/Label.h"
+#include "korvalund/widgets/TextLayoutCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "korvalund/CommandLine.h"
-#include "korvalund/Environment.h"
-#include "korvalund/Language.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/platform/Environment.h"
+#include "korvalund/platform/Language.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "korvalund/LocalisationMapper.h"
+#include "korvalund/documents/LocalisationMapper.h"
 #include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "korvalund/LookAndFeel.h"
+#include "korvalund/widgets/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 

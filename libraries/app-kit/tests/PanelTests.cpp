@@ -1,6 +1,6 @@
-#include "korvalund/BorderedPanel.h"
-#include "korvalund/UniformGrid.h"
-#include "korvalund/Viewport.h"
+#include "korvalund/widgets/BorderedPanel.h"
+#include "korvalund/widgets/UniformGrid.h"
+#include "korvalund/widgets/Viewport.h"
 
 #include <gtest/gtest.h>
 

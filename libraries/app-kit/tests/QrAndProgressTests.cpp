@@ -1,5 +1,5 @@
-#include "korvalund/ProgressBar.h"
-#include "korvalund/QrCode.h"
+#include "korvalund/widgets/ProgressBar.h"
+#include "korvalund/widgets/QrCode.h"
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
 

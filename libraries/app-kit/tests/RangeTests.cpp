@@ -1,4 +1,4 @@
-#include "korvalund/Range.h"
+#include "korvalund/widgets/Range.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "korvalund/testsupport/HttpSink.h"
 
-#include "korvalund/CountlyRemoteConfig.h"
+#include "korvalund/analytics/CountlyRemoteConfig.h"
 
 #include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"

@@ -1,5 +1,5 @@
-#include "korvalund/KeyMapper.h"
-#include "korvalund/ShadowComponent.h"
+#include "korvalund/widgets/KeyMapper.h"
+#include "korvalund/widgets/ShadowComponent.h"
 
 #include <gtest/gtest.h>
 

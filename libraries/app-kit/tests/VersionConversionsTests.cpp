@@ -1,4 +1,4 @@
-#include "korvalund/VersionConversions.h"
+#include "korvalund/platform/VersionConversions.h"
 
 #include <gtest/gtest.h>
 

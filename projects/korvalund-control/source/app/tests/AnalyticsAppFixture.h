@@ -3,8 +3,8 @@
 // The application's analytics tests: a model showing a small device, the action bus, and the real
 // analytics controller with consent granted, feeding a recorder, on a hand-moved clock.
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/AnalyticsController.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/analytics/AnalyticsController.h"
 #include "korvalund/testsupport/AnalyticsTestKit.h"
 #include "model/DeviceState.h"
 #include "model/Model.h"

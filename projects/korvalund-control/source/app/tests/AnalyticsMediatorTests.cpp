@@ -1,8 +1,8 @@
 #include "AnalyticsAppFixture.h"
 
 #include "app/analytics/AnalyticsMediator.h"
-#include "korvalund/CommandLine.h"
-#include "korvalund/CountlyController.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/analytics/CountlyController.h"
 #include "korvalund/testsupport/HttpSink.h"
 #include "model/actions/Actions.h"
 #include "testsupport/LogCapture.h"

@@ -4,7 +4,7 @@
 
 #include "model/actions/PageActions.h"
 
-#include "ui/LookAndFeel.h"
+#include "ui/look/LookAndFeel.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"

@@ -13,10 +13,10 @@
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
 
-#include "korvalund/CommandLine.h"
-#include "ui/ColourId.h"
-#include "ui/ColourPalette.h"
-#include "ui/LookAndFeel.h"
+#include "korvalund/platform/CommandLine.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/ColourPalette.h"
+#include "ui/look/LookAndFeel.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"

@@ -3,7 +3,7 @@
 
 #include "model/actions/ApplicationActions.h"
 
-#include "korvalund/CommandLine.h"
+#include "korvalund/platform/CommandLine.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"

@@ -6,7 +6,7 @@
 #include "model/actions/SimulatedDeviceActions.h"
 #include "testsupport/MessageLoop.h"
 
-#include <korvalund/CommandLine.h>
+#include <korvalund/platform/CommandLine.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "app/analytics/AnalyticsSegmentation.h"
 #include "app/analytics/FeatureUsageListeners.h"
-#include "korvalund/CommandLine.h"
+#include "korvalund/platform/CommandLine.h"
 #include "model/actions/CustomNameActions.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/OutputActions.h"

@@ -1,7 +1,7 @@
 #include "app/Logging.h"
 
-#include "korvalund/CommandLine.h"
-#include "korvalund/ProjectInfo.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/platform/ProjectInfo.h"
 
 #include "testsupport/JuceLogCapture.h"
 

@@ -9,10 +9,10 @@
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
 #include "model/testsupport/ActionRecorder.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/inputs/InputChannelControls.h"
 
-#include "korvalund/CommandLine.h"
+#include "korvalund/platform/CommandLine.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"

@@ -1,7 +1,7 @@
 #include "AnalyticsAppFixture.h"
 
 #include "app/analytics/PageViewTracker.h"
-#include "korvalund/ProjectInfo.h"
+#include "korvalund/platform/ProjectInfo.h"
 #include "model/actions/PageActions.h"
 
 #include "utils/Base64.h"

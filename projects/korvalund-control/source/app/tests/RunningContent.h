@@ -12,9 +12,9 @@
 #include "device/testsupport/MediationKit.h"
 #include "model/actions/PageActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/LookAndFeel.h"
 
-#include "korvalund/CommandLine.h"
+#include "korvalund/platform/CommandLine.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"

@@ -4,7 +4,7 @@
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/PresetActions.h"
 
-#include "korvalund/CommandLine.h"
+#include "korvalund/platform/CommandLine.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"

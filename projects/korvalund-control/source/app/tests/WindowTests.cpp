@@ -6,9 +6,9 @@
 
 #include "model/actions/ApplicationActions.h"
 #include "testsupport/MessageLoop.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/LookAndFeel.h"
 
-#include "korvalund/WindowUtilities.h"
+#include "korvalund/widgets/WindowUtilities.h"
 
 #include <gtest/gtest.h>
 

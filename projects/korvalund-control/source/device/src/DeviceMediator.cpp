@@ -12,8 +12,8 @@
 #include "utils/Bytes.h"
 #include "utils/Digest.h"
 
-#include <korvalund/CommandLine.h>
-#include <korvalund/VersionConversions.h>
+#include <korvalund/platform/CommandLine.h>
+#include <korvalund/platform/VersionConversions.h>
 
 #include <juce_events/juce_events.h>
 

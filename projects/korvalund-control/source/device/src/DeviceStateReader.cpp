@@ -11,7 +11,7 @@
 
 #include "DeviceReads.h"
 
-#include <korvalund/VersionConversions.h>
+#include <korvalund/platform/VersionConversions.h>
 
 #include <juce_core/juce_core.h>
 

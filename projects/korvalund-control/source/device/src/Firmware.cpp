@@ -4,7 +4,7 @@
 
 #include "vov/FirmwareUpdater.h"
 
-#include <korvalund/CommandLine.h>
+#include <korvalund/platform/CommandLine.h>
 
 #include <map>
 #include <mutex>

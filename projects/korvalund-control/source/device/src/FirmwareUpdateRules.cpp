@@ -6,8 +6,8 @@
 
 #include "vov/FirmwareBundle.h"
 
-#include <korvalund/Range.h>
-#include <korvalund/VersionConversions.h>
+#include <korvalund/widgets/Range.h>
+#include <korvalund/platform/VersionConversions.h>
 
 #include <fmt/format.h>
 

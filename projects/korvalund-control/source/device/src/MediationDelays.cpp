@@ -1,6 +1,6 @@
 #include "device/MediationDelays.h"
 
-#include <korvalund/DelayedTask.h>
+#include <korvalund/platform/DelayedTask.h>
 
 namespace tamberly
 {

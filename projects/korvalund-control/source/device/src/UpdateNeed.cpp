@@ -7,8 +7,8 @@
 #include "model/FirmwareUpdateStatus.h"
 #include "model/ProductName.h"
 
-#include <korvalund/CommandLine.h>
-#include <korvalund/VersionConversions.h>
+#include <korvalund/platform/CommandLine.h>
+#include <korvalund/platform/VersionConversions.h>
 
 #include <array>
 

@@ -14,7 +14,7 @@
 #include "vov/Exception.h"
 #include "vov/RegistryTransport.h"
 
-#include <korvalund/CommandLine.h>
+#include <korvalund/platform/CommandLine.h>
 
 #include <juce_events/juce_events.h>
 

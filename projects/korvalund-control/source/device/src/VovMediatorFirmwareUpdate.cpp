@@ -10,8 +10,8 @@
 
 #include "model/actions/FirmwareUpdateActions.h"
 
-#include <korvalund/CommandLine.h>
-#include <korvalund/VersionConversions.h>
+#include <korvalund/platform/CommandLine.h>
+#include <korvalund/platform/VersionConversions.h>
 
 namespace tamberly
 {

@@ -11,7 +11,7 @@
 #include "testsupport/JuceLogCapture.h"
 #include "testsupport/MessageLoop.h"
 
-#include <korvalund/CommandLine.h>
+#include <korvalund/platform/CommandLine.h>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -25,7 +25,7 @@
 #include "testsupport/JuceLogCapture.h"
 #include "testsupport/MessageLoop.h"
 
-#include <korvalund/CommandLine.h>
+#include <korvalund/platform/CommandLine.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

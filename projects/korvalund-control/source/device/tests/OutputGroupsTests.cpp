@@ -3,7 +3,7 @@
 #include "device/OutputGroups.h"
 #include "localisation/Localise.h"
 
-#include <korvalund/CommandLine.h>
+#include <korvalund/platform/CommandLine.h>
 
 namespace tamberly
 {

@@ -3,7 +3,7 @@
 #include "device/Firmware.h"
 #include "device/UpdateNeed.h"
 
-#include <korvalund/CommandLine.h>
+#include <korvalund/platform/CommandLine.h>
 
 namespace tamberly
 {

@@ -2,7 +2,7 @@
 #include "localisation/Strings.h"
 #include "model/ModelLocalisation.h"
 
-#include <korvalund/CommandLine.h>
+#include <korvalund/platform/CommandLine.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "model/TreeSchema.h"
 
-#include "korvalund/ValueTreeSearch.h"
+#include "korvalund/platform/ValueTreeSearch.h"
 
 namespace tamberly
 {

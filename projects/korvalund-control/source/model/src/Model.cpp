@@ -4,7 +4,7 @@
 #include "model/ModelTrees.h"
 #include "model/TreeSchema.h"
 
-#include "korvalund/ValueTreeSearch.h"
+#include "korvalund/platform/ValueTreeSearch.h"
 
 #include "TreeValues.h"
 

@@ -3,7 +3,7 @@
 #include "model/StoredLevel.h"
 #include "model/TreeSchema.h"
 
-#include "korvalund/ValueTreeSearch.h"
+#include "korvalund/platform/ValueTreeSearch.h"
 
 #include "ModelSetters.h"
 #include "TreeValues.h"

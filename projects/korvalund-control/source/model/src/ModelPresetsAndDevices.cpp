@@ -2,7 +2,7 @@
 #include "model/Model.h"
 #include "model/TreeSchema.h"
 
-#include "korvalund/ValueTreeSearch.h"
+#include "korvalund/platform/ValueTreeSearch.h"
 
 #include "ModelSetters.h"
 #include "TreeValues.h"

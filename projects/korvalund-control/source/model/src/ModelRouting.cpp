@@ -4,8 +4,8 @@
 #include "model/ModelLocalisation.h"
 #include "model/TreeSchema.h"
 
-#include "korvalund/FormatString.h"
-#include "korvalund/ValueTreeSearch.h"
+#include "korvalund/platform/FormatString.h"
+#include "korvalund/platform/ValueTreeSearch.h"
 
 #include "ModelSetters.h"
 

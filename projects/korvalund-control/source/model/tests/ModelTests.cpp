@@ -3,7 +3,7 @@
 
 #include "model/testsupport/RecordingModelListener.h"
 
-#include "korvalund/CommandLine.h"
+#include "korvalund/platform/CommandLine.h"
 
 #include <gtest/gtest.h>
 

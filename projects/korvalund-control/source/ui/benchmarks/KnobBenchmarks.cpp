@@ -1,5 +1,5 @@
-#include "ui/Knob.h"
-#include "ui/LookAndFeel.h"
+#include "ui/sliders/Knob.h"
+#include "ui/look/LookAndFeel.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

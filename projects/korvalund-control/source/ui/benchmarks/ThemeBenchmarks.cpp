@@ -1,5 +1,5 @@
-#include "InstalledTypeface.h"
-#include "ui/LookAndFeel.h"
+#include "look/InstalledTypeface.h"
+#include "ui/look/LookAndFeel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "testsupport/MessageLoop.h"
-#include "ui/ColourPalette.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/ColourPalette.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/inputs/autogain/AutoGainCountInDialog.h"
 #include "ui/inputs/autogain/AutoGainInProgressDialog.h"
 #include "ui/inputs/autogain/AutoGainResultsDialog.h"

@@ -1,12 +1,12 @@
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
 #include "ui/Browser.h"
-#include "ui/ColourId.h"
-#include "ui/FontId.h"
-#include "ui/IconButton.h"
-#include "ui/Icons.h"
-#include "ui/LookAndFeel.h"
-#include "ui/Toggles.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/FontId.h"
+#include "ui/buttons/IconButton.h"
+#include "ui/look/Icons.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/buttons/Toggles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "testsupport/MessageLoop.h"
-#include "ui/CaretComponent.h"
-#include "ui/LookAndFeel.h"
+#include "ui/text/CaretComponent.h"
+#include "ui/look/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 

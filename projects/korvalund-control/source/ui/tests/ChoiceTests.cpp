@@ -1,9 +1,9 @@
 #include "ThemedWindow.h"
-#include "korvalund/TextLayoutCache.h"
+#include "korvalund/widgets/TextLayoutCache.h"
 #include "testsupport/MessageLoop.h"
-#include "ui/Choices.h"
-#include "ui/ColourId.h"
-#include "ui/LookAndFeel.h"
+#include "ui/buttons/Choices.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 

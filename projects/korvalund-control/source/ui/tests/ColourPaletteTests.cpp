@@ -1,4 +1,4 @@
-#include "ui/ColourPalette.h"
+#include "ui/look/ColourPalette.h"
 
 #include <gtest/gtest.h>
 

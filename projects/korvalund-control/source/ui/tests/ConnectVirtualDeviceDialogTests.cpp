@@ -1,14 +1,14 @@
 #include "ThemedWindow.h"
 
 #include "testsupport/MessageLoop.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/modal/MainModalHost.h"
 
 #include "device/VovMediator.h"
 #include "device/models/VirtualDuon4thGen.h"
 #include "device/testsupport/MediationKit.h"
 
-#include <korvalund/CommandLine.h>
+#include <korvalund/platform/CommandLine.h>
 
 #include <gtest/gtest.h>
 

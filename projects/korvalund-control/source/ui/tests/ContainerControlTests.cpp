@@ -1,13 +1,13 @@
 #include "ThemedWindow.h"
 
 #include "testsupport/MessageLoop.h"
-#include "ui/CalloutWindow.h"
-#include "ui/ColourId.h"
-#include "ui/DropDownButtons.h"
-#include "ui/Icons.h"
-#include "ui/LookAndFeel.h"
-#include "ui/NavigationBar.h"
-#include "ui/ScrollContainer.h"
+#include "ui/menus/CalloutWindow.h"
+#include "ui/look/ColourId.h"
+#include "ui/menus/DropDownButtons.h"
+#include "ui/look/Icons.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/navigation/NavigationBar.h"
+#include "ui/navigation/ScrollContainer.h"
 #include "ui/StatusIndicator.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "InstalledTypeface.h"
-#include "ui/FontScheme.h"
+#include "look/InstalledTypeface.h"
+#include "ui/look/FontScheme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "testsupport/MessageLoop.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 

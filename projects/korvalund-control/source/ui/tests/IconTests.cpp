@@ -1,8 +1,8 @@
-#include "korvalund/Icon.h"
+#include "korvalund/widgets/Icon.h"
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
-#include "ui/Icons.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/Icons.h"
+#include "ui/look/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ThemedWindow.h"
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 #include "model/testsupport/Ids.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/CustomNameActions.h"
@@ -7,8 +7,8 @@
 #include "model/testsupport/ActionRecorder.h"
 #include "model/testsupport/PageFixture.h"
 #include "testsupport/MessageLoop.h"
-#include "ui/ColourPalette.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/ColourPalette.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/inputs/AmountMenuItem.h"
 #include "ui/inputs/InputChannelControls.h"
 

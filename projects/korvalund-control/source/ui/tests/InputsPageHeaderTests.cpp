@@ -1,10 +1,10 @@
 #include "ThemedWindow.h"
 
 #include "testsupport/MessageLoop.h"
-#include "ui/ColourId.h"
-#include "ui/ColourPalette.h"
-#include "ui/Icons.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/ColourPalette.h"
+#include "ui/look/Icons.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/inputs/InputsPageHeaderControls.h"
 #include "ui/modal/MainModalHost.h"
 

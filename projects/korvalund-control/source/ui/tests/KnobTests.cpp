@@ -1,12 +1,12 @@
 #include "ThemedWindow.h"
 
-#include "korvalund/FocusOutline.h"
+#include "korvalund/widgets/FocusOutline.h"
 #include "testsupport/MessageLoop.h"
-#include "ui/HorizontalSlider.h"
-#include "ui/Knob.h"
-#include "ui/LevelSlider.h"
-#include "ui/LookAndFeel.h"
-#include "ui/PanSlider.h"
+#include "ui/sliders/HorizontalSlider.h"
+#include "ui/sliders/Knob.h"
+#include "ui/sliders/LevelSlider.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/sliders/PanSlider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "korvalund/Label.h"
+#include "korvalund/widgets/Label.h"
 #include "testsupport/MessageLoop.h"
-#include "ui/LookAndFeel.h"
-#include "ui/StandardAnimations.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/look/StandardAnimations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "ThemedWindow.h"
 #include "testsupport/MessageLoop.h"
-#include "ui/ColourId.h"
-#include "ui/Icons.h"
-#include "ui/LookAndFeel.h"
-#include "ui/RadioPopupMenu.h"
-#include "ui/TextButtonStyles.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/Icons.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/menus/RadioPopupMenu.h"
+#include "ui/buttons/TextButtonStyles.h"
 
 #include <gtest/gtest.h>
 

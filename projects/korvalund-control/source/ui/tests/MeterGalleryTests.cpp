@@ -1,10 +1,10 @@
 #include "testsupport/MessageLoop.h"
-#include "ui/ColourId.h"
-#include "ui/LookAndFeel.h"
-#include "ui/MiniMeters.h"
-#include "ui/MonoLevelMeter.h"
-#include "ui/SampleRateWarning.h"
-#include "ui/StereoLevelMeter.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/meters/MiniMeters.h"
+#include "ui/meters/MonoLevelMeter.h"
+#include "ui/meters/SampleRateWarning.h"
+#include "ui/meters/StereoLevelMeter.h"
 
 #include "model/actions/InputActions.h"
 

@@ -1,6 +1,6 @@
 #include "testsupport/MessageLoop.h"
-#include "ui/MeterLevelMonitor.h"
-#include "ui/MeterScale.h"
+#include "ui/meters/MeterLevelMonitor.h"
+#include "ui/meters/MeterScale.h"
 
 #include "model/actions/InputActions.h"
 

@@ -1,15 +1,15 @@
 #include "testsupport/MessageLoop.h"
-#include "ui/ColourId.h"
-#include "ui/Legending.h"
-#include "ui/LookAndFeel.h"
-#include "ui/MeterBar.h"
-#include "ui/MeterScale.h"
-#include "ui/MonoLevelMeter.h"
-#include "ui/PeakIndicator.h"
-#include "ui/SampleRateWarning.h"
-#include "ui/StereoLevelMeter.h"
+#include "ui/look/ColourId.h"
+#include "ui/meters/Legending.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/meters/MeterBar.h"
+#include "ui/meters/MeterScale.h"
+#include "ui/meters/MonoLevelMeter.h"
+#include "ui/meters/PeakIndicator.h"
+#include "ui/meters/SampleRateWarning.h"
+#include "ui/meters/StereoLevelMeter.h"
 
-#include "korvalund/AnalyticsClock.h"
+#include "korvalund/analytics/AnalyticsClock.h"
 
 #include <gtest/gtest.h>
 

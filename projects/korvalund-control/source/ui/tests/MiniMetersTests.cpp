@@ -1,12 +1,12 @@
 #include "testsupport/MessageLoop.h"
-#include "ui/LookAndFeel.h"
-#include "ui/MiniMeters.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/meters/MiniMeters.h"
 
 #include "model/actions/InputActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "model/testsupport/PageFixture.h"
-#include "ui/MeterLevelMonitor.h"
-#include "ui/MeterScale.h"
+#include "ui/meters/MeterLevelMonitor.h"
+#include "ui/meters/MeterScale.h"
 
 #include <gtest/gtest.h>
 

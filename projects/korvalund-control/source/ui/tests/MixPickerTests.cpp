@@ -1,8 +1,8 @@
 #include "testsupport/MessageLoop.h"
-#include "ui/ColourPalette.h"
-#include "ui/LookAndFeel.h"
-#include "ui/MixColourMenuItem.h"
-#include "ui/MixPicker.h"
+#include "ui/look/ColourPalette.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/menus/MixColourMenuItem.h"
+#include "ui/menus/MixPicker.h"
 
 #include "model/actions/CustomNameActions.h"
 #include "model/actions/MixerActions.h"

@@ -1,6 +1,6 @@
 #include "ThemedWindow.h"
 #include "testsupport/MessageLoop.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/modal/MainModalHost.h"
 #include "ui/pages/PageComponent.h"
 #include "ui/pages/PageSwitcher.h"

@@ -1,7 +1,7 @@
 #include "ThemedWindow.h"
 
 #include "testsupport/MessageLoop.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/modal/MainModalHost.h"
 
 #include "model/testsupport/Ids.h"

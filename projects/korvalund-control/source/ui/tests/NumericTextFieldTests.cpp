@@ -1,6 +1,6 @@
 #include "testsupport/MessageLoop.h"
-#include "ui/LookAndFeel.h"
-#include "ui/NumericTextField.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/text/NumericTextField.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "testsupport/MessageLoop.h"
-#include "ui/ColourId.h"
-#include "ui/LookAndFeel.h"
-#include "ui/RatingSelector.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/buttons/RatingSelector.h"
 
 #include <gtest/gtest.h>
 

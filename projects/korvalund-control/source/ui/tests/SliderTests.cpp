@@ -1,10 +1,10 @@
 #include "ThemedWindow.h"
 #include "testsupport/MessageLoop.h"
-#include "ui/HorizontalSlider.h"
-#include "ui/Knob.h"
-#include "ui/LevelSlider.h"
-#include "ui/LookAndFeel.h"
-#include "ui/PanSlider.h"
+#include "ui/sliders/HorizontalSlider.h"
+#include "ui/sliders/Knob.h"
+#include "ui/sliders/LevelSlider.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/sliders/PanSlider.h"
 #include "utils/Haptics.h"
 
 #include <gtest/gtest.h>

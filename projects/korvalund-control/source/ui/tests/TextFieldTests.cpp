@@ -1,8 +1,8 @@
 #include "testsupport/MessageLoop.h"
-#include "ui/LabelledTextField.h"
-#include "ui/LookAndFeel.h"
-#include "ui/RadioMenu.h"
-#include "ui/TextField.h"
+#include "ui/text/LabelledTextField.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/menus/RadioMenu.h"
+#include "ui/text/TextField.h"
 
 #include <gtest/gtest.h>
 

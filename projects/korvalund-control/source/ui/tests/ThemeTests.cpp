@@ -1,5 +1,5 @@
-#include "ui/ColourPalette.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/ColourPalette.h"
+#include "ui/look/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 

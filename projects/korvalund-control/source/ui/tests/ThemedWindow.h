@@ -3,7 +3,7 @@
 // A parent in the standard theme for interface tests: the components under test take their
 // colours, fonts and knob styles from it as they do in the application window.
 
-#include "ui/LookAndFeel.h"
+#include "ui/look/LookAndFeel.h"
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 // What the analytics controller tests share: a destination that records what the hub logs, and a
 // controller over a tree, a data folder, a hand-moved clock and recorded debug lines.
 
-#include "korvalund/AnalyticsController.h"
-#include "korvalund/CountlyController.h"
-#include "korvalund/CountlyEvent.h"
+#include "korvalund/analytics/AnalyticsController.h"
+#include "korvalund/analytics/CountlyController.h"
+#include "korvalund/analytics/CountlyEvent.h"
 
 #include "testsupport/Process.h"
 

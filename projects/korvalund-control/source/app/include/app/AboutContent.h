@@ -6,9 +6,9 @@
 // the content with a short animation. Message thread only.
 
 #include "model/Model.h"
-#include "ui/TextButtonStyles.h"
+#include "ui/buttons/TextButtonStyles.h"
 
-#include "korvalund/Label.h"
+#include "korvalund/widgets/Label.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

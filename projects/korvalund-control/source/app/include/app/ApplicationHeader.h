@@ -6,12 +6,12 @@
 
 #include "app/Commands.h"
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/Canvas.h"
-#include "korvalund/Label.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/widgets/Canvas.h"
+#include "korvalund/widgets/Label.h"
 #include "model/Model.h"
 #include "model/actions/PageActions.h"
-#include "ui/ActionPopupMenu.h"
+#include "ui/menus/ActionPopupMenu.h"
 #include "ui/ComponentIds.h"
 
 #include <functional>

@@ -5,9 +5,9 @@
 // theme of the connected device.
 
 #include "model/Model.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/LookAndFeel.h"
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 // The application's self-updater: the controller that the application owns, and the thin wrapper
 // over the updater back end that checks feeds, downloads and verifies updates. Message thread only.
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 #include "model/Model.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 // and the updater react to actions rather than to menu clicks; delegates that know the window
 // state may grey a command out.
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

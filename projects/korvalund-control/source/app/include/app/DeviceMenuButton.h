@@ -6,11 +6,11 @@
 
 #include "model/Model.h"
 
-#include "korvalund/Animation.h"
-#include "korvalund/BorderedPanel.h"
-#include "korvalund/Label.h"
-#include "ui/Button.h"
-#include "ui/RadioPopupMenu.h"
+#include "korvalund/widgets/Animation.h"
+#include "korvalund/widgets/BorderedPanel.h"
+#include "korvalund/widgets/Label.h"
+#include "ui/buttons/Button.h"
+#include "ui/menus/RadioPopupMenu.h"
 #include "ui/StatusIndicator.h"
 
 #include <cstddef>

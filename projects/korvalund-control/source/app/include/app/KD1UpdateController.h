@@ -9,7 +9,7 @@
 #include "app/KD1Updater.h"
 #include "app/LegacySystem.h"
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 #include "model/Model.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // The content of the preferences window. Its categories come with the preferences pages; until
 // then it is an empty content that tells the window how wide it must be.
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 #include "model/Model.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

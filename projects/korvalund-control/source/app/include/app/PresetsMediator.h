@@ -2,7 +2,7 @@
 
 // Imports preset files into the model's list of presets. Message thread only.
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 #include "model/Model.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // that the model persists changes. The file is outside input: its values reach the model only
 // through the model's own tolerant converters. Message thread only.
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 #include "model/CredentialStore.h"
 #include "model/Model.h"
 

@@ -3,7 +3,7 @@
 // The background of the main window's left column, under the device menu, the navigation bar
 // and the presets button: a fill and a divider line along its right edge. Message thread only.
 
-#include "korvalund/Canvas.h"
+#include "korvalund/widgets/Canvas.h"
 
 namespace tamberly
 {

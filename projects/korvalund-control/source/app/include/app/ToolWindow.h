@@ -7,7 +7,7 @@
 #include "app/PreferencesComponent.h"
 #include "model/Page.h"
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -5,8 +5,8 @@
 // mix, decides whether this start is a first run, and when the rating notification is offered.
 // Message thread only.
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/DelayedTask.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/platform/DelayedTask.h"
 #include "model/Model.h"
 
 #include <chrono>

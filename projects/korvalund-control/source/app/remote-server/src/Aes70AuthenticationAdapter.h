@@ -4,7 +4,7 @@
 // action for the message thread, and its reply waits here until the message thread's decision
 // comes back as a task. One reply waits at a time; a second request meanwhile is refused at once.
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 #include "korvalund/oca/AuthenticationAgent.h"
 
 #include <variant>

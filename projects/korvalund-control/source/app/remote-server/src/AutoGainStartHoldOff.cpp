@@ -1,6 +1,6 @@
 #include "app/remote/AutoGainStartHoldOff.h"
 
-#include "korvalund/DelayedTask.h"
+#include "korvalund/platform/DelayedTask.h"
 
 namespace tamberly
 {

@@ -4,7 +4,7 @@
 // child process. Its lines are read while the test drives the message thread, which the server
 // needs for pairing, and the test answers on its input.
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 #include "model/Model.h"
 #include "model/actions/RemoteDeviceActions.h"
 #include "testsupport/MessageLoop.h"

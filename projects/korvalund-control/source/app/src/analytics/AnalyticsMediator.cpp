@@ -4,10 +4,10 @@
 
 #include "app/analytics/AnalyticsSegmentation.h"
 
-#include "korvalund/AnalyticsStreamDestination.h"
-#include "korvalund/CommandLine.h"
-#include "korvalund/CountlyController.h"
-#include "korvalund/ProjectInfo.h"
+#include "korvalund/analytics/AnalyticsStreamDestination.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/analytics/CountlyController.h"
+#include "korvalund/platform/ProjectInfo.h"
 #include "model/Mix.h"
 #include "model/ViewStates.h"
 

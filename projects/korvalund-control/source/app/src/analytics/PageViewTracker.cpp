@@ -2,8 +2,8 @@
 
 #include "app/analytics/AnalyticsSegmentation.h"
 
-#include "korvalund/CountlyController.h"
-#include "korvalund/ProjectInfo.h"
+#include "korvalund/analytics/CountlyController.h"
+#include "korvalund/platform/ProjectInfo.h"
 #include "model/actions/PageActions.h"
 
 #include "utils/Base64.h"

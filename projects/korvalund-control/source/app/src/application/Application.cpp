@@ -21,8 +21,8 @@
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/PresetActions.h"
 
-#include "korvalund/CommandLine.h"
-#include "korvalund/ProjectInfo.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/platform/ProjectInfo.h"
 #include "pal/AlsaAudioDeviceService.h"
 #include "utils/AudioDeviceService.h"
 

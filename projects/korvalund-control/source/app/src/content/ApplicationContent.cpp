@@ -6,10 +6,10 @@
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/PageActions.h"
 
-#include "korvalund/CommandLine.h"
-#include "korvalund/Focus.h"
-#include "ui/ColourId.h"
-#include "ui/Icons.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/widgets/Focus.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/Icons.h"
 
 #include <algorithm>
 #include <cmath>

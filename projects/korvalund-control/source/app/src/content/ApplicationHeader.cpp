@@ -4,12 +4,12 @@
 #include "localisation/Strings.h"
 #include "model/actions/ApplicationActions.h"
 
-#include "korvalund/TextLayoutCache.h"
+#include "korvalund/widgets/TextLayoutCache.h"
 #include "ui/Browser.h"
-#include "ui/ColourId.h"
-#include "ui/Icons.h"
-#include "ui/LookAndFeel.h"
-#include "ui/MenuItem.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/Icons.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/menus/MenuItem.h"
 
 namespace tamberly
 {

@@ -3,10 +3,10 @@
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 
-#include "korvalund/TextLayoutCache.h"
-#include "ui/ColourId.h"
-#include "ui/FontId.h"
-#include "ui/LookAndFeel.h"
+#include "korvalund/widgets/TextLayoutCache.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/FontId.h"
+#include "ui/look/LookAndFeel.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #include "app/SideBar.h"
 
-#include "ui/ColourId.h"
+#include "ui/look/ColourId.h"
 
 namespace tamberly
 {

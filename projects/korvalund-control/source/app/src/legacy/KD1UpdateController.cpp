@@ -2,7 +2,7 @@
 
 #include "model/actions/ApplicationActions.h"
 
-#include "korvalund/CommandLine.h"
+#include "korvalund/platform/CommandLine.h"
 
 #include "utils/Log.h"
 

@@ -1,8 +1,8 @@
 #include "app/Logging.h"
 #include "app/SettingsFile.h"
 
-#include "korvalund/CommandLine.h"
-#include "korvalund/ProjectInfo.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/platform/ProjectInfo.h"
 
 #include "utils/LogFormat.h"
 

@@ -7,7 +7,7 @@
 #include "model/actions/MixerActions.h"
 #include "model/actions/OutputActions.h"
 
-#include "korvalund/ActionOrigin.h"
+#include "korvalund/actions/ActionOrigin.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,7 +6,7 @@
 
 #include "vov/StoredNumber.h"
 
-#include "korvalund/UntrustedXml.h"
+#include "korvalund/documents/UntrustedXml.h"
 
 #include "utils/Log.h"
 

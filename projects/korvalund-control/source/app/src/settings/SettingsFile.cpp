@@ -2,9 +2,9 @@
 
 #include "model/TreeSchema.h"
 
-#include "korvalund/CommandLine.h"
-#include "korvalund/UntrustedXml.h"
-#include "korvalund/UserSettingsDirectory.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/documents/UntrustedXml.h"
+#include "korvalund/platform/UserSettingsDirectory.h"
 
 #include "utils/Log.h"
 

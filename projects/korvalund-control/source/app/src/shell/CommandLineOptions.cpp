@@ -1,8 +1,8 @@
 #include "app/CommandLineOptions.h"
 
 #include "device/Firmware.h"
-#include "korvalund/CommandLine.h"
-#include "korvalund/Environment.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/platform/Environment.h"
 
 #include <iostream>
 

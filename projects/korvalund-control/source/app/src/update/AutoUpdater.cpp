@@ -4,7 +4,7 @@
 
 #include "model/actions/ApplicationActions.h"
 
-#include "korvalund/CommandLine.h"
+#include "korvalund/platform/CommandLine.h"
 
 #ifndef KC_UPDATE_SIGNING_KEY
 #define KC_UPDATE_SIGNING_KEY ""

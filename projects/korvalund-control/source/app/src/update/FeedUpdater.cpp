@@ -1,7 +1,7 @@
 #include "app/FeedUpdater.h"
 
-#include "korvalund/ProjectInfo.h"
-#include "korvalund/UntrustedXml.h"
+#include "korvalund/platform/ProjectInfo.h"
+#include "korvalund/documents/UntrustedXml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

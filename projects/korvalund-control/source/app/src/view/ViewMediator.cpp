@@ -8,7 +8,7 @@
 #include "model/actions/MixerActions.h"
 #include "model/actions/PageActions.h"
 
-#include "korvalund/CommandLine.h"
+#include "korvalund/platform/CommandLine.h"
 
 namespace tamberly
 {

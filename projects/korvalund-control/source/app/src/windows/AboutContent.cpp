@@ -2,11 +2,11 @@
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
-#include "ui/ColourId.h"
-#include "ui/FontId.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/FontId.h"
+#include "ui/look/LookAndFeel.h"
 
-#include "korvalund/ProjectInfo.h"
+#include "korvalund/platform/ProjectInfo.h"
 
 #include <cmath>
 

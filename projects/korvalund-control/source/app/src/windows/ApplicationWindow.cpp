@@ -4,7 +4,7 @@
 #include "app/ToolWindow.h"
 #include "model/actions/ApplicationActions.h"
 
-#include "korvalund/WindowUtilities.h"
+#include "korvalund/widgets/WindowUtilities.h"
 
 namespace tamberly
 {

@@ -2,8 +2,8 @@
 
 #include "model/actions/ApplicationActions.h"
 
-#include "korvalund/Focus.h"
-#include "korvalund/WindowUtilities.h"
+#include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/WindowUtilities.h"
 
 namespace tamberly
 {

@@ -14,7 +14,7 @@
 #include "vov/Device.h"
 #include "vov/DeviceListener.h"
 
-#include <korvalund/ActionDispatcher.h>
+#include <korvalund/actions/ActionDispatcher.h>
 
 #include <atomic>
 #include <chrono>

@@ -6,7 +6,7 @@
 
 #include "model/actions/DeviceRestartActions.h"
 
-#include <korvalund/ActionDispatcher.h>
+#include <korvalund/actions/ActionDispatcher.h>
 
 #include <optional>
 

@@ -9,7 +9,7 @@
 
 #include "vov/Device.h"
 
-#include <korvalund/ActionDispatcher.h>
+#include <korvalund/actions/ActionDispatcher.h>
 
 namespace tamberly
 {

@@ -13,7 +13,7 @@
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 
 #include "vov/AutoGain.h"
 #include "vov/Channel.h"

@@ -19,7 +19,7 @@
 #include "vov/FirmwareUpdater.h"
 #include "vov/Vov.h"
 
-#include <korvalund/ActionDispatcher.h>
+#include <korvalund/actions/ActionDispatcher.h>
 
 #include <juce_events/juce_events.h>
 

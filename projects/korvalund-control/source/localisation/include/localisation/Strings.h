@@ -5,7 +5,7 @@
 
 #include "model/IdentifierConstant.h"
 
-#include <korvalund/Language.h>
+#include <korvalund/platform/Language.h>
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "model/actions/Actions.h"
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/ExperimentalFeaturesController.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/analytics/ExperimentalFeaturesController.h"
 #include "testsupport/MessageLoop.h"
 
 #include <juce_events/juce_events.h>

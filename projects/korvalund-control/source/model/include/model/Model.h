@@ -33,7 +33,7 @@
 #include "model/ViewStates.h"
 #include "model/WindowPosition.h"
 
-#include "korvalund/AnalyticsModel.h"
+#include "korvalund/analytics/AnalyticsModel.h"
 
 #include "vov/Clock.h"
 #include "vov/DeviceModes.h"

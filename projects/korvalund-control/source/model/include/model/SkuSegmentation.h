@@ -5,7 +5,7 @@
 
 #include "model/Model.h"
 
-#include "korvalund/CountlyEvent.h"
+#include "korvalund/analytics/CountlyEvent.h"
 
 namespace tamberly
 {

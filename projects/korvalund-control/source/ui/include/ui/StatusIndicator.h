@@ -4,10 +4,10 @@
 // application's progress bar, which can creep towards a target for waits of open length.
 // Message thread only.
 
-#include "korvalund/BorderedPanel.h"
-#include "korvalund/Canvas.h"
-#include "korvalund/Label.h"
-#include "korvalund/ProgressBar.h"
+#include "korvalund/widgets/BorderedPanel.h"
+#include "korvalund/widgets/Canvas.h"
+#include "korvalund/widgets/Label.h"
+#include "korvalund/widgets/ProgressBar.h"
 
 #include <chrono>
 #include <functional>

@@ -1,11 +1,11 @@
 #include "ui/inputs/AmountMenuItem.h"
 
-#include "korvalund/TextLayoutCache.h"
+#include "korvalund/widgets/TextLayoutCache.h"
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
-#include "ui/ColourId.h"
-#include "ui/FontId.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/FontId.h"
+#include "ui/look/LookAndFeel.h"
 
 #include <cmath>
 

@@ -3,14 +3,14 @@
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/actions/AutoGainActions.h"
-#include "ui/FontId.h"
-#include "ui/Knob.h"
-#include "ui/TextField.h"
+#include "ui/look/FontId.h"
+#include "ui/sliders/Knob.h"
+#include "ui/text/TextField.h"
 #include "ui/inputs/AutoGainProgress.h"
 #include "ui/inputs/InputChannelControls.h"
 
-#include "korvalund/Focus.h"
-#include "korvalund/GrabFocusAsync.h"
+#include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/GrabFocusAsync.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "ui/inputs/AutoGainRing.h"
 
-#include "ui/ColourId.h"
-#include "ui/Icons.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/Icons.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/inputs/AutoGainProgress.h"
 
 #include <algorithm>

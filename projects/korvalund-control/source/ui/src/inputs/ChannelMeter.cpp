@@ -1,6 +1,6 @@
 #include "ui/inputs/ChannelMeter.h"
 
-#include "ui/MeterScale.h"
+#include "ui/meters/MeterScale.h"
 
 #include "model/actions/InputActions.h"
 

@@ -3,15 +3,15 @@
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/actions/InputActions.h"
-#include "ui/ColourId.h"
-#include "ui/ColourScheme.h"
-#include "ui/LookAndFeel.h"
-#include "ui/ScrollContainer.h"
-#include "ui/TextField.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/ColourScheme.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/navigation/ScrollContainer.h"
+#include "ui/text/TextField.h"
 #include "ui/inputs/ChannelStripLayout.h"
 
-#include "korvalund/Focus.h"
-#include "korvalund/FormatString.h"
+#include "korvalund/widgets/Focus.h"
+#include "korvalund/platform/FormatString.h"
 #include "vov/IdentifierValue.h"
 
 #include <algorithm>

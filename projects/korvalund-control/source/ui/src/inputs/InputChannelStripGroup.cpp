@@ -4,14 +4,14 @@
 #include "localisation/Strings.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/InputActions.h"
-#include "ui/ColourId.h"
-#include "ui/FontId.h"
-#include "ui/Icons.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/FontId.h"
+#include "ui/look/Icons.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/inputs/ChannelStripLayout.h"
 
-#include "korvalund/Focus.h"
-#include "korvalund/GrabFocusAsync.h"
+#include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/GrabFocusAsync.h"
 
 #include <cmath>
 

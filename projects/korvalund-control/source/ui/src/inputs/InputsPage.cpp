@@ -2,9 +2,9 @@
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
-#include "ui/ColourId.h"
-#include "ui/LookAndFeel.h"
-#include "ui/Lumbrel.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/sliders/Lumbrel.h"
 #include "ui/inputs/ChannelStripLayout.h"
 
 #include <algorithm>

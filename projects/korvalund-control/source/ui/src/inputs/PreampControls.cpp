@@ -2,10 +2,10 @@
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
-#include "ui/ColourId.h"
-#include "ui/ColourPalette.h"
-#include "ui/FontId.h"
-#include "ui/Icons.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/ColourPalette.h"
+#include "ui/look/FontId.h"
+#include "ui/look/Icons.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,10 +14,10 @@
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/actions/PageActions.h"
-#include "ui/FontId.h"
-#include "ui/Icons.h"
+#include "ui/look/FontId.h"
+#include "ui/look/Icons.h"
 
-#include <korvalund/CommandLine.h>
+#include <korvalund/platform/CommandLine.h>
 
 #include <cmath>
 #include <map>

@@ -1,6 +1,6 @@
 #include "ui/modal/ModalHost.h"
 
-#include "ui/ColourId.h"
+#include "ui/look/ColourId.h"
 
 namespace tamberly
 {

@@ -9,8 +9,8 @@
 #include "app/analytics/FeatureUsageListeners.h"
 #include "app/analytics/PageViewTracker.h"
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/AnalyticsController.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/analytics/AnalyticsController.h"
 #include "model/AutoGain.h"
 #include "model/DeviceState.h"
 #include "model/Model.h"

@@ -2,7 +2,7 @@
 
 // The segmentation values that the analytics mediator and its listeners share.
 
-#include "korvalund/CountlyEvent.h"
+#include "korvalund/analytics/CountlyEvent.h"
 #include "model/FirmwareUpdateStatus.h"
 #include "model/Model.h"
 #include "model/SkuSegmentation.h"

@@ -6,8 +6,8 @@
 // goes. Message thread only. An action naming an output or a mix that the model does not hold
 // logs nothing: the event would describe something that is not there.
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/AnalyticsController.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/analytics/AnalyticsController.h"
 #include "model/Model.h"
 #include "model/Routing.h"
 #include "model/Talkback.h"

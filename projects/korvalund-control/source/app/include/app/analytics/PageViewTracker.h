@@ -5,8 +5,8 @@
 // view with the seconds spent on it when it goes. A page keeps the identifier of its first visit
 // for the tracker's life. Message thread only.
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/AnalyticsController.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/analytics/AnalyticsController.h"
 #include "model/Model.h"
 
 #include <map>

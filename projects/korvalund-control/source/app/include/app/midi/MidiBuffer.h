@@ -6,7 +6,7 @@
 
 #include "app/midi/MidiEvent.h"
 
-#include "korvalund/DelayedTask.h"
+#include "korvalund/platform/DelayedTask.h"
 
 #include <juce_events/juce_events.h>
 

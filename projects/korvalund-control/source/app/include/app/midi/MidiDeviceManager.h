@@ -6,7 +6,7 @@
 #include "model/MidiDevice.h"
 #include "model/Model.h"
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 
 #include <juce_events/juce_events.h>
 

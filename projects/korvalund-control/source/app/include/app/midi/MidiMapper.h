@@ -9,8 +9,8 @@
 
 #include "model/Model.h"
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/DelayedTask.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/platform/DelayedTask.h"
 
 #include <cstdint>
 #include <list>

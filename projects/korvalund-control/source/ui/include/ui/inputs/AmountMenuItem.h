@@ -3,9 +3,9 @@
 // A pop-up menu row that sets an effect amount: under a thin divider, the label "Amount" and a
 // horizontal slider. A click or drag inside it leaves the menu open. Message thread only.
 
-#include "korvalund/Canvas.h"
-#include "korvalund/Label.h"
-#include "ui/HorizontalSlider.h"
+#include "korvalund/widgets/Canvas.h"
+#include "korvalund/widgets/Label.h"
+#include "ui/sliders/HorizontalSlider.h"
 
 #include <functional>
 

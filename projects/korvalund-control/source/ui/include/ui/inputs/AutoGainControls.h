@@ -6,12 +6,12 @@
 // dispatches an action. Message thread only.
 
 #include "model/Model.h"
-#include "ui/TextButtonStyles.h"
+#include "ui/buttons/TextButtonStyles.h"
 #include "ui/inputs/AutoGainRing.h"
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/Animation.h"
-#include "korvalund/Label.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/widgets/Animation.h"
+#include "korvalund/widgets/Label.h"
 
 #include <functional>
 #include <map>

@@ -5,11 +5,11 @@
 // new gain's place on success. Message thread only.
 
 #include "model/AutoGain.h"
-#include "ui/Cap.h"
-#include "ui/Lumbrel.h"
+#include "ui/sliders/Cap.h"
+#include "ui/sliders/Lumbrel.h"
 
-#include "korvalund/Animation.h"
-#include "korvalund/Icon.h"
+#include "korvalund/widgets/Animation.h"
+#include "korvalund/widgets/Icon.h"
 
 #include <memory>
 #include <optional>

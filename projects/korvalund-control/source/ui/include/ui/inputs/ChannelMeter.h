@@ -7,10 +7,10 @@
 #include "model/GenericChannel.h"
 #include "model/Model.h"
 #include "model/ViewStates.h"
-#include "ui/Legending.h"
-#include "ui/MeterLevelMonitor.h"
+#include "ui/meters/Legending.h"
+#include "ui/meters/MeterLevelMonitor.h"
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 
 #include <memory>
 #include <optional>

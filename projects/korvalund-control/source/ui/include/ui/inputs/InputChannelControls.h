@@ -5,16 +5,16 @@
 // preamp toggles and drop-downs the channel has. Every user change goes out as one action; a
 // control moves only when the model reports what the device accepted. Message thread only.
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/DelayedTask.h"
-#include "korvalund/Icon.h"
-#include "korvalund/Label.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/platform/DelayedTask.h"
+#include "korvalund/widgets/Icon.h"
+#include "korvalund/widgets/Label.h"
 #include "model/Model.h"
-#include "ui/DropDownButtons.h"
-#include "ui/Knob.h"
-#include "ui/MeterLevelMonitor.h"
-#include "ui/MonoLevelMeter.h"
-#include "ui/TextField.h"
+#include "ui/menus/DropDownButtons.h"
+#include "ui/sliders/Knob.h"
+#include "ui/meters/MeterLevelMonitor.h"
+#include "ui/meters/MonoLevelMeter.h"
+#include "ui/text/TextField.h"
 #include "ui/inputs/PreampControls.h"
 
 #include <memory>

@@ -5,14 +5,14 @@
 // controls' place while a single-channel run of that input goes on. Message thread only.
 
 #include "model/Model.h"
-#include "ui/Button.h"
+#include "ui/buttons/Button.h"
 #include "ui/inputs/AutoGainControls.h"
 #include "ui/inputs/InputChannelControls.h"
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/Animation.h"
-#include "korvalund/BorderedPanel.h"
-#include "korvalund/ShadowComponent.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/widgets/Animation.h"
+#include "korvalund/widgets/BorderedPanel.h"
+#include "korvalund/widgets/ShadowComponent.h"
 
 #include <memory>
 #include <optional>

@@ -6,11 +6,11 @@
 // Message thread only.
 
 #include "model/Model.h"
-#include "ui/IconButton.h"
-#include "ui/TextButtonStyles.h"
+#include "ui/buttons/IconButton.h"
+#include "ui/buttons/TextButtonStyles.h"
 #include "ui/inputs/InputChannelStrip.h"
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 
 #include <memory>
 #include <optional>

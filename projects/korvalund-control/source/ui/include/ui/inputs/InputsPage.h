@@ -6,13 +6,13 @@
 
 #include "model/Model.h"
 #include "ui/ComponentIds.h"
-#include "ui/ScrollContainer.h"
+#include "ui/navigation/ScrollContainer.h"
 #include "ui/inputs/InputChannelStripGroup.h"
 #include "ui/pages/PageComponent.h"
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/BorderedPanel.h"
-#include "korvalund/Canvas.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/widgets/BorderedPanel.h"
+#include "korvalund/widgets/Canvas.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,9 +6,9 @@
 // change a run the device has already started. Message thread only.
 
 #include "ui/ComponentIds.h"
-#include "ui/TextButtonStyles.h"
+#include "ui/buttons/TextButtonStyles.h"
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 #include "model/Model.h"
 
 #include <optional>

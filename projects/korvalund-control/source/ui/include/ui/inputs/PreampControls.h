@@ -6,10 +6,10 @@
 
 #include "model/GenericChannel.h"
 #include "model/Model.h"
-#include "ui/KnobScheme.h"
-#include "ui/MenuItem.h"
-#include "ui/RadioPopupMenu.h"
-#include "ui/TextButtonStyles.h"
+#include "ui/sliders/KnobScheme.h"
+#include "ui/menus/MenuItem.h"
+#include "ui/menus/RadioPopupMenu.h"
+#include "ui/buttons/TextButtonStyles.h"
 
 #include <map>
 #include <memory>

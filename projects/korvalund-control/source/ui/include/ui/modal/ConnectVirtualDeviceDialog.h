@@ -5,9 +5,9 @@
 // are sent. Building it also connects the model named by "--auto-connect=" on the command line,
 // without a click. Message thread only.
 
-#include "ui/RadioPopupMenu.h"
-#include "ui/TextButtonStyles.h"
-#include "ui/Toggles.h"
+#include "ui/menus/RadioPopupMenu.h"
+#include "ui/buttons/TextButtonStyles.h"
+#include "ui/buttons/Toggles.h"
 #include "ui/modal/ModalDialog.h"
 
 #include "device/VirtualDevice.h"

@@ -4,7 +4,7 @@
 // scrolling container. The subclass builds the rows and decides what a click does. Message
 // thread only.
 
-#include "ui/MenuItem.h"
+#include "ui/menus/MenuItem.h"
 #include "ui/modal/ModalDialog.h"
 
 #include <functional>

@@ -6,14 +6,14 @@
 // out and reports the size it needs. Message thread only.
 
 #include "ui/ComponentIds.h"
-#include "ui/IconButton.h"
-#include "ui/ScrollContainer.h"
-#include "ui/TextButtonStyles.h"
+#include "ui/buttons/IconButton.h"
+#include "ui/navigation/ScrollContainer.h"
+#include "ui/buttons/TextButtonStyles.h"
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/BorderedPanel.h"
-#include "korvalund/Label.h"
-#include "korvalund/ShadowComponent.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/widgets/BorderedPanel.h"
+#include "korvalund/widgets/Label.h"
+#include "korvalund/widgets/ShadowComponent.h"
 
 namespace tamberly
 {

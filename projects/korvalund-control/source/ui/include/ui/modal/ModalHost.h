@@ -12,8 +12,8 @@
 #include "model/Model.h"
 #include "model/actions/PageActions.h"
 
-#include "korvalund/ActionDispatcher.h"
-#include "korvalund/Canvas.h"
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/widgets/Canvas.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 // application header covers, an optional sub-heading banner under it that slides in and out, and
 // the safe area below in which the page lays out its content. Message thread only.
 
-#include "korvalund/Animation.h"
+#include "korvalund/widgets/Animation.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "ui/inputs/autogain/AutoGainCountInDialog.h"
 
-#include "ui/ColourPalette.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/ColourPalette.h"
+#include "ui/look/LookAndFeel.h"
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"

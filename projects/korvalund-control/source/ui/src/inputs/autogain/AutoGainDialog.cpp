@@ -1,12 +1,12 @@
 #include "ui/inputs/autogain/AutoGainDialog.h"
 
-#include "ui/FontId.h"
+#include "ui/look/FontId.h"
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/actions/AutoGainActions.h"
 
-#include "korvalund/Label.h"
+#include "korvalund/widgets/Label.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "ui/inputs/autogain/AutoGainInProgressDialog.h"
 
-#include "ui/ColourPalette.h"
-#include "ui/FontId.h"
-#include "ui/Icons.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/ColourPalette.h"
+#include "ui/look/FontId.h"
+#include "ui/look/Icons.h"
+#include "ui/look/LookAndFeel.h"
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"

@@ -1,10 +1,10 @@
 #include "ui/inputs/autogain/AutoGainResultsDialog.h"
 
-#include "ui/ColourId.h"
-#include "ui/ColourPalette.h"
-#include "ui/FontId.h"
-#include "ui/Icons.h"
-#include "ui/LookAndFeel.h"
+#include "ui/look/ColourId.h"
+#include "ui/look/ColourPalette.h"
+#include "ui/look/FontId.h"
+#include "ui/look/Icons.h"
+#include "ui/look/LookAndFeel.h"
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"

@@ -7,7 +7,7 @@
 #include "app/remote/RemoteDeviceConfiguration.h"
 
 #include "aes70/DeviceImpl.h"
-#include "korvalund/Action.h"
+#include "korvalund/actions/Action.h"
 #include "korvalund/oca/DeviceModel.h"
 
 #include <functional>

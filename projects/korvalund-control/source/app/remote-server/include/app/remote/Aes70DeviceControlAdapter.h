@@ -6,7 +6,7 @@
 // model to resolve (routing and level by output number, the multi-channel auto gain selection
 // and start) go to the server's own handler. Network thread: it keeps no state but the function.
 
-#include "korvalund/Action.h"
+#include "korvalund/actions/Action.h"
 #include "korvalund/oca/DeviceControlAdapter.h"
 
 #include <functional>

@@ -5,8 +5,8 @@
 // can turn into the interface's actions (routing and level by output number, the multi-channel
 // auto gain selection and start).
 
-#include "korvalund/Action.h"
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/Action.h"
+#include "korvalund/actions/ActionDispatcher.h"
 #include "utils/Level.h"
 #include "vov/Identifiers.h"
 

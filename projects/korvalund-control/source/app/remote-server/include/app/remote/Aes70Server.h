@@ -10,7 +10,7 @@
 #include "app/remote/Aes70ServerUpdates.h"
 #include "app/remote/AutoGainStartHoldOff.h"
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 #include "korvalund/oca/Endpoints.h"
 #include "model/Modal.h"
 #include "vov/Identifiers.h"

@@ -11,7 +11,7 @@
 // A class finds the enumerations that only its payload uses in its specialisation of
 // tamberly::actions::ActionTypes, from which it derives (so they read as DismissModalDialog::Method).
 
-#include "korvalund/Action.h"
+#include "korvalund/actions/Action.h"
 
 #include <utility>
 

@@ -6,8 +6,8 @@
 
 #include "model/actions/ActionDeclaration.h"
 
-#include "korvalund/AnalyticsModel.h"
-#include "korvalund/CountlyEvent.h"
+#include "korvalund/analytics/AnalyticsModel.h"
+#include "korvalund/analytics/CountlyEvent.h"
 
 #define TAMBERLY_ANALYTICS_EVENT_ACTIONS(X)                                                                            \
     X(SendEvent, (korvalund::analytics::CountlyEvent, event))                                                          \

@@ -3,7 +3,7 @@
 // A bus listener that keeps every action it hears, in order, with its payload: the recorder
 // holds a reference to each action object, so tests read the fields the view dispatched.
 
-#include "korvalund/ActionDispatcher.h"
+#include "korvalund/actions/ActionDispatcher.h"
 
 #include <juce_core/juce_core.h>
 

@@ -5,13 +5,13 @@
 // only.
 
 #include "ui/StatusIndicator.h"
-#include "ui/TextButtonStyles.h"
+#include "ui/buttons/TextButtonStyles.h"
 #include "ui/inputs/autogain/AutoGainDialog.h"
 
 #include "model/Model.h"
 
-#include "korvalund/Animation.h"
-#include "korvalund/Label.h"
+#include "korvalund/widgets/Animation.h"
+#include "korvalund/widgets/Label.h"
 
 namespace tamberly
 {

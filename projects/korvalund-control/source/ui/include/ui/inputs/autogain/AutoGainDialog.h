@@ -3,13 +3,13 @@
 // What the dialogs of a multi-channel auto-gain run share: one frame style and one least size, so
 // that moving from one dialog to the next does not make the window jump. Message thread only.
 
-#include "ui/TextButtonStyles.h"
+#include "ui/buttons/TextButtonStyles.h"
 #include "ui/modal/ModalDialog.h"
 
 #include "model/Model.h"
 
-#include "korvalund/Animation.h"
-#include "korvalund/Label.h"
+#include "korvalund/widgets/Animation.h"
+#include "korvalund/widgets/Label.h"
 
 #include "model/AutoGain.h"
 #include "model/InputChannel.h"

@@ -5,16 +5,16 @@
 // and offers to cancel. Screen readers hear which inputs are in progress. Message thread only.
 
 #include "ui/StatusIndicator.h"
-#include "ui/TextButtonStyles.h"
+#include "ui/buttons/TextButtonStyles.h"
 #include "ui/inputs/autogain/AutoGainDialog.h"
 #include "ui/inputs/autogain/AutoGainIndicatorGroup.h"
 
 #include "model/Model.h"
 
-#include "korvalund/Animation.h"
-#include "korvalund/BorderedPanel.h"
-#include "korvalund/Icon.h"
-#include "korvalund/Label.h"
+#include "korvalund/widgets/Animation.h"
+#include "korvalund/widgets/BorderedPanel.h"
+#include "korvalund/widgets/Icon.h"
+#include "korvalund/widgets/Label.h"
 
 #include <memory>
 #include <vector>

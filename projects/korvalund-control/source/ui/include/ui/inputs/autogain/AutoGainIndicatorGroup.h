@@ -3,10 +3,10 @@
 // The round indicators of a run's inputs, one pair per stereo pair, two pairs to a row; the
 // in-progress and the results dialogs each show one. Message thread only.
 
-#include "ui/Icons.h"
+#include "ui/look/Icons.h"
 #include "ui/inputs/autogain/AutoGainDialog.h"
 
-#include "korvalund/Icon.h"
+#include "korvalund/widgets/Icon.h"
 
 #include <algorithm>
 #include <memory>

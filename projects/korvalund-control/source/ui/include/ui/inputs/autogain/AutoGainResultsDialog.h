@@ -4,15 +4,15 @@
 // or failure for some, and lets the user retry or close. Closing it in any way ends the session.
 // Message thread only.
 
-#include "ui/Lumbrel.h"
+#include "ui/sliders/Lumbrel.h"
 #include "ui/inputs/autogain/AutoGainDialog.h"
 #include "ui/inputs/autogain/AutoGainIndicatorGroup.h"
 
 #include "model/Model.h"
 
-#include "korvalund/BorderedPanel.h"
-#include "korvalund/Icon.h"
-#include "korvalund/Label.h"
+#include "korvalund/widgets/BorderedPanel.h"
+#include "korvalund/widgets/Icon.h"
+#include "korvalund/widgets/Label.h"
 
 #include <memory>
 #include <unordered_set>

@@ -5,13 +5,13 @@
 // model's: a change goes out as the new selection and the model's answer ticks the boxes. Message
 // thread only.
 
-#include "ui/Choices.h"
+#include "ui/buttons/Choices.h"
 #include "ui/inputs/autogain/AutoGainDialog.h"
 
 #include "model/Model.h"
 
-#include "korvalund/Icon.h"
-#include "korvalund/Label.h"
+#include "korvalund/widgets/Icon.h"
+#include "korvalund/widgets/Label.h"
 
 #include <functional>
 #include <memory>

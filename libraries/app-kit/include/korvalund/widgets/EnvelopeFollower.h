@@ -1,0 +1,42 @@
+#pragma once
+
+// Smooths one meter channel for display: a level that reaches the current envelope is taken at
+// once, and the envelope then falls linearly over the release time in the meter's own scale (the
+// normalised position on its range), so a bar drawn on that scale falls at a constant speed.
+// A plain value used on the message thread by its owner.
+
+#include "korvalund/widgets/Animation.h"
+#include "utils/Level.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace korvalund
+{
+
+// The level's position on a range over decibels, 0..1; silence is the bottom of the range.
+float normaliseLevel(utils::Level level, const juce::NormalisableRange<float>& range);
+
+class EnvelopeFollower
+{
+public:
+    void setLevel(utils::Level level);
+    utils::Level getEnvelope() const;
+    void applyAttack(utils::Level level);
+
+    void setReleaseTime(juce::RelativeTime time) { releaseTime = time; }
+    void setLevelRange(const juce::NormalisableRange<float>& range) { levelRange = range; }
+    juce::NormalisableRange<float> getLevelRange() const { return levelRange; }
+
+    void setClock(Clock newClock) { clock = std::move(newClock); }
+
+private:
+    juce::Time now() const { return clock ? clock() : juce::Time::getCurrentTime(); }
+
+    utils::Level peakLevel;
+    juce::Time peakTime;
+    juce::RelativeTime releaseTime;
+    juce::NormalisableRange<float> levelRange;
+    Clock clock;
+};
+
+} // namespace korvalund

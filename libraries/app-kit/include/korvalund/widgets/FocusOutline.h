@@ -1,0 +1,85 @@
+#pragma once
+
+// One focus outline over the whole content: it follows the global keyboard focus and draws a
+// rounded stroke around a focused component that mixes in FocusOutline::Target and asks to be
+// outlined, in the colour that component chooses. Movement hides it until the next focus change,
+// refresh or press inside the target. Message thread only.
+
+#include "korvalund/widgets/Canvas.h"
+#include "korvalund/widgets/LookAndFeel.h"
+
+#include <functional>
+#include <memory>
+
+namespace korvalund
+{
+
+class FocusOutline : public juce::Component, private juce::FocusChangeListener
+{
+public:
+    enum ColourIds
+    {
+        outlineColourId = focusOutlineColourId,
+    };
+
+    class Target
+    {
+    public:
+        enum class FocusOutlineBehaviour
+        {
+            hide = 0,
+            show = 1,
+            unspecified = 2,
+        };
+
+        virtual ~Target() = default;
+        virtual FocusOutlineBehaviour getFocusOutlineBehaviour() const { return FocusOutlineBehaviour::unspecified; }
+
+        // Installed by the outline; the target calls it after changing its behaviour or colour.
+        std::function<void()> updateFocusOutline;
+    };
+
+    class MovementWatcher : public juce::ComponentMovementWatcher
+    {
+    public:
+        MovementWatcher(juce::Component& component, std::function<void()> onMove);
+        void componentMovedOrResized(bool wasMoved, bool wasResized) override;
+        void componentPeerChanged() override { }
+        void componentVisibilityChanged() override { }
+
+    private:
+        std::function<void()> onMove;
+    };
+
+    FocusOutline();
+    ~FocusOutline() override;
+
+    void setOffset(float newOffset);
+    void setStrokeType(juce::PathStrokeType newStrokeType);
+    void setCornerRadius(float radius);
+
+    void updateOutlineBounds();
+    juce::Path getOutlinePath() const;
+
+    juce::Component* getOutlinedComponent() const { return outlined.getComponent(); }
+    bool isOutlineShowing() const { return canvas.isVisible(); }
+    const Canvas& getCanvas() const noexcept { return canvas; }
+
+    void globalFocusChanged(juce::Component* focused) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+
+private:
+    static bool shouldShow(const juce::Component* component);
+    void paintOutline(juce::Graphics& g) const;
+
+    Canvas canvas;
+    juce::Component::SafePointer<juce::Component> outlined;
+    std::unique_ptr<MovementWatcher> movementWatcher;
+    float offset = 0.0f;
+    juce::PathStrokeType strokeType { 1.0f };
+    float cornerRadius = 0.0f;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(FocusOutline)
+};
+
+} // namespace korvalund

@@ -1,0 +1,139 @@
+#include "korvalund/widgets/FocusOutline.h"
+
+#include <cmath>
+
+namespace korvalund
+{
+
+FocusOutline::MovementWatcher::MovementWatcher(juce::Component& component, std::function<void()> onMove)
+    : juce::ComponentMovementWatcher(&component)
+    , onMove(std::move(onMove))
+{
+}
+
+void FocusOutline::MovementWatcher::componentMovedOrResized(bool, bool)
+{
+    if (onMove)
+        onMove();
+}
+
+FocusOutline::FocusOutline()
+{
+    setAccessible(false);
+    setInterceptsMouseClicks(false, false);
+    setAlwaysOnTop(true);
+    canvas.setAccessible(false);
+    canvas.setInterceptsMouseClicks(false, false);
+    canvas.setPaintFunction([this](juce::Graphics& g) { paintOutline(g); });
+    addChildComponent(canvas);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+    juce::Desktop::getInstance().addGlobalMouseListener(this);
+}
+
+FocusOutline::~FocusOutline()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    juce::Desktop::getInstance().removeGlobalMouseListener(this);
+    movementWatcher.reset();
+    outlined = nullptr;
+}
+
+void FocusOutline::setOffset(float newOffset)
+{
+    offset = newOffset;
+    updateOutlineBounds();
+}
+
+void FocusOutline::setStrokeType(juce::PathStrokeType newStrokeType)
+{
+    strokeType = newStrokeType;
+    updateOutlineBounds();
+    canvas.repaint();
+}
+
+void FocusOutline::setCornerRadius(float radius)
+{
+    cornerRadius = radius;
+    canvas.repaint();
+}
+
+bool FocusOutline::shouldShow(const juce::Component* component)
+{
+    const auto* target = dynamic_cast<const Target*>(component);
+    return target != nullptr && target->getFocusOutlineBehaviour() == Target::FocusOutlineBehaviour::show;
+}
+
+void FocusOutline::updateOutlineBounds()
+{
+    auto* component = outlined.getComponent();
+    if (component == nullptr)
+        return;
+    const auto area = getLocalArea(component, component->getLocalBounds());
+    const auto e = static_cast<int>(std::ceil(offset + strokeType.getStrokeThickness()));
+    canvas.setBounds(area.getX() - e, area.getY() - e, juce::jmax(0, area.getWidth() + 2 * e),
+        juce::jmax(0, area.getHeight() + 2 * e));
+}
+
+juce::Path FocusOutline::getOutlinePath() const
+{
+    const auto t = strokeType.getStrokeThickness() / 2.0f;
+    const auto bounds = canvas.getLocalBounds().toFloat();
+    juce::Path path;
+    path.addRoundedRectangle(t, t, juce::jmax(0.0f, bounds.getWidth() - 2.0f * t),
+        juce::jmax(0.0f, bounds.getHeight() - 2.0f * t), cornerRadius - t, cornerRadius - t);
+    return path;
+}
+
+void FocusOutline::paintOutline(juce::Graphics& g) const
+{
+    auto* component = outlined.getComponent();
+    if (component == nullptr)
+        return;
+    g.setColour(component->findColour(outlineColourId, true));
+    g.strokePath(getOutlinePath(), strokeType);
+}
+
+void FocusOutline::globalFocusChanged(juce::Component* focused)
+{
+    movementWatcher.reset();
+    auto* target = dynamic_cast<Target*>(focused);
+    if (target == nullptr)
+    {
+        outlined = nullptr;
+        canvas.setVisible(false);
+        return;
+    }
+
+    outlined = focused;
+    const juce::WeakReference<FocusOutline> weak(this);
+    movementWatcher = std::make_unique<MovementWatcher>(*focused,
+        [weak]
+        {
+            if (auto* outline = weak.get())
+            {
+                outline->updateOutlineBounds();
+                outline->canvas.setVisible(false);
+            }
+        });
+    target->updateFocusOutline = [weak, safeTarget = juce::Component::SafePointer<juce::Component>(focused)]
+    {
+        auto* outline = weak.get();
+        if (outline == nullptr)
+            return;
+        if (safeTarget != nullptr && outline->outlined.getComponent() == safeTarget.getComponent())
+            outline->canvas.setVisible(shouldShow(safeTarget.getComponent()));
+        outline->canvas.repaint();
+    };
+    updateOutlineBounds();
+    canvas.setVisible(shouldShow(focused));
+}
+
+void FocusOutline::mouseDown(const juce::MouseEvent& event)
+{
+    auto* component = outlined.getComponent();
+    if (component == nullptr || ! shouldShow(component))
+        return;
+    canvas.setVisible(component->getScreenBounds().contains(event.getScreenPosition()));
+}
+
+} // namespace korvalund

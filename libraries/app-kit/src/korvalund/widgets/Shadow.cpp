@@ -1,0 +1,178 @@
+#include "korvalund/widgets/Shadow.h"
+
+#include "korvalund/widgets/LookAndFeel.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace korvalund
+{
+
+namespace
+{
+
+// One box pass along rows (step 1) or columns (step = line stride), with edges clamped to zero.
+void boxPass(std::uint8_t* data, int length, int count, int stride, int step, int radius, std::vector<int>& line)
+{
+    const auto window = 2 * radius + 1;
+    line.resize(static_cast<std::size_t>(length));
+    for (int i = 0; i < count; ++i)
+    {
+        auto* start = data + static_cast<std::ptrdiff_t>(i) * stride;
+        for (int x = 0; x < length; ++x)
+            line[static_cast<std::size_t>(x)] = start[static_cast<std::ptrdiff_t>(x) * step];
+
+        int sum = 0;
+        for (int x = 0; x <= radius && x < length; ++x)
+            sum += line[static_cast<std::size_t>(x)];
+        for (int x = 0; x < length; ++x)
+        {
+            start[static_cast<std::ptrdiff_t>(x) * step] = static_cast<std::uint8_t>(sum / window);
+            if (const auto in = x + radius + 1; in < length)
+                sum += line[static_cast<std::size_t>(in)];
+            if (const auto out = x - radius; out >= 0)
+                sum -= line[static_cast<std::size_t>(out)];
+        }
+    }
+}
+
+std::uint64_t hashOf(const juce::Path& path, const std::vector<ShadowParameters>& parameters, float scale, bool inner)
+{
+    std::uint64_t seed = path.isUsingNonZeroWinding() ? 1u : 2u;
+    const auto combine = [&seed](std::uint64_t value) { seed ^= value + 0x9E3779B9u + (seed << 6) + (seed >> 2); };
+    // The path's own numbers, not its text: a ring is rebuilt on every step of a knob drag and
+    // every glow checks its cache on every paint, where formatting an arc's text was the cost.
+    const auto combinePoint = [&combine](float x, float y)
+    {
+        std::uint32_t bits[2];
+        std::memcpy(&bits[0], &x, sizeof(float));
+        std::memcpy(&bits[1], &y, sizeof(float));
+        combine((static_cast<std::uint64_t>(bits[0]) << 32) | bits[1]);
+    };
+    for (juce::Path::Iterator it(path); it.next();)
+    {
+        combine(static_cast<std::uint64_t>(it.elementType) + 0x51u);
+        switch (it.elementType)
+        {
+            case juce::Path::Iterator::cubicTo:
+                combinePoint(it.x3, it.y3);
+                [[fallthrough]];
+            case juce::Path::Iterator::quadraticTo:
+                combinePoint(it.x2, it.y2);
+                [[fallthrough]];
+            case juce::Path::Iterator::startNewSubPath:
+            case juce::Path::Iterator::lineTo:
+                combinePoint(it.x1, it.y1);
+                break;
+            case juce::Path::Iterator::closePath:
+                break;
+        }
+    }
+    for (const auto& p : parameters)
+    {
+        combine(p.colour.getARGB());
+        combine(static_cast<std::uint64_t>(p.radius));
+        combine(static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.offset.x)));
+        combine(static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.offset.y)));
+        combine(static_cast<std::uint64_t>(p.spread));
+    }
+    combine(static_cast<std::uint64_t>(std::lround(scale * 1000.0f)));
+    combine(inner ? 1u : 0u);
+    return seed;
+}
+
+} // namespace
+
+void blurAlphaChannel(juce::Image& image, int radius)
+{
+    if (radius <= 0 || ! image.isValid())
+        return;
+    jassert(image.getFormat() == juce::Image::SingleChannel);
+    juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::readWrite);
+    const auto boxRadius = juce::jmax(1, radius / 3);
+    std::vector<int> line;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        boxPass(bitmap.data, bitmap.width, bitmap.height, bitmap.lineStride, bitmap.pixelStride, boxRadius, line);
+        boxPass(bitmap.data, bitmap.height, bitmap.width, bitmap.pixelStride, bitmap.lineStride, boxRadius, line);
+    }
+}
+
+juce::Image renderShadowMask(
+    const juce::Path& path, const ShadowParameters& parameters, float scale, juce::Point<int>& origin, bool inner)
+{
+    if (path.isEmpty())
+        return {};
+
+    auto shape = path;
+    if (parameters.spread > 0)
+        shape.addPath(createStrokedPathWithRadius(path, parameters.spread));
+    shape.applyTransform(juce::AffineTransform::translation(parameters.offset.toFloat()).scaled(scale));
+
+    const auto reach = static_cast<int>(std::ceil(static_cast<float>(parameters.radius) * scale)) + 2;
+    const auto area = shape.getBounds().getSmallestIntegerContainer().expanded(reach);
+    if (area.isEmpty())
+        return {};
+
+    juce::Image mask(juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+    {
+        juce::Graphics g(mask);
+        g.setColour(juce::Colours::white);
+        const auto toMask = juce::AffineTransform::translation(-area.getPosition().toFloat());
+        if (inner)
+        {
+            // The shadow inside a shape is the blurred outside, seen through the shape.
+            juce::Path outside;
+            outside.addRectangle(mask.getBounds().toFloat());
+            outside.addPath(shape, toMask);
+            outside.setUsingNonZeroWinding(false);
+            g.fillPath(outside);
+        }
+        else
+            g.fillPath(shape, toMask);
+    }
+    blurAlphaChannel(mask, static_cast<int>(std::lround(static_cast<float>(parameters.radius) * scale)));
+    origin = area.getPosition();
+    return mask;
+}
+
+void DropShadow::render(juce::Graphics& g, const juce::Path& path)
+{
+    renderWith(g, path, false);
+}
+
+void DropShadow::renderWith(juce::Graphics& g, const juce::Path& path, bool inner)
+{
+    if (path.isEmpty() || parameters.empty())
+        return;
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto key = hashOf(path, parameters, scale, inner);
+    if (key != cachedKey || cached.empty())
+    {
+        cached.clear();
+        for (const auto& p : parameters)
+        {
+            Rendered rendered;
+            rendered.mask = renderShadowMask(path, p, scale, rendered.origin, inner);
+            rendered.colour = p.colour;
+            cached.push_back(std::move(rendered));
+        }
+        cachedKey = key;
+        ++renders;
+    }
+
+    juce::Graphics::ScopedSaveState state(g);
+    if (inner)
+        g.reduceClipRegion(path);
+    for (const auto& rendered : cached)
+    {
+        if (! rendered.mask.isValid())
+            continue;
+        g.setColour(rendered.colour);
+        g.drawImageTransformed(
+            rendered.mask, juce::AffineTransform::translation(rendered.origin.toFloat()).scaled(1.0f / scale), true);
+    }
+}
+
+} // namespace korvalund

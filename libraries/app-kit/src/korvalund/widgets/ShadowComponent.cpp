@@ -1,0 +1,79 @@
+#include "korvalund/widgets/ShadowComponent.h"
+
+namespace korvalund
+{
+
+OuterShadowComponent::OuterShadowComponent(juce::Component& target)
+    : ShadowComponent<DropShadow>(target)
+{
+    // A target already placed gets its shadow at once.
+    updateParent();
+    updateBounds();
+}
+
+void OuterShadowComponent::updateBounds()
+{
+    const auto area = target.getBounds();
+    setBounds(area.getX() + offset.x - margin, area.getY() + offset.y - margin,
+        juce::jmax(0, area.getWidth() + 2 * margin), juce::jmax(0, area.getHeight() + 2 * margin));
+}
+
+void OuterShadowComponent::updateZOrder()
+{
+    if (! behindAllSiblings)
+    {
+        if (getParentComponent() == target.getParentComponent() && getParentComponent() != nullptr)
+            toBehind(&target);
+        return;
+    }
+    auto* parent = target.getParentComponent();
+    if (parent == nullptr || parent->getNumChildComponents() == 0)
+        return;
+    if (auto* back = parent->getChildComponent(0); back != this)
+        toBehind(back);
+}
+
+void OuterShadowComponent::shadowChanged()
+{
+    updateBounds();
+}
+
+void OuterShadowComponent::paint(juce::Graphics& g)
+{
+    g.setOrigin(margin, margin);
+    shadow.render(g, path);
+}
+
+InnerShadowComponent::InnerShadowComponent(juce::Component& target)
+    : ShadowComponent<InnerShadow>(target)
+{
+    updateParent();
+    updateBounds();
+}
+
+void InnerShadowComponent::updateBounds()
+{
+    setBounds(target.getBounds());
+}
+
+void InnerShadowComponent::updateZOrder()
+{
+    if (getParentComponent() == nullptr || getParentComponent() != target.getParentComponent())
+        return;
+    // Behind the target first, then the target behind the shadow: the shadow ends up directly in
+    // front of it, whatever other siblings lie around.
+    toBehind(&target);
+    target.toBehind(this);
+}
+
+void InnerShadowComponent::shadowChanged()
+{
+    updateBounds();
+}
+
+void InnerShadowComponent::paint(juce::Graphics& g)
+{
+    shadow.render(g, path);
+}
+
+} // namespace korvalund

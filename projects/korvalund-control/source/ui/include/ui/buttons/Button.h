@@ -1,0 +1,68 @@
+#pragma once
+
+// The base of every clickable control: keyboard activation, a screen-reader description, the hand
+// cursor of links, and a hook through which a subclass re-colours itself whenever the interaction
+// state changes. All drawing is done by child components. Message thread only.
+
+#include "korvalund/widgets/KeyMapper.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <optional>
+
+namespace tamberly
+{
+
+class Button : public juce::Button
+{
+public:
+    // What a screen reader says for the two states instead of reporting a checkable button.
+    struct AccessibilityToggleStateText
+    {
+        juce::String on;
+        juce::String off;
+    };
+
+    Button();
+    ~Button() override;
+
+    std::function<void()> onInteractionStateChanged;
+    std::optional<AccessibilityToggleStateText> accessibilityToggleStateText;
+    bool useHandCursor = false;
+    bool accessibleAsComboBox = false;
+    bool accessibleAsHyperlink = false;
+    bool accessibilityIgnored = false;
+
+    korvalund::KeyMapper& getKeyMapper() noexcept { return keyMapper; }
+
+    void mouseExit(const juce::MouseEvent& event) override;
+    juce::MouseCursor getMouseCursor() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    void paintButton(juce::Graphics&, bool, bool) override { }
+    void buttonStateChanged() override;
+
+private:
+    void notifyInteractionStateChanged();
+
+    korvalund::ButtonKeyMapper<Button> keyMapper { *this };
+};
+
+void trigger(Button& button);
+
+class ButtonAccessibilityHandler : public juce::AccessibilityHandler
+{
+public:
+    explicit ButtonAccessibilityHandler(Button& button);
+
+    juce::String getTitle() const override;
+    juce::String getHelp() const override;
+    juce::AccessibleState getCurrentState() const override;
+
+    static bool isToggleable(const Button& button);
+
+private:
+    Button& button;
+};
+
+} // namespace tamberly

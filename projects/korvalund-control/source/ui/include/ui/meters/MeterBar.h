@@ -1,0 +1,71 @@
+#pragma once
+
+// One level bar: a rounded rectangle filled bottom-up to the current level with the scale's
+// colour gradient. The owners feed the levels; the bar never reads the device. Message thread
+// only.
+
+#include "ui/meters/MeterScale.h"
+
+#include "korvalund/widgets/BorderedPanel.h"
+#include "korvalund/widgets/Canvas.h"
+#include "korvalund/widgets/Range.h"
+#include "utils/Level.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <set>
+#include <vector>
+
+namespace tamberly
+{
+
+// Below this change a meter keeps its level and does not repaint.
+inline constexpr float meterLevelChangeToleranceDecibels = 1e-4f;
+
+// Whether the level reaches the top of the range.
+bool isClipped(const utils::Level& level, const korvalund::Range& range);
+
+// The corners a bar rounds: only the bottom ones when a peak indicator sits on top of it.
+std::set<korvalund::Corners> getBarCornerRounding(bool underPeakIndicator);
+
+class MeterBar : public juce::Component
+{
+public:
+    MeterBar(std::vector<MeterPoint> points, korvalund::Range range, const juce::String& name);
+    ~MeterBar() override;
+
+    // A change below 1e-4 dB is ignored, so a steady signal costs no repaint.
+    void setLevel(const utils::Level& newLevel);
+    const utils::Level& getLevel() const noexcept { return level; }
+
+    void setCornerRadius(float radius);
+    float getCornerRadius() const noexcept { return cornerRadius; }
+    void setCornersToRound(const std::set<korvalund::Corners>& corners);
+    bool shouldRoundCorner(korvalund::Corners corner) const { return cornersToRound.count(corner) > 0; }
+
+    void setAccessibleName(const juce::String& name);
+    void updateTitle();
+
+    juce::Path getBarPath() const;
+    // The part of the bar above the level, left undrawn.
+    juce::Rectangle<int> calculateBarExcludeRegionForLevel(const utils::Level& levelToShow) const;
+    juce::ColourGradient getBarGradient() const;
+    void drawBar(juce::Graphics& g) const;
+
+    void resized() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+protected:
+    korvalund::Canvas& getCanvas() noexcept { return canvas; }
+
+private:
+    utils::Level level;
+    std::set<korvalund::Corners> cornersToRound;
+    float cornerRadius = 0.0f;
+    juce::String accessibleName;
+    std::vector<MeterPoint> meterPoints;
+    korvalund::Range range;
+    korvalund::Canvas canvas;
+};
+
+} // namespace tamberly

@@ -1,0 +1,189 @@
+#pragma once
+
+// The kit's one-line text entry: a bordered panel around a text editor, with an error icon at its
+// right end. Its editing state is its own, apart from keyboard focus: the field is idle (text
+// shown, not editable), editing, or read-only, and it tells its owner when editing starts and why
+// it ended, so that the owner decides whether to commit or revert. Message thread only.
+
+#include "ui/ComponentIds.h"
+
+#include "korvalund/widgets/Animation.h"
+#include "korvalund/widgets/BorderedPanel.h"
+#include "korvalund/widgets/Canvas.h"
+#include "korvalund/widgets/Dimmable.h"
+#include "korvalund/widgets/FocusOutline.h"
+#include "korvalund/widgets/Icon.h"
+#include "korvalund/widgets/Label.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tamberly
+{
+
+class TextField : public korvalund::IgnoredComponent, public juce::TextEditor::Listener
+{
+public:
+    using ChildComponentIds = componentIds::TextFieldIds;
+
+    enum class State
+    {
+        editing = 0,
+        idle = 1,
+        readOnly = 2,
+    };
+
+    // Why editing ended; each owner decides what it means.
+    enum class DeactivationCause
+    {
+        returnKey = 0,
+        escapeKey = 1,
+        focusLost = 2,
+        clickOutside = 3,
+        disabled = 4,
+    };
+
+    class TextEditor : public korvalund::Dimmable<juce::TextEditor>, public korvalund::FocusOutline::Target
+    {
+    public:
+        FocusOutlineBehaviour getFocusOutlineBehaviour() const override { return behaviour; }
+        void setFocusOutlineBehaviour(FocusOutlineBehaviour newBehaviour);
+
+    private:
+        FocusOutlineBehaviour behaviour = FocusOutlineBehaviour::hide;
+    };
+
+    TextField();
+    ~TextField() override;
+
+    std::function<void()> onActivated;
+    std::function<void(DeactivationCause)> onDeactivated;
+
+    virtual void setJustification(juce::Justification justification);
+    virtual void activate();
+    virtual void deactivate();
+
+    // Starts editing an enabled idle field, as a click would.
+    void beginEditing();
+
+    // With a notification the field reports an edit that starts and ends with Return; without one
+    // its state stays as it is. The text passes the input filter first.
+    void setText(const juce::String& text, juce::NotificationType notification);
+    juce::String getText() const { return editor.getText(); }
+    void clearText() { editor.clear(); }
+    void selectAll() { editor.selectAll(); }
+
+    void setPlaceholderText(const juce::String& text);
+    void setEditorTitle(const juce::String& title);
+    void setInputFilter(std::unique_ptr<juce::TextEditor::InputFilter> filter);
+    void setSelectAllWhenFocused(bool shouldSelectAll) { editor.setSelectAllWhenFocused(shouldSelectAll); }
+    void setErrorDisplayed(bool shown);
+    bool isErrorDisplayed() const { return errorIcon.isVisible(); }
+    void setReadOnly(bool shouldBeReadOnly);
+    bool getReadOnly() const noexcept { return state == State::readOnly; }
+    State getState() const noexcept { return state; }
+    void setFont(int newFontId);
+    void updateEditorFont();
+    void setTextColour(const juce::Colour& colour);
+    void setBorder(juce::BorderSize<int> border);
+    void setKeyboardFocusActivatesEditor(bool shouldActivate) { keyboardFocusActivatesEditor = shouldActivate; }
+    void setMouseClickActivatesEditor(bool shouldActivate);
+    void setShowFocusOutline(bool shouldShow);
+
+    korvalund::ColourState getCurrentColourState() const;
+    float getMinimumWidth() const;
+    float getMinimumHeight() const;
+
+    TextEditor& getEditor() noexcept { return editor; }
+    const TextEditor& getEditor() const noexcept { return editor; }
+
+    void mouseEnter(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
+    void enablementChanged() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
+    void resized() override;
+
+protected:
+    // Replaced by subclasses before the look-and-feel change applies them.
+    korvalund::ColourState idleColours;
+    korvalund::ColourState hoverColours;
+    korvalund::ColourState editingColours;
+
+    void updateColourState();
+    static korvalund::ColourState makePanelColours(juce::Colour fill, juce::Colour border);
+
+private:
+    // Sees every press in the application, so that a press outside ends editing.
+    class GlobalMouseWatcher : public juce::MouseListener
+    {
+    public:
+        explicit GlobalMouseWatcher(TextField& owner)
+            : owner(owner)
+        {
+        }
+        void mouseDown(const juce::MouseEvent& event) override { owner.handleGlobalMouseDown(event); }
+
+    private:
+        TextField& owner;
+    };
+
+    void handleGlobalMouseDown(const juce::MouseEvent& event);
+    void refreshMouseInteraction();
+    void refreshEditorTitle();
+    void updateFocusOutline();
+    void notifyActivated();
+    void notifyDeactivated(DeactivationCause cause);
+
+    korvalund::BorderedPanel panel;
+    std::unique_ptr<korvalund::ComponentColourAnimation> colourAnimation;
+    TextEditor editor;
+    korvalund::Icon errorIcon;
+    int fontId;
+    State state = State::idle;
+    bool keyboardFocusActivatesEditor = true;
+    bool mouseClickActivatesEditor = true;
+    bool showFocusOutline = true;
+    juce::String editorTitle;
+    bool activatedByPressFocus = false;
+    GlobalMouseWatcher globalMouseWatcher { *this };
+};
+
+// A text field that reads as a plain label until it is edited: an overlay shows the text, or a
+// preview of it, while the field is idle.
+class EditableLabel : public TextField
+{
+public:
+    static inline const juce::String labelOverlayId { "labelOverlay" };
+
+    EditableLabel();
+    ~EditableLabel() override;
+
+    void setCustomPreviewText(const juce::String& text);
+    void clearCustomPreviewText();
+    void setTextOverflow(korvalund::Label::TextOverflow overflow) { overlay.setTextOverflow(overflow); }
+    const korvalund::Label& getOverlay() const noexcept { return overlay; }
+
+    void setJustification(juce::Justification justification) override;
+    void activate() override;
+    void deactivate() override;
+    void lookAndFeelChanged() override;
+    void resized() override;
+
+private:
+    void refreshOverlay();
+
+    korvalund::Label overlay;
+    std::optional<juce::String> customPreviewText;
+};
+
+// Whether the user is typing into a text editor of the component's window. Views hold back
+// focus moves that follow the model meanwhile: the field commits on focus loss, and a half-typed
+// text would reach the device.
+bool isTextBeingEditedInWindowOf(const juce::Component& component);
+
+} // namespace tamberly

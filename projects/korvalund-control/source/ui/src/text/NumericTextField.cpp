@@ -1,0 +1,279 @@
+#include "ui/text/NumericTextField.h"
+
+#include "ui/look/ColourPalette.h"
+#include "ui/look/ColourScheme.h"
+#include "ui/look/FontId.h"
+#include "ui/look/LookAndFeel.h"
+
+#include "korvalund/widgets/Focus.h"
+
+#include <cmath>
+
+namespace tamberly
+{
+
+namespace
+{
+
+const auto colourTransitionTime = juce::RelativeTime::milliseconds(100);
+constexpr int suffixRightInset = 4;
+
+const juce::String& minusSign()
+{
+    static const juce::String sign { "-" };
+    return sign;
+}
+
+const juce::String& numericChars()
+{
+    static const juce::String digits { "0123456789" };
+    return digits;
+}
+
+} // namespace
+
+NumericTextField::OverlaySlider::OverlaySlider()
+    : Slider(juce::NormalisableRange<double>(-127.0, 0.0, 1.0))
+{
+    auto& inner = getInnerSlider();
+    inner.setSliderStyle(juce::Slider::RotaryVerticalDrag);
+    inner.setMouseDragSensitivity(100);
+    inner.onDragStart = [this] { setMouseCursor(juce::MouseCursor::UpDownResizeCursor); };
+    inner.onDragEnd = [this]
+    { setMouseCursor(getParentComponent() != nullptr ? getParentComponent()->getMouseCursor() : juce::MouseCursor()); };
+    setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour::show);
+}
+
+juce::String NumericTextField::NumericInputFilter::filterNewText(juce::TextEditor& editor, const juce::String& newInput)
+{
+    auto result = newInput.retainCharacters(minusSign() + numericChars());
+    const auto firstMinus = result.indexOf(minusSign());
+    if (! (firstMinus == 0 || editor.getCaretPosition() == 0))
+        result = result.removeCharacters(minusSign());
+    // The typed text is capped: the value clamps to the range anyway, and a paste of a long run of
+    // digits must not grow the field's text without end.
+    const auto kept = editor.getTotalNumChars() - editor.getHighlightedRegion().getLength();
+    return result.substring(0, std::max(0, maximumTextLength - kept));
+}
+
+NumericTextField::NumericTextField()
+{
+    textField.setInputFilter(std::make_unique<NumericInputFilter>());
+    textField.setFont(bodySmallFontId);
+    textField.setJustification(juce::Justification::centredRight);
+    textField.onActivated = [this] { switchToTextField(); };
+    textField.onDeactivated = [this](TextField::DeactivationCause cause) { endEditing(cause); };
+    addAndMakeVisible(textField);
+
+    suffixLabel.setJustificationType(juce::Justification::centredRight);
+    suffixLabel.setFontId(bodySmallFontId);
+    suffixLabel.setColour(korvalund::Label::textColourId, colourPalette::grey9);
+    addAndMakeVisible(suffixLabel);
+
+    overlay.onValueChange = [this](double)
+    {
+        updateTextField();
+        notifyValueChange();
+    };
+    overlay.addMouseListener(this, false);
+    overlay.addKeyListener(this);
+    overlay.setComponentID(overlayId);
+    addAndMakeVisible(overlay);
+
+    korvalund::ExplicitFocusOrder::startingWith(overlay).then(textField);
+    overlay.setValue(0.0, Slider::CalloutBehaviour::noCallout);
+    updateTextField();
+}
+
+NumericTextField::~NumericTextField()
+{
+    overlay.removeKeyListener(this);
+    overlay.removeMouseListener(this);
+    overlay.onValueChange = nullptr;
+    textField.onActivated = nullptr;
+    textField.onDeactivated = nullptr;
+}
+
+void NumericTextField::notifyValueChange()
+{
+    if (const auto callback = onValueChange)
+        callback(overlay.getValue());
+}
+
+void NumericTextField::setValue(double value)
+{
+    overlay.setValue(value, Slider::CalloutBehaviour::noCallout);
+    updateTextField();
+}
+
+void NumericTextField::setSuffix(const juce::String& suffix)
+{
+    suffixLabel.setText(suffix);
+}
+
+void NumericTextField::updateTextField()
+{
+    textField.setText(toDefaultDecimalText(overlay.getValue()), juce::dontSendNotification);
+    const auto suffixWidth = static_cast<int>(std::ceil(suffixLabel.getMinimumWidth()));
+    textField.setBorder({ 5, 4, 4, suffixWidth + 5 });
+}
+
+void NumericTextField::takeMouseClicksOnOverlay()
+{
+    overlay.setInterceptsMouseClicks(true, true);
+}
+
+void NumericTextField::switchToTextField()
+{
+    textField.selectAll();
+    overlay.setInterceptsMouseClicks(false, false);
+    textField.getEditor().grabKeyboardFocus();
+    updateColourState();
+}
+
+void NumericTextField::switchToSlider()
+{
+    takeMouseClicksOnOverlay();
+    updateColourState();
+}
+
+void NumericTextField::endEditing(TextField::DeactivationCause cause)
+{
+    using Cause = TextField::DeactivationCause;
+    switch (cause)
+    {
+        case Cause::returnKey:
+        case Cause::focusLost:
+        case Cause::clickOutside:
+            overlay.setValue(textField.getText().getDoubleValue(), Slider::CalloutBehaviour::noCallout);
+            updateTextField();
+            takeMouseClicksOnOverlay();
+            updateColourState();
+            notifyValueChange();
+            break;
+        case Cause::escapeKey:
+        case Cause::disabled:
+            updateTextField();
+            takeMouseClicksOnOverlay();
+            updateColourState();
+            break;
+    }
+}
+
+korvalund::ColourState NumericTextField::getCurrentColourState() const
+{
+    const auto scheme = ColourScheme::getStandardColourScheme();
+    const auto hovered = ! isEditingText() && isEnabled() && isMouseOverOrDragging(true);
+    korvalund::ColourState state;
+    state.add({ korvalund::BorderedPanel::borderColourId, scheme.grey1.withAlpha(hovered ? 0.27f : 0.13f) });
+    return state;
+}
+
+void NumericTextField::updateColourState()
+{
+    if (! LookAndFeel::isValid(*this) || colourAnimation == nullptr)
+        return;
+    colourAnimation->animateTo(getCurrentColourState());
+    updateTextColour();
+}
+
+void NumericTextField::updateColourStateWithoutTransition()
+{
+    if (! LookAndFeel::isValid(*this))
+        return;
+    for (const auto& colour : getCurrentColourState())
+        textField.setColour(colour.id, colour.colour);
+    textField.repaint();
+    updateTextColour();
+}
+
+void NumericTextField::updateTextColour()
+{
+    const auto scheme = ColourScheme::getStandardColourScheme();
+    textField.setTextColour(isEditingText() ? scheme.grey2 : scheme.grey4);
+}
+
+void NumericTextField::mouseEnter(const juce::MouseEvent&)
+{
+    updateColourState();
+}
+
+void NumericTextField::mouseExit(const juce::MouseEvent&)
+{
+    updateColourState();
+}
+
+void NumericTextField::mouseDoubleClick(const juce::MouseEvent& event)
+{
+    if (isEnabled() && event.originalComponent == &overlay)
+        switchToTextField();
+}
+
+bool NumericTextField::keyPressed(const juce::KeyPress&)
+{
+    return false;
+}
+
+bool NumericTextField::keyPressed(const juce::KeyPress& key, juce::Component* originatingComponent)
+{
+    if (originatingComponent != &overlay)
+        return false;
+    const auto code = key.getKeyCode();
+    if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
+    {
+        overlay.resetValue();
+        textField.setText(
+            toDefaultDecimalText(overlay.getInnerSlider().getDoubleClickReturnValue()), juce::dontSendNotification);
+        return true;
+    }
+    if (code == juce::KeyPress::returnKey)
+    {
+        switchToTextField();
+        return true;
+    }
+    if (code == juce::KeyPress::escapeKey)
+        return true;
+    if (code == juce::KeyPress::tabKey)
+        return false;
+    // Only a character typed as text starts an edit: a shortcut, a navigation or a function key
+    // would otherwise leave an empty text that commits 0 to the device on focus loss.
+    const auto character = key.getTextCharacter();
+    const auto modifiers = key.getModifiers();
+    if (character < ' ' || character == 0x7f || modifiers.isCtrlDown() || modifiers.isAltDown()
+        || modifiers.isCommandDown())
+        return false;
+    textField.clearText();
+    switchToTextField();
+    textField.setText(juce::String::charToString(character), juce::dontSendNotification);
+    return true;
+}
+
+void NumericTextField::resized()
+{
+    const auto bounds = getLocalBounds();
+    textField.setBounds(bounds);
+    overlay.setBounds(bounds);
+    suffixLabel.setBounds(bounds.withWidth(std::max(0, bounds.getWidth() - suffixRightInset)));
+}
+
+void NumericTextField::enablementChanged()
+{
+    // An edit in progress ends as a focus loss and is committed before the field turns disabled.
+    textField.getEditor().giveAwayKeyboardFocus();
+    updateColourState();
+}
+
+void NumericTextField::lookAndFeelChanged()
+{
+    colourAnimation = std::make_unique<korvalund::ComponentColourAnimation>(
+        textField, std::make_unique<korvalund::EasingTransition>(colourTransitionTime, korvalund::EasingType::easeOut));
+    updateColourStateWithoutTransition();
+    updateTextField();
+}
+
+void NumericTextField::parentHierarchyChanged()
+{
+    lookAndFeelChanged();
+}
+
+} // namespace tamberly
