@@ -169,6 +169,25 @@ struct DeviceUnsupportedPageIds
     static inline const juce::String downloadKorvalundControlButtonId { "downloadKorvalundControlButtonId" };
 };
 
+struct MixerChannelsDialogIds
+{
+    // Followed by the stereo channel's name without slashes.
+    static inline const juce::String rowPrefix { "mixerChannelRow" };
+};
+
+struct MixerChannelRoutingRowContentIds
+{
+    // Followed by the channel's name without slashes.
+    static inline const juce::String subRowPrefix { "mixerChannelSubRow" };
+    static inline const juce::String addRemoveButton { "addRemoveButton" };
+};
+
+struct MixerChannelVisibilityRowContentIds
+{
+    static inline const juce::String subRowPrefix { "mixerChannelSubRow" };
+    static inline const juce::String showHideButton { "showHideButton" };
+};
+
 struct MenuItemIds
 {
     static inline const juce::String ellipsisMenuId { "menuItemEllipsisMenuId" };
@@ -230,6 +249,11 @@ struct AutoGainInProgressIndicatorIds
     static inline const juce::String baseComponentId { "autoGainInProgressIndicator" };
     static inline const juce::String litSuffix { "_lit" };
     static inline const juce::String unlitSuffix { "_unlit" };
+};
+
+struct StereoMonoRowIds
+{
+    static inline const juce::String stereoMonoButton { "stereoMonoButton" };
 };
 
 // The identifier of an auto-gain in-progress indicator: it tells the label and whether it is lit.

@@ -35,6 +35,8 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     , autoGainCountInDialog(modelToUse, dispatcherToUse)
     , autoGainInProgressDialog(modelToUse, dispatcherToUse)
     , autoGainResultsDialog(modelToUse, dispatcherToUse)
+    , mixerChannelVisibilityDialog(modelToUse, dispatcherToUse)
+    , mixerChannelRoutingDialog(modelToUse, dispatcherToUse)
     , preampLinksDialog(modelToUse, dispatcherToUse)
     , autoGainCountInSettingsDialog(modelToUse, dispatcherToUse)
 {
@@ -46,6 +48,12 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     addDialog(Modal::Dialog::autoGainInProgress, autoGainInProgressDialog,
         ChildComponentIds::autoGainInProgressDialogId);
     addDialog(Modal::Dialog::autoGainResults, autoGainResultsDialog, ChildComponentIds::autoGainResultsDialogId);
+    mixerChannelVisibilityDialog.onHeightChanged = [this] { layOutAgainIfSized(); };
+    addDialog(Modal::Dialog::mixerChannelVisibility, mixerChannelVisibilityDialog,
+        ChildComponentIds::mixerChannelLinksDialogId);
+    mixerChannelRoutingDialog.onHeightChanged = [this] { layOutAgainIfSized(); };
+    addDialog(Modal::Dialog::mixerChannelRouting, mixerChannelRoutingDialog,
+        ChildComponentIds::mixerChannelLinksDialogId);
     addDialog(Modal::Dialog::preampLinks, preampLinksDialog, ChildComponentIds::preampLinksDialogId);
     addDialog(Modal::Dialog::autoGainCountInSettings, autoGainCountInSettingsDialog,
         ChildComponentIds::autoGainCountInSettingsDialogId);
@@ -54,6 +62,8 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
 
 MainModalHost::~MainModalHost()
 {
+    mixerChannelVisibilityDialog.onHeightChanged = nullptr;
+    mixerChannelRoutingDialog.onHeightChanged = nullptr;
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
         removeChildComponent(it->dialog);
 }
@@ -126,6 +136,12 @@ void MainModalHost::resized()
         return;
     for (const auto& entry : dialogs)
         placeDialog(*entry.dialog, *current);
+}
+
+void MainModalHost::layOutAgainIfSized()
+{
+    if (getWidth() > 0 && getHeight() > 0)
+        resized();
 }
 
 void MainModalHost::placeDialog(ModalDialog& dialog, const Modal& modal)

@@ -10,6 +10,8 @@
 #include "ui/inputs/autogain/AutoGainInProgressDialog.h"
 #include "ui/inputs/autogain/AutoGainResultsDialog.h"
 #include "ui/inputs/autogain/SelectAutoGainChannelsDialog.h"
+#include "ui/mixer/dialogs/MixerChannelRoutingDialog.h"
+#include "ui/mixer/dialogs/MixerChannelVisibilityDialog.h"
 #include "ui/modal/ConnectVirtualDeviceDialog.h"
 #include "ui/modal/ModalHost.h"
 
@@ -46,6 +48,8 @@ public:
     AutoGainCountInDialog& getAutoGainCountInDialog() noexcept { return autoGainCountInDialog; }
     AutoGainInProgressDialog& getAutoGainInProgressDialog() noexcept { return autoGainInProgressDialog; }
     AutoGainResultsDialog& getAutoGainResultsDialog() noexcept { return autoGainResultsDialog; }
+    MixerChannelVisibilityDialog& getMixerChannelVisibilityDialog() noexcept { return mixerChannelVisibilityDialog; }
+    MixerChannelRoutingDialog& getMixerChannelRoutingDialog() noexcept { return mixerChannelRoutingDialog; }
     PreampLinksDialog& getPreampLinksDialog() noexcept { return preampLinksDialog; }
     AutoGainCountInSettingsDialog& getAutoGainCountInSettingsDialog() noexcept { return autoGainCountInSettingsDialog; }
     // The dialog that serves the kind, or null when another host serves it.
@@ -60,12 +64,16 @@ private:
 
     void addDialog(Modal::Dialog kind, ModalDialog& dialog, const juce::String& componentId);
     void placeDialog(ModalDialog& dialog, const Modal& modal);
+    // A dialog whose height changed is placed again; an unsized host has nothing to place.
+    void layOutAgainIfSized();
 
     ConnectVirtualDeviceDialog connectVirtualDeviceDialog;
     SelectAutoGainChannelsDialog selectAutoGainChannelsDialog;
     AutoGainCountInDialog autoGainCountInDialog;
     AutoGainInProgressDialog autoGainInProgressDialog;
     AutoGainResultsDialog autoGainResultsDialog;
+    MixerChannelVisibilityDialog mixerChannelVisibilityDialog;
+    MixerChannelRoutingDialog mixerChannelRoutingDialog;
     PreampLinksDialog preampLinksDialog;
     AutoGainCountInSettingsDialog autoGainCountInSettingsDialog;
     // In the order of the visibility pass; later dialogs join with their kinds.
