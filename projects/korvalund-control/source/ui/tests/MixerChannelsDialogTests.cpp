@@ -471,7 +471,7 @@ TEST_F(MixerChannelsHostFixture, AnUnsizedHostIgnoresARelayoutRequest)
     EXPECT_EQ(dialog.getBounds(), placed);
 }
 
-TEST_F(MixerChannelsDialogFixture, ScreenshotOfTheRoutingDialog)
+TEST_F(MixerChannelsDialogFixture, ScreenshotsOfBothDialogs)
 {
     auto state = test::PageFixture()
                      .mix(0, "Mix A", 40)
@@ -482,10 +482,16 @@ TEST_F(MixerChannelsDialogFixture, ScreenshotOfTheRoutingDialog)
     setPair(state, 3, true, false, true);
     setPair(state, 5, false, true, true);
     show(state, 2);
-    auto& dialog = open(routing);
-    window.setSize(dialog.getWidth() + 48, dialog.getHeight() + 48);
-    dialog.setTopLeftPosition(24, 24);
-    EXPECT_TRUE(testsupport::showAndSaveScreenshot(window, juce::File("mixer-channel-routing-dialog.png")));
+
+    const auto shoot = [this](ModalDialog& dialog, const char* file)
+    {
+        window.setSize(dialog.getWidth() + 48, dialog.getHeight() + 48);
+        dialog.setTopLeftPosition(24, 24);
+        EXPECT_TRUE(testsupport::showAndSaveScreenshot(window, juce::File(file)));
+        window.removeChildComponent(&dialog);
+    };
+    shoot(open(routing), "mixer-channel-routing-dialog.png");
+    shoot(open(visibility), "mixer-channel-visibility-dialog.png");
 }
 
 } // namespace
