@@ -440,7 +440,9 @@ TEST_F(MixerStripFixture, RenamingSendsOnlyWhatChangesTheChannelsName)
             EXPECT_EQ(delivered.front()->customName, *c.sent);
         }
         if (c.escape)
+        {
             EXPECT_EQ(editor.getText(), c.hasCustomName ? "Vox" : "Analogue 1");
+        }
         EXPECT_EQ(header.getDefaultNameLabel().isVisible(), c.hasCustomName);
         EXPECT_EQ(header.getNumberLabel().isVisible(), ! c.hasCustomName);
     }
