@@ -520,6 +520,10 @@ TEST_F(MixerStripFixture, MonitorsFollowTheMeteringModeAndTheMeterShowsSilenceWh
     model.setMixerLevelForSource(mixA, source(4), decibels(-20.0));
     const auto& monitors = strip->getMeterLevelMonitors();
     ASSERT_EQ(monitors.size(), 2u);
+    // Time stands still, so that the strip and the test read the same smoothed level.
+    const auto now = juce::Time::getCurrentTime();
+    for (const auto& [type, monitor] : monitors)
+        monitor->setClock([now] { return now; });
 
     const auto update = [&]
     {

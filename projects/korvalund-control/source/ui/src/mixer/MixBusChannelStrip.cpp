@@ -12,10 +12,12 @@
 #include "ui/look/LookAndFeel.h"
 #include "ui/menus/MixColourMenuItem.h"
 #include "ui/meters/MeterScale.h"
+#include "ui/mixer/MixerChannelStrip.h"
 #include "ui/navigation/ScrollContainer.h"
 
 #include "korvalund/platform/ThreadCheck.h"
 #include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/TextLayoutCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +28,6 @@ namespace tamberly
 namespace
 {
 
-constexpr float mixBusUnlimitedWidth = 10000000.0f;
 constexpr float mixBusHeaderItemWidth = 90.0f;
 constexpr float mixBusWarningLabelWidth = 64.0f;
 constexpr int mixBusSwitchTopGap = 8;
@@ -39,7 +40,7 @@ juce::String getDirectMonitorButtonText(std::optional<vov::DirectMonitorMode> mo
     return text + ", " + (*mode == vov::DirectMonitorMode::mono ? localise(strings::mono) : localise(strings::stereo));
 }
 
-int ceilToInt(float value)
+int mixBusCeilToInt(float value)
 {
     return static_cast<int>(std::ceil(value));
 }
@@ -116,7 +117,7 @@ MixBusChannelStrip::Header::~Header()
 
 float MixBusChannelStrip::Header::getMinimumHeight() const
 {
-    return nameEditor.getMinimumHeight() + 4.0f + defaultNameLabel.getMinimumHeight(mixBusUnlimitedWidth) + 4.0f;
+    return nameEditor.getMinimumHeight() + 4.0f + defaultNameLabel.getMinimumHeight(korvalund::unlimitedTextExtent) + 4.0f;
 }
 
 juce::String MixBusChannelStrip::Header::getShownName() const
@@ -145,14 +146,13 @@ void MixBusChannelStrip::Header::updatePreviewText()
 
 void MixBusChannelStrip::Header::submitCustomName()
 {
-    const auto typed = nameEditor.getText();
-    if (typed == getShownName())
+    const auto customName = getCustomNameToSubmit(nameEditor.getText(), getShownName(), mix.name);
+    if (! customName.has_value())
         return;
-    const auto customName = typed.isEmpty() || typed == mix.name ? juce::String() : typed;
     // Until the model answers, the field shows what the name will be.
-    if (customName.isEmpty())
+    if (customName->isEmpty())
         nameEditor.setText(mix.name, juce::dontSendNotification);
-    dispatcher.dispatch<actions::SetStereoCustomName>(mix.leftMixerSource, mix.name, customName);
+    dispatcher.dispatch<actions::SetStereoCustomName>(mix.leftMixerSource, mix.name, *customName);
 }
 
 void MixBusChannelStrip::Header::showStaticName(const juce::String& name)
@@ -167,8 +167,7 @@ void MixBusChannelStrip::Header::showStaticName(const juce::String& name)
 void MixBusChannelStrip::Header::handleEditEnded(TextField::DeactivationCause cause)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    using Cause = TextField::DeactivationCause;
-    if (cause == Cause::returnKey || cause == Cause::focusLost || cause == Cause::clickOutside)
+    if (isSubmittingEndOfEdit(cause))
         submitCustomName();
     else
         nameEditor.setText(getShownName(), juce::dontSendNotification);
@@ -217,7 +216,7 @@ void MixBusChannelStrip::Header::resized()
     if (defaultNameLabel.isVisible())
         box.items.add(juce::FlexItem(defaultNameLabel)
                           .withWidth(mixBusHeaderItemWidth)
-                          .withHeight(defaultNameLabel.getMinimumHeight(mixBusUnlimitedWidth)));
+                          .withHeight(defaultNameLabel.getMinimumHeight(korvalund::unlimitedTextExtent)));
     box.performLayout(bounds.toFloat());
 
     const auto stripeHeight = std::min(bounds.getHeight(), 2);
@@ -392,19 +391,19 @@ void MixBusChannelStrip::resized()
     const auto bounds = getLocalBounds();
     panel.setBounds(bounds);
 
-    const auto headerHeight = std::min(bounds.getHeight(), ceilToInt(header.getMinimumHeight()));
+    const auto headerHeight = std::min(bounds.getHeight(), mixBusCeilToInt(header.getMinimumHeight()));
     auto rest = bounds;
     header.setBounds(rest.removeFromTop(headerHeight));
     controls.setBounds(rest);
     const auto below = rest.getHeight();
 
-    const auto warningWidth = ceilToInt(warning.getMinimumWidth());
-    const auto warningHeight = ceilToInt(warning.getMinimumHeight());
+    const auto warningWidth = mixBusCeilToInt(warning.getMinimumWidth());
+    const auto warningHeight = mixBusCeilToInt(warning.getMinimumHeight());
     warning.setBounds((bounds.getWidth() - warningWidth) / 2, headerHeight + (below - warningHeight) / 2, warningWidth,
         warningHeight);
 
-    const auto switchWidth = ceilToInt(directMonitorSwitch.getMinimumWidth());
-    const auto switchHeight = ceilToInt(directMonitorSwitch.getMinimumHeight());
+    const auto switchWidth = mixBusCeilToInt(directMonitorSwitch.getMinimumWidth());
+    const auto switchHeight = mixBusCeilToInt(directMonitorSwitch.getMinimumHeight());
     auto switchTop = headerHeight + std::min(mixBusSwitchTopGap, below);
     const auto spaceLeft = bounds.getHeight() - switchTop;
     if (spaceLeft < switchHeight)

@@ -12,7 +12,7 @@ namespace tamberly
 namespace
 {
 
-bool anyChannelHasPan(const Mix& mix)
+bool mixBusHasAnyPannedChannel(const Mix& mix)
 {
     for (const auto& group : mix.groups)
         for (const auto& channel : group.channels)
@@ -86,7 +86,7 @@ void MixBusSideBar::resized()
 void MixBusSideBar::setUpChannelStrip(const Mix& mix)
 {
     strip = std::make_unique<MixBusChannelStrip>(mix, model, dispatcher);
-    strip->setPanSliderDisplayed(anyChannelHasPan(mix));
+    strip->setPanSliderDisplayed(mixBusHasAnyPannedChannel(mix));
     strip->setWarningText(warningText);
     strip->setWarningVisible(warningVisible);
     if (mixNameOverride.has_value())

@@ -13,6 +13,7 @@
 
 #include "korvalund/platform/ThreadCheck.h"
 #include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/TextLayoutCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,28 +24,27 @@ namespace tamberly
 namespace
 {
 
-constexpr float mixerStripUnlimitedWidth = 10000000.0f;
 constexpr float mixerStripHeaderItemWidth = 90.0f;
 
 // "Analogue" of "Analogue 1"; the whole name when it has no space.
-juce::String getChannelKind(const juce::String& name)
+juce::String getMixerStripChannelKind(const juce::String& name)
 {
     return name.upToFirstOccurrenceOf(" ", false, false);
 }
 
 // "1" of "Analogue 1"; empty when the name has no space.
-juce::String getChannelNumber(const juce::String& name)
+juce::String getMixerStripChannelNumber(const juce::String& name)
 {
     return name.fromFirstOccurrenceOf(" ", false, false);
 }
 
-bool isMuteOverridden(const MixerChannel& channel)
+bool isMixerStripMuteOverridden(const MixerChannel& channel)
 {
     // Muted, yet the device lets it through: a solo elsewhere wins.
     return static_cast<bool>(mixerChannel::getMute(channel)) && ! mixerChannel::getEffectiveMute(channel);
 }
 
-bool isSoloOverridden(const MixerChannel& channel)
+bool isMixerStripSoloOverridden(const MixerChannel& channel)
 {
     return static_cast<bool>(mixerChannel::getSolo(channel)) && static_cast<bool>(mixerChannel::getEffectiveMute(channel));
 }
@@ -76,12 +76,26 @@ std::optional<juce::String> getCustomName(const MixerChannel& channel, const Mod
     return name;
 }
 
+bool isSubmittingEndOfEdit(TextField::DeactivationCause cause)
+{
+    using Cause = TextField::DeactivationCause;
+    return cause == Cause::returnKey || cause == Cause::focusLost || cause == Cause::clickOutside;
+}
+
+std::optional<juce::String> getCustomNameToSubmit(
+    const juce::String& typed, const juce::String& shownName, const juce::String& defaultName)
+{
+    if (typed == shownName)
+        return std::nullopt;
+    return typed.isEmpty() || typed == defaultName ? juce::String() : typed;
+}
+
 // The header ------------------------------------------------------------------------------------
 
 MixerChannelStrip::Header::Header(const vov::MixId& mixIdToUse, const MixerChannel& channelToShow,
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : defaultNameLabel(korvalund::LabelText(mixerChannel::getName(channelToShow)), bodySmallFontId)
-    , numberLabel(korvalund::LabelText(getChannelNumber(mixerChannel::getName(channelToShow))), bodyMediumFontId)
+    , numberLabel(korvalund::LabelText(getMixerStripChannelNumber(mixerChannel::getName(channelToShow))), bodyMediumFontId)
     , mixId(mixIdToUse)
     , channel(channelToShow)
     , model(modelToUse)
@@ -135,8 +149,8 @@ MixerChannelStrip::Header::~Header()
 
 float MixerChannelStrip::Header::getMinimumHeight() const
 {
-    const auto labels = std::max(defaultNameLabel.getMinimumHeight(mixerStripUnlimitedWidth),
-        numberLabel.getMinimumHeight(mixerStripUnlimitedWidth));
+    const auto labels = std::max(defaultNameLabel.getMinimumHeight(korvalund::unlimitedTextExtent),
+        numberLabel.getMinimumHeight(korvalund::unlimitedTextExtent));
     return nameEditor.getMinimumHeight() + 4.0f + labels + 4.0f;
 }
 
@@ -157,31 +171,29 @@ void MixerChannelStrip::Header::updatePreviewText()
     if (getCustomName(channel, model).has_value())
         nameEditor.clearCustomPreviewText();
     else
-        nameEditor.setCustomPreviewText(getChannelKind(mixerChannel::getName(channel)));
+        nameEditor.setCustomPreviewText(getMixerStripChannelKind(mixerChannel::getName(channel)));
 }
 
 void MixerChannelStrip::Header::submitCustomName()
 {
-    const auto typed = nameEditor.getText();
     const auto defaultName = mixerChannel::getName(channel);
-    if (typed == getShownName())
+    const auto customName = getCustomNameToSubmit(nameEditor.getText(), getShownName(), defaultName);
+    if (! customName.has_value())
         return;
-    const auto customName = typed.isEmpty() || typed == defaultName ? juce::String() : typed;
     // Until the model answers, the field shows what the name will be.
-    if (customName.isEmpty())
+    if (customName->isEmpty())
         nameEditor.setText(defaultName, juce::dontSendNotification);
     const auto id = mixerChannel::getMainId(channel);
     if (mixerChannel::isStereo(channel))
-        dispatcher.dispatch<actions::SetStereoCustomName>(id, defaultName, customName);
+        dispatcher.dispatch<actions::SetStereoCustomName>(id, defaultName, *customName);
     else
-        dispatcher.dispatch<actions::SetMonoCustomName>(id, defaultName, customName);
+        dispatcher.dispatch<actions::SetMonoCustomName>(id, defaultName, *customName);
 }
 
 void MixerChannelStrip::Header::handleEditEnded(TextField::DeactivationCause cause)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    using Cause = TextField::DeactivationCause;
-    if (cause == Cause::returnKey || cause == Cause::focusLost || cause == Cause::clickOutside)
+    if (isSubmittingEndOfEdit(cause))
         submitCustomName();
     else
         nameEditor.setText(getShownName(), juce::dontSendNotification);
@@ -206,8 +218,8 @@ void MixerChannelStrip::Header::resized()
     auto bounds = getLocalBounds();
     panel.setBounds(bounds.reduced(std::min(1, bounds.getWidth() / 2), std::min(1, bounds.getHeight() / 2)));
 
-    const auto labelHeight = std::max(defaultNameLabel.getMinimumHeight(mixerStripUnlimitedWidth),
-        numberLabel.getMinimumHeight(mixerStripUnlimitedWidth));
+    const auto labelHeight = std::max(defaultNameLabel.getMinimumHeight(korvalund::unlimitedTextExtent),
+        numberLabel.getMinimumHeight(korvalund::unlimitedTextExtent));
     juce::FlexBox box;
     box.flexDirection = juce::FlexBox::Direction::column;
     box.alignItems = juce::FlexBox::AlignItems::center;
@@ -299,9 +311,9 @@ void MixerChannelStrip::refreshControlsFromChannel()
     if (const auto pan = mixerChannel::getPan(channel))
         controls.setPan(*pan);
     controls.setMute(static_cast<bool>(mixerChannel::getMute(channel)));
-    controls.setMuteIsOverriden(isMuteOverridden(channel));
+    controls.setMuteIsOverriden(isMixerStripMuteOverridden(channel));
     controls.setSolo(static_cast<bool>(mixerChannel::getSolo(channel)));
-    controls.setSoloIsOverriden(isSoloOverridden(channel));
+    controls.setSoloIsOverriden(isMixerStripSoloOverridden(channel));
 }
 
 void MixerChannelStrip::updateMeterColours()

@@ -12,17 +12,17 @@ namespace tamberly
 namespace
 {
 
-constexpr float stripControlsInset = 8.0f;
-constexpr float panGap = 16.0f;
-constexpr float buttonGap = 8.0f;
-constexpr float faderToMeterGap = 4.0f;
-constexpr float muteSoloGap = 4.0f;
-constexpr float faderTrackLength = 254.0f;
-constexpr float panTrackLength = 72.0f;
+constexpr float mixerControlsInset = 8.0f;
+constexpr float mixerControlsPanGap = 16.0f;
+constexpr float mixerControlsButtonGap = 8.0f;
+constexpr float mixerControlsFaderToMeterGap = 4.0f;
+constexpr float mixerControlsMuteSoloGap = 4.0f;
+constexpr float mixerControlsFaderTrackLength = 254.0f;
+constexpr float mixerControlsPanTrackLength = 72.0f;
 // The fader's own height beyond its track: the meter lines up with the track, not the thumb.
-constexpr float faderThumbOverhang = 31.0f;
+constexpr float mixerControlsFaderOverhang = 31.0f;
 
-juce::FlexItem stripControlsSpacer(float width, float height)
+juce::FlexItem mixerControlsSpacer(float width, float height)
 {
     return juce::FlexItem().withWidth(width).withHeight(height);
 }
@@ -72,11 +72,11 @@ MixerChannelStripControls::MixerChannelStripControls(
     , soloButton(MuteSoloButton::Variant::solo, style)
 {
     fader.setComponentID(ChildComponentIds::faderId);
-    fader.setTrackLength(faderTrackLength);
+    fader.setTrackLength(mixerControlsFaderTrackLength);
     fader.onValueChange = [this](double value) { handleFaderValue(value); };
 
     panSlider.setComponentID(ChildComponentIds::panSliderId);
-    panSlider.setTrackLength(panTrackLength);
+    panSlider.setTrackLength(mixerControlsPanTrackLength);
     panSlider.onValueChange = [this](double) { handlePanValue(); };
 
     std::visit(
@@ -270,9 +270,9 @@ float MixerChannelStripControls::getMeterLegendingWidth() const
 
 float MixerChannelStripControls::sumWithMeterHeight(float meterHeight) const
 {
-    const auto panRow = isPanSliderDisplayed() ? panSlider.getMinimumHeight() + panGap + stripControlsInset
-                                               : stripControlsInset;
-    return meterHeight + panRow + buttonGap + getButtonHeight() + stripControlsInset;
+    const auto panRow = isPanSliderDisplayed() ? panSlider.getMinimumHeight() + mixerControlsPanGap + mixerControlsInset
+                                               : mixerControlsInset;
+    return meterHeight + panRow + mixerControlsButtonGap + getButtonHeight() + mixerControlsInset;
 }
 
 float MixerChannelStripControls::getMinimumHeight() const
@@ -293,15 +293,15 @@ float MixerChannelStripControls::getRequiredHeightForMeterHeight(float meterHeig
 float MixerChannelStripControls::getHeightOfFixedSizeControls() const
 {
     // The buttons, the gap above them and the fader's overhang; then the pan row and its gap.
-    const auto withoutPan = getButtonHeight() + buttonGap + faderThumbOverhang;
+    const auto withoutPan = getButtonHeight() + mixerControlsButtonGap + mixerControlsFaderOverhang;
     if (! isPanSliderDisplayed())
         return withoutPan;
-    return withoutPan + panSlider.getMinimumHeight() + panGap;
+    return withoutPan + panSlider.getMinimumHeight() + mixerControlsPanGap;
 }
 
 void MixerChannelStripControls::resized()
 {
-    const auto content = getLocalBounds().toFloat().reduced(stripControlsInset);
+    const auto content = getLocalBounds().toFloat().reduced(mixerControlsInset);
     const auto contentWidth = std::max(0.0f, content.getWidth());
     const auto contentHeight = std::max(0.0f, content.getHeight());
     const juce::Rectangle<float> area(content.getX(), content.getY(), contentWidth, contentHeight);
@@ -325,7 +325,7 @@ void MixerChannelStripControls::resized()
                              .withHeight(panSlider.getMinimumHeight() + shadowHeight)
                              .withMargin(juce::FlexItem::Margin(
                                  -shadowHeight / 2.0f, -shadowWidth / 2.0f, -shadowHeight / 2.0f, -shadowWidth / 2.0f)));
-        column.items.add(stripControlsSpacer(0.0f, panGap));
+        column.items.add(mixerControlsSpacer(0.0f, mixerControlsPanGap));
     }
 
     juce::FlexBox meterRow;
@@ -343,19 +343,19 @@ void MixerChannelStripControls::resized()
                                .withHeight(fader.getMinimumHeight() + shadowHeight)
                                .withMargin(juce::FlexItem::Margin(
                                    -shadowHeight / 2.0f, sideMargin, -shadowHeight / 2.0f, sideMargin)));
-        meterRow.items.add(stripControlsSpacer(faderToMeterGap, 0.0f));
+        meterRow.items.add(mixerControlsSpacer(mixerControlsFaderToMeterGap, 0.0f));
     }
     meterRow.items.add(
         juce::FlexItem(meterComponent)
             .withMinWidth(getMeterMinimumWidth())
-            .withMinHeight(getMeterLegendingCompensation() + fader.getMinimumHeight() - faderThumbOverhang)
+            .withMinHeight(getMeterLegendingCompensation() + fader.getMinimumHeight() - mixerControlsFaderOverhang)
             .withMargin(juce::FlexItem::Margin(0.0f, 0.0f, 0.0f, fader.isVisible() ? -getMeterLegendingWidth() : 0.0f)));
     column.items.add(juce::FlexItem(meterRow)
                          .withAlignSelf(juce::FlexItem::AlignSelf::stretch)
                          .withMinHeight(fader.getMinimumHeight())
                          .withFlex(1.0f));
 
-    column.items.add(stripControlsSpacer(0.0f, buttonGap));
+    column.items.add(mixerControlsSpacer(0.0f, mixerControlsButtonGap));
 
     juce::FlexBox buttonRow;
     buttonRow.flexDirection = juce::FlexBox::Direction::row;
@@ -373,7 +373,7 @@ void MixerChannelStripControls::resized()
     if (muteButton.isVisible())
         addButton(muteButton);
     if (muteButton.isVisible() && soloButton.isVisible())
-        buttonRow.items.add(stripControlsSpacer(muteSoloGap, 0.0f));
+        buttonRow.items.add(mixerControlsSpacer(mixerControlsMuteSoloGap, 0.0f));
     if (soloButton.isVisible())
         addButton(soloButton);
     column.items.add(juce::FlexItem(buttonRow).withWidth(contentWidth).withHeight(buttonHeight));
