@@ -370,4 +370,25 @@ TEST(MixerStripsScreenshot, ThreeChannelStripsBesideTheMixBusStrip)
     window.removeAllChildren();
 }
 
+TEST(MixerStripsScreenshot, TheDirectMixsSwitchAndAWarningInPlaceOfTheControls)
+{
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    model.setDevice(busDevice(true, vov::DirectMonitorMode::stereo));
+    test::ThemedWindow window;
+    MixBusChannelStrip direct(*model.getMix(busMixB), model, dispatcher);
+    direct.setPanSliderDisplayed(true);
+    MixBusChannelStrip warned(*model.getMix(busMixA), model, dispatcher);
+    warned.setWarningText("No outputs are routed from this mix");
+    warned.setWarningVisible(true);
+    window.addAndMakeVisible(direct);
+    window.addAndMakeVisible(warned);
+    window.setSize(216, 560);
+    direct.setBounds(8, 8, 92, 544);
+    warned.setBounds(116, 8, 92, 544);
+    EXPECT_TRUE(direct.getDirectMonitorSwitch().isVisible());
+    EXPECT_TRUE(testsupport::showAndSaveScreenshot(window, juce::File("mix-bus-direct-and-warning.png")));
+    window.removeAllChildren();
+}
+
 } // namespace mixBusChannelStripTests
