@@ -244,6 +244,38 @@ struct SampleRateWarningIds
     static inline const juce::String learnMoreId { "sampleRateLearnMoreId" };
 };
 
+struct MixerChannelStripControlsIds
+{
+    static inline const juce::String faderId { "mixerChannelStripFaderId" };
+    static inline const juce::String panSliderId { "mixerChannelStripPanSliderId" };
+    static inline const juce::String monoMeterId { "mixerChannelStripMonoMeterId" };
+    static inline const juce::String stereoMeterId { "mixerChannelStripStereoMeterId" };
+    static inline const juce::String muteButtonId { "mixerChannelStripMuteButtonId" };
+    static inline const juce::String soloButtonId { "mixerChannelStripSoloButtonId" };
+};
+
+struct MixerChannelStripHeaderIds
+{
+    static inline const juce::String nameLabelId { "mixerChannelStripNameLabelId" };
+    static inline const juce::String defaultNameLabelId { "mixerChannelStripDefaultNameLabelId" };
+    static inline const juce::String numberLabelId { "mixerChannelStripNumberLabelId" };
+};
+
+struct MixBusChannelStripIds
+{
+    static inline const juce::String stripId { "mixBusChannelStrip" };
+    static inline const juce::String warningId { "warningComponentId" };
+    static inline const juce::String directMonitorSwitchId { ApplicationContentIds::directMonitorSwitchId };
+};
+
+struct MixBusChannelStripHeaderIds
+{
+    static inline const juce::String nameEditorId { "mixBusChannelStripNameEditor" };
+    static inline const juce::String defaultNameLabelId { "mixBusChannelStripDefaultNameLabel" };
+    static inline const juce::String staticNameLabelId { "mixBusChannelStripStaticNameLabel" };
+    static inline const juce::String colourStripeId { "mixBusChannelStripColourStripe" };
+};
+
 struct AutoGainInProgressIndicatorIds
 {
     static inline const juce::String baseComponentId { "autoGainInProgressIndicator" };

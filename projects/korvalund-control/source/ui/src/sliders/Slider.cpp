@@ -187,7 +187,12 @@ void Slider::handleUserValueChange()
 {
     if (! isReportTimerRunning())
     {
+        // The owner may delete the slider from inside its value callback (a mixer strip rebuilt by
+        // what the callback did): nothing of it may be touched after that.
+        const juce::Component::SafePointer<Slider> alive(this);
         notifyIfChanged();
+        if (alive == nullptr)
+            return;
         reportTimer = clock->callEvery(reportInterval, [this] { timerCallback(); });
     }
     reportTask = clock->callAfter(reportInterval, [this] { finishReportBurst(); });
