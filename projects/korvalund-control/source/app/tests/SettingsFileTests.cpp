@@ -203,6 +203,8 @@ TEST_F(PresetImportTest, PresetsOfTheShownProductAreImportedAndTheOthersReported
     Model model;
     DeviceState state;
     state.productId = 0x8215;
+    // Imported presets are kept in the product's preset folder, which the product's name names.
+    state.productName = "Tamberly Trio 4th Gen";
     model.setDevice(state);
     PresetsMediator mediator(model, bus);
 
@@ -216,6 +218,10 @@ TEST_F(PresetImportTest, PresetsOfTheShownProductAreImportedAndTheOthersReported
     EXPECT_EQ(model.getPresets()[0].name, "Vocals");
     EXPECT_EQ(model.getPresets()[1].name, "Drums");
     EXPECT_EQ(broughtToFront, 0);
+    const auto productFolder
+        = juce::File(juce::String(folder.path().string())).getChildFile("Presets/Tamberly Trio 4th Gen");
+    EXPECT_TRUE(productFolder.getChildFile("Vocals.kd2").existsAsFile());
+    EXPECT_FALSE(productFolder.getChildFile("Other.kd2").exists());
 
     failures.clear();
     bus.dispatch<actions::ImportPresets>(

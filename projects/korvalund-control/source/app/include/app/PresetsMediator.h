@@ -1,37 +1,26 @@
 #pragma once
 
-// Imports preset files into the model's list of presets. Message thread only.
+// The user's presets of the shown product: lists the product's preset folder into the model while
+// a device is shown, and saves, loads, overwrites, renames, deletes, exports and imports preset
+// files as the preset actions ask. Whether the device still matches the active preset is kept up
+// to date as the device changes. Message thread only.
+
+#include "app/PresetFile.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
 #include "model/Model.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <optional>
 
 namespace tamberly
 {
 
-// What a preset file says of itself: the metadata the model lists, and the product it was
-// saved from. A preset file is XML: a "Preset" node with the metadata's properties and the
-// saved "Device" node, whose "productId" names the product.
-struct PresetFileSummary
+namespace actions
 {
-    PresetMetadata metadata;
-    std::uint32_t productId = 0;
-};
+class ImportPresets;
+} // namespace actions
 
-namespace presetFile
-{
-// Larger files are not read: a preset of the largest interface is a small fraction of this.
-constexpr std::size_t maximumSize = 2 * 1024 * 1024;
-
-// None when the bytes are not valid UTF-8, not XML, not a preset, or name no product or preset.
-std::optional<PresetFileSummary> read(const void* data, std::size_t size);
-std::optional<PresetFileSummary> read(const juce::File& file);
-} // namespace presetFile
-
-class PresetsMediator : private korvalund::ActionDispatcher::Listener
+class PresetsMediator : private korvalund::ActionDispatcher::Listener, private Model::Listener
 {
 public:
     PresetsMediator(const Model& model, const korvalund::ActionDispatcher& dispatcher);
@@ -40,11 +29,34 @@ public:
     PresetsMediator(const PresetsMediator&) = delete;
     PresetsMediator& operator=(const PresetsMediator&) = delete;
 
+    // The file of the named preset of the shown product; none without a device or for a name that
+    // cannot name a preset file.
+    std::optional<juce::File> getPresetFile(const juce::String& name) const;
+
 private:
     void handleAction(const korvalund::Action& action) override;
 
+    void onTamberlyDeviceConnected() override;
+    void onTamberlyDeviceDisconnected() override;
+    void onDeviceStateChanged(const Model&) override;
+
+    void listPresetsOfShownProduct();
+    void forgetActivePreset();
+    void makeActive(const juce::String& name, DeviceState state);
+    std::optional<PresetFileSummary> readForShownProduct(const juce::File& file, bool reportFailure) const;
+
+    void save(const juce::String& name);
+    void load(const juce::String& name);
+    void overwrite(const juce::String& name);
+    void rename(const juce::String& oldName, const juce::String& newName);
+    void remove(const juce::String& name);
+    void exportTo(const juce::String& name, const juce::File& chosen);
+    void import(const actions::ImportPresets& action);
+
     Model model;
     korvalund::ActionDispatcher dispatcher;
+    // The state of the active preset, which the device is compared with as it changes.
+    std::optional<DeviceState> activePresetState;
 };
 
 } // namespace tamberly

@@ -11,6 +11,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstddef>
+#include <optional>
 
 namespace tamberly
 {
@@ -48,9 +49,14 @@ public:
     // The tree that is written for the model, with the given feedback node (a new one when it is
     // invalid).
     static juce::ValueTree createTree(const Model& model, const juce::ValueTree& feedback);
-    // Writes at once, through a temporary file renamed over the old one; false when it failed or
-    // was held back.
+    // Writes at once, through a temporary file renamed over the old one and readable by the user
+    // alone; false when it failed or was held back.
     bool save();
+
+    // When the user was last asked to rate the application; kept beside the runs until the first
+    // request, and written at once.
+    std::optional<juce::Time> getLastFeedbackPrompt() const;
+    void setLastFeedbackPrompt(juce::Time time);
 
 private:
     void handleAsyncUpdate() override;
@@ -64,6 +70,13 @@ private:
     void onMixerMeteringModeChanged(const Model&) override { scheduleSave(); }
     void onPeakAutoResetDurationChanged(const Model&) override { scheduleSave(); }
     void onPreReleaseUpdateStreamChanged(const PreReleaseUpdateStream&) override { scheduleSave(); }
+    void onSelectedMidiDeviceChanged(const Model&) override { scheduleSave(); }
+    void onMidiChannelChanged(const Model&) override { scheduleSave(); }
+    void onMidiPickupEnabledChanged(const Model&) override { scheduleSave(); }
+    void onRemoteClientsChanged() override { scheduleSave(); }
+    void onDeviceFirmwareUpdateCacheUpdated(const Model&) override { scheduleSave(); }
+    void onCustomInputNameChanged(const Model&, const customChannelName::Entry&) override;
+    void onTamberlyDeviceConnected() override;
 
     Model model;
     korvalund::ActionDispatcher dispatcher;
@@ -74,6 +87,9 @@ private:
     // A key that an older file held and the store has not taken yet: until it has, the file is
     // left as it is, so the key is neither lost nor written again.
     juce::ValueTree legacySecrets;
+    // The custom channel names of every device seen, by serial number: a "Device" node per device
+    // holding a copy of its "CustomChannelNames". Only the shown device's names are in the model.
+    juce::ValueTree customNames;
 };
 
 } // namespace tamberly

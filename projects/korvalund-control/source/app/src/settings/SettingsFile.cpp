@@ -2,9 +2,14 @@
 
 #include "model/TreeSchema.h"
 
-#include "korvalund/platform/CommandLine.h"
 #include "korvalund/documents/UntrustedXml.h"
+#include "korvalund/platform/CommandLine.h"
+#include "korvalund/platform/ThreadCheck.h"
 #include "korvalund/platform/UserSettingsDirectory.h"
+
+#include "AtomicFileWrite.h"
+
+#include "vov/StoredNumber.h"
 
 #include "utils/Log.h"
 
@@ -23,6 +28,10 @@ const juce::Identifier feedbackTreeType { "Feedback" };
 const juce::Identifier runsTillFirstTimeFeedbackIsDue { "runsTillFirstTimeFeedbackIsDue" };
 const juce::Identifier lastFeedbackPromptProperty { "lastFeedbackPrompt" };
 constexpr int runsBeforeFirstFeedback = 4;
+const juce::Identifier savedCustomChannelNamesType { "SavedCustomChannelNames" };
+const juce::Identifier firmwareUpdateDeviceCachesType { "FirmwareUpdateDeviceCaches" };
+// The file holds the user's paired phones and devices: nobody else on the machine reads it.
+constexpr mode_t settingsFileMode = 0600;
 
 bool commandLineHolds(const juce::String& option)
 {
@@ -64,6 +73,67 @@ void restoreView(const juce::ValueTree& view, Model& model)
                 model.addSkippedWarningModal(*warning);
 }
 
+// The chosen input is remembered, never whether it is plugged in: that is known once the inputs
+// are listed.
+void restoreMidi(const juce::ValueTree& midi, Model& model)
+{
+    if (const auto selected = midi.getChildWithName(midiTreeConstants::selectedMidiDeviceTreeType); selected.isValid())
+    {
+        const auto identifier = selected[midiTreeConstants::identifier].toString();
+        const auto name = selected[midiTreeConstants::name].toString();
+        if (identifier.isNotEmpty())
+            model.setSelectedMidiDevice({ identifier, name, false });
+    }
+    if (midi.hasProperty(midiTreeConstants::midiChannel))
+        model.setMidiChannel(static_cast<int>(vov::storedNumber::toInt64Or(midi[midiTreeConstants::midiChannel], -1)));
+    if (midi.hasProperty(midiTreeConstants::midiPickupEnabled))
+        model.setMidiPickupEnabled(
+            vov::storedNumber::toBoolOr(midi[midiTreeConstants::midiPickupEnabled], model.getMidiPickupEnabled()));
+}
+
+juce::ValueTree createMidiTree(const Model& model)
+{
+    juce::ValueTree midi(midiTreeConstants::midiTreeType);
+    midi.setProperty(midiTreeConstants::midiChannel, model.getMidiChannel(), nullptr);
+    midi.setProperty(midiTreeConstants::midiPickupEnabled, model.getMidiPickupEnabled(), nullptr);
+    if (const auto selected = model.getSelectedMidiDevice())
+    {
+        juce::ValueTree node(midiTreeConstants::selectedMidiDeviceTreeType);
+        node.setProperty(midiTreeConstants::identifier, selected->identifier, nullptr);
+        node.setProperty(midiTreeConstants::name, selected->name, nullptr);
+        midi.appendChild(node, nullptr);
+    }
+    return midi;
+}
+
+// Public keys and names only: connection counts last as long as the connections, and the pending
+// phone's token is a secret.
+juce::ValueTree createRemoteClientsTree(const Model& model)
+{
+    juce::ValueTree clients(remoteClientsTreeConstants::remoteClientsTreeType);
+    for (const auto& client : model.getRemoteClients())
+        clients.appendChild(client.toValueTreeForDisk(), nullptr);
+    return clients;
+}
+
+juce::ValueTree createFirmwareCachesTree(const Model& model)
+{
+    juce::ValueTree caches(firmwareUpdateDeviceCachesType);
+    for (const auto& child : model.getDeviceFirmwareUpdateTree())
+        if (child.hasType(deviceFirmwareUpdateTreeConstants::deviceCacheTreeType))
+            caches.appendChild(child.createCopy(), nullptr);
+    return caches;
+}
+
+juce::ValueTree findDeviceNamesNode(const juce::ValueTree& saved, const juce::String& serialNumber)
+{
+    for (const auto& device : saved)
+        if (device.hasType(deviceTreeConstants::deviceTreeType)
+            && device[deviceTreeConstants::serialNumber].toString() == serialNumber)
+            return device;
+    return {};
+}
+
 } // namespace
 
 juce::File getUserPreferencesDirectory()
@@ -91,7 +161,14 @@ SettingsFile::SettingsFile(
     auto read = parse();
     restore(read, model);
 
-    if (auto result = credentials::moveRemoteConnectionKeyToStore(read, credentials); ! result)
+    customNames = read.getChildWithName(savedCustomChannelNamesType).createCopy();
+    if (! customNames.isValid())
+        customNames = juce::ValueTree(savedCustomChannelNamesType);
+
+    bool keyMoved = false;
+    if (auto result = credentials::moveRemoteConnectionKeyToStore(read, credentials); result)
+        keyMoved = *result;
+    else
     {
         utils::log::error("settings",
             "The connection key could not be moved to the credential store: " + result.error().what()
@@ -103,10 +180,10 @@ SettingsFile::SettingsFile(
     const auto hasFeedbackState
         = feedback.hasProperty(runsTillFirstTimeFeedbackIsDue) || feedback.hasProperty(lastFeedbackPromptProperty);
     if (! hasFeedbackState)
-    {
         feedback = makeFeedbackNode();
+    // A key an older version left in the file goes from the disk as soon as the store has it.
+    if (! hasFeedbackState || keyMoved)
         save();
-    }
     model.addListener(*this);
 }
 
@@ -172,6 +249,15 @@ void SettingsFile::restore(const juce::ValueTree& settings, Model& model)
     restoreView(settings.getChildWithName(viewTreeConstants::viewTreeType), model);
     if (const auto stream = settings.getChildWithName(updateTreeConstants::updateTreeType); stream.isValid())
         model.setPreReleaseUpdateStream(PreReleaseUpdateStream::fromValueTree(stream));
+    restoreMidi(settings.getChildWithName(midiTreeConstants::midiTreeType), model);
+    for (const auto& node : settings.getChildWithName(remoteClientsTreeConstants::remoteClientsTreeType))
+        if (const auto client = RemoteClient::fromValueTreeFromDisk(node))
+            model.addRemoteClient(client->publicKey, client->name);
+    // Before any device is shown, so that a device back from a firmware update gets its settings.
+    for (const auto& cache : settings.getChildWithName(firmwareUpdateDeviceCachesType))
+        if (cache.hasType(deviceFirmwareUpdateTreeConstants::deviceCacheTreeType)
+            && cache.hasProperty(deviceTreeConstants::serialNumber))
+            model.storeFirmwareUpdateDeviceCache(cache.createCopy());
 }
 
 juce::ValueTree SettingsFile::createTree(const Model& model, const juce::ValueTree& feedback)
@@ -195,6 +281,9 @@ juce::ValueTree SettingsFile::createTree(const Model& model, const juce::ValueTr
     tree.appendChild(feedback.isValid() ? feedback.createCopy() : makeFeedbackNode(), nullptr);
     if (const auto stream = model.getPreReleaseUpdateStream())
         tree.appendChild(stream->toValueTree(), nullptr);
+    tree.appendChild(createMidiTree(model), nullptr);
+    tree.appendChild(createRemoteClientsTree(model), nullptr);
+    tree.appendChild(createFirmwareCachesTree(model), nullptr);
     return tree;
 }
 
@@ -223,15 +312,58 @@ bool SettingsFile::save()
             "The settings folder could not be created: " + file.getParentDirectory().getFullPathName().toStdString());
         return false;
     }
-    const auto xml = createTree(model, feedback).createXml();
-    juce::TemporaryFile temporary(file);
-    if (xml == nullptr || ! xml->writeTo(temporary.getFile()) || ! temporary.overwriteTargetFileWithTemporary())
+    auto tree = createTree(model, feedback);
+    tree.appendChild(customNames.createCopy(), nullptr);
+    const auto xml = tree.createXml();
+    const auto written = xml != nullptr ? replaceFileAtomically(file, xml->toString(), settingsFileMode)
+                                        : utils::unexpected(utils::error("the settings have no XML form"));
+    if (! written)
     {
-        utils::log::error(
-            "settings", "The settings file could not be written: " + file.getFullPathName().toStdString());
+        utils::log::error("settings", "The settings file could not be written: " + written.error().what());
         return false;
     }
     return true;
+}
+
+std::optional<juce::Time> SettingsFile::getLastFeedbackPrompt() const
+{
+    if (! feedback.hasProperty(lastFeedbackPromptProperty))
+        return std::nullopt;
+    const auto time = juce::Time::fromISO8601(feedback[lastFeedbackPromptProperty].toString());
+    if (time.toMilliseconds() == 0)
+        return std::nullopt;
+    return time;
+}
+
+void SettingsFile::setLastFeedbackPrompt(juce::Time time)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    feedback.setProperty(lastFeedbackPromptProperty, time.toISO8601(true), nullptr);
+    save();
+}
+
+void SettingsFile::onCustomInputNameChanged(const Model&, const customChannelName::Entry&)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    const auto serialNumber = model.getDeviceSerialNumber();
+    if (! serialNumber || serialNumber->isEmpty())
+        return;
+    customNames.removeChild(findDeviceNamesNode(customNames, *serialNumber), nullptr);
+    juce::ValueTree device(deviceTreeConstants::deviceTreeType);
+    device.setProperty(deviceTreeConstants::serialNumber, *serialNumber, nullptr);
+    device.appendChild(model.getCustomChannelNamesSubtree().createCopy(), nullptr);
+    customNames.appendChild(device, nullptr);
+    scheduleSave();
+}
+
+void SettingsFile::onTamberlyDeviceConnected()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    const auto serialNumber = model.getDeviceSerialNumber();
+    if (! serialNumber)
+        return;
+    if (const auto saved = findDeviceNamesNode(customNames, *serialNumber); saved.isValid())
+        model.setCustomNames(Model::getCustomInputNameEntries(saved));
 }
 
 void SettingsFile::scheduleSave()

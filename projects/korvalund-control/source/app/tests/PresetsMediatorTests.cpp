@@ -1,0 +1,385 @@
+// The presets of a simulated Duon through the real device mediation: files in the product's folder
+// under a preferences folder of the test's own, and the device's state as the mediation applies it.
+
+#include "app/PresetFilePicker.h"
+#include "app/PresetsMediator.h"
+
+#include "device/VovMediator.h"
+#include "device/models/VirtualDuon4thGen.h"
+#include "device/testsupport/MediationKit.h"
+#include "model/DeviceTree.h"
+#include "model/FlattenedGroups.h"
+#include "model/actions/InputActions.h"
+#include "model/actions/PresetActions.h"
+#include "model/actions/SimulatedDeviceActions.h"
+#include "model/testsupport/ActionRecorder.h"
+
+#include "korvalund/platform/CommandLine.h"
+
+#include "testsupport/MessageLoop.h"
+#include "testsupport/Process.h"
+
+#include <gtest/gtest.h>
+
+namespace tamberly
+{
+namespace presetsMediatorTests
+{
+
+namespace
+{
+
+using namespace std::chrono_literals;
+using Reason = actions::NotifyPresetImportFailed::FailReason;
+
+constexpr const char* duonSerial = "TDVD0000000112";
+
+std::vector<juce::String> namesOf(const std::vector<PresetMetadata>& presets)
+{
+    std::vector<juce::String> names;
+    for (const auto& preset : presets)
+        names.push_back(preset.name);
+    return names;
+}
+
+class PresetsOnASimulatedDuon : public testing::Test
+{
+protected:
+    PresetsOnASimulatedDuon() { start(); }
+
+    ~PresetsOnASimulatedDuon() override { stop(); }
+
+    void start()
+    {
+        presets = std::make_unique<PresetsMediator>(model, bus);
+        mediator = VovMediator::create(model, bus, { mediationkit::makeRegistryWithoutTransport, delays });
+        testsupport::drainMessageLoop();
+    }
+
+    void stop()
+    {
+        mediator.reset();
+        presets.reset();
+        testsupport::drainMessageLoop();
+    }
+
+    // As the application starts again: a new model, a new mediation, the same folder.
+    void restart()
+    {
+        stop();
+        model = Model();
+        start();
+    }
+
+    bool connectDuon()
+    {
+        auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
+        options.serialNumber = duonSerial;
+        bus.dispatch<actions::ConnectVirtualDevice>(options);
+        return testsupport::runMessageLoopUntil([&] { return model.getDeviceSerialNumber() == duonSerial; });
+    }
+
+    template <typename Action, typename... Args>
+    void dispatchAndSettle(Args&&... args)
+    {
+        bus.dispatch<Action>(std::forward<Args>(args)...);
+        testsupport::drainMessageLoop();
+        testsupport::drainMessageLoop();
+    }
+
+    juce::File folderFile(const juce::String& relative) const
+    {
+        return juce::File(juce::String(folder.path().string())).getChildFile(relative);
+    }
+
+    juce::File presetFileOf(const juce::String& name) const
+    {
+        return folderFile("Presets/Tamberly Duon 4th Gen/" + name + ".kd2");
+    }
+
+    InputChannel firstPreamp() const
+    {
+        for (const auto& input : flattenInputGroups(model.getDeviceState()->inputGroups))
+            if (input.controls.preampGain && input.controls.preampGainRange)
+                return input;
+        ADD_FAILURE() << "the Duon shows no preamp with a gain";
+        return {};
+    }
+
+    std::optional<utils::Level> gainOf(vov::SourceId id) const
+    {
+        const auto state = model.getDeviceState();
+        if (! state)
+            return std::nullopt;
+        const auto input = InputChannel::findById(flattenInputGroups(state->inputGroups), id);
+        return input ? input->controls.preampGain : std::nullopt;
+    }
+
+    // The mediation applies a preset on a delay that the test fires.
+    bool runUntilApplied(const std::function<bool()>& condition)
+    {
+        return testsupport::runMessageLoopUntil(
+            [&]
+            {
+                delays->fire(0ms);
+                return condition();
+            });
+    }
+
+    std::vector<juce::File> everyFileUnder(const juce::String& relative) const
+    {
+        auto found = folderFile(relative).findChildFiles(juce::File::findFiles, true, "*");
+        return std::vector<juce::File>(found.begin(), found.end());
+    }
+
+    testsupport::TemporaryDirectory folder;
+    testsupport::TemporaryDirectory elsewhere;
+    korvalund::ScopedCommandLine commandLine { juce::StringArray {
+        "--custom-user-preferences-location=" + juce::String(folder.path().string()) } };
+    Model model;
+    korvalund::ActionDispatcher bus;
+    test::ActionRecorder recorder { bus };
+    std::shared_ptr<mediationkit::ManualDelays> delays = std::make_shared<mediationkit::ManualDelays>();
+    std::unique_ptr<PresetsMediator> presets;
+    std::shared_ptr<VovMediator> mediator;
+};
+
+TEST_F(PresetsOnASimulatedDuon, ASavedPresetLoadsOverwritesRenamesExportsAndDeletes)
+{
+    ASSERT_TRUE(connectDuon());
+    const auto preamp = firstPreamp();
+    const auto savedGain = *preamp.controls.preampGain;
+    const auto range = *preamp.controls.preampGainRange;
+
+    dispatchAndSettle<actions::SavePreset>(juce::String("Live"));
+    const auto live = presetFileOf("Live");
+    ASSERT_TRUE(live.existsAsFile());
+    EXPECT_EQ(testsupport::runProcess({ "xmllint", "--noout", live.getFullPathName().toStdString() }).exitCode, 0);
+    ASSERT_EQ(namesOf(model.getPresets()), std::vector<juce::String> { "Live" });
+    EXPECT_EQ(model.getActivePreset(), juce::String("Live"));
+    EXPECT_TRUE(model.getDeviceMatchesActivePreset());
+    const auto created = presetFile::read(live)->metadata.dateCreated;
+
+    const auto changedGain = savedGain == range.minimum ? range.maximum : range.minimum;
+    bus.dispatch<actions::SetPreampGain>(preamp.id, changedGain);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return gainOf(preamp.id) == changedGain; }));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.getDeviceMatchesActivePreset(); }));
+
+    dispatchAndSettle<actions::LoadPreset>(juce::String("Live"));
+    ASSERT_NE(recorder.single<actions::SetPresetDeviceState>(), nullptr);
+    EXPECT_TRUE(runUntilApplied([&] { return gainOf(preamp.id) == savedGain; })) << "the gain is back on the device";
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getDeviceMatchesActivePreset(); }));
+
+    bus.dispatch<actions::SetPreampGain>(preamp.id, changedGain);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return gainOf(preamp.id) == changedGain; }));
+    dispatchAndSettle<actions::OverwritePreset>(juce::String("Live"));
+    const auto overwritten = presetFile::read(live);
+    ASSERT_TRUE(overwritten.has_value());
+    EXPECT_EQ(overwritten->metadata.dateCreated, created);
+    EXPECT_GE(overwritten->metadata.dateModified, created);
+    EXPECT_EQ(model.getPresets().front().dateCreated, created);
+    EXPECT_EQ(InputChannel::findById(flattenInputGroups(DeviceState::build(overwritten->device).inputGroups), preamp.id)
+                  ->controls.preampGain,
+        changedGain);
+    EXPECT_TRUE(model.getDeviceMatchesActivePreset());
+
+    dispatchAndSettle<actions::RenamePreset>(juce::String("Live"), juce::String("Stage"));
+    EXPECT_FALSE(live.exists());
+    const auto stage = presetFileOf("Stage");
+    ASSERT_TRUE(stage.existsAsFile());
+    EXPECT_EQ(presetFile::read(stage)->metadata.name, "Stage");
+    EXPECT_EQ(presetFile::read(stage)->metadata.dateCreated, created);
+    EXPECT_EQ(namesOf(model.getPresets()), std::vector<juce::String> { "Stage" });
+    EXPECT_EQ(model.getActivePreset(), juce::String("Stage"));
+
+    const auto chosen = juce::File(juce::String((elsewhere / "gig").string()));
+    dispatchAndSettle<actions::ExportPreset>(juce::String("Stage"), chosen);
+    const auto exported = chosen.getSiblingFile("gig.kd2");
+    ASSERT_TRUE(exported.existsAsFile()) << "\".kd2\" is added to the chosen name";
+    EXPECT_EQ(exported.loadFileAsString(), stage.loadFileAsString());
+    dispatchAndSettle<actions::ExportPreset>(juce::String("Stage"), exported);
+    EXPECT_EQ(everyFileUnder(juce::String(elsewhere.path().string())).size(), 1u) << "a \".kd2\" is not doubled";
+
+    dispatchAndSettle<actions::DeletePreset>(juce::String("Stage"));
+    EXPECT_FALSE(stage.exists());
+    EXPECT_TRUE(model.getPresets().empty());
+    EXPECT_FALSE(model.getActivePreset().has_value());
+    EXPECT_TRUE(recorder.all<actions::NotifyPresetImportFailed>().empty());
+    EXPECT_TRUE(everyFileUnder("Presets").empty()) << "no temporary file is left behind";
+}
+
+TEST_F(PresetsOnASimulatedDuon, ARestartListsTheProductsPresetsOldestFirst)
+{
+    ASSERT_TRUE(connectDuon());
+    dispatchAndSettle<actions::SavePreset>(juce::String("Newest"));
+    const auto device = model.getDeviceSubtree().createCopy();
+    const auto now = juce::Time::getCurrentTime();
+    const auto writePreset = [&](const juce::String& name, juce::RelativeTime age) {
+        ASSERT_TRUE(presetFile::write(presetFileOf(name), { name, 1, now - age, now - age }, device));
+    };
+    writePreset("Oldest", juce::RelativeTime::days(2));
+    writePreset("Middle", juce::RelativeTime::hours(1));
+    auto otherProduct = device.createCopy();
+    otherProduct.setProperty("productId", 0x8215, nullptr);
+    ASSERT_TRUE(presetFile::write(presetFileOf("Other product"), { "Other product", 1, now, now }, otherProduct));
+    ASSERT_TRUE(presetFileOf("Truncated").replaceWithText("<Preset name=\"Truncated\" version=\"1\"><Dev"));
+    ASSERT_TRUE(presetFileOf("Notes").withFileExtension("txt").replaceWithText("not a preset"));
+
+    restart();
+    EXPECT_TRUE(model.getPresets().empty()) << "no device, no presets";
+    ASSERT_TRUE(connectDuon());
+    EXPECT_EQ(namesOf(model.getPresets()), (std::vector<juce::String> { "Oldest", "Middle", "Newest" }));
+    EXPECT_FALSE(model.getActivePreset().has_value());
+
+    model.clearDevice();
+    EXPECT_TRUE(model.getPresets().empty());
+}
+
+TEST_F(PresetsOnASimulatedDuon, NamesThatCannotNameAFileAreRefusedAndNothingIsWritten)
+{
+    ASSERT_TRUE(connectDuon());
+    dispatchAndSettle<actions::SavePreset>(juce::String("Live"));
+    dispatchAndSettle<actions::SavePreset>(juce::String("Taken"));
+    const auto before = everyFileUnder("");
+    const auto listed = model.getPresets();
+
+    for (const auto& name : { juce::String("../x"), juce::String("a/b"), juce::String(),
+             juce::String::repeatedString("n", 101), juce::String("Taken") })
+    {
+        SCOPED_TRACE(name.toStdString());
+        dispatchAndSettle<actions::SavePreset>(name);
+        dispatchAndSettle<actions::RenamePreset>(juce::String("Live"), name);
+        EXPECT_EQ(everyFileUnder(""), before);
+        EXPECT_EQ(model.getPresets(), listed);
+        EXPECT_EQ(model.getActivePreset(), juce::String("Taken"));
+    }
+    EXPECT_TRUE(everyFileUnder(juce::String(elsewhere.path().string())).empty());
+}
+
+TEST_F(PresetsOnASimulatedDuon, UnreadableAndForeignPresetsReportTheFailureAndChangeNothing)
+{
+    ASSERT_TRUE(connectDuon());
+    dispatchAndSettle<actions::SavePreset>(juce::String("Live"));
+    const auto device = model.getDeviceSubtree().createCopy();
+    auto otherProduct = device.createCopy();
+    otherProduct.setProperty("productId", 0x8215, nullptr);
+    const auto now = juce::Time::getCurrentTime();
+    ASSERT_TRUE(presetFile::write(presetFileOf("Foreign"), { "Foreign", 1, now, now }, otherProduct));
+    ASSERT_TRUE(
+        presetFile::write(presetFileOf("Future"), { "Future", presetFile::formatVersion + 1, now, now }, device));
+    const auto whole = presetFileOf("Live").loadFileAsString();
+    ASSERT_TRUE(presetFileOf("Truncated").replaceWithText(whole.substring(0, whole.length() / 2)));
+
+    struct Case
+    {
+        const char* name;
+        Reason reason;
+    };
+    const Case cases[] = { { "Foreign", Reason::otherProduct }, { "Future", Reason::notAReadablePreset },
+        { "Truncated", Reason::notAReadablePreset }, { "Missing", Reason::notAReadablePreset } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        recorder.clear();
+        dispatchAndSettle<actions::LoadPreset>(juce::String(c.name));
+        const auto* failure = recorder.single<actions::NotifyPresetImportFailed>();
+        ASSERT_NE(failure, nullptr);
+        EXPECT_EQ(failure->reason, c.reason);
+        EXPECT_EQ(recorder.single<actions::SetPresetDeviceState>(), nullptr);
+        EXPECT_EQ(model.getActivePreset(), juce::String("Live"));
+        EXPECT_EQ(namesOf(model.getPresets()), std::vector<juce::String> { "Live" });
+    }
+}
+
+TEST_F(PresetsOnASimulatedDuon, AFileCannotPushValuesBeyondTheShownDevice)
+{
+    ASSERT_TRUE(connectDuon());
+    const auto preamp = firstPreamp();
+    auto crafted = *model.getDeviceState();
+    for (auto& group : crafted.inputGroups)
+        for (auto& input : group.channels)
+            if (input.id == preamp.id)
+            {
+                input.controls.preampGain = utils::Level(1.0e6f);
+                input.controls.preampGainRange = vov::GainRange { utils::Level(0.0f), utils::Level(1.0e9f) };
+            }
+    auto stranger = preamp;
+    stranger.id = vov::SourceId { 4000 };
+    crafted.inputGroups.getReference(0).channels.add(stranger);
+    const auto now = juce::Time::getCurrentTime();
+    ASSERT_TRUE(presetFile::write(presetFileOf("Crafted"), { "Crafted", 1, now, now }, buildDeviceTree(crafted)));
+
+    dispatchAndSettle<actions::LoadPreset>(juce::String("Crafted"));
+    const auto* applied = recorder.single<actions::SetPresetDeviceState>();
+    ASSERT_NE(applied, nullptr);
+    const auto inputs = flattenInputGroups(applied->state.inputGroups);
+    EXPECT_FALSE(InputChannel::findById(inputs, stranger.id).has_value());
+    EXPECT_EQ(InputChannel::findById(inputs, preamp.id)->controls.preampGain, preamp.controls.preampGainRange->maximum);
+}
+
+TEST_F(PresetsOnASimulatedDuon, AFailedWriteLeavesThePresetAndTheModelAsTheyWere)
+{
+    ASSERT_TRUE(connectDuon());
+    dispatchAndSettle<actions::SavePreset>(juce::String("Live"));
+    const auto listed = model.getPresets();
+    // A folder in the file's place: the rename over it fails, as a full disk or a lost mount would.
+    const auto live = presetFileOf("Live");
+    ASSERT_TRUE(live.deleteFile());
+    ASSERT_TRUE(live.getChildFile("keep").create());
+
+    dispatchAndSettle<actions::OverwritePreset>(juce::String("Live"));
+    EXPECT_EQ(model.getPresets(), listed);
+    EXPECT_TRUE(live.getChildFile("keep").existsAsFile());
+    const auto hidden = live.getParentDirectory().findChildFiles(juce::File::findFiles, false, ".*");
+    EXPECT_TRUE(hidden.isEmpty()) << "the temporary file is removed";
+}
+
+TEST_F(PresetsOnASimulatedDuon, WithACustomExportFolderTheCopyGoesThereAndNoChooserOpens)
+{
+    testsupport::TemporaryDirectory exports;
+    const korvalund::ScopedCommandLine withExportFolder { juce::StringArray {
+        "--custom-user-preferences-location=" + juce::String(folder.path().string()),
+        "--custom-preset-export-location=" + juce::String(exports.path().string()) } };
+    ASSERT_TRUE(connectDuon());
+    dispatchAndSettle<actions::SavePreset>(juce::String("Live"));
+
+    std::optional<juce::File> picked;
+    PresetFilePicker picker;
+    picker.openForExport("Live", [&](juce::File file) { picked = file; });
+    const auto expected = juce::File(juce::String((exports / "Live.kd2").string()));
+    EXPECT_EQ(picked, expected) << "answered at once";
+
+    dispatchAndSettle<actions::ExportPreset>(juce::String("Live"), juce::File());
+    ASSERT_TRUE(expected.existsAsFile());
+    EXPECT_EQ(presetFile::read(expected)->metadata.name, "Live");
+}
+
+TEST(PresetFolder, AnEditionSharesItsProductsFolderAndADeviceNameCannotLeavePresets)
+{
+    testsupport::TemporaryDirectory folder;
+    const korvalund::ScopedCommandLine commandLine { juce::StringArray {
+        "--custom-user-preferences-location=" + juce::String(folder.path().string()) } };
+    const auto presets = juce::File(juce::String((folder / "Presets").string()));
+    struct Case
+    {
+        const char* productName;
+        std::optional<juce::File> expected;
+    };
+    const Case cases[] = {
+        { "Tamberly Duon 4th Gen", presets.getChildFile("Tamberly Duon 4th Gen") },
+        { "Tamberly Duon 4th Gen Orvane Edition", presets.getChildFile("Tamberly Duon 4th Gen") },
+        { "Zeq Zenth", presets.getChildFile("Zeq Zenth") },
+        { "Tamberly ../../etc", std::nullopt },
+        { "Tamberly a/b", std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.productName);
+        EXPECT_EQ(presetFile::getFolder(ProductName(c.productName)), c.expected);
+    }
+}
+
+} // namespace
+
+} // namespace presetsMediatorTests
+} // namespace tamberly

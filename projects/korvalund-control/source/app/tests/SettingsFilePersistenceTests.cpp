@@ -1,0 +1,238 @@
+// What the settings file keeps across runs beside the view: MIDI, the update stream, paired phones,
+// custom names per device, firmware-update caches and the last rating prompt; what it never keeps
+// (secrets, availability, connection counts); and how it protects itself on disk.
+
+#include "app/PlatformCredentialStore.h"
+#include "app/SettingsFile.h"
+
+#include "PrivateSecretService.h"
+
+#include "model/TreeSchema.h"
+
+#include "korvalund/platform/CommandLine.h"
+
+#include "testsupport/MessageLoop.h"
+#include "testsupport/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <regex>
+
+namespace tamberly
+{
+namespace settingsFilePersistenceTests
+{
+
+namespace
+{
+
+using customChannelName::MonoEntry;
+
+const juce::String oldConnectionKey = "8f1e2d3c4b5a69788796a5b4c3d2e1f00112233445566778899aabbccddeeff0";
+const juce::String phoneKey = "a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90";
+
+DeviceState deviceWithNamedInputs(const char* serialNumber)
+{
+    DeviceState state;
+    state.productId = 0x8215;
+    state.productName = "Tamberly Duon 4th Gen";
+    state.serialNumber = serialNumber;
+    state.customNames = { MonoEntry { vov::SourceId { 1 }, {} }, MonoEntry { vov::SourceId { 2 }, {} } };
+    return state;
+}
+
+std::optional<juce::String> customNameOf(const Model& model, int source)
+{
+    if (const auto entry = model.findCustomNameEntry(vov::SourceId { source }))
+        if (const auto* mono = std::get_if<MonoEntry>(&*entry); mono != nullptr && mono->customName.isNotEmpty())
+            return mono->customName;
+    return std::nullopt;
+}
+
+class SettingsPersistence : public testing::Test
+{
+protected:
+    juce::File file() const { return juce::File(juce::String((folder / "settings.xml").string())); }
+
+    // One run of the application as far as the settings go: the model built from the file.
+    struct Run
+    {
+        explicit Run(CredentialStore& store)
+            : model(SettingsFile::parse())
+            , settings(model, bus, store)
+        {
+        }
+        ~Run() { testsupport::drainMessageLoop(); }
+
+        korvalund::ActionDispatcher bus;
+        Model model;
+        SettingsFile settings;
+    };
+
+    testsupport::TemporaryDirectory folder;
+    korvalund::ScopedCommandLine commandLine { juce::StringArray {
+        "--custom-user-preferences-location=" + juce::String(folder.path().string()) } };
+    InMemoryCredentialStore store;
+};
+
+TEST_F(SettingsPersistence, EachValueComesBackInTheNextRun)
+{
+    const auto prompt = juce::Time(2026, 11, 17, 18, 30, 5, 250, false);
+    struct Case
+    {
+        const char* what;
+        std::function<void(Model&, SettingsFile&)> change;
+        std::function<void(Model&, SettingsFile&)> expectAfterRestart;
+    };
+    const Case cases[] = {
+        { "the selected MIDI device, unavailable until listed",
+            [](Model& m, SettingsFile&) {
+                m.setSelectedMidiDevice({ "midi-7", "Pad Controller", true });
+            },
+            [](Model& m, SettingsFile&) {
+                EXPECT_EQ(m.getSelectedMidiDevice(), (MidiDevice { "midi-7", "Pad Controller", false }));
+            } },
+        { "the MIDI channel", [](Model& m, SettingsFile&) { m.setMidiChannel(11); },
+            [](Model& m, SettingsFile&) { EXPECT_EQ(m.getMidiChannel(), 11); } },
+        { "MIDI pickup", [](Model& m, SettingsFile&) { m.setMidiPickupEnabled(! m.getMidiPickupEnabled()); },
+            [](Model& m, SettingsFile&) { EXPECT_EQ(m.getMidiPickupEnabled(), ! Model().getMidiPickupEnabled()); } },
+        { "the pre-release update stream",
+            [](Model& m, SettingsFile&)
+            { m.setPreReleaseUpdateStream(PreReleaseUpdateStream(PreReleaseUpdateStream::StreamType::beta)); },
+            [](Model& m, SettingsFile&)
+            {
+                ASSERT_TRUE(m.getPreReleaseUpdateStream().has_value());
+                EXPECT_EQ(m.getPreReleaseUpdateStream()->getStreamType(), PreReleaseUpdateStream::StreamType::beta);
+            } },
+        { "paired phones without their connections or the pending phone",
+            [](Model& m, SettingsFile&)
+            {
+                m.addRemoteClient(phoneKey, "Stage phone");
+                m.addRemoteClient("0badc0de", "Tablet");
+                m.updateRemoteClientNumConnections(phoneKey, 3);
+                m.addPendingRemoteClient("feedface", "Stranger", Token { "pairing-token-123" });
+            },
+            [](Model& m, SettingsFile&)
+            {
+                EXPECT_EQ(m.getRemoteClients(),
+                    (std::vector<RemoteClient> {
+                        { phoneKey.toStdString(), "Stage phone", 0 }, { "0badc0de", "Tablet", 0 } }));
+                EXPECT_FALSE(m.getPendingRemoteClient().has_value());
+            } },
+        { "custom names of each device by serial number",
+            [](Model& m, SettingsFile&)
+            {
+                m.setDevice(deviceWithNamedInputs("S1"));
+                m.setMonoCustomName(vov::SourceId { 1 }, "Kick");
+                m.setDevice(deviceWithNamedInputs("S2"));
+                m.setMonoCustomName(vov::SourceId { 2 }, "Snare");
+            },
+            [](Model& m, SettingsFile&)
+            {
+                m.setDevice(deviceWithNamedInputs("S1"));
+                EXPECT_EQ(customNameOf(m, 1), juce::String("Kick"));
+                EXPECT_EQ(customNameOf(m, 2), std::nullopt);
+                m.setDevice(deviceWithNamedInputs("S2"));
+                EXPECT_EQ(customNameOf(m, 1), std::nullopt);
+                EXPECT_EQ(customNameOf(m, 2), juce::String("Snare"));
+                m.setDevice(deviceWithNamedInputs("S3"));
+                EXPECT_EQ(customNameOf(m, 1), std::nullopt);
+            } },
+        { "the firmware-update device cache, there before any device is shown",
+            [](Model& m, SettingsFile&)
+            {
+                m.setDevice(deviceWithNamedInputs("S1"));
+                m.storeFirmwareUpdateDeviceCache();
+                m.clearDevice();
+            },
+            [](Model& m, SettingsFile&)
+            {
+                EXPECT_FALSE(m.hasDevice());
+                EXPECT_TRUE(m.hasFirmwareUpdateDeviceCache("S1"));
+                EXPECT_EQ(m.getFirmwareUpdateDeviceCache("S1")[deviceTreeConstants::productId].toString(),
+                    juce::String(0x8215));
+            } },
+        { "the last rating prompt", [&](Model&, SettingsFile& s) { s.setLastFeedbackPrompt(prompt); },
+            [&](Model&, SettingsFile& s)
+            {
+                EXPECT_EQ(s.getLastFeedbackPrompt(), prompt);
+                EXPECT_TRUE(file().loadFileAsString().contains("runsTillFirstTimeFeedbackIsDue=\"4\""));
+            } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(! file().exists() || file().deleteFile());
+        {
+            Run first(store);
+            c.change(first.model, first.settings);
+        }
+        Run next(store);
+        c.expectAfterRestart(next.model, next.settings);
+    }
+}
+
+TEST_F(SettingsPersistence, TheFileIsTheUsersAloneAndHoldsNoSecret)
+{
+    {
+        Run run(store);
+        run.model.setRemoteConnectionKey(oldConnectionKey);
+        run.model.addRemoteClient(phoneKey, "Stage phone");
+        run.model.addPendingRemoteClient("feedface", "Stranger", Token { "pairing-token-123" });
+        run.model.setAnalyticsConsent(korvalund::analytics::Model::Consent::granted);
+        run.model.setMidiChannel(3);
+    }
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(file().getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    const auto text = file().loadFileAsString().toStdString();
+    EXPECT_EQ(text.find("pairing-token"), std::string::npos);
+    EXPECT_EQ(text.find("Stranger"), std::string::npos);
+    EXPECT_EQ(text.find("Analytics"), std::string::npos);
+    EXPECT_EQ(text.find("numConnections"), std::string::npos);
+    const std::regex hexSecret("[0-9a-fA-F]{64}");
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), hexSecret); match != std::sregex_iterator();
+         ++match)
+        EXPECT_EQ(match->str(), phoneKey.toStdString()) << "only a phone's public key is that long";
+}
+
+TEST_F(SettingsPersistence, AnOldFilesKeyMovesIntoTheSecretServiceAndLeavesTheFile)
+{
+    using namespace secretServiceTesting;
+    if (! isInPath("dbus-daemon") || ! isInPath("gnome-keyring-daemon"))
+        GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not installed (scripts/packages.txt installs both)";
+    testsupport::TemporaryDirectory serviceFolder;
+    PrivateSessionBus sessionBus(serviceFolder.path());
+    ASSERT_FALSE(sessionBus.address.empty()) << "the private bus did not start";
+    PrivateKeyring keyring(serviceFolder.path(), sessionBus.address);
+    ASSERT_TRUE(keyring.isAnswering) << "the keyring daemon did not take its name on the bus";
+    SessionBusAddress session(sessionBus.address);
+
+    ASSERT_TRUE(file().replaceWithText("<Settings><Mobile remoteConnectionKey=\"" + oldConnectionKey
+        + "\"/><Feedback runsTillFirstTimeFeedbackIsDue=\"2\"/>"
+          "<Midi midiChannel=\"5\"/></Settings>"));
+    {
+        const auto secretService = credentials::openPlatformStore();
+        Run run(*secretService);
+        EXPECT_EQ(run.model.getMidiChannel(), 5);
+    }
+    const auto written = file().loadFileAsString();
+    EXPECT_FALSE(written.contains(oldConnectionKey)) << "rewritten at start, with nothing else changed";
+    EXPECT_FALSE(written.contains("remoteConnectionKey"));
+    EXPECT_TRUE(written.contains("runsTillFirstTimeFeedbackIsDue=\"2\""));
+    EXPECT_TRUE(written.contains("midiChannel=\"5\""));
+    EXPECT_FALSE(std::regex_search(written.toStdString(), std::regex("[0-9a-fA-F]{64}")));
+
+    const auto afterRestart = credentials::openPlatformStore();
+    EXPECT_EQ(afterRestart->read(credentials::remoteConnectionKeyName).value(), oldConnectionKey);
+}
+
+} // namespace
+
+} // namespace settingsFilePersistenceTests
+} // namespace tamberly
