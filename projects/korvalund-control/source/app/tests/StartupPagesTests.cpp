@@ -188,7 +188,8 @@ TEST_F(StartupFlowTest, DoubleClickOnUninstallStartsOneUninstallation)
         EXPECT_EQ(model.getKd1UninstallationStage(), Stage::offered);
 
         system->release.notify();
-        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getKd1UninstallationStage() == Stage::completed; }));
+        ASSERT_TRUE(
+            testsupport::runMessageLoopUntil([&] { return model.getKd1UninstallationStage() == Stage::completed; }));
         EXPECT_EQ(system->uninstalls, 1);
     }
 }

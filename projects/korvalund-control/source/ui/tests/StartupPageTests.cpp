@@ -35,8 +35,8 @@ struct ShownPage
 
     explicit ShownPage(juce::Component& page)
     {
-        window.setSize(static_cast<int>(PageComponent::standardPageWidth),
-            static_cast<int>(PageComponent::standardPageHeight));
+        window.setSize(
+            static_cast<int>(PageComponent::standardPageWidth), static_cast<int>(PageComponent::standardPageHeight));
         window.addAndMakeVisible(page);
         page.setBounds(window.getLocalBounds());
         window.addToDesktop(0);
@@ -142,9 +142,12 @@ TEST_F(LoadingPageTest, DismissesOnceAboutASecondAfterEachShowing)
         EXPECT_FLOAT_EQ(page.getIcon().getFirstGlowAlpha(), 1.0f);
         EXPECT_FLOAT_EQ(page.getIcon().getSecondGlowAlpha(), 0.0f);
         if (showing == 0)
+        {
             EXPECT_TRUE(testsupport::saveScreenshot(shown.window, juce::File("loading-page.png")));
+        }
         // Once per showing.
-        EXPECT_FALSE(testsupport::runMessageLoopUntil([&] { return dismissals() > 1; }, std::chrono::milliseconds(600)));
+        EXPECT_FALSE(
+            testsupport::runMessageLoopUntil([&] { return dismissals() > 1; }, std::chrono::milliseconds(600)));
         recorder.clear();
     }
 
@@ -273,8 +276,9 @@ TEST_F(WelcomePageTest, EachShowingReplaysTheEntranceFromTheMiddle)
     ShownPage shown(page);
     EXPECT_EQ(page.getComponentID(), "welcomePage");
     EXPECT_EQ(page.getTitleLabel().getText(), "Take full control");
-    EXPECT_EQ(page.getBodyLabel().getText(), "Control your device without moving from the sweet spot. Edit your "
-                                             "preamp settings, monitor mixes, and more.");
+    EXPECT_EQ(page.getBodyLabel().getText(),
+        "Control your device without moving from the sweet spot. Edit your "
+        "preamp settings, monitor mixes, and more.");
     EXPECT_EQ(page.getGetStartedButton().getButtonText(), "Get started");
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return entranceEnded(); }));
     // The column: icon, title, text and button, top to bottom, centred.

@@ -146,7 +146,8 @@ void ApplicationHeader::addItemsToEllipsisMenu()
         [this] { dispatcher.dispatch<actions::CheckForUpdates>(); }, std::nullopt);
     entry(
         5, strings::getBundledSoftware, ChildComponentIds::getBundledSoftwareMenuItemId, icons::circleArrow, external,
-        [this] { openLink(Link::hardwareAccount, juce::String(makerAccountSite) + "/my-hardware", "My hardware menu link"); },
+        [this]
+        { openLink(Link::hardwareAccount, juce::String(makerAccountSite) + "/my-hardware", "My hardware menu link"); },
         commandIds::getBundledSoftware);
     entry(
         6, strings::helpCentre, ChildComponentIds::helpCentreMenuItemId, icons::help::small, external,

@@ -2,10 +2,10 @@
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
+#include "ui/SupportSite.h"
 #include "ui/look/ColourId.h"
 #include "ui/look/FontId.h"
 #include "ui/look/Icons.h"
-#include "ui/SupportSite.h"
 
 #include <cmath>
 

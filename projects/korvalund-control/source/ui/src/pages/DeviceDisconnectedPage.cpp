@@ -37,7 +37,8 @@ DeviceDisconnectedPage::DeviceDisconnectedPage(const korvalund::ActionDispatcher
     helpLink.onLinkClicked = [this]
     {
         KC_ASSERT_MESSAGE_THREAD();
-        dispatcher.dispatch<actions::NotifyWebLinkFollowed>(actions::NotifyWebLinkFollowed::Link::deviceDisconnectedPage);
+        dispatcher.dispatch<actions::NotifyWebLinkFollowed>(
+            actions::NotifyWebLinkFollowed::Link::deviceDisconnectedPage);
     };
     for (auto* child : std::initializer_list<juce::Component*> { &indication, &instruction, &helpLink })
         addAndMakeVisible(child);
@@ -54,10 +55,12 @@ void DeviceDisconnectedPage::resized()
     using namespace centredColumn;
     const auto area = getSafeArea();
     const auto width = textWidth(static_cast<float>(area.getWidth()));
-    const auto instructionHeight = instruction.getText().isEmpty() ? 0.0f : wholePixels(instruction.getMinimumHeight(width));
+    const auto instructionHeight
+        = instruction.getText().isEmpty() ? 0.0f : wholePixels(instruction.getMinimumHeight(width));
     perform({ item(indication, width, wholePixels(indication.getMinimumHeight(width))),
                 gap(instructionHeight > 0.0f ? 16.0f : 0.0f), item(instruction, width, instructionHeight), gap(16.0f),
-                item(helpLink, wholePixels(helpLink.getMinimumWidth()), wholePixels(helpLink.getMinimumHeight(singleLineWidth))) },
+                item(helpLink, wholePixels(helpLink.getMinimumWidth()),
+                    wholePixels(helpLink.getMinimumHeight(singleLineWidth))) },
         area);
 }
 

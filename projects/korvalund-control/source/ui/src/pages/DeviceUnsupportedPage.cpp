@@ -12,7 +12,8 @@
 namespace tamberly
 {
 
-DeviceUnsupportedPage::DeviceUnsupportedPage(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
+DeviceUnsupportedPage::DeviceUnsupportedPage(
+    const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : model(modelToUse)
     , dispatcher(dispatcherToUse)
     , title(localise(strings::interfaceNotSupported), korvalund::h4FontId)
@@ -29,7 +30,8 @@ DeviceUnsupportedPage::DeviceUnsupportedPage(const Model& modelToUse, const korv
     downloadButton.onLinkClicked = [this]
     {
         KC_ASSERT_MESSAGE_THREAD();
-        dispatcher.dispatch<actions::NotifyWebLinkFollowed>(actions::NotifyWebLinkFollowed::Link::unsupportedDevicePage);
+        dispatcher.dispatch<actions::NotifyWebLinkFollowed>(
+            actions::NotifyWebLinkFollowed::Link::unsupportedDevicePage);
     };
     updateDownloadAddress();
     for (auto* child : std::initializer_list<juce::Component*> { &title, &description, &downloadButton })

@@ -48,8 +48,8 @@ Kd1UninstallPromptPage::Kd1UninstallPromptPage(const korvalund::ActionDispatcher
         dispatcher.dispatch<actions::TriggerKD1Uninstall>();
     };
 
-    for (auto* child : std::initializer_list<juce::Component*> {
-             &icon, &titleLabel, &descriptionLabel, &uninstallButton, &howToLink })
+    for (auto* child :
+        std::initializer_list<juce::Component*> { &icon, &titleLabel, &descriptionLabel, &uninstallButton, &howToLink })
         addAndMakeVisible(child);
 }
 

@@ -84,7 +84,8 @@ void LowPowerPage::resized()
     perform({ item(icon, static_cast<float>(icon.getNaturalWidth()), static_cast<float>(icon.getNaturalHeight())),
                 gap(16.0f), item(title, width, wholePixels(title.getMinimumHeight(width))), gap(16.0f),
                 item(description, width, wholePixels(description.getMinimumHeight(width))), gap(16.0f),
-                item(helpLink, wholePixels(helpLink.getMinimumWidth()), wholePixels(helpLink.getMinimumHeight(singleLineWidth))) },
+                item(helpLink, wholePixels(helpLink.getMinimumWidth()),
+                    wholePixels(helpLink.getMinimumHeight(singleLineWidth))) },
         getLocalBounds());
 }
 
