@@ -11,7 +11,7 @@ if [[ -z $app ]]; then
     exit 1
 fi
 # No release feed answers here, so the first update check is skipped.
-args=(--auto-connect=Duon --bypass-first-run-experience --bypass-analytics --bypass-loading-page
+args=(--auto-connect=Duon --bypass-first-run-experience --bypass-analytics
     --skip-first-update-check "$@")
 if [[ -n ${DISPLAY:-} ]]; then
     exec "$app" "${args[@]}"

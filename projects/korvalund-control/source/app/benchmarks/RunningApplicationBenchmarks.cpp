@@ -46,6 +46,15 @@ constexpr auto duonShownAfterWindow = 2500ms;
 constexpr auto meteringStarted = 1500ms;
 constexpr auto windowTimeout = 30s;
 
+// Without a device: the disconnected page, nothing to meter and nothing animating.
+const std::vector<std::string> idleArguments { "--bypass-first-run-experience", "--bypass-analytics",
+    "--bypass-loading-page", "--skip-first-update-check" };
+constexpr auto idleSettled = 2s;
+constexpr auto idleSpan = 10s;
+// The idle page may cost what a bare window costs, with room for the scheduler's noise.
+constexpr double idleBudgetFactor = 1.5;
+constexpr double idleBudgetSlackShareOfOneCore = 0.005;
+
 constexpr double firstPaintBudgetSeconds = 1.0;
 constexpr double firstPaintCpuBudgetFactor = 3.0;
 constexpr double residentBudgetMegabytes = 80.0;
@@ -464,5 +473,44 @@ void meteringShareOfOneCore(benchmark::State& state)
                                 .c_str());
 }
 BENCHMARK(meteringShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The share of one core the application takes over 10 s on the disconnected page, idle, beside
+// that of the bare window program: what the idle page costs beyond the framework's own work (its
+// window's repaint timer, which runs in the bare window too).
+void idleDisconnectedPageShareOfOneCore(benchmark::State& state)
+{
+    const Screen screen;
+    if (! hasDisplay(screen, state))
+        return;
+    std::optional<double> application;
+    std::optional<double> bare;
+    for (auto _ : state)
+    {
+        const auto measure = [&](const std::string& program, const std::vector<std::string>& arguments)
+        {
+            const Launch launch(program, arguments);
+            if (! waitForFirstPaint(screen, launch))
+                return std::optional<double>();
+            std::this_thread::sleep_for(idleSettled);
+            return std::optional<double>(shareOfOneCore(launch, idleSpan));
+        };
+        bare = measure(KC_BARE_WINDOW_PATH, {});
+        application = measure(KC_APPLICATION_PATH, idleArguments);
+        if (! bare || ! application)
+        {
+            state.SkipWithError("a window was not painted within 30 s");
+            return;
+        }
+    }
+    if (! application || ! bare)
+        return;
+    state.counters["idlePercentOfOneCore"] = *application * 100.0;
+    state.counters["bareWindowIdlePercentOfOneCore"] = *bare * 100.0;
+    if (*application > idleBudgetFactor * *bare + idleBudgetSlackShareOfOneCore)
+        state.SkipWithError(fmt::format("the idle disconnected page takes {:.2f} % of one core, a bare window {:.2f} %",
+            *application * 100.0, *bare * 100.0)
+                                .c_str());
+}
+BENCHMARK(idleDisconnectedPageShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

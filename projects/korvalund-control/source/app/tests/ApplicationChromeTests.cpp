@@ -181,9 +181,8 @@ TEST(ApplicationHeader, SupportLinkCarriesTheCampaignAndTheProduct)
         << lines[0];
 
     Model empty;
-    EXPECT_FALSE(buildMenuLink(juce::URL("https://example.com/my-hardware"), "My hardware menu link", empty)
-                     .toString(true)
-                     .contains("utm_content"));
+    EXPECT_FALSE(
+        buildMenuLink("https://example.com/my-hardware", "My hardware menu link", empty).contains("utm_content"));
 
     // Give feedback only tells the analytics, which opens the form; the other two are Help commands.
     header.getEllipsisMenu().triggerMenuItemActionById(4);

@@ -1,6 +1,8 @@
 #include "app/KD1UpdateController.h"
 #include "app/KD1Updater.h"
 
+#include "FakeLegacySystem.h"
+
 #include "model/actions/ApplicationActions.h"
 
 #include "korvalund/platform/CommandLine.h"
@@ -24,37 +26,7 @@ namespace
 using namespace tamberly;
 using Stage = Kd1UninstallationStage;
 
-class FakeLegacySystem : public LegacySystem
-{
-public:
-    bool isApplicationInstalled() const override { return installed; }
-    bool isServerRunning() const override
-    {
-        const auto check = ++serverChecks;
-        return serverRunning || (serverBackFromCheck > 0 && check >= serverBackFromCheck);
-    }
-    bool uninstall() override
-    {
-        ++uninstalls;
-        if (holdUninstall)
-            release.wait();
-        if (uninstallSucceeds)
-            installed = false;
-        return uninstallSucceeds;
-    }
-    std::vector<juce::String> getInstalledApplicationVersions() const override { return versions; }
-
-    std::atomic<bool> installed = false;
-    std::atomic<bool> serverRunning = false;
-    bool uninstallSucceeds = true;
-    bool holdUninstall = false;
-    std::atomic<int> uninstalls = 0;
-    // The server answers as running from this check on (1 the first), as one that restarts does.
-    int serverBackFromCheck = 0;
-    mutable std::atomic<int> serverChecks = 0;
-    utils::WaitableEvent release;
-    std::vector<juce::String> versions;
-};
+using test::FakeLegacySystem;
 
 class RestartCount : public korvalund::ActionDispatcher::Listener
 {

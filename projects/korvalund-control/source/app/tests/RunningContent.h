@@ -45,11 +45,13 @@ struct RunningContent
     RunningContent(const RunningContent&) = delete;
     RunningContent& operator=(const RunningContent&) = delete;
 
-    // The view mediator, past the loading page, then the mediation and the content over the parent.
-    void start()
+    // The view mediator, past the loading page unless the test watches it, then the mediation and
+    // the content over the parent.
+    void start(bool pastLoadingPage = true)
     {
         viewMediator = std::make_unique<ViewMediator>(model, bus);
-        bus.dispatch<actions::DismissLoadingPage>();
+        if (pastLoadingPage)
+            bus.dispatch<actions::DismissLoadingPage>();
         testsupport::drainMessageLoop();
         mediator = VovMediator::create(model, bus, { mediationkit::makeRegistryWithoutTransport, delays });
         content = std::make_unique<ApplicationContent>(model, bus, target);

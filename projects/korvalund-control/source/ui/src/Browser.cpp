@@ -17,6 +17,16 @@ bool isOpenableWebLink(const juce::URL& url)
     return text.containsOnly(allowed) && url.getDomain().isNotEmpty();
 }
 
+bool isOpenableWebLink(const juce::String& address)
+{
+    return isOpenableWebLink(juce::URL(address));
+}
+
+bool launchInDefaultBrowser(const juce::String& address)
+{
+    return launchInDefaultBrowser(juce::URL(address));
+}
+
 bool launchInDefaultBrowser(const juce::URL& url)
 {
     if (! isOpenableWebLink(url))

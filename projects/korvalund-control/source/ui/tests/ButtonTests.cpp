@@ -1,5 +1,6 @@
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
+#include "RecordingBrowser.h"
 #include "ui/Browser.h"
 #include "ui/look/ColourId.h"
 #include "ui/look/FontId.h"
@@ -388,25 +389,7 @@ TEST(IconAndPresetsButtons, SizesGlowAndPresetName)
     EXPECT_EQ(presets.getTitleLabel().getHeight(), 0);
 }
 
-// Replaces xdg-open for one test: a script first on PATH that writes its arguments to a file.
-struct RecordingBrowser
-{
-    testsupport::TemporaryDirectory folder;
-    std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-    juce::File record { juce::String((folder / "opened").string()) };
-
-    RecordingBrowser()
-    {
-        const juce::File script(juce::String((folder / "xdg-open").string()));
-        script.replaceWithText("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
-                + record.getFullPathName() + ".part\"\nmv \"" + record.getFullPathName() + ".part\" \""
-                + record.getFullPathName() + "\"\n",
-            false, false, "\n");
-        script.setExecutePermission(true);
-        setenv("PATH", (folder.path().string() + ":" + oldPath).c_str(), 1);
-    }
-    ~RecordingBrowser() { setenv("PATH", oldPath.c_str(), 1); }
-};
+using test::RecordingBrowser;
 
 TEST(LinkButtons, OpenOnlyWellFormedWebAddressesAsOneArgument)
 {

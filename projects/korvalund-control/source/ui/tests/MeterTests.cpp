@@ -7,6 +7,7 @@
 #include "ui/meters/MonoLevelMeter.h"
 #include "ui/meters/PeakIndicator.h"
 #include "ui/meters/SampleRateWarning.h"
+#include "ui/SupportSite.h"
 #include "ui/meters/StereoLevelMeter.h"
 
 #include "korvalund/analytics/AnalyticsClock.h"
@@ -358,9 +359,9 @@ TEST(SampleRateWarning, DrawsItsBracketOnPixelsAndLinksToTheArticle)
         EXPECT_FALSE(inked(5, 10));
     }
 
-    EXPECT_EQ(sampleRateWarning::getLearnMoreUrl("support.example.com").toString(false),
-        "https://support.example.com/hc/en-gb/articles/10868568108562");
-    EXPECT_TRUE(sampleRateWarning::getLearnMoreUrl("").isEmpty());
+    EXPECT_EQ(sampleRateWarning::getLearnMoreUrl(),
+        "https://" + supportSite::getHost() + "/hc/en-gb/articles/10868568108562");
+    EXPECT_TRUE(supportSite::getHost().isNotEmpty());
 
     ThemedHost host;
     SampleRateWarning warning;
@@ -372,6 +373,7 @@ TEST(SampleRateWarning, DrawsItsBracketOnPixelsAndLinksToTheArticle)
     EXPECT_EQ(link.getTooltip(), help);
     EXPECT_EQ(link.getTitle(), help);
     EXPECT_EQ(link.getButtonText(), "Learn more");
+    EXPECT_EQ(link.getUrl(), sampleRateWarning::getLearnMoreUrl());
     EXPECT_EQ(warning.getLabel().getText(), "Some features aren't available at high sample rates");
     EXPECT_GT(warning.getMinimumWidth(24.0f), 49.0f + 24.0f);
     // The link keeps its whole text to the right of the label.

@@ -22,7 +22,15 @@
 #include "ui/inputs/InputsPage.h"
 #include "ui/inputs/InputsPageHeaderControls.h"
 #include "ui/modal/MainModalHost.h"
+#include "ui/pages/AppNeedsUpdatePage.h"
+#include "ui/pages/DeviceDisconnectedPage.h"
+#include "ui/pages/DeviceUnsupportedPage.h"
+#include "ui/pages/Kd1UninstallPromptPage.h"
+#include "ui/pages/LegacyDeviceOnboardingPage.h"
+#include "ui/pages/LoadingPage.h"
+#include "ui/pages/LowPowerPage.h"
 #include "ui/pages/PageSwitcher.h"
+#include "ui/pages/WelcomePage.h"
 
 #include <functional>
 #include <map>
@@ -54,8 +62,8 @@ public:
     using ChildComponentIds = componentIds::ApplicationContentIds;
 
     static constexpr int sideBarMargin = 8;
-    static constexpr float standardPageWidth = 748.0f;
-    static constexpr float standardPageHeight = 364.0f;
+    static constexpr float standardPageWidth = PageComponent::standardPageWidth;
+    static constexpr float standardPageHeight = PageComponent::standardPageHeight;
 
     // Where resized() puts the chrome, from the content's bounds and its children's sizes.
     struct Layout
@@ -139,6 +147,7 @@ public:
     void parentHierarchyChanged() override;
 
 private:
+    void addStandardPages();
     void buildAndAddNavButton(Page page, const juce::String& navItemId);
     void updateChromeVisibility(Page page);
     void updatePresetsButtonEnablement();
@@ -170,6 +179,14 @@ private:
     PageSwitcher pageSwitcher;
     MainModalHost modalHost;
     InputsPageHeaderControls inputsHeaderControls;
+    AppNeedsUpdatePage appNeedsUpdatePage;
+    DeviceDisconnectedPage deviceDisconnectedPage;
+    DeviceUnsupportedPage deviceUnsupportedPage;
+    LegacyDeviceOnboardingPage legacyDeviceOnboardingPage;
+    Kd1UninstallPromptPage kd1UninstallPromptPage;
+    LoadingPage loadingPage;
+    LowPowerPage lowPowerPage;
+    WelcomePage welcomePage;
     Page currentPage;
     std::optional<InputsPage> inputsPage;
     korvalund::FocusOutline focusOutline;

@@ -37,9 +37,9 @@ struct MenuEntryBuilder
     void build() const;
 };
 
-// The addresses the header's links open, with the campaign parameters; utm_content only when the
-// model knows the product's name.
-juce::URL buildMenuLink(const juce::URL& address, const juce::String& campaign, const Model& model);
+// The addresses the header's links open, with the referral tags; utm_content only when the model
+// knows the product's name.
+juce::String buildMenuLink(const juce::String& address, const juce::String& campaign, const Model& model);
 
 class ApplicationHeader : public juce::Component
 {
@@ -86,7 +86,7 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
 
 private:
-    void openLink(actions::NotifyWebLinkFollowed::Link link, const juce::URL& address, const juce::String& campaign);
+    void openLink(actions::NotifyWebLinkFollowed::Link link, const juce::String& address, const juce::String& campaign);
 
     Model model;
     korvalund::ActionDispatcher dispatcher;

@@ -153,6 +153,14 @@ ApplicationContent::ApplicationContent(
           }())
     , modalHost(model, dispatcher)
     , inputsHeaderControls(model, dispatcher)
+    , appNeedsUpdatePage(model, dispatcher)
+    , deviceDisconnectedPage(dispatcher)
+    , deviceUnsupportedPage(model, dispatcher)
+    , legacyDeviceOnboardingPage(dispatcher)
+    , kd1UninstallPromptPage(dispatcher)
+    , loadingPage(dispatcher)
+    , lowPowerPage(model)
+    , welcomePage(model, dispatcher)
     , currentPage(model.getActivePage())
 {
     focusOutline.setCornerRadius(6.0f);
@@ -171,6 +179,7 @@ ApplicationContent::ApplicationContent(
     pageSwitcher.setComponentID(ChildComponentIds::activePageId);
     pageSwitcher.setInterceptsMouseClicks(false, true);
 
+    addStandardPages();
     updatePage(currentPage);
 
     navBar.setWantsKeyboardFocus(true);
@@ -213,6 +222,22 @@ ApplicationContent::~ApplicationContent()
 {
     model.removeListener(*this);
     dispatcher.removeListener(*this);
+}
+
+void ApplicationContent::addStandardPages()
+{
+    const std::pair<Page, juce::Component*> pages[] = {
+        { Page::appNeedsUpdatePage, &appNeedsUpdatePage },
+        { Page::deviceDisconnectedPage, &deviceDisconnectedPage },
+        { Page::deviceUnsupportedPage, &deviceUnsupportedPage },
+        { Page::legacyDeviceOnboardingPage, &legacyDeviceOnboardingPage },
+        { Page::kd1UninstallPrompt, &kd1UninstallPromptPage },
+        { Page::lowPowerPage, &lowPowerPage },
+        { Page::welcomePage, &welcomePage },
+        { Page::loadingPage, &loadingPage },
+    };
+    for (const auto& [page, component] : pages)
+        addPage(page, *component);
 }
 
 void ApplicationContent::addPage(Page page, juce::Component& component)

@@ -6,6 +6,7 @@
 
 #include "korvalund/widgets/TextLayoutCache.h"
 #include "ui/Browser.h"
+#include "ui/SupportSite.h"
 #include "ui/look/ColourId.h"
 #include "ui/look/Icons.h"
 #include "ui/look/LookAndFeel.h"
@@ -22,18 +23,8 @@ constexpr float sideInset = 16.0f;
 constexpr float gap = 8.0f;
 constexpr int helpCategory = static_cast<int>(CommandTarget::Command::Category::help);
 
-// The maker's sites that the menu links to; never read from settings.
-const juce::URL& accountSite()
-{
-    static const juce::URL site("https://account.korvalund.com");
-    return site;
-}
-
-const juce::URL& supportSite()
-{
-    static const juce::URL site("https://support.korvalund.com");
-    return site;
-}
+// The maker's account site that the menu links to; never read from settings.
+constexpr const char* makerAccountSite = "https://account.korvalund.com";
 
 bool isBalanced(ApplicationHeader::CentreComponentJustification justification)
 {
@@ -55,14 +46,11 @@ void MenuEntryBuilder::build() const
             static_cast<CommandTarget::Command::Category>(*commandCategory), std::nullopt, onChosen });
 }
 
-juce::URL buildMenuLink(const juce::URL& address, const juce::String& campaign, const Model& model)
+juce::String buildMenuLink(const juce::String& address, const juce::String& campaign, const Model& model)
 {
-    auto url = address.withParameter("utm_source", "KD2")
-                   .withParameter("utm_medium", "Referral")
-                   .withParameter("utm_campaign", campaign);
-    if (const auto name = model.getProductName())
-        url = url.withParameter("utm_content", name->full());
-    return url;
+    const auto name = model.getProductName();
+    return supportSite::withUtmTags(
+        address, { campaign, name ? std::optional<juce::String>(name->full()) : std::nullopt });
 }
 
 juce::FlexBox::JustifyContent toJustifyContent(ApplicationHeader::CentreComponentJustification justification)
@@ -128,7 +116,7 @@ ApplicationHeader::~ApplicationHeader()
 }
 
 void ApplicationHeader::openLink(
-    actions::NotifyWebLinkFollowed::Link link, const juce::URL& address, const juce::String& campaign)
+    actions::NotifyWebLinkFollowed::Link link, const juce::String& address, const juce::String& campaign)
 {
     dispatcher.dispatch<actions::NotifyWebLinkFollowed>(link);
     launchInDefaultBrowser(buildMenuLink(address, campaign, model));
@@ -158,11 +146,12 @@ void ApplicationHeader::addItemsToEllipsisMenu()
         [this] { dispatcher.dispatch<actions::CheckForUpdates>(); }, std::nullopt);
     entry(
         5, strings::getBundledSoftware, ChildComponentIds::getBundledSoftwareMenuItemId, icons::circleArrow, external,
-        [this] { openLink(Link::hardwareAccount, accountSite().getChildURL("my-hardware"), "My hardware menu link"); },
+        [this]
+        { openLink(Link::hardwareAccount, juce::String(makerAccountSite) + "/my-hardware", "My hardware menu link"); },
         commandIds::getBundledSoftware);
     entry(
         6, strings::helpCentre, ChildComponentIds::helpCentreMenuItemId, icons::help::small, external,
-        [this] { openLink(Link::helpCentre, supportSite().getChildURL("hc"), "Help Centre Menu Link"); },
+        [this] { openLink(Link::helpCentre, supportSite::getAddress("/hc"), "Help Centre Menu Link"); },
         commandIds::helpCentre);
     entry(
         4, strings::giveFeedback, ChildComponentIds::giveFeedbackEllipsisMenuItemId, icons::_new, external,

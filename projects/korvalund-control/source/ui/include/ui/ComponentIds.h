@@ -188,6 +188,46 @@ struct MixerChannelVisibilityRowContentIds
     static inline const juce::String showHideButton { "showHideButton" };
 };
 
+struct LoadingPageIds
+{
+    static inline const juce::String iconId { "loadingPageIcon" };
+};
+
+struct LowPowerPageIds
+{
+    static inline const juce::String usbIconId { "lowPowerUsbIcon" };
+    static inline const juce::String titleId { "lowPowerTitle" };
+    static inline const juce::String instructionTextId { "lowPowerInstructionText" };
+    static inline const juce::String helpLinkId { "lowPowerPrivacyButton" };
+};
+
+struct WelcomePageIds
+{
+    static inline const juce::String iconId { "welcomePageIcon" };
+    static inline const juce::String titleId { "welcomePageTitleText" };
+    static inline const juce::String bodyId { "welcomePageBodyText" };
+    static inline const juce::String getStartedButtonId { "welcomePageGetStartedButton" };
+};
+
+struct Kd1UninstallPromptPageIds
+{
+    static inline const juce::String titleId { "kd1UninstallPromptTitle" };
+    static inline const juce::String logoId { "kd1UninstallPromptLogo" };
+    static inline const juce::String descriptionId { "kd1UninstallPromptDescription" };
+    static inline const juce::String buttonId { "kd1UninstallPromptButton" };
+    static inline const juce::String howToLinkId { "kd1UninstallPromptHowToLink" };
+};
+
+struct AppNeedsUpdatePageIds
+{
+    static inline const juce::String updateButtonId { "appNeedsUpdateButton" };
+};
+
+struct LegacyDeviceOnboardingPageIds
+{
+    static inline const juce::String continueButtonId { "legacyDeviceOnboardingContinueButton" };
+};
+
 struct MenuItemIds
 {
     static inline const juce::String ellipsisMenuId { "menuItemEllipsisMenuId" };

@@ -155,9 +155,9 @@ void LinkBehaviour::install(Button& button)
     button.onClick = [this]
     {
         // The addresses are the application's own; anything that is not a web page opens nothing.
-        if (! isOpenableWebLink(url))
+        if (! isOpenableWebLink(address))
             return;
-        launchInDefaultBrowser(url);
+        launchInDefaultBrowser(address);
         if (const auto copy = onLinkClicked)
             copy();
     };
@@ -181,25 +181,30 @@ SecondaryLinkButton::SecondaryLinkButton(const juce::String& text)
 }
 
 HyperlinkButton::HyperlinkButton()
-    : HyperlinkButton({}, {}, linkLargeFontId)
+    : HyperlinkButton({}, juce::String(), linkLargeFontId)
 {
 }
 
 HyperlinkButton::HyperlinkButton(const juce::String& text, const juce::URL& urlToOpen, int fontId)
+    : HyperlinkButton(text, urlToOpen.toString(true), fontId)
+{
+}
+
+HyperlinkButton::HyperlinkButton(const juce::String& text, const juce::String& addressToOpen, int fontId)
     : label(juce::String(), fontId)
+    , address(addressToOpen)
 {
     onInteractionStateChanged = [this] { updateColourState(); };
     onClick = [this]
     {
-        if (! url.isEmpty())
-            launchInDefaultBrowser(url);
+        if (address.isNotEmpty())
+            launchInDefaultBrowser(address);
         if (const auto copy = onLinkClicked)
             copy();
     };
     useHandCursor = true;
     accessibleAsHyperlink = true;
     setText(text);
-    url = urlToOpen;
     label.setAccessible(false);
     addAndMakeVisible(label);
 }

@@ -2,15 +2,12 @@
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
+#include "ui/SupportSite.h"
 #include "ui/look/ColourId.h"
 #include "ui/look/FontId.h"
 #include "ui/look/Icons.h"
 
 #include <cmath>
-
-#ifndef KC_SUPPORT_HOST
-#define KC_SUPPORT_HOST ""
-#endif
 
 namespace tamberly
 {
@@ -32,16 +29,9 @@ const juce::String learnMorePath { "/hc/en-gb/articles/10868568108562" };
 namespace sampleRateWarning
 {
 
-juce::URL getLearnMoreUrl(const juce::String& host)
+juce::String getLearnMoreUrl()
 {
-    if (host.isEmpty())
-        return {};
-    return juce::URL("https://" + host + learnMorePath);
-}
-
-juce::URL getLearnMoreUrl()
-{
-    return getLearnMoreUrl(KC_SUPPORT_HOST);
+    return supportSite::getAddress(learnMorePath);
 }
 
 juce::Point<float> centredOnPixels(const juce::Point<float>& point)

@@ -7,6 +7,28 @@ namespace tamberly
 
 PageComponent::PageComponent() = default;
 
+void PageComponent::visibilityChanged()
+{
+    updateShownState();
+}
+
+void PageComponent::parentHierarchyChanged()
+{
+    updateShownState();
+}
+
+void PageComponent::updateShownState()
+{
+    const auto nowShown = isVisible() && getParentComponent() != nullptr;
+    if (nowShown == shown)
+        return;
+    shown = nowShown;
+    if (shown)
+        pageShown();
+    else
+        pageHidden();
+}
+
 PageComponent::~PageComponent()
 {
     // The animations move the sub-headings: they go first.

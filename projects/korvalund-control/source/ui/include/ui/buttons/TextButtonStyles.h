@@ -96,7 +96,8 @@ public:
 struct LinkBehaviour
 {
     std::function<void()> onLinkClicked;
-    juce::URL url;
+    // As text: see ui/Browser.h.
+    juce::String address;
 
     void install(Button& button);
 };
@@ -105,14 +106,16 @@ class PrimaryLinkButton : public PrimaryButton, public LinkBehaviour
 {
 public:
     explicit PrimaryLinkButton(const juce::String& text);
-    void setUrl(const juce::URL& newUrl) { url = newUrl; }
+    void setUrl(const juce::URL& newUrl) { address = newUrl.toString(true); }
+    void setUrl(const juce::String& newAddress) { address = newAddress; }
 };
 
 class SecondaryLinkButton : public SecondaryButton, public LinkBehaviour
 {
 public:
     explicit SecondaryLinkButton(const juce::String& text);
-    void setUrl(const juce::URL& newUrl) { url = newUrl; }
+    void setUrl(const juce::URL& newUrl) { address = newUrl.toString(true); }
+    void setUrl(const juce::String& newAddress) { address = newAddress; }
 };
 
 // A text-only link: its label in the hyperlink colours.
@@ -120,13 +123,16 @@ class HyperlinkButton : public Button
 {
 public:
     HyperlinkButton();
+    HyperlinkButton(const juce::String& text, const juce::String& address, int fontId);
     HyperlinkButton(const juce::String& text, const juce::URL& url, int fontId);
     ~HyperlinkButton() override;
 
     std::function<void()> onLinkClicked;
 
     void setText(const juce::String& text);
-    void setUrl(const juce::URL& newUrl) { url = newUrl; }
+    void setUrl(const juce::URL& newUrl) { address = newUrl.toString(true); }
+    void setUrl(const juce::String& newAddress) { address = newAddress; }
+    const juce::String& getUrl() const noexcept { return address; }
     void setFontId(int fontId);
     void setTextWrappingEnabled(bool shouldWrap);
     float getMinimumWidth() const { return label.getMinimumWidth(); }
@@ -146,7 +152,8 @@ private:
     void relayoutIfSized();
 
     korvalund::Label label;
-    juce::URL url;
+    // As text: see ui/Browser.h.
+    juce::String address;
     std::unique_ptr<korvalund::ComponentColourAnimation> colourAnimation;
 };
 

@@ -18,10 +18,8 @@ namespace tamberly
 namespace sampleRateWarning
 {
 
-// The help article on the support site named by the build setting KC_SUPPORT_HOST; empty (the
-// link opens nothing) when no host is set.
-juce::URL getLearnMoreUrl(const juce::String& host);
-juce::URL getLearnMoreUrl();
+// The help article on high sample rates, on the support site.
+juce::String getLearnMoreUrl();
 
 juce::Point<float> centredOnPixels(const juce::Point<float>& point);
 

@@ -18,6 +18,9 @@ class PageComponent : public juce::Component
 public:
     // The application header's height: the band it covers at the top of every page.
     static constexpr int headerBandHeight = 44;
+    // The fixed size of the full-window pages that stand in for a device's pages.
+    static constexpr float standardPageWidth = 748.0f;
+    static constexpr float standardPageHeight = 364.0f;
 
     class SubHeading : public juce::Component
     {
@@ -38,8 +41,21 @@ public:
     juce::Rectangle<int> getAreaBelowHeader() const noexcept { return areaBelowHeader; }
 
     void resized() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+
+    // Whether the page is in view: visible inside a parent. The page switcher takes a page out of
+    // its parent without hiding it, so visibility alone does not tell.
+    bool isPageShown() const noexcept { return shown; }
+
+protected:
+    // Called each time the page comes into view, and each time it leaves it.
+    virtual void pageShown() { }
+    virtual void pageHidden() { }
 
 private:
+    void updateShownState();
+
     void showSubHeading(juce::RelativeTime duration);
     void hideSubHeading(juce::RelativeTime duration);
 
@@ -50,6 +66,7 @@ private:
     std::unique_ptr<korvalund::ComponentPositionAnimation> leavingAnimation;
     juce::Rectangle<int> areaBelowHeader;
     juce::Rectangle<int> safeArea;
+    bool shown = false;
 };
 
 } // namespace tamberly
