@@ -43,7 +43,7 @@ protected:
     ~MainOutputsSectionFixture() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        testsupport::runMessageLoopUntil([] { return test::numberOfOpenMenus() == 0; });
+        testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; });
         window.removeFromDesktop();
         window.removeAllChildren();
         section.reset();
@@ -149,7 +149,7 @@ TEST_F(MainOutputsSectionFixture, LevelAndSourceOfTheMainOutput)
     auto* row = shown.getMainAltRow();
     ASSERT_NE(row, nullptr);
 
-    ASSERT_TRUE(test::chooseInMenu(window, row->getDropdown().getOpener(), { "Analogue", "Analogue 3 - 4" }));
+    ASSERT_TRUE(testsupport::chooseInMenu(window, row->getDropdown().getOpener(), { "Analogue", "Analogue 3 - 4" }));
     const auto* routing = recorder.single<actions::SetOutputRouting>();
     ASSERT_NE(routing, nullptr);
     EXPECT_EQ(routing->output, OutputChannel(mainPair()));

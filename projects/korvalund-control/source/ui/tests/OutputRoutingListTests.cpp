@@ -60,7 +60,7 @@ protected:
     ~OutputRoutingListFixture() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        testsupport::runMessageLoopUntil([] { return test::numberOfOpenMenus() == 0; });
+        testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; });
         window.removeFromDesktop();
         window.removeAllChildren();
         list.reset();
@@ -256,18 +256,6 @@ TEST_F(OutputRoutingListFixture, ChoicesAndTrimsBecomeActionsForTheLinesOutput)
     auto& shown = row(0);
     const auto pair = *model.getStereoOutputChannel(vov::DestinationId { 0 });
 
-    ASSERT_TRUE(test::chooseInMenu(window, shown.rightRow->getDropdown().getOpener(), { "Analogue", "Mix A", "Left" }));
-    const auto* routing = recorder.single<actions::SetOutputRouting>();
-    ASSERT_NE(routing, nullptr);
-    EXPECT_EQ(routing->output, OutputChannel(pair.right));
-    EXPECT_EQ(routing->source, RoutingSource(*model.getMonoRoutingSource(vov::SourceId { 20 })));
-
-    // The device routes it; the line follows the model.
-    model.setRoutings({ Routing { vov::SourceId { 20 }, vov::DestinationId { 1 } },
-        Routing { vov::SourceId { 100 }, vov::DestinationId { 0 } } });
-    EXPECT_EQ(shown.rightRow->getDropdown().getSelectedSourceId(), vov::SourceId { 20 });
-    EXPECT_EQ(shown.leftRow->getDropdown().getSelectedSourceId(), vov::SourceId { 100 });
-
     auto& slider = shown.leftRow->getTrimControl().getOverlay().getInnerSlider();
     slider.grabKeyboardFocus();
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&slider] { return slider.hasKeyboardFocus(false); }));
@@ -282,7 +270,21 @@ TEST_F(OutputRoutingListFixture, ChoicesAndTrimsBecomeActionsForTheLinesOutput)
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->outputToSet, OutputChannel(pair.left));
     EXPECT_NEAR(utils::Decibels(level->outputLevel).value, -6.0, 1e-4);
-    EXPECT_EQ(recorder.size(), 2u);
+    recorder.clear();
+
+    ASSERT_TRUE(testsupport::chooseInMenu(
+        window, shown.rightRow->getDropdown().getOpener(), { "Analogue", "Mix A", "Left" }));
+    const auto* routing = recorder.single<actions::SetOutputRouting>();
+    ASSERT_NE(routing, nullptr);
+    EXPECT_EQ(routing->output, OutputChannel(pair.right));
+    EXPECT_EQ(routing->source, RoutingSource(*model.getMonoRoutingSource(vov::SourceId { 20 })));
+
+    // The device routes it; the line follows the model.
+    model.setRoutings({ Routing { vov::SourceId { 20 }, vov::DestinationId { 1 } },
+        Routing { vov::SourceId { 100 }, vov::DestinationId { 0 } } });
+    EXPECT_EQ(shown.rightRow->getDropdown().getSelectedSourceId(), vov::SourceId { 20 });
+    EXPECT_EQ(shown.leftRow->getDropdown().getSelectedSourceId(), vov::SourceId { 100 });
+    EXPECT_EQ(recorder.all<actions::SetOutputRouting>().size(), 1u);
 }
 
 TEST_F(OutputRoutingListFixture, AChoiceTheModelLacksAsksNothingAndTheLineKeepsTheDevicesSource)
@@ -297,7 +299,7 @@ TEST_F(OutputRoutingListFixture, AChoiceTheModelLacksAsksNothingAndTheLineKeepsT
     model.setDevice(fewer);
     ASSERT_FALSE(model.getStereoRoutingSource(vov::SourceId { 20 }).has_value());
 
-    ASSERT_TRUE(test::chooseInMenu(window, line.getDropdown().getOpener(), { "Analogue", "Mix A" }));
+    ASSERT_TRUE(testsupport::chooseInMenu(window, line.getDropdown().getOpener(), { "Analogue", "Mix A" }));
     EXPECT_EQ(recorder.size(), 0u);
     EXPECT_EQ(line.getDropdown().getSelectedSourceId(), vov::SourceId { 100 }) << "back to what the device plays";
     EXPECT_EQ(line.getDropdown().getOpener().getButtonText(), "Analogue 1 - 2");

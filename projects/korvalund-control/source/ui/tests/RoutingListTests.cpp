@@ -207,7 +207,7 @@ TEST_F(RoutingListFixture, RowsShowTheirOutputAndReportTrimAndSource)
     EXPECT_EQ(trims[0].first, OutputChannel(pair(0)));
     EXPECT_FLOAT_EQ(trims[0].second.toGain(), static_cast<float>(std::pow(10.0, -6.35)));
 
-    ASSERT_TRUE(test::chooseInMenu(window, line.getDropdown().getOpener(), { "Analogue", "Analogue 1 - 2" }));
+    ASSERT_TRUE(testsupport::chooseInMenu(window, line.getDropdown().getOpener(), { "Analogue", "Analogue 1 - 2" }));
     ASSERT_EQ(sources.size(), 1u);
     EXPECT_EQ(sources[0].first, OutputChannel(pair(0)));
     EXPECT_EQ(sources[0].second, RoutingSource(*model.getStereoRoutingSource(vov::SourceId { 100 })));

@@ -63,7 +63,7 @@ protected:
     ~RoutingSourcesDropdownFixture() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        testsupport::runMessageLoopUntil([] { return test::numberOfOpenMenus() == 0; });
+        testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; });
         window.removeAllChildren();
     }
 
@@ -123,7 +123,7 @@ TEST_F(RoutingSourcesDropdownFixture, ChoosingTheRightSideOfAMixSelectsThatChann
     std::vector<int> chosen;
     dropdown.onItemSelected = [&](int id) { chosen.push_back(id); };
 
-    ASSERT_TRUE(test::chooseInMenu(window, dropdown.getOpener(), { "Analogue", "Mix A", "Right" }));
+    ASSERT_TRUE(testsupport::chooseInMenu(window, dropdown.getOpener(), { "Analogue", "Mix A", "Right" }));
     EXPECT_EQ(chosen, std::vector<int> { 22 });
     EXPECT_EQ(dropdown.getSelectedSourceId(), vov::SourceId { 21 });
     EXPECT_EQ(dropdown.getSelectedSource(), RoutingSource(*model.getMonoRoutingSource(vov::SourceId { 21 })));
