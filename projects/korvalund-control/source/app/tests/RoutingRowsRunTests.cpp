@@ -60,11 +60,21 @@ protected:
         list->setBounds(0, 0, parent.getWidth(), static_cast<int>(std::ceil(list->getMinimumHeight())));
     }
 
-    // The first row whose pair the device can split.
+    // The first row whose pair the device can split and no monitor group holds.
     OutputListRoutingRow* findSplittableRow()
     {
         for (auto* row : list->getRows())
-            if (row->canSplit() && model.supportsSplittingToMono(getMainId(row->getOutput())))
+            if (row->canSplit() && row->stereoMonoButton.isEnabled()
+                && model.supportsSplittingToMono(getMainId(row->getOutput())))
+                return row;
+        return nullptr;
+    }
+
+    // The first row the user may route.
+    OutputListRoutingRow* findRoutableRow()
+    {
+        for (auto* row : list->getRows())
+            if (row->stereoRow->isEnabled() && row->stereoRow->getDropdown().isVisible())
                 return row;
         return nullptr;
     }
@@ -84,7 +94,7 @@ TEST_F(RoutingRowsRun, TheStereoMonoButtonSplitsTheOutputPairOnTheDeviceOnce)
     const auto left = getMainId(row->getOutput());
     ASSERT_FALSE(row->isSplit);
 
-    const auto& button = row->stereoMonoButton;
+    auto& button = row->stereoMonoButton;
     ASSERT_TRUE(testsupport::clickAt(parent, parent.getLocalArea(&button, button.getLocalBounds()).getCentre()));
     EXPECT_TRUE(row->isSplit);
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.isSplitToMono(left) == true; }));
@@ -95,7 +105,7 @@ TEST_F(RoutingRowsRun, TheStereoMonoButtonSplitsTheOutputPairOnTheDeviceOnce)
     EXPECT_TRUE(*split);
 
     // The model's echo found the row split already: the one animation, from the joined height.
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! row->splitAnimation.isRunning(); }));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! row->getSplitTransition().isRunning(); }));
     EXPECT_FLOAT_EQ(row->startHeight, 32.0f);
     EXPECT_EQ(row->getHeight(), 65);
     EXPECT_TRUE(row->isSplit);
@@ -106,8 +116,9 @@ TEST_F(RoutingRowsRun, ASourceChosenInARowReachesTheDevicesRoutingAndTheRowFollo
 {
     ASSERT_TRUE(connectVesk());
     showOutputList();
-    ASSERT_FALSE(list->getRows().empty());
-    auto& line = *list->getRows().front()->stereoRow;
+    auto* row = findRoutableRow();
+    ASSERT_NE(row, nullptr);
+    auto& line = *row->stereoRow;
     const auto output = std::get<StereoOutputChannel>(line.getOutput());
 
     // A pair of some group that does not feed the output now.
