@@ -5,6 +5,7 @@
 
 #include "model/actions/OutputActions.h"
 #include "model/testsupport/ActionRecorder.h"
+#include "model/testsupport/Ids.h"
 #include "model/testsupport/PageFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "ui/routing/MainOutputsSection.h"
 #include "ui/routing/OutputRoutingList.h"
 
+#include "model/testsupport/Ids.h"
 #include "model/testsupport/PageFixture.h"
 
 #include <gtest/gtest.h>
