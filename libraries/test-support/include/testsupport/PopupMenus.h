@@ -21,7 +21,8 @@ inline int numberOfOpenMenus()
 }
 
 // The button showing the text in any window on the desktop but `except`, with its window.
-inline std::pair<juce::Component*, juce::Component*> findMenuRow(const juce::String& text, const juce::Component& except)
+inline std::pair<juce::Component*, juce::Component*> findMenuRow(
+    const juce::String& text, const juce::Component& except)
 {
     std::function<juce::Component*(juce::Component&)> search = [&](juce::Component& parent) -> juce::Component*
     {

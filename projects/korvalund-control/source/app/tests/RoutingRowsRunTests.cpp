@@ -55,10 +55,7 @@ protected:
         return *list;
     }
 
-    void layOut()
-    {
-        list->setBounds(0, 0, parent.getWidth(), static_cast<int>(std::ceil(list->getMinimumHeight())));
-    }
+    void layOut() { list->setBounds(0, 0, parent.getWidth(), static_cast<int>(std::ceil(list->getMinimumHeight()))); }
 
     // The first row whose pair the device can split and no monitor group holds.
     OutputListRoutingRow* findSplittableRow()
@@ -100,7 +97,8 @@ TEST_F(RoutingRowsRun, TheStereoMonoButtonSplitsTheOutputPairOnTheDeviceOnce)
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.isSplitToMono(left) == true; }));
     const auto onDevice = device();
     ASSERT_NE(onDevice, nullptr);
-    const auto split = onDevice->getTaskSequencer().push([&] { return onDevice->getSplitToMonoForChannel(left); }).get();
+    const auto split
+        = onDevice->getTaskSequencer().push([&] { return onDevice->getSplitToMonoForChannel(left); }).get();
     ASSERT_TRUE(split.has_value());
     EXPECT_TRUE(*split);
 
@@ -142,7 +140,8 @@ TEST_F(RoutingRowsRun, ASourceChosenInARowReachesTheDevicesRoutingAndTheRowFollo
     const auto routed = [&](const vov::SourceId& from, const vov::DestinationId& to)
     {
         return std::any_of(routings->begin(), routings->end(),
-            [&](const vov::Routing& routing) { return routing.source.value() == from.value() && routing.destination.value() == to.value(); });
+            [&](const vov::Routing& routing)
+            { return routing.source.value() == from.value() && routing.destination.value() == to.value(); });
     };
     EXPECT_TRUE(routed(pair.left.id, output.left.id));
     EXPECT_TRUE(routed(pair.right.id, output.right.id));

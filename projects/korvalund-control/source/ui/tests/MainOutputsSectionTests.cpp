@@ -23,15 +23,16 @@ using namespace tamberly;
 // Speaker switching between the Main pair 0-1, fed by Analogue 1 - 2, and the Alt pair 2-3.
 DeviceState makeSpeakerSwitching(bool withAlt = true)
 {
-    auto state = test::PageFixture()
-                     .outputPair(0, 1, "Line 1 - 2")
-                     .outputPair(2, 3, "Line 3 - 4")
-                     .routingSources(test::sourceGroup("Analogue", { test::stereoSource(100, 101, "Analogue 1 - 2"),
-                                                                       test::stereoSource(102, 103, "Analogue 3 - 4") }))
-                     .routing(100, 0)
-                     .routing(101, 1)
-                     .staticMonitorSwitching({ 0, 1 }, withAlt ? std::vector<int> { 2, 3 } : std::vector<int> {})
-                     .build();
+    auto state
+        = test::PageFixture()
+              .outputPair(0, 1, "Line 1 - 2")
+              .outputPair(2, 3, "Line 3 - 4")
+              .routingSources(test::sourceGroup("Analogue",
+                  { test::stereoSource(100, 101, "Analogue 1 - 2"), test::stereoSource(102, 103, "Analogue 3 - 4") }))
+              .routing(100, 0)
+              .routing(101, 1)
+              .staticMonitorSwitching({ 0, 1 }, withAlt ? std::vector<int> { 2, 3 } : std::vector<int> {})
+              .build();
     auto& main = std::get<StereoOutputChannel>(state.outputGroups.getReference(0).channels.getReference(0));
     main.left.controls.level = test::decibels(-20.0);
     main.left.controls.hardwareControlled = false;
@@ -100,8 +101,9 @@ TEST_F(MainOutputsSectionFixture, OneMainAltRowShowingTheMainOutput)
 
     // The header row is as high as its label when the label outgrows the toggle.
     const auto headerRow = std::max(20.0f, shown.getSpeakerSwitchingLabel().getMinimumHeight(1.0e7f));
-    EXPECT_FLOAT_EQ(shown.getMinimumHeight(), 8.0f + shown.getTitleLabel().getMinimumHeight(1.0e7f) + 8.0f
-            + headerRow + 8.0f + shown.getRoutingList().getMinimumHeight() + 8.0f);
+    EXPECT_FLOAT_EQ(shown.getMinimumHeight(),
+        8.0f + shown.getTitleLabel().getMinimumHeight(1.0e7f) + 8.0f + headerRow + 8.0f
+            + shown.getRoutingList().getMinimumHeight() + 8.0f);
     EXPECT_FLOAT_EQ(shown.getMinimumWidth(), 16.0f + shown.getRoutingList().getMinimumWidth());
     EXPECT_EQ(shown.getRoutingList().getHeight(), static_cast<int>(shown.getRoutingList().getMinimumHeight()));
 }

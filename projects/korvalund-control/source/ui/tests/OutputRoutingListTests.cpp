@@ -34,8 +34,8 @@ DeviceState makeAnalogueOutputs()
                      .outputPair(0, 1, "Line 1 - 2")
                      .outputPair(2, 3, "Line 3 - 4")
                      .output(9, "Loose mono")
-                     .routingSources(test::sourceGroup(
-                         "Analogue", { test::stereoSource(100, 101, "Analogue 1 - 2"), test::stereoSource(20, 21, "Mix A") }))
+                     .routingSources(test::sourceGroup("Analogue",
+                         { test::stereoSource(100, 101, "Analogue 1 - 2"), test::stereoSource(20, 21, "Mix A") }))
                      .routing(100, 0)
                      .routing(101, 1)
                      .build();
@@ -272,8 +272,8 @@ TEST_F(OutputRoutingListFixture, ChoicesAndTrimsBecomeActionsForTheLinesOutput)
     EXPECT_NEAR(utils::Decibels(level->outputLevel).value, -6.0, 1e-4);
     recorder.clear();
 
-    ASSERT_TRUE(testsupport::chooseInMenu(
-        window, shown.rightRow->getDropdown().getOpener(), { "Analogue", "Mix A", "Left" }));
+    ASSERT_TRUE(
+        testsupport::chooseInMenu(window, shown.rightRow->getDropdown().getOpener(), { "Analogue", "Mix A", "Left" }));
     const auto* routing = recorder.single<actions::SetOutputRouting>();
     ASSERT_NE(routing, nullptr);
     EXPECT_EQ(routing->output, OutputChannel(pair.right));

@@ -59,13 +59,13 @@ class RoutingListFixture : public ::testing::Test
 protected:
     RoutingListFixture()
     {
-        auto state = test::PageFixture()
-                         .outputPair(0, 1, "Line 1 - 2")
-                         .outputPair(2, 3, "Line 3 - 4")
-                         .outputPair(4, 5, "Headphones 1")
-                         .routingSources(
-                             test::sourceGroup("Analogue", { test::stereoSource(100, 101, "Analogue 1 - 2") }))
-                         .build();
+        auto state
+            = test::PageFixture()
+                  .outputPair(0, 1, "Line 1 - 2")
+                  .outputPair(2, 3, "Line 3 - 4")
+                  .outputPair(4, 5, "Headphones 1")
+                  .routingSources(test::sourceGroup("Analogue", { test::stereoSource(100, 101, "Analogue 1 - 2") }))
+                  .build();
         // Every pair can be split.
         for (auto& channel : state.outputGroups.getReference(0).channels)
             std::get<StereoOutputChannel>(channel).controls.isSplitToMono = false;
@@ -133,7 +133,8 @@ TEST_F(RoutingListFixture, SizesCountTheHeaderRowsAndSeparators)
     auto y = 24;
     for (std::size_t i = 0; i < list.getRows().size(); ++i)
     {
-        const auto* row = std::visit([](const auto& r) -> const juce::Component* { return r.get(); }, list.getRows()[i]);
+        const auto* row
+            = std::visit([](const auto& r) -> const juce::Component* { return r.get(); }, list.getRows()[i]);
         EXPECT_EQ(row->getY(), y) << "row " << i;
         EXPECT_EQ(row->getX(), 1);
         EXPECT_EQ(row->getWidth(), 598);
@@ -185,7 +186,8 @@ TEST_F(RoutingListFixture, RowsShowTheirOutputAndReportTrimAndSource)
 
     std::vector<std::pair<OutputChannel, utils::Level>> trims;
     std::vector<std::pair<OutputChannel, std::optional<RoutingSource>>> sources;
-    row.onTrimChanged = [&](const OutputChannel& output, const utils::Level& level) { trims.emplace_back(output, level); };
+    row.onTrimChanged
+        = [&](const OutputChannel& output, const utils::Level& level) { trims.emplace_back(output, level); };
     row.onSourceSelected = [&](const OutputChannel& output, const std::optional<RoutingSource>& source)
     { sources.emplace_back(output, source); };
 

@@ -23,24 +23,25 @@ using namespace tamberly;
 // outputs over the analogue outputs, one pair split to mono, one fed by an unavailable source.
 TEST(RoutingScreenshot, AnalogueOutputsWithASplitRowUnderTheMainOutputs)
 {
-    auto state = test::PageFixture()
-                     .outputPair(0, 1, "Monitor 1 - 2")
-                     .outputPair(2, 3, "Line 3 - 4")
-                     .outputPair(4, 5, "Line 5 - 6")
-                     .outputPair(6, 7, "Headphones 1")
-                     .routingSources(test::sourceGroup("Analogue", { test::stereoSource(100, 101, "Analogue 1 - 2"),
-                                                                       test::stereoSource(102, 103, "Analogue 3 - 4") }))
-                     .routingSources(test::sourceGroup("Digital", { test::stereoSource(40, 41, "S/PDIF", false) }))
-                     .routingSources(test::sourceGroup("Mixes", { test::stereoSource(20, 21, "Mix A") }))
-                     .routing(20, 0)
-                     .routing(21, 1)
-                     .routing(100, 4)
-                     .routing(21, 5)
-                     .routing(40, 6)
-                     .routing(41, 7)
-                     .staticMonitorSwitching({ 0, 1 }, { 2, 3 })
-                     .sampleRate(192000)
-                     .build();
+    auto state
+        = test::PageFixture()
+              .outputPair(0, 1, "Monitor 1 - 2")
+              .outputPair(2, 3, "Line 3 - 4")
+              .outputPair(4, 5, "Line 5 - 6")
+              .outputPair(6, 7, "Headphones 1")
+              .routingSources(test::sourceGroup("Analogue",
+                  { test::stereoSource(100, 101, "Analogue 1 - 2"), test::stereoSource(102, 103, "Analogue 3 - 4") }))
+              .routingSources(test::sourceGroup("Digital", { test::stereoSource(40, 41, "S/PDIF", false) }))
+              .routingSources(test::sourceGroup("Mixes", { test::stereoSource(20, 21, "Mix A") }))
+              .routing(20, 0)
+              .routing(21, 1)
+              .routing(100, 4)
+              .routing(21, 5)
+              .routing(40, 6)
+              .routing(41, 7)
+              .staticMonitorSwitching({ 0, 1 }, { 2, 3 })
+              .sampleRate(192000)
+              .build();
     auto& outputs = state.outputGroups.getReference(0);
     outputs.name = "Analogue outputs";
     for (auto& channel : outputs.channels)
@@ -63,7 +64,8 @@ TEST(RoutingScreenshot, AnalogueOutputsWithASplitRowUnderTheMainOutputs)
     OutputRoutingList list(listed, model, bus);
     window.addAndMakeVisible(section);
     window.addAndMakeVisible(list);
-    const auto width = static_cast<int>(std::ceil(std::max({ 560.0f, section.getMinimumWidth(), list.getMinimumWidth() })));
+    const auto width
+        = static_cast<int>(std::ceil(std::max({ 560.0f, section.getMinimumWidth(), list.getMinimumWidth() })));
     const auto layOut = [&]
     {
         section.setBounds(0, 8, width, static_cast<int>(std::ceil(section.getMinimumHeight())));

@@ -96,21 +96,23 @@ TEST_F(RoutingSourcesDropdownFixture, MonoListsChannelsAndMixSidesStereoListsPai
 
     // Group entries carry the submenu id; a mix offered to one output is a "Left" / "Right" submenu.
     const auto sub = RadioPopupMenu::subMenuId;
-    EXPECT_EQ(linesOf(monoMenu.getMenu()), (std::vector<MenuLine> {
-                                               { sub, "Analogue", "" },
-                                               { 1, "Analogue 1", "" },
-                                               { 2, "Analogue 2", "" },
-                                               { sub, "Mix A", "" },
-                                               { 21, "Mix A - L", "Left" },
-                                               { 22, "Mix A - R", "Right" },
-                                               { sub, "Inputs only", "" },
-                                           }));
-    EXPECT_EQ(linesOf(stereoMenu.getMenu()), (std::vector<MenuLine> {
-                                                 { sub, "Analogue", "" },
-                                                 { 1, "Analogue 1 - 2", "" },
-                                                 { 21, "Mix A", "" },
-                                                 { sub, "Inputs only", "" },
-                                             }));
+    EXPECT_EQ(linesOf(monoMenu.getMenu()),
+        (std::vector<MenuLine> {
+            { sub, "Analogue", "" },
+            { 1, "Analogue 1", "" },
+            { 2, "Analogue 2", "" },
+            { sub, "Mix A", "" },
+            { 21, "Mix A - L", "Left" },
+            { 22, "Mix A - R", "Right" },
+            { sub, "Inputs only", "" },
+        }));
+    EXPECT_EQ(linesOf(stereoMenu.getMenu()),
+        (std::vector<MenuLine> {
+            { sub, "Analogue", "" },
+            { 1, "Analogue 1 - 2", "" },
+            { 21, "Mix A", "" },
+            { sub, "Inputs only", "" },
+        }));
     EXPECT_EQ(monoMenu.getComponentID(), "routingSourceMenu");
     EXPECT_EQ(toMenuId(vov::SourceId { 0 }), 1);
     EXPECT_EQ(fromMenuId(22), vov::SourceId { 21 });
@@ -207,8 +209,8 @@ TEST_F(RoutingSourcesDropdownFixture, TheWarningIconFlagsAnUnavailableSelection)
     EXPECT_FALSE(icon.isVisible());
 
     dropdown.setSelectedSource(RoutingSource(*model.getStereoRoutingSource(vov::SourceId { 40 })));
-    const auto reason = Model::routingSourcesUnavailableReasonToString(
-        Model::RoutingSourcesUnavailableReason::sampleRateAbove96k);
+    const auto reason
+        = Model::routingSourcesUnavailableReasonToString(Model::RoutingSourcesUnavailableReason::sampleRateAbove96k);
     ASSERT_TRUE(reason.isNotEmpty());
     EXPECT_TRUE(icon.isVisible());
     EXPECT_EQ(icon.getTitle(), reason);

@@ -56,7 +56,8 @@ void updateEnablementForMonitorSwitching(SplittableOutputRow& row, const Model::
     const auto leftOk = shouldOutputBeEnabled(leftId, switching);
     const auto rightOk = shouldOutputBeEnabled(getLinkedId(output).value_or(leftId), switching);
     const auto both = leftOk && rightOk;
-    const auto leftHasLevel = pair != nullptr ? outputHasLevel(pair->left) : outputHasLevel(std::get<MonoOutputChannel>(output));
+    const auto leftHasLevel
+        = pair != nullptr ? outputHasLevel(pair->left) : outputHasLevel(std::get<MonoOutputChannel>(output));
 
     if (row.canSplit())
         row.stereoMonoButton.setEnabled(both);
@@ -207,14 +208,13 @@ std::vector<OutputListRoutingRow*> OutputRoutingList::getRows()
 
 float OutputRoutingList::getMinimumWidth() const
 {
-    return padding.getLeftAndRight()
-        + std::ceil(std::max(titleLabel.getMinimumWidth(), routingList.getMinimumWidth()));
+    return padding.getLeftAndRight() + std::ceil(std::max(titleLabel.getMinimumWidth(), routingList.getMinimumWidth()));
 }
 
 float OutputRoutingList::getMinimumHeight() const
 {
-    return padding.getTopAndBottom() + titleLabel.getMinimumHeight(korvalund::unlimitedTextExtent)
-        + outputListTitleGap + std::ceil(routingList.getMinimumHeight());
+    return padding.getTopAndBottom() + titleLabel.getMinimumHeight(korvalund::unlimitedTextExtent) + outputListTitleGap
+        + std::ceil(routingList.getMinimumHeight());
 }
 
 void OutputRoutingList::updateOutputEnablements()

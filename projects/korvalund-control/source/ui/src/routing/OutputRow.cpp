@@ -146,7 +146,8 @@ void OutputRow::resized()
                       .withMinHeight(controlHeight)
                       .withMargin({ 0.0f, gap, 0.0f, 0.0f }));
     box.items.add(juce::FlexItem(dropdown).withMinWidth(dropdownWidth).withMinHeight(controlHeight));
-    box.items.add(juce::FlexItem(meters).withMinWidth(getMetersWidth()).withMinHeight(controlHeight).withMargin(meterMargin));
+    box.items.add(
+        juce::FlexItem(meters).withMinWidth(getMetersWidth()).withMinHeight(controlHeight).withMargin(meterMargin));
     box.performLayout(getLocalBounds().toFloat());
 }
 

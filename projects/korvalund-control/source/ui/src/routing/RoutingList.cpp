@@ -180,10 +180,8 @@ void RoutingList::layoutRows(juce::Rectangle<int> area)
     for (std::size_t i = 0; i < rows.size(); ++i)
     {
         auto* component = std::visit([](auto& row) -> juce::Component* { return row.get(); }, rows[i]);
-        box.items.add(juce::FlexItem(*component)
-                          .withHeight(getRoutingRowHeight(rows[i]))
-                          .withFlex(0.0f, 0.0f)
-                          .withMargin(sides));
+        box.items.add(
+            juce::FlexItem(*component).withHeight(getRoutingRowHeight(rows[i])).withFlex(0.0f, 0.0f).withMargin(sides));
         if (i < separators.size())
             box.items.add(juce::FlexItem(*separators[i]).withMinHeight(1.0f).withFlex(0.0f, 0.0f).withMargin(sides));
     }

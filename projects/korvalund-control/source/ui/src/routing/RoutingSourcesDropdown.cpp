@@ -48,7 +48,8 @@ void setSourceItemText(juce::PopupMenu::Item& item, const juce::String& text)
         row->setText(text);
 }
 
-std::optional<StereoRoutingSource> findSourcePairWith(const juce::Array<RoutingSource>& sources, const vov::SourceId& id)
+std::optional<StereoRoutingSource> findSourcePairWith(
+    const juce::Array<RoutingSource>& sources, const vov::SourceId& id)
 {
     return Model::getStereoRoutingSource(id, sources);
 }
@@ -184,19 +185,20 @@ void RoutingSourcesDropdown::addSourcesFromGroup(const RoutingSourceGroup& group
             continue;
         if (isStereo)
         {
-            addRoutingSourceItem(*subMenu, makeRoutingSourceItem(pair->left.id, withCustomNameAdded(pair->name, *pair, model)));
+            addRoutingSourceItem(
+                *subMenu, makeRoutingSourceItem(pair->left.id, withCustomNameAdded(pair->name, *pair, model)));
         }
         else if (pair->name.contains("Mix"))
         {
             // A mix offered to one output: either of its sides, the button naming the mix and the side.
             auto sides = std::make_unique<juce::PopupMenu>();
-            const auto side = [&](const MonoRoutingSource& channel, const juce::Identifier& rowKey,
-                                  const juce::Identifier& sideKey)
+            const auto side
+                = [&](const MonoRoutingSource& channel, const juce::Identifier& rowKey, const juce::Identifier& sideKey)
             {
                 const auto item = makeRoutingSourceItem(
                     channel.id, withCustomNameAdded(pair->name + " - " + localise(sideKey), *pair, model));
-                sides->addCustomItem(
-                    item.id, RadioPopupMenu::buildItemWithDefaultStyle({ item.id, localise(rowKey) }), nullptr, item.text);
+                sides->addCustomItem(item.id, RadioPopupMenu::buildItemWithDefaultStyle({ item.id, localise(rowKey) }),
+                    nullptr, item.text);
             };
             side(pair->left, strings::left, strings::leftAbbreviated);
             side(pair->right, strings::right, strings::rightAbbreviated);
@@ -206,7 +208,8 @@ void RoutingSourcesDropdown::addSourcesFromGroup(const RoutingSourceGroup& group
         else
         {
             for (const auto* channel : { &pair->left, &pair->right })
-                addRoutingSourceItem(*subMenu, makeRoutingSourceItem(channel->id, withCustomNameAdded(channel->name, *channel, model)));
+                addRoutingSourceItem(
+                    *subMenu, makeRoutingSourceItem(channel->id, withCustomNameAdded(channel->name, *channel, model)));
         }
     }
     addSubmenuItemWithDefaultStyle(group.name, std::move(subMenu));
