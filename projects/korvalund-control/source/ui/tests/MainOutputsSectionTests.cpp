@@ -67,12 +67,6 @@ protected:
 
     StereoOutputChannel mainPair() const { return *model.getStereoOutputChannel(vov::DestinationId { 0 }); }
 
-    void click(juce::Component& target)
-    {
-        ASSERT_TRUE(testsupport::clickAt(window, window.getLocalArea(&target, target.getLocalBounds()).getCentre()));
-        testsupport::drainMessageLoop();
-    }
-
     Model model;
     korvalund::ActionDispatcher bus;
     test::ActionRecorder recorder { bus };
@@ -113,7 +107,7 @@ TEST_F(MainOutputsSectionFixture, WithoutAnAltGroupTheListStaysEmptyAndTheToggle
     auto& shown = open(makeSpeakerSwitching(false));
     EXPECT_EQ(shown.getRoutingList().getNumRows(), 0);
     EXPECT_EQ(shown.getMainAltRow(), nullptr);
-    click(shown.getSpeakerSwitchingToggle());
+    ASSERT_TRUE(test::clickOn(window, shown.getSpeakerSwitchingToggle()));
     const auto* sent = recorder.single<actions::SetMonitorSwitchingEnabled>();
     ASSERT_NE(sent, nullptr);
     EXPECT_TRUE(sent->enabled);
@@ -126,7 +120,7 @@ TEST_F(MainOutputsSectionFixture, TheToggleAsksTheDeviceAndFollowsIt)
     auto* row = shown.getMainAltRow();
     ASSERT_NE(row, nullptr);
 
-    click(toggle);
+    ASSERT_TRUE(test::clickOn(window, toggle));
     ASSERT_EQ(recorder.size(), 1u);
     EXPECT_TRUE(recorder.single<actions::SetMonitorSwitchingEnabled>()->enabled);
 
@@ -141,7 +135,7 @@ TEST_F(MainOutputsSectionFixture, TheToggleAsksTheDeviceAndFollowsIt)
     }
     EXPECT_EQ(recorder.size(), 1u);
 
-    click(toggle);
+    ASSERT_TRUE(test::clickOn(window, toggle));
     ASSERT_EQ(recorder.size(), 2u);
     EXPECT_FALSE(recorder.all<actions::SetMonitorSwitchingEnabled>().back()->enabled);
 }
@@ -158,16 +152,7 @@ TEST_F(MainOutputsSectionFixture, LevelAndSourceOfTheMainOutput)
     EXPECT_EQ(routing->output, OutputChannel(mainPair()));
     EXPECT_EQ(routing->source, RoutingSource(*model.getStereoRoutingSource(vov::SourceId { 102 })));
 
-    auto& slider = row->getLevelControl().getOverlay().getInnerSlider();
-    slider.grabKeyboardFocus();
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&slider] { return slider.hasKeyboardFocus(false); }));
-    for (const auto character : juce::String("-12"))
-    {
-        testsupport::pressKey(window, juce::KeyPress(static_cast<int>(character), {}, character));
-        testsupport::drainMessageLoop();
-    }
-    testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::returnKey));
-    testsupport::drainMessageLoop();
+    ASSERT_TRUE(test::typeNumber(window, row->getLevelControl(), "-12"));
     const auto* level = recorder.single<actions::SetOutputLevel>();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->outputToSet, OutputChannel(mainPair()));

@@ -88,12 +88,6 @@ protected:
 
     OutputListRoutingRow& row(int index) { return *list->getRows().at(static_cast<std::size_t>(index)); }
 
-    void click(juce::Component& target)
-    {
-        ASSERT_TRUE(testsupport::clickAt(window, window.getLocalArea(&target, target.getLocalBounds()).getCentre()));
-        testsupport::drainMessageLoop();
-    }
-
     Model model;
     korvalund::ActionDispatcher bus;
     test::ActionRecorder recorder { bus };
@@ -256,16 +250,7 @@ TEST_F(OutputRoutingListFixture, ChoicesAndTrimsBecomeActionsForTheLinesOutput)
     auto& shown = row(0);
     const auto pair = *model.getStereoOutputChannel(vov::DestinationId { 0 });
 
-    auto& slider = shown.leftRow->getTrimControl().getOverlay().getInnerSlider();
-    slider.grabKeyboardFocus();
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&slider] { return slider.hasKeyboardFocus(false); }));
-    for (const auto character : juce::String("-6"))
-    {
-        testsupport::pressKey(window, juce::KeyPress(static_cast<int>(character), {}, character));
-        testsupport::drainMessageLoop();
-    }
-    testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::returnKey));
-    testsupport::drainMessageLoop();
+    ASSERT_TRUE(test::typeNumber(window, shown.leftRow->getTrimControl(), "-6"));
     const auto* level = recorder.single<actions::SetOutputLevel>();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->outputToSet, OutputChannel(pair.left));

@@ -98,12 +98,6 @@ protected:
         return added;
     }
 
-    void click(juce::Component& target)
-    {
-        ASSERT_TRUE(testsupport::clickAt(window, window.getLocalArea(&target, target.getLocalBounds()).getCentre()));
-        testsupport::drainMessageLoop();
-    }
-
     Model model;
     korvalund::ActionDispatcher bus;
     test::ActionRecorder recorder { bus };
@@ -194,17 +188,7 @@ TEST_F(RoutingListFixture, RowsShowTheirOutputAndReportTrimAndSource)
     // Silence shows as the lowest step; typing that step asks for the quietest level above silence.
     line.setTrim(utils::Level { 0.0f });
     EXPECT_EQ(line.getTrimControl().getTextField().getText(), "-127");
-    // The user tabs to the control and types.
-    auto& slider = line.getTrimControl().getOverlay().getInnerSlider();
-    slider.grabKeyboardFocus();
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&slider] { return slider.hasKeyboardFocus(false); }));
-    for (const auto character : juce::String("-127"))
-    {
-        testsupport::pressKey(window, juce::KeyPress(static_cast<int>(character), {}, character));
-        testsupport::drainMessageLoop();
-    }
-    testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::returnKey));
-    testsupport::drainMessageLoop();
+    ASSERT_TRUE(test::typeNumber(window, line.getTrimControl(), "-127"));
     ASSERT_EQ(trims.size(), 1u);
     EXPECT_EQ(trims[0].first, OutputChannel(pair(0)));
     EXPECT_FLOAT_EQ(trims[0].second.toGain(), static_cast<float>(std::pow(10.0, -6.35)));
@@ -230,7 +214,7 @@ TEST_F(RoutingListFixture, TheToggleSendsOneSplitAndTheEchoChangesNothing)
 {
     auto& row = addPair(0);
     auto& other = addPair(2);
-    click(row.stereoMonoButton);
+    ASSERT_TRUE(test::clickOn(window, row.stereoMonoButton));
     ASSERT_EQ(recorder.size(), 1u);
     const auto* sent = recorder.single<actions::SetSplitToMono>();
     ASSERT_NE(sent, nullptr);

@@ -1,8 +1,10 @@
 #pragma once
 
-// What the routing tests share: routing sources built in a line, and the way through a source menu.
+// What the routing tests share: routing sources built in a line, and a user's click and typing in a
+// window on the display (the way through a source menu is the test kit's).
 
 #include "testsupport/PopupMenus.h"
+#include "ui/text/NumericTextField.h"
 
 #include "model/Routing.h"
 
@@ -31,6 +33,32 @@ inline RoutingSourceGroup sourceGroup(const juce::String& name, const std::vecto
     for (const auto& source : sources)
         group.sources.add(source);
     return group;
+}
+
+// A click at the middle of the component, wherever it lies in the window.
+inline bool clickOn(juce::Component& window, juce::Component& target)
+{
+    const auto clicked
+        = testsupport::clickAt(window, window.getLocalArea(&target, target.getLocalBounds()).getCentre());
+    testsupport::drainMessageLoop();
+    return clicked;
+}
+
+// The user tabs to the field, types the number and presses Return.
+inline bool typeNumber(juce::Component& window, NumericTextField& field, const juce::String& number)
+{
+    auto& slider = field.getOverlay().getInnerSlider();
+    slider.grabKeyboardFocus();
+    if (! testsupport::runMessageLoopUntil([&slider] { return slider.hasKeyboardFocus(false); }))
+        return false;
+    for (const auto character : number)
+    {
+        testsupport::pressKey(window, juce::KeyPress(static_cast<int>(character), {}, character));
+        testsupport::drainMessageLoop();
+    }
+    testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::returnKey));
+    testsupport::drainMessageLoop();
+    return true;
 }
 
 } // namespace tamberly::test
