@@ -184,6 +184,17 @@ TEST(NumericTextField, NumberStopsShortOfTheSuffix)
     EXPECT_EQ(window.field.getSuffixLabel().getWidth(), 0);
 }
 
+TEST(NumericTextField, AValueSetAgainLeavesNothingSelected)
+{
+    Window window;
+    for (const auto value : { -6.0, -6.0, -12.0 })
+    {
+        SCOPED_TRACE(value);
+        window.field.setValue(value);
+        EXPECT_TRUE(window.field.getTextField().getEditor().getHighlightedRegion().isEmpty());
+    }
+}
+
 } // namespace
 
 } // namespace numericTextFieldTests

@@ -328,6 +328,37 @@ struct StereoMonoRowIds
     static inline const juce::String stereoMonoButton { "stereoMonoButton" };
 };
 
+struct RoutingSourcesDropdownIds
+{
+    static inline const juce::String dropdown { "routingSourceMenu" };
+    static inline const juce::String warningIcon { "warningIcon" };
+};
+
+struct OutputRowIds
+{
+    // Each followed by the output's name without slashes.
+    static inline const juce::String rowPrefix { "routingSubRow" };
+    static inline const juce::String nameLabelPrefix { "routingChannelNameLabel" };
+    static inline const juce::String trimControl { "trimControl" };
+};
+
+struct SplittableOutputRowIds
+{
+    // Followed by the output's name without slashes.
+    static inline const juce::String rowPrefix { "routingRow" };
+};
+
+struct MainAltRowIds
+{
+    static inline const juce::String levelControl { "mainLevelControl" };
+};
+
+struct OutputRoutingListIds
+{
+    // Followed directly by the group's name.
+    static inline const juce::String listPrefix { "routingList" };
+};
+
 // The identifier of an auto-gain in-progress indicator: it tells the label and whether it is lit.
 juce::String makeAutoGainInProgressIndicatorId(const juce::String& labelText, bool isLit);
 

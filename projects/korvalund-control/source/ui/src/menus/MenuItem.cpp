@@ -116,6 +116,8 @@ void MenuItem::layoutIfSized()
 
 void MenuItem::setText(const juce::String& text)
 {
+    // The button's text is the row's title for screen readers: a renamed row must be read as shown.
+    setButtonText(text);
     titleLabel.setText(text);
     layoutIfSized();
 }

@@ -173,9 +173,12 @@ void TextField::setText(const juce::String& text, juce::NotificationType notific
     auto filtered = text;
     if (auto* filter = editor.getInputFilter())
     {
-        // The new text replaces the whole text: the filter sees it so.
+        // The new text replaces the whole text: the filter sees it so. The selection goes back as
+        // it was, or an unchanged text, which the editor leaves alone, would stay selected.
+        const auto selection = editor.getHighlightedRegion();
         editor.selectAll();
         filtered = filter->filterNewText(editor, text);
+        editor.setHighlightedRegion(selection);
     }
     editor.setText(filtered, true);
     if (notifies)
