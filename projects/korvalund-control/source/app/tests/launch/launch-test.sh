@@ -146,6 +146,41 @@ check "ui.log begins with the application content" \
 check "every line of ui.log ends in CRLF" test "$(grep -cv $'\r$' "$desktop/ui.log")" -eq 0
 check "ui.log lists the children, one blank deeper" grep -q $'^ |[+-] ' "$desktop/ui.log"
 
+# Real pointer events at the window's points, where the simulated Duon's inputs page puts its
+# controls at the default size: the first strip's "Inst" toggle and gain knob, and the navigation's
+# second item.
+at() { xdotool mousemove --window "$window" "$1" "$2"; }
+controls() { grep -m 1 -A 2 '<Controls ' "$desktop/model.xml" | tr -d '\n'; }
+dump "$window" ctrl+shift+m model.xml
+check "the first input starts as line" bash -c "grep -m 1 -A 2 '<Controls ' '$desktop/model.xml' | grep -q 'mode=\"line\"'"
+gain_before=$(controls | sed -n 's/.*preampGain="\([-0-9.]*\)".*/\1/p')
+at 368 484
+xdotool click 1
+sleep 0.5
+dump "$window" ctrl+shift+m model.xml
+check "a click on Inst turns it on" bash -c "grep -m 1 -A 2 '<Controls ' '$desktop/model.xml' | grep -q 'mode=\"inst\"'"
+at 368 187
+xdotool mousedown 1
+for y in 180 170 160 150 140 130; do at 368 "$y"; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
+dump "$window" ctrl+shift+m model.xml
+gain_after=$(controls | sed -n 's/.*preampGain="\([-0-9.]*\)".*/\1/p')
+check "a drag up on the first gain knob raises the gain ($gain_before to $gain_after)" \
+    awk -v a="${gain_after:-0}" -v b="${gain_before:-0}" 'BEGIN { exit !(a > b) }'
+import -window "$window" -crop 300x44+88+0 "$shots/launch-test-title-inputs.png"
+at 43 195
+xdotool click 1
+sleep 0.5
+dump "$window" ctrl+shift+m model.xml
+check "the navigation's second item shows the mixer" grep -q '<ActivePage pageName="mixerPage"' "$desktop/model.xml"
+import -window "$window" -crop 300x44+88+0 "$shots/launch-test-title-mixer.png"
+check "and the page title changes" bash -c \
+    "! compare -metric AE '$shots/launch-test-title-inputs.png' '$shots/launch-test-title-mixer.png' null: 2>/dev/null"
+at 43 130
+xdotool click 1
+sleep 0.5
+
 press "$window" ctrl+shift+equal
 sleep 0.5
 dump "$window" ctrl+shift+m model.xml
