@@ -22,14 +22,29 @@ screenshot=$(cd "$build" && pwd)/run-screenshot.png
 export KC_RUN_APP=$app KC_RUN_SCREENSHOT=$screenshot
 exec "$root/cmake/with-display.sh" bash -c '
     set -u
-    "$KC_RUN_APP" "$@" &
+    said=$(mktemp)
+    trap "rm -f \"$said\"" EXIT
+    "$KC_RUN_APP" "$@" >"$said" 2>&1 &
     app=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Korvalund Control 2$" | head -n 1)
+    window=
+    for _ in $(seq 300); do
+        window=$(xdotool search --onlyvisible --name "^Korvalund Control 2$" 2>/dev/null | head -n 1)
+        [[ -n $window ]] && break
+        # A launch that ends at once has said why: another copy runs, or it could not start.
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
     if [[ -z $window ]]; then
-        echo "The application window did not open." >&2
-        kill -INT "$app" 2>/dev/null
+        if kill -0 "$app" 2>/dev/null; then
+            echo "The application window did not open within 30 seconds." >&2
+            kill -INT "$app" 2>/dev/null
+        else
+            echo "The application ended before its window opened:" >&2
+        fi
         wait "$app"
-        exit 1
+        status=$?
+        cat "$said" >&2
+        exit $((status == 0 ? 1 : status))
     fi
     sleep 3
     import -window "$window" "$KC_RUN_SCREENSHOT"

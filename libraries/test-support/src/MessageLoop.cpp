@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -54,7 +55,7 @@ bool showAndSaveScreenshot(juce::Component& component, const juce::File& file, s
     return written;
 }
 
-bool clickAt(juce::Component& component, juce::Point<int> localPosition)
+bool clickAt(juce::Component& component, juce::Point<int> localPosition, int keyModifiers)
 {
     auto* peer = component.getPeer();
     if (peer == nullptr)
@@ -64,11 +65,72 @@ bool clickAt(juce::Component& component, juce::Point<int> localPosition)
     using Source = juce::MouseInputSource::InputSourceType;
     const auto pressure = juce::MouseInputSource::defaultPressure;
     const auto orientation = juce::MouseInputSource::defaultOrientation;
-    peer->handleMouseEvent(Source::mouse, position, juce::ModifierKeys(), pressure, orientation, time);
-    peer->handleMouseEvent(Source::mouse, position, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-        pressure, orientation, time + 1);
-    peer->handleMouseEvent(Source::mouse, position, juce::ModifierKeys(), pressure, orientation, time + 2);
+    // The windowing system reports held keys both with the event and in the global state, which
+    // handlers read when they decide what a click means.
+    const auto saved = juce::ModifierKeys::currentModifiers;
+    const juce::ModifierKeys keys(keyModifiers);
+    juce::ModifierKeys::currentModifiers = keys;
+    peer->handleMouseEvent(Source::mouse, position, keys, pressure, orientation, time);
+    juce::ModifierKeys::currentModifiers = keys.withFlags(juce::ModifierKeys::leftButtonModifier);
+    peer->handleMouseEvent(Source::mouse, position, keys.withFlags(juce::ModifierKeys::leftButtonModifier), pressure,
+        orientation, time + 1);
+    juce::ModifierKeys::currentModifiers = keys;
+    peer->handleMouseEvent(Source::mouse, position, keys, pressure, orientation, time + 2);
+    juce::ModifierKeys::currentModifiers = saved;
     return true;
+}
+
+bool dragFrom(juce::Component& component, juce::Point<int> localStart, juce::Point<int> localEnd, int moves)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        return false;
+    const auto& top = peer->getComponent();
+    const auto start = top.getLocalPoint(&component, localStart).toFloat();
+    const auto end = top.getLocalPoint(&component, localEnd).toFloat();
+    auto time = juce::Time::currentTimeMillis();
+    using Source = juce::MouseInputSource::InputSourceType;
+    const auto pressure = juce::MouseInputSource::defaultPressure;
+    const auto orientation = juce::MouseInputSource::defaultOrientation;
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    peer->handleMouseEvent(Source::mouse, start, juce::ModifierKeys(), pressure, orientation, time++);
+    peer->handleMouseEvent(Source::mouse, start, left, pressure, orientation, time++);
+    const auto steps = std::max(1, moves);
+    for (int step = 1; step <= steps; ++step)
+    {
+        const auto at = start + (end - start) * (static_cast<float>(step) / static_cast<float>(steps));
+        // The framework ignores a drag until the pointer has moved for some milliseconds.
+        time += 20;
+        peer->handleMouseEvent(Source::mouse, at, left, pressure, orientation, time);
+    }
+    peer->handleMouseEvent(Source::mouse, end, juce::ModifierKeys(), pressure, orientation, time + 1);
+    return true;
+}
+
+bool scrollAt(juce::Component& component, juce::Point<int> localPosition, float deltaY, float deltaX)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        return false;
+    const auto position = peer->getComponent().getLocalPoint(&component, localPosition).toFloat();
+    using Source = juce::MouseInputSource::InputSourceType;
+    const auto time = juce::Time::currentTimeMillis();
+    // The wheel acts where the pointer is, so it is moved there first as a real mouse would be.
+    peer->handleMouseEvent(Source::mouse, position, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
+        juce::MouseInputSource::defaultOrientation, time);
+    juce::MouseWheelDetails wheel;
+    wheel.deltaX = deltaX;
+    wheel.deltaY = deltaY;
+    wheel.isReversed = false;
+    wheel.isSmooth = false;
+    wheel.isInertial = false;
+    peer->handleMouseWheel(Source::mouse, position, time + 1, wheel);
+    return true;
+}
+
+juce::Point<int> centreIn(const juce::Component& ancestor, const juce::Component& child)
+{
+    return ancestor.getLocalPoint(&child, child.getLocalBounds().getCentre());
 }
 
 bool moveMouseTo(juce::Component& component, juce::Point<int> localPosition)

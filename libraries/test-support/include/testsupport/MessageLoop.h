@@ -35,11 +35,21 @@ bool showAndSaveScreenshot(juce::Component& component, const juce::File& file,
 
 // A left click at a point of the component, sent through its window's peer as the windowing
 // system would send it: focus changes, global mouse listeners and the component's own handlers
-// all see it. The component must be on the desktop (directly or inside a window).
-bool clickAt(juce::Component& component, juce::Point<int> localPosition);
+// all see it. The component must be on the desktop (directly or inside a window). Key modifiers
+// (juce::ModifierKeys flags such as ctrlModifier) are held for the click, as a user holds keys.
+bool clickAt(juce::Component& component, juce::Point<int> localPosition, int keyModifiers = 0);
 // The pointer moved, without buttons, to a point of the component: warped on the display and
 // reported through the window's peer as clickAt reports a click.
 bool moveMouseTo(juce::Component& component, juce::Point<int> localPosition);
+// A left-button drag from one point of the component to another, in the given number of moves,
+// sent through the window's peer: the component under the starting point receives the press, the
+// drag and the release, whatever covers it on the way, as a real mouse would.
+bool dragFrom(juce::Component& component, juce::Point<int> localStart, juce::Point<int> localEnd, int moves = 8);
+// A mouse wheel turn over a point of the component, sent through the window's peer to whatever is
+// under that point. Positive deltaY turns the wheel away from the user (scrolls up).
+bool scrollAt(juce::Component& component, juce::Point<int> localPosition, float deltaY, float deltaX = 0.0f);
+// The centre of a child in the coordinates of one of its ancestors: where a test clicks on it.
+juce::Point<int> centreIn(const juce::Component& ancestor, const juce::Component& child);
 // A key press sent through the component's window to whatever holds the keyboard focus there.
 bool pressKey(juce::Component& component, const juce::KeyPress& key);
 

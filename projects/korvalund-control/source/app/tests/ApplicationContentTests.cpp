@@ -110,7 +110,7 @@ TEST_F(ContentTest, ShownDuonGetsItsPagesAndItsDeviceMenu)
     juce::Component mixerPage;
     content->addPage(Page::mixerPage, mixerPage);
     EXPECT_FALSE(mixerPage.isVisible());
-    content->getNavBar().getItem(1)->triggerClick();
+    testsupport::clickAt(parent, testsupport::centreIn(parent, *content->getNavBar().getItem(1)));
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::mixerPage; }));
     EXPECT_EQ(content->getHeader().getTitleText(), "Mixer");
     EXPECT_FALSE(content->getHeader().isBorderVisible());
@@ -126,6 +126,36 @@ TEST_F(ContentTest, ShownDuonGetsItsPagesAndItsDeviceMenu)
     model.setDevice(vesk);
     EXPECT_TRUE(content->isOutputsPanelDue(Page::inputsPage));
     EXPECT_FALSE(content->isOutputsPanelDue(Page::welcomePage));
+}
+
+// As a user meets it at start, before any dialog has opened: the dialog host lies hidden, so
+// clicks and drags at the window's points reach the page under them, and screen readers find the
+// content.
+TEST_F(ContentTest, AtStartTheDialogHostLetsClicksAndDragsReachThePage)
+{
+    start();
+    ASSERT_TRUE(connectDuon("TDVD0000000202"));
+    testsupport::drainMessageLoop();
+    EXPECT_FALSE(content->getModalHost().isVisible());
+    EXPECT_TRUE(content->getPageSwitcher().isAccessible());
+    auto* page = content->getInputsPage();
+    ASSERT_NE(page, nullptr);
+    auto& controls = page->getPanel().getAllChannelStrips().getFirst()->getControls();
+    const auto id = std::get<InputChannel>(controls.getChannel()).id;
+    const auto channel = [&] { return model.getInputChannel(id).value_or(InputChannel {}); };
+
+    auto& inst = controls.getInstButton();
+    ASSERT_TRUE(inst.isShowing());
+    ASSERT_NE(channel().controls.mode, InputChannel::Mode::inst);
+    testsupport::clickAt(parent, testsupport::centreIn(parent, inst));
+    EXPECT_TRUE(
+        testsupport::runMessageLoopUntil([&] { return channel().controls.mode == InputChannel::Mode::inst; }));
+
+    const auto gainBefore = channel().controls.preampGain.value_or(utils::Level {}).toGain();
+    const auto knobCentre = testsupport::centreIn(parent, controls.getKnob());
+    testsupport::dragFrom(parent, knobCentre, knobCentre.translated(0, -40));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return channel().controls.preampGain.value_or(utils::Level {}).toGain() > gainBefore; }));
 }
 
 // A simulated device through the real mediation: its inputs page in a window of the size the
@@ -196,7 +226,7 @@ TEST_F(ContentTest, HeaderLinkingAndCountInReachTheDeviceAndFollowWhatItReports)
     ASSERT_TRUE(linkButton.isVisible());
     ASSERT_TRUE(countInButton.isVisible());
 
-    linkButton.triggerClick();
+    testsupport::clickAt(parent, testsupport::centreIn(parent, linkButton));
     auto& links = content->getModalHost().getPreampLinksDialog();
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return links.isVisible(); }));
     EXPECT_EQ(links.getY(), content->getLocalPoint(&linkButton, linkButton.getLocalBounds().getBottomLeft()).y + 2);
@@ -211,17 +241,19 @@ TEST_F(ContentTest, HeaderLinkingAndCountInReachTheDeviceAndFollowWhatItReports)
     for (const auto linked : { true, false })
     {
         SCOPED_TRACE(linked ? "linking" : "unlinking");
-        firstRow.triggerClick();
+        testsupport::clickAt(parent, testsupport::centreIn(parent, firstRow));
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.isLinked(pair.left.id) == linked; }));
         EXPECT_EQ(model.isLinked(pair.right.id), linked) << "the device links both halves";
         EXPECT_EQ(firstRow.isToggled(), linked);
     }
 
     bus.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::escapeKey);
-    countInButton.triggerClick();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! content->getModalHost().isVisible(); }));
+    testsupport::clickAt(parent, testsupport::centreIn(parent, countInButton));
     auto& countIn = content->getModalHost().getAutoGainCountInSettingsDialog();
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return countIn.isVisible() && ! links.isVisible(); }));
-    countIn.findItem(static_cast<int>(AutoGainCountIn::twentySeconds))->triggerClick();
+    testsupport::clickAt(
+        parent, testsupport::centreIn(parent, *countIn.findItem(static_cast<int>(AutoGainCountIn::twentySeconds))));
     ASSERT_TRUE(
         testsupport::runMessageLoopUntil([&] { return model.getAutoGainCountIn() == AutoGainCountIn::twentySeconds; }));
     EXPECT_TRUE(countIn.findItem(static_cast<int>(AutoGainCountIn::twentySeconds))->isToggled());

@@ -97,7 +97,7 @@ TEST(CommandLineArgument, TheFirstArgumentStartingWithAnOptionEndingInEqualsGive
     }
 }
 
-TEST(DeveloperFeatures, EachFeatureIsSwitchedByItsOwnOptionOrByItsVariableSetToEnableExactly)
+TEST(DeveloperFeatures, EachFeatureIsSwitchedByItsOwnOptionOrByItsVariableSetToEnableOrTheHelpsEnabled)
 {
     if (juce::Process::isRunningUnderDebugger())
         GTEST_SKIP() << "under a debugger every feature is on";
@@ -111,7 +111,8 @@ TEST(DeveloperFeatures, EachFeatureIsSwitchedByItsOwnOptionOrByItsVariableSetToE
     const Case cases[] = {
         { {}, {}, std::nullopt, true },
         { {}, {}, "virtual-devices", false },
-        { {}, { { "ENABLE_VIRTUAL_DEVICES", "ENABLED" } }, "virtual-devices", false },
+        { {}, { { "ENABLE_VIRTUAL_DEVICES", "ENABLED" } }, "virtual-devices", true },
+        { {}, { { "ENABLE_VIRTUAL_DEVICES", "ENABLEDX" } }, "virtual-devices", false },
         { {}, { { "ENABLE_VIRTUAL_DEVICES", "enable" } }, "virtual-devices", false },
         { {}, { { "ENABLE_VIRTUAL_DEVICES", "ENABLE" } }, "virtual-devices", true },
         { {}, { { "ENABLE_SIMULATE_LOW_POWER_MODE", "ENABLE" } }, "simulate-low-power-mode", true },
@@ -131,7 +132,7 @@ TEST(DeveloperFeatures, EachFeatureIsSwitchedByItsOwnOptionOrByItsVariableSetToE
     }
 }
 
-TEST(DeveloperFeatures, MultipleInstancesTakeEnabledWhereAnalyticsLoggingTakesEnable)
+TEST(DeveloperFeatures, MultipleInstancesTakeEnabledWhereAnalyticsLoggingTakesEnableOrEnabled)
 {
     struct Case
     {
@@ -142,7 +143,8 @@ TEST(DeveloperFeatures, MultipleInstancesTakeEnabledWhereAnalyticsLoggingTakesEn
     };
     const Case cases[] = {
         { {}, {}, false, false },
-        { {}, { { "ALLOW_MULTIPLE_INSTANCES", "ENABLED" }, { "ENABLE_ANALYTICS_LOGGING", "ENABLED" } }, true, false },
+        { {}, { { "ALLOW_MULTIPLE_INSTANCES", "ENABLED" }, { "ENABLE_ANALYTICS_LOGGING", "ENABLED" } }, true, true },
+        { {}, { { "ENABLE_ANALYTICS_LOGGING", "enabled" } }, false, false },
         { {}, { { "ALLOW_MULTIPLE_INSTANCES", "ENABLE" }, { "ENABLE_ANALYTICS_LOGGING", "ENABLE" } }, false, true },
         { { "--allow-multiple-instances", "--enable-analytics-logging" }, {}, true, true },
     };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace developerKeyTests
 {
@@ -157,6 +158,31 @@ TEST(SingleInstance, ASecondLaunchHandsItsCommandLineOver)
     EXPECT_EQ(received, (std::vector<juce::String> { "\"/tmp/a preset.kd2\" --verbose", "" }));
     EXPECT_FALSE(socket.exists()) << "the socket goes with the instance";
     EXPECT_FALSE(SingleInstance::forwardToRunningInstance(socket, "after"));
+}
+
+// The user's lock decides which launch runs: one holder at a time, its process id for the message
+// of the others, and free again once the holder goes (as it does when a process ends).
+TEST(SingleInstance, OneLaunchHoldsTheUsersLockUntilItGoes)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE(folder.getFile().createDirectory());
+    const auto file = InstanceLock::getLockFile(folder.getFile());
+    {
+        InstanceLock first(file);
+        ASSERT_TRUE(first.isHeld());
+        EXPECT_EQ(first.getHolderProcessId(), std::nullopt);
+        struct stat status
+        {
+        };
+        ASSERT_EQ(::stat(file.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+        InstanceLock second(file);
+        EXPECT_FALSE(second.isHeld());
+        EXPECT_EQ(second.getHolderProcessId(), static_cast<int>(::getpid()));
+    }
+    InstanceLock after(file);
+    EXPECT_TRUE(after.isHeld());
 }
 
 TEST(SingleInstance, TheFolderIsClosedToOtherUsers)

@@ -74,10 +74,11 @@ protected:
     // Ticks the box the way a user does, then waits for the device to have taken the selection.
     void tick(Checkbox& box, int modifiers = 0)
     {
-        // The click arrives as a message: the keys stay held until it has.
+        // The selection goes out as a message: the keys stay held until it has.
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys(modifiers);
-        box.triggerClick();
+        testsupport::clickAt(parent, testsupport::centreIn(parent, box), modifiers);
         const auto ticked = testsupport::runMessageLoopUntil([&] { return box.getToggleState(); });
+        testsupport::drainMessageLoop();
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
         ASSERT_TRUE(ticked);
     }
@@ -126,7 +127,7 @@ TEST_F(MultiAutoGainRun, SelectionCountInProgressAndResultsOfOneInput)
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return start.isEnabled(); })) << "once the model has the tick";
     EXPECT_TRUE(testsupport::showAndSaveScreenshot(parent, juce::File("autogain-run-selection.png")));
 
-    start.triggerClick();
+    testsupport::clickAt(parent, testsupport::centreIn(parent, start));
     ASSERT_TRUE(waitForDialog(Dialog::autoGainCountIn));
     std::vector<juce::String> shown;
     for (const auto seconds : { 0.05, 1.05, 2.05, 3.05, 4.05, 5.5 })
@@ -151,7 +152,7 @@ TEST_F(MultiAutoGainRun, SelectionCountInProgressAndResultsOfOneInput)
         [&] { return results.getHeader().getTitle().getText() == "Auto Gain successful"; }));
     EXPECT_TRUE(results.getGroup().getPairs()[0]->getLeft().getComponentID().endsWith("_success"));
 
-    results.getFooter().getPrimaryButton().triggerClick();
+    testsupport::clickAt(parent, testsupport::centreIn(parent, results.getFooter().getPrimaryButton()));
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.getAutoGainState().has_value(); }));
     EXPECT_FALSE(host().getCurrentModal().has_value());
     EXPECT_EQ(recorder.all<actions::DismissMultiAutoGainResults>().size(), 1u);
@@ -178,7 +179,7 @@ TEST_F(MultiAutoGainRun, CtrlAltSabotagesEveryOtherTickedInputAndRetrySendsThemA
     EXPECT_EQ(sabotages[0]->channel, selected[0]);
     EXPECT_EQ(sabotages[1]->channel, selected[2]);
 
-    selection.getFooter().getPrimaryButton().triggerClick();
+    testsupport::clickAt(parent, testsupport::centreIn(parent, selection.getFooter().getPrimaryButton()));
     ASSERT_TRUE(waitForDialog(Dialog::autoGainInProgress));
     endDeviceRun();
     ASSERT_TRUE(waitForDialog(Dialog::autoGainResults));
@@ -192,7 +193,7 @@ TEST_F(MultiAutoGainRun, CtrlAltSabotagesEveryOtherTickedInputAndRetrySendsThemA
     EXPECT_TRUE(testsupport::showAndSaveScreenshot(parent, juce::File("autogain-run-mixed-results.png")));
 
     recorder.clear();
-    results.getFooter().getPrimaryButton().triggerClick();
+    testsupport::clickAt(parent, testsupport::centreIn(parent, results.getFooter().getPrimaryButton()));
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return recorder.single<actions::RetryMultiAutoGain>() != nullptr; }));
     auto retried = recorder.single<actions::RetryMultiAutoGain>()->channels;
     std::sort(retried.begin(), retried.end());

@@ -35,6 +35,8 @@ struct RunningContent
 
     ~RunningContent()
     {
+        if (parent.isOnDesktop())
+            parent.removeFromDesktop();
         content.reset();
         mediator.reset();
         viewMediator.reset();
@@ -57,6 +59,9 @@ struct RunningContent
         content = std::make_unique<ApplicationContent>(model, bus, target);
         parent.addAndMakeVisible(*content);
         content->setBounds(parent.getLocalBounds());
+        // In a window of its own, so that clicks reach the content through the display's peer.
+        parent.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        parent.setVisible(true);
         testsupport::drainMessageLoop();
     }
 

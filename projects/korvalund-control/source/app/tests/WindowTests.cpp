@@ -190,6 +190,44 @@ TEST_F(Windows, MinimizeIsDisabledWhileAToolWindowIsActive)
     EXPECT_FALSE(minimizeEnabled());
 }
 
+// The keys of the commands, pressed in a window as a user presses them, reach the command manager.
+TEST_F(Windows, CommandKeysWorkInEveryWindow)
+{
+    struct Seen : korvalund::ActionDispatcher::Listener
+    {
+        explicit Seen(const korvalund::ActionDispatcher& bus)
+            : actions(bus)
+        {
+            actions.addListener(*this);
+        }
+        ~Seen() override { actions.removeListener(*this); }
+        void handleAction(const korvalund::Action& action) override
+        {
+            preferences += action.to<actions::ShowPreferences>() != nullptr ? 1 : 0;
+            minimise += action.to<actions::MinimizeWindow>() != nullptr ? 1 : 0;
+        }
+        korvalund::ActionDispatcher actions;
+        int preferences = 0;
+        int minimise = 0;
+    } seen(dispatcher);
+    commandManager.registerAndAddTarget(&commandTarget);
+    const auto command = juce::ModifierKeys::commandModifier;
+
+    EXPECT_TRUE(testsupport::pressKey(application, juce::KeyPress(',', command, 0)));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.isVisible(); }));
+    EXPECT_EQ(seen.preferences, 1);
+
+    application.toFront(true);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return application.isActiveWindow(); }));
+    EXPECT_TRUE(testsupport::pressKey(application, juce::KeyPress('m', command, 0)));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return seen.minimise == 1; }));
+
+    dispatcher.dispatch<actions::ShowAbout>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return about.isVisible(); }));
+    EXPECT_TRUE(testsupport::pressKey(about, juce::KeyPress(',', command, 0)));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return seen.preferences == 2; }));
+}
+
 TEST_F(Windows, AFactoryResetInProgressHidesThePreferences)
 {
     dispatcher.dispatch<actions::ShowPreferences>();

@@ -1,3 +1,4 @@
+#include "ThemedWindow.h"
 #include "testsupport/MessageLoop.h"
 #include "ui/look/ColourPalette.h"
 #include "ui/look/LookAndFeel.h"
@@ -67,6 +68,8 @@ protected:
 
     ~AutoGainDialogTest() override
     {
+        if (window.isOnDesktop())
+            window.removeFromDesktop();
         dialog.reset();
         window.setLookAndFeel(nullptr);
         testsupport::drainMessageLoop();
@@ -76,6 +79,7 @@ protected:
     {
         const auto width = static_cast<int>(std::ceil(dialog->getMinimumWidth()));
         dialog->setBounds(0, 0, width, static_cast<int>(dialog->getMinimumHeight(static_cast<float>(width))));
+        window.setSize(std::max(600, dialog->getWidth()), std::max(400, dialog->getHeight()));
     }
 
     void apply(std::initializer_list<std::pair<int, Event>> events)
@@ -88,7 +92,7 @@ protected:
     korvalund::ActionDispatcher dispatcher;
     test::ActionRecorder recorder { dispatcher };
     std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    juce::Component window;
+    test::ThemedWindow window;
     std::unique_ptr<Dialog> dialog;
 };
 
@@ -188,7 +192,7 @@ TEST_F(InProgress, TheBarDrainsOverTenSecondsFromEachInProgressReport)
     dialog->getBarTransition().onTimerCallback(started + juce::RelativeTime::seconds(12.0));
     EXPECT_FLOAT_EQ(dialog->getProgressBar().getNormalisedProgress(), 0.0f);
 
-    dialog->getCancelButton().triggerClick();
+    window.clickOn(dialog->getCancelButton());
     testsupport::drainMessageLoop();
     EXPECT_NE(recorder.single<actions::CancelMultiAutoGain>(), nullptr);
     EXPECT_EQ(dialog->getCancelButton().getComponentID(), "autoGainInProgressDialogCancelButton");
@@ -316,7 +320,7 @@ TEST_F(Selection, TicksGoOutAsTheSelectionAndComeBackFromTheModel)
     EXPECT_FALSE(start.isEnabled());
 
     ASSERT_TRUE(model.startMultiSelectAutoGainSession());
-    first.getLeftCheckbox().triggerClick();
+    window.clickOn(first.getLeftCheckbox());
     testsupport::drainMessageLoop();
     EXPECT_EQ(sent(recorder), std::vector<vov::SourceId> { source(1) });
     EXPECT_TRUE(recorder.all<actions::SabotageAutoGain>().empty());
@@ -325,8 +329,8 @@ TEST_F(Selection, TicksGoOutAsTheSelectionAndComeBackFromTheModel)
     apply({ { 1, Event::select } });
     EXPECT_TRUE(start.isEnabled());
     EXPECT_TRUE(first.getLeftCheckbox().getToggleState());
-    start.triggerClick();
-    dialog->getFooter().getSecondaryButton().triggerClick();
+    window.clickOn(start);
+    window.clickOn(dialog->getFooter().getSecondaryButton());
     testsupport::drainMessageLoop();
     EXPECT_NE(recorder.single<actions::StartMultiAutoGain>(), nullptr);
     EXPECT_NE(recorder.single<actions::CancelMultiAutoGain>(), nullptr);
@@ -348,7 +352,7 @@ TEST_F(Selection, ALinkedPairIsOneBoxAndLinkingClearsItsTicks)
     EXPECT_FALSE(first.getLeftCheckbox().getToggleState()) << "cleared until the model's next report";
     EXPECT_FALSE(first.getLeftCheckbox().isAccessible());
 
-    first.triggerClick();
+    window.clickOn(first);
     testsupport::drainMessageLoop();
     EXPECT_EQ(sent(recorder), (std::vector<vov::SourceId> { source(1), source(2) }));
     EXPECT_TRUE(first.getRightCheckbox().getToggleState());
@@ -358,7 +362,7 @@ TEST_F(Selection, ALinkedPairIsOneBoxAndLinkingClearsItsTicks)
     apply({ { 1, Event::deselect }, { 2, Event::deselect } });
     EXPECT_FALSE(first.getLeftCheckbox().getToggleState());
     recorder.clear();
-    first.triggerClick();
+    window.clickOn(first);
     testsupport::drainMessageLoop();
     EXPECT_EQ(sent(recorder), (std::vector<vov::SourceId> { source(1), source(2) }));
 }
@@ -387,7 +391,7 @@ TEST_F(Selection, CtrlSabotagesEveryTickedChannelAndCtrlAltEveryOther)
         recorder.clear();
         second.getLeftCheckbox().setToggleState(false, juce::dontSendNotification);
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys(c.modifiers);
-        second.getLeftCheckbox().triggerClick();
+        window.clickOn(second.getLeftCheckbox(), c.modifiers);
         testsupport::drainMessageLoop();
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
         std::vector<vov::SourceId> sabotaged;

@@ -75,11 +75,25 @@ SecondaryButton& buttonOf(const ConnectVirtualDeviceDialog& dialog, std::size_t 
     throw std::runtime_error("no button " + text.toStdString());
 }
 
+// The dialog in a window tall enough that none of its content scrolls away from the pointer.
+void showWhole(Themed& window, ConnectVirtualDeviceDialog& dialog)
+{
+    window.addAndMakeVisible(dialog);
+    window.setBounds(0, 0, 700, 400);
+    dialog.setBounds(window.getLocalBounds());
+    const auto hidden = dialog.getContentComponent().getHeight() - dialog.getContentScrollContainer().getHeight();
+    window.setSize(700, 400 + std::max(0, hidden));
+    dialog.setBounds(window.getLocalBounds());
+    window.putOnScreen();
+}
+
 TEST(ConnectVirtualDeviceDialog, SectionsTogglesAndLists)
 {
     const korvalund::ScopedCommandLine commandLine({});
     korvalund::ActionDispatcher dispatcher;
     ConnectVirtualDeviceDialog dialog(dispatcher);
+    Themed window;
+    showWhole(window, dialog);
 
     std::vector<std::pair<juce::String, std::size_t>> sections;
     for (const auto& section : dialog.getSections())
@@ -101,10 +115,10 @@ TEST(ConnectVirtualDeviceDialog, SectionsTogglesAndLists)
     EXPECT_EQ(dialog.getSabotageList().getSelectedItems().front().id, 1);
 
     EXPECT_FALSE(dialog.getSabotageList().isEnabled());
-    dialog.getFirmwareUpdateToggle().triggerClick();
+    window.clickOn(dialog.getFirmwareUpdateToggle());
     testsupport::drainMessageLoop();
     EXPECT_TRUE(dialog.getSabotageList().isEnabled());
-    dialog.getFirmwareUpdateToggle().triggerClick();
+    window.clickOn(dialog.getFirmwareUpdateToggle());
     testsupport::drainMessageLoop();
     EXPECT_FALSE(dialog.getSabotageList().isEnabled());
 
@@ -118,11 +132,13 @@ TEST(ConnectVirtualDeviceDialog, AModelButtonConnectsWithTheTogglesAppliedThenCl
     korvalund::ActionDispatcher dispatcher;
     ActionLog log(dispatcher);
     ConnectVirtualDeviceDialog dialog(dispatcher);
-    dialog.getAppUpdateToggle().triggerClick();
-    dialog.getFirmwareUpdateToggle().triggerClick();
+    Themed window;
+    showWhole(window, dialog);
+    window.clickOn(dialog.getAppUpdateToggle());
+    window.clickOn(dialog.getFirmwareUpdateToggle());
     testsupport::drainMessageLoop();
 
-    buttonOf(dialog, 0, "Duon").triggerClick();
+    window.clickOn(buttonOf(dialog, 0, "Duon"));
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return log.entries.size() == 2; }));
     const auto& options = std::get<VirtualDevice::Options>(log.entries[0]);
     const auto built = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
@@ -133,7 +149,7 @@ TEST(ConnectVirtualDeviceDialog, AModelButtonConnectsWithTheTogglesAppliedThenCl
         std::get<actions::DismissModalDialog::Method>(log.entries[1]), actions::DismissModalDialog::Method::completion);
 
     log.entries.clear();
-    buttonOf(dialog, 5, "1G Sefra").triggerClick();
+    window.clickOn(buttonOf(dialog, 5, "1G Sefra"));
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return log.entries.size() == 2; }));
     const auto& unsupported = std::get<VirtualDevice::Options>(log.entries[0]);
     EXPECT_EQ(unsupported.productId, 0x4C12u);
@@ -210,7 +226,7 @@ TEST(ConnectVirtualDeviceDialog, Screenshot)
     modal.dialog = Modal::Dialog::connectVirtualDevice;
     dispatcher.dispatch<actions::ShowModalDialog>(modal);
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return host.getConnectVirtualDeviceDialog().isShowing(); }));
-    host.getConnectVirtualDeviceDialog().getFirmwareUpdateToggle().triggerClick();
+    window.clickOn(host.getConnectVirtualDeviceDialog().getFirmwareUpdateToggle());
     testsupport::drainMessageLoop();
     EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("connect-virtual-device-dialog.png")));
     auto& dialog = host.getConnectVirtualDeviceDialog();

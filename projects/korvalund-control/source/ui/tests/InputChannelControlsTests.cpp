@@ -223,9 +223,9 @@ TEST_F(ControlsFixture, EachControlSendsOneActionForTheChannel)
     input.controls.mode = Mode::mic;
     show(deviceWith({ input }));
     auto& c = *controls;
-    const auto click = [](juce::Button& button)
+    const auto click = [this](juce::Button& button, int keyModifiers = 0)
     {
-        button.triggerClick();
+        window.clickOn(button, keyModifiers);
         testsupport::drainMessageLoop();
     };
     const auto amountItem = [](DropDownToggleButton& button)
@@ -314,9 +314,7 @@ TEST_F(ControlsFixture, EachControlSendsOneActionForTheChannel)
         { "Ctrl-click on Auto Gain",
             [&]
             {
-                juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::ctrlModifier);
-                click(c.getAutoGainButton());
-                juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+                click(c.getAutoGainButton(), juce::ModifierKeys::ctrlModifier);
             },
             [](const std::vector<const korvalund::Action*>& sent)
             {

@@ -79,7 +79,7 @@ protected:
 
     void click(juce::Button& button)
     {
-        button.triggerClick();
+        window.clickOn(button);
         testsupport::drainMessageLoop();
     }
 
@@ -324,6 +324,9 @@ TEST_F(HeaderControls, PreampLinksListLinkablePairsAndTickOnlyWhatTheModelReport
     EXPECT_EQ(rows, (std::vector<juce::String> { "Analogue 1 - 2", "Analogue 3 - 4" })) << "5 - 6 cannot be linked";
     EXPECT_EQ(tickedRows(dialog), std::vector<juce::String> { "Analogue 3 - 4" });
 
+    click(linkButton());
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return dialog.isShowing(); }));
+    recorder.clear();
     click(*dialog.getItems()[0].item);
     auto requests = recorder.all<actions::SetChannelLink>();
     ASSERT_EQ(requests.size(), 1u);

@@ -214,7 +214,7 @@ TEST_F(InputsPageFixture, AvailabilityNumbersTheAvailableStripsAndASingleRunLock
     EXPECT_TRUE(phantom.isEnabled());
     EXPECT_TRUE(strip(0).getControls().isVisible());
 
-    phantom.triggerClick();
+    window.clickOn(phantom);
     testsupport::drainMessageLoop();
     const auto* sent = recorder.single<actions::SetPhantomPower>();
     ASSERT_NE(sent, nullptr);
@@ -235,18 +235,15 @@ TEST_F(InputsPageFixture, PeakIndicatorsClearWhenTheResetComesBackAndAltClearsTh
     };
 
     fill();
-    first.getPeakIndicator()->triggerClick();
+    window.clickOn(*first.getPeakIndicator());
     EXPECT_TRUE(first.getPeakIndicator()->hasSignal()) << "cleared before the action came back";
     testsupport::drainMessageLoop();
     EXPECT_FALSE(first.getPeakIndicator()->hasSignal());
     EXPECT_TRUE(second.getPeakIndicator()->hasSignal());
 
     fill();
-    const auto saved = juce::ModifierKeys::currentModifiers;
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::altModifier);
-    first.getPeakIndicator()->triggerClick();
+    window.clickOn(*first.getPeakIndicator(), juce::ModifierKeys::altModifier);
     testsupport::drainMessageLoop();
-    juce::ModifierKeys::currentModifiers = saved;
     EXPECT_FALSE(first.getPeakIndicator()->hasSignal());
     EXPECT_FALSE(second.getPeakIndicator()->hasSignal());
     EXPECT_EQ(recorder.all<actions::ResetAllPeakIndicators>().size(), 1u);
@@ -362,7 +359,7 @@ TEST_F(AutoGainFixture, CountInShowsEverySecondDownToOneAndTheButtonCancels)
     // The ring stands exactly where the knob was.
     EXPECT_EQ(panel().getRing().getBounds().getCentre(), strip(0).getControls().getKnob().getBounds().getCentre());
 
-    panel().getActionButton().triggerClick();
+    window.clickOn(panel().getActionButton());
     testsupport::drainMessageLoop();
     EXPECT_EQ(recorder.all<actions::CancelAutoGain>().size(), 1u);
 }
@@ -383,7 +380,7 @@ TEST_F(AutoGainFixture, TheContentsFollowTheStateAndTheRingShowsProgressAndTheNe
     EXPECT_EQ(panel().getDescriptionLabel().getText(), "We didn't detect any usable signal");
     EXPECT_EQ(panel().getActionButton().getButtonText(), "Dismiss");
     EXPECT_TRUE(panel().getRing().getFailureIcon().isVisible());
-    panel().getActionButton().triggerClick();
+    window.clickOn(panel().getActionButton());
     testsupport::drainMessageLoop();
     const auto* dismissed = recorder.single<actions::DismissSingleAutoGainResults>();
     ASSERT_NE(dismissed, nullptr);

@@ -178,7 +178,13 @@ TEST_F(ShownMixPicker, RenamingAndColouringDispatchOnlyRealChanges)
     {
         return [tabId, colour](ShownMixPicker& f)
         {
-            f.colourMenu(tabId).getSwatch(colour).triggerClick();
+            // The swatch is clicked in the menu's own window, once the menu shows it.
+            f.tab(tabId).getMenu().showMenu();
+            auto& swatch = f.colourMenu(tabId).getSwatch(colour);
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return swatch.isShowing(); }));
+            testsupport::clickAt(swatch, swatch.getLocalBounds().getCentre());
+            testsupport::drainMessageLoop();
+            juce::PopupMenu::dismissAllActiveMenus();
             testsupport::drainMessageLoop();
         };
     };

@@ -181,16 +181,13 @@ TEST_F(Host, NonDismissibleModalHidesTheCloseButton)
 TEST_F(Host, TheCloseButtonAndABackdropPressDismiss)
 {
     show(served);
-    connectDialog().getHeader().getCloseButton().triggerClick();
+    window.clickOn(connectDialog().getHeader().getCloseButton());
     testsupport::drainMessageLoop();
     EXPECT_FALSE(model.getCurrentModalDialog().has_value());
 
     show(served);
-    juce::Component& backdrop = const_cast<ModalHost::Backdrop&>(host->getBackdrop());
-    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f },
-        juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &backdrop, &backdrop, juce::Time::getCurrentTime(),
-        { 5.0f, 5.0f }, juce::Time::getCurrentTime(), 1, false);
-    backdrop.mouseDown(press);
+    ASSERT_FALSE(connectDialog().getBounds().contains(5, 5));
+    testsupport::clickAt(window, { 5, 5 });
     testsupport::drainMessageLoop();
     EXPECT_FALSE(model.getCurrentModalDialog().has_value());
 }

@@ -224,7 +224,7 @@ TEST_F(CountIn, CountsDownWholeSecondsNeverBelowOne)
         shown.push_back(shownAfter(seconds));
     EXPECT_EQ(shown, (std::vector<juce::String> { "5", "4", "3", "2", "1", "1", "1" }));
 
-    dialog().getCancelButton().triggerClick();
+    window.clickOn(dialog().getCancelButton());
     testsupport::drainMessageLoop();
     EXPECT_EQ(recorder.all<actions::CancelMultiAutoGain>().size(), 1u);
 
@@ -298,7 +298,7 @@ TEST_F(MultiAutoGainHost, ResultsTellSuccessFailureAndMixedApartAndRetryEveryCha
     }
 
     recorder.clear();
-    dialog.getFooter().getPrimaryButton().triggerClick();
+    window.clickOn(dialog.getFooter().getPrimaryButton());
     testsupport::drainMessageLoop();
     const auto retries = recorder.all<actions::RetryMultiAutoGain>();
     ASSERT_EQ(retries.size(), 1u);
@@ -307,7 +307,7 @@ TEST_F(MultiAutoGainHost, ResultsTellSuccessFailureAndMixedApartAndRetryEveryCha
     EXPECT_EQ(retried, (std::vector<vov::SourceId> { source(1), source(2) })) << "the succeeded channel too";
     EXPECT_TRUE(recorder.all<actions::DismissMultiAutoGainResults>().empty()) << "the dialog is still shown";
 
-    dialog.getFooter().getSecondaryButton().triggerClick();
+    window.clickOn(dialog.getFooter().getSecondaryButton());
     testsupport::drainMessageLoop();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(recorder.all<actions::DismissMultiAutoGainResults>().size(), 1u) << "Dismiss ends the session";
@@ -352,7 +352,11 @@ TEST_F(MultiAutoGainHost, CountInSettingsTickFollowsTheModelNotTheClick)
 
     auto* twenty = dialog.findItem(static_cast<int>(AutoGainCountIn::twentySeconds));
     ASSERT_NE(twenty, nullptr);
-    twenty->triggerClick();
+    Modal settings;
+    settings.dialog = Dialog::autoGainCountInSettings;
+    dispatcher.dispatch<actions::ShowModalDialog>(settings);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return dialog.isVisible(); }));
+    window.clickOn(*twenty);
     testsupport::drainMessageLoop();
     const auto requests = recorder.all<actions::SetAutoGainCountIn>();
     ASSERT_EQ(requests.size(), 1u);

@@ -5,6 +5,8 @@
 
 #include "ui/look/LookAndFeel.h"
 
+#include "testsupport/MessageLoop.h"
+
 #include <memory>
 
 namespace tamberly::test
@@ -22,6 +24,21 @@ struct ThemedWindow : juce::Component
             removeFromDesktop();
         removeAllChildren();
         setLookAndFeel(nullptr);
+    }
+
+    // On the display, as a window of its own, so that clicks reach the children through its peer.
+    void putOnScreen()
+    {
+        if (! isOnDesktop())
+            addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        setVisible(true);
+    }
+
+    // A click at the centre of a child, delivered to whatever the window shows at that point.
+    bool clickOn(const juce::Component& child, int keyModifiers = 0)
+    {
+        putOnScreen();
+        return testsupport::clickAt(*this, testsupport::centreIn(*this, child), keyModifiers);
     }
 
     void paint(juce::Graphics& g) override { g.fillAll(LookAndFeel::getColourScheme(*this).background); }

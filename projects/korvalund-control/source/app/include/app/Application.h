@@ -1,10 +1,12 @@
 #pragma once
 
-// The application object. A second launch ends in moreThanOneInstanceAllowed, once it has handed
-// its command line to the running instance, before the framework's own lock would end it with the
-// command line lost; so the running instance's parts are built in initialise, not at construction,
-// and taken down in shutdown and the destructor, in the reverse order.
+// The application object. Whether another instance runs is the project's per-user rule alone
+// (the framework's machine-wide lock is off): a second launch of the same user hands its command
+// line to the running instance and ends, or says on standard error why it cannot. The running
+// instance's parts are built in initialise, not at construction, and taken down in shutdown and
+// the destructor, in the reverse order.
 
+#include "app/SingleInstance.h"
 #include "model/Model.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
@@ -37,6 +39,13 @@ public:
     void anotherInstanceStarted(const juce::String& commandLine) override;
     void systemRequestedQuit() override;
 
+    // As a command target: the framework's quit command, then the command target's commands,
+    // whose names and keys the command target gives.
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo(juce::CommandID commandId, juce::ApplicationCommandInfo& info) override;
+    bool perform(const InvocationInfo& invocation) override;
+
     // The files of the command line that exist and end in ".kd2", in order.
     static std::vector<juce::File> findPresetFiles(const juce::String& commandLine);
 
@@ -51,9 +60,13 @@ private:
     void importPresetsFromArgs(const juce::String& commandLine) const;
     void restartVov();
 
+    // Whether this launch goes on as the user's instance; when it does not, it has handed its
+    // command line over or said why it could not, and set the exit status.
+    bool claimInstanceOrHandOver();
+
+    std::unique_ptr<InstanceLock> instanceLock;
     std::unique_ptr<Parts> parts;
     juce::String launchCommandLine;
-    bool handedOver = false;
 };
 
 // Removes every component from the desktop.

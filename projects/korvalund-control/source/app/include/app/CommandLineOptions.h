@@ -45,14 +45,14 @@ private:
 std::optional<juce::String> parseCommandLineArgument(const juce::String& option);
 
 // Whether a developer feature named in lower-case words joined by "-" ("model-dump") is on: under
-// a debugger, with "--enable-<feature>", or with ENABLE_<FEATURE> set to exactly "ENABLE". A
-// command without a feature is always on.
+// a debugger, with "--enable-<feature>", or with ENABLE_<FEATURE> set to exactly "ENABLE" or
+// "ENABLED" (the help names the second). A command without a feature is always on.
 bool isDeveloperFeatureEnabled(const std::optional<juce::String>& feature);
 
 // "--allow-multiple-instances", or ALLOW_MULTIPLE_INSTANCES set to exactly "ENABLED".
 bool areMultipleInstancesAllowed();
 
-// "--enable-analytics-logging", or ENABLE_ANALYTICS_LOGGING set to exactly "ENABLE".
+// "--enable-analytics-logging", or ENABLE_ANALYTICS_LOGGING set to exactly "ENABLE" or "ENABLED".
 bool isAnalyticsLoggingEnabled();
 
 // The product ID of the first "--log-bundled-firmware=" argument: hexadecimal after "0x", else

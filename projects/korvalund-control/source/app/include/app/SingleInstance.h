@@ -1,9 +1,9 @@
 #pragma once
 
-// Hands a second launch's command line to the instance already running. The framework keeps a
-// second instance from starting on Linux but drops its command line, so the running instance
-// listens on a local socket of its own, in a folder only its user can enter (0700), and accepts
-// only peers of the same user. Owned by the application on the message thread; the listener runs
+// Hands a second launch's command line to the instance already running. The framework's own
+// single-instance rule is machine-wide and drops the command line on Linux, so the running
+// instance holds a lock and listens on a local socket of its own, in a folder only its user can
+// enter (0700), and accepts only peers of the same user. Owned by the application on the message thread; the listener runs
 // on its own thread and posts each received command line to the message thread.
 
 #include <juce_events/juce_events.h>
@@ -15,6 +15,32 @@
 
 namespace tamberly
 {
+
+// The user's claim to run the one instance: an advisory lock on a file in the per-user folder,
+// which holds the owner's process id. The lock goes with the process however it ends, so a crash
+// never leaves a copy locked out, and it is the user's own: other users of the machine are never
+// kept from starting. Message thread only.
+class InstanceLock
+{
+public:
+    explicit InstanceLock(const juce::File& lockFile);
+    ~InstanceLock();
+
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // Whether this process holds the lock; false while another process does.
+    bool isHeld() const noexcept { return held; }
+    // The process id the holder wrote, when another process holds the lock.
+    std::optional<int> getHolderProcessId() const;
+
+    static juce::File getLockFile(const juce::File& folder) { return folder.getChildFile("instance.lock"); }
+
+private:
+    const juce::File lockFile;
+    int descriptor = -1;
+    bool held = false;
+};
 
 class SingleInstance
 {

@@ -34,11 +34,9 @@ namespace tamberly
 namespace
 {
 
-std::optional<juce::File> getInstanceSocket()
+std::optional<juce::File> getInstanceFolder()
 {
-    if (const auto folder = SingleInstance::getRuntimeFolder(JUCE_APPLICATION_NAME_STRING))
-        return SingleInstance::getSocketFile(*folder);
-    return std::nullopt;
+    return SingleInstance::getRuntimeFolder(JUCE_APPLICATION_NAME_STRING);
 }
 
 } // namespace
@@ -68,6 +66,7 @@ struct Application::Parts
     PreferencesWindow preferencesWindow { dispatcher, preferencesComponent };
     WindowController windowController { window, preferencesWindow, aboutWindow, model, dispatcher, commandManager,
         commandTarget };
+    ArgumentPrinter argumentPrinter;
     KeyboardCommandHandler keyboardCommandHandler { model, dispatcher, content };
     std::unique_ptr<SingleInstance> singleInstance;
 
@@ -113,27 +112,53 @@ const juce::String Application::getApplicationVersion()
     return korvalund::getProjectVersion();
 }
 
+// The framework's own rule takes a lock file for the whole machine, which it never removes and
+// which keeps every other user out, and ends a second launch silently with its command line lost:
+// the project's per-user rule in initialise decides instead.
 bool Application::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+bool Application::claimInstanceOrHandOver()
 {
     if (areMultipleInstancesAllowed())
         return true;
-    if (const auto socket = getInstanceSocket();
-        socket && SingleInstance::forwardToRunningInstance(*socket, getCommandLineParameters()))
-        handedOver = true;
+    const auto folder = getInstanceFolder();
+    if (! folder)
+        return true;
+    instanceLock = std::make_unique<InstanceLock>(InstanceLock::getLockFile(*folder));
+    if (instanceLock->isHeld())
+        return true;
+
+    const auto name = korvalund::getProjectName();
+    const auto socket = SingleInstance::getSocketFile(*folder);
+    const auto holder = instanceLock->getHolderProcessId();
+    instanceLock.reset();
+    if (SingleInstance::forwardToRunningInstance(socket, getCommandLineParameters()))
+    {
+        std::cout << name << " is already running: this launch handed its command line to it." << std::endl;
+        return false;
+    }
+    std::cerr << "Another copy of " << name << " is running for this user"
+              << (holder ? " (process " + juce::String(*holder) + ")" : juce::String()) << " but does not answer at "
+              << socket.getFullPathName() << ". Switch to its window, or end it and start again; "
+              << "--allow-multiple-instances starts another copy beside it." << std::endl;
+    setApplicationReturnValue(1);
     return false;
 }
 
 void Application::initialise(const juce::String&)
 {
-    if (handedOver)
-    {
-        quit();
-        return;
-    }
     if (const auto answer = answerBundledFirmwareQuery(getCommandLineParameterArray()))
     {
         std::cout << answer->line << std::endl;
         setApplicationReturnValue(answer->exitCode);
+        quit();
+        return;
+    }
+    if (! claimInstanceOrHandOver())
+    {
         quit();
         return;
     }
@@ -154,10 +179,10 @@ void Application::initialise(const juce::String&)
     launchCommandLine = getCommandLineParameters();
     parts->dispatcher.addListener(*this);
     parts->model.addListener(*this, true);
-    if (! areMultipleInstancesAllowed())
-        if (const auto socket = getInstanceSocket())
-            parts->singleInstance = std::make_unique<SingleInstance>(
-                *socket, [this](const juce::String& commandLine) { anotherInstanceStarted(commandLine); });
+    if (instanceLock != nullptr && instanceLock->isHeld())
+        if (const auto folder = getInstanceFolder())
+            parts->singleInstance = std::make_unique<SingleInstance>(SingleInstance::getSocketFile(*folder),
+                [this](const juce::String& commandLine) { anotherInstanceStarted(commandLine); });
 }
 
 void Application::shutdown()
@@ -165,6 +190,7 @@ void Application::shutdown()
     if (parts == nullptr)
         return;
     parts->singleInstance.reset();
+    instanceLock.reset();
     parts->vovMediator.reset();
     // The service's watcher thread ends with it, before the process's static objects go.
     utils::setAudioDeviceService(nullptr);
@@ -187,6 +213,32 @@ void Application::systemRequestedQuit()
 {
     removeAllDesktopComponents();
     quit();
+}
+
+juce::ApplicationCommandTarget* Application::getNextCommandTarget()
+{
+    return parts != nullptr ? &parts->commandTarget : nullptr;
+}
+
+void Application::getAllCommands(juce::Array<juce::CommandID>& commands)
+{
+    if (parts != nullptr)
+        getApplicationCommands(parts->commandTarget, commands);
+    else
+        juce::JUCEApplication::getAllCommands(commands);
+}
+
+// Without this the framework answered alone, with neither the names nor the keys of the command
+// target's commands, so their keys were never mapped.
+void Application::getCommandInfo(juce::CommandID commandId, juce::ApplicationCommandInfo& info)
+{
+    if (parts == nullptr || ! parts->commandTarget.updateCommandInfo(commandId, info))
+        juce::JUCEApplication::getCommandInfo(commandId, info);
+}
+
+bool Application::perform(const InvocationInfo& invocation)
+{
+    return performApplicationCommand(invocation);
 }
 
 void Application::handleAction(const korvalund::Action& action)

@@ -206,8 +206,11 @@ ApplicationContent::ApplicationContent(
     deviceMenu.onItemSelected = [this](int itemId) { onDeviceMenuItemChosen(itemId); };
 
     for (auto* child : std::initializer_list<juce::Component*> {
-             &background, &header, &sideBar, &navBar, &deviceMenu, &presetsButton, &pageSwitcher, &modalHost })
+             &background, &header, &sideBar, &navBar, &deviceMenu, &presetsButton, &pageSwitcher })
         addAndMakeVisible(child);
+    // The host keeps its own visibility: shown, it lies over everything and takes every mouse
+    // event, and it hides the content from screen readers, so it shows only with a dialog.
+    addChildComponent(modalHost);
     // Adding the children showed them all; the page decides again what it shows.
     updateChromeVisibility(currentPage);
     updateHeaderVisibility(currentPage);

@@ -23,6 +23,13 @@ bool environmentVariableEquals(const juce::String& name, const juce::String& val
     return korvalund::getEnvironmentVariable(name).value_or(juce::String()) == value;
 }
 
+// The help tells users to set these switches to "ENABLED", while they were first written to take
+// "ENABLE": both are taken, so that following the help works.
+bool isSwitchVariableOn(const juce::String& name)
+{
+    return environmentVariableEquals(name, "ENABLE") || environmentVariableEquals(name, "ENABLED");
+}
+
 } // namespace
 
 ArgumentPrinter::ArgumentPrinter()
@@ -124,7 +131,7 @@ bool isDeveloperFeatureEnabled(const std::optional<juce::String>& feature)
         return true;
     if (hasArgument("--enable-" + *feature))
         return true;
-    return environmentVariableEquals("ENABLE_" + feature->toUpperCase().replaceCharacter('-', '_'), "ENABLE");
+    return isSwitchVariableOn("ENABLE_" + feature->toUpperCase().replaceCharacter('-', '_'));
 }
 
 bool areMultipleInstancesAllowed()
@@ -135,7 +142,7 @@ bool areMultipleInstancesAllowed()
 
 bool isAnalyticsLoggingEnabled()
 {
-    return hasArgument("--enable-analytics-logging") || environmentVariableEquals("ENABLE_ANALYTICS_LOGGING", "ENABLE");
+    return hasArgument("--enable-analytics-logging") || isSwitchVariableOn("ENABLE_ANALYTICS_LOGGING");
 }
 
 std::optional<unsigned int> findBundledFirmwarePidToLog(const juce::StringArray& arguments)

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace tamberly
@@ -52,6 +54,39 @@ bool isSameUser(int connection)
 }
 
 } // namespace
+
+InstanceLock::InstanceLock(const juce::File& file)
+    : lockFile(file)
+{
+    descriptor = ::open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0)
+        return;
+    held = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    if (! held)
+        return;
+    const auto pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(descriptor, 0) == 0) [[maybe_unused]]
+        const auto written = ::pwrite(descriptor, pid.data(), pid.size(), 0);
+}
+
+InstanceLock::~InstanceLock()
+{
+    if (descriptor < 0)
+        return;
+    if (held)
+        static_cast<void>(::ftruncate(descriptor, 0));
+    ::close(descriptor);
+}
+
+std::optional<int> InstanceLock::getHolderProcessId() const
+{
+    if (held)
+        return std::nullopt;
+    const auto text = lockFile.loadFileAsString().trim();
+    if (text.isEmpty() || ! text.containsOnly("0123456789"))
+        return std::nullopt;
+    return text.getIntValue();
+}
 
 std::optional<juce::File> SingleInstance::getRuntimeFolder(const juce::String& applicationName)
 {

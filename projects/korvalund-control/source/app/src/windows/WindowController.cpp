@@ -40,10 +40,16 @@ WindowController::WindowController(juce::ResizableWindow& application, juce::Res
     dispatcher.addListener(*this);
     commandTarget.addDelegate(*this);
     model.addListener(*this, true);
+    // No menu bar takes the commands' keys on this desktop: each window passes the keys nothing
+    // inside it used to the command manager's key mappings.
+    for (auto* window : { &applicationWindow, &preferencesWindow, &aboutWindow })
+        window->addKeyListener(commandManager.getKeyMappings());
 }
 
 WindowController::~WindowController()
 {
+    for (auto* window : { &applicationWindow, &preferencesWindow, &aboutWindow })
+        window->removeKeyListener(commandManager.getKeyMappings());
     dispatcher.removeListener(*this);
     commandTarget.removeDelegate(*this);
     model.removeListener(*this);

@@ -72,11 +72,14 @@ dump() {
 args=(--auto-connect=Duon --bypass-first-run-experience --bypass-analytics --bypass-loading-page
     --skip-first-update-check)
 
-"$app" "${args[@]}" &
+"$app" "${args[@]}" --help >"$home/help.txt" &
 first=$!
 pids+=("$first")
 window=$(find_window)
 check "the window opens" test -n "$window"
+check "--help prints the option table and the run goes on" grep -q "^Commands: $" "$home/help.txt"
+check "with a row per option" grep -q "^  --allow-multiple-instances  .*(ALLOW_MULTIPLE_INSTANCES=ENABLED)$" \
+    "$home/help.txt"
 check "the About and preferences windows stay hidden" test "$(xdotool search --onlyvisible --pid "$first" | wc -l)" -eq 1
 check "the log tells the start with name and version" wait_for_log "Application initialised: Korvalund Control 2 "
 # The simulated device connects about a second after start.
@@ -98,6 +101,8 @@ echo "not a preset" >"$preset"
 second=$!
 pids+=("$second")
 check "a second launch ends" timeout 15 tail --pid="$second" -f /dev/null
+wait "$second"
+check "with success, having handed its command line over" test $? -eq 0
 check "the first instance gets its command line" wait_for_log "--second-launch-marker"
 check "one window only" test "$(count_windows)" -eq 1
 check "a .kd2 file named by a second launch is imported" wait_for_log "Not a readable preset: $preset"
@@ -116,6 +121,18 @@ third=$!
 pids+=("$third")
 check "ENABLE is not ENABLED: the launch ends" timeout 15 tail --pid="$third" -f /dev/null
 
+# Another session of the same user (another runtime folder) runs its own copy: no lock of the
+# whole machine stands in its way.
+mkdir -m 0700 "$home/other-session"
+XDG_RUNTIME_DIR=$home/other-session "$app" --other-session-marker &
+other=$!
+pids+=("$other")
+for _ in $(seq 100); do [[ $(count_windows) -ge 2 ]] && break; sleep 0.1; done
+check "another session's launch opens its own window" test "$(count_windows)" -ge 2
+kill -INT "$other" 2>/dev/null
+wait "$other" 2>/dev/null
+for _ in $(seq 50); do [[ $(count_windows) -le 1 ]] && break; sleep 0.1; done
+
 ALLOW_MULTIPLE_INSTANCES=ENABLED "$app" --allow-marker &
 fourth=$!
 pids+=("$fourth")
@@ -131,7 +148,27 @@ check "it exits normally" test $? -eq 0
 check "the log tells the end" log_has "Application shut down"
 check "no connection error is logged" bash -c "! grep -qi 'error' '$(log_file)'"
 
-ENABLE_MODEL_DUMP=ENABLE ENABLE_COMPONENT_DUMP=ENABLE "$app" "${args[@]}" --enable-virtual-devices &
+# A copy that holds the user's lock but does not answer: a launch says so and how to reach it.
+folder=$XDG_RUNTIME_DIR/Korvalund-Control-2-$(id -u)
+mkdir -p -m 0700 "$folder"
+lock=$folder/instance.lock
+# The lock stays with flock itself (-o), not with the process it runs, which writes its id as a copy
+# of the application does.
+flock -o "$lock" bash -c 'echo $$ >"$0"; exec sleep 30' "$lock" &
+holder=$!
+pids+=("$holder")
+for _ in $(seq 50); do [[ -s $lock ]] && break; sleep 0.1; done
+sleeper=$(cat "$lock")
+pids+=("$sleeper")
+"$app" --unanswered-marker >/dev/null 2>"$home/unanswered.txt"
+check "a launch that cannot reach the running copy fails" test $? -ne 0
+check "and says why on standard error, with the copy's process" \
+    grep -q "^Another copy of Korvalund Control 2 is running for this user (process $sleeper)" "$home/unanswered.txt"
+kill "$holder" "$sleeper" 2>/dev/null
+wait "$holder" 2>/dev/null
+
+# The help names "ENABLED" where the switches were first written for "ENABLE": both work.
+ENABLE_MODEL_DUMP=ENABLE ENABLE_COMPONENT_DUMP=ENABLED "$app" "${args[@]}" --enable-virtual-devices &
 developer=$!
 pids+=("$developer")
 window=$(find_window)
@@ -146,6 +183,41 @@ check "ui.log begins with the application content" \
 check "every line of ui.log ends in CRLF" test "$(grep -cv $'\r$' "$desktop/ui.log")" -eq 0
 check "ui.log lists the children, one blank deeper" grep -q $'^ |[+-] ' "$desktop/ui.log"
 
+# Real pointer events at the window's points, where the simulated Duon's inputs page puts its
+# controls at the default size: the first strip's "Inst" toggle and gain knob, and the navigation's
+# second item.
+at() { xdotool mousemove --window "$window" "$1" "$2"; }
+controls() { grep -m 1 -A 2 '<Controls ' "$desktop/model.xml" | tr -d '\n'; }
+dump "$window" ctrl+shift+m model.xml
+check "the first input starts as line" bash -c "grep -m 1 -A 2 '<Controls ' '$desktop/model.xml' | grep -q 'mode=\"line\"'"
+gain_before=$(controls | sed -n 's/.*preampGain="\([-0-9.]*\)".*/\1/p')
+at 368 484
+xdotool click 1
+sleep 0.5
+dump "$window" ctrl+shift+m model.xml
+check "a click on Inst turns it on" bash -c "grep -m 1 -A 2 '<Controls ' '$desktop/model.xml' | grep -q 'mode=\"inst\"'"
+at 368 187
+xdotool mousedown 1
+for y in 180 170 160 150 140 130; do at 368 "$y"; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
+dump "$window" ctrl+shift+m model.xml
+gain_after=$(controls | sed -n 's/.*preampGain="\([-0-9.]*\)".*/\1/p')
+check "a drag up on the first gain knob raises the gain ($gain_before to $gain_after)" \
+    awk -v a="${gain_after:-0}" -v b="${gain_before:-0}" 'BEGIN { exit !(a > b) }'
+import -window "$window" -crop 300x44+88+0 "$shots/launch-test-title-inputs.png"
+at 43 195
+xdotool click 1
+sleep 0.5
+dump "$window" ctrl+shift+m model.xml
+check "the navigation's second item shows the mixer" grep -q '<ActivePage pageName="mixerPage"' "$desktop/model.xml"
+import -window "$window" -crop 300x44+88+0 "$shots/launch-test-title-mixer.png"
+check "and the page title changes" bash -c \
+    "! compare -metric AE '$shots/launch-test-title-inputs.png' '$shots/launch-test-title-mixer.png' null: 2>/dev/null"
+at 43 130
+xdotool click 1
+sleep 0.5
+
 press "$window" ctrl+shift+equal
 sleep 0.5
 dump "$window" ctrl+shift+m model.xml
@@ -154,6 +226,23 @@ press "$window" Escape
 sleep 0.5
 dump "$window" ctrl+shift+m model.xml
 check "Escape closes it" bash -c "! grep -q connectVirtualDevice '$desktop/model.xml'"
+
+# The keys of the commands. Without a window manager, a window being minimised only asks the root
+# window for it (a client message), which xev sees.
+xev -root -event substructure >"$home/xev.txt" 2>/dev/null &
+xev=$!
+pids+=("$xev")
+sleep 0.3
+press "$window" ctrl+m
+sleep 0.5
+kill "$xev" 2>/dev/null
+# xev's later lines of the event stay in its buffer when it is stopped: the event's first line
+# names the window that asked.
+check "Ctrl+M minimises the window" grep -q "^ClientMessage event, .* window $(printf '0x%x' "$window")," "$home/xev.txt"
+press "$window" ctrl+comma
+for _ in $(seq 50); do [[ $(xdotool search --onlyvisible --pid "$developer" | wc -l) -ge 2 ]] && break; sleep 0.1; done
+check "Ctrl+, opens the preferences" test "$(xdotool search --onlyvisible --pid "$developer" | wc -l)" -ge 2
+check "the preferences window is named" bash -c "xdotool search --onlyvisible --pid $developer --name Preferences >/dev/null"
 
 press "$window" ctrl+shift+minus
 sleep 1
