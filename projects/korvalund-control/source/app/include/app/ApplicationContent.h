@@ -21,6 +21,7 @@
 #include "ui/menus/RadioPopupMenu.h"
 #include "ui/inputs/InputsPage.h"
 #include "ui/inputs/InputsPageHeaderControls.h"
+#include "ui/metering/MeteringPage.h"
 #include "ui/modal/MainModalHost.h"
 #include "ui/pages/PageSwitcher.h"
 
@@ -134,6 +135,7 @@ public:
     SideBar& getSideBar() noexcept { return sideBar; }
     // Null until a device offers the page, and again after it disconnects.
     InputsPage* getInputsPage() noexcept { return inputsPage.has_value() ? &*inputsPage : nullptr; }
+    MeteringPage* getMeteringPage() noexcept { return meteringPage.has_value() ? &*meteringPage : nullptr; }
 
     void resized() override;
     void parentHierarchyChanged() override;
@@ -172,6 +174,7 @@ private:
     InputsPageHeaderControls inputsHeaderControls;
     Page currentPage;
     std::optional<InputsPage> inputsPage;
+    std::optional<MeteringPage> meteringPage;
     korvalund::FocusOutline focusOutline;
 };
 

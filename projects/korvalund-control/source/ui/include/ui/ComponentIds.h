@@ -169,6 +169,14 @@ struct DeviceUnsupportedPageIds
     static inline const juce::String downloadKorvalundControlButtonId { "downloadKorvalundControlButtonId" };
 };
 
+struct MeteringPageIds
+{
+    static inline const juce::String pageId { "meteringPage" };
+    static inline const juce::String inputsPanelId { "meteringPanelInputs" };
+    static inline const juce::String outputsPanelId { "meteringPanelOutputs" };
+    static inline const juce::String scrollContentId { "meteringScrollContent" };
+};
+
 struct MenuItemIds
 {
     static inline const juce::String ellipsisMenuId { "menuItemEllipsisMenuId" };
@@ -223,6 +231,18 @@ struct PeakIndicatorIds
 struct SampleRateWarningIds
 {
     static inline const juce::String learnMoreId { "sampleRateLearnMoreId" };
+};
+
+// Followed by the channel's short name.
+struct LabelledMeterIds
+{
+    static inline const juce::String idPrefix { "labelledMeter" };
+};
+
+// Followed by the group's name without any "/".
+struct MeterGroupIds
+{
+    static inline const juce::String idPrefix { "meterGroup" };
 };
 
 struct AutoGainInProgressIndicatorIds
