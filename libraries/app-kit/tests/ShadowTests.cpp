@@ -154,6 +154,9 @@ TEST_F(ShadowFixture, NeverPaintsWhereAnOpaquePartOfItsTargetCoversIt)
     const auto underBar = shadow.getLocalArea(&bar, bar.getLocalBounds());
     EXPECT_FALSE(paintsWithin(underBar)) << "the bar paints over it";
     EXPECT_EQ(shadow.shadow.getNumberOfRenders(), 0) << "not even blurred";
+    bar.setAlpha(0.5f);
+    EXPECT_TRUE(paintsWithin(underBar)) << "a faded bar lets it show";
+    bar.setAlpha(1.0f);
     bar.setOpaque(false);
     EXPECT_TRUE(paintsWithin(underBar));
 }

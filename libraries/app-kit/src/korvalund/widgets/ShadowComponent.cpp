@@ -13,7 +13,8 @@ void excludeOpaquePartsOfTarget(juce::Graphics& g, const juce::Component& shadow
 {
     for (auto* child : part.getChildren())
     {
-        if (! child->isVisible() || child->isTransformed())
+        // A faded (dimmed) part lets what lies behind it show.
+        if (! child->isVisible() || child->isTransformed() || child->getAlpha() < 1.0f)
             continue;
         if (child->isOpaque())
             g.excludeClipRegion(shadow.getLocalArea(child, child->getLocalBounds()));
@@ -61,10 +62,13 @@ void OuterShadowComponent::shadowChanged()
 
 void OuterShadowComponent::paint(juce::Graphics& g)
 {
-    if (target.isOpaque())
-        g.excludeClipRegion(getLocalArea(&target, target.getLocalBounds()));
-    else
-        excludeOpaquePartsOfTarget(g, *this, target);
+    if (target.getAlpha() >= 1.0f)
+    {
+        if (target.isOpaque())
+            g.excludeClipRegion(getLocalArea(&target, target.getLocalBounds()));
+        else
+            excludeOpaquePartsOfTarget(g, *this, target);
+    }
     if (g.isClipEmpty())
         return;
     g.setOrigin(margin, margin);
