@@ -3,6 +3,7 @@
 #include "device/models/VirtualHexor4thGen.h"
 #include "device/models/VirtualVesk4thGen.h"
 #include "model/actions/InputActions.h"
+#include "model/actions/OutputActions.h"
 #include "ui/look/LookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -119,11 +120,53 @@ TEST_F(MeteringContent, Vesk4thGenShowsItsGroupsWithAlignedBarsAndNumbersOnTheFi
     EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("metering-page-vesk-4th-gen.png")));
 }
 
-TEST_F(MeteringContent, HexorWithFixedMonitorGroupsShowsItsPageToo)
+// The meter of an output of the fixed Alt group, found through the page.
+LabelledMeter* findMeterOf(MeteringPage& page, vov::DestinationId id)
+{
+    for (const auto& group : page.getOutputsPanel().getGroups())
+        for (const auto& meter : group->getMeters())
+            if (const auto* output = std::get_if<OutputChannel>(&meter->getChannel()); output && getMainId(*output) == id)
+                return meter.get();
+    return nullptr;
+}
+
+// The first output of the device's Alt monitor group, whichever kind of switching it has.
+std::optional<vov::DestinationId> firstAlternateOutput(const Model::MonitorSwitching& switching)
+{
+    if (const auto* fixed = std::get_if<StaticMonitorSwitching>(&switching))
+    {
+        const auto group = fixed->groups.find(vov::MonitorGroup::alternate);
+        if (group != fixed->groups.end() && ! group->second.empty())
+            return group->second.front();
+        return std::nullopt;
+    }
+    const auto& groups = std::get<DynamicMonitorSwitching>(switching).groups;
+    const auto group = groups.find(vov::MonitorGroup::alternate);
+    if (group != groups.end() && ! group->second.empty())
+        return group->second.front().destinationId;
+    return std::nullopt;
+}
+
+TEST_F(MeteringContent, HexorsMonitorGroupsDecideWhatItsOutputMetersShow)
 {
     auto* page = showMeteringPageOf(getTamberlyHexor4thGenOptions(VirtualDevice::InitialState::defaults));
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->getOutputsPanel().getGroups().empty());
+    const auto switching = model.getMonitorSwitching();
+    ASSERT_TRUE(switching.has_value());
+    const auto alternateOutput = firstAlternateOutput(*switching);
+    ASSERT_TRUE(alternateOutput.has_value());
+    auto* alternate = findMeterOf(*page, *alternateOutput);
+    ASSERT_NE(alternate, nullptr);
+
+    // With switching on and Main active an Alt output shows nothing; once Alt is active it shows
+    // levels again.
+    bus.dispatch<actions::SetMonitorSwitchingEnabled>(true);
+    bus.dispatch<actions::SetActiveMonitorGroup>(vov::MonitorGroup::main);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return alternate->getLevelMonitor() == nullptr; }));
+    bus.dispatch<actions::SetActiveMonitorGroup>(vov::MonitorGroup::alternate);
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return alternate->getLevelMonitor() != nullptr; }));
     sendLevels(*page);
     EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("metering-page-hexor.png")));
 
