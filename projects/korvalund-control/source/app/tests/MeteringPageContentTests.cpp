@@ -57,7 +57,8 @@ protected:
     {
         std::vector<vov::MeterLevel> levels;
         int step = 0;
-        const auto next = [&step] { return utils::Level::fromDecibels(-2.0f - 4.0f * static_cast<float>(step++ % 12), -200.0f); };
+        const auto next
+            = [&step] { return utils::Level::fromDecibels(-2.0f - 4.0f * static_cast<float>(step++ % 12), -200.0f); };
         for (const auto& input : model.getInputChannels())
             levels.push_back({ input.postDspId.value_or(input.id), next() });
         for (const auto& output : flattened(model.getOutputChannels()))
@@ -102,8 +103,8 @@ TEST_F(MeteringContent, Vesk4thGenShowsItsGroupsWithAlignedBarsAndNumbersOnTheFi
             {
                 EXPECT_EQ(meters[i]->getLegendingStyle() == LabelledMeter::LegendingStyle::numbered, i == 0);
                 auto* mono = meters[i]->getMonoMeter();
-                const juce::Component& bar
-                    = mono != nullptr ? static_cast<juce::Component&>(mono->getBar()) : meters[i]->getStereoMeter()->getLeftBar();
+                const juce::Component& bar = mono != nullptr ? static_cast<juce::Component&>(mono->getBar())
+                                                             : meters[i]->getStereoMeter()->getLeftBar();
                 barBottoms.push_back(page->getLocalArea(&bar, bar.getLocalBounds()).getBottom());
             }
             const auto [lowest, highest] = std::minmax_element(barBottoms.begin(), barBottoms.end());
@@ -125,7 +126,8 @@ LabelledMeter* findMeterOf(MeteringPage& page, vov::DestinationId id)
 {
     for (const auto& group : page.getOutputsPanel().getGroups())
         for (const auto& meter : group->getMeters())
-            if (const auto* output = std::get_if<OutputChannel>(&meter->getChannel()); output && getMainId(*output) == id)
+            if (const auto* output = std::get_if<OutputChannel>(&meter->getChannel());
+                output && getMainId(*output) == id)
                 return meter.get();
     return nullptr;
 }
@@ -163,8 +165,7 @@ TEST_F(MeteringContent, HexorsMonitorGroupsDecideWhatItsOutputMetersShow)
     // levels again.
     bus.dispatch<actions::SetMonitorSwitchingEnabled>(true);
     bus.dispatch<actions::SetActiveMonitorGroup>(vov::MonitorGroup::main);
-    ASSERT_TRUE(testsupport::runMessageLoopUntil(
-        [&] { return alternate->getLevelMonitor() == nullptr; }));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return alternate->getLevelMonitor() == nullptr; }));
     bus.dispatch<actions::SetActiveMonitorGroup>(vov::MonitorGroup::alternate);
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return alternate->getLevelMonitor() != nullptr; }));
     sendLevels(*page);

@@ -128,12 +128,12 @@ TEST(LabelledMeter, ShowsTheLevelsItsChannelAndTheMonitorSwitchingChoose)
     const Case cases[] = {
         { "an input with a post-processing source meters that", plain, input(1, 21), -21.0f, std::nullopt },
         { "an input without one meters its own source", plain, input(2), -2.0f, std::nullopt },
-        { "an output with no routing in no group shows nothing", plain, OutputChannel { monoOutput(101) },
-            std::nullopt, std::nullopt },
+        { "an output with no routing in no group shows nothing", plain, OutputChannel { monoOutput(101) }, std::nullopt,
+            std::nullopt },
         { "an output in no group shows the source routed to it", withRouting(plain, 3, 102),
             OutputChannel { monoOutput(102) }, -3.0f, std::nullopt },
-        { "a pair shows its first routing left and its second right",
-            withRouting(withRouting(plain, 4, 103), 5, 104), OutputChannel { outputPair(103, 104) }, -4.0f, -5.0f },
+        { "a pair shows its first routing left and its second right", withRouting(withRouting(plain, 4, 103), 5, 104),
+            OutputChannel { outputPair(103, 104) }, -4.0f, -5.0f },
         { "the left output of the active fixed group shows the first pair's left", mainActive,
             OutputChannel { monoOutput(103) }, -10.1f, std::nullopt },
         { "the right output of the active fixed group shows the first pair's right", mainActive,
@@ -141,14 +141,13 @@ TEST(LabelledMeter, ShowsTheLevelsItsChannelAndTheMonitorSwitchingChoose)
         { "the inactive fixed group shows nothing, even when routed", withRouting(mainActive, 3, 105),
             OutputChannel { monoOutput(105) }, std::nullopt, std::nullopt },
         { "with a mono first output the active group shows nothing",
-            withStaticSwitching(
-                withOutputs({ monoOutput(101), outputPair(103, 104) }), true, { 103, 104 }, { 101 }),
+            withStaticSwitching(withOutputs({ monoOutput(101), outputPair(103, 104) }), true, { 103, 104 }, { 101 }),
             OutputChannel { monoOutput(103) }, std::nullopt, std::nullopt },
         { "with fixed switching off an output goes by its routing",
             withRouting(withStaticSwitching(fixedPairs, false, { 103, 104 }, { 105, 106 }), 6, 103),
             OutputChannel { monoOutput(103) }, -6.0f, std::nullopt },
-        { "an output of the active editable group shows itself", dynamic, OutputChannel { monoOutput(101) },
-            -10.1f, std::nullopt },
+        { "an output of the active editable group shows itself", dynamic, OutputChannel { monoOutput(101) }, -10.1f,
+            std::nullopt },
         { "an output of an inactive editable group shows nothing", withRouting(dynamic, 3, 102),
             OutputChannel { monoOutput(102) }, std::nullopt, std::nullopt },
     };
@@ -160,8 +159,7 @@ TEST(LabelledMeter, ShowsTheLevelsItsChannelAndTheMonitorSwitchingChoose)
         model.setDevice(c.state);
         korvalund::ActionDispatcher bus;
         MeterTestPage page;
-        LabelledMeter meter(
-            c.channel, LabelledMeter::LegendingStyle::numbered, true, 4.0f, model, bus);
+        LabelledMeter meter(c.channel, LabelledMeter::LegendingStyle::numbered, true, 4.0f, model, bus);
         page.addAndMakeVisible(meter);
         sendNumberedLevels(bus);
         page.driver.refreshNow();
@@ -190,9 +188,9 @@ TEST(LabelledMeter, ShowsTheLevelsItsChannelAndTheMonitorSwitchingChoose)
 TEST(LabelledMeter, FollowsRoutingSwitchingAndAvailability)
 {
     Model model;
-    model.setDevice(withStaticSwitching(
-        withOutputs({ outputPair(101, 102), outputPair(103, 104), outputPair(105, 106) }), true, { 103, 104 },
-        { 105, 106 }));
+    model.setDevice(
+        withStaticSwitching(withOutputs({ outputPair(101, 102), outputPair(103, 104), outputPair(105, 106) }), true,
+            { 103, 104 }, { 105, 106 }));
     korvalund::ActionDispatcher bus;
     MeterTestPage page;
     LabelledMeter alternate(
@@ -226,8 +224,8 @@ TEST(LabelledMeter, BuildsAStereoMeterForAPairAndAMonoOneOtherwise)
     korvalund::ActionDispatcher bus;
     test::ThemedWindow window;
     using Style = LabelledMeter::LegendingStyle;
-    LabelledMeter pair(OutputChannel { outputPair(103, 104, OutputType::headphones) }, Style::ticksOnly, true, 12.0f,
-        model, bus);
+    LabelledMeter pair(
+        OutputChannel { outputPair(103, 104, OutputType::headphones) }, Style::ticksOnly, true, 12.0f, model, bus);
     LabelledMeter mono(input(1, 21), Style::numbered, true, 8.0f, model, bus);
     LabelledMeter plain(OutputChannel { monoOutput(101) }, Style::ticksOnly, false, 4.0f, model, bus);
     for (auto* meter : { &pair, &mono, &plain })
@@ -298,7 +296,8 @@ TEST(LabelledMeter, PeakIndicatorsResetOnClicksAndAfterTheModelsTime)
     EXPECT_TRUE(held(first)) << "a plain click resets only its own channel";
     EXPECT_FALSE(held(second));
     ASSERT_NE(recorder.single<actions::ResetPeakIndicator>(), nullptr);
-    EXPECT_EQ(recorder.single<actions::ResetPeakIndicator>()->meter, vov::SourceOrDestinationId { vov::SourceId { 2 } });
+    EXPECT_EQ(
+        recorder.single<actions::ResetPeakIndicator>()->meter, vov::SourceOrDestinationId { vov::SourceId { 2 } });
 
     clip();
     clickIndicator(second, juce::ModifierKeys::altModifier);

@@ -90,8 +90,8 @@ TEST(MeterRefreshDriver, OneRefreshFeedsEveryMeterOfAShownPageAndNoneOfAHiddenOn
         const char* name;
         juce::Component& hidden;
     };
-    const Case cases[] = { { "the page hidden", page }, { "a parent of the page hidden", holder },
-        { "the window hidden", window } };
+    const Case cases[]
+        = { { "the page hidden", page }, { "a parent of the page hidden", holder }, { "the window hidden", window } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -134,8 +134,8 @@ TEST(MeterRefreshDriver, ALevelThatDidNotChangeRepaintsNothing)
     int repaints = 0;
     bar.getChildComponent(0)->setCachedComponentImage(new RepaintRequestCounter(repaints));
 
-    bus.dispatch<actions::UpdateMeterLevels>(std::vector<vov::MeterLevel> {
-        { vov::SourceId { 1 }, utils::Level::fromDecibels(-12.0f, -200.0f) } });
+    bus.dispatch<actions::UpdateMeterLevels>(
+        std::vector<vov::MeterLevel> { { vov::SourceId { 1 }, utils::Level::fromDecibels(-12.0f, -200.0f) } });
     testsupport::drainMessageLoop();
     page.driver.refreshNow();
     EXPECT_GT(repaints, 0);

@@ -116,7 +116,9 @@ TEST(MeterGroupBuilders, ChooseTheGroupsTheirMetersAndTheScaleWidths)
         { "input groups other than the four names are not shown, nor a missing Analogue",
             { inputGroup("Mic", { 1 }), inputGroup("ADAT", { 3, 4 }), inputGroup("S/PDIF", { 5 }),
                 inputGroup("ADAT", { 9 }) },
-            {}, { { "meterGroupSPDIF", { "5" }, { 8.0f }, true }, { "meterGroupADAT", { "3", "4" }, { 4.0f, 8.0f }, true } },
+            {},
+            { { "meterGroupSPDIF", { "5" }, { 8.0f }, true },
+                { "meterGroupADAT", { "3", "4" }, { 4.0f, 8.0f }, true } },
             {} },
         { "a headphone pair is one stereo meter, a mono headphone output is left out, a line pair two meters",
             { inputGroup("Analogue", { 1, 2 }) },
@@ -221,8 +223,8 @@ TEST_F(MeteringPageFixture, SizesFollowThePanelsAndTheScrollBarShowsOnlyWhenNarr
 {
     show(DeviceState {});
     EXPECT_FLOAT_EQ(page->getMinimumWidth(), 675.0f) << "even with no groups";
-    EXPECT_FLOAT_EQ(page->getInputsPanel().getMinimumWidth(),
-        page->getInputsPanel().getTitleLabel().getMinimumWidth() + 16.0f);
+    EXPECT_FLOAT_EQ(
+        page->getInputsPanel().getMinimumWidth(), page->getInputsPanel().getTitleLabel().getMinimumWidth() + 16.0f);
 
     show(meteredDevice());
     EXPECT_EQ(page->getComponentID(), "meteringPage");
@@ -230,8 +232,9 @@ TEST_F(MeteringPageFixture, SizesFollowThePanelsAndTheScrollBarShowsOnlyWhenNarr
     EXPECT_EQ(page->getOutputsPanel().getComponentID(), "meteringPanelOutputs");
     const auto thickness = page->getScrollContainer().getScrollBarThickness();
     const auto minimumHeight = page->getMinimumHeight();
-    EXPECT_FLOAT_EQ(minimumHeight, page->getInputsPanel().getMinimumHeight()
-            + page->getOutputsPanel().getMinimumHeight() + 48.0f + static_cast<float>(thickness));
+    EXPECT_FLOAT_EQ(minimumHeight,
+        page->getInputsPanel().getMinimumHeight() + page->getOutputsPanel().getMinimumHeight() + 48.0f
+            + static_cast<float>(thickness));
     const auto contentWidth = page->calculateContentWidth();
     EXPECT_FLOAT_EQ(contentWidth,
         std::max(page->getInputsPanel().getMinimumWidth(), page->getOutputsPanel().getMinimumWidth()) + 32.0f);
@@ -242,8 +245,8 @@ TEST_F(MeteringPageFixture, SizesFollowThePanelsAndTheScrollBarShowsOnlyWhenNarr
         int width;
         bool horizontalBar;
     };
-    const Case cases[] = { { static_cast<int>(contentWidth) + 40, false }, { static_cast<int>(contentWidth) - 20, true },
-        { static_cast<int>(contentWidth) - 1, true } };
+    const Case cases[] = { { static_cast<int>(contentWidth) + 40, false },
+        { static_cast<int>(contentWidth) - 20, true }, { static_cast<int>(contentWidth) - 1, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.width);

@@ -118,9 +118,8 @@ std::pair<utils::Level, utils::Level> getStereoLevels(const TwoChannelMeterLevel
     return { monitor.getLeftLevelWithEnvelopeApplied(), monitor.getRightLevelWithEnvelopeApplied() };
 }
 
-LabelledMeter::LabelledMeter(const GenericChannel& channelToShow, LegendingStyle legendingStyle,
-    bool showPeakIndicator, float givenLegendingWidth, const Model& modelToUse,
-    const korvalund::ActionDispatcher& dispatcherToUse)
+LabelledMeter::LabelledMeter(const GenericChannel& channelToShow, LegendingStyle legendingStyle, bool showPeakIndicator,
+    float givenLegendingWidth, const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : channel(channelToShow)
     , style(legendingStyle)
     , legendingWidth(givenLegendingWidth)
@@ -266,18 +265,22 @@ void LabelledMeter::lookAndFeelChanged()
 
 void LabelledMeter::resized()
 {
-    const auto meterMinimumWidth
-        = monoMeter != nullptr ? monoMeter->getMinimumWidth() : stereoMeter->getMinimumWidth();
+    const auto meterMinimumWidth = monoMeter != nullptr ? monoMeter->getMinimumWidth() : stereoMeter->getMinimumWidth();
     juce::Component& meter = monoMeter != nullptr ? static_cast<juce::Component&>(*monoMeter) : *stereoMeter;
     const auto labelWidth = label.getMinimumWidth();
     const auto labelHeight = label.getMinimumHeight(labelledMeterUnwrappedWidth);
 
     juce::FlexBox column;
     column.flexDirection = juce::FlexBox::Direction::column;
-    column.items.add(juce::FlexItem(meter).withWidth(meterMinimumWidth).withFlex(1.0f).withMargin(
-        { 0.0f, legendingWidth - getLegendingWidth(), -0.5f * getLegendingCompensation(), 0.0f }));
-    column.items.add(juce::FlexItem(label).withMinWidth(labelWidth).withHeight(labelHeight).withMargin(
-        { labelTopMargin, 0.0f, 0.0f, 0.5f * meterMinimumWidth - 0.5f * labelWidth }));
+    column.items.add(
+        juce::FlexItem(meter)
+            .withWidth(meterMinimumWidth)
+            .withFlex(1.0f)
+            .withMargin({ 0.0f, legendingWidth - getLegendingWidth(), -0.5f * getLegendingCompensation(), 0.0f }));
+    column.items.add(juce::FlexItem(label)
+                         .withMinWidth(labelWidth)
+                         .withHeight(labelHeight)
+                         .withMargin({ labelTopMargin, 0.0f, 0.0f, 0.5f * meterMinimumWidth - 0.5f * labelWidth }));
     column.performLayout(getLocalBounds());
 }
 

@@ -18,7 +18,7 @@ constexpr float meterGroupPadding = 8.0f;
 constexpr float meterGroupHeaderTitleSpace = 5.0f + 2.0f;
 constexpr float meterGroupHeaderSideSpace = 18.0f;
 
-const juce::String analogueGroupName { "Analogue" };
+const juce::String meterGroupAnalogueName { "Analogue" };
 
 } // namespace
 
@@ -38,7 +38,7 @@ MeterGroup::Header::Header(const juce::String& titleText)
     accent.setInterceptsMouseClicks(false, false);
     // Read at every paint, so a theme change shows at once.
     accent.setPaintFunction(
-        [this, analogue = titleText == analogueGroupName](juce::Graphics& g)
+        [this, analogue = titleText == meterGroupAnalogueName](juce::Graphics& g)
         {
             const auto scheme = LookAndFeel::getColourScheme(accent);
             g.fillAll(analogue ? scheme.analogueGroupAccent : scheme.digitalGroupAccent);
@@ -186,8 +186,7 @@ void MeterGroup::resized()
 {
     const auto bounds = getLocalBounds();
     background.setBounds(bounds);
-    const auto headerHeight
-        = std::min(static_cast<int>(std::ceil(getHeaderHeight())), bounds.getHeight());
+    const auto headerHeight = std::min(static_cast<int>(std::ceil(getHeaderHeight())), bounds.getHeight());
     header.setBounds(bounds.withHeight(headerHeight));
 
     const auto padding = static_cast<int>(meterGroupPadding);

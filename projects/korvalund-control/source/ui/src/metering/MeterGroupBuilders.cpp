@@ -9,7 +9,8 @@ namespace
 constexpr bool inputMeterGroupsShowPeaks = true;
 constexpr bool outputMeterGroupsShowPeaks = false;
 
-OutputGroup outputGroupOfType(const juce::String& name, const juce::Array<OutputChannel>& outputs, OutputType type)
+OutputGroup meteredOutputGroupOfType(
+    const juce::String& name, const juce::Array<OutputChannel>& outputs, OutputType type)
 {
     OutputGroup group { name, 0, {} };
     for (const auto& output : outputs)
@@ -18,7 +19,7 @@ OutputGroup outputGroupOfType(const juce::String& name, const juce::Array<Output
     return group;
 }
 
-std::optional<InputGroup> findFirstInputGroup(const juce::Array<InputGroup>& groups, const juce::String& name)
+std::optional<InputGroup> findFirstMeteredInputGroup(const juce::Array<InputGroup>& groups, const juce::String& name)
 {
     for (const auto& group : groups)
         if (group.name == name)
@@ -51,17 +52,17 @@ OutputGroup buildAnalogueOutputGroup(const juce::Array<OutputChannel>& outputs)
 
 OutputGroup buildLoopbackOutputGroup(const juce::Array<OutputChannel>& outputs)
 {
-    return outputGroupOfType("Loopback", outputs, OutputType::host);
+    return meteredOutputGroupOfType("Loopback", outputs, OutputType::host);
 }
 
 OutputGroup buildSpdifOutputGroup(const juce::Array<OutputChannel>& outputs)
 {
-    return outputGroupOfType("S/PDIF", outputs, OutputType::spdif);
+    return meteredOutputGroupOfType("S/PDIF", outputs, OutputType::spdif);
 }
 
 OutputGroup buildAdatOutputGroup(const juce::Array<OutputChannel>& outputs)
 {
-    return outputGroupOfType("ADAT", outputs, OutputType::adat);
+    return meteredOutputGroupOfType("ADAT", outputs, OutputType::adat);
 }
 
 std::vector<std::unique_ptr<MeterGroup>> buildInputMeterGroups(
@@ -70,7 +71,7 @@ std::vector<std::unique_ptr<MeterGroup>> buildInputMeterGroups(
     std::vector<std::unique_ptr<MeterGroup>> groups;
     const auto addInputGroup = [&](const juce::String& name)
     {
-        if (const auto group = findFirstInputGroup(model.getInputGroups(), name))
+        if (const auto group = findFirstMeteredInputGroup(model.getInputGroups(), name))
             groups.push_back(std::make_unique<MeterGroup>(*group, inputMeterGroupsShowPeaks, model, dispatcher));
     };
     addInputGroup("Analogue");

@@ -21,8 +21,8 @@ constexpr int meteringPageBottomTrim = 8;
 // 16 above the inputs, 16 between the panels, 8 below the outputs and the 8 trimmed off the
 // bottom of the scroll container.
 constexpr float meteringPageVerticalSpace = 48.0f;
-constexpr int edgeShadowRadius = 20;
-constexpr int edgeShadowOffset = 2;
+constexpr int meteringEdgeShadowRadius = 20;
+constexpr int meteringEdgeShadowOffset = 2;
 
 } // namespace
 
@@ -30,8 +30,9 @@ korvalund::DropShadow createWindowEdgeShadow(const juce::Path&, int, Edge edge)
 {
     // The same grey under every theme: the edge is the window's, not a control's.
     static const auto colour = ColourScheme::getStandardColourScheme().grey16.withAlpha(0.6f);
-    const auto offset = edge == Edge::left ? edgeShadowOffset : -edgeShadowOffset;
-    return korvalund::DropShadow({ korvalund::ShadowParameters { colour, edgeShadowRadius, { offset, 0 }, 0 } });
+    const auto offset = edge == Edge::left ? meteringEdgeShadowOffset : -meteringEdgeShadowOffset;
+    return korvalund::DropShadow(
+        { korvalund::ShadowParameters { colour, meteringEdgeShadowRadius, { offset, 0 }, 0 } });
 }
 
 MeteringPage::MeteringPage(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
@@ -58,7 +59,7 @@ MeteringPage::MeteringPage(const Model& modelToUse, const korvalund::ActionDispa
     addAndMakeVisible(scrollContainer);
 
     // The shadows join the overlay with their holders.
-    leftShadow.margin = edgeShadowRadius + edgeShadowOffset + 2;
+    leftShadow.margin = meteringEdgeShadowRadius + meteringEdgeShadowOffset + 2;
     rightShadow.margin = leftShadow.margin;
     overlay.addAndMakeVisible(leftHolder);
     overlay.addAndMakeVisible(rightHolder);
