@@ -124,6 +124,43 @@ TEST_F(ShadowFixture, FollowsItsTargetsBoundsVisibilityAndParent)
     EXPECT_EQ(shadow.getParentComponent(), nullptr);
 }
 
+TEST_F(ShadowFixture, NeverPaintsWhereAnOpaquePartOfItsTargetCoversIt)
+{
+    target.setBounds(100, 50, 10, 10);
+    struct Opaque : juce::Component
+    {
+        Opaque() { setOpaque(true); }
+    };
+    juce::Component card;
+    Opaque bar;
+    card.setBounds(target.getLocalBounds());
+    bar.setBounds(2, 2, 4, 6);
+    target.addAndMakeVisible(card);
+    card.addAndMakeVisible(bar);
+
+    shadow.shadow.setParameters({ { juce::Colours::black, 8, {}, 0 } });
+
+    // Whether the shadow shows at the middle of the area when that is all that is repainted.
+    const auto paintsWithin = [&](juce::Rectangle<int> clip)
+    {
+        juce::Image image(juce::Image::ARGB, shadow.getWidth(), shadow.getHeight(), true);
+        {
+            juce::Graphics g(image);
+            g.reduceClipRegion(clip);
+            shadow.paint(g);
+        }
+        return image.getPixelAt(clip.getCentreX(), clip.getCentreY()).getAlpha() > 0;
+    };
+    const auto underBar = shadow.getLocalArea(&bar, bar.getLocalBounds());
+    EXPECT_FALSE(paintsWithin(underBar)) << "the bar paints over it";
+    EXPECT_EQ(shadow.shadow.getNumberOfRenders(), 0) << "not even blurred";
+    bar.setAlpha(0.5f);
+    EXPECT_TRUE(paintsWithin(underBar)) << "a faded bar lets it show";
+    bar.setAlpha(1.0f);
+    bar.setOpaque(false);
+    EXPECT_TRUE(paintsWithin(underBar));
+}
+
 TEST_F(ShadowFixture, StaysHiddenWithoutAPathAndCanSitBehindAllSiblings)
 {
     shadow.path.clear();

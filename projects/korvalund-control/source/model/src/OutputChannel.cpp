@@ -192,6 +192,13 @@ std::optional<vov::DestinationId> getLinkedId(const OutputChannel& channel)
     return std::nullopt;
 }
 
+std::vector<vov::DestinationId> getDestinationIds(const OutputChannel& channel)
+{
+    if (const auto* stereo = std::get_if<StereoOutputChannel>(&channel))
+        return { stereo->left.id, stereo->right.id };
+    return { std::get<MonoOutputChannel>(channel).id };
+}
+
 OutputType getType(const OutputChannel& channel)
 {
     if (const auto* stereo = std::get_if<StereoOutputChannel>(&channel))

@@ -155,6 +155,28 @@ TEST(OutputChannel, HelpersOverOneOutput)
     EXPECT_EQ(genericChannel::getShortName(GenericChannel { single }), "O5");
 }
 
+TEST(OutputChannel, DestinationIdsAreTheMonoOutputsOrThePairsLeftThenRight)
+{
+    auto unsetRight = pair(6, 7);
+    unsetRight.right.id = vov::DestinationId::invalid;
+    struct Case
+    {
+        const char* name;
+        OutputChannel output;
+        std::vector<vov::DestinationId> expected;
+    };
+    const Case cases[] = {
+        { "mono", mono(5), { vov::DestinationId { 5 } } },
+        { "stereo", pair(9, 8), { vov::DestinationId { 9 }, vov::DestinationId { 8 } } },
+        { "stereo with an unset right", unsetRight, { vov::DestinationId { 6 }, vov::DestinationId::invalid } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(getDestinationIds(c.output), c.expected);
+    }
+}
+
 TEST(OutputChannel, UserConfigurableOutputs)
 {
     struct Case

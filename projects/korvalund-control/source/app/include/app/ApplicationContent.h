@@ -21,6 +21,7 @@
 #include "ui/menus/RadioPopupMenu.h"
 #include "ui/inputs/InputsPage.h"
 #include "ui/inputs/InputsPageHeaderControls.h"
+#include "ui/metering/MeteringPage.h"
 #include "ui/modal/MainModalHost.h"
 #include "ui/pages/AppNeedsUpdatePage.h"
 #include "ui/pages/DeviceDisconnectedPage.h"
@@ -142,6 +143,7 @@ public:
     SideBar& getSideBar() noexcept { return sideBar; }
     // Null until a device offers the page, and again after it disconnects.
     InputsPage* getInputsPage() noexcept { return inputsPage.has_value() ? &*inputsPage : nullptr; }
+    MeteringPage* getMeteringPage() noexcept { return meteringPage.has_value() ? &*meteringPage : nullptr; }
 
     void resized() override;
     void parentHierarchyChanged() override;
@@ -189,6 +191,7 @@ private:
     WelcomePage welcomePage;
     Page currentPage;
     std::optional<InputsPage> inputsPage;
+    std::optional<MeteringPage> meteringPage;
     korvalund::FocusOutline focusOutline;
 };
 

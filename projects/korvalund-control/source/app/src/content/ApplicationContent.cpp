@@ -306,6 +306,11 @@ void ApplicationContent::updateAvailableDevicePages()
         inputsPage.emplace(model, dispatcher);
         addPage(Page::inputsPage, *inputsPage);
     }
+    if (available.count(Page::meteringPage) != 0 && ! meteringPage.has_value())
+    {
+        meteringPage.emplace(model, dispatcher);
+        addPage(Page::meteringPage, *meteringPage);
+    }
     for (const auto& entry : devicePageEntries())
         if (available.count(entry.page) != 0)
             buildAndAddNavButton(entry.page, entry.navItemId);
@@ -358,6 +363,7 @@ void ApplicationContent::clearDevicePages()
     for (const auto& entry : devicePageEntries())
         pageSwitcher.removePage(entry.page);
     inputsPage.reset();
+    meteringPage.reset();
 }
 
 void ApplicationContent::focusPageContent()
@@ -397,6 +403,8 @@ float ApplicationContent::getMinimumPageWidth(Page page) const
 {
     if (page == Page::inputsPage)
         return inputsPage.has_value() ? inputsPage->getMinimumWidth() : 0.0f;
+    if (page == Page::meteringPage)
+        return meteringPage.has_value() ? meteringPage->getMinimumWidth() : 0.0f;
     return page::isDevicePage(page) ? 0.0f : standardPageWidth;
 }
 
@@ -411,6 +419,8 @@ float ApplicationContent::getMinimumPageHeight(Page page) const
 {
     if (page == Page::inputsPage)
         return inputsPage.has_value() ? inputsPage->getMinimumHeight() : 0.0f;
+    if (page == Page::meteringPage)
+        return meteringPage.has_value() ? meteringPage->getMinimumHeight() : 0.0f;
     return page::isDevicePage(page) ? 0.0f : standardPageHeight;
 }
 

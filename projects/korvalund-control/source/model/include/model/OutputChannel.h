@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace tamberly
 {
@@ -155,6 +156,8 @@ juce::String getChannelName(const OutputChannel& channel);
 juce::String getShortName(const OutputChannel& channel);
 vov::DestinationId getMainId(const OutputChannel& channel);
 std::optional<vov::DestinationId> getLinkedId(const OutputChannel& channel);
+// A mono output's destination; a pair's left then right destination, an unset one included.
+std::vector<vov::DestinationId> getDestinationIds(const OutputChannel& channel);
 OutputType getType(const OutputChannel& channel);
 bool isStereo(const OutputChannel& channel);
 bool hasMatchingId(const OutputChannel& channel, const vov::DestinationId& id);

@@ -228,6 +228,14 @@ struct LegacyDeviceOnboardingPageIds
     static inline const juce::String continueButtonId { "legacyDeviceOnboardingContinueButton" };
 };
 
+struct MeteringPageIds
+{
+    static inline const juce::String pageId { "meteringPage" };
+    static inline const juce::String inputsPanelId { "meteringPanelInputs" };
+    static inline const juce::String outputsPanelId { "meteringPanelOutputs" };
+    static inline const juce::String scrollContentId { "meteringScrollContent" };
+};
+
 struct MenuItemIds
 {
     static inline const juce::String ellipsisMenuId { "menuItemEllipsisMenuId" };
@@ -314,6 +322,18 @@ struct MixBusChannelStripHeaderIds
     static inline const juce::String defaultNameLabelId { "mixBusChannelStripDefaultNameLabel" };
     static inline const juce::String staticNameLabelId { "mixBusChannelStripStaticNameLabel" };
     static inline const juce::String colourStripeId { "mixBusChannelStripColourStripe" };
+};
+
+// Followed by the channel's short name.
+struct LabelledMeterIds
+{
+    static inline const juce::String idPrefix { "labelledMeter" };
+};
+
+// Followed by the group's name without any "/".
+struct MeterGroupIds
+{
+    static inline const juce::String idPrefix { "meterGroup" };
 };
 
 struct AutoGainInProgressIndicatorIds

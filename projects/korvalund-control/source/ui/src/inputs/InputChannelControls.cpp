@@ -149,7 +149,6 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
         addControls();
     }
     defaultNameLabel.setVisible(hasCustomName(channel, model));
-    startTimerHz(meterRefreshHz);
     meter.setAutoResetTimeout(getPeakAutoResetMilliseconds(model.getPeakAutoResetDuration()));
     setWantsKeyboardFocus(false);
     model.addListener(*this, true);
@@ -160,7 +159,7 @@ InputChannelControls::~InputChannelControls()
 {
     dispatcher.removeListener(*this);
     model.removeListener(*this);
-    stopTimer();
+    leaveMeterRefresh();
     autoGainReenableTask.reset();
 }
 
@@ -182,11 +181,6 @@ void InputChannelControls::refreshMeter()
     const auto enabled = isEnabled();
     meter.setPeakIndicatorLevel(enabled ? levelMonitor->getLevel(0) : utils::Level {});
     meter.setLevel(enabled ? levelMonitor->getLevelWithEnvelopeApplied(0) : utils::Level {});
-}
-
-void InputChannelControls::timerCallback()
-{
-    refreshMeter();
 }
 
 void InputChannelControls::handleAction(const korvalund::Action& action)
@@ -983,6 +977,7 @@ void InputChannelControls::lookAndFeelChanged()
 
 void InputChannelControls::parentHierarchyChanged()
 {
+    joinPageMeterRefresh(*this);
     lookAndFeelChanged();
 }
 

@@ -4,6 +4,7 @@
 #include "localisation/Strings.h"
 #include "ui/look/ColourId.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamberly
@@ -18,6 +19,16 @@ constexpr float signalPresentGain = 0.001f;
 bool isSignalPresent(const utils::Level& level)
 {
     return level.toGain() >= signalPresentGain;
+}
+
+// Visible up to its window. Unlike isShowing() it never asks the display server whether the
+// window is minimised, which per bar and frame cost more than the painting.
+bool isMeterBarVisibleUpToItsWindow(const juce::Component& component)
+{
+    for (const auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return true;
 }
 
 } // namespace
@@ -60,19 +71,33 @@ void MeterBar::setLevel(const utils::Level& newLevel)
         updateTitle();
     // The whole bar: repainting only the rows between the old and the new top left the bar
     // unpainted in the running application.
-    if (isShowing())
+    if (isMeterBarVisibleUpToItsWindow(*this))
         canvas.repaint();
+}
+
+void MeterBar::setBackdropColourId(std::optional<int> colourId)
+{
+    backdropColourId = colourId;
+    updateOpacity();
+    canvas.repaint();
+}
+
+void MeterBar::updateOpacity()
+{
+    canvas.setOpaque(backdropColourId.has_value() && findColour(*backdropColourId, true).isOpaque());
 }
 
 void MeterBar::setCornerRadius(float radius)
 {
     cornerRadius = radius;
+    filledBar = {};
     repaint();
 }
 
 void MeterBar::setCornersToRound(const std::set<korvalund::Corners>& corners)
 {
     cornersToRound = corners;
+    filledBar = {};
     repaint();
 }
 
@@ -128,16 +153,62 @@ juce::ColourGradient MeterBar::getBarGradient() const
     return gradient;
 }
 
+std::vector<juce::Colour> MeterBar::findGradientColours() const
+{
+    std::vector<juce::Colour> colours { findColour(meterBarLowColourId, true), findColour(meterBarHighColourId, true) };
+    for (const auto& point : meterPoints)
+        if (point.colour)
+            colours.push_back(findColour(*point.colour, true));
+    return colours;
+}
+
+const juce::Image& MeterBar::getFilledBar(float scale) const
+{
+    // Keyed on the colours read now, not on a theme notification: a gradient kept across a theme
+    // change once showed the old theme's colours.
+    auto colours = findGradientColours();
+    const auto bounds = canvas.getLocalBounds();
+    if (filledBar.image.isValid() && filledBar.scale == scale && filledBar.bounds == bounds
+        && filledBar.colours == colours)
+        return filledBar.image;
+
+    const auto width = std::max(1, juce::roundToInt(static_cast<float>(bounds.getWidth()) * scale));
+    const auto height = std::max(1, juce::roundToInt(static_cast<float>(bounds.getHeight()) * scale));
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics imageGraphics(image);
+        imageGraphics.addTransform(juce::AffineTransform::scale(scale));
+        imageGraphics.setGradientFill(getBarGradient());
+        imageGraphics.fillPath(getBarPath());
+    }
+    filledBar = { image, scale, bounds, std::move(colours) };
+    return filledBar.image;
+}
+
 void MeterBar::drawBar(juce::Graphics& g) const
 {
+    if (backdropColourId)
+        g.fillAll(findColour(*backdropColourId, true));
     g.excludeClipRegion(calculateBarExcludeRegionForLevel(level));
-    g.setGradientFill(getBarGradient());
-    g.fillPath(getBarPath());
+    if (g.isClipEmpty())
+        return;
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    g.drawImageTransformed(getFilledBar(scale), juce::AffineTransform::scale(1.0f / scale));
 }
 
 void MeterBar::resized()
 {
     canvas.setBounds(getLocalBounds());
+}
+
+void MeterBar::lookAndFeelChanged()
+{
+    updateOpacity();
+}
+
+void MeterBar::parentHierarchyChanged()
+{
+    updateOpacity();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> MeterBar::createAccessibilityHandler()

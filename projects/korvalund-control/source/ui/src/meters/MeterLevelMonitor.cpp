@@ -111,14 +111,6 @@ std::vector<vov::SourceId> watchedSources(const InputChannel& channel)
     return ids;
 }
 
-std::vector<vov::DestinationId> watchedDestinations(const OutputChannel& channel)
-{
-    std::vector<vov::DestinationId> ids { getMainId(channel) };
-    if (const auto linked = getLinkedId(channel))
-        ids.push_back(*linked);
-    return ids;
-}
-
 float toPostFadeDecibels(float gain)
 {
     if (! (gain > 0.0f))
@@ -155,7 +147,7 @@ MixBusMeterLevelMonitor::MixBusMeterLevelMonitor(
 
 OutputMeterLevelMonitor::OutputMeterLevelMonitor(
     const OutputChannel& channel, const korvalund::Range& range, const korvalund::ActionDispatcher& dispatcher)
-    : OutputMeterLevelMonitor(watchedDestinations(channel), range, dispatcher)
+    : OutputMeterLevelMonitor(getDestinationIds(channel), range, dispatcher)
 {
 }
 

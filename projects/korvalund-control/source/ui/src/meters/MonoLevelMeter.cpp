@@ -23,6 +23,8 @@ MonoLevelMeter::MonoLevelMeter(
     frame.setBufferedToImage(true);
     bar.setCornerRadius(3.0f);
     bar.setCornersToRound({ korvalund::Corners::bottomLeft, korvalund::Corners::bottomRight });
+    // The bar lies inside the frame's fill.
+    bar.setBackdropColourId(korvalund::BorderedPanel::backgroundColourId);
     addAndMakeVisible(frame);
     addAndMakeVisible(bar);
     if (legending != nullptr)

@@ -30,6 +30,9 @@ StereoLevelMeter::StereoLevelMeter(const korvalund::Range& rangeIn, std::unique_
     leftBar.setCornersToRound({ Corners::topLeft, Corners::bottomLeft });
     rightBar.setCornerRadius(2.0f);
     rightBar.setCornersToRound({ Corners::topRight, Corners::bottomRight });
+    // Both bars lie inside the frame's fill.
+    leftBar.setBackdropColourId(korvalund::BorderedPanel::backgroundColourId);
+    rightBar.setBackdropColourId(korvalund::BorderedPanel::backgroundColourId);
     divider.setAccessible(false);
     divider.setInterceptsMouseClicks(false, false);
     divider.setPaintFunction(

@@ -13,6 +13,7 @@
 #include "ui/menus/DropDownButtons.h"
 #include "ui/sliders/Knob.h"
 #include "ui/meters/MeterLevelMonitor.h"
+#include "ui/meters/MeterRefreshDriver.h"
 #include "ui/meters/MonoLevelMeter.h"
 #include "ui/text/TextField.h"
 #include "ui/inputs/PreampControls.h"
@@ -24,7 +25,7 @@ namespace tamberly
 
 class InputChannelControls : public juce::Component,
                              public Model::Listener,
-                             private juce::Timer,
+                             private MeterRefreshClient,
                              public std::enable_shared_from_this<InputChannelControls>,
                              private korvalund::ActionDispatcher::Listener
 {
@@ -51,8 +52,6 @@ public:
         static inline const juce::String lineBoostMenu { "lineBoostMenu" };
         static inline const juce::String inputMeterId { "inputMeterId" };
     };
-
-    static constexpr int meterRefreshHz = 60;
 
     enum VelvaneModeMenuItemId
     {
@@ -99,8 +98,8 @@ public:
     const korvalund::Label& getDefaultNameLabel() const noexcept { return defaultNameLabel; }
 
     MeterLevelMonitor& getLevelMonitor() noexcept { return *levelMonitor; }
-    // Feeds the meter from the level monitor, as the 60 Hz timer does.
-    void refreshMeter();
+    // Feeds the meter from the level monitor; the inputs page's meter refresh calls it.
+    void refreshMeter() override;
 
     // Facts of the whole device, so that the rows of every strip line up.
     bool deviceHasPreampDropDowns() const;
@@ -191,7 +190,6 @@ private:
     void layOutIfSized();
 
     void setUpMeter();
-    void timerCallback() override;
     void handleAction(const korvalund::Action& action) override;
     int getNumPreampToggleRows() const;
     juce::FlexBox buildHeaderFlexBox();

@@ -6,6 +6,7 @@
 
 #include "model/Model.h"
 #include "ui/ComponentIds.h"
+#include "ui/meters/MeterRefreshDriver.h"
 #include "ui/navigation/ScrollContainer.h"
 #include "ui/inputs/InputChannelStripGroup.h"
 #include "ui/pages/PageComponent.h"
@@ -81,7 +82,7 @@ private:
     bool laidOut = false;
 };
 
-class InputsPage : public PageComponent, public Model::Listener
+class InputsPage : public PageComponent, public MeterRefreshHost, public Model::Listener
 {
 public:
     using ChildComponentIds = componentIds::InputsPageIds;
@@ -105,9 +106,13 @@ public:
     void onTamberlyDeviceDisconnected() override;
     void resized() override;
 
+    MeterRefreshDriver& getMeterRefreshDriver() override { return meterRefresh; }
+
 private:
     void layOutIfSized();
 
+    // First, so that it outlives every strip that registers with it.
+    MeterRefreshDriver meterRefresh { *this };
     Model model;
     korvalund::ActionDispatcher dispatcher;
     InputsPanel panel;

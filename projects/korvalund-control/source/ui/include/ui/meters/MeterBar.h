@@ -3,6 +3,10 @@
 // One level bar: a rounded rectangle filled bottom-up to the current level with the scale's
 // colour gradient. The owners feed the levels; the bar never reads the device. Message thread
 // only.
+//
+// A bar that changes 30 times a second must not make everything behind it paint again: over a
+// plain backdrop (the meter's frame) it paints that backdrop itself and is opaque, and its filled
+// shape is rendered once per size and colours and then only copied.
 
 #include "ui/meters/MeterScale.h"
 
@@ -13,6 +17,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -38,6 +43,11 @@ public:
     void setLevel(const utils::Level& newLevel);
     const utils::Level& getLevel() const noexcept { return level; }
 
+    // The colour id of the plain fill that lies behind the whole bar; with one, the bar paints it
+    // and is opaque while that colour is.
+    void setBackdropColourId(std::optional<int> colourId);
+    bool isOpaqueOverBackdrop() const noexcept { return canvas.isOpaque(); }
+
     void setCornerRadius(float radius);
     float getCornerRadius() const noexcept { return cornerRadius; }
     void setCornersToRound(const std::set<korvalund::Corners>& corners);
@@ -53,13 +63,29 @@ public:
     void drawBar(juce::Graphics& g) const;
 
     void resized() override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 protected:
     korvalund::Canvas& getCanvas() noexcept { return canvas; }
 
 private:
+    struct FilledBar
+    {
+        juce::Image image;
+        float scale = 1.0f;
+        juce::Rectangle<int> bounds;
+        std::vector<juce::Colour> colours;
+    };
+
+    std::vector<juce::Colour> findGradientColours() const;
+    const juce::Image& getFilledBar(float scale) const;
+    void updateOpacity();
+
     utils::Level level;
+    std::optional<int> backdropColourId;
+    mutable FilledBar filledBar;
     std::set<korvalund::Corners> cornersToRound;
     float cornerRadius = 0.0f;
     juce::String accessibleName;

@@ -1,0 +1,182 @@
+#include "RunningContent.h"
+
+#include "device/models/VirtualHexor4thGen.h"
+#include "device/models/VirtualVesk4thGen.h"
+#include "model/actions/InputActions.h"
+#include "model/actions/OutputActions.h"
+#include "ui/look/LookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace meteringPageContentTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+
+class MeteringContent : public testing::Test, protected test::RunningContent
+{
+protected:
+    MeteringContent() { model.setAnalyticsConsent(korvalund::analytics::Model::Consent::granted); }
+
+    // The simulated device on its metering page, in a window of at least the page's minimum size.
+    MeteringPage* showMeteringPageOf(const VirtualDevice::Options& options)
+    {
+        start();
+        if (! connectSimulated(options, [&] { return model.getActivePage() == Page::inputsPage; }))
+        {
+            ADD_FAILURE() << "not connected, page " << static_cast<int>(model.getActivePage());
+            return nullptr;
+        }
+        bus.dispatch<actions::SetActivePage>(Page::meteringPage);
+        if (! testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::meteringPage; }))
+        {
+            ADD_FAILURE() << "page not shown, page " << static_cast<int>(model.getActivePage());
+            return nullptr;
+        }
+        auto* page = content->getMeteringPage();
+        if (page == nullptr)
+            return nullptr;
+        const auto minimum = content->getMinimumSize();
+        parent.setSize(std::max(minimum.getWidth(), 1000), std::max(minimum.getHeight(), 640));
+        content->setBounds(parent.getLocalBounds());
+        parent.addToDesktop(0);
+        parent.setVisible(true);
+        testsupport::drainMessageLoop();
+        return page;
+    }
+
+    // Every source and destination of the device at a level of its own, as the device would
+    // send them; the page's refresh copies them into the bars.
+    void sendLevels(MeteringPage& page)
+    {
+        std::vector<vov::MeterLevel> levels;
+        int step = 0;
+        const auto next
+            = [&step] { return utils::Level::fromDecibels(-2.0f - 4.0f * static_cast<float>(step++ % 12), -200.0f); };
+        for (const auto& input : model.getInputChannels())
+            levels.push_back({ input.postDspId.value_or(input.id), next() });
+        for (const auto& output : flattened(model.getOutputChannels()))
+            levels.push_back({ getMainId(output), next() });
+        for (const auto& source : model.getRoutingSources())
+            levels.push_back({ getChannelId(source), next() });
+        bus.dispatch<actions::UpdateMeterLevels>(std::move(levels));
+        testsupport::drainMessageLoop();
+        page.getMeterRefreshDriver().refreshNow();
+    }
+
+    static std::vector<LabelledMeter*> allMeters(const MeterGroupPanel& panel)
+    {
+        std::vector<LabelledMeter*> meters;
+        for (const auto& group : panel.getGroups())
+            for (const auto& meter : group->getMeters())
+                meters.push_back(meter.get());
+        return meters;
+    }
+};
+
+TEST_F(MeteringContent, Vesk4thGenShowsItsGroupsWithAlignedBarsAndNumbersOnTheFirstMeterOnly)
+{
+    auto* page = showMeteringPageOf(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(content->getPageSwitcher().getPageComponent(Page::meteringPage), page);
+    EXPECT_TRUE(page->isShowing());
+    EXPECT_TRUE(page->getMeterRefreshDriver().isRefreshing());
+    EXPECT_GE(content->getMinimumSize().getHeight(),
+        static_cast<int>(std::ceil(page->getMinimumHeight())) + ApplicationHeader::height);
+
+    for (auto* panel : { &page->getInputsPanel(), &page->getOutputsPanel() })
+    {
+        SCOPED_TRACE(panel->getComponentID().toStdString());
+        ASSERT_FALSE(panel->getGroups().empty());
+        for (const auto& group : panel->getGroups())
+        {
+            const auto& meters = group->getMeters();
+            ASSERT_FALSE(meters.empty());
+            std::vector<int> barBottoms;
+            for (std::size_t i = 0; i < meters.size(); ++i)
+            {
+                EXPECT_EQ(meters[i]->getLegendingStyle() == LabelledMeter::LegendingStyle::numbered, i == 0);
+                auto* mono = meters[i]->getMonoMeter();
+                const juce::Component& bar = mono != nullptr ? static_cast<juce::Component&>(mono->getBar())
+                                                             : meters[i]->getStereoMeter()->getLeftBar();
+                barBottoms.push_back(page->getLocalArea(&bar, bar.getLocalBounds()).getBottom());
+            }
+            const auto [lowest, highest] = std::minmax_element(barBottoms.begin(), barBottoms.end());
+            EXPECT_LE(*highest - *lowest, 1) << group->getGroupName() << ": bars end on one line";
+        }
+    }
+
+    sendLevels(*page);
+    const auto meters = allMeters(page->getInputsPanel());
+    const auto moving = std::count_if(meters.begin(), meters.end(),
+        [](LabelledMeter* meter)
+        { return meter->getMonoMeter() != nullptr && meter->getMonoMeter()->getBar().getLevel().toGain() > 0.0f; });
+    EXPECT_GT(moving, 0) << "the input meters show the levels sent";
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("metering-page-vesk-4th-gen.png")));
+}
+
+// The meter of an output of the fixed Alt group, found through the page.
+LabelledMeter* findMeterOf(MeteringPage& page, vov::DestinationId id)
+{
+    for (const auto& group : page.getOutputsPanel().getGroups())
+        for (const auto& meter : group->getMeters())
+            if (const auto* output = std::get_if<OutputChannel>(&meter->getChannel());
+                output && getMainId(*output) == id)
+                return meter.get();
+    return nullptr;
+}
+
+// The first output of the device's Alt monitor group, whichever kind of switching it has.
+std::optional<vov::DestinationId> firstAlternateOutput(const Model::MonitorSwitching& switching)
+{
+    if (const auto* fixed = std::get_if<StaticMonitorSwitching>(&switching))
+    {
+        const auto group = fixed->groups.find(vov::MonitorGroup::alternate);
+        if (group != fixed->groups.end() && ! group->second.empty())
+            return group->second.front();
+        return std::nullopt;
+    }
+    const auto& groups = std::get<DynamicMonitorSwitching>(switching).groups;
+    const auto group = groups.find(vov::MonitorGroup::alternate);
+    if (group != groups.end() && ! group->second.empty())
+        return group->second.front().destinationId;
+    return std::nullopt;
+}
+
+TEST_F(MeteringContent, HexorsMonitorGroupsDecideWhatItsOutputMetersShow)
+{
+    auto* page = showMeteringPageOf(getTamberlyHexor4thGenOptions(VirtualDevice::InitialState::defaults));
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->getOutputsPanel().getGroups().empty());
+    const auto switching = model.getMonitorSwitching();
+    ASSERT_TRUE(switching.has_value());
+    const auto alternateOutput = firstAlternateOutput(*switching);
+    ASSERT_TRUE(alternateOutput.has_value());
+    auto* alternate = findMeterOf(*page, *alternateOutput);
+    ASSERT_NE(alternate, nullptr);
+
+    // With switching on and Main active an Alt output shows nothing; once Alt is active it shows
+    // levels again.
+    bus.dispatch<actions::SetMonitorSwitchingEnabled>(true);
+    bus.dispatch<actions::SetActiveMonitorGroup>(vov::MonitorGroup::main);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return alternate->getLevelMonitor() == nullptr; }));
+    bus.dispatch<actions::SetActiveMonitorGroup>(vov::MonitorGroup::alternate);
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return alternate->getLevelMonitor() != nullptr; }));
+    sendLevels(*page);
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("metering-page-hexor.png")));
+
+    // Another page hides the metering page and stops its refresh.
+    bus.dispatch<actions::SetActivePage>(Page::inputsPage);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::inputsPage; }));
+    EXPECT_FALSE(page->getMeterRefreshDriver().isRefreshing());
+}
+
+} // namespace
+
+} // namespace meteringPageContentTests

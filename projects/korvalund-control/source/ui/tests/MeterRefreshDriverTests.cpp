@@ -1,0 +1,151 @@
+#include "ThemedWindow.h"
+
+#include "testsupport/MessageLoop.h"
+#include "ui/inputs/InputChannelControls.h"
+#include "ui/metering/LabelledMeter.h"
+#include "ui/meters/MeterRefreshDriver.h"
+
+#include "model/actions/InputActions.h"
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+namespace meterRefreshDriverTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+
+// The meters of a page share its refresh instead of running a framework timer each.
+static_assert(! std::is_base_of_v<juce::Timer, LabelledMeter>);
+static_assert(! std::is_base_of_v<juce::Timer, InputChannelControls>);
+
+struct RefreshedPage : test::ThemedWindow, MeterRefreshHost
+{
+    MeterRefreshDriver driver { *this };
+    MeterRefreshDriver& getMeterRefreshDriver() override { return driver; }
+};
+
+struct CountingMeter : juce::Component, MeterRefreshClient
+{
+    void parentHierarchyChanged() override { joinPageMeterRefresh(*this); }
+    void refreshMeter() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+// Stands in for a bar's image cache, which each repaint request reaches first; it keeps the
+// request from going further.
+struct RepaintRequestCounter : juce::CachedComponentImage
+{
+    explicit RepaintRequestCounter(int& countToRaise)
+        : count(countToRaise)
+    {
+    }
+    void paint(juce::Graphics&) override { }
+    bool invalidateAll() override
+    {
+        ++count;
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>&) override
+    {
+        ++count;
+        return false;
+    }
+    void releaseResources() override { }
+    int& count;
+};
+
+TEST(MeterRefreshDriver, OneRefreshFeedsEveryMeterOfAShownPageAndNoneOfAHiddenOne)
+{
+    juce::Component window;
+    window.setBounds(0, 0, 400, 300);
+    juce::Component holder;
+    holder.setBounds(window.getLocalBounds());
+    window.addAndMakeVisible(holder);
+    RefreshedPage page;
+    page.setBounds(holder.getLocalBounds());
+    std::vector<std::unique_ptr<CountingMeter>> meters;
+    for (int i = 0; i < 10; ++i)
+    {
+        meters.push_back(std::make_unique<CountingMeter>());
+        page.addAndMakeVisible(*meters.back());
+    }
+    EXPECT_EQ(page.driver.getNumClients(), 10u);
+    EXPECT_FALSE(page.driver.isRefreshing()) << "not on any window yet";
+
+    holder.addAndMakeVisible(page);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    EXPECT_TRUE(page.driver.isRefreshing());
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return meters.back()->refreshes > 1; }));
+    for (const auto& meter : meters)
+        EXPECT_GT(meter->refreshes, 0);
+
+    struct Case
+    {
+        const char* name;
+        juce::Component& hidden;
+    };
+    const Case cases[]
+        = { { "the page hidden", page }, { "a parent of the page hidden", holder }, { "the window hidden", window } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.hidden.setVisible(false);
+        EXPECT_FALSE(page.driver.isRefreshing());
+        c.hidden.setVisible(true);
+        EXPECT_TRUE(page.driver.isRefreshing());
+    }
+
+    // A meter taken off the page leaves its refresh; one destroyed on it too.
+    page.removeChildComponent(meters.front().get());
+    EXPECT_FALSE(meters.front()->isFedByMeterRefresh());
+    meters.pop_back();
+    EXPECT_EQ(page.driver.getNumClients(), 8u);
+    window.removeFromDesktop();
+}
+
+TEST(MeterRefreshDriver, ALevelThatDidNotChangeRepaintsNothing)
+{
+    Model model;
+    DeviceState state;
+    InputChannel input;
+    input.id = vov::SourceId { 1 };
+    input.shortName = "1";
+    state.inputGroups.add(InputGroup { "Analogue", { input } });
+    model.setDevice(state);
+    korvalund::ActionDispatcher bus;
+    RefreshedPage page;
+    page.setBounds(0, 0, 100, 300);
+    LabelledMeter meter(input, LabelledMeter::LegendingStyle::numbered, false, 8.0f, model, bus);
+    page.addAndMakeVisible(meter);
+    meter.setBounds(page.getLocalBounds());
+    page.addToDesktop(0);
+    page.setVisible(true);
+    // The envelope stands still: time does not move.
+    const auto now = juce::Time::getCurrentTime();
+    meter.getLevelMonitor()->setClock([now] { return now; });
+    auto& bar = meter.getMonoMeter()->getBar();
+    EXPECT_TRUE(bar.isOpaqueOverBackdrop()) << "what lies behind a bar never paints for it";
+    int repaints = 0;
+    bar.getChildComponent(0)->setCachedComponentImage(new RepaintRequestCounter(repaints));
+
+    bus.dispatch<actions::UpdateMeterLevels>(
+        std::vector<vov::MeterLevel> { { vov::SourceId { 1 }, utils::Level::fromDecibels(-12.0f, -200.0f) } });
+    testsupport::drainMessageLoop();
+    page.driver.refreshNow();
+    EXPECT_GT(repaints, 0);
+    const auto afterChange = repaints;
+    page.driver.refreshNow();
+    page.driver.refreshNow();
+    EXPECT_EQ(repaints, afterChange) << "unchanged levels";
+    page.removeFromDesktop();
+}
+
+} // namespace
+
+} // namespace meterRefreshDriverTests
