@@ -284,10 +284,8 @@ TEST(LabelledMeter, PeakIndicatorsResetOnClicksAndAfterTheModelsTime)
     const auto clickIndicator = [&](LabelledMeter& meter, int modifiers)
     {
         auto& indicator = *meter.getMonoMeter()->getPeakIndicator();
-        juce::ModifierKeys::currentModifiers = juce::ModifierKeys(modifiers);
-        testsupport::clickAt(page, page.getLocalPoint(&indicator, indicator.getLocalBounds().getCentre()));
+        testsupport::clickAt(page, testsupport::centreIn(page, indicator), modifiers);
         testsupport::drainMessageLoop();
-        juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     };
 
     clip();
