@@ -3,6 +3,9 @@
 #include "testsupport/MessageLoop.h"
 #include "ui/inputs/InputChannelControls.h"
 #include "ui/metering/LabelledMeter.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/meters/MeterScale.h"
+#include "ui/meters/MonoLevelMeter.h"
 #include "ui/meters/MeterRefreshDriver.h"
 
 #include "model/actions/InputActions.h"
@@ -144,6 +147,30 @@ TEST(MeterRefreshDriver, ALevelThatDidNotChangeRepaintsNothing)
     page.driver.refreshNow();
     EXPECT_EQ(repaints, afterChange) << "unchanged levels";
     page.removeFromDesktop();
+}
+
+TEST(MeterRefreshDriver, ACachedBarTakesTheNewThemesColours)
+{
+    test::ThemedWindow window;
+    window.setBounds(0, 0, 60, 200);
+    MonoLevelMeter meter(getStandardMeterRange(), nullptr, nullptr);
+    window.addAndMakeVisible(meter);
+    meter.setBounds(window.getLocalBounds());
+    meter.setLevel(utils::Level { 1.0f });
+    auto& bar = meter.getBar();
+    const auto bottomColour = [&]
+    {
+        const auto image = bar.createComponentSnapshot(bar.getLocalBounds());
+        return image.getPixelAt(image.getWidth() / 2, image.getHeight() - 4);
+    };
+    const auto standard = bottomColour();
+    EXPECT_EQ(standard, LookAndFeel::getColourScheme(bar).meterLow);
+
+    auto special = LookAndFeel::specialEdition();
+    window.setLookAndFeel(special.get());
+    EXPECT_NE(bottomColour(), standard) << "the bar's cached gradient follows the theme";
+    EXPECT_EQ(bottomColour(), LookAndFeel::getColourScheme(bar).meterLow);
+    window.setLookAndFeel(window.theme.get());
 }
 
 } // namespace

@@ -84,7 +84,11 @@ void MeterBar::setBackdropColourId(std::optional<int> colourId)
 
 void MeterBar::updateOpacity()
 {
-    canvas.setOpaque(backdropColourId.has_value() && findColour(*backdropColourId, true).isOpaque());
+    // The bar too, not only its canvas: the frame under it is its sibling, and the framework
+    // leaves out only a sibling's opaque region when it paints the frame again.
+    const auto opaque = backdropColourId.has_value() && findColour(*backdropColourId, true).isOpaque();
+    setOpaque(opaque);
+    canvas.setOpaque(opaque);
 }
 
 void MeterBar::setCornerRadius(float radius)
@@ -153,23 +157,14 @@ juce::ColourGradient MeterBar::getBarGradient() const
     return gradient;
 }
 
-std::vector<juce::Colour> MeterBar::findGradientColours() const
-{
-    std::vector<juce::Colour> colours { findColour(meterBarLowColourId, true), findColour(meterBarHighColourId, true) };
-    for (const auto& point : meterPoints)
-        if (point.colour)
-            colours.push_back(findColour(*point.colour, true));
-    return colours;
-}
-
 const juce::Image& MeterBar::getFilledBar(float scale) const
 {
-    // Keyed on the colours read now, not on a theme notification: a gradient kept across a theme
-    // change once showed the old theme's colours.
-    auto colours = findGradientColours();
+    // The bar colours come from the theme only. Keyed on it and dropped on every theme or parent
+    // change: a gradient kept across a theme change once showed the old theme's colours.
+    const auto* theme = &getLookAndFeel();
     const auto bounds = canvas.getLocalBounds();
     if (filledBar.image.isValid() && filledBar.scale == scale && filledBar.bounds == bounds
-        && filledBar.colours == colours)
+        && filledBar.theme == theme)
         return filledBar.image;
 
     const auto width = std::max(1, juce::roundToInt(static_cast<float>(bounds.getWidth()) * scale));
@@ -181,7 +176,7 @@ const juce::Image& MeterBar::getFilledBar(float scale) const
         imageGraphics.setGradientFill(getBarGradient());
         imageGraphics.fillPath(getBarPath());
     }
-    filledBar = { image, scale, bounds, std::move(colours) };
+    filledBar = { image, scale, bounds, theme };
     return filledBar.image;
 }
 
@@ -203,11 +198,13 @@ void MeterBar::resized()
 
 void MeterBar::lookAndFeelChanged()
 {
+    filledBar = {};
     updateOpacity();
 }
 
 void MeterBar::parentHierarchyChanged()
 {
+    filledBar = {};
     updateOpacity();
 }
 

@@ -6,7 +6,7 @@
 //
 // A bar that changes 30 times a second must not make everything behind it paint again: over a
 // plain backdrop (the meter's frame) it paints that backdrop itself and is opaque, and its filled
-// shape is rendered once per size and colours and then only copied.
+// shape is rendered once per size and theme and then only copied.
 
 #include "ui/meters/MeterScale.h"
 
@@ -76,10 +76,9 @@ private:
         juce::Image image;
         float scale = 1.0f;
         juce::Rectangle<int> bounds;
-        std::vector<juce::Colour> colours;
+        const juce::LookAndFeel* theme = nullptr;
     };
 
-    std::vector<juce::Colour> findGradientColours() const;
     const juce::Image& getFilledBar(float scale) const;
     void updateOpacity();
 
