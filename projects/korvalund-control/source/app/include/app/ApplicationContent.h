@@ -23,6 +23,7 @@
 #include "ui/inputs/InputsPageHeaderControls.h"
 #include "ui/modal/MainModalHost.h"
 #include "ui/pages/PageSwitcher.h"
+#include "ui/pages/factoryreset/FactoryResetPage.h"
 
 #include <functional>
 #include <map>
@@ -132,6 +133,7 @@ public:
     InputsPageHeaderControls& getInputsHeaderControls() noexcept { return inputsHeaderControls; }
     PageSwitcher& getPageSwitcher() noexcept { return pageSwitcher; }
     SideBar& getSideBar() noexcept { return sideBar; }
+    FactoryResetPage& getFactoryResetPage() noexcept { return factoryResetPage; }
     // Null until a device offers the page, and again after it disconnects.
     InputsPage* getInputsPage() noexcept { return inputsPage.has_value() ? &*inputsPage : nullptr; }
 
@@ -168,6 +170,7 @@ private:
     RadioPopupMenu deviceMenu;
     PresetsButton presetsButton;
     PageSwitcher pageSwitcher;
+    FactoryResetPage factoryResetPage;
     MainModalHost modalHost;
     InputsPageHeaderControls inputsHeaderControls;
     Page currentPage;

@@ -151,6 +151,7 @@ ApplicationContent::ApplicationContent(
               deviceMenuButton = button.get();
               return RadioPopupMenu::Opener(std::move(button));
           }())
+    , factoryResetPage(model, dispatcher)
     , modalHost(model, dispatcher)
     , inputsHeaderControls(model, dispatcher)
     , currentPage(model.getActivePage())
@@ -171,6 +172,7 @@ ApplicationContent::ApplicationContent(
     pageSwitcher.setComponentID(ChildComponentIds::activePageId);
     pageSwitcher.setInterceptsMouseClicks(false, true);
 
+    addPage(Page::factoryResetPage, factoryResetPage);
     updatePage(currentPage);
 
     navBar.setWantsKeyboardFocus(true);
@@ -197,8 +199,11 @@ ApplicationContent::ApplicationContent(
     deviceMenu.onItemSelected = [this](int itemId) { onDeviceMenuItemChosen(itemId); };
 
     for (auto* child : std::initializer_list<juce::Component*> {
-             &background, &header, &sideBar, &navBar, &deviceMenu, &presetsButton, &pageSwitcher, &modalHost })
+             &background, &header, &sideBar, &navBar, &deviceMenu, &presetsButton, &pageSwitcher })
         addAndMakeVisible(child);
+    // The host shows itself with a dialog: made visible here, its backdrop would cover the idle
+    // window and take every click until the first dialog came and went.
+    addChildComponent(modalHost);
     // Adding the children showed them all; the page decides again what it shows.
     updateChromeVisibility(currentPage);
     updateHeaderVisibility(currentPage);
