@@ -24,7 +24,7 @@ constexpr float factoryResetButtonWidth = 256.0f;
 // A label's one-line height is asked for at this width.
 constexpr float factoryResetOneLineWidth = 10000000.0f;
 
-float ceilingOfMeasure(float value)
+float factoryResetCeiling(float value)
 {
     return std::ceil(value);
 }
@@ -34,7 +34,7 @@ juce::String withFactoryResetDeviceName(const juce::String& text, const juce::St
     return text.replace("{DeviceName}", deviceName);
 }
 
-juce::FlexItem iconItem(korvalund::Icon& icon)
+juce::FlexItem factoryResetIconItem(korvalund::Icon& icon)
 {
     return juce::FlexItem(icon)
         .withMinWidth(static_cast<float>(icon.getNaturalWidth()))
@@ -83,15 +83,15 @@ float FactoryResetContentComponent::getDescriptionWidth() const
 void FactoryResetContentComponent::layOutResult(juce::FlexItem picture, juce::Component& button, bool fixedTitleWidth)
 {
     const auto descriptionWidth = getDescriptionWidth();
-    const auto titleWidth = ceilingOfMeasure(titleLabel.getMinimumWidth());
+    const auto titleWidth = factoryResetCeiling(titleLabel.getMinimumWidth());
     auto title = juce::FlexItem(titleLabel)
-                     .withMinHeight(ceilingOfMeasure(titleLabel.getMinimumHeight(factoryResetOneLineWidth)))
+                     .withMinHeight(factoryResetCeiling(titleLabel.getMinimumHeight(factoryResetOneLineWidth)))
                      .withMargin(juce::FlexItem::Margin(0.0f, 0.0f, 16.0f, 0.0f));
     title = fixedTitleWidth ? title.withWidth(titleWidth) : title.withMinWidth(titleWidth);
 
     const auto* textButton = dynamic_cast<const TextButton*>(&button);
-    const auto buttonMinimumWidth = textButton != nullptr ? ceilingOfMeasure(textButton->getMinimumWidth()) : 0.0f;
-    const auto buttonMinimumHeight = textButton != nullptr ? ceilingOfMeasure(textButton->getMinimumHeight()) : 0.0f;
+    const auto buttonMinimumWidth = textButton != nullptr ? factoryResetCeiling(textButton->getMinimumWidth()) : 0.0f;
+    const auto buttonMinimumHeight = textButton != nullptr ? factoryResetCeiling(textButton->getMinimumHeight()) : 0.0f;
 
     juce::FlexBox box;
     box.flexDirection = juce::FlexBox::Direction::column;
@@ -103,7 +103,7 @@ void FactoryResetContentComponent::layOutResult(juce::FlexItem picture, juce::Co
     box.items.add(title);
     box.items.add(juce::FlexItem(descriptionLabel)
                       .withWidth(descriptionWidth)
-                      .withMinHeight(ceilingOfMeasure(descriptionLabel.getMinimumHeight(descriptionWidth)))
+                      .withMinHeight(factoryResetCeiling(descriptionLabel.getMinimumHeight(descriptionWidth)))
                       .withMargin(juce::FlexItem::Margin(0.0f, 0.0f, 32.0f, 0.0f)));
     box.items.add(juce::FlexItem(button)
                       .withWidth(factoryResetButtonWidth)
@@ -160,7 +160,7 @@ void FactoryResetRequiredComponent::onKd1UninstallationStageChanged(const Model&
 
 void FactoryResetRequiredComponent::resized()
 {
-    layOutResult(iconItem(*icon), resetButton);
+    layOutResult(factoryResetIconItem(*icon), resetButton);
 }
 
 FactoryResetInProgressComponent::FactoryResetInProgressComponent(const Model& modelToUse)
@@ -214,12 +214,12 @@ void FactoryResetInProgressComponent::resized()
     box.items.add(juce::FlexItem().withHeight(44.0f));
     box.items.add(juce::FlexItem().withFlex(1.0f));
     box.items.add(juce::FlexItem(titleLabel)
-                      .withMinWidth(ceilingOfMeasure(titleLabel.getMinimumWidth()))
-                      .withMinHeight(ceilingOfMeasure(titleLabel.getMinimumHeight(factoryResetOneLineWidth)))
+                      .withMinWidth(factoryResetCeiling(titleLabel.getMinimumWidth()))
+                      .withMinHeight(factoryResetCeiling(titleLabel.getMinimumHeight(factoryResetOneLineWidth)))
                       .withMargin(juce::FlexItem::Margin(0.0f, 0.0f, 16.0f, 0.0f)));
     box.items.add(juce::FlexItem(descriptionLabel)
                       .withWidth(descriptionWidth)
-                      .withMinHeight(ceilingOfMeasure(descriptionLabel.getMinimumHeight(descriptionWidth))));
+                      .withMinHeight(factoryResetCeiling(descriptionLabel.getMinimumHeight(descriptionWidth))));
     box.items.add(juce::FlexItem().withFlex(1.0f));
     box.items.add(juce::FlexItem(progressBar).withWidth(descriptionWidth).withMinHeight(8.0f));
     box.items.add(juce::FlexItem().withHeight(88.0f));
@@ -244,7 +244,7 @@ FactoryResetTimedOutComponent::FactoryResetTimedOutComponent(
 
 void FactoryResetTimedOutComponent::resized()
 {
-    layOutResult(iconItem(icon), backButton, true);
+    layOutResult(factoryResetIconItem(icon), backButton, true);
 }
 
 FactoryResetSucceededComponent::FactoryResetSucceededComponent(
@@ -267,7 +267,7 @@ FactoryResetSucceededComponent::FactoryResetSucceededComponent(
 
 void FactoryResetSucceededComponent::resized()
 {
-    layOutResult(iconItem(icon), continueButton);
+    layOutResult(factoryResetIconItem(icon), continueButton);
 }
 
 InitialSetupCompletedComponent::InitialSetupCompletedComponent(
@@ -290,8 +290,8 @@ InitialSetupCompletedComponent::InitialSetupCompletedComponent(
 void InitialSetupCompletedComponent::resized()
 {
     layOutResult(juce::FlexItem(icon)
-                     .withMinWidth(ceilingOfMeasure(icon.getMinimumWidth()))
-                     .withMinHeight(ceilingOfMeasure(icon.getMinimumHeight())),
+                     .withMinWidth(factoryResetCeiling(icon.getMinimumWidth()))
+                     .withMinHeight(factoryResetCeiling(icon.getMinimumHeight())),
         continueButton);
 }
 
