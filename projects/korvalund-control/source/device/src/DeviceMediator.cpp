@@ -253,7 +253,7 @@ void DeviceMediator::onRestartTimedOut()
 
 void DeviceMediator::performFactoryReset()
 {
-    if (! device)
+    if (! device || isFactoryResetInProgress())
         return;
     if (model.getFactoryResetState())
         model.updateFactoryResetStage(FactoryResetProcess::Stage::inProgress);
@@ -266,6 +266,12 @@ void DeviceMediator::performFactoryReset()
         model.setMixColour(mix.id, mixColour::getDefaultForMix(mix.name));
     device->restoreFactoryDefaults();
     device->reset();
+}
+
+bool DeviceMediator::isFactoryResetInProgress() const
+{
+    const auto process = model.getFactoryResetState();
+    return process.has_value() && process->stage == FactoryResetProcess::Stage::inProgress;
 }
 
 bool DeviceMediator::checkFirmwareFits(const Firmware& firmware)

@@ -557,6 +557,8 @@ struct DeviceMediator::ActionHandlers
             self.performFactoryReset();
         else if (action.to<actions::factoryReset::ConfirmWithForcedTimeout>() != nullptr)
         {
+            if (self.isFactoryResetInProgress())
+                return true;
             model.startFactoryResetProcess({ FactoryResetProcess::Stage::inProgress, false });
             // Outlives the mediator on purpose: the process times out whoever mediates by then.
             juce::Timer::callAfterDelay(

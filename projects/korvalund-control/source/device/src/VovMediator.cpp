@@ -323,7 +323,10 @@ void VovMediator::setDevice(const vov::Device& device)
     if (needsRestore && *needsRestore)
         model.startFactoryResetProcess({ FactoryResetProcess::Stage::required, true });
     else if (factoryReset && factoryReset->stage == FactoryResetProcess::Stage::inProgress)
+    {
+        simulatedFactoryReset.reset();
         model.updateFactoryResetStage(FactoryResetProcess::Stage::succeeded);
+    }
 
     reconcileFirmwareUpdateStatus(serialNumber);
 }
@@ -357,7 +360,10 @@ void VovMediator::handleDisconnection(const vov::Device& device, const std::opti
             [weak = weak_from_this()]
             {
                 if (const auto self = weak.lock())
+                {
+                    self->simulatedFactoryReset.reset();
                     self->model.updateFactoryResetStage(FactoryResetProcess::Stage::timedOut);
+                }
             });
     }
 }
@@ -513,7 +519,10 @@ void VovMediator::handleAction(const korvalund::Action& action)
     }
     else if (action.to<actions::factoryReset::Confirm>() != nullptr)
     {
-        if (connectedVirtualDeviceSerial)
+        // The device mediator hears the same confirmation first and marks the process in
+        // progress, so the model cannot tell a second confirmation from the first: the simulated
+        // reset itself stands for the process until the device is back or the process ends.
+        if (connectedVirtualDeviceSerial && simulatedFactoryReset == nullptr)
             simulateFactoryReset();
     }
     else if (action.to<actions::factoryReset::Cancel>() != nullptr
@@ -522,6 +531,7 @@ void VovMediator::handleAction(const korvalund::Action& action)
         const auto factoryReset = model.getFactoryResetState();
         if (factoryReset && factoryReset->stage == FactoryResetProcess::Stage::timedOut)
             switchToFirstAvailableDevice();
+        simulatedFactoryReset.reset();
         model.clearFactoryResetProcess();
     }
     else if (const auto* switchDeviceAction = action.to<actions::SwitchDevice>())

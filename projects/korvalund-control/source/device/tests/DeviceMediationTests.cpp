@@ -5,6 +5,7 @@
 
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/DeviceRestartActions.h"
+#include "model/actions/FactoryResetActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
 
 
@@ -393,6 +394,54 @@ TEST_F(Mediation, RestartSettingsAskedForOneDeviceNeverReachTheNext)
     dispatcher.dispatch<actions::deviceRestart::Confirm>();
     settle();
     EXPECT_TRUE(log.of("ConfirmDigitalIoModeRestart").empty());
+}
+
+TEST_F(Mediation, ASecondResetConfirmationWhileTheResetRunsIsIgnored)
+{
+    auto& device = connectScripted("AAAA0000000001");
+    ASSERT_TRUE(waitForShown("AAAA0000000001"));
+    delays->fire(1000ms);
+    model.startFactoryResetProcess({ FactoryResetProcess::Stage::required, true });
+
+    dispatcher.dispatch<actions::factoryReset::Confirm>();
+    dispatcher.dispatch<actions::factoryReset::Confirm>();
+    dispatcher.dispatch<actions::factoryReset::ConfirmWithForcedTimeout>();
+    settle();
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return device.getCallsOf("reset").size() == 1; }));
+    settle();
+    EXPECT_EQ(device.getCallsOf("restoreFactoryDefaults").size(), 1u);
+    EXPECT_EQ(device.getCallsOf("reset").size(), 1u);
+    EXPECT_EQ(model.getFactoryResetState(), (FactoryResetProcess { FactoryResetProcess::Stage::inProgress, true }));
+}
+
+TEST_F(Mediation, ASimulatedDuonResetsOnceForADoubleConfirmationAndAgainForANewProcess)
+{
+    dispatcher.dispatch<actions::ConnectVirtualDevice>(duonOptions("TDVD0000000105"));
+    ASSERT_TRUE(waitForShown("TDVD0000000105"));
+    delays->fire(1000ms);
+    ASSERT_TRUE(delays->getPending().empty());
+    const auto confirmTwice = [&]
+    {
+        dispatcher.dispatch<actions::factoryReset::Confirm>();
+        dispatcher.dispatch<actions::factoryReset::Confirm>();
+        settle();
+        return delays->getPending();
+    };
+
+    EXPECT_EQ(confirmTwice(), std::vector { std::chrono::milliseconds(VovMediator::simulatedFactoryResetDelay) });
+    EXPECT_EQ(delays->fire(VovMediator::simulatedFactoryResetDelay), 1);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] {
+        const auto process = model.getFactoryResetState();
+        return process && process->stage == FactoryResetProcess::Stage::succeeded;
+    }));
+
+    dispatcher.dispatch<actions::factoryReset::Clear>();
+    settle();
+    delays->fire(1000ms);
+    model.startFactoryResetProcess({ FactoryResetProcess::Stage::required, false });
+    const auto pending = confirmTwice();
+    EXPECT_EQ(std::count(pending.begin(), pending.end(), VovMediator::simulatedFactoryResetDelay), 1)
+        << "a finished reset no longer stands in the way";
 }
 
 class RestartConfirmation : public ::testing::Test

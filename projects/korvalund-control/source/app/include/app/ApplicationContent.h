@@ -32,6 +32,7 @@
 #include "ui/pages/LowPowerPage.h"
 #include "ui/pages/PageSwitcher.h"
 #include "ui/pages/WelcomePage.h"
+#include "ui/pages/factoryreset/FactoryResetPage.h"
 
 #include <functional>
 #include <map>
@@ -141,6 +142,7 @@ public:
     InputsPageHeaderControls& getInputsHeaderControls() noexcept { return inputsHeaderControls; }
     PageSwitcher& getPageSwitcher() noexcept { return pageSwitcher; }
     SideBar& getSideBar() noexcept { return sideBar; }
+    FactoryResetPage& getFactoryResetPage() noexcept { return factoryResetPage; }
     // Null until a device offers the page, and again after it disconnects.
     InputsPage* getInputsPage() noexcept { return inputsPage.has_value() ? &*inputsPage : nullptr; }
     MeteringPage* getMeteringPage() noexcept { return meteringPage.has_value() ? &*meteringPage : nullptr; }
@@ -179,6 +181,7 @@ private:
     RadioPopupMenu deviceMenu;
     PresetsButton presetsButton;
     PageSwitcher pageSwitcher;
+    FactoryResetPage factoryResetPage;
     MainModalHost modalHost;
     InputsPageHeaderControls inputsHeaderControls;
     AppNeedsUpdatePage appNeedsUpdatePage;

@@ -151,6 +151,7 @@ ApplicationContent::ApplicationContent(
               deviceMenuButton = button.get();
               return RadioPopupMenu::Opener(std::move(button));
           }())
+    , factoryResetPage(model, dispatcher)
     , modalHost(model, dispatcher)
     , inputsHeaderControls(model, dispatcher)
     , appNeedsUpdatePage(model, dispatcher)
@@ -180,6 +181,7 @@ ApplicationContent::ApplicationContent(
     pageSwitcher.setInterceptsMouseClicks(false, true);
 
     addStandardPages();
+    addPage(Page::factoryResetPage, factoryResetPage);
     updatePage(currentPage);
 
     navBar.setWantsKeyboardFocus(true);

@@ -12,8 +12,21 @@ constexpr int minimumWidth = 640;
 PreferencesComponent::PreferencesComponent(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : model(modelToUse)
     , dispatcher(dispatcherToUse)
+    , modalHost(model, dispatcher)
 {
     setComponentID("preferencesComponent");
+    modalHost.setAlwaysOnTop(true);
+    addChildComponent(modalHost);
+}
+
+PreferencesComponent::~PreferencesComponent()
+{
+    removeChildComponent(&modalHost);
+}
+
+void PreferencesComponent::resized()
+{
+    modalHost.setBounds(getLocalBounds());
 }
 
 int PreferencesComponent::getMinimumWidth() const

@@ -137,7 +137,10 @@ public:
     // Queues the change, then resets the device after the grace time (none for a simulated
     // device) and waits for it to come back.
     void withDeviceRestart(const std::function<void(vov::Device&)>& change);
+    // A confirmation that arrives while a reset runs (a double click) is ignored: a second
+    // restore and reset would hit a device that is already restarting.
     void performFactoryReset();
+    bool isFactoryResetInProgress() const;
 
     // The device side of a raw-image update: stops metering, writes the image to the upgrade
     // segment and resets the device, waiting for none of them. Only an image that fits the

@@ -169,6 +169,46 @@ struct DeviceUnsupportedPageIds
     static inline const juce::String downloadKorvalundControlButtonId { "downloadKorvalundControlButtonId" };
 };
 
+struct FactoryResetRequiredComponentIds
+{
+    static inline const juce::String page { "factoryResetRequiredPage" };
+    static inline const juce::String title { "factoryResetRequiredTitle" };
+    static inline const juce::String description { "factoryResetRequiredDescription" };
+    static inline const juce::String button { "factoryResetRequiredButton" };
+};
+
+struct FactoryResetInProgressComponentIds
+{
+    static inline const juce::String page { "factoryResetInProgressPage" };
+    static inline const juce::String title { "factoryResetInProgressTitle" };
+    static inline const juce::String description { "factoryResetInProgressDescription" };
+    static inline const juce::String progressBar { "factoryResetProgressBar" };
+};
+
+struct FactoryResetTimedOutComponentIds
+{
+    static inline const juce::String page { "factoryResetTimedOutPage" };
+    static inline const juce::String title { "factoryResetTimedOutTitle" };
+    static inline const juce::String description { "factoryResetTimedOutDescription" };
+    static inline const juce::String button { "factoryResetTimedOutBackButton" };
+};
+
+struct FactoryResetSucceededComponentIds
+{
+    static inline const juce::String page { "factoryResetSucceededPage" };
+    static inline const juce::String title { "factoryResetSucceededTitle" };
+    static inline const juce::String description { "factoryResetSucceededDescription" };
+    static inline const juce::String button { "factoryResetSucceededContinueButton" };
+};
+
+struct InitialSetupCompletedComponentIds
+{
+    static inline const juce::String page { "initialSetupCompletedPage" };
+    static inline const juce::String title { "initialSetupCompletedTitle" };
+    static inline const juce::String description { "initialSetupCompletedDescription" };
+    static inline const juce::String button { "initialSetupCompletedContinueButton" };
+};
+
 struct MixerChannelsDialogIds
 {
     // Followed by the stereo channel's name without slashes.

@@ -1,0 +1,112 @@
+#include "ui/dialogs/PreferencesModalHost.h"
+
+#include "model/actions/DeviceRestartActions.h"
+#include "model/actions/FactoryResetActions.h"
+#include "model/actions/RemoteDeviceActions.h"
+
+#include "korvalund/platform/ThreadCheck.h"
+
+#include <cmath>
+
+namespace tamberly
+{
+
+PreferencesModalHost::PreferencesModalHost(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
+    : ModalHost(modelToUse, dispatcherToUse)
+    , factoryResetDialog(dispatcherToUse)
+    , removeRemoteDeviceDialog(dispatcherToUse)
+    , deviceRestartDialog(modelToUse, dispatcherToUse)
+    , restartInProgressDialog(modelToUse, dispatcherToUse)
+{
+    addDialog(Modal::Dialog::factoryResetConfirmation, factoryResetDialog, ChildComponentIds::factoryResetDialog);
+    addDialog(Modal::Dialog::removeRemoteDeviceConfirmation, removeRemoteDeviceDialog,
+        ChildComponentIds::removeRemoteDeviceConfirmation);
+    addDialog(Modal::Dialog::deviceRestartConfirmation, deviceRestartDialog,
+        ChildComponentIds::deviceRestartConfirmation);
+    addDialog(Modal::Dialog::deviceRestartInProgress, restartInProgressDialog,
+        ChildComponentIds::deviceRestartInProgress);
+    updateDialogVisibility();
+}
+
+PreferencesModalHost::~PreferencesModalHost()
+{
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+        removeChildComponent(it->dialog);
+}
+
+void PreferencesModalHost::addDialog(Modal::Dialog kind, ModalDialog& dialog, const juce::String& componentId)
+{
+    dialog.setComponentID(componentId);
+    addChildComponent(dialog);
+    dialogs.push_back({ kind, &dialog });
+}
+
+ModalDialog* PreferencesModalHost::getDialogFor(Modal::Dialog kind) const
+{
+    for (const auto& entry : dialogs)
+        if (entry.kind == kind)
+            return entry.dialog;
+    return nullptr;
+}
+
+void PreferencesModalHost::updateDialogVisibility()
+{
+    setVisible(false);
+    const auto& current = getCurrentModal();
+    const auto dismissible = current.has_value() && current->dismissal == Modal::Dismissal::dismissible;
+    for (const auto& [kind, dialog] : dialogs)
+    {
+        const auto show = current.has_value() && current->dialog == kind;
+        if (show)
+            setVisible(true);
+        dialog->setVisible(show);
+        dialog->setUserDismissible(dismissible);
+        if (show && dialog->isShowing())
+            dialog->grabKeyboardFocus();
+    }
+}
+
+void PreferencesModalHost::handleAction(const korvalund::Action& action)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    ModalHost::handleAction(action);
+    if (action.to<actions::factoryReset::Initiate>() != nullptr)
+    {
+        show(Modal::Dialog::factoryResetConfirmation);
+    }
+    else if (const auto* remove = action.to<actions::removeRemoteDevice::Initiate>())
+    {
+        const auto client = model.findRemoteClient(juce::String(remove->publicKey));
+        removeRemoteDeviceDialog.setRemoteDeviceName(client ? juce::String(client->name) : juce::String());
+        show(Modal::Dialog::removeRemoteDeviceConfirmation);
+    }
+    else if (const auto* restart = action.to<actions::deviceRestart::ShowConfirmationDialog>())
+    {
+        deviceRestartDialog.setAdditionalWarning(restart->message);
+        show(Modal::Dialog::deviceRestartConfirmation);
+    }
+}
+
+void PreferencesModalHost::show(Modal::Dialog kind)
+{
+    Modal modal;
+    modal.dialog = kind;
+    showModal(modal);
+}
+
+void PreferencesModalHost::resized()
+{
+    ModalHost::resized();
+    if (! getCurrentModal().has_value())
+        return;
+    for (const auto& entry : dialogs)
+    {
+        auto& dialog = *entry.dialog;
+        const auto width = std::min(getWidth(), static_cast<int>(std::ceil(dialog.getMinimumWidth())));
+        const auto height = std::min(
+            getHeight(), static_cast<int>(std::ceil(dialog.getMinimumHeight(static_cast<float>(width)))));
+        dialog.setBounds(getLocalBounds().withSizeKeepingCentre(width, height));
+    }
+}
+
+} // namespace tamberly
