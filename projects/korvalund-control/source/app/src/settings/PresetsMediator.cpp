@@ -1,5 +1,7 @@
 #include "app/PresetsMediator.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "model/TreeSchema.h"
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/PresetActions.h"
@@ -66,6 +68,7 @@ PresetsMediator::~PresetsMediator()
 
 void PresetsMediator::handleAction(const korvalund::Action& action)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto* import = action.to<actions::ImportPresets>();
     if (import == nullptr)
         return;
