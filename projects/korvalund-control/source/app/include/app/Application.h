@@ -1,9 +1,10 @@
 #pragma once
 
-// The application object. A second launch ends in moreThanOneInstanceAllowed, once it has handed
-// its command line to the running instance, before the framework's own lock would end it with the
-// command line lost; so the running instance's parts are built in initialise, not at construction,
-// and taken down in shutdown and the destructor, in the reverse order.
+// The application object. A second launch hands its command line to the running instance in
+// moreThanOneInstanceAllowed and ends in initialise; the framework's own lock, one file for the
+// whole machine that would end it with the command line lost, is never asked. So the running
+// instance's parts are built in initialise, not at construction, and taken down in shutdown and
+// the destructor, in the reverse order.
 
 #include "model/Model.h"
 

@@ -120,7 +120,10 @@ bool Application::moreThanOneInstanceAllowed()
     if (const auto socket = getInstanceSocket();
         socket && SingleInstance::forwardToRunningInstance(*socket, getCommandLineParameters()))
         handedOver = true;
-    return false;
+    // The per-user socket decides, and initialise() ends a launch that handed over. The framework's
+    // own check is one lock file in /var/tmp for the whole machine: asked, it would silently end
+    // this launch whenever anybody else on the machine runs the application.
+    return true;
 }
 
 void Application::initialise(const juce::String&)
