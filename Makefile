@@ -29,10 +29,10 @@ deps:
 test-peers:
 	@scripts/install-test-peers.sh
 
-# Tests need line tables, not full debug information, and -O1 compiles about twice as fast as
-# -O2 -g; benchmarks get their own optimised build (make benchmarks). The tests of the code without
-# JUCE are built only in the sanitizer build ($(ASAN_DIR)), at -O1 too: every sanitizer check
-# stays and the instrumented tests run faster than at -O0.
+# The default build is the uninstrumented program that `make run` starts, and where a developer
+# builds one test quickly; `make test` does not build it. Line tables, not full debug
+# information: -O1 compiles about twice as fast as -O2 -g. Benchmarks get their own optimised
+# build (make benchmarks).
 # Both configure again when this file changes, so that an existing build folder takes new flags.
 $(BUILD_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -40,10 +40,15 @@ $(BUILD_DIR)/CMakeCache.txt: Makefile | deps
 	    -DKC_JUCE_FREE_TESTS=OFF
 	@touch $@
 
+# Every test is built here, once: the project's own code, JUCE-based or not, the tests and the
+# application the launch test starts, under AddressSanitizer and UndefinedBehaviorSanitizer at
+# -O1 (every check stays, and the instrumented tests run faster than at -O0). The JUCE modules
+# are compiled without them (cmake/KcJuce.cmake). The code without JUCE keeps its assertions;
+# JUCE-based code gets NDEBUG from JUCE's own configuration outside Debug, as it ships.
 $(ASAN_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(ASAN_DIR) -G "$(GENERATOR)" \
-	    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
-	    -DKC_SANITIZE=ON -DKC_WITH_JUCE=OFF -DKC_BENCHMARKS=OFF -DKC_JUCE_FREE_TESTS=ON
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+	    -DKC_SANITIZE=ON -DKC_WITH_JUCE=ON -DKC_BENCHMARKS=OFF -DKC_JUCE_FREE_TESTS=ON
 	@touch $@
 
 configure: deps $(BUILD_DIR)/CMakeCache.txt
@@ -56,9 +61,9 @@ asan: deps $(ASAN_DIR)/CMakeCache.txt
 
 # Stack-use-after-return is checked too: a callback that returns a proxy into its own argument (a
 # bitset's reference) reads a dead frame in some builds and a plausible value in others.
-test: build asan test-peers
-	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS) --timeout 600
-	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+test: asan test-peers
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=1 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure --parallel $(JOBS) --timeout 900
 
 # The libraries without JUCE and their tests under ThreadSanitizer, at -O1 with full debug

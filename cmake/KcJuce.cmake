@@ -44,5 +44,11 @@ set_target_properties(juce_modules PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # (libsecret) bring to some of them anyway: JUCE runs threads, and with one setting for all of
 # them they share the precompiled JUCE headers (GCC refuses a header made without _REENTRANT).
 target_compile_options(juce_modules INTERFACE -pthread)
+# The sanitizer build instruments the project's code only: JUCE's own sources are compiled as
+# everywhere else, which keeps that build affordable and leaves the faults it finds in our code.
+# The sanitizer runtime linked into every executable serves the uninstrumented modules too.
+if(KC_SANITIZE)
+    set_property(TARGET juce_modules PROPERTY COMPILE_OPTIONS "")
+endif()
 # JUCE's own sources are not ours to warn about.
 target_compile_options(juce_modules PRIVATE -w)

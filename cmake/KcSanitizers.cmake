@@ -11,6 +11,7 @@ if(KC_SANITIZE)
     add_compile_options(${KC_SANITIZER_FLAGS} -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined,float-cast-overflow)
     add_link_options(${KC_SANITIZER_FLAGS})
+    set(KC_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt)
 endif()
 if(KC_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

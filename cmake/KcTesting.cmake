@@ -116,26 +116,26 @@ function(kc_add_test name)
         add_test(NAME ${name} COMMAND ${name})
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "KC_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-    kc_tsan_suppressions(${name})
+    kc_sanitizer_suppressions(${name})
 endfunction()
 
-# Under ThreadSanitizer, adds the project's suppressions to whatever TSAN_OPTIONS the caller set
-# (a report path, halt_on_error), instead of replacing them.
-function(kc_tsan_suppressions test)
+# Under ThreadSanitizer or LeakSanitizer, adds the project's suppressions to whatever options the
+# caller set (a report path, halt_on_error), instead of replacing them.
+function(kc_sanitizer_suppressions test)
     if(KC_TSAN)
         set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION
             "TSAN_OPTIONS=string_append: suppressions=${KC_TSAN_SUPPRESSIONS}")
+    elseif(KC_SANITIZE)
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION
+            "LSAN_OPTIONS=string_append: suppressions=${KC_LSAN_SUPPRESSIONS}")
     endif()
 endfunction()
 
-# kc_add_fuzzer(<name> SOURCE <file> [LINK ...] [CORPUS <dir>] [JUCE [JUCE_CORE_SOURCES <file>...]])
+# kc_add_fuzzer(<name> SOURCE <file> [LINK ...] [CORPUS <dir>] [JUCE])
 # With KC_FUZZ, a libFuzzer executable; otherwise a regression test that replays the saved corpus.
 # JUCE marks a target whose code needs JUCE; the others' replays follow KC_JUCE_FREE_TESTS.
-# JUCE_CORE_SOURCES names the sources of a JUCE target's code when that code needs juce_core and the
-# utilities alone:
-# its replay then runs under the sanitizers (see below) instead of linking LINK.
 function(kc_add_fuzzer name)
-    cmake_parse_arguments(ARG "JUCE" "SOURCE;CORPUS" "LINK;JUCE_CORE_SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "JUCE" "SOURCE;CORPUS" "LINK" ${ARGN})
     if(NOT ARG_CORPUS)
         get_filename_component(dir ${ARG_SOURCE} DIRECTORY)
         set(ARG_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
@@ -153,32 +153,13 @@ function(kc_add_fuzzer name)
             add_custom_target(fuzzers)
         endif()
         add_dependencies(fuzzers ${name})
-    elseif(KC_TESTS AND ARG_JUCE_CORE_SOURCES AND NOT KC_SANITIZE AND NOT KC_TSAN)
-        # The sanitizer build has no JUCE, and JUCE's own readers are where outside text meets
-        # unchecked integer arithmetic (its JSON number reader overflows on long literals). So
-        # this replay compiles the target's sources and juce_core alone again under
-        # AddressSanitizer and UndefinedBehaviorSanitizer, every report fatal: a minute or two of
-        # compiling once, where a sanitized copy of all of JUCE would double the build.
-        add_executable(${name}_replay ${ARG_SOURCE} ${ARG_JUCE_CORE_SOURCES})
-        kc_see_private_headers(${name}_replay)
-        target_compile_options(${name}_replay PRIVATE ${KC_WARNINGS})
-        # The bottom library (logging, results) is JUCE-free and linked as it is.
-        target_link_libraries(${name}_replay PRIVATE juce::juce_core utilities fuzz_replay_main)
-        target_compile_definitions(${name}_replay PRIVATE JUCE_STANDALONE_APPLICATION=1 JUCE_USE_CURL=0
-                                   JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0)
-        target_compile_options(${name}_replay PRIVATE ${KC_SANITIZER_FLAGS}
-                               -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
-        target_link_options(${name}_replay PRIVATE ${KC_SANITIZER_FLAGS})
-        add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
-        set_tests_properties(${name}_corpus PROPERTIES ENVIRONMENT
-            "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     elseif(KC_TESTS AND (ARG_JUCE OR KC_JUCE_FREE_TESTS))
         add_executable(${name}_replay ${ARG_SOURCE})
         kc_see_private_headers(${name}_replay)
         target_compile_options(${name}_replay PRIVATE ${KC_WARNINGS})
         target_link_libraries(${name}_replay PRIVATE ${ARG_LINK} fuzz_replay_main)
         add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
-        kc_tsan_suppressions(${name}_corpus)
+        kc_sanitizer_suppressions(${name}_corpus)
     endif()
 endfunction()
 

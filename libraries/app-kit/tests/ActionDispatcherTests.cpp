@@ -1,3 +1,4 @@
+#include "korvalund/actions/ActionBusHandle.h"
 #include "korvalund/actions/ActionDispatcher.h"
 #include "testsupport/MessageLoop.h"
 
@@ -144,6 +145,25 @@ TEST_F(ActionDispatcherTest, ActionThroughACopyDestroyedBeforeDeliveryReachesNob
     testsupport::drainMessageLoop();
     EXPECT_EQ(log, (std::vector<std::string> { "a2" }));
     EXPECT_EQ(*alive, 0) << "the undelivered action must still be destroyed";
+}
+
+TEST_F(ActionDispatcherTest, ActionsThroughAHandleAreDeliveredAfterItsLastCopyHasGone)
+{
+    bus.addListener(a);
+    auto alive = std::make_shared<std::atomic<int>>(0);
+    {
+        auto handle = std::make_unique<korvalund::ActionBusHandle>(bus);
+        std::function<void()> work = [copy = *handle, alive] { copy->dispatch<Ping>(1, alive); };
+        work();
+        handle->get().dispatch<Ping>(2, alive);
+        handle.reset();
+        // The work, holding the last copy, ends on another thread before anything is delivered.
+        std::thread([work = std::move(work)]() mutable { work = nullptr; }).join();
+    }
+    bus.dispatch<Ping>(3, alive);
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "a1", "a2", "a3" }));
+    EXPECT_EQ(*alive, 0);
 }
 
 TEST_F(ActionDispatcherTest, ListChangesDuringDeliveryFollowTheRules)

@@ -1,5 +1,7 @@
 #include "korvalund/actions/ActionDispatcher.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 namespace korvalund
 {
 
@@ -27,11 +29,16 @@ public:
 
     void addListener(Listener& listener) const override
     {
+        KC_ASSERT_MESSAGE_THREAD();
         if (! listeners->contains(listener))
             listeners->add(listener);
     }
 
-    void removeListener(Listener& listener) const override { listeners->remove(listener); }
+    void removeListener(Listener& listener) const override
+    {
+        KC_ASSERT_MESSAGE_THREAD();
+        listeners->remove(listener);
+    }
 
     void setListeners(std::shared_ptr<ListenerList> shared) override { listeners = std::move(shared); }
 
@@ -51,6 +58,7 @@ private:
 
     void notifyListeners(const Action& action) const
     {
+        KC_ASSERT_MESSAGE_THREAD();
         // Held for the whole delivery: a listener may destroy the last dispatcher copy.
         const auto list = listeners;
         list->call(&Listener::handleAction, action);

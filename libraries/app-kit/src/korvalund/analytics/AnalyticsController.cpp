@@ -1,5 +1,7 @@
 #include "korvalund/analytics/AnalyticsController.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "korvalund/analytics/FileObserver.h"
 #include "korvalund/analytics/CrashLog.h"
 
@@ -43,7 +45,7 @@ Controller::Controller(
     , clock(environment.clock)
     , fileObserver(std::make_unique<FileObserver>(analyticsFile, juce::RelativeTime::milliseconds(200)))
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KC_ASSERT_MESSAGE_THREAD();
     // Suspended until the stored consent is known: no batching destination may exist before.
     auto suspendedAtFirst = settings;
     suspendedAtFirst.startSuspended = true;
@@ -126,7 +128,7 @@ void Controller::addSingleFireEvent(const CountlyEvent& event, const juce::Strin
 void Controller::addDebouncedEvent(
     const CountlyEvent& event, const juce::String& key, std::chrono::duration<double> delay)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KC_ASSERT_MESSAGE_THREAD();
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(delay);
     // Replacing the entry destroys the pending call, and with it the event it carried.
     debouncedEvents[key] = clock->callAfter(milliseconds,

@@ -6,6 +6,8 @@
 
 #include "midi/MidiValueConversions.h"
 
+#include "testsupport/FuzzMessageThread.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -74,6 +76,7 @@ void checkConversions(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    testsupport::becomeMessageThread();
     checkConversions(data, size);
 
     tamberly::MidiParser parser;

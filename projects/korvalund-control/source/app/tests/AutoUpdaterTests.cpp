@@ -5,6 +5,7 @@
 
 #include "korvalund/platform/CommandLine.h"
 
+#include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
 
@@ -117,14 +118,20 @@ protected:
         serve("feed.xml", juce::MemoryBlock(feed.toRawUTF8(), feed.getNumBytesAsUTF8()));
     }
 
-    autoUpdate::FeedUpdater::Outcome check()
+    juce::File downloadFolder() const { return juce::File(juce::String(downloads.path().string())); }
+
+    autoUpdate::FeedUpdater::Outcome check(
+        bool inBackground = false, std::optional<juce::File> folder = {}, std::optional<juce::String> feed = {})
     {
         std::optional<autoUpdate::FeedUpdater::Outcome> outcome;
-        autoUpdate::FeedUpdater updater({ "2.0.0.0", juce::File(juce::String(downloads.path().string())),
+        autoUpdate::FeedUpdater updater({ "2.0.0.0", folder.value_or(downloadFolder()),
             [&outcome](const autoUpdate::FeedUpdater::Outcome& o) { outcome = o; } });
         updater.setPublicKey(juce::String::toHexString(publicKey, crypto_sign_PUBLICKEYBYTES, 0));
-        updater.setFeedUrl(address("feed.xml"));
-        updater.checkForUpdates();
+        updater.setFeedUrl(feed.value_or(address("feed.xml")));
+        if (inBackground)
+            updater.checkForUpdatesInBackground();
+        else
+            updater.checkForUpdates();
         EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return outcome.has_value(); }, std::chrono::seconds(30)));
         return outcome.value_or(autoUpdate::FeedUpdater::Outcome {});
     }
@@ -177,6 +184,50 @@ TEST_F(FeedUpdaterTest, OnlyAPackageWhoseSignatureVerifiesIsKept)
             kept.loadFileAsData(keptBytes);
             EXPECT_EQ(keptBytes, bytes);
         }
+    }
+}
+
+// Nobody watches a background check: what it could not do is found in the log only.
+TEST_F(FeedUpdaterTest, EveryFailureOfABackgroundCheckIsLoggedWithItsCause)
+{
+    using Kind = autoUpdate::FeedUpdater::Outcome::Kind;
+    juce::MemoryBlock bytes("package bytes", 13);
+    const auto blocked = downloadFolder().getChildFile("not-a-folder");
+    ASSERT_TRUE(blocked.replaceWithText("a file where the folder should be"));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare;
+        std::optional<juce::File> folder;
+        std::optional<juce::String> feed;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "feed not served", [&] { juce::File(juce::String((served / "feed.xml").string())).deleteFile(); }, {}, {},
+            "could not be read: the server answered with status 404" },
+        { "no server", [] {}, {}, juce::String("http://127.0.0.1:1/feed.xml"), "could not be read: no connection" },
+        { "not a feed", [&] { serve("feed.xml", juce::MemoryBlock("<html/>", 7)); }, {}, {}, "is not an update feed" },
+        { "package not served", [&] { serveFeed("2.1.0.0", "missing.tar.xz", bytes, sign(bytes)); }, {}, {},
+            "could not be downloaded from" },
+        { "download folder blocked",
+            [&]
+            {
+                serve("package.tar.xz", bytes);
+                serveFeed("2.1.0.0", "package.tar.xz", bytes, sign(bytes));
+            },
+            blocked.getChildFile("downloads"), {}, "could not be saved as" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        testsupport::LogCapture log;
+        const auto outcome = check(true, c.folder, c.feed);
+        EXPECT_EQ(outcome.kind, Kind::failed) << outcome.message;
+        const auto lines = log.lines("updater");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(juce::String(lines.front()).contains(c.logged)) << lines.front();
     }
 }
 

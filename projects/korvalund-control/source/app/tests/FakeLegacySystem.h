@@ -22,20 +22,21 @@ public:
         const auto check = ++serverChecks;
         return serverRunning || (serverBackFromCheck > 0 && check >= serverBackFromCheck);
     }
-    bool uninstall() override
+    utils::Result<void> uninstall() override
     {
         ++uninstalls;
         if (holdUninstall)
             release.wait();
-        if (uninstallSucceeds)
-            installed = false;
-        return uninstallSucceeds;
+        if (! uninstallSucceeds)
+            return utils::unexpected(utils::error("refused by the user"));
+        installed = false;
+        return {};
     }
     std::vector<juce::String> getInstalledApplicationVersions() const override { return versions; }
 
     std::atomic<bool> installed = false;
     std::atomic<bool> serverRunning = false;
-    bool uninstallSucceeds = true;
+    std::atomic<bool> uninstallSucceeds = true;
     bool holdUninstall = false;
     std::atomic<int> uninstalls = 0;
     // The server answers as running from this check on (1 the first), as one that restarts does.

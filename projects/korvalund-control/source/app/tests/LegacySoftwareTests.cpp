@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <utility>
 
 namespace legacySoftwareTests
 {
@@ -134,6 +135,32 @@ TEST(KD1UpdateController, SecondTriggerIsIgnoredAndAServerLeftRunningIsLogged)
     EXPECT_EQ(restarts.count, 1);
     EXPECT_EQ(log.messages("legacy"),
         std::vector<std::string> { "The older control server is still running after its uninstallation" });
+}
+
+TEST(KD1UpdateController, AFailedUninstallationIsLoggedAndCanBeTriedAgain)
+{
+    const korvalund::ScopedCommandLine commandLine({});
+    testsupport::LogCapture log;
+    auto system = std::make_shared<FakeLegacySystem>();
+    system->installed = true;
+    system->uninstallSucceeds = false;
+    Model model;
+    korvalund::ActionDispatcher bus;
+    RestartCount restarts(bus);
+    KD1UpdateController controller(model, bus, system);
+    bus.dispatch<actions::OfferKD1Uninstall>();
+    bus.dispatch<actions::TriggerKD1Uninstall>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getKd1UninstallationStage() == Stage::skipped; }));
+    EXPECT_EQ(log.messages("legacy"),
+        std::vector<std::string> { "The older control software could not be removed: refused by the user" });
+
+    system->uninstallSucceeds = true;
+    bus.dispatch<actions::OfferKD1Uninstall>();
+    bus.dispatch<actions::TriggerKD1Uninstall>();
+    ASSERT_TRUE(
+        testsupport::runMessageLoopUntil([&] { return model.getKd1UninstallationStage() == Stage::completed; }));
+    EXPECT_EQ(system->uninstalls, 2);
+    EXPECT_EQ(restarts.count, 1);
 }
 
 TEST(KD1UpdateController, CompletionAfterTheControllerIsGoneDoesNothing)
@@ -326,6 +353,8 @@ public:
         shown.add("after " + juce::String(milliseconds));
         later = std::move(function);
     }
+    // As a timer does, the delayed call runs once and is let go: it may hold this platform.
+    void runLater() { std::exchange(later, nullptr)(); }
 
     juce::StringArray shown;
     std::function<void()> helpEnd, retry, quit, finishedEnd, mountLaunched, mountEnded, installStarted,
@@ -363,7 +392,7 @@ TEST(KD1Updater, ErrorsShowOneAlertFromWhichTheUserRetriesOrQuits)
     platform->download.onError("The network connection was lost.");
     platform->download.onError("second");
     platform->retry();
-    platform->later();
+    platform->runLater();
     platform->download.onStart();
     platform->installFailed = nullptr;
     EXPECT_EQ(platform->shown,
@@ -373,7 +402,7 @@ TEST(KD1Updater, ErrorsShowOneAlertFromWhichTheUserRetriesOrQuits)
     platform->shown.clear();
     platform->download.onError(legacyUpdate::texts::installerFailed);
     platform->quit();
-    platform->later();
+    platform->runLater();
     EXPECT_EQ(platform->shown,
         juce::StringArray(
             { "error Failed to execute installer properly", "hide progress", "after 1000", "terminate" }));

@@ -6,6 +6,7 @@
 
 #include "korvalund/platform/CommandLine.h"
 
+#include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
 
@@ -53,7 +54,7 @@ TEST_F(SettingsFileTest, PersistedValuesSurviveARestart)
     const DeviceWindowSize size { 1024, 700, 0x8215 };
     const DeviceViewSettings saved { "S1", Page::routingPage, 2 };
     {
-        Model model(SettingsFile::parse());
+        Model model(SettingsFile::load());
         SettingsFile settings(model, bus, store);
         model.setApplicationWindowSize(size);
         model.setApplicationWindowPosition({ 40, 60 });
@@ -76,7 +77,7 @@ TEST_F(SettingsFileTest, PersistedValuesSurviveARestart)
     {
         SCOPED_TRACE(c.options.joinIntoString(" "));
         const korvalund::ScopedCommandLine scoped(optionsWith(c.options));
-        Model model(SettingsFile::parse());
+        Model model(SettingsFile::load());
         SettingsFile settings(model, bus, store);
         EXPECT_EQ(model.getApplicationWindowSize(), c.size);
         EXPECT_EQ(model.getApplicationWindowPosition(), juce::Point<int>(40, 60));
@@ -125,7 +126,7 @@ TEST_F(SettingsFileTest, DamagedFilesLoadWhatTheyCan)
     {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(file().replaceWithData(c.bytes.data(), c.bytes.size()));
-        const auto tree = SettingsFile::parse();
+        const auto tree = SettingsFile::load();
         EXPECT_EQ(tree.isValid(), c.position.has_value());
         Model model(tree);
         SettingsFile::restore(tree, model);
@@ -136,6 +137,45 @@ TEST_F(SettingsFileTest, DamagedFilesLoadWhatTheyCan)
     }
 }
 
+TEST_F(SettingsFileTest, AnUnreadableFileIsKeptBesideTheNewOne)
+{
+    const juce::String complete
+        = R"(<Settings><View windowPosition="7, 8"><SkippedWarningModals/></View><Feedback runsTillFirstTimeFeedbackIsDue="2"/></Settings>)";
+    const auto cut = complete.dropLastCharacters(juce::String("</Settings>").length());
+    ASSERT_TRUE(file().replaceWithText(cut));
+    testsupport::LogCapture log;
+    {
+        Model model(SettingsFile::load());
+        SettingsFile settings(model, bus, store);
+        EXPECT_FALSE(model.getApplicationWindowPosition().has_value());
+        model.setApplicationWindowPosition({ 5, 5 });
+        testsupport::drainMessageLoop();
+    }
+
+    const auto folder = file().getParentDirectory();
+    const auto kept = folder.findChildFiles(juce::File::findFiles, false, "settings.xml.damaged-*");
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.getFirst().loadFileAsString(), cut);
+    EXPECT_TRUE(file().loadFileAsString().contains("5, 5"));
+    const auto lines = log.lines("settings");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(juce::String(lines.front()).contains(kept.getFirst().getFileName())) << lines.front();
+
+    // A file damaged on every start leaves the newest three behind.
+    for (int start = 0; start < 4; ++start)
+    {
+        ASSERT_TRUE(file().replaceWithText("not XML " + juce::String(start)));
+        SettingsFile::load();
+    }
+    auto left = folder.findChildFiles(juce::File::findFiles, false, "settings.xml.damaged-*");
+    ASSERT_EQ(left.size(), SettingsFile::damagedFilesKept);
+    juce::StringArray contents;
+    for (const auto& damaged : left)
+        contents.add(damaged.loadFileAsString());
+    contents.sort(false);
+    EXPECT_EQ(contents.joinIntoString(" | "), "not XML 1 | not XML 2 | not XML 3");
+}
+
 TEST_F(SettingsFileTest, ConnectionKeyMovesToTheStoreAndNeverBackIntoTheFile)
 {
     const auto oldFile
@@ -143,14 +183,14 @@ TEST_F(SettingsFileTest, ConnectionKeyMovesToTheStoreAndNeverBackIntoTheFile)
     ASSERT_TRUE(file().replaceWithText(oldFile));
     {
         RefusingStore refusing;
-        Model model(SettingsFile::parse());
+        Model model(SettingsFile::load());
         SettingsFile settings(model, bus, refusing);
         model.setApplicationWindowPosition({ 5, 5 });
         testsupport::drainMessageLoop();
         EXPECT_EQ(file().loadFileAsString(), oldFile) << "a key the store refused stays where it was";
     }
     {
-        Model model(SettingsFile::parse());
+        Model model(SettingsFile::load());
         model.setRemoteConnectionKey("live-key");
         SettingsFile settings(model, bus, store);
         model.setApplicationWindowPosition({ 5, 5 });

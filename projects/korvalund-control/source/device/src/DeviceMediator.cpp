@@ -1,5 +1,7 @@
 #include "device/DeviceMediator.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "device/ChannelAvailability.h"
 #include "device/DeviceStateReader.h"
 #include "device/FirmwareUpdateRules.h"
@@ -91,6 +93,7 @@ DeviceMediator::~DeviceMediator()
 
 void DeviceMediator::setDevice(const vov::Device& newDevice)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const bool sameDevice = device && *device == newDevice;
     cancelAutoGainCountIn();
     // Once removeListener returns the old device posts nothing more; what it posted before
@@ -133,6 +136,7 @@ void DeviceMediator::dropDevice()
 
 void DeviceMediator::clearDevice()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     dropDevice();
     if (! model.getDeviceIsRestarting())
     {
@@ -143,6 +147,7 @@ void DeviceMediator::clearDevice()
 
 void DeviceMediator::onTamberlyDeviceConnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     startMeteringAfterDelay(meteringStartDelay);
 }
 
@@ -229,6 +234,7 @@ void DeviceMediator::initiateDeviceRestart()
 
 void DeviceMediator::onDeviceIsRestartingChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (model.getDeviceIsRestarting())
         restartTimeoutTask = schedule(
             Seconds { deviceRestartTimeoutDuration }, [](DeviceMediator& self) { self.onRestartTimedOut(); });

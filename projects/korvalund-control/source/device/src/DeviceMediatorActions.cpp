@@ -2,6 +2,8 @@
 // operations on the shown device (queued there, never awaited) or into model writes.
 
 #include "device/DeviceMediator.h"
+
+#include "korvalund/platform/ThreadCheck.h"
 #include "device/DeviceStateWriter.h"
 #include "device/MixerSources.h"
 #include "device/MonitorGroupEdits.h"
@@ -560,12 +562,14 @@ struct DeviceMediator::ActionHandlers
             if (self.isFactoryResetInProgress())
                 return true;
             model.startFactoryResetProcess({ FactoryResetProcess::Stage::inProgress, false });
-            // Outlives the mediator on purpose: the process times out whoever mediates by then.
-            juce::Timer::callAfterDelay(
-                static_cast<int>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(forcedFactoryResetTimeout).count()),
-                [modelCopy = model]() mutable
-                { modelCopy.updateFactoryResetStage(FactoryResetProcess::Stage::timedOut); });
+            self.callAfterDelay(forcedFactoryResetTimeout,
+                [](DeviceMediator& mediator)
+                {
+                    // A process that ended meanwhile keeps its outcome; only one still running times out.
+                    const auto process = mediator.model.getFactoryResetState();
+                    if (process && process->stage == FactoryResetProcess::Stage::inProgress)
+                        mediator.model.updateFactoryResetStage(FactoryResetProcess::Stage::timedOut);
+                });
         }
         else
             return false;
@@ -575,6 +579,7 @@ struct DeviceMediator::ActionHandlers
 
 void DeviceMediator::handleAction(const korvalund::Action& action)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! device)
         return;
     using Handlers = ActionHandlers;

@@ -3,6 +3,8 @@
 // and there written into the model.
 
 #include "device/ChannelAvailability.h"
+
+#include "korvalund/platform/ThreadCheck.h"
 #include "device/DeviceMediator.h"
 #include "device/DeviceSections.h"
 #include "device/MixerSources.h"
@@ -424,6 +426,7 @@ void DeviceMediator::onAutoGainFinished(const vov::SourceId& channel)
 
 void DeviceMediator::onModelAutoGainStateChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! model.getAutoGainState())
         multiAutoGainResultsShown = false;
 }
@@ -440,6 +443,7 @@ void DeviceMediator::postEvent(const Args&... args)
     callAsync(
         [generation = deviceGeneration.load(), ... copies = args](DeviceMediator& self)
         {
+            KC_ASSERT_MESSAGE_THREAD();
             if (self.deviceGeneration.load() == generation)
                 EventHandler<callback>::apply(self, copies...);
         });

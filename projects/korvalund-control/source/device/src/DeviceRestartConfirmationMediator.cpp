@@ -1,5 +1,7 @@
 #include "device/DeviceRestartConfirmationMediator.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 namespace tamberly
 {
 
@@ -16,30 +18,35 @@ DeviceRestartConfirmationMediator::~DeviceRestartConfirmationMediator()
 
 void DeviceRestartConfirmationMediator::promptForDigitalIoModeRestart(vov::DigitalIoMode mode)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     pendingDigitalIoMode = mode;
     showConfirmationDialog();
 }
 
 void DeviceRestartConfirmationMediator::promptForInterfaceModeRestart(vov::InterfaceModeType mode)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     pendingInterfaceMode = mode;
     showConfirmationDialog();
 }
 
 void DeviceRestartConfirmationMediator::promptForClockFollowRestart(vov::Enabled enabled)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     pendingExternalClockFollow = enabled;
     showConfirmationDialog();
 }
 
 void DeviceRestartConfirmationMediator::promptForClockSourceRestart(const vov::Clock& clock)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     pendingClock = clock;
     showConfirmationDialog();
 }
 
 void DeviceRestartConfirmationMediator::dropPendingChanges()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     pendingDigitalIoMode.reset();
     pendingInterfaceMode.reset();
     pendingExternalClockFollow.reset();
@@ -58,6 +65,7 @@ void DeviceRestartConfirmationMediator::showConfirmationDialog() const
 
 void DeviceRestartConfirmationMediator::handleAction(const korvalund::Action& action)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (action.to<actions::deviceRestart::Confirm>() != nullptr)
     {
         if (pendingDigitalIoMode)

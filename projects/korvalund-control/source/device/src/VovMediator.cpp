@@ -1,5 +1,7 @@
 #include "device/VovMediator.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "device/FirmwareUpdateRules.h"
 #include "device/SimulatedDevices.h"
 #include "device/UpdateNeed.h"
@@ -212,6 +214,7 @@ void VovMediator::onUnsupportedDeviceConnected(unsigned int productId)
 
 void VovMediator::checkConnectedDevice(const vov::Device& device)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto productIdRead = device.getProductId().get();
     if (productIdRead && isLegacyDevice(*productIdRead))
     {
@@ -341,6 +344,7 @@ void VovMediator::clearDevice()
 
 void VovMediator::handleDisconnection(const vov::Device& device, const std::optional<juce::String>& serialNumber)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (serialNumber)
         model.removeAvailableDevice(*serialNumber);
     if (deviceMediator->getDevice() == device)
@@ -370,6 +374,7 @@ void VovMediator::handleDisconnection(const vov::Device& device, const std::opti
 
 void VovMediator::setUnsupportedDevice(unsigned int productId)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (physicalDevicesIgnored() && productId != simulatedUnsupportedProduct)
         return;
     if (! model.hasDevice())
@@ -424,6 +429,7 @@ void VovMediator::notifyDeviceSwitched(const vov::Device& device)
 
 void VovMediator::connectVirtualDevice(const VirtualDevice::Options& options)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     auto protocol = std::make_unique<VirtualProtocol>(options, dispatcher);
     virtualDevices.insert_or_assign(juce::String(options.serialNumber), protocol->getVirtualDevice());
     registry->addVirtualDevice(std::move(protocol));
@@ -431,6 +437,7 @@ void VovMediator::connectVirtualDevice(const VirtualDevice::Options& options)
 
 void VovMediator::disconnectVirtualDevice()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto device = deviceMediator->getDevice();
     if (! device || ! simulatedDevices::contains(*device))
         return;
@@ -479,6 +486,7 @@ void VovMediator::simulateFactoryReset()
 
 void VovMediator::handleAction(const korvalund::Action& action)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (const auto* connect = action.to<actions::ConnectVirtualDevice>())
     {
         if (! isDeveloperActionFromOutside(action))

@@ -341,6 +341,36 @@ TEST_F(Mediation, ARestartIsSentAfterTheGraceAndTimesOutAfterThirtySeconds)
     }
 }
 
+TEST_F(Mediation, AForcedFactoryResetTimeOutEndsOnlyAProcessStillRunning)
+{
+    using Stage = FactoryResetProcess::Stage;
+    struct Case
+    {
+        const char* name;
+        std::function<void(Model&)> meanwhile;
+        std::optional<Stage> after;
+    };
+    const Case cases[] = {
+        { "still running", [](Model&) {}, Stage::timedOut },
+        { "succeeded", [](Model& m) { m.updateFactoryResetStage(Stage::succeeded); }, Stage::succeeded },
+        { "ended", [](Model& m) { m.clearFactoryResetProcess(); }, std::nullopt },
+    };
+    connectScripted("FFFF0000000001");
+    ASSERT_TRUE(waitForShown("FFFF0000000001"));
+    delays->fire(1000ms);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dispatcher.dispatch<actions::factoryReset::ConfirmWithForcedTimeout>();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getFactoryResetState().has_value(); }));
+        c.meanwhile(model);
+        EXPECT_EQ(delays->fire(1000ms), 1);
+        const auto process = model.getFactoryResetState();
+        EXPECT_EQ(process ? std::optional(process->stage) : std::nullopt, c.after);
+        model.clearFactoryResetProcess();
+    }
+}
+
 TEST_F(Mediation, ADeviceBackFromARestartCompletesItWithoutARebuild)
 {
     connectScripted("RRRR0000000001");

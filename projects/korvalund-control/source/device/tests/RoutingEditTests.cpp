@@ -141,7 +141,9 @@ TEST_F(RoutingEdits, UserConfigurableRoutingsLeaveOutTheInternalMicrophoneAndThe
     routings.push_back(route(0x89, 0x84));
     scripted->answer("getRoutings", routings);
     std::set<int> computerInputs;
-    for (const auto& output : simulated->getOutputs().get().value())
+    // Held: a range over the result of a temporary handle would outlive it.
+    const auto outputs = simulated->getOutputs().get().value();
+    for (const auto& output : outputs)
         if (output.getType() == vov::ChannelType::host && output.getName().starts_with("USB"))
             computerInputs.insert(output.getId().value());
 

@@ -19,6 +19,8 @@
 #include "model/ViewStates.h"
 #include "model/WindowPosition.h"
 
+#include "testsupport/FuzzMessageThread.h"
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -148,6 +150,7 @@ void readEverything(const juce::ValueTree& node)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    testsupport::becomeMessageThread();
     // The framework takes only valid UTF-8 here, and its XML reader skips characters by their
     // encoded length without a bound, so invalid UTF-8 walks it past the end of the text: a stored
     // file is checked before it is read.

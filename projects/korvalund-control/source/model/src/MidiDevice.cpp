@@ -8,22 +8,19 @@ namespace tamberly
 
 juce::ValueTree MidiDevice::toValueTree() const
 {
-    namespace midi = midiTreeConstants;
-    juce::ValueTree node(midi::midiDeviceTreeType);
-    node.setProperty(midi::identifier, identifier, nullptr);
-    node.setProperty(midi::name, name, nullptr);
-    node.setProperty(commonTreeConstants::isAvailable, isAvailable, nullptr);
+    juce::ValueTree node(treeType);
+    node.setProperty(identifierProperty, identifier, nullptr);
+    node.setProperty(nameProperty, name, nullptr);
+    node.setProperty(isAvailableProperty, isAvailable, nullptr);
     return node;
 }
 
 std::optional<MidiDevice> MidiDevice::fromValueTree(const juce::ValueTree& node)
 {
-    namespace midi = midiTreeConstants;
-    if (! node.hasType(midi::midiDeviceTreeType) || ! node.hasProperty(midi::identifier)
-        || ! node.hasProperty(midi::name))
+    if (! node.hasType(treeType) || ! node.hasProperty(identifierProperty) || ! node.hasProperty(nameProperty))
         return std::nullopt;
-    return MidiDevice { node[midi::identifier].toString(), node[midi::name].toString(),
-        vov::storedNumber::toBoolOr(node.getProperty(commonTreeConstants::isAvailable, false), false) };
+    return MidiDevice { node[identifierProperty].toString(), node[nameProperty].toString(),
+        vov::storedNumber::toBoolOr(node.getProperty(isAvailableProperty, false), false) };
 }
 
 } // namespace tamberly

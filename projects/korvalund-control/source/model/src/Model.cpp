@@ -4,6 +4,7 @@
 #include "model/ModelTrees.h"
 #include "model/TreeSchema.h"
 
+#include "korvalund/platform/ThreadCheck.h"
 #include "korvalund/platform/ValueTreeSearch.h"
 
 #include "TreeValues.h"
@@ -81,6 +82,8 @@ public:
     std::optional<DeviceKind> deviceKind;
 
 private:
+    // Every write to the model's tree passes here, whichever setter or writer made it, so this is
+    // where a write from another thread is caught.
     void valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier&) override
     {
         reportIfUnderDevice(node);
@@ -90,6 +93,7 @@ private:
 
     void reportIfUnderDevice(const juce::ValueTree& node)
     {
+        KC_ASSERT_MESSAGE_THREAD();
         const auto device = root.getChildWithName(device::deviceTreeType);
         if (! device.isValid() || ! isDeviceTreeOrChild(node, device))
             return;
@@ -144,7 +148,7 @@ void Model::writeToFile(const juce::File& file) const
 
 void Model::addListener(Listener& listener, bool notifyIfDeviceConnected) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KC_ASSERT_MESSAGE_THREAD();
     if (! shared->listeners.contains(listener))
         shared->listeners.add(listener);
     if (notifyIfDeviceConnected && hasDevice())
@@ -153,12 +157,13 @@ void Model::addListener(Listener& listener, bool notifyIfDeviceConnected) const
 
 void Model::removeListener(Listener& listener) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KC_ASSERT_MESSAGE_THREAD();
     shared->listeners.remove(listener);
 }
 
 void Model::setDevice(const DeviceState& state, std::optional<DeviceKind> kind)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     juce::ValueTree node;
     try
     {
@@ -181,6 +186,7 @@ void Model::setDevice(const DeviceState& state, std::optional<DeviceKind> kind)
 
 void Model::clearDevice()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (const auto node = getDeviceSubtree(); node.isValid())
         shared->root.removeChild(node, nullptr);
     shared->deviceKind.reset();
@@ -285,7 +291,7 @@ juce::ValueTree Model::getRoot() const
 
 void Model::callEachListener(const std::function<void(Listener&)>& call) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KC_ASSERT_MESSAGE_THREAD();
     // A listener may drop the last copy of the model that is calling it.
     const auto keepAlive = shared;
     keepAlive->listeners.call(call);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 namespace tamberly
 {
 namespace modelTests
@@ -388,6 +391,29 @@ TEST(ModelListener, EveryCallbackReachesItsOwnOverrideAndDefaultsDoNothing)
         "onModelMixerChannelControlsChanged");
     ASSERT_NE(mixerControls, nullptr);
     EXPECT_EQ(std::get<0>(*mixerControls), vov::MixId { 3 });
+}
+
+// A write from another thread would race every listener and every view reading the tree; it
+// aborts where tests run instead of corrupting the tree now and then.
+TEST(ModelDeathTest, ASetterCalledFromAnotherThreadAborts)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Model&)> set;
+    };
+    const Case cases[] = {
+        { "a device setter", [](Model& model) { model.setMainOutputsLevel(utils::Level { -6.0f }); } },
+        { "a view setter", [](Model& model) { model.setActivePage(Page::deviceDisconnectedPage); } },
+        { "showing a device", [](Model& model) { model.setDevice(fixtureState()); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Model model;
+        model.setDevice(fixtureState());
+        EXPECT_DEATH(std::thread([&] { c.set(model); }).join(), "Thread rule broken at .*must run on the message thread");
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "model/MidiDevice.h"
 #include "model/TreeSchema.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -48,6 +49,10 @@ TEST(TreeSchema, ConstantsWhoseStoredNameDiffersFromTheirOwn)
         { presetsTreeConstants::presetVersion, "version" },
         { autoGainTreeConstants::singleAutoGainTreeType, "SingleTriggerAutoGain" },
         { autoGainTreeConstants::multiAutoGainTreeType, "MultiSelectAutoGain" },
+        { MidiDevice::treeType, "MidiDevice" },
+        { MidiDevice::identifierProperty, "identifier" },
+        { MidiDevice::nameProperty, "name" },
+        { MidiDevice::isAvailableProperty, "isAvailable" },
     };
     for (const auto& c : cases)
     {

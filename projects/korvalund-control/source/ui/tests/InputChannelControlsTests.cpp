@@ -430,6 +430,24 @@ TEST_F(ControlsFixture, ModelChangesNeverTakeTheFocusFromATextBeingTyped)
         }));
 }
 
+// The name field is destroyed after the label its owner's callbacks show and hide: a strip closed
+// while its name is typed neither touches that label nor sends the half-typed name.
+TEST_F(ControlsFixture, AStripDestroyedWhileItsNameIsTypedSendsNothing)
+{
+    show(deviceWith({ fullInput(1, "Analogue 1") }));
+    window.addToDesktop(0);
+    window.setVisible(true);
+    auto& nameField = controls->getNameField();
+    nameField.beginEditing();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return nameField.getEditor().hasKeyboardFocus(false); }));
+    testsupport::pressKey(window, juce::KeyPress('x', {}, 'x'));
+    ASSERT_EQ(nameField.getState(), TextField::State::editing);
+    recorder.take();
+
+    controls.reset();
+    EXPECT_TRUE(recorder.take().empty());
+}
+
 TEST_F(ControlsFixture, ANameIsSentOnlyWhenItChangesWhatTheChannelIsCalled)
 {
     auto input = fullInput(1, "Analogue 1");

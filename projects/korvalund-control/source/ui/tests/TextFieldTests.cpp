@@ -1,3 +1,4 @@
+#include "ThemedWindow.h"
 #include "testsupport/MessageLoop.h"
 #include "ui/text/LabelledTextField.h"
 #include "ui/look/LookAndFeel.h"
@@ -144,6 +145,50 @@ TEST(TextField, EditingStartsAndEndsByMouseFocusKeysEnablementAndText)
         {
             EXPECT_EQ(window.field.getText(), c.text);
         }
+    }
+}
+
+// The framework's editor gives its focus away from its own destructor, when the field around it
+// is half gone; an owner hearing of it then would act on a field, or on its own members, that
+// are already destroyed.
+TEST(TextField, DestroyedWhileBeingEditedTellsNobody)
+{
+    struct Case
+    {
+        const char* kind;
+        std::function<std::unique_ptr<TextField>()> make;
+    };
+    const Case cases[] = {
+        { "text field", [] { return std::make_unique<TextField>(); } },
+        { "editable label", [] { return std::make_unique<EditableLabel>(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        juce::TextButton other { "Other" };
+        test::ThemedWindow window;
+        window.setSize(300, 60);
+        window.addAndMakeVisible(other);
+        other.setBounds(200, 10, 80, 32);
+        auto field = c.make();
+        window.addAndMakeVisible(*field);
+        field->setBounds(10, 10, 150, 32);
+        juce::StringArray calls;
+        field->onActivated = [&] { calls.add("activated"); };
+        field->onDeactivated = [&](Cause) { calls.add("deactivated"); };
+        window.addToDesktop(0);
+        window.setVisible(true);
+        other.grabKeyboardFocus();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return other.hasKeyboardFocus(false); }));
+
+        testsupport::clickAt(*field, { 40, 16 });
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return field->getEditor().hasKeyboardFocus(false); }));
+        testsupport::pressKey(window, juce::KeyPress('x', {}, 'x'));
+        ASSERT_EQ(field->getState(), State::editing);
+
+        field.reset();
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(calls.joinIntoString(" | "), "activated");
     }
 }
 

@@ -27,8 +27,8 @@ bool isKd1UninstallationRequired(const LegacySystem& system);
 // Calls the predicate until it holds or the limit has passed, sleeping the interval in between
 // (no sleep below 1 ms). The caller does not learn whether it held.
 void pollUntil(const std::function<bool()>& predicate, int intervalMs, int limitMs);
-// Uninstalls, then waits up to 5 s for the server to stop; whether the uninstallation succeeded.
-bool uninstallKd1(LegacySystem& system);
+// Uninstalls, then waits up to 5 s for the server to stop; why the uninstallation failed.
+utils::Result<void> uninstallKd1(LegacySystem& system);
 
 class KD1UpdateController : private Model::Listener, private korvalund::ActionDispatcher::Listener
 {
@@ -54,13 +54,14 @@ private:
     void onAnalyticsConsentChanged(korvalund::analytics::Model::Consent consent) override;
     void handleAction(const korvalund::Action& action) override;
     void triggerKd1Uninstallation();
-    void completeUninstallation(bool succeeded);
+    void completeUninstallation(const utils::Result<void>& result);
 
     Model model;
     korvalund::ActionDispatcher dispatcher;
     std::shared_ptr<LegacySystem> system;
     UpdaterFactory updaterFactory;
     std::unique_ptr<KD1Updater> legacyUpdater;
+    // Joined when its completion arrives, so that a failed uninstallation can be tried again.
     std::thread uninstallThread;
     // The worker's completion finds out through this whether the controller still exists.
     std::shared_ptr<KD1UpdateController*> alive;

@@ -3,6 +3,8 @@
 // The maker's older control software as this machine has it: its application, its background
 // server and their removal. This platform has none of it; tests give a fake.
 
+#include "utils/Error.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -18,9 +20,9 @@ public:
 
     virtual bool isApplicationInstalled() const = 0;
     virtual bool isServerRunning() const = 0;
-    // Removes the server and the application; false when that failed or was refused. Called on a
-    // worker thread.
-    virtual bool uninstall() = 0;
+    // Removes the server and the application; an error saying why when that failed or was
+    // refused. Called on a worker thread.
+    virtual utils::Result<void> uninstall() = 0;
     // The versions of the older applications installed for the whole machine.
     virtual std::vector<juce::String> getInstalledApplicationVersions() const = 0;
 

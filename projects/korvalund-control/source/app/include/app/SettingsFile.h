@@ -8,6 +8,8 @@
 #include "model/CredentialStore.h"
 #include "model/Model.h"
 
+#include "utils/Error.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cstddef>
@@ -35,12 +37,20 @@ public:
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
 
+    // A damaged file is kept beside the new one under this name and a time, the newest few only.
+    static constexpr const char* damagedFilePrefix = "settings.xml.damaged-";
+    static constexpr int damagedFilesKept = 3;
+
     static juce::File getFile();
     static bool exists();
-    // The file's tree; an empty tree when the file is absent, too large, not valid UTF-8 or not XML.
-    static juce::ValueTree parse();
-    static juce::ValueTree parse(const juce::File& file);
-    static juce::ValueTree parse(const void* data, std::size_t size);
+    // The file's tree, read at start: an empty tree when there is no file. A file that cannot be
+    // read is moved aside as "settings.xml.damaged-<time>" before anything writes a new one, so
+    // that the user's settings are not lost to the defaults.
+    static juce::ValueTree load();
+    // The file's tree; an empty tree when the file is absent, an error when it is too large,
+    // unreadable, not valid UTF-8 or not XML.
+    static utils::Result<juce::ValueTree> parse(const juce::File& file);
+    static utils::Result<juce::ValueTree> parse(const void* data, std::size_t size);
 
     // Copies what the tree holds of the persisted values into the model. Unknown nodes and
     // unreadable values are skipped.

@@ -1,5 +1,7 @@
 #include "app/remote/Aes70Server.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "Aes70AuthenticationAdapter.h"
 #include "Aes70ModelListener.h"
 
@@ -176,7 +178,7 @@ public:
 
     void add(std::function<void()> task)
     {
-        JUCE_ASSERT_MESSAGE_THREAD
+        KC_ASSERT_MESSAGE_THREAD();
         tasks.push_back(std::move(task));
         if (tasks.size() == 1)
             triggerAsyncUpdate();

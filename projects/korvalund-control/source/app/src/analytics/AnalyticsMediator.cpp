@@ -1,5 +1,7 @@
 #include "app/analytics/AnalyticsMediator.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "ui/Browser.h"
 
 #include "app/analytics/AnalyticsSegmentation.h"
@@ -63,7 +65,7 @@ AnalyticsMediator::AnalyticsMediator(
     , dispatcher(bus)
     , environment(std::move(environmentToUse))
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KC_ASSERT_MESSAGE_THREAD();
     controller = environment.createController ? environment.createController(model.getAnalyticsModel())
                                               : createController(model.getAnalyticsModel());
 
@@ -146,6 +148,7 @@ void AnalyticsMediator::sendSingleFireEvent(const CountlyEvent& event)
 
 void AnalyticsMediator::onAnalyticsConsentChanged(Consent consent)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     // The model may tell this mediator before the controller hears it itself.
     controller->followConsent();
     if (consent == Consent::granted && model.hasDevice())
@@ -180,6 +183,7 @@ bool AnalyticsMediator::isFactoryResetInProgress() const
 
 void AnalyticsMediator::onActiveWindowChanged(std::optional<Window> window)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! viewTrackingStarted || controller == nullptr || isFactoryResetInProgress())
         return;
 
@@ -310,6 +314,7 @@ juce::String toProductIdText(std::uint32_t productId)
 
 void AnalyticsMediator::onTamberlyDeviceConnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (model.hasDevice())
         sendDeviceConnectedEvent();
 }
@@ -329,6 +334,7 @@ void AnalyticsMediator::sendDeviceConnectedEvent()
 
 void AnalyticsMediator::onModelSampleRateChanged()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! model.hasDevice() || model.hasVirtualDeviceConnected())
         return;
     const auto sampleRate = model.getSampleRate();
@@ -349,6 +355,7 @@ void AnalyticsMediator::updatePreviousDeviceSpec()
 
 void AnalyticsMediator::onDeviceFirmwareUpdateStatusChanged()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto status = model.getFirmwareUpdateStatus();
     if (! status)
         return;
@@ -376,6 +383,7 @@ void AnalyticsMediator::sendFirmwareUpdateEvent(const juce::String& status, cons
 
 void AnalyticsMediator::onFactoryResetStageChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (model.hasDevice())
         updatePreviousDeviceSpec();
     const auto reset = model.getFactoryResetState();
@@ -388,6 +396,7 @@ void AnalyticsMediator::onFactoryResetStageChanged(const Model&)
 
 void AnalyticsMediator::onUnsupportedDeviceAdded(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto device = model.getUnsupportedDevice();
     if (! device)
         return;
@@ -401,6 +410,7 @@ void AnalyticsMediator::onUnsupportedDeviceAdded(const Model&)
 
 void AnalyticsMediator::onApplicationWindowSizeChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (const auto size = model.getApplicationWindowSize())
     {
         controller->addUserProperty("window-width", juce::String(size->width));
@@ -433,6 +443,7 @@ void AnalyticsMediator::handleWindowResized(
 
 void AnalyticsMediator::onMixerMeteringModeChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     sendEvent(CountlyEvent("metering-type-setting-changed")
                   .withSegmentation("changed-to",
                       juce::VariantConverter<MeteringMode>::toVar(model.getMixerMeteringMode()).toString())
@@ -441,6 +452,7 @@ void AnalyticsMediator::onMixerMeteringModeChanged(const Model&)
 
 void AnalyticsMediator::onPeakAutoResetDurationChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     sendEvent(CountlyEvent("peak-auto-reset-duration-changed")
                   .withSegmentation("changed-to",
                       juce::VariantConverter<PeakAutoResetDuration>::toVar(model.getPeakAutoResetDuration()).toString())

@@ -2,6 +2,8 @@
 
 #include "app/analytics/AnalyticsMediator.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "app/analytics/AnalyticsSegmentation.h"
 
 #include "model/Mix.h"
@@ -204,6 +206,7 @@ bool isLinked(const InputChannel& input)
 
 void AnalyticsMediator::handleAction(const korvalund::Action& action)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     // Only what the user does in this application's interface counts: not a phone, a MIDI
     // controller or the application replaying state.
     if (action.origin.has_value())
@@ -415,6 +418,7 @@ korvalund::analytics::CountlyEvent::Segment getAutoGainResultSegmentation(const 
 
 void AnalyticsMediator::onModelAutoGainStateChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto session = model.getAutoGainState();
     if (session)
     {

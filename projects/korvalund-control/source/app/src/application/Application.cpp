@@ -48,7 +48,7 @@ struct Application::Parts
     std::unique_ptr<FileLogger> logger = startLogFile();
     korvalund::ActionDispatcher dispatcher;
     std::unique_ptr<CredentialStore> credentialStore = credentials::openPlatformStore();
-    Model model { SettingsFile::parse() };
+    Model model { SettingsFile::load() };
     SettingsFile settingsFile { model, dispatcher, *credentialStore };
     ViewMediator viewMediator { model, dispatcher };
     PresetsMediator presetsMediator { model, dispatcher };

@@ -25,7 +25,10 @@ class NoLegacySystem : public LegacySystem
 public:
     bool isApplicationInstalled() const override { return false; }
     bool isServerRunning() const override { return false; }
-    bool uninstall() override { return false; }
+    utils::Result<void> uninstall() override
+    {
+        return utils::unexpected(utils::error("this platform has no older control software"));
+    }
     std::vector<juce::String> getInstalledApplicationVersions() const override { return {}; }
 };
 
@@ -59,12 +62,12 @@ void pollUntil(const std::function<bool()>& predicate, int intervalMs, int limit
             std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
 }
 
-bool uninstallKd1(LegacySystem& system)
+utils::Result<void> uninstallKd1(LegacySystem& system)
 {
-    if (! system.uninstall())
-        return false;
+    if (auto result = system.uninstall(); ! result)
+        return result;
     pollUntil([&system] { return ! system.isServerRunning(); }, 200, 5000);
-    return true;
+    return {};
 }
 
 KD1UpdateController::KD1UpdateController(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse,
@@ -153,20 +156,24 @@ void KD1UpdateController::triggerKd1Uninstallation()
     uninstallThread = std::thread(
         [worker = system, weak = std::weak_ptr<KD1UpdateController*>(alive)]
         {
-            const auto succeeded = uninstallKd1(*worker);
+            auto result = uninstallKd1(*worker);
             juce::MessageManager::callAsync(
-                [weak, succeeded]
+                [weak, result = std::move(result)]
                 {
                     if (const auto self = weak.lock())
-                        (*self)->completeUninstallation(succeeded);
+                        (*self)->completeUninstallation(result);
                 });
         });
 }
 
-void KD1UpdateController::completeUninstallation(bool succeeded)
+void KD1UpdateController::completeUninstallation(const utils::Result<void>& result)
 {
-    if (! succeeded)
+    // The worker posted this as its last act.
+    if (uninstallThread.joinable())
+        uninstallThread.join();
+    if (! result)
     {
+        utils::log::error("legacy", "The older control software could not be removed: " + result.error().what());
         model.setKd1UninstallationStage(Kd1UninstallationStage::skipped);
         return;
     }

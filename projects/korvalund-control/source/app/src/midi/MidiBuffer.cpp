@@ -1,5 +1,7 @@
 #include "app/midi/MidiBuffer.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -32,7 +34,7 @@ MidiBuffer::~MidiBuffer()
 
 void MidiBuffer::bufferEvent(const midi::Event& event)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KC_ASSERT_MESSAGE_THREAD();
     addOrUpdateEvent(event);
     if (! isTimerRunning())
         startTimer(flushPeriodMilliseconds);

@@ -1,5 +1,7 @@
 #include "app/midi/MidiDeviceListener.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 namespace tamberly
 {
 
@@ -12,7 +14,7 @@ void MidiDeviceListener::InputCallback::handleIncomingMidiMessage(juce::MidiInpu
 MidiDeviceListener::MidiDeviceListener(
     const juce::String& identifier, std::function<void(const juce::MidiMessage&)> callback)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KC_ASSERT_MESSAGE_THREAD();
     inputCallback.onMessage = std::move(callback);
     input = juce::MidiInput::openDevice(identifier, &inputCallback);
     if (input != nullptr)

@@ -1,5 +1,7 @@
 #include "app/midi/MidiDeviceManager.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "model/actions/MidiActions.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -20,7 +22,7 @@ MidiDeviceManager::MidiDeviceManager(
     , actions(bus)
     , listDevices(std::move(lister))
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KC_ASSERT_MESSAGE_THREAD();
     startTimer(listPollMilliseconds);
     actions.addListener(*this);
     refreshAvailableDevices();
@@ -56,6 +58,7 @@ void MidiDeviceManager::refreshAvailableDevices()
 
 void MidiDeviceManager::timerCallback()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (auto listed = listDevices(); listed != lastListed)
     {
         lastListed = std::move(listed);
@@ -65,6 +68,7 @@ void MidiDeviceManager::timerCallback()
 
 void MidiDeviceManager::handleAction(const korvalund::Action& action)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (const auto* set = action.to<actions::SetMidiDevice>())
         model.setSelectedMidiDevice(set->device);
     else if (action.to<actions::ClearMidiDevice>() != nullptr)

@@ -1,5 +1,7 @@
 #include "app/midi/MidiMapper.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "midi/MidiValueConversions.h"
 
 #include "model/actions/AutoGainActions.h"
@@ -148,7 +150,7 @@ MidiMapper::~MidiMapper()
 
 MidiMapper::HandleResult MidiMapper::handleEvent(const midi::Event& event)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KC_ASSERT_MESSAGE_THREAD();
     if (const auto* control = std::get_if<midi::ControlEvent>(&event))
     {
         const auto mapping = ccMap.find(control->cc);

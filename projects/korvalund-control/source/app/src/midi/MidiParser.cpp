@@ -1,5 +1,7 @@
 #include "app/midi/MidiParser.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 namespace tamberly
 {
 
@@ -24,6 +26,7 @@ bool isNrpnController(int controller)
 
 void MidiParser::parseMessage(const juce::MidiMessage& message)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! message.isController())
         return;
 

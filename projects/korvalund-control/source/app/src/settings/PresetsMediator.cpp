@@ -1,5 +1,7 @@
 #include "app/PresetsMediator.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "model/FlattenedGroups.h"
 #include "model/PresetName.h"
 #include "model/actions/ApplicationActions.h"

@@ -13,6 +13,8 @@
 
 #include "utils/Log.h"
 
+#include <algorithm>
+
 namespace tamberly
 {
 
@@ -134,6 +136,40 @@ juce::ValueTree findDeviceNamesNode(const juce::ValueTree& saved, const juce::St
     return {};
 }
 
+// The damaged file goes out of the way under a name that sorts by time, and only the newest few
+// stay: a file that is damaged again on every start must not fill the folder.
+void keepDamagedFile(const juce::File& file, const utils::Error& error)
+{
+    const auto folder = file.getParentDirectory();
+    const auto stamp = SettingsFile::damagedFilePrefix + juce::Time::getCurrentTime().formatted("%Y%m%d-%H%M%S");
+    // Within one second the names go on with a number that sorts after every name taken before.
+    int taken = 0;
+    for (const auto& damaged : folder.findChildFiles(juce::File::findFiles, false, stamp + "*"))
+    {
+        const auto name = damaged.getFileName();
+        taken = std::max(taken, name == stamp ? 1 : name.fromLastOccurrenceOf("-", false, false).getIntValue());
+    }
+    const auto kept = folder.getChildFile(taken == 0 ? stamp : stamp + "-" + juce::String(taken + 1).paddedLeft('0', 3));
+    // Moving replaces a file of the same name, which must never be one kept before.
+    if (kept.exists() || ! file.moveFileTo(kept))
+    {
+        utils::log::error("settings",
+            "The settings file cannot be read (" + error.what() + ") and could not be moved aside; it is "
+                + "replaced by the defaults: " + file.getFullPathName().toStdString());
+        return;
+    }
+    utils::log::warning("settings",
+        "The settings file cannot be read (" + error.what() + "); the defaults apply and the old file is kept as "
+            + kept.getFullPathName().toStdString());
+
+    // Newest first by the time in the name: a moved file keeps its own modification time.
+    auto damaged = folder.findChildFiles(juce::File::findFiles, false, juce::String(SettingsFile::damagedFilePrefix) + "*");
+    std::sort(damaged.begin(), damaged.end(),
+        [](const juce::File& a, const juce::File& b) { return a.getFileName() > b.getFileName(); });
+    for (int index = SettingsFile::damagedFilesKept; index < damaged.size(); ++index)
+        damaged.getReference(index).deleteFile();
+}
+
 } // namespace
 
 juce::File getUserPreferencesDirectory()
@@ -158,7 +194,7 @@ SettingsFile::SettingsFile(
     , dispatcher(dispatcherToUse)
     , credentials(store)
 {
-    auto read = parse();
+    auto read = load();
     restore(read, model);
 
     customNames = read.getChildWithName(savedCustomChannelNamesType).createCopy();
@@ -207,40 +243,37 @@ bool SettingsFile::exists()
     return getFile().existsAsFile();
 }
 
-juce::ValueTree SettingsFile::parse()
+juce::ValueTree SettingsFile::load()
 {
-    return parse(getFile());
+    const auto file = getFile();
+    auto read = parse(file);
+    if (read)
+        return std::move(*read);
+    keepDamagedFile(file, read.error());
+    return {};
 }
 
-juce::ValueTree SettingsFile::parse(const juce::File& file)
+utils::Result<juce::ValueTree> SettingsFile::parse(const juce::File& file)
 {
     if (! file.existsAsFile())
-        return {};
+        return juce::ValueTree {};
     if (file.getSize() > static_cast<juce::int64>(maximumFileSize))
-    {
-        utils::log::warning(
-            "settings", "The settings file is too large to be read: " + file.getFullPathName().toStdString());
-        return {};
-    }
+        return utils::unexpected(utils::error("the file is too large to be read"));
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData(bytes))
-    {
-        utils::log::warning("settings", "The settings file could not be read: " + file.getFullPathName().toStdString());
-        return {};
-    }
+        return utils::unexpected(utils::error("the file could not be read"));
     return parse(bytes.getData(), bytes.getSize());
 }
 
-juce::ValueTree SettingsFile::parse(const void* data, std::size_t size)
+utils::Result<juce::ValueTree> SettingsFile::parse(const void* data, std::size_t size)
 {
-    if (size == 0 || size > maximumFileSize)
-        return {};
+    if (size > maximumFileSize)
+        return utils::unexpected(utils::error("the file is too large to be read"));
+    if (size == 0)
+        return juce::ValueTree {};
     const auto xml = korvalund::parseUntrustedXml(data, size);
     if (xml == nullptr)
-    {
-        utils::log::warning("settings", "The settings file is damaged and is ignored");
-        return {};
-    }
+        return utils::unexpected(utils::error("the file is not well-formed XML in UTF-8"));
     return juce::ValueTree::fromXml(*xml);
 }
 

@@ -30,18 +30,23 @@ bool isWebAddress(const juce::URL& url)
     return scheme == "https" || scheme == "http";
 }
 
-// Reads at most limit bytes; nothing when the stream cannot be opened, says it is larger, or is.
-std::optional<juce::MemoryBlock> fetch(const juce::URL& url, juce::int64 limit, juce::Thread& thread)
+// Reads at most limit bytes; an error saying why when the stream cannot be opened, answers with
+// another status than 200, says it is larger or is, or the check is being stopped.
+utils::Result<juce::MemoryBlock> fetch(const juce::URL& url, juce::int64 limit, juce::Thread& thread)
 {
+    int status = 0;
     auto stream = url.createInputStream(juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)
                                             .withConnectionTimeoutMs(networkTimeoutMs)
-                                            .withNumRedirectsToFollow(5));
+                                            .withNumRedirectsToFollow(5)
+                                            .withStatusCode(&status));
     if (stream == nullptr)
-        return std::nullopt;
+        return utils::unexpected(utils::error(
+            status != 0 ? "the server answered with status " + std::to_string(status) : std::string("no connection")));
     if (auto* web = dynamic_cast<juce::WebInputStream*>(stream.get()); web != nullptr && web->getStatusCode() != 200)
-        return std::nullopt;
+        return utils::unexpected(utils::error("the server answered with status " + std::to_string(web->getStatusCode())));
+    const auto tooLarge = [limit] { return utils::unexpected(utils::error("more than " + std::to_string(limit) + " bytes")); };
     if (stream->getTotalLength() > limit)
-        return std::nullopt;
+        return tooLarge();
     juce::MemoryBlock data;
     char buffer[65536];
     while (! stream->isExhausted() && ! thread.threadShouldExit())
@@ -50,11 +55,11 @@ std::optional<juce::MemoryBlock> fetch(const juce::URL& url, juce::int64 limit, 
         if (read <= 0)
             break;
         if (static_cast<juce::int64>(data.getSize()) + read > limit)
-            return std::nullopt;
+            return tooLarge();
         data.append(buffer, static_cast<size_t>(read));
     }
     if (thread.threadShouldExit())
-        return std::nullopt;
+        return utils::unexpected(utils::error("the check was stopped"));
     return data;
 }
 
@@ -139,10 +144,18 @@ private:
         using Kind = Outcome::Kind;
         const auto feedData = fetch(juce::URL(feed), static_cast<juce::int64>(maximumFeedSize), *this);
         if (! feedData)
+        {
+            // An offline machine is no fault of the application: a warning, with the cause.
+            utils::log::warning("updater",
+                "The update feed " + feed.toStdString() + " could not be read: " + feedData.error().what());
             return { Kind::failed, false, {}, {}, "The update feed could not be read." };
+        }
         const auto entries = parseFeed(feedData->getData(), feedData->getSize());
         if (! entries)
+        {
+            utils::log::warning("updater", "The update feed " + feed.toStdString() + " is not an update feed");
             return { Kind::failed, false, {}, {}, "The update feed is not readable." };
+        }
 
         const auto current = toVersion(options.currentVersion).value_or(utils::Version {});
         const FeedEntry* newest = nullptr;
@@ -158,7 +171,12 @@ private:
                 "The update is larger than any package of this application." };
         const auto package = fetch(newest->url, newest->size, *this);
         if (! package)
+        {
+            utils::log::warning("updater",
+                "Update " + newest->version.toStdString() + " could not be downloaded from "
+                    + newest->url.toString(false).toStdString() + ": " + package.error().what());
             return { Kind::failed, false, newest->version, {}, "The update could not be downloaded." };
+        }
         if (static_cast<juce::int64>(package->getSize()) != newest->size
             || ! verifySignature(*package, newest->signature, key))
         {
@@ -174,7 +192,12 @@ private:
         if (! options.downloadFolder.createDirectory()
             || ! temporary.getFile().replaceWithData(package->getData(), package->getSize())
             || ! temporary.overwriteTargetFileWithTemporary())
+        {
+            utils::log::error("updater",
+                "Update " + newest->version.toStdString() + " could not be saved as "
+                    + target.getFullPathName().toStdString());
             return { Kind::failed, false, newest->version, {}, "The update could not be saved." };
+        }
         return { Kind::updateReady, false, newest->version, target,
             "Version " + newest->version + " has been downloaded and verified: " + target.getFullPathName() };
     }

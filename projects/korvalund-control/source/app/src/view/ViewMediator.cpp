@@ -1,5 +1,7 @@
 #include "app/ViewMediator.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "app/SettingsFile.h"
 
 #include "model/actions/ApplicationActions.h"
@@ -103,6 +105,7 @@ bool ViewMediator::activePageIsOverlay() const
 
 void ViewMediator::handleAction(const korvalund::Action& action)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (action.to<actions::DismissLoadingPage>() != nullptr)
         reevaluatePage();
     if (action.to<actions::DismissWelcomePage>() != nullptr)
@@ -137,6 +140,7 @@ void ViewMediator::handleAction(const korvalund::Action& action)
 
 void ViewMediator::onDeviceFirmwareUpdateStatusChanged()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto status = model.getFirmwareUpdateStatus();
     if (! status)
     {
@@ -158,6 +162,7 @@ void ViewMediator::onDeviceFirmwareUpdateStatusChanged()
 
 void ViewMediator::onTamberlyDeviceConnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (const auto saved = model.getSavedViewSettingsForCurrentDevice(); saved && saved->activeMix)
         updateActiveMix(vov::MixId { *saved->activeMix });
     if (! activePageIsOverlay())
@@ -166,6 +171,7 @@ void ViewMediator::onTamberlyDeviceConnected()
 
 void ViewMediator::onTamberlyDeviceDisconnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! activePageIsOverlay() && model.getAvailableDevices().empty())
         updateActivePage(Page::deviceDisconnectedPage);
     else
@@ -174,11 +180,13 @@ void ViewMediator::onTamberlyDeviceDisconnected()
 
 void ViewMediator::onDevicePowerModeChanged(DevicePowerMode)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     reevaluatePage();
 }
 
 void ViewMediator::onActivePageChanged(const Page& page)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (page::isOverlayPage(page))
     {
         cancelRatingNotification();
@@ -196,6 +204,7 @@ void ViewMediator::onActivePageChanged(const Page& page)
 
 void ViewMediator::onKd1UninstallationStageChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto page = model.getActivePage();
     if (page == Page::legacyDeviceOnboardingPage || page == Page::kd1UninstallPrompt)
         reevaluatePage();
@@ -203,16 +212,19 @@ void ViewMediator::onKd1UninstallationStageChanged(const Model&)
 
 void ViewMediator::onUnsupportedDeviceAdded(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     reevaluatePage();
 }
 
 void ViewMediator::onUnsupportedDeviceRemoved(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     reevaluatePage();
 }
 
 void ViewMediator::onFactoryResetStageChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto process = model.getFactoryResetState();
     if (! process)
     {

@@ -2,6 +2,8 @@
 
 // A MIDI input device as the model lists it.
 
+#include "model/TreeSchema.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
@@ -11,6 +13,13 @@ namespace tamberly
 
 struct MidiDevice
 {
+    // The names of the type's node, the same strings the tree schema gives under its areas.
+    static constexpr auto treeType = midiTreeConstants::midiDeviceTreeType;
+    // Also properties of "SelectedMidiDevice".
+    static constexpr auto identifierProperty = midiTreeConstants::identifier;
+    static constexpr auto nameProperty = midiTreeConstants::name;
+    static constexpr auto isAvailableProperty = commonTreeConstants::isAvailable;
+
     juce::ValueTree toValueTree() const;
     // Empty unless the node is a "MidiDevice" with an identifier and a name; a missing
     // availability reads as absent.

@@ -1,5 +1,7 @@
 #include "ui/inputs/AutoGainControls.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/actions/AutoGainActions.h"
@@ -96,6 +98,7 @@ void AutoGainControls::setClock(korvalund::Clock newClock)
 
 void AutoGainControls::onModelAutoGainStateChanged(const Model& changed)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (const auto state = changed.getAutoGainState(source))
     {
         updateContent(*state);

@@ -1,5 +1,7 @@
 #include "ui/inputs/InputChannelControls.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "korvalund/widgets/Focus.h"
 #include "korvalund/widgets/GrabFocusAsync.h"
 #include "localisation/Localise.h"
@@ -157,6 +159,9 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
 
 InputChannelControls::~InputChannelControls()
 {
+    // The name field is destroyed after the label its callbacks show and hide.
+    nameField.onActivated = nullptr;
+    nameField.onDeactivated = nullptr;
     dispatcher.removeListener(*this);
     model.removeListener(*this);
     leaveMeterRefresh();
@@ -191,11 +196,13 @@ void InputChannelControls::handleAction(const korvalund::Action& action)
 
 void InputChannelControls::onModelRoutingsChanged(const juce::Array<Routing>&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     levelMonitor = createLevelMonitor(channel, model, dispatcher);
 }
 
 void InputChannelControls::onPeakAutoResetDurationChanged(const Model& changed)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     meter.setAutoResetTimeout(getPeakAutoResetMilliseconds(changed.getPeakAutoResetDuration()));
 }
 
@@ -997,23 +1004,27 @@ void InputChannelControls::followDropDownReport(const InputChannel& reported, Re
 
 void InputChannelControls::onTamberlyDeviceConnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateControlEnablement();
     meter.setVisible(model.hasMetering());
 }
 
 void InputChannelControls::onTamberlyDeviceDisconnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     autoGainReenableTask.reset();
 }
 
 void InputChannelControls::onModelPreampGainChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (acceptReport(reported))
         updatePreampGainKnobValue();
 }
 
 void InputChannelControls::onModelPreampGainRangeChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! acceptReport(reported) || ! reported.controls.preampGainRange.has_value())
         return;
     const auto& range = *reported.controls.preampGainRange;
@@ -1023,6 +1034,7 @@ void InputChannelControls::onModelPreampGainRangeChanged(const InputChannel& rep
 
 void InputChannelControls::onModelAutoGainStateChanged(const Model& changed)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! isInput() || changed.getAutoGainState().has_value())
         return;
     meter.resetPeakIndicator();
@@ -1036,6 +1048,7 @@ void InputChannelControls::onModelAutoGainStateChanged(const Model& changed)
 
 void InputChannelControls::onModalDialogChanged(const std::optional<Modal::Dialog>& previous)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (model.getCurrentModalDialog().has_value() || ! autoGainStartedHere || ! previous.has_value())
         return;
     if (*previous != Modal::Dialog::selectAutoGainChannels && *previous != Modal::Dialog::autoGainInProgress
@@ -1054,11 +1067,13 @@ void InputChannelControls::onModalDialogChanged(const std::optional<Modal::Dialo
 
 void InputChannelControls::onModelSampleRateChanged()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateControlEnablement();
 }
 
 void InputChannelControls::onModelChannelLinkChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! acceptReport(reported) || ! reported.controls.linked.has_value())
         return;
     linkedIcon.setVisible(*reported.controls.linked);
@@ -1067,6 +1082,7 @@ void InputChannelControls::onModelChannelLinkChanged(const InputChannel& reporte
 
 void InputChannelControls::onModelPhantomPowerChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! acceptReport(reported) || ! reported.controls.phantomPower.has_value())
         return;
     phantomPowerButton.setToggleState(*reported.controls.phantomPower, juce::dontSendNotification);
@@ -1077,6 +1093,7 @@ void InputChannelControls::onModelPhantomPowerChanged(const InputChannel& report
 
 void InputChannelControls::onModelVelvaneChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! acceptReport(reported) || ! reported.controls.velvane.has_value())
         return;
     velvaneButton.setToggleState(*reported.controls.velvane, juce::dontSendNotification);
@@ -1086,6 +1103,7 @@ void InputChannelControls::onModelVelvaneChanged(const InputChannel& reported)
 
 void InputChannelControls::onModelVelvaneModeChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     followDropDownReport(reported, [&] { return reported.controls.velvaneMode; },
         [&](vov::VelvaneMode mode)
         {
@@ -1116,18 +1134,21 @@ void followModel(SecondaryButton& button, const std::optional<bool>& value, cons
 
 void InputChannelControls::onModelPeakwardChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (acceptReport(reported))
         followModel(peakwardButton, reported.controls.peakward, [this] { moveFocusTo(peakwardButton, true); });
 }
 
 void InputChannelControls::onModelPadChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (acceptReport(reported))
         followModel(padButton, reported.controls.pad, [this] { moveFocusTo(padButton, true); });
 }
 
 void InputChannelControls::onModelHighPassFilterEnabledChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (acceptReport(reported))
         followModel(highPassFilterButton, reported.controls.highPassFilter,
             [this] { moveFocusTo(highPassFilterButton, true); });
@@ -1135,24 +1156,28 @@ void InputChannelControls::onModelHighPassFilterEnabledChanged(const InputChanne
 
 void InputChannelControls::onModelInsertEnabledChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (acceptReport(reported))
         followModel(insertButton, reported.controls.insert, [this] { moveFocusTo(insertButton, true); });
 }
 
 void InputChannelControls::onModelConsoleChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (acceptReport(reported))
         updateAmountControl(*console);
 }
 
 void InputChannelControls::onModelDriveChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (acceptReport(reported))
         updateAmountControl(*drive);
 }
 
 void InputChannelControls::onModelInputModeChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     followDropDownReport(reported, [&] { return reported.controls.mode; },
         [this](InputChannel::Mode mode)
         {
@@ -1170,6 +1195,7 @@ void InputChannelControls::onModelInputModeChanged(const InputChannel& reported)
 
 void InputChannelControls::onModelImpedanceChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     followDropDownReport(reported, [this] { return model.getImpedance(source()); },
         [this](const vov::ValueWithOptions<vov::ImpedanceMode>& value)
         {
@@ -1181,6 +1207,7 @@ void InputChannelControls::onModelImpedanceChanged(const InputChannel& reported)
 
 void InputChannelControls::onCustomInputNameChanged(const Model& changed, const customChannelName::Entry& entry)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto* in = input();
     if (! (changed == model) || in == nullptr || ! customChannelName::isEntryFor(getCustomNameKey(*in), entry))
         return;
@@ -1191,6 +1218,7 @@ void InputChannelControls::onCustomInputNameChanged(const Model& changed, const 
 
 void InputChannelControls::onModelLineBoostChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     followDropDownReport(reported, [this] { return model.getLineBoost(source()); },
         [this](const vov::ValueWithOptions<utils::Level>& value)
         {

@@ -1,5 +1,7 @@
 #include "ui/inputs/InputChannelStrip.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/actions/InputActions.h"
@@ -197,6 +199,7 @@ void InputChannelStrip::grabFocusIfSelected()
 
 void InputChannelStrip::onChannelSelectionChanged(const InputChannel& selected)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto* in = std::get_if<InputChannel>(&channel);
     if (in == nullptr)
         return;
@@ -207,11 +210,13 @@ void InputChannelStrip::onChannelSelectionChanged(const InputChannel& selected)
 
 void InputChannelStrip::onModelAutoGainStateChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateControlGroupVisibility();
 }
 
 void InputChannelStrip::onModelChannelLinkChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! acceptReport(reported))
         return;
     updateScreenReaderTitle();
@@ -220,6 +225,7 @@ void InputChannelStrip::onModelChannelLinkChanged(const InputChannel& reported)
 
 void InputChannelStrip::onModelInputModeChanged(const InputChannel& reported)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (acceptReport(reported))
         updateScreenReaderTitle();
 }

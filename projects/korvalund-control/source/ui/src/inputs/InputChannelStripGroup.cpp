@@ -1,5 +1,7 @@
 #include "ui/inputs/InputChannelStripGroup.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/actions/DeviceSettingsActions.h"
@@ -193,6 +195,7 @@ bool InputChannelStripGroup::isSingleTriggerRunBusy() const
 
 void InputChannelStripGroup::onModelAutoGainStateChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto busy = isSingleTriggerRunBusy();
     const auto session = model.getAutoGainState();
     globalPhantomPowerButton.setEnabled(! busy);
@@ -211,11 +214,13 @@ void InputChannelStripGroup::onModelAutoGainStateChanged(const Model&)
 
 void InputChannelStripGroup::onInputAvailabilityChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateChannelAvailability();
 }
 
 void InputChannelStripGroup::onModelPhantomPowerChanged(const InputChannel& channel)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! channel.controls.phantomPower.has_value())
         return;
     globalPhantomPowerButton.setToggleState(*channel.controls.phantomPower, juce::dontSendNotification);
@@ -225,6 +230,7 @@ void InputChannelStripGroup::onModelPhantomPowerChanged(const InputChannel& chan
 
 void InputChannelStripGroup::onModelDirectMonitorEnabledChanged(bool)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto enabled = model.getDirectMonitorEnabled();
     if (! enabled.has_value())
         return;
@@ -235,6 +241,7 @@ void InputChannelStripGroup::onModelDirectMonitorEnabledChanged(bool)
 
 void InputChannelStripGroup::onModelDirectMonitorModeChanged(vov::DirectMonitorMode)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto mode = model.getDirectMonitorMode();
     if (! mode.has_value())
         return;

@@ -1,5 +1,7 @@
 #include "ui/inputs/InputsPage.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "ui/look/ColourId.h"
@@ -310,11 +312,13 @@ void InputsPage::updateInputs()
 
 void InputsPage::onTamberlyDeviceConnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateInputs();
 }
 
 void InputsPage::onTamberlyDeviceDisconnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateInputs();
 }
 

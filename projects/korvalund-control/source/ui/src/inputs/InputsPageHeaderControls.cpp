@@ -1,5 +1,7 @@
 #include "ui/inputs/InputsPageHeaderControls.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "ui/look/ColourId.h"
 #include "ui/look/Icons.h"
 #include "ui/look/LookAndFeel.h"
@@ -171,21 +173,25 @@ void InputsPageHeaderControls::parentHierarchyChanged()
 
 void InputsPageHeaderControls::onTamberlyDeviceConnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateControlVisibilityAndEnablement();
 }
 
 void InputsPageHeaderControls::onTamberlyDeviceDisconnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateControlVisibilityAndEnablement();
 }
 
 void InputsPageHeaderControls::onModelAutoGainStateChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateControlVisibilityAndEnablement();
 }
 
 void InputsPageHeaderControls::onModelAutoGainCountInChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateControlVisibilityAndEnablement();
 }
 

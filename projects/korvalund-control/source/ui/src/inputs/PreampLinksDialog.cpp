@@ -1,5 +1,7 @@
 #include "ui/inputs/PreampLinksDialog.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/actions/InputActions.h"
@@ -64,16 +66,19 @@ void PreampLinksDialog::updateTicks()
 
 void PreampLinksDialog::onTamberlyDeviceConnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     rebuildItems();
 }
 
 void PreampLinksDialog::onTamberlyDeviceDisconnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     rebuildItems();
 }
 
 void PreampLinksDialog::onModelChannelLinkChanged(const InputChannel&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateTicks();
 }
 

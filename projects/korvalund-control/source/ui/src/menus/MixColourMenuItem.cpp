@@ -1,5 +1,7 @@
 #include "ui/menus/MixColourMenuItem.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/actions/MixerActions.h"
@@ -143,6 +145,7 @@ void MixColourMenuItem::updateMixColour(const vov::MixId& mixId, MixColour colou
 
 void MixColourMenuItem::onModelMixColourChanged(const vov::MixId& mixId, MixColour colour)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateMixColour(mixId, colour);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/menus/MixPicker.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/actions/MixerActions.h"
@@ -142,11 +144,13 @@ void MixPicker::updateCustomNames(const std::vector<customChannelName::Entry>& e
 
 void MixPicker::onModelMixColourChanged(const vov::MixId& mixId, MixColour colour)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateMixColour(mixId, colour);
 }
 
 void MixPicker::onMixerClipboardChanged(const Model& changed)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto canPaste = changed.getMixFromClipboard().has_value();
     for (auto& [id, tab] : buttons)
         tab->setPasteEnabled(canPaste);

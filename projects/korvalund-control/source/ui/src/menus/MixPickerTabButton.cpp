@@ -130,6 +130,8 @@ MixPickerTabButton::MixPickerTabButton(
 
 MixPickerTabButton::~MixPickerTabButton()
 {
+    nameEditor.onActivated = nullptr;
+    nameEditor.onDeactivated = nullptr;
     removeMouseListener(this);
     forceHoverState = nullptr;
     menu.onMenuClosed = nullptr;

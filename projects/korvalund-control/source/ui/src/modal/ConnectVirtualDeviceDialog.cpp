@@ -1,5 +1,7 @@
 #include "ui/modal/ConnectVirtualDeviceDialog.h"
 
+#include "korvalund/actions/ActionBusHandle.h"
+
 #include "device/models/VirtualBrask4thGen.h"
 #include "device/models/VirtualDuon4thGen.h"
 #include "device/models/VirtualHexor4thGen.h"
@@ -168,13 +170,12 @@ void ConnectVirtualDeviceDialog::autoConnect(const juce::String& token)
         juce::Logger::outputDebugString("You requested " + token + " which isn't a device we virtualize");
         return;
     }
-    // Copies: the connection must not depend on the dialog still being there. A bus copy drops
-    // what it posted when it goes before delivery (and copying the task copies the bus), so one
-    // shared copy is kept until the queue has passed both actions. The framework's timer may fire
-    // up to a tenth of a second early: an early call waits for the rest.
+    // Copies: the connection must not depend on the dialog still being there, and the bus handle
+    // keeps the actions alive until they are delivered. The framework's timer may fire up to a
+    // tenth of a second early: an early call waits for the rest.
     const auto deadline = std::chrono::steady_clock::now() + autoConnectDelay;
     auto step = std::make_shared<std::function<void()>>();
-    *step = [options = found->second, bus = std::make_shared<korvalund::ActionDispatcher>(dispatcher), deadline,
+    *step = [options = found->second, bus = korvalund::ActionBusHandle(dispatcher), deadline,
                 weakStep = std::weak_ptr<std::function<void()>>(step)]
     {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -184,8 +185,7 @@ void ConnectVirtualDeviceDialog::autoConnect(const juce::String& token)
                 juce::Timer::callAfterDelay(static_cast<int>(left.count()), [again] { (*again)(); });
             return;
         }
-        connectVirtualDevice(options, *bus);
-        juce::MessageManager::callAsync([bus] {});
+        connectVirtualDevice(options, bus.get());
     };
     juce::Timer::callAfterDelay(static_cast<int>(autoConnectDelay.count()), [step] { (*step)(); });
 }

@@ -1,5 +1,7 @@
 #include "ui/modal/MainModalHost.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include <cmath>
 
 namespace tamberly
@@ -111,6 +113,7 @@ void MainModalHost::updateDialogVisibility()
 
 void MainModalHost::onModelAutoGainStateChanged(const Model& changed)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto session = changed.getAutoGainState();
     const auto* multi = autoGainDialog::findMultiSelectSession(session);
     if (multi == nullptr)

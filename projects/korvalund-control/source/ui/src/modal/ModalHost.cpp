@@ -1,5 +1,7 @@
 #include "ui/modal/ModalHost.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "ui/look/ColourId.h"
 
 namespace tamberly
@@ -93,18 +95,21 @@ void ModalHost::handleAction(const korvalund::Action& action)
 
 void ModalHost::onActivePageChanged(const Page&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (pendingModal.has_value())
         showModal(*pendingModal);
 }
 
 void ModalHost::onTamberlyDeviceDisconnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (currentModal.has_value())
         clearModal();
 }
 
 void ModalHost::onDeviceIsRestartingChanged(const Model& changed)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (! changed.getDeviceIsRestarting() && currentModal.has_value())
         clearModal();
 }

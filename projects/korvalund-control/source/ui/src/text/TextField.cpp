@@ -102,6 +102,14 @@ TextField::TextField()
 
 TextField::~TextField()
 {
+    // The framework's editor gives its focus away from its own destructor, after this field's
+    // subclasses and the editor's own are gone: from here on the field reacts to nothing and
+    // tells nobody.
+    beingDestroyed = true;
+    onActivated = nullptr;
+    onDeactivated = nullptr;
+    editor.onEscapeKey = nullptr;
+    editor.onReturnKey = nullptr;
     juce::Desktop::getInstance().removeGlobalMouseListener(&globalMouseWatcher);
     editor.removeListener(this);
     editor.removeMouseListener(this);
@@ -338,7 +346,7 @@ void TextField::handleGlobalMouseDown(const juce::MouseEvent& event)
 
 void TextField::focusOfChildComponentChanged(FocusChangeType cause)
 {
-    if (state == State::readOnly)
+    if (beingDestroyed || state == State::readOnly)
         return;
     if (editor.hasKeyboardFocus(false) && (cause != focusChangedByTabKey || keyboardFocusActivatesEditor))
     {

@@ -150,6 +150,7 @@ private:
     bool showFocusOutline = true;
     juce::String editorTitle;
     bool activatedByPressFocus = false;
+    bool beingDestroyed = false;
     GlobalMouseWatcher globalMouseWatcher { *this };
 };
 

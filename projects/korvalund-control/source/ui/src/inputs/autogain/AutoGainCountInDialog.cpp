@@ -1,5 +1,7 @@
 #include "ui/inputs/autogain/AutoGainCountInDialog.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "ui/look/ColourPalette.h"
 #include "ui/look/LookAndFeel.h"
 
@@ -66,6 +68,7 @@ int AutoGainCountInDialog::getSecondsRemaining(double progress, int seconds)
 
 void AutoGainCountInDialog::onModelAutoGainStateChanged(const Model& changed)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto session = changed.getAutoGainState();
     const auto* multi = autoGainDialog::findMultiSelectSession(session);
     if (multi == nullptr)

@@ -1,5 +1,7 @@
 #include "ui/inputs/autogain/AutoGainCountInSettingsDialog.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/actions/AutoGainActions.h"
@@ -90,12 +92,14 @@ void AutoGainCountInSettingsDialog::updateSelectedButton()
 
 void AutoGainCountInSettingsDialog::onTamberlyDeviceConnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     rebuildMenuItems();
     updateSelectedButton();
 }
 
 void AutoGainCountInSettingsDialog::onModelAutoGainCountInChanged(const Model&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateSelectedButton();
 }
 

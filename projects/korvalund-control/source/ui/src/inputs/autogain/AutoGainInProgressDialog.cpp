@@ -1,5 +1,7 @@
 #include "ui/inputs/autogain/AutoGainInProgressDialog.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "ui/look/ColourPalette.h"
 #include "ui/look/FontId.h"
 #include "ui/look/Icons.h"
@@ -154,6 +156,7 @@ void AutoGainInProgressIndicatorPair::resized()
 
 void AutoGainInProgressIndicatorPair::onModelAutoGainStateChanged(const Model& changed)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     // Either kind of session lights its channels: a run started on one strip shows here too.
     const auto session = changed.getAutoGainState();
     leftIndicator.setIsLit(session.has_value() && isInProgress(*session, pair.left.id));
@@ -199,18 +202,21 @@ void AutoGainInProgressDialog::setClock(korvalund::Clock clock)
 
 void AutoGainInProgressDialog::onTamberlyDeviceConnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     group.setChannels(autoGainDialog::getAutoGainPairs(model), model);
     layOutIfSized();
 }
 
 void AutoGainInProgressDialog::onTamberlyDeviceDisconnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     group.clearChannels();
     layOutIfSized();
 }
 
 void AutoGainInProgressDialog::onModelAutoGainStateChanged(const Model& changed)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto session = changed.getAutoGainState();
     const auto* multi = autoGainDialog::findMultiSelectSession(session);
     if (multi == nullptr)

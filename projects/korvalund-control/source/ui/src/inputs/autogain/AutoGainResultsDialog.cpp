@@ -1,5 +1,7 @@
 #include "ui/inputs/autogain/AutoGainResultsDialog.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "ui/look/ColourId.h"
 #include "ui/look/ColourPalette.h"
 #include "ui/look/FontId.h"
@@ -189,6 +191,7 @@ void AutoGainResultIndicatorPair::resized()
 
 void AutoGainResultIndicatorPair::onModelAutoGainStateChanged(const Model& changed)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto session = changed.getAutoGainState();
     if (! session.has_value() || ! isResolved(*session))
         return;
@@ -243,12 +246,14 @@ void AutoGainResultsDialog::layOutIfSized()
 
 void AutoGainResultsDialog::onTamberlyDeviceConnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     group.setChannels(autoGainDialog::getAutoGainPairs(model), model);
     layOutIfSized();
 }
 
 void AutoGainResultsDialog::onTamberlyDeviceDisconnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     group.clearChannels();
     layOutIfSized();
 }
@@ -291,6 +296,7 @@ void AutoGainResultsDialog::offerRetry(const std::unordered_set<vov::SourceId>& 
 
 void AutoGainResultsDialog::onModelAutoGainStateChanged(const Model& changed)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto session = changed.getAutoGainState();
     const auto* multi = autoGainDialog::findMultiSelectSession(session);
     if (multi == nullptr || ! isResolved(*session))

@@ -1,5 +1,7 @@
 #include "ui/inputs/autogain/SelectAutoGainChannelsDialog.h"
 
+#include "korvalund/platform/ThreadCheck.h"
+
 #include "ui/look/ColourId.h"
 #include "ui/look/ColourPalette.h"
 #include "ui/look/FontId.h"
@@ -203,6 +205,7 @@ void AutoGainCheckboxPair::resized()
 
 void AutoGainCheckboxPair::onModelChannelLinkChanged(const InputChannel& channel)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     if (channel.id == pair.left.id)
         updateLinkedState();
 }
@@ -331,6 +334,7 @@ void SelectAutoGainChannelsDialog::sendSelection()
 
 void SelectAutoGainChannelsDialog::onTamberlyDeviceConnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     group.clearCheckboxes();
     for (const auto& pair : autoGainDialog::getAutoGainPairs(model))
     {
@@ -344,17 +348,20 @@ void SelectAutoGainChannelsDialog::onTamberlyDeviceConnected()
 
 void SelectAutoGainChannelsDialog::onTamberlyDeviceDisconnected()
 {
+    KC_ASSERT_MESSAGE_THREAD();
     group.clearCheckboxes();
     layOutIfSized();
 }
 
 void SelectAutoGainChannelsDialog::onModelInputModeChanged(const InputChannel&)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     updateCheckboxEnablements();
 }
 
 void SelectAutoGainChannelsDialog::onModelAutoGainStateChanged(const Model& changed)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     const auto session = changed.getAutoGainState();
     if (autoGainDialog::findMultiSelectSession(session) == nullptr)
         return;
