@@ -132,6 +132,7 @@ public:
     InputsPageHeaderControls& getInputsHeaderControls() noexcept { return inputsHeaderControls; }
     PageSwitcher& getPageSwitcher() noexcept { return pageSwitcher; }
     SideBar& getSideBar() noexcept { return sideBar; }
+    const korvalund::FocusOutline& getFocusOutline() const noexcept { return focusOutline; }
     // Null until a device offers the page, and again after it disconnects.
     InputsPage* getInputsPage() noexcept { return inputsPage.has_value() ? &*inputsPage : nullptr; }
 

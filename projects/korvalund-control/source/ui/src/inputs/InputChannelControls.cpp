@@ -119,6 +119,7 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
     if (! isInput())
         nameField.setReadOnly(true);
     nameField.setEditorTitle(localise(strings::channelName));
+    nameField.setShowFocusOutline(true);
     nameField.onActivated = [this] { defaultNameLabel.setVisible(false); };
     nameField.onDeactivated = [this](TextField::DeactivationCause cause) { handleNameDeactivated(cause); };
 
@@ -257,6 +258,7 @@ void InputChannelControls::setUpPreampGainKnob()
     if (in == nullptr || ! in->controls.preampGain.has_value())
         return;
     knob.setComponentID(ChildComponentIds::preampGainKnobId);
+    knob.setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour::show);
     knob.setSliderTitle(localise(strings::preampGain));
     knob.setCalloutTitle(localise(strings::gain));
     knob.setValue(toKnobDecibels(*in->controls.preampGain), Slider::CalloutBehaviour::showCallout);

@@ -260,7 +260,9 @@ void TextField::setShowFocusOutline(bool shouldShow)
 void TextField::updateFocusOutline()
 {
     using Behaviour = korvalund::FocusOutline::Target::FocusOutlineBehaviour;
-    editor.setFocusOutlineBehaviour(showFocusOutline && state == State::editing ? Behaviour::show : Behaviour::hide);
+    // The editor holds the focus while the field is edited and when Tab lands on it: in both a
+    // keyboard user must see it, or a Tab stop on a field would show nothing.
+    editor.setFocusOutlineBehaviour(showFocusOutline ? Behaviour::show : Behaviour::hide);
 }
 
 void TextField::refreshMouseInteraction()
