@@ -222,7 +222,8 @@ void InputChannelControls::submitName(const juce::String& text)
     const auto* in = input();
     if (in == nullptr || text == getDisplayName(channel, model))
         return;
-    const auto customName = text.isNotEmpty() && text != in->name ? text : juce::String();
+    // A name of only white space reads as no name: it clears the custom name.
+    const auto customName = text.trim().isNotEmpty() && text != in->name ? text : juce::String();
     dispatcher.dispatch<actions::SetMonoCustomName>(getCustomNameKey(*in), in->name, customName);
 }
 
