@@ -433,7 +433,8 @@ EditableLabel::EditableLabel()
     overlay.setComponentID(labelOverlayId);
     overlay.setFontId(bodyMediumFontId);
     overlay.setAccessible(false);
-    overlay.setTextOverflow(korvalund::Label::TextOverflow::middleEllipsis);
+    // A name cut in the middle ("Loop...ck 1") reads as another name: it ends in one ellipsis.
+    overlay.setTextOverflow(korvalund::Label::TextOverflow::ellipsis);
     overlay.setInterceptsMouseClicks(false, false);
     setJustification(juce::Justification::centred);
     setFont(bodyMediumFontId);
