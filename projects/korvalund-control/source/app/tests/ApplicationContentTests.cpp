@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace applicationContentTests
@@ -230,6 +231,17 @@ void ContentTest::showInputsPageOf(
     EXPECT_LE(std::abs((panel.getX() - safe.getX()) - (safe.getRight() - panel.getRight())), 1);
     EXPECT_GE(panel.getX(), safe.getX() + 16);
     EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File(juce::String("inputs-page-") + name + ".png")));
+
+    // A tall window gives the rest of its height to spacing: no meter grows past its maximum.
+    parent.setSize(1600, 1000);
+    content->setBounds(parent.getLocalBounds());
+    for (auto* strip : page->getPanel().getAllChannelStrips())
+    {
+        auto& meter = strip->getControls().getMeter();
+        EXPECT_LE(meter.getHeight(), static_cast<int>(std::ceil(meter.getMaximumHeight())));
+    }
+    EXPECT_TRUE(
+        testsupport::saveScreenshot(parent, juce::File(juce::String("inputs-page-") + name + "-1600x1000.png")));
 }
 
 TEST_F(ContentTest, SimulatedDuonShowsItsInputsWithTheGlobalPhantomPowerButton)

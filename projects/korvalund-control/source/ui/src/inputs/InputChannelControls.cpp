@@ -949,8 +949,13 @@ void InputChannelControls::resized()
     column.items.add(juce::FlexItem(meter)
                          .withMinWidth(meter.getMinimumWidth())
                          .withWidth(meter.getMinimumWidth())
+                         .withMaxHeight(meter.getMaximumHeight())
                          .withFlex(1.0f)
                          .withMargin({ 10.0f, 0.0f, 10.0f, 0.0f }));
+    // Takes what the meter, at its maximum, leaves of a tall window: the rest of the height goes
+    // to spacing, and the toggles stay at the bottom.
+    const auto meterSpacerIndex = column.items.size();
+    column.items.add(spacer(0.0f, 0.0f));
 
     const auto emptyRowsHeight = getEmptyToggleRowsHeight(getNumDevicePreampToggleRows(), getNumPreampToggleRows());
     if (emptyRowsHeight > 0)
@@ -969,7 +974,16 @@ void InputChannelControls::resized()
                          .withAlignSelf(juce::FlexItem::AlignSelf::stretch)
                          .withMargin({ 16.0f, 0.0f, 0.0f, 0.0f }));
 
-    column.performLayout(getSafeArea(getLocalBounds()));
+    const auto area = getSafeArea(getLocalBounds()).toFloat();
+    column.performLayout(area);
+    const auto& last = column.items.getReference(column.items.size() - 1);
+    if (const auto left = area.getBottom() - (last.currentBounds.getBottom() + last.margin.bottom); left >= 1.0f)
+    {
+        auto& meterSpacer = column.items.getReference(meterSpacerIndex);
+        meterSpacer.height = std::floor(left);
+        meterSpacer.minHeight = meterSpacer.height;
+        column.performLayout(area);
+    }
 }
 
 void InputChannelControls::lookAndFeelChanged()
