@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace applicationContentTests
@@ -158,6 +159,39 @@ TEST_F(ContentTest, AtStartTheDialogHostLetsClicksAndDragsReachThePage)
         [&] { return channel().controls.preampGain.value_or(utils::Level {}).toGain() > gainBefore; }));
 }
 
+// Keyboard users see where the focus is: each Tab stop on the Duon's inputs page gets the outline
+// round it, two pixels out on every side.
+TEST_F(ContentTest, TabWalksTheInputsPageWithTheFocusOutlineOnEachStop)
+{
+    start();
+    ASSERT_TRUE(connectDuon("TDVD0000000203"));
+    testsupport::drainMessageLoop();
+    content->getNavBar().grabKeyboardFocus();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return content->getNavBar().hasKeyboardFocus(true); }));
+
+    juce::Array<juce::Component*> stops;
+    const auto& outline = content->getFocusOutline();
+    for (int press = 0; press < 40; ++press)
+    {
+        testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey));
+        testsupport::drainMessageLoop();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE(focused, nullptr);
+        if (stops.contains(focused))
+            break;
+        stops.add(focused);
+        SCOPED_TRACE(juce::String(typeid(*focused).name()) + " " + focused->getComponentID() + " "
+            + focused->getParentComponent()->getComponentID());
+        EXPECT_TRUE(outline.isOutlineShowing());
+        EXPECT_EQ(outline.getOutlinedComponent(), focused);
+        const auto around = content->getLocalArea(focused, focused->getLocalBounds()).expanded(2);
+        EXPECT_EQ(content->getLocalArea(&outline, outline.getCanvas().getBounds()), around);
+        if (stops.size() == 6)
+            EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("inputs-page-focus-outline.png")));
+    }
+    EXPECT_GE(stops.size(), 6) << "the navigation, the presets button, the header's and the strips' controls";
+}
+
 // A simulated device through the real mediation: its inputs page in a window of the size the
 // pages ask for, every meter on the same lines and the panel in the middle.
 void ContentTest::showInputsPageOf(
@@ -197,6 +231,17 @@ void ContentTest::showInputsPageOf(
     EXPECT_LE(std::abs((panel.getX() - safe.getX()) - (safe.getRight() - panel.getRight())), 1);
     EXPECT_GE(panel.getX(), safe.getX() + 16);
     EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File(juce::String("inputs-page-") + name + ".png")));
+
+    // A tall window gives the rest of its height to spacing: no meter grows past its maximum.
+    parent.setSize(1600, 1000);
+    content->setBounds(parent.getLocalBounds());
+    for (auto* strip : page->getPanel().getAllChannelStrips())
+    {
+        auto& meter = strip->getControls().getMeter();
+        EXPECT_LE(meter.getHeight(), static_cast<int>(std::ceil(meter.getMaximumHeight())));
+    }
+    EXPECT_TRUE(
+        testsupport::saveScreenshot(parent, juce::File(juce::String("inputs-page-") + name + "-1600x1000.png")));
 }
 
 TEST_F(ContentTest, SimulatedDuonShowsItsInputsWithTheGlobalPhantomPowerButton)

@@ -77,7 +77,14 @@ protected:
         // The selection goes out as a message: the keys stay held until it has.
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys(modifiers);
         testsupport::clickAt(parent, testsupport::centreIn(parent, box), modifiers);
-        const auto ticked = testsupport::runMessageLoopUntil([&] { return box.getToggleState(); });
+        // Until the device has reported this selection: an older report arriving later would
+        // untick boxes before the next click reads them.
+        const auto ticked = testsupport::runMessageLoopUntil(
+            [&]
+            {
+                const auto shown = host().getSelectAutoGainChannelsDialog().getGroup().getAllSelectedChannels();
+                return box.getToggleState() && getChannels(model.getAutoGainState()).size() == shown.size();
+            });
         testsupport::drainMessageLoop();
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
         ASSERT_TRUE(ticked);

@@ -166,6 +166,24 @@ TEST_F(Windows, ToolWindowsHideOnCloseAndShowAgainCentred)
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return about.isVisible(); }));
 }
 
+// The About window closes with Escape and with a close button of its own, which a pointer can
+// reach even where no window manager draws a frame.
+TEST_F(Windows, TheAboutWindowClosesWithEscapeAndItsOwnCloseButton)
+{
+    dispatcher.dispatch<actions::ShowAbout>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return about.isShowing(); }));
+    EXPECT_TRUE(testsupport::pressKey(about, juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(about.isVisible());
+
+    dispatcher.dispatch<actions::ShowAbout>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return about.isShowing(); }));
+    auto* close = about.getCloseButton();
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isShowing());
+    EXPECT_TRUE(testsupport::clickAt(*close, close->getLocalBounds().getCentre()));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! about.isVisible(); }));
+}
+
 TEST_F(Windows, PreferencesKeepTheirWidthAndAHeightBetween520And800)
 {
     const auto* limits = preferences.getConstrainer();

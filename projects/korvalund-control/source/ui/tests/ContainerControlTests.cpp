@@ -288,6 +288,14 @@ TEST(DropDownToggleButton, ShowsItsChevronWithItemsAndReportsMenuChoicesOnly)
     EXPECT_TRUE(button.hitTest(10, 10));
     button.setSize(10, 28);
     EXPECT_EQ(list.getWidth(), 10);
+
+    // Too narrow for its text, the text ends before the chevron, never under it.
+    for (const auto width : { 56, 70, 120 })
+    {
+        SCOPED_TRACE(width);
+        button.setSize(width, 28);
+        EXPECT_LE(button.getLabel().getRight(), list.getX());
+    }
 }
 
 TEST(NavigationGallery, BarAndStatusIndicatorsLookRight)

@@ -1,6 +1,8 @@
 #include "look/InstalledTypeface.h"
 #include "ui/look/FontScheme.h"
 
+#include "testsupport/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 namespace fontSchemeTests
@@ -48,7 +50,7 @@ TEST(FontSchemes, TakeTheFamilyOfTheLanguage)
     const Case cases[] = {
         { Language::english, "Inter" },
         { Language::german, "Inter" },
-        { Language::traditionalChinese, "Inter" },
+        { Language::traditionalChinese, "Noto Sans CJK SC" },
         { Language::japanese, "Noto Sans CJK JP" },
         { Language::korean, "Noto Sans CJK KR" },
         { Language::simplifiedChinese, "Noto Sans CJK SC" },
@@ -118,6 +120,39 @@ TEST(GetFont, GivesEachCjkLanguageItsOwnFaceOfTheCollection)
     const auto hangul = outlineOf(tamberly::getFont(FontFamily::notoSansKR, FontStyle::regular), L"\uD55C");
     const auto missing = outlineOf(tamberly::getFont(FontFamily::ttNorms, FontStyle::regular), L"\uD55C");
     EXPECT_NE(hangul, missing) << "Korean text is drawn, not boxed";
+}
+
+// Traditional Chinese text draws its Han characters with the installed CJK face, not as the
+// boxes of the Latin family, which has none of them.
+TEST(FontSchemes, TraditionalChineseDrawsHanTextNotBoxes)
+{
+    // 繁體中文: 輸入增益設定
+    const auto text = juce::String(juce::CharPointer_UTF8("\xe7\xb9\x81\xe9\xab\x94\xe4\xb8\xad\xe6\x96\x87: "
+                                                          "\xe8\xbc\xb8\xe5\x85\xa5\xe5\xa2\x9e\xe7\x9b\x8a"
+                                                          "\xe8\xa8\xad\xe5\xae\x9a"));
+    const auto scheme = FontScheme::getDefaultFontScheme(Language::traditionalChinese);
+    const auto latin = FontScheme::getDefaultFontScheme(Language::english);
+    EXPECT_NE(outlineOf(scheme.body, text), outlineOf(latin.body, text));
+    EXPECT_EQ(outlineOf(scheme.body, text), outlineOf(tamberly::getFont(FontFamily::notoSansSC, FontStyle::regular)
+                                                          .withPointHeight(scheme.body.getHeightInPoints()),
+                                                 text));
+
+    struct Sample : juce::Component
+    {
+        juce::Font font;
+        juce::String text;
+        void paint(juce::Graphics& g) override
+        {
+            g.fillAll(juce::Colour(0xff1c1d20));
+            g.setColour(juce::Colours::white);
+            g.setFont(font);
+            g.drawText(text, getLocalBounds().reduced(8), juce::Justification::centredLeft);
+        }
+    } sample;
+    sample.font = scheme.body;
+    sample.text = text;
+    sample.setSize(360, 48);
+    EXPECT_TRUE(testsupport::saveScreenshot(sample, juce::File("font-traditional-chinese.png")));
 }
 
 TEST(InstalledFonts, AreReadFromDiskOnlyWhenMeasuredOrDrawn)

@@ -464,6 +464,9 @@ TEST_F(ControlsFixture, ANameIsSentOnlyWhenItChangesWhatTheChannelIsCalled)
         { "Lead vocal", juce::String("Lead vocal") },
         { "Analogue 1", juce::String() },
         { "", juce::String() },
+        { " ", juce::String() },
+        { "\t  ", juce::String() },
+        { " Keys", juce::String(" Keys") },
     };
     for (const auto& c : cases)
     {

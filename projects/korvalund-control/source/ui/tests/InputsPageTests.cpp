@@ -151,7 +151,8 @@ TEST_F(InputsPageFixture, StripsOfOneDeviceLineUpTheirMetersAndToggleRows)
     full.controls.insert = false;
     full.controls.phantomPower.reset();
     auto plain = preamp(2, "Analogue 2");
-    show(test::PageFixture().input(full).input(plain).build(), 600, 900);
+    // Short enough that the meters are below their maximum height and reach down to the rows.
+    show(test::PageFixture().input(full).input(plain).build(), 600, 700);
 
     auto& first = strip(0).getControls();
     auto& second = strip(1).getControls();

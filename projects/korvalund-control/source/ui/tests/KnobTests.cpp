@@ -219,6 +219,50 @@ TEST(Knob, OnlyTheCapTakesThePressAndItsCalloutShowsAboveIt)
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! callout.isOnDesktop(); }));
 }
 
+// The wheel over the cap steps the knob as the arrow keys do, reaching it through the window as a
+// real wheel does; a disabled knob stays where it is.
+TEST(Knob, TheWheelStepsTheValueByItsInterval)
+{
+    Themed window;
+    window.setBounds(100, 100, 300, 300);
+    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    window.setVisible(true);
+    Knob knob(juce::NormalisableRange<double>(0.0, 69.0, 1.0));
+    knob.setValue(20.0, Slider::CalloutBehaviour::noCallout);
+    std::vector<double> changes;
+    knob.onValueChange = [&](double value) { changes.push_back(value); };
+    window.addAndMakeVisible(knob);
+    knob.setBounds(89, 120, 122, 122);
+    const auto cap = knob.getPosition() + knob.getCap().getBounds().getCentre();
+
+    struct Case
+    {
+        const char* name;
+        float deltaY;
+        float deltaX;
+        double expected;
+    };
+    const Case cases[] = {
+        { "up", 0.25f, 0.0f, 21.0 },
+        { "up again", 0.1f, 0.0f, 22.0 },
+        { "down", -0.25f, 0.0f, 21.0 },
+        { "sideways to the right", 0.0f, -0.25f, 22.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::scrollAt(window, cap, c.deltaY, c.deltaX));
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return knob.getValue() == c.expected; }));
+    }
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! changes.empty() && changes.back() == 22.0; }));
+
+    knob.setEnabled(false);
+    testsupport::scrollAt(window, cap, 0.25f);
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(knob.getValue(), 22.0);
+    window.removeChildComponent(&knob);
+}
+
 // What a new user sees first: knobs at the bottom, middle and top, a fader, two pan positions
 // and a slider with the keyboard focus.
 TEST(ControlGallery, ShowsKnobsFadersAndPanSliders)

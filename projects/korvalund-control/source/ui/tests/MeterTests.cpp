@@ -85,6 +85,7 @@ TEST(PeakIndicator, HoldsTheHighestLevelUntilResetAndNamesIt)
         { "reset gives silence", { -12.0f, Reset {} }, -128.0f, "", false, false },
         { "the bottom of the range is no signal", { -63.0f }, -63.0f, "", false, false },
         { "the top of the range is clipped", { 0.0f }, 0.0f, "0.0", true, true },
+        { "just under the top reads as zero, never as a negative zero", { -0.04f }, -0.04f, "0.0", true, false },
         { "above the top shows the top", { 3.0f }, 3.0f, "0.0", true, true },
     };
     for (const auto& c : cases)

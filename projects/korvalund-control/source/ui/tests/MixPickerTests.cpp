@@ -205,6 +205,8 @@ TEST_F(ShownMixPicker, RenamingAndColouringDispatchOnlyRealChanges)
             { "SetStereoCustomName" }, expectCustomName("") },
         { "an empty name removes it too", rename("", juce::KeyPress::returnKey), { "SetStereoCustomName" },
             expectCustomName("") },
+        { "so does a name of only white space", rename("  ", juce::KeyPress::returnKey), { "SetStereoCustomName" },
+            expectCustomName("") },
         { "a new name", rename("Keys", juce::KeyPress::returnKey), { "SetStereoCustomName" },
             expectCustomName("Keys") },
         { "Escape restores the shown name", rename("Keys", juce::KeyPress::escapeKey), {},

@@ -11,9 +11,13 @@ std::unique_ptr<CredentialStore> openPlatformStore()
     auto secretService = SecretServiceCredentialStore::open();
     if (secretService)
         return std::move(*secretService);
-    utils::log::warning("credentials",
+    // Many desktops run without a keyring: nothing is wrong with the run, so this is information,
+    // said once at start, with what the user can do about it.
+    utils::log::info("credentials",
         std::string(secretService.error().what())
-            + "; the remote connection key is kept for this run only and phones pair again after a restart");
+            + "; the remote connection key is kept for this run only, so phones paired now pair again after a "
+              "restart. To keep pairings, run a Secret Service (a desktop keyring such as GNOME Keyring) in the "
+              "session.");
     return std::make_unique<InMemoryCredentialStore>();
 }
 

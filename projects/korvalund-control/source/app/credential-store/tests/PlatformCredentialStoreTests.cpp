@@ -102,7 +102,10 @@ TEST(PlatformCredentialStore, WithoutASecretServiceTheKeyLastsOneRun)
         }
         EXPECT_EQ(credentials::openPlatformStore()->read(credentials::remoteConnectionKeyName).value(), std::nullopt)
             << "a restart forgets the key";
-        EXPECT_NE(joined(log.lines("credentials")).find("WARNING: "), std::string::npos) << joined(log.lines());
+        EXPECT_EQ(joined(log.lines("credentials")).find("WARNING: "), std::string::npos) << joined(log.lines());
+        EXPECT_NE(joined(log.lines("credentials")).find("INFO: "), std::string::npos) << joined(log.lines());
+        EXPECT_NE(joined(log.lines("credentials")).find("To keep pairings, run a Secret Service"), std::string::npos)
+            << joined(log.lines());
         EXPECT_NE(joined(log.lines("credentials")).find("kept for this run only"), std::string::npos)
             << joined(log.lines());
         expectNoSecretIn(log.lines());

@@ -143,6 +143,7 @@ public:
     PageSwitcher& getPageSwitcher() noexcept { return pageSwitcher; }
     SideBar& getSideBar() noexcept { return sideBar; }
     FactoryResetPage& getFactoryResetPage() noexcept { return factoryResetPage; }
+    const korvalund::FocusOutline& getFocusOutline() const noexcept { return focusOutline; }
     // Null until a device offers the page, and again after it disconnects.
     InputsPage* getInputsPage() noexcept { return inputsPage.has_value() ? &*inputsPage : nullptr; }
     MeteringPage* getMeteringPage() noexcept { return meteringPage.has_value() ? &*meteringPage : nullptr; }

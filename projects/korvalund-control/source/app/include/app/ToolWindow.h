@@ -17,6 +17,8 @@ namespace tamberly
 class ToolWindow : public juce::DocumentWindow
 {
 public:
+    static constexpr int ownTitleBarHeight = 28;
+
     ToolWindow(const korvalund::ActionDispatcher& dispatcher, const juce::String& title, Window window);
     // Shows the content without owning it, sized to fit it, centred.
     ToolWindow(const korvalund::ActionDispatcher& dispatcher, juce::Component& content, const juce::String& title,
@@ -29,6 +31,8 @@ public:
 
     void closeButtonPressed() override;
     void activeWindowStatusChanged() override;
+    // Escape closes a tool window, as its close button does.
+    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     const Window window;

@@ -34,7 +34,11 @@ ToolWindow::ToolWindow(const korvalund::ActionDispatcher& actionDispatcher, cons
     , window(kind)
     , dispatcher(actionDispatcher)
 {
-    setUsingNativeTitleBar(true);
+    // The window's own title bar: without a window manager's frame a native one has no close
+    // control at all, and the window could not be closed by pointer.
+    setUsingNativeTitleBar(false);
+    setTitleBarHeight(ownTitleBarHeight);
+    setTitleBarButtonsRequired(juce::DocumentWindow::closeButton, false);
     keepHiddenWindowUnmapped(*this);
     setComponentID(tamberly::window::serialise(window));
 }
@@ -62,6 +66,14 @@ void ToolWindow::closeButtonPressed()
     setVisible(false);
 }
 
+bool ToolWindow::keyPressed(const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::escapeKey)
+        return juce::DocumentWindow::keyPressed(key);
+    closeButtonPressed();
+    return true;
+}
+
 void ToolWindow::activeWindowStatusChanged()
 {
     juce::DocumentWindow::activeWindowStatusChanged();
@@ -75,6 +87,8 @@ PreferencesWindow::PreferencesWindow(
     : ToolWindow(actionDispatcher, preferences, "Preferences", Window::preferences)
     , content(preferences)
 {
+    // Its size limits count the window manager's frame round the content.
+    setUsingNativeTitleBar(true);
     korvalund::setUsingIntegratedTitleBar(*this);
     setResizable(true, false);
     keepHiddenWindowUnmapped(*this);

@@ -3,6 +3,7 @@
 #include "korvalund/widgets/TextLayoutCache.h"
 #include "ui/look/LookAndFeel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamberly
@@ -187,6 +188,11 @@ float TextButton::getMinimumHeight() const
             label.getMinimumHeight(korvalund::unlimitedTextExtent));
 }
 
+void TextButton::setTrailingSpace(int width)
+{
+    trailingSpace = std::max(0, width);
+}
+
 void TextButton::resized()
 {
     background.setBounds(getLocalBounds());
@@ -194,6 +200,7 @@ void TextButton::resized()
     const auto inner = padding.subtractedFrom(getLocalBounds().toFloat());
     auto area = juce::Rectangle<int>::leftTopRightBottom(juce::roundToInt(inner.getX()), juce::roundToInt(inner.getY()),
         juce::roundToInt(inner.getRight()), juce::roundToInt(inner.getBottom()));
+    area = area.withTrimmedRight(std::min(area.getWidth(), std::max(0, trailingSpace - (getWidth() - area.getRight()))));
 
     const auto placeIcon = [&area](korvalund::Icon& icon, juce::Rectangle<int> slice)
     {

@@ -121,6 +121,7 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
     if (! isInput())
         nameField.setReadOnly(true);
     nameField.setEditorTitle(localise(strings::channelName));
+    nameField.setShowFocusOutline(true);
     nameField.onActivated = [this] { defaultNameLabel.setVisible(false); };
     nameField.onDeactivated = [this](TextField::DeactivationCause cause) { handleNameDeactivated(cause); };
 
@@ -222,7 +223,8 @@ void InputChannelControls::submitName(const juce::String& text)
     const auto* in = input();
     if (in == nullptr || text == getDisplayName(channel, model))
         return;
-    const auto customName = text.isNotEmpty() && text != in->name ? text : juce::String();
+    // A name of only white space reads as no name: it clears the custom name.
+    const auto customName = text.trim().isNotEmpty() && text != in->name ? text : juce::String();
     dispatcher.dispatch<actions::SetMonoCustomName>(getCustomNameKey(*in), in->name, customName);
 }
 
@@ -258,6 +260,7 @@ void InputChannelControls::setUpPreampGainKnob()
     if (in == nullptr || ! in->controls.preampGain.has_value())
         return;
     knob.setComponentID(ChildComponentIds::preampGainKnobId);
+    knob.setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour::show);
     knob.setSliderTitle(localise(strings::preampGain));
     knob.setCalloutTitle(localise(strings::gain));
     knob.setValue(toKnobDecibels(*in->controls.preampGain), Slider::CalloutBehaviour::showCallout);
@@ -947,8 +950,13 @@ void InputChannelControls::resized()
     column.items.add(juce::FlexItem(meter)
                          .withMinWidth(meter.getMinimumWidth())
                          .withWidth(meter.getMinimumWidth())
+                         .withMaxHeight(meter.getMaximumHeight())
                          .withFlex(1.0f)
                          .withMargin({ 10.0f, 0.0f, 10.0f, 0.0f }));
+    // Takes what the meter, at its maximum, leaves of a tall window: the rest of the height goes
+    // to spacing, and the toggles stay at the bottom.
+    const auto meterSpacerIndex = column.items.size();
+    column.items.add(spacer(0.0f, 0.0f));
 
     const auto emptyRowsHeight = getEmptyToggleRowsHeight(getNumDevicePreampToggleRows(), getNumPreampToggleRows());
     if (emptyRowsHeight > 0)
@@ -967,7 +975,16 @@ void InputChannelControls::resized()
                          .withAlignSelf(juce::FlexItem::AlignSelf::stretch)
                          .withMargin({ 16.0f, 0.0f, 0.0f, 0.0f }));
 
-    column.performLayout(getSafeArea(getLocalBounds()));
+    const auto area = getSafeArea(getLocalBounds()).toFloat();
+    column.performLayout(area);
+    const auto& last = column.items.getReference(column.items.size() - 1);
+    if (const auto left = area.getBottom() - (last.currentBounds.getBottom() + last.margin.bottom); left >= 1.0f)
+    {
+        auto& meterSpacer = column.items.getReference(meterSpacerIndex);
+        meterSpacer.height = std::floor(left);
+        meterSpacer.minHeight = meterSpacer.height;
+        column.performLayout(area);
+    }
 }
 
 void InputChannelControls::lookAndFeelChanged()

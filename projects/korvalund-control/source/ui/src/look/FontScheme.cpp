@@ -81,7 +81,10 @@ FontFamily familyOf(korvalund::Language language)
 {
     switch (language)
     {
+        // The framework has no font fallback: Traditional Chinese takes the CJK face installed for
+        // Simplified Chinese, which holds its Han characters, or they would draw as boxes.
         case korvalund::Language::simplifiedChinese:
+        case korvalund::Language::traditionalChinese:
             return FontFamily::notoSansSC;
         case korvalund::Language::japanese:
             return FontFamily::notoSansJP;

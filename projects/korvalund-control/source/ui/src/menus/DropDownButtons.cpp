@@ -136,6 +136,7 @@ void DropDownToggleButton::resized()
         const auto width = juce::jmin(getWidth(), static_cast<int>(radioList->getMinimumWidth()));
         radioList->setBounds(getWidth() - width, 1, width, getHeight());
     }
+    setTrailingSpace(radioList->isVisible() ? radioList->getWidth() : 0);
     SecondaryButton::resized();
 }
 
@@ -210,6 +211,7 @@ void DropDownActionButton::resized()
 {
     const auto width = juce::jmin(getWidth(), static_cast<int>(actionList->getOpener().getMinimumWidth()));
     actionList->setBounds(getWidth() - width, 1, width, getHeight());
+    setTrailingSpace(actionList->isVisible() ? actionList->getWidth() : 0);
     SecondaryButton::resized();
 }
 

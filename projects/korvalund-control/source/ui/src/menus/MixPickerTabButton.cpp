@@ -160,7 +160,8 @@ void MixPickerTabButton::submitCustomName()
     const auto entered = nameEditor.getText();
     if (entered == getDisplayedName())
         return;
-    const auto customName = entered.isEmpty() || entered == mix.name ? juce::String() : entered;
+    // A name of only white space reads as no name: it clears the custom name.
+    const auto customName = entered.trim().isEmpty() || entered == mix.name ? juce::String() : entered;
     dispatcher.dispatch<actions::SetStereoCustomName>(mix.leftMixerSource, mix.name, customName);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/meters/PeakIndicator.h"
 
+#include <cmath>
+
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "ui/look/ColourId.h"
@@ -153,12 +155,19 @@ void PeakIndicator::updateColourStateWithoutTransition()
     repaint();
 }
 
+// One decimal place, and never "-0.0": a level just under the top rounds to zero, which has no sign.
+juce::String formatPeakDecibels(double decibels)
+{
+    const auto rounded = std::round(decibels * 10.0) / 10.0;
+    return juce::String(rounded == 0.0 ? 0.0 : rounded, 1);
+}
+
 juce::String PeakIndicator::getTextForState(bool hasSignal, const utils::Level& level, const korvalund::Range& range)
 {
     if (! hasSignal)
         return noSignalString;
     const auto decibels = std::min(static_cast<double>(level.toDecibels()), getRangeTopDecibels(range));
-    return juce::String(decibels, 1);
+    return formatPeakDecibels(decibels);
 }
 
 juce::String PeakIndicator::getAccessibilityTextForState(
@@ -173,7 +182,7 @@ juce::String PeakIndicator::getAccessibilityTextForState(
     else if (clipped)
         text << localise(strings::signalClipped);
     else
-        text << juce::String(level.toDecibels(), 1) << "dB";
+        text << formatPeakDecibels(level.toDecibels()) << "dB";
     return text;
 }
 

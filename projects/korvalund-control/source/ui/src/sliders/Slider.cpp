@@ -61,6 +61,18 @@ void Slider::decrement()
     innerSlider.setValue(innerSlider.getValue() - innerSlider.getInterval(), juce::sendNotificationAsync);
 }
 
+void Slider::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (! isEnabled())
+        return;
+    const auto along = std::abs(wheel.deltaX) > std::abs(wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
+    const auto delta = wheel.isReversed ? -along : along;
+    if (delta > 0.0f)
+        increment();
+    else if (delta < 0.0f)
+        decrement();
+}
+
 void Slider::resetValue()
 {
     innerSlider.setValue(innerSlider.getDoubleClickReturnValue(), juce::sendNotificationAsync);

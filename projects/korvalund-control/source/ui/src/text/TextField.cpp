@@ -271,7 +271,9 @@ void TextField::setShowFocusOutline(bool shouldShow)
 void TextField::updateFocusOutline()
 {
     using Behaviour = korvalund::FocusOutline::Target::FocusOutlineBehaviour;
-    editor.setFocusOutlineBehaviour(showFocusOutline && state == State::editing ? Behaviour::show : Behaviour::hide);
+    // The editor holds the focus while the field is edited and when Tab lands on it: in both a
+    // keyboard user must see it, or a Tab stop on a field would show nothing.
+    editor.setFocusOutlineBehaviour(showFocusOutline ? Behaviour::show : Behaviour::hide);
 }
 
 void TextField::refreshMouseInteraction()
@@ -442,7 +444,8 @@ EditableLabel::EditableLabel()
     overlay.setComponentID(labelOverlayId);
     overlay.setFontId(bodyMediumFontId);
     overlay.setAccessible(false);
-    overlay.setTextOverflow(korvalund::Label::TextOverflow::middleEllipsis);
+    // A name cut in the middle ("Loop...ck 1") reads as another name: it ends in one ellipsis.
+    overlay.setTextOverflow(korvalund::Label::TextOverflow::ellipsis);
     overlay.setInterceptsMouseClicks(false, false);
     setJustification(juce::Justification::centred);
     setFont(bodyMediumFontId);

@@ -1,9 +1,10 @@
 #pragma once
 
-// The base of every clickable control: keyboard activation, a screen-reader description, the hand
-// cursor of links, and a hook through which a subclass re-colours itself whenever the interaction
+// The base of every clickable control: keyboard activation, the shared focus outline while it has
+// the keyboard focus, a screen-reader description, the hand cursor of links, and a hook through which a subclass re-colours itself whenever the interaction
 // state changes. All drawing is done by child components. Message thread only.
 
+#include "korvalund/widgets/FocusOutline.h"
 #include "korvalund/widgets/KeyMapper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,7 +15,7 @@
 namespace tamberly
 {
 
-class Button : public juce::Button
+class Button : public juce::Button, public korvalund::FocusOutline::Target
 {
 public:
     // What a screen reader says for the two states instead of reporting a checkable button.
@@ -35,6 +36,9 @@ public:
     bool accessibilityIgnored = false;
 
     korvalund::KeyMapper& getKeyMapper() noexcept { return keyMapper; }
+
+    // Tab reaches every button: without the outline a keyboard user cannot tell where it stands.
+    FocusOutlineBehaviour getFocusOutlineBehaviour() const override { return FocusOutlineBehaviour::show; }
 
     void mouseExit(const juce::MouseEvent& event) override;
     juce::MouseCursor getMouseCursor() override;

@@ -36,6 +36,9 @@ public:
     juce::BorderSize<float> getPadding() const noexcept { return padding; }
     void setTextJustification(juce::Justification justification);
     void setTextOverflow(korvalund::Label::TextOverflow overflow);
+    // Room kept free at the right of the text for a control laid over the button (a drop-down's
+    // arrow), so that the text ends, or ends in its ellipsis, clear of it.
+    void setTrailingSpace(int width);
     virtual void setPrimaryIcon(std::unique_ptr<korvalund::Icon> icon);
     void clearPrimaryIcon();
     void setSecondaryIcon(std::unique_ptr<korvalund::Icon> icon);
@@ -81,6 +84,7 @@ private:
     korvalund::BorderedPanel secondaryIconBackground;
     korvalund::Canvas colourIndicator;
     float minimumWidth = 0.0f;
+    int trailingSpace = 0;
     juce::BorderSize<float> padding;
     std::unique_ptr<korvalund::ComponentColourAnimation> colourAnimation;
 };

@@ -33,9 +33,11 @@ private:
     juce::Component* step(juce::Component* current, bool forwards);
 };
 
-class InputChannelStrip : public juce::Component, public Model::Listener
+class InputChannelStrip : public juce::Component, public Model::Listener, public korvalund::FocusOutline::Target
 {
 public:
+    // A Tab stop of its own: the shared focus outline shows where the keyboard stands.
+    FocusOutlineBehaviour getFocusOutlineBehaviour() const override { return FocusOutlineBehaviour::show; }
     struct ChildComponentIds
     {
         // Each followed by the channel's name or number.

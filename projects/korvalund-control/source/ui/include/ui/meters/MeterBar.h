@@ -12,6 +12,7 @@
 
 #include "korvalund/widgets/BorderedPanel.h"
 #include "korvalund/widgets/Canvas.h"
+#include "korvalund/widgets/FocusOutline.h"
 #include "korvalund/widgets/Range.h"
 #include "utils/Level.h"
 
@@ -33,9 +34,11 @@ bool isClipped(const utils::Level& level, const korvalund::Range& range);
 // The corners a bar rounds: only the bottom ones when a peak indicator sits on top of it.
 std::set<korvalund::Corners> getBarCornerRounding(bool underPeakIndicator);
 
-class MeterBar : public juce::Component
+class MeterBar : public juce::Component, public korvalund::FocusOutline::Target
 {
 public:
+    // A Tab stop of its own: the shared focus outline shows where the keyboard stands.
+    FocusOutlineBehaviour getFocusOutlineBehaviour() const override { return FocusOutlineBehaviour::show; }
     MeterBar(std::vector<MeterPoint> points, korvalund::Range range, const juce::String& name);
     ~MeterBar() override;
 

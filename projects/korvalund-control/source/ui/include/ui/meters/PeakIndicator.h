@@ -19,6 +19,9 @@
 namespace tamberly
 {
 
+// A level in decibels as a readout shows it: one decimal place, never a negative zero.
+juce::String formatPeakDecibels(double decibels);
+
 class PeakIndicator : public Button
 {
 public:

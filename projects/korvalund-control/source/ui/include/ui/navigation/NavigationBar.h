@@ -57,9 +57,11 @@ private:
 void performVerticalLayout(korvalund::Icon& icon, korvalund::Label& label, juce::Rectangle<float> area);
 void performHorizontalLayout(korvalund::Icon& icon, korvalund::Label& label, juce::Rectangle<float> area);
 
-class NavigationBar : public juce::Component
+class NavigationBar : public juce::Component, public korvalund::FocusOutline::Target
 {
 public:
+    // A Tab stop of its own: the shared focus outline shows where the keyboard stands.
+    FocusOutlineBehaviour getFocusOutlineBehaviour() const override { return FocusOutlineBehaviour::show; }
     static constexpr float minimumWidth = 72.0f;
 
     NavigationBar();

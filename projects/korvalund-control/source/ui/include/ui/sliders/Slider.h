@@ -88,6 +88,8 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
+    // Each turn of the wheel steps the value as an arrow key does: up or right raises it.
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
 protected:
     virtual void valueChanged(CalloutBehaviour) { }
