@@ -9,6 +9,7 @@
 #include "app/ApplicationWindow.h"
 #include "app/Commands.h"
 #include "app/DeviceMenuButton.h"
+#include "app/PresetFilePicker.h"
 #include "app/SideBar.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
@@ -168,6 +169,8 @@ private:
     RadioPopupMenu deviceMenu;
     PresetsButton presetsButton;
     PageSwitcher pageSwitcher;
+    // Before the dialog host: the host's preset dialogs ask it for files.
+    PresetFilePicker presetFilePicker;
     MainModalHost modalHost;
     InputsPageHeaderControls inputsHeaderControls;
     Page currentPage;

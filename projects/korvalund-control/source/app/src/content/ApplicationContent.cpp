@@ -190,6 +190,10 @@ ApplicationContent::ApplicationContent(
     header.setAlwaysOnTop(true);
     header.setInterceptsMouseClicks(false, true);
     modalHost.setAlwaysOnTop(true);
+    modalHost.setPresetFileRequests({
+        [this](auto onChosen) { presetFilePicker.openForImport(std::move(onChosen)); },
+        [this](const juce::String& name, auto onChosen) { presetFilePicker.openForExport(name, std::move(onChosen)); },
+    });
     modalHost.setComponentID(ChildComponentIds::modalHostId);
 
     deviceMenu.setComponentID(ChildComponentIds::deviceMenuButtonId);

@@ -4,6 +4,12 @@
 // hidden, shows the one of the current modal centred or under its anchor, and hides the rest.
 // Message thread only.
 
+#include "ui/dialogs/GettingStartedWithPresetsDialog.h"
+#include "ui/dialogs/LoadPresetDialog.h"
+#include "ui/dialogs/PresetImportFailureDialog.h"
+#include "ui/dialogs/PresetWarningDialog.h"
+#include "ui/dialogs/RenamePresetDialog.h"
+#include "ui/dialogs/SavePresetDialog.h"
 #include "ui/inputs/PreampLinksDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInSettingsDialog.h"
@@ -37,6 +43,12 @@ public:
 
     void updateDialogVisibility() override;
     void resized() override;
+    // A preset confirmation opens the warning dialog, which cannot be closed by the user; a rename
+    // request opens the rename dialog on that preset.
+    void handleAction(const korvalund::Action& action) override;
+
+    // The application's file chooser, for the preset dialogs that import and export.
+    void setPresetFileRequests(const PresetFileRequests& requests);
 
     // A multi-select auto-gain session shows the dialog of its overall state: the three running
     // states cannot be closed by the user, the resolved ones can. Without such a session an
@@ -44,6 +56,12 @@ public:
     void onModelAutoGainStateChanged(const Model& changed) override;
 
     ConnectVirtualDeviceDialog& getConnectVirtualDeviceDialog() noexcept { return connectVirtualDeviceDialog; }
+    GettingStartedWithPresetsDialog& getGettingStartedWithPresetsDialog() noexcept { return gettingStartedWithPresetsDialog; }
+    PresetImportFailureDialog& getPresetImportFailureDialog() noexcept { return presetImportFailureDialog; }
+    LoadPresetDialog& getLoadPresetDialog() noexcept { return loadPresetDialog; }
+    SavePresetDialog& getSavePresetDialog() noexcept { return savePresetDialog; }
+    RenamePresetDialog& getRenamePresetDialog() noexcept { return renamePresetDialog; }
+    PresetWarningDialog& getPresetWarningDialog() noexcept { return presetWarningDialog; }
     SelectAutoGainChannelsDialog& getSelectAutoGainChannelsDialog() noexcept { return selectAutoGainChannelsDialog; }
     AutoGainCountInDialog& getAutoGainCountInDialog() noexcept { return autoGainCountInDialog; }
     AutoGainInProgressDialog& getAutoGainInProgressDialog() noexcept { return autoGainInProgressDialog; }
@@ -68,6 +86,12 @@ private:
     void layOutAgainIfSized();
 
     ConnectVirtualDeviceDialog connectVirtualDeviceDialog;
+    GettingStartedWithPresetsDialog gettingStartedWithPresetsDialog;
+    PresetImportFailureDialog presetImportFailureDialog;
+    LoadPresetDialog loadPresetDialog;
+    SavePresetDialog savePresetDialog;
+    RenamePresetDialog renamePresetDialog;
+    PresetWarningDialog presetWarningDialog;
     SelectAutoGainChannelsDialog selectAutoGainChannelsDialog;
     AutoGainCountInDialog autoGainCountInDialog;
     AutoGainInProgressDialog autoGainInProgressDialog;
