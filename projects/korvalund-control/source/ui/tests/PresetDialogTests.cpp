@@ -2,7 +2,9 @@
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/testsupport/ActionRecorder.h"
+#include "model/actions/RemoteDeviceActions.h"
 #include "testsupport/MessageLoop.h"
+#include "testsupport/Process.h"
 #include "ui/modal/MainModalHost.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +84,7 @@ protected:
     std::unique_ptr<MainModalHost> host;
 };
 
-TEST_F(PresetDialogHost, EachPresetKindShowsItsOwnDialogAndTheRulesCloseIt)
+TEST_F(PresetDialogHost, EachNewKindShowsItsOwnDialogAndTheRulesCloseIt)
 {
     struct Case
     {
@@ -91,6 +93,10 @@ TEST_F(PresetDialogHost, EachPresetKindShowsItsOwnDialogAndTheRulesCloseIt)
         std::function<ModalDialog&(MainModalHost&)> dialogOf;
     };
     const Case cases[] = {
+        { Modal::Dialog::connectMobileApp, "connectMobileAppDialogId",
+            [](MainModalHost& h) -> ModalDialog& { return h.getConnectMobileAppDialog(); } },
+        { Modal::Dialog::scanQrCode, "scanQrCodeDialogId",
+            [](MainModalHost& h) -> ModalDialog& { return h.getScanQrCodeDialog(); } },
         { Modal::Dialog::gettingStartedWithPresets, "gettingStartedWithPresetsView",
             [](MainModalHost& h) -> ModalDialog& { return h.getGettingStartedWithPresetsDialog(); } },
         { Modal::Dialog::presetImportFailure, "presetImportFailureDialogId",
@@ -396,6 +402,66 @@ TEST_F(PresetDialogHost, ScreenshotsOfThePresetDialogs)
                        nullptr); },
         "preset-delete-warning-dialog.png");
     shoot([this] { show(Modal::Dialog::presetImportFailure); }, "preset-import-failure-dialog.png");
+}
+
+// What a camera reads from the window, through the system's own QR reader; the theme draws light
+// modules on the dark dialog, as phone cameras read them.
+std::string readQrCodeIn(juce::Component& window)
+{
+    testsupport::TemporaryDirectory folder;
+    const auto shot = juce::File(juce::String(folder.path().string())).getChildFile("window.png");
+    {
+        juce::FileOutputStream out(shot);
+        juce::PNGImageFormat png;
+        if (! out.openedOk()
+            || ! png.writeImageToStream(window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f), out))
+            return {};
+    }
+    const auto read = testsupport::runProcess({ "zbarimg", "--quiet", "--raw", "-Stest-inverted", shot.getFullPathName().toStdString() });
+    return juce::String(read.output).trim().toStdString();
+}
+
+TEST_F(PresetDialogHost, APhoneIsApprovedThenShownItsTokenAndTheDialogClosesOncePaired)
+{
+    const juce::String key("a1b2c3"), token("5f3c2a9d0e1b4c7a8f6e5d4c3b2a1908");
+    model.addPendingRemoteClient(key, "Anna's phone", Token { token });
+    show(Modal::Dialog::connectMobileApp, Modal::Dismissal::nonDismissible);
+    auto& connect = host->getConnectMobileAppDialog();
+    ASSERT_TRUE(connect.isShowing());
+    EXPECT_TRUE(connect.getHeading().getText().contains("\"Anna's phone\" would like to connect"));
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("pairing-connect-mobile-app-request.png")));
+    click(connect.getFooter().getPrimaryButton());
+    const auto* response = recorder.single<actions::SendPendingRemoteConnectionResponse>();
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->publicKey, key.toStdString());
+    EXPECT_EQ(response->response, actions::SendPendingRemoteConnectionResponse::Response::accept);
+
+    // As the server answers the approval.
+    model.updatePendingRemoteClientState(key, PendingRemoteClient::State::awaitingConnection);
+    show(Modal::Dialog::scanQrCode, Modal::Dismissal::nonDismissible);
+    auto& scan = host->getScanQrCodeDialog();
+    ASSERT_TRUE(scan.isShowing());
+    EXPECT_TRUE(scan.getHeading().getText().startsWith("Point your Anna's phone to this screen"));
+    EXPECT_EQ(readQrCodeIn(window), token.toStdString());
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("pairing-scan-qr-code-dialog.png")));
+
+    model.upgradePendingRemoteClientToRemoteClient(key);
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! scan.isVisible(); }));
+    EXPECT_FALSE(shownKind().has_value());
+    EXPECT_FALSE(scan.getQrCodeArea().isVisible());
+    EXPECT_EQ(readQrCodeIn(scan), "") << "the token is forgotten with the dialog";
+    EXPECT_TRUE(scan.getPairingPublicKey().empty());
+}
+
+TEST_F(PresetDialogHost, WithoutAnAskingPhoneTheAppDialogOnlyDescribesTheApp)
+{
+    show(Modal::Dialog::connectMobileApp);
+    auto& connect = host->getConnectMobileAppDialog();
+    EXPECT_EQ(connect.getHeading().getText(), localise(strings::downloadMobileAppPageTitle));
+    EXPECT_EQ(connect.getDescription().getText(), localise(strings::downloadMobileAppPageDescription));
+    EXPECT_FALSE(connect.getFooter().isVisible());
+    EXPECT_EQ(connect.getQrCodeArea().isVisible(), ConnectMobileAppDialog::getMobileAppAddress().isNotEmpty());
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("pairing-connect-mobile-app-dialog.png")));
 }
 
 } // namespace

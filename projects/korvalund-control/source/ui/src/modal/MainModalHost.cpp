@@ -32,12 +32,14 @@ bool isMultiAutoGainDialog(Modal::Dialog kind)
 
 MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : ModalHost(modelToUse, dispatcherToUse)
+    , connectMobileAppDialog(modelToUse, dispatcherToUse)
     , connectVirtualDeviceDialog(dispatcherToUse)
     , gettingStartedWithPresetsDialog(dispatcherToUse)
     , presetImportFailureDialog(dispatcherToUse, modelToUse)
     , loadPresetDialog(modelToUse, dispatcherToUse)
     , savePresetDialog(modelToUse, dispatcherToUse)
     , renamePresetDialog(modelToUse, dispatcherToUse)
+    , scanQrCodeDialog(modelToUse, dispatcherToUse)
     , presetWarningDialog(dispatcherToUse)
     , selectAutoGainChannelsDialog(modelToUse, dispatcherToUse)
     , autoGainCountInDialog(modelToUse, dispatcherToUse)
@@ -48,6 +50,7 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     , preampLinksDialog(modelToUse, dispatcherToUse)
     , autoGainCountInSettingsDialog(modelToUse, dispatcherToUse)
 {
+    addDialog(Modal::Dialog::connectMobileApp, connectMobileAppDialog, ChildComponentIds::connectMobileAppDialogId);
     addDialog(Modal::Dialog::connectVirtualDevice, connectVirtualDeviceDialog,
         ChildComponentIds::connectVirtualDeviceDialogId);
     addDialog(Modal::Dialog::gettingStartedWithPresets, gettingStartedWithPresetsDialog,
@@ -57,6 +60,7 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     addDialog(Modal::Dialog::loadPreset, loadPresetDialog, ChildComponentIds::loadPresetDialogId);
     addDialog(Modal::Dialog::savePreset, savePresetDialog, ChildComponentIds::savePresetDialogId);
     addDialog(Modal::Dialog::renamePreset, renamePresetDialog, ChildComponentIds::renamePresetDialogId);
+    addDialog(Modal::Dialog::scanQrCode, scanQrCodeDialog, ChildComponentIds::scanQrCodeDialogId);
     addDialog(Modal::Dialog::presetConfirmation, presetWarningDialog, ChildComponentIds::presetWarningDialogId);
     addDialog(Modal::Dialog::selectAutoGainChannels, selectAutoGainChannelsDialog,
         ChildComponentIds::selectAutoGainChannelsDialogId);

@@ -4,12 +4,14 @@
 // hidden, shows the one of the current modal centred or under its anchor, and hides the rest.
 // Message thread only.
 
+#include "ui/dialogs/ConnectMobileAppDialog.h"
 #include "ui/dialogs/GettingStartedWithPresetsDialog.h"
 #include "ui/dialogs/LoadPresetDialog.h"
 #include "ui/dialogs/PresetImportFailureDialog.h"
 #include "ui/dialogs/PresetWarningDialog.h"
 #include "ui/dialogs/RenamePresetDialog.h"
 #include "ui/dialogs/SavePresetDialog.h"
+#include "ui/dialogs/ScanQrCodeDialog.h"
 #include "ui/inputs/PreampLinksDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInSettingsDialog.h"
@@ -55,7 +57,9 @@ public:
     // auto-gain dialog still showing is cleared as the application clears it.
     void onModelAutoGainStateChanged(const Model& changed) override;
 
+    ConnectMobileAppDialog& getConnectMobileAppDialog() noexcept { return connectMobileAppDialog; }
     ConnectVirtualDeviceDialog& getConnectVirtualDeviceDialog() noexcept { return connectVirtualDeviceDialog; }
+    ScanQrCodeDialog& getScanQrCodeDialog() noexcept { return scanQrCodeDialog; }
     GettingStartedWithPresetsDialog& getGettingStartedWithPresetsDialog() noexcept { return gettingStartedWithPresetsDialog; }
     PresetImportFailureDialog& getPresetImportFailureDialog() noexcept { return presetImportFailureDialog; }
     LoadPresetDialog& getLoadPresetDialog() noexcept { return loadPresetDialog; }
@@ -85,12 +89,14 @@ private:
     // A dialog whose height changed is placed again; an unsized host has nothing to place.
     void layOutAgainIfSized();
 
+    ConnectMobileAppDialog connectMobileAppDialog;
     ConnectVirtualDeviceDialog connectVirtualDeviceDialog;
     GettingStartedWithPresetsDialog gettingStartedWithPresetsDialog;
     PresetImportFailureDialog presetImportFailureDialog;
     LoadPresetDialog loadPresetDialog;
     SavePresetDialog savePresetDialog;
     RenamePresetDialog renamePresetDialog;
+    ScanQrCodeDialog scanQrCodeDialog;
     PresetWarningDialog presetWarningDialog;
     SelectAutoGainChannelsDialog selectAutoGainChannelsDialog;
     AutoGainCountInDialog autoGainCountInDialog;
