@@ -23,6 +23,7 @@
 #include "ui/inputs/InputsPage.h"
 #include "ui/inputs/InputsPageHeaderControls.h"
 #include "ui/modal/MainModalHost.h"
+#include "ui/pages/AnalyticsConsentPage.h"
 #include "ui/pages/PageSwitcher.h"
 
 #include <functional>
@@ -130,6 +131,7 @@ public:
     DeviceMenuButton& getDeviceMenuButton() noexcept { return *deviceMenuButton; }
     PresetsButton& getPresetsButton() noexcept { return presetsButton; }
     MainModalHost& getModalHost() noexcept { return modalHost; }
+    AnalyticsConsentPage& getAnalyticsConsentPage() noexcept { return analyticsConsentPage; }
     InputsPageHeaderControls& getInputsHeaderControls() noexcept { return inputsHeaderControls; }
     PageSwitcher& getPageSwitcher() noexcept { return pageSwitcher; }
     SideBar& getSideBar() noexcept { return sideBar; }
@@ -169,6 +171,7 @@ private:
     RadioPopupMenu deviceMenu;
     PresetsButton presetsButton;
     PageSwitcher pageSwitcher;
+    AnalyticsConsentPage analyticsConsentPage;
     // Before the dialog host: the host's preset dialogs ask it for files.
     PresetFilePicker presetFilePicker;
     MainModalHost modalHost;

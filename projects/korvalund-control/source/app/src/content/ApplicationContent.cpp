@@ -151,6 +151,7 @@ ApplicationContent::ApplicationContent(
               deviceMenuButton = button.get();
               return RadioPopupMenu::Opener(std::move(button));
           }())
+    , analyticsConsentPage(dispatcher)
     , modalHost(model, dispatcher)
     , inputsHeaderControls(model, dispatcher)
     , currentPage(model.getActivePage())
@@ -171,6 +172,7 @@ ApplicationContent::ApplicationContent(
     pageSwitcher.setComponentID(ChildComponentIds::activePageId);
     pageSwitcher.setInterceptsMouseClicks(false, true);
 
+    addPage(Page::analyticsConsentPage, analyticsConsentPage);
     updatePage(currentPage);
 
     navBar.setWantsKeyboardFocus(true);
