@@ -10,9 +10,9 @@ namespace tamberly
 
 namespace
 {
-constexpr int qrCodeToText = 24;
-constexpr int qrCodeQuietZone = 8;
-constexpr float headingToDescription = 8.0f;
+constexpr int qrDialogCodeToText = 24;
+constexpr int qrDialogQuietZone = 8;
+constexpr float qrDialogHeadingToDescription = 8.0f;
 } // namespace
 
 QrCodeMessageDialog::QrCodeMessageDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcherToUse)
@@ -66,7 +66,7 @@ float QrCodeMessageDialog::getTextWidth(float width) const
 {
     auto textWidth = width - getContentPadding().getLeftAndRight();
     if (quietZone.isVisible())
-        textWidth -= static_cast<float>(qrCodeSize + qrCodeToText);
+        textWidth -= static_cast<float>(qrCodeSize + qrDialogCodeToText);
     return std::max(1.0f, textWidth);
 }
 
@@ -74,7 +74,7 @@ float QrCodeMessageDialog::getTextHeight(float textWidth) const
 {
     auto height = 0.0f;
     if (heading.isVisible())
-        height += std::ceil(heading.getMinimumHeight(textWidth)) + headingToDescription;
+        height += std::ceil(heading.getMinimumHeight(textWidth)) + qrDialogHeadingToDescription;
     if (description.isVisible())
         height += std::ceil(description.getMinimumHeight(textWidth));
     return height;
@@ -98,14 +98,14 @@ void QrCodeMessageDialog::resized()
     if (quietZone.isVisible())
     {
         quietZone.setBounds(area.removeFromLeft(qrCodeSize).removeFromTop(qrCodeSize));
-        qrCode.setBounds(quietZone.getLocalBounds().reduced(qrCodeQuietZone));
-        area.removeFromLeft(qrCodeToText);
+        qrCode.setBounds(quietZone.getLocalBounds().reduced(qrDialogQuietZone));
+        area.removeFromLeft(qrDialogCodeToText);
     }
     const auto width = static_cast<float>(area.getWidth());
     if (heading.isVisible())
     {
         heading.setBounds(area.removeFromTop(static_cast<int>(std::ceil(heading.getMinimumHeight(width)))));
-        area.removeFromTop(static_cast<int>(headingToDescription));
+        area.removeFromTop(static_cast<int>(qrDialogHeadingToDescription));
     }
     if (description.isVisible())
         description.setBounds(area.removeFromTop(static_cast<int>(std::ceil(description.getMinimumHeight(width)))));
