@@ -22,6 +22,15 @@ namespace
 
 using namespace tamberly;
 
+// Every line written to the application's log while it is installed.
+struct RecordingLogger : juce::Logger
+{
+    RecordingLogger() { juce::Logger::setCurrentLogger(this); }
+    ~RecordingLogger() override { juce::Logger::setCurrentLogger(nullptr); }
+    void logMessage(const juce::String& message) override { lines.add(message); }
+    juce::StringArray lines;
+};
+
 class PairingThroughTheDialogs : public testing::Test
 {
 protected:
@@ -72,6 +81,7 @@ protected:
         return juce::String(read.output).trim().toStdString();
     }
 
+    RecordingLogger log;
     std::shared_ptr<zeroconf::DnsSd> previous
         = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
     Model model;
@@ -102,7 +112,12 @@ TEST_F(PairingThroughTheDialogs, TheScannedCodePairsThePhoneAndTheDialogCloses)
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return scan.isShowing(); }));
     EXPECT_TRUE(scan.getHeading().getText().contains("Pixel")) << scan.getHeading().getText();
     const auto read = readQrCode();
-    EXPECT_EQ(read, model.getPendingRemoteClient()->token.toStdString());
+    const auto token = model.getPendingRemoteClient()->token;
+    EXPECT_EQ(read, token.toStdString());
+    testsupport::TemporaryDirectory settingsFolder;
+    const auto settings = juce::File(juce::String(settingsFolder.path().string())).getChildFile("settings.xml");
+    model.writeToFile(settings);
+    EXPECT_FALSE(settings.loadFileAsString().contains(token)) << "the token never reaches the settings file";
     phone.send(read);
 
     ASSERT_TRUE(phone.waitFor("secure")) << testing::PrintToString(phone.getLines());
@@ -111,6 +126,8 @@ TEST_F(PairingThroughTheDialogs, TheScannedCodePairsThePhoneAndTheDialogCloses)
     EXPECT_TRUE(model.findRemoteClient(juce::String(key)).has_value());
     EXPECT_FALSE(model.getPendingRemoteClient().has_value());
     EXPECT_FALSE(scan.getQrCodeArea().isVisible());
+    for (const auto& line : log.lines)
+        EXPECT_FALSE(line.contains(token)) << "the token is never logged";
 }
 
 } // namespace
