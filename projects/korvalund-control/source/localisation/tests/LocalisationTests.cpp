@@ -199,7 +199,7 @@ TEST(Localisation, WithoutATableEveryKeyIsEnglish)
 TEST(Localisation, KeyTableMatchesTheEnglishTable)
 {
     const auto entries = keyTable();
-    EXPECT_EQ(entries.size(), 371u);
+    EXPECT_EQ(entries.size(), 375u);
 
     std::set<juce::String> tabled;
     std::map<juce::String, juce::String> renamed;
@@ -224,8 +224,7 @@ TEST(Localisation, KeyTableMatchesTheEnglishTable)
     std::set_difference(
         english.begin(), english.end(), tabled.begin(), tabled.end(), std::inserter(untabled, untabled.end()));
     EXPECT_EQ(withoutMessage, std::set<juce::String> { "legacyDeviceOnboardingStep2" });
-    const std::set<juce::String> expectedUntabled { "haveExistingPresets", "importFromDisk", "importFailureTitle", "importFailureDescription",
-        "directMetering" };
+    const std::set<juce::String> expectedUntabled { "directMetering" };
     EXPECT_EQ(untabled, expectedUntabled);
 }
 

@@ -80,7 +80,7 @@ protected:
 constexpr auto served = Modal::Dialog::connectVirtualDevice;
 // A kind the main host does not serve: the preferences window's host shows it.
 constexpr auto otherWindowKind = Modal::Dialog::deviceRestartInProgress;
-constexpr auto unservedMainKind = Modal::Dialog::connectMobileApp;
+constexpr auto unservedMainKind = Modal::Dialog::mixDestinations;
 
 TEST_F(Host, StartsHiddenWithItsDialogHidden)
 {

@@ -9,6 +9,7 @@
 #include "app/ApplicationWindow.h"
 #include "app/Commands.h"
 #include "app/DeviceMenuButton.h"
+#include "app/PresetFilePicker.h"
 #include "app/SideBar.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
@@ -30,6 +31,7 @@
 #include "ui/pages/LegacyDeviceOnboardingPage.h"
 #include "ui/pages/LoadingPage.h"
 #include "ui/pages/LowPowerPage.h"
+#include "ui/pages/AnalyticsConsentPage.h"
 #include "ui/pages/PageSwitcher.h"
 #include "ui/pages/WelcomePage.h"
 #include "ui/pages/factoryreset/FactoryResetPage.h"
@@ -139,6 +141,7 @@ public:
     DeviceMenuButton& getDeviceMenuButton() noexcept { return *deviceMenuButton; }
     PresetsButton& getPresetsButton() noexcept { return presetsButton; }
     MainModalHost& getModalHost() noexcept { return modalHost; }
+    AnalyticsConsentPage& getAnalyticsConsentPage() noexcept { return analyticsConsentPage; }
     InputsPageHeaderControls& getInputsHeaderControls() noexcept { return inputsHeaderControls; }
     PageSwitcher& getPageSwitcher() noexcept { return pageSwitcher; }
     SideBar& getSideBar() noexcept { return sideBar; }
@@ -183,6 +186,9 @@ private:
     PresetsButton presetsButton;
     PageSwitcher pageSwitcher;
     FactoryResetPage factoryResetPage;
+    AnalyticsConsentPage analyticsConsentPage;
+    // Before the dialog host: the host's preset dialogs ask it for files.
+    PresetFilePicker presetFilePicker;
     MainModalHost modalHost;
     InputsPageHeaderControls inputsHeaderControls;
     AppNeedsUpdatePage appNeedsUpdatePage;

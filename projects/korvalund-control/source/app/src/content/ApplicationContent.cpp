@@ -152,6 +152,7 @@ ApplicationContent::ApplicationContent(
               return RadioPopupMenu::Opener(std::move(button));
           }())
     , factoryResetPage(model, dispatcher)
+    , analyticsConsentPage(dispatcher)
     , modalHost(model, dispatcher)
     , inputsHeaderControls(model, dispatcher)
     , appNeedsUpdatePage(model, dispatcher)
@@ -182,6 +183,7 @@ ApplicationContent::ApplicationContent(
 
     addStandardPages();
     addPage(Page::factoryResetPage, factoryResetPage);
+    addPage(Page::analyticsConsentPage, analyticsConsentPage);
     updatePage(currentPage);
 
     navBar.setWantsKeyboardFocus(true);
@@ -201,6 +203,10 @@ ApplicationContent::ApplicationContent(
     header.setAlwaysOnTop(true);
     header.setInterceptsMouseClicks(false, true);
     modalHost.setAlwaysOnTop(true);
+    modalHost.setPresetFileRequests({
+        [this](auto onChosen) { presetFilePicker.openForImport(std::move(onChosen)); },
+        [this](const juce::String& name, auto onChosen) { presetFilePicker.openForExport(name, std::move(onChosen)); },
+    });
     modalHost.setComponentID(ChildComponentIds::modalHostId);
 
     deviceMenu.setComponentID(ChildComponentIds::deviceMenuButtonId);

@@ -385,7 +385,11 @@
     KEY(streamModeDescription)                                                                                         \
     KEY(externalClockFollowTitle)                                                                                      \
     KEY(copyMix)                                                                                                       \
-    KEY(pasteMix)
+    KEY(pasteMix)                                                                                                      \
+    KEY(haveExistingPresets)                                                                                           \
+    KEY(importFromDisk)                                                                                                \
+    KEY(importFailureTitle)                                                                                            \
+    KEY(importFailureDescription)
 
 namespace tamberly::strings
 {

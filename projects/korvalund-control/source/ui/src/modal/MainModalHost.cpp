@@ -32,7 +32,15 @@ bool isMultiAutoGainDialog(Modal::Dialog kind)
 
 MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : ModalHost(modelToUse, dispatcherToUse)
+    , connectMobileAppDialog(modelToUse, dispatcherToUse)
     , connectVirtualDeviceDialog(dispatcherToUse)
+    , gettingStartedWithPresetsDialog(dispatcherToUse)
+    , presetImportFailureDialog(dispatcherToUse, modelToUse)
+    , loadPresetDialog(modelToUse, dispatcherToUse)
+    , savePresetDialog(modelToUse, dispatcherToUse)
+    , renamePresetDialog(modelToUse, dispatcherToUse)
+    , scanQrCodeDialog(modelToUse, dispatcherToUse)
+    , presetWarningDialog(dispatcherToUse)
     , selectAutoGainChannelsDialog(modelToUse, dispatcherToUse)
     , autoGainCountInDialog(modelToUse, dispatcherToUse)
     , autoGainInProgressDialog(modelToUse, dispatcherToUse)
@@ -42,8 +50,18 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     , preampLinksDialog(modelToUse, dispatcherToUse)
     , autoGainCountInSettingsDialog(modelToUse, dispatcherToUse)
 {
+    addDialog(Modal::Dialog::connectMobileApp, connectMobileAppDialog, ChildComponentIds::connectMobileAppDialogId);
     addDialog(Modal::Dialog::connectVirtualDevice, connectVirtualDeviceDialog,
         ChildComponentIds::connectVirtualDeviceDialogId);
+    addDialog(Modal::Dialog::gettingStartedWithPresets, gettingStartedWithPresetsDialog,
+        ChildComponentIds::gettingStartedWithPresetsDialogId);
+    addDialog(Modal::Dialog::presetImportFailure, presetImportFailureDialog,
+        ChildComponentIds::presetImportFailureDialogId);
+    addDialog(Modal::Dialog::loadPreset, loadPresetDialog, ChildComponentIds::loadPresetDialogId);
+    addDialog(Modal::Dialog::savePreset, savePresetDialog, ChildComponentIds::savePresetDialogId);
+    addDialog(Modal::Dialog::renamePreset, renamePresetDialog, ChildComponentIds::renamePresetDialogId);
+    addDialog(Modal::Dialog::scanQrCode, scanQrCodeDialog, ChildComponentIds::scanQrCodeDialogId);
+    addDialog(Modal::Dialog::presetConfirmation, presetWarningDialog, ChildComponentIds::presetWarningDialogId);
     addDialog(Modal::Dialog::selectAutoGainChannels, selectAutoGainChannelsDialog,
         ChildComponentIds::selectAutoGainChannelsDialogId);
     addDialog(Modal::Dialog::autoGainCountIn, autoGainCountInDialog, ChildComponentIds::autoGainCountInDialogId);
@@ -75,6 +93,33 @@ void MainModalHost::addDialog(Modal::Dialog kind, ModalDialog& dialog, const juc
     dialog.setComponentID(componentId);
     addChildComponent(dialog);
     dialogs.push_back({ kind, &dialog });
+}
+
+void MainModalHost::handleAction(const korvalund::Action& action)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    ModalHost::handleAction(action);
+    if (const auto* confirmation = action.to<actions::ShowPresetConfirmationModal>())
+    {
+        presetWarningDialog.configure(confirmation->kind, confirmation->name, confirmation->onConfirm);
+        Modal modal;
+        modal.dialog = Modal::Dialog::presetConfirmation;
+        modal.dismissal = Modal::Dismissal::nonDismissible;
+        showModal(modal);
+    }
+    else if (const auto* rename = action.to<actions::ShowRenamePresetModal>())
+    {
+        renamePresetDialog.setPresetName(rename->name);
+        Modal modal;
+        modal.dialog = Modal::Dialog::renamePreset;
+        showModal(modal);
+    }
+}
+
+void MainModalHost::setPresetFileRequests(const PresetFileRequests& requests)
+{
+    gettingStartedWithPresetsDialog.setFileRequests(requests);
+    loadPresetDialog.setFileRequests(requests);
 }
 
 ModalDialog* MainModalHost::getDialogFor(Modal::Dialog kind) const

@@ -4,6 +4,14 @@
 // hidden, shows the one of the current modal centred or under its anchor, and hides the rest.
 // Message thread only.
 
+#include "ui/dialogs/ConnectMobileAppDialog.h"
+#include "ui/dialogs/GettingStartedWithPresetsDialog.h"
+#include "ui/dialogs/LoadPresetDialog.h"
+#include "ui/dialogs/PresetImportFailureDialog.h"
+#include "ui/dialogs/PresetWarningDialog.h"
+#include "ui/dialogs/RenamePresetDialog.h"
+#include "ui/dialogs/SavePresetDialog.h"
+#include "ui/dialogs/ScanQrCodeDialog.h"
 #include "ui/inputs/PreampLinksDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInSettingsDialog.h"
@@ -37,13 +45,27 @@ public:
 
     void updateDialogVisibility() override;
     void resized() override;
+    // A preset confirmation opens the warning dialog, which cannot be closed by the user; a rename
+    // request opens the rename dialog on that preset.
+    void handleAction(const korvalund::Action& action) override;
+
+    // The application's file chooser, for the preset dialogs that import and export.
+    void setPresetFileRequests(const PresetFileRequests& requests);
 
     // A multi-select auto-gain session shows the dialog of its overall state: the three running
     // states cannot be closed by the user, the resolved ones can. Without such a session an
     // auto-gain dialog still showing is cleared as the application clears it.
     void onModelAutoGainStateChanged(const Model& changed) override;
 
+    ConnectMobileAppDialog& getConnectMobileAppDialog() noexcept { return connectMobileAppDialog; }
     ConnectVirtualDeviceDialog& getConnectVirtualDeviceDialog() noexcept { return connectVirtualDeviceDialog; }
+    ScanQrCodeDialog& getScanQrCodeDialog() noexcept { return scanQrCodeDialog; }
+    GettingStartedWithPresetsDialog& getGettingStartedWithPresetsDialog() noexcept { return gettingStartedWithPresetsDialog; }
+    PresetImportFailureDialog& getPresetImportFailureDialog() noexcept { return presetImportFailureDialog; }
+    LoadPresetDialog& getLoadPresetDialog() noexcept { return loadPresetDialog; }
+    SavePresetDialog& getSavePresetDialog() noexcept { return savePresetDialog; }
+    RenamePresetDialog& getRenamePresetDialog() noexcept { return renamePresetDialog; }
+    PresetWarningDialog& getPresetWarningDialog() noexcept { return presetWarningDialog; }
     SelectAutoGainChannelsDialog& getSelectAutoGainChannelsDialog() noexcept { return selectAutoGainChannelsDialog; }
     AutoGainCountInDialog& getAutoGainCountInDialog() noexcept { return autoGainCountInDialog; }
     AutoGainInProgressDialog& getAutoGainInProgressDialog() noexcept { return autoGainInProgressDialog; }
@@ -67,7 +89,15 @@ private:
     // A dialog whose height changed is placed again; an unsized host has nothing to place.
     void layOutAgainIfSized();
 
+    ConnectMobileAppDialog connectMobileAppDialog;
     ConnectVirtualDeviceDialog connectVirtualDeviceDialog;
+    GettingStartedWithPresetsDialog gettingStartedWithPresetsDialog;
+    PresetImportFailureDialog presetImportFailureDialog;
+    LoadPresetDialog loadPresetDialog;
+    SavePresetDialog savePresetDialog;
+    RenamePresetDialog renamePresetDialog;
+    ScanQrCodeDialog scanQrCodeDialog;
+    PresetWarningDialog presetWarningDialog;
     SelectAutoGainChannelsDialog selectAutoGainChannelsDialog;
     AutoGainCountInDialog autoGainCountInDialog;
     AutoGainInProgressDialog autoGainInProgressDialog;

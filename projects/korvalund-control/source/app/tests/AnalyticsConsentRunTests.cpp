@@ -1,0 +1,90 @@
+// The analytics consent page as a new user meets it: the running content without
+// "--bypass-analytics", the real analytics mediator keeping the answer in its own file, and a
+// second run on the same files.
+
+#include "RunningContent.h"
+
+#include "app/analytics/AnalyticsMediator.h"
+
+#include "device/models/VirtualDuon4thGen.h"
+#include "korvalund/testsupport/AnalyticsTestKit.h"
+
+#include <gtest/gtest.h>
+
+namespace analyticsConsentRunTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+using Consent = korvalund::analytics::Model::Consent;
+
+class ConsentOnAFreshStart : public testing::Test, protected analyticsTestKit::AnalyticsFixture
+{
+protected:
+    ~ConsentOnAFreshStart() override { stop(); }
+
+    void startRun()
+    {
+        run = std::make_unique<test::RunningContent>();
+        AnalyticsMediator::Environment environment;
+        environment.createController
+            = [this](const korvalund::analytics::Model& analyticsModel) { return makeController(analyticsModel); };
+        environment.legacyUpdateIsRequired = [] { return false; };
+        analytics = AnalyticsMediator::create(run->model, run->bus, false, environment);
+        run->start();
+        // The host's own pass: with no dialog it stays out of the way of the window's clicks.
+        run->content->getModalHost().updateDialogVisibility();
+        run->parent.addToDesktop(0);
+        run->parent.setVisible(true);
+        testsupport::drainMessageLoop();
+    }
+
+    void stop()
+    {
+        if (run != nullptr)
+            run->parent.removeFromDesktop();
+        analytics.reset();
+        run.reset();
+        testsupport::drainMessageLoop();
+    }
+
+    bool connectDuon()
+    {
+        auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
+        options.serialNumber = "TDVD0000000214";
+        return run->connectSimulated(options, [&] { return run->model.getDeviceState().has_value(); });
+    }
+
+    std::unique_ptr<test::RunningContent> run;
+    std::shared_ptr<AnalyticsMediator> analytics;
+};
+
+TEST_F(ConsentOnAFreshStart, TheFirstRunAsksAndADeclinedAnswerIsNotAskedAgain)
+{
+    startRun();
+    ASSERT_TRUE(connectDuon());
+    EXPECT_EQ(run->model.getAnalyticsConsent(), Consent::notAsked);
+    EXPECT_EQ(run->model.getActivePage(), Page::analyticsConsentPage) << "the question comes before the device";
+    auto& page = run->content->getAnalyticsConsentPage();
+    ASSERT_TRUE(page.isShowing());
+    EXPECT_TRUE(testsupport::saveScreenshot(run->parent, juce::File("analytics-consent-page-running.png")));
+
+    auto& reject = page.getRejectButton();
+    ASSERT_TRUE(testsupport::clickAt(run->parent, run->parent.getLocalArea(&reject, reject.getLocalBounds()).getCentre()));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return run->model.getAnalyticsConsent() == Consent::denied; }));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return run->model.getActivePage() == Page::inputsPage; }));
+    EXPECT_FALSE(page.isShowing());
+
+    stop();
+    startRun();
+    EXPECT_EQ(run->model.getAnalyticsConsent(), Consent::denied);
+    ASSERT_TRUE(connectDuon());
+    EXPECT_EQ(run->model.getActivePage(), Page::inputsPage) << "straight to the device";
+    EXPECT_FALSE(run->content->getAnalyticsConsentPage().isShowing());
+}
+
+} // namespace
+
+} // namespace analyticsConsentRunTests

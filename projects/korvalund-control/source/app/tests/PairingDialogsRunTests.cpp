@@ -1,0 +1,135 @@
+// Pairing a phone through the main dialog host as a user does: the real remote-control server,
+// the independent Node phone, and the QR code read back from the window by the system's reader.
+
+#include "NodePhone.h"
+#include "ServerTestSupport.h"
+
+#include "app/remote/Aes70Server.h"
+#include "model/CredentialStore.h"
+#include "ui/look/LookAndFeel.h"
+#include "ui/modal/MainModalHost.h"
+
+#include "testsupport/MessageLoop.h"
+#include "testsupport/Process.h"
+
+#include <gtest/gtest.h>
+
+namespace pairingDialogsRunTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+
+// Every line written to the application's log while it is installed.
+struct RecordingLogger : juce::Logger
+{
+    RecordingLogger() { juce::Logger::setCurrentLogger(this); }
+    ~RecordingLogger() override { juce::Logger::setCurrentLogger(nullptr); }
+    void logMessage(const juce::String& message) override { lines.add(message); }
+    juce::StringArray lines;
+};
+
+class PairingThroughTheDialogs : public testing::Test
+{
+protected:
+    PairingThroughTheDialogs()
+    {
+        model.setActivePage(Page::inputsPage);
+        server = std::make_unique<Aes70Server>(model, bus, store);
+        host = std::make_unique<MainModalHost>(model, bus);
+        window.setLookAndFeel(theme.get());
+        window.setBounds(0, 0, 900, 700);
+        window.addChildComponent(*host);
+        host->setBounds(window.getLocalBounds());
+        window.addToDesktop(0);
+        window.setVisible(true);
+    }
+
+    ~PairingThroughTheDialogs() override
+    {
+        window.removeFromDesktop();
+        host.reset();
+        server.reset();
+        testsupport::drainMessageLoop();
+        window.setLookAndFeel(nullptr);
+        zeroconf::setDnsSd(previous);
+    }
+
+    void click(juce::Component& target)
+    {
+        ASSERT_TRUE(target.isShowing());
+        ASSERT_TRUE(testsupport::clickAt(window, window.getLocalArea(&target, target.getLocalBounds()).getCentre()));
+        testsupport::drainMessageLoop();
+    }
+
+    // What a camera reads from the window; the theme draws light modules on the dark dialog.
+    std::string readQrCode()
+    {
+        testsupport::TemporaryDirectory folder;
+        const auto shot = juce::File(juce::String(folder.path().string())).getChildFile("window.png");
+        {
+            juce::FileOutputStream out(shot);
+            juce::PNGImageFormat png;
+            if (! out.openedOk()
+                || ! png.writeImageToStream(window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f), out))
+                return {};
+        }
+        const auto read = testsupport::runProcess(
+            { "zbarimg", "--quiet", "--raw", "-Stest-inverted", shot.getFullPathName().toStdString() });
+        return juce::String(read.output).trim().toStdString();
+    }
+
+    RecordingLogger log;
+    std::shared_ptr<zeroconf::DnsSd> previous
+        = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
+    Model model;
+    korvalund::ActionDispatcher bus;
+    InMemoryCredentialStore store;
+    std::unique_ptr<Aes70Server> server;
+    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
+    juce::Component window;
+    std::unique_ptr<MainModalHost> host;
+};
+
+TEST_F(PairingThroughTheDialogs, TheScannedCodePairsThePhoneAndTheDialogCloses)
+{
+    const auto peers = remoteServerTestSupport::NodePhone::findPeers();
+    if (! peers)
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    remoteServerTestSupport::NodePhone phone(*peers,
+        { std::to_string(server->getInsecurePort()), std::to_string(server->getSecurePort()), server->getPublicKeyHex() });
+
+    auto& connect = host->getConnectMobileAppDialog();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connect.isShowing(); }, std::chrono::seconds(30)))
+        << testing::PrintToString(phone.getLines());
+    const auto key = model.getPendingRemoteClient()->publicKey;
+    click(connect.getFooter().getPrimaryButton());
+    ASSERT_TRUE(phone.waitFor("scan")) << testing::PrintToString(phone.getLines());
+
+    auto& scan = host->getScanQrCodeDialog();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return scan.isShowing(); }));
+    EXPECT_TRUE(scan.getHeading().getText().contains("Pixel")) << scan.getHeading().getText();
+    const auto read = readQrCode();
+    const auto token = model.getPendingRemoteClient()->token;
+    EXPECT_EQ(read, token.toStdString());
+    testsupport::TemporaryDirectory settingsFolder;
+    const auto settings = juce::File(juce::String(settingsFolder.path().string())).getChildFile("settings.xml");
+    model.writeToFile(settings);
+    EXPECT_FALSE(settings.loadFileAsString().contains(token)) << "the token never reaches the settings file";
+    phone.send(read);
+
+    ASSERT_TRUE(phone.waitFor("secure")) << testing::PrintToString(phone.getLines());
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! scan.isVisible(); }));
+    EXPECT_FALSE(model.getCurrentModalDialog().has_value());
+    EXPECT_TRUE(model.findRemoteClient(juce::String(key)).has_value());
+    EXPECT_FALSE(model.getPendingRemoteClient().has_value());
+    EXPECT_FALSE(scan.getQrCodeArea().isVisible());
+    for (const auto& line : log.lines)
+        EXPECT_FALSE(line.contains(token)) << "the token is never logged";
+}
+
+} // namespace
+
+} // namespace pairingDialogsRunTests

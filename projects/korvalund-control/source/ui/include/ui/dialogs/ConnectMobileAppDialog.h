@@ -1,0 +1,33 @@
+#pragma once
+
+// The phone app's dialog: the code that downloads the app and what it does. While a phone asks to
+// pair it names the phone, and "Scan QR code" approves the request; the remote-control server
+// then asks for the scan-QR dialog. Closing it otherwise declines, which the server hears through
+// the model. Message thread only.
+
+#include "ui/dialogs/QrCodeMessageDialog.h"
+
+#include "model/Model.h"
+
+namespace tamberly
+{
+
+class ConnectMobileAppDialog : public QrCodeMessageDialog, public Model::Listener
+{
+public:
+    // The address the download code opens; a build setting, and without it no code is drawn.
+    static juce::String getMobileAppAddress();
+
+    ConnectMobileAppDialog(const Model& model, const korvalund::ActionDispatcher& dispatcher);
+    ~ConnectMobileAppDialog() override;
+
+    void onModalDialogChanged(const std::optional<Modal::Dialog>& previous) override;
+    void visibilityChanged() override;
+
+private:
+    void update();
+
+    Model model;
+};
+
+} // namespace tamberly

@@ -1,0 +1,60 @@
+#pragma once
+
+// The presets button's dialog once the shown product has presets: one row per stored preset in
+// the model's order, the active one ticked. A click loads the preset; each row's options menu
+// renames, overwrites, deletes or exports it (overwrite and delete ask first). The footer saves a
+// new preset or imports preset files. The dialog only dispatches: the presets mediator does the
+// work and the rows follow the model. Message thread only.
+
+#include "ui/dialogs/PresetFileRequests.h"
+#include "ui/modal/MenuDialog.h"
+
+#include "model/Model.h"
+
+namespace tamberly
+{
+
+class LoadPresetDialog : public MenuDialog, public Model::Listener
+{
+public:
+    using ChildComponentIds = componentIds::LoadPresetDialogIds;
+
+    // The ids of a row's options, in menu order.
+    enum Option
+    {
+        renameOption = 1,
+        overwriteOption,
+        deleteOption,
+        exportOption,
+    };
+
+    LoadPresetDialog(const Model& model, const korvalund::ActionDispatcher& dispatcher);
+    ~LoadPresetDialog() override;
+
+    void setFileRequests(PresetFileRequests requests) { fileRequests = std::move(requests); }
+
+    // The row of the named preset, or null.
+    MenuItem* findRow(const juce::String& presetName) const;
+    const std::vector<juce::String>& getPresetNames() const noexcept { return presetNames; }
+    // Runs the option of the named preset's row as its options menu does.
+    void chooseOption(const juce::String& presetName, Option option);
+
+    void onTamberlyDeviceConnected() override;
+    void onPresetsAdded(const Model& changed, const std::vector<PresetMetadata>& added) override;
+    void onPresetRemoved(const Model& changed) override;
+    void onPresetUpdated(const Model& changed) override;
+    void onActivePresetChanged(const Model& changed) override;
+
+    float getMinimumWidth() const override;
+
+private:
+    void rebuildRows();
+    void runOption(const juce::String& presetName, Option option);
+
+    Model model;
+    const korvalund::ActionDispatcher dispatcher;
+    PresetFileRequests fileRequests;
+    std::vector<juce::String> presetNames;
+};
+
+} // namespace tamberly

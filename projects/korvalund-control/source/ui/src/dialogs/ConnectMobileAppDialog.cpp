@@ -1,0 +1,79 @@
+#include "ui/dialogs/ConnectMobileAppDialog.h"
+
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
+#include "model/actions/RemoteDeviceActions.h"
+
+#include <korvalund/platform/ThreadCheck.h>
+
+namespace tamberly
+{
+
+juce::String ConnectMobileAppDialog::getMobileAppAddress()
+{
+    return KC_MOBILE_APP_ADDRESS;
+}
+
+ConnectMobileAppDialog::ConnectMobileAppDialog(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
+    : QrCodeMessageDialog(localise(strings::connectYourRemoteDevice), dispatcherToUse)
+    , model(modelToUse)
+{
+    auto& scan = getFooter().getPrimaryButton();
+    scan.setText(localise(strings::scanQrCode));
+    scan.onClick = [this]
+    {
+        if (const auto pending = model.getPendingRemoteClient();
+            pending && pending->state == PendingRemoteClient::State::awaitingApproval)
+            dispatcher.dispatch<actions::SendPendingRemoteConnectionResponse>(
+                pending->publicKey, actions::SendPendingRemoteConnectionResponse::Response::accept);
+    };
+    auto& cancel = getFooter().getSecondaryButton();
+    cancel.setText(localise(strings::cancel));
+    cancel.onClick = [this] { close(); };
+    update();
+    model.addListener(*this, true);
+}
+
+ConnectMobileAppDialog::~ConnectMobileAppDialog()
+{
+    model.removeListener(*this);
+    getFooter().getPrimaryButton().onClick = nullptr;
+    getFooter().getSecondaryButton().onClick = nullptr;
+}
+
+void ConnectMobileAppDialog::update()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    const auto pending = model.getPendingRemoteClient();
+    const auto asking = pending && pending->state == PendingRemoteClient::State::awaitingApproval;
+    setQrCodeContent(getMobileAppAddress());
+    if (asking)
+    {
+        setHeading(localise(strings::connectRemoteDeviceDescription)
+                       .replace("{remoteDeviceName}", juce::String::fromUTF8(pending->name.c_str())));
+        setDescription({});
+    }
+    else
+    {
+        setHeading(localise(strings::downloadMobileAppPageTitle));
+        setDescription(localise(strings::downloadMobileAppPageDescription));
+    }
+    setFooterVisible(asking);
+    if (auto* host = getParentComponent(); host != nullptr && ! host->getLocalBounds().isEmpty())
+        host->resized();
+}
+
+void ConnectMobileAppDialog::onModalDialogChanged(const std::optional<Modal::Dialog>&)
+{
+    // The server records the asking phone before it asks for this dialog.
+    if (model.getCurrentModalDialog() == Modal::Dialog::connectMobileApp)
+        update();
+}
+
+void ConnectMobileAppDialog::visibilityChanged()
+{
+    if (isVisible())
+        update();
+}
+
+} // namespace tamberly

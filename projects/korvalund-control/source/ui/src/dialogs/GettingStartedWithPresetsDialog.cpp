@@ -1,0 +1,52 @@
+#include "ui/dialogs/GettingStartedWithPresetsDialog.h"
+
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
+#include "model/actions/PageActions.h"
+#include "model/actions/PresetActions.h"
+
+namespace tamberly
+{
+
+GettingStartedWithPresetsDialog::GettingStartedWithPresetsDialog(const korvalund::ActionDispatcher& dispatcherToUse)
+    : PresetMessageDialog(localise(strings::getStartedWithPresets), dispatcherToUse)
+{
+    setDescription(localise(strings::getStartedWithPresetsDescription));
+    setNote(localise(strings::haveExistingPresets));
+
+    auto& save = getFooter().getPrimaryButton();
+    save.setText(localise(strings::saveANewPreset));
+    save.onClick = [this]
+    {
+        Modal modal;
+        modal.dialog = Modal::Dialog::savePreset;
+        dispatcher.dispatch<actions::ShowModalDialog>(modal);
+    };
+
+    auto& import = getFooter().getSecondaryButton();
+    import.setText(localise(strings::importFromDisk));
+    import.onClick = [this]
+    {
+        if (! fileRequests.chooseFilesToImport)
+            return;
+        // The chooser answers later: the dialog may be gone by then.
+        fileRequests.chooseFilesToImport(
+            [safeThis = juce::Component::SafePointer<GettingStartedWithPresetsDialog>(this)](
+                std::vector<juce::File> files)
+            {
+                if (safeThis == nullptr || files.empty())
+                    return;
+                safeThis->dispatcher.dispatch<actions::ImportPresets>(
+                    std::move(files), actions::ImportPresets::Method::gettingStartedWithPresetsDialog);
+                safeThis->close();
+            });
+    };
+}
+
+GettingStartedWithPresetsDialog::~GettingStartedWithPresetsDialog()
+{
+    getFooter().getPrimaryButton().onClick = nullptr;
+    getFooter().getSecondaryButton().onClick = nullptr;
+}
+
+} // namespace tamberly

@@ -1,0 +1,121 @@
+#include "ui/dialogs/PresetNameDialog.h"
+
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
+#include "model/PresetName.h"
+#include "model/actions/PageActions.h"
+#include "ui/look/FontId.h"
+
+#include <korvalund/platform/ThreadCheck.h>
+
+#include <cmath>
+
+namespace tamberly
+{
+
+PresetNameDialog::PresetNameDialog(
+    const juce::String& title, const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
+    : ModalDialog(title, dispatcherToUse, { 8.0f, h6FontId, true })
+    , model(modelToUse)
+    , dispatcher(dispatcherToUse)
+{
+    nameField.setTitleText(localise(strings::presetName));
+    auto& field = nameField.getTextField();
+    field.onDeactivated = [this](TextField::DeactivationCause cause)
+    {
+        if (cause == TextField::DeactivationCause::returnKey)
+            submit();
+    };
+    getContentComponent().addAndMakeVisible(nameField);
+
+    setFooterVisible(true);
+    auto& save = getFooter().getPrimaryButton();
+    save.setText(localise(strings::savePreset));
+    save.onClick = [this] { submit(); };
+    auto& cancel = getFooter().getSecondaryButton();
+    cancel.setText(localise(strings::cancel));
+    cancel.onClick = [this] { close(); };
+}
+
+PresetNameDialog::~PresetNameDialog()
+{
+    nameField.getTextField().onDeactivated = nullptr;
+    getFooter().getPrimaryButton().onClick = nullptr;
+    getFooter().getSecondaryButton().onClick = nullptr;
+}
+
+juce::String PresetNameDialog::findProblem(const juce::String& name) const
+{
+    if (name.isEmpty())
+        return localise(strings::emptyPresetNameError);
+    // The mediator checks again before it writes; this only spares the user a silent refusal.
+    if (const auto checked = presetName::check(name); ! checked)
+    {
+        const auto reason = juce::String(checked.error().what());
+        return reason.substring(0, 1).toUpperCase() + reason.substring(1);
+    }
+    if (model.hasPreset(name) && ! mayKeep(name))
+        return localise(strings::presetNameAlreadyExistsError);
+    return {};
+}
+
+void PresetNameDialog::submit()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    const auto name = nameField.getTextField().getText().trim();
+    if (const auto problem = findProblem(name); problem.isNotEmpty())
+    {
+        nameField.setError(problem);
+        relayOut();
+        return;
+    }
+    nameField.clearError();
+    accept(name);
+    close();
+}
+
+void PresetNameDialog::relayOut()
+{
+    // The host gives each dialog the height it asks for: an error line appearing or going changes it.
+    if (auto* host = getParentComponent(); host != nullptr && ! host->getLocalBounds().isEmpty())
+        host->resized();
+    else
+        resized();
+}
+
+void PresetNameDialog::close() const
+{
+    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+}
+
+void PresetNameDialog::visibilityChanged()
+{
+    // Each opening starts afresh: the name it proposes and no error from last time.
+    if (! isVisible())
+        return;
+    nameField.clearError();
+    nameField.getTextField().setText(getInitialName(), juce::dontSendNotification);
+    relayOut();
+}
+
+float PresetNameDialog::getMinimumWidth() const
+{
+    return std::max({ preferredWidth, ModalDialog::getMinimumWidth(),
+        nameField.getMinimumWidth() + getContentPadding().getLeftAndRight() });
+}
+
+float PresetNameDialog::getMinimumHeight(float width) const
+{
+    const auto contentWidth = width - getContentPadding().getLeftAndRight();
+    return ModalDialog::getMinimumHeight(width) + std::ceil(nameField.getMinimumHeight(contentWidth));
+}
+
+void PresetNameDialog::resized()
+{
+    ModalDialog::resized();
+    const auto area = getContentComponent().getLocalBounds();
+    nameField.setBounds(
+        area.withHeight(static_cast<int>(std::ceil(nameField.getMinimumHeight(static_cast<float>(area.getWidth()))))));
+}
+
+} // namespace tamberly

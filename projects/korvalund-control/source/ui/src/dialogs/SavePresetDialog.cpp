@@ -1,0 +1,29 @@
+#include "ui/dialogs/SavePresetDialog.h"
+
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
+#include "model/actions/PresetActions.h"
+
+namespace tamberly
+{
+
+SavePresetDialog::SavePresetDialog(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
+    : PresetNameDialog(localise(strings::savePreset), modelToUse, dispatcherToUse)
+{
+    getHeader().setSecondaryText(localise(strings::savePresetSubCopy));
+    getNameField().getTextField().setComponentID(ChildComponentIds::presetNameInput);
+}
+
+SavePresetDialog::~SavePresetDialog() = default;
+
+juce::String SavePresetDialog::getInitialName() const
+{
+    return localise(strings::newPreset);
+}
+
+void SavePresetDialog::accept(const juce::String& name)
+{
+    dispatcher.dispatch<actions::SavePreset>(name);
+}
+
+} // namespace tamberly

@@ -1,0 +1,469 @@
+#include "ThemedWindow.h"
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
+#include "model/testsupport/ActionRecorder.h"
+#include "model/actions/RemoteDeviceActions.h"
+#include "testsupport/MessageLoop.h"
+#include "testsupport/Process.h"
+#include "ui/modal/MainModalHost.h"
+
+#include <gtest/gtest.h>
+
+namespace presetDialogTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+using Method = actions::DismissModalDialog::Method;
+using ConfirmationKind = actions::ShowPresetConfirmationModal::Kind;
+
+PresetMetadata presetNamed(const juce::String& name, int minutesAgo)
+{
+    PresetMetadata preset;
+    preset.name = name;
+    preset.version = 1;
+    preset.dateCreated = juce::Time::getCurrentTime() - juce::RelativeTime::minutes(minutesAgo);
+    preset.dateModified = preset.dateCreated;
+    return preset;
+}
+
+// The main host over a window on the desktop, the model on the inputs page with two presets.
+class PresetDialogHost : public ::testing::Test
+{
+protected:
+    PresetDialogHost()
+    {
+        model.setActivePage(Page::inputsPage);
+        model.addPresets({ presetNamed("Live", 10), presetNamed("Studio", 5) });
+        host = std::make_unique<MainModalHost>(model, dispatcher);
+        window.setBounds(0, 0, 900, 700);
+        window.addChildComponent(*host);
+        host->setBounds(window.getLocalBounds());
+        window.addToDesktop(0);
+        window.setVisible(true);
+    }
+
+    ~PresetDialogHost() override
+    {
+        host.reset();
+        testsupport::drainMessageLoop();
+    }
+
+    void show(Modal::Dialog kind, Modal::Dismissal dismissal = Modal::Dismissal::dismissible)
+    {
+        Modal modal;
+        modal.dialog = kind;
+        modal.dismissal = dismissal;
+        dispatcher.dispatch<actions::ShowModalDialog>(modal);
+        testsupport::drainMessageLoop();
+    }
+
+    void dismiss(Method method)
+    {
+        dispatcher.dispatch<actions::DismissModalDialog>(method);
+        testsupport::drainMessageLoop();
+    }
+
+    // A click at the middle of the component, through the window's peer.
+    void click(juce::Component& target)
+    {
+        ASSERT_TRUE(target.isShowing()) << target.getComponentID();
+        const auto centre = window.getLocalArea(&target, target.getLocalBounds()).getCentre();
+        EXPECT_TRUE(testsupport::clickAt(window, centre));
+        testsupport::drainMessageLoop();
+    }
+
+    std::optional<Modal::Dialog> shownKind() const { return model.getCurrentModalDialog(); }
+
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    test::ActionRecorder recorder { dispatcher };
+    test::ThemedWindow window;
+    std::unique_ptr<MainModalHost> host;
+};
+
+TEST_F(PresetDialogHost, EachNewKindShowsItsOwnDialogAndTheRulesCloseIt)
+{
+    struct Case
+    {
+        Modal::Dialog kind;
+        const char* componentId;
+        std::function<ModalDialog&(MainModalHost&)> dialogOf;
+    };
+    const Case cases[] = {
+        { Modal::Dialog::connectMobileApp, "connectMobileAppDialogId",
+            [](MainModalHost& h) -> ModalDialog& { return h.getConnectMobileAppDialog(); } },
+        { Modal::Dialog::scanQrCode, "scanQrCodeDialogId",
+            [](MainModalHost& h) -> ModalDialog& { return h.getScanQrCodeDialog(); } },
+        { Modal::Dialog::gettingStartedWithPresets, "gettingStartedWithPresetsView",
+            [](MainModalHost& h) -> ModalDialog& { return h.getGettingStartedWithPresetsDialog(); } },
+        { Modal::Dialog::presetImportFailure, "presetImportFailureDialogId",
+            [](MainModalHost& h) -> ModalDialog& { return h.getPresetImportFailureDialog(); } },
+        { Modal::Dialog::loadPreset, "loadPresetView",
+            [](MainModalHost& h) -> ModalDialog& { return h.getLoadPresetDialog(); } },
+        { Modal::Dialog::savePreset, "saveNewPresetView",
+            [](MainModalHost& h) -> ModalDialog& { return h.getSavePresetDialog(); } },
+        { Modal::Dialog::renamePreset, "renamePresetView",
+            [](MainModalHost& h) -> ModalDialog& { return h.getRenamePresetDialog(); } },
+        { Modal::Dialog::presetConfirmation, "presetWarningDialog",
+            [](MainModalHost& h) -> ModalDialog& { return h.getPresetWarningDialog(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.componentId);
+        auto& dialog = c.dialogOf(*host);
+        EXPECT_EQ(dialog.getComponentID(), c.componentId);
+        EXPECT_EQ(host->getDialogFor(c.kind), &dialog);
+        EXPECT_FALSE(dialog.isVisible());
+
+        show(c.kind);
+        EXPECT_TRUE(dialog.isShowing());
+        EXPECT_TRUE(dialog.getHeader().getCloseButton().isVisible());
+        EXPECT_EQ(shownKind(), c.kind);
+        for (const auto* other : host->getChildren())
+            if (other != &dialog && dynamic_cast<const ModalDialog*>(other) != nullptr)
+                EXPECT_FALSE(other->isVisible()) << other->getComponentID();
+        dismiss(Method::escapeKey);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(shownKind().has_value());
+
+        show(c.kind, Modal::Dismissal::nonDismissible);
+        EXPECT_FALSE(dialog.getHeader().getCloseButton().isVisible());
+        dismiss(Method::clickOutside);
+        EXPECT_TRUE(dialog.isVisible());
+        dismiss(Method::completion);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(host->isVisible());
+    }
+}
+
+TEST_F(PresetDialogHost, AConfirmationRequestOpensTheWarningThatOnlyItsButtonsClose)
+{
+    struct Case
+    {
+        ConfirmationKind kind;
+        juce::Identifier description;
+        juce::Identifier confirmText;
+        bool confirm;
+    };
+    const Case cases[] = {
+        { ConfirmationKind::deletePreset, strings::presetDeleteWarning, strings::deleteString, true },
+        { ConfirmationKind::overwritePreset, strings::presetOverwriteWarning, strings::overwrite, true },
+        { ConfirmationKind::deletePreset, strings::presetDeleteWarning, strings::deleteString, false },
+    };
+    auto& warning = host->getPresetWarningDialog();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.confirmText.toString() + (c.confirm ? " confirmed" : " cancelled"));
+        int confirmed = 0;
+        dispatcher.dispatch<actions::ShowPresetConfirmationModal>(c.kind, "Live", [&confirmed] { ++confirmed; });
+        testsupport::drainMessageLoop();
+        ASSERT_TRUE(warning.isShowing());
+        EXPECT_EQ(warning.getDescription().getText(), localise(c.description));
+        EXPECT_EQ(warning.getFooter().getPrimaryButton().getLabel().getText(), localise(c.confirmText));
+        EXPECT_EQ(warning.getHeader().getSecondaryText().getText(), "Live");
+        EXPECT_FALSE(warning.getHeader().getCloseButton().isVisible());
+
+        dismiss(Method::escapeKey);
+        EXPECT_TRUE(warning.isVisible());
+        click(c.confirm ? static_cast<juce::Component&>(warning.getFooter().getPrimaryButton())
+                        : warning.getFooter().getSecondaryButton());
+        EXPECT_EQ(confirmed, c.confirm ? 1 : 0);
+        EXPECT_FALSE(warning.isVisible());
+        EXPECT_FALSE(shownKind().has_value());
+    }
+}
+
+TEST_F(PresetDialogHost, ARenameRequestOpensTheRenameDialogOnThatPreset)
+{
+    dispatcher.dispatch<actions::ShowRenamePresetModal>("Studio");
+    testsupport::drainMessageLoop();
+    auto& rename = host->getRenamePresetDialog();
+    ASSERT_TRUE(rename.isShowing());
+    EXPECT_EQ(rename.getNameField().getTextField().getText(), "Studio");
+    EXPECT_TRUE(rename.getHeader().getCloseButton().isVisible());
+    EXPECT_EQ(shownKind(), Modal::Dialog::renamePreset);
+}
+
+TEST_F(PresetDialogHost, ANameIsRefusedInPlaceForTheMediatorsReasons)
+{
+    struct Case
+    {
+        const char* label;
+        juce::String typed;
+        // Empty when the name is accepted.
+        juce::String error;
+    };
+    const auto taken = localise(strings::presetNameAlreadyExistsError);
+    const auto empty = localise(strings::emptyPresetNameError);
+    const Case cases[] = {
+        { "empty", "", empty },
+        { "blank", "   ", empty },
+        { "taken", "Studio", taken },
+        { "separator", "Gigs/Live", "A preset name may not contain a path separator" },
+        { "backslash", "Gigs\\Live", "A preset name may not contain a path separator" },
+        { "parent", "..", "A preset name may not contain \"..\"" },
+        { "leading dot", ".Live", "A preset name may not start with a dot" },
+        { "control", "Li\nve", "A preset name may not contain control characters" },
+        { "too long", juce::String::repeatedString("x", 101), "A preset name may have at most 100 characters" },
+        { "accepted", "  Live 2 ", "" },
+    };
+    auto& save = host->getSavePresetDialog();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        recorder.clear();
+        show(Modal::Dialog::savePreset);
+        EXPECT_EQ(save.getNameField().getTextField().getText(), localise(strings::newPreset));
+        save.getNameField().getTextField().setText(c.typed, juce::dontSendNotification);
+        click(save.getFooter().getPrimaryButton());
+        EXPECT_EQ(save.getError(), c.error);
+        if (c.error.isNotEmpty())
+        {
+            EXPECT_TRUE(save.isVisible());
+            EXPECT_TRUE(recorder.all<actions::SavePreset>().empty());
+            dismiss(Method::escapeKey);
+            continue;
+        }
+        const auto* saved = recorder.single<actions::SavePreset>();
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->name, "Live 2");
+        EXPECT_FALSE(save.isVisible());
+    }
+}
+
+TEST_F(PresetDialogHost, RenameSendsOnlyANewFreeName)
+{
+    struct Case
+    {
+        juce::String typed;
+        bool refused;
+        bool renamed;
+    };
+    const Case cases[] = { { "Studio", true, false }, { "Live", false, false }, { "Gig", false, true } };
+    auto& rename = host->getRenamePresetDialog();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        recorder.clear();
+        dispatcher.dispatch<actions::ShowRenamePresetModal>("Live");
+        testsupport::drainMessageLoop();
+        rename.getNameField().getTextField().setText(c.typed, juce::dontSendNotification);
+        click(rename.getFooter().getPrimaryButton());
+        EXPECT_EQ(rename.isVisible(), c.refused);
+        EXPECT_EQ(rename.getError().isNotEmpty(), c.refused);
+        const auto renames = recorder.all<actions::RenamePreset>();
+        ASSERT_EQ(renames.size(), c.renamed ? 1u : 0u);
+        if (c.renamed)
+        {
+            EXPECT_EQ(renames.front()->oldName, "Live");
+            EXPECT_EQ(renames.front()->newName, "Gig");
+        }
+        if (c.refused)
+            dismiss(Method::escapeKey);
+    }
+}
+
+TEST_F(PresetDialogHost, LoadListsThePresetsInTheModelsOrderAndLoadsTheClickedOne)
+{
+    model.setActivePreset("Studio");
+    show(Modal::Dialog::loadPreset);
+    auto& load = host->getLoadPresetDialog();
+    EXPECT_EQ(load.getPresetNames(), (std::vector<juce::String> { "Live", "Studio" }));
+    EXPECT_TRUE(load.findRow("Studio")->isToggled());
+    EXPECT_FALSE(load.findRow("Live")->isToggled());
+
+    click(*load.findRow("Live"));
+    const auto* loaded = recorder.single<actions::LoadPreset>();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->name, "Live");
+    EXPECT_FALSE(load.isVisible());
+
+    // A preset added while the dialog is closed is there when it opens again.
+    model.addPreset(presetNamed("Gig", 1));
+    show(Modal::Dialog::loadPreset);
+    EXPECT_EQ(load.getPresetNames(), (std::vector<juce::String> { "Live", "Studio", "Gig" }));
+}
+
+TEST_F(PresetDialogHost, TheFooterSavesANewPresetOrImportsChosenFiles)
+{
+    const std::vector<juce::File> chosen { juce::File("/tmp/one.kd2"), juce::File("/tmp/two.kd2") };
+    PresetFileRequests requests;
+    requests.chooseFilesToImport = [&chosen](auto answer) { answer(chosen); };
+    host->setPresetFileRequests(requests);
+
+    struct Case
+    {
+        Modal::Dialog kind;
+        actions::ImportPresets::Method method;
+        std::function<ModalDialog&(MainModalHost&)> dialogOf;
+    };
+    const Case cases[] = {
+        { Modal::Dialog::loadPreset, actions::ImportPresets::Method::loadPresetDialog,
+            [](MainModalHost& h) -> ModalDialog& { return h.getLoadPresetDialog(); } },
+        { Modal::Dialog::gettingStartedWithPresets, actions::ImportPresets::Method::gettingStartedWithPresetsDialog,
+            [](MainModalHost& h) -> ModalDialog& { return h.getGettingStartedWithPresetsDialog(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        auto& dialog = c.dialogOf(*host);
+        show(c.kind);
+        recorder.clear();
+        click(dialog.getFooter().getSecondaryButton());
+        const auto* imported = recorder.single<actions::ImportPresets>();
+        ASSERT_NE(imported, nullptr);
+        EXPECT_EQ(imported->files, chosen);
+        EXPECT_EQ(imported->method, c.method);
+
+        show(c.kind);
+        click(dialog.getFooter().getPrimaryButton());
+        EXPECT_EQ(shownKind(), Modal::Dialog::savePreset);
+        EXPECT_TRUE(host->getSavePresetDialog().isShowing());
+        dismiss(Method::escapeKey);
+    }
+}
+
+TEST_F(PresetDialogHost, RowOptionsAskFirstForDeleteAndOverwriteAndExportToTheChosenFile)
+{
+    const juce::File exportTo("/tmp/Live.kd2");
+    PresetFileRequests requests;
+    requests.chooseExportFile = [&exportTo](const juce::String&, auto answer) { answer(exportTo); };
+    host->setPresetFileRequests(requests);
+    auto& load = host->getLoadPresetDialog();
+    auto& warning = host->getPresetWarningDialog();
+
+    show(Modal::Dialog::loadPreset);
+    load.chooseOption("Live", LoadPresetDialog::deleteOption);
+    testsupport::drainMessageLoop();
+    ASSERT_TRUE(warning.isShowing());
+    EXPECT_TRUE(recorder.all<actions::DeletePreset>().empty());
+    click(warning.getFooter().getPrimaryButton());
+    ASSERT_NE(recorder.single<actions::DeletePreset>(), nullptr);
+    EXPECT_EQ(recorder.single<actions::DeletePreset>()->name, "Live");
+
+    show(Modal::Dialog::loadPreset);
+    load.chooseOption("Studio", LoadPresetDialog::overwriteOption);
+    testsupport::drainMessageLoop();
+    click(warning.getFooter().getPrimaryButton());
+    ASSERT_NE(recorder.single<actions::OverwritePreset>(), nullptr);
+    EXPECT_EQ(recorder.single<actions::OverwritePreset>()->name, "Studio");
+
+    show(Modal::Dialog::loadPreset);
+    load.chooseOption("Live", LoadPresetDialog::renameOption);
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(host->getRenamePresetDialog().isShowing());
+
+    show(Modal::Dialog::loadPreset);
+    load.chooseOption("Live", LoadPresetDialog::exportOption);
+    testsupport::drainMessageLoop();
+    const auto* exported = recorder.single<actions::ExportPreset>();
+    ASSERT_NE(exported, nullptr);
+    EXPECT_EQ(exported->name, "Live");
+    EXPECT_EQ(exported->file, exportTo);
+}
+
+TEST_F(PresetDialogHost, AFailedImportOpensTheFailureDialog)
+{
+    dispatcher.dispatch<actions::NotifyPresetImportFailed>(
+        actions::NotifyPresetImportFailed::FailReason::otherProduct, actions::ImportPresets::Method::loadPresetDialog);
+    testsupport::drainMessageLoop();
+    testsupport::drainMessageLoop();
+    auto& failure = host->getPresetImportFailureDialog();
+    ASSERT_TRUE(failure.isShowing());
+    click(failure.getFooter().getPrimaryButton());
+    EXPECT_FALSE(failure.isVisible());
+}
+
+TEST_F(PresetDialogHost, ScreenshotsOfThePresetDialogs)
+{
+    model.setActivePreset("Live");
+    const auto shoot = [this](const std::function<void()>& open, const char* file)
+    {
+        open();
+        testsupport::drainMessageLoop();
+        EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File(file)));
+        dismiss(Method::completion);
+    };
+    shoot([this] { show(Modal::Dialog::gettingStartedWithPresets); }, "preset-getting-started-dialog.png");
+    shoot([this] { show(Modal::Dialog::loadPreset); }, "preset-load-dialog.png");
+    shoot(
+        [this]
+        {
+            show(Modal::Dialog::savePreset);
+            host->getSavePresetDialog().getNameField().getTextField().setText("Studio", juce::dontSendNotification);
+            host->getSavePresetDialog().submit();
+        },
+        "preset-save-dialog-taken-name.png");
+    shoot([this] { dispatcher.dispatch<actions::ShowRenamePresetModal>("Live"); }, "preset-rename-dialog.png");
+    shoot([this] { dispatcher.dispatch<actions::ShowPresetConfirmationModal>(ConfirmationKind::deletePreset, "Live",
+                       nullptr); },
+        "preset-delete-warning-dialog.png");
+    shoot([this] { show(Modal::Dialog::presetImportFailure); }, "preset-import-failure-dialog.png");
+}
+
+// What a camera reads from the window, through the system's own QR reader; the theme draws light
+// modules on the dark dialog, as phone cameras read them.
+std::string readQrCodeIn(juce::Component& window)
+{
+    testsupport::TemporaryDirectory folder;
+    const auto shot = juce::File(juce::String(folder.path().string())).getChildFile("window.png");
+    {
+        juce::FileOutputStream out(shot);
+        juce::PNGImageFormat png;
+        if (! out.openedOk()
+            || ! png.writeImageToStream(window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f), out))
+            return {};
+    }
+    const auto read = testsupport::runProcess({ "zbarimg", "--quiet", "--raw", "-Stest-inverted", shot.getFullPathName().toStdString() });
+    return juce::String(read.output).trim().toStdString();
+}
+
+TEST_F(PresetDialogHost, APhoneIsApprovedThenShownItsTokenAndTheDialogClosesOncePaired)
+{
+    const juce::String key("a1b2c3"), token("5f3c2a9d0e1b4c7a8f6e5d4c3b2a1908");
+    model.addPendingRemoteClient(key, "Anna's phone", Token { token });
+    show(Modal::Dialog::connectMobileApp, Modal::Dismissal::nonDismissible);
+    auto& connect = host->getConnectMobileAppDialog();
+    ASSERT_TRUE(connect.isShowing());
+    EXPECT_TRUE(connect.getHeading().getText().contains("\"Anna's phone\" would like to connect"));
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("pairing-connect-mobile-app-request.png")));
+    click(connect.getFooter().getPrimaryButton());
+    const auto* response = recorder.single<actions::SendPendingRemoteConnectionResponse>();
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->publicKey, key.toStdString());
+    EXPECT_EQ(response->response, actions::SendPendingRemoteConnectionResponse::Response::accept);
+
+    // As the server answers the approval.
+    model.updatePendingRemoteClientState(key, PendingRemoteClient::State::awaitingConnection);
+    show(Modal::Dialog::scanQrCode, Modal::Dismissal::nonDismissible);
+    auto& scan = host->getScanQrCodeDialog();
+    ASSERT_TRUE(scan.isShowing());
+    EXPECT_TRUE(scan.getHeading().getText().startsWith("Point your Anna's phone to this screen"));
+    EXPECT_EQ(readQrCodeIn(window), token.toStdString());
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("pairing-scan-qr-code-dialog.png")));
+
+    model.upgradePendingRemoteClientToRemoteClient(key);
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! scan.isVisible(); }));
+    EXPECT_FALSE(shownKind().has_value());
+    EXPECT_FALSE(scan.getQrCodeArea().isVisible());
+    EXPECT_EQ(readQrCodeIn(scan), "") << "the token is forgotten with the dialog";
+    EXPECT_TRUE(scan.getPairingPublicKey().empty());
+}
+
+TEST_F(PresetDialogHost, WithoutAnAskingPhoneTheAppDialogOnlyDescribesTheApp)
+{
+    show(Modal::Dialog::connectMobileApp);
+    auto& connect = host->getConnectMobileAppDialog();
+    EXPECT_EQ(connect.getHeading().getText(), localise(strings::downloadMobileAppPageTitle));
+    EXPECT_EQ(connect.getDescription().getText(), localise(strings::downloadMobileAppPageDescription));
+    EXPECT_FALSE(connect.getFooter().isVisible());
+    EXPECT_EQ(connect.getQrCodeArea().isVisible(), ConnectMobileAppDialog::getMobileAppAddress().isNotEmpty());
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("pairing-connect-mobile-app-dialog.png")));
+}
+
+} // namespace
+
+} // namespace presetDialogTests
