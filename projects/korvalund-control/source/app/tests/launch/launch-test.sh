@@ -265,11 +265,36 @@ ends_before=$(log_count "Application shut down")
 kill -INT "$developer"
 check "the developer run ends" timeout 15 tail --pid="$developer" -f /dev/null
 check "and logs its end" test "$(log_count "Application shut down")" -eq $((ends_before + 1))
+# With every port of the server's ranges taken, the server does not start, the failure is
+# reported, and the window opens all the same.
+python3 -c '
+import resource, socket, sys, time
+soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+held = []
+for port in range(58322, 59322):
+    s = socket.socket()
+    try:
+        s.bind(("0.0.0.0", port))
+        s.listen()
+        held.append(s)
+    except OSError:
+        s.close()
+print("ready", flush=True)
+time.sleep(120)
+' >"$home/ports.txt" &
+blocker=$!
+pids+=("$blocker")
+for _ in $(seq 100); do grep -q ready "$home/ports.txt" 2>/dev/null && break; sleep 0.1; done
 # A crash leaves its record, written by the handler the application installs at start.
-ALLOW_MULTIPLE_INSTANCES=ENABLED "$app" "${args[@]}" --disable-oca-server --crash-marker 2>"$home/crash.txt" &
+ALLOW_MULTIPLE_INSTANCES=ENABLED "$app" "${args[@]}" --crash-marker 2>"$home/crash.txt" &
 crashing=$!
 pids+=("$crashing")
 for _ in $(seq 100); do [[ -n $(xdotool search --onlyvisible --pid "$crashing" 2>/dev/null) ]] && break; sleep 0.1; done
+check "with the ports taken the window still opens" test -n "$(xdotool search --onlyvisible --pid "$crashing" 2>/dev/null)"
+check "and the server's failure is reported" wait_for_log "remote-control server did not start"
+check "and nothing of it listens" bash -c "! ss -ltnp | grep -q 'pid=$crashing,'"
+kill "$blocker" 2>/dev/null
 kill -SEGV "$crashing"
 wait "$crashing" 2>/dev/null
 record=$(find "$home" -name crash-log.json -print -quit)
