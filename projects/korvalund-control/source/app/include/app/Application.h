@@ -57,6 +57,14 @@ private:
 
     void handleAction(const korvalund::Action& action) override;
     void onTamberlyDeviceConnected() override;
+    void onSelectedMidiDeviceChanged(const Model& model) override;
+    void onSelectedMidiDeviceAvailabilityChanged(const Model& model) override;
+    // The framework's crash (signal) handler: only writes the record prepared at start-up.
+    static void handleCrash(void* signal);
+    void initialiseAnalytics();
+    // Nothing with "--disable-oca-server"; a server that cannot start is reported, and the
+    // start-up goes on without it.
+    void initialiseAes70();
     void importPresetsFromArgs(const juce::String& commandLine) const;
     void restartVov();
 

@@ -17,12 +17,21 @@
 #include "app/ToolWindow.h"
 #include "app/ViewMediator.h"
 #include "app/WindowController.h"
+#include "app/analytics/AnalyticsMediator.h"
+#include "app/midi/MidiDeviceManager.h"
+#include "app/midi/MidiInputChain.h"
+#include "app/remote/Aes70Server.h"
 #include "device/VovMediator.h"
+#include "localisation/Localise.h"
+#include "model/ModelLocalisation.h"
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/PresetActions.h"
+#include "model/actions/RemoteDeviceActions.h"
 
+#include "korvalund/analytics/CrashLog.h"
 #include "korvalund/platform/CommandLine.h"
 #include "korvalund/platform/ProjectInfo.h"
+#include "korvalund/platform/ThreadCheck.h"
 #include "pal/AlsaAudioDeviceService.h"
 #include "utils/AudioDeviceService.h"
 
@@ -51,8 +60,13 @@ struct Application::Parts
     Model model { SettingsFile::load() };
     SettingsFile settingsFile { model, dispatcher, *credentialStore };
     ViewMediator viewMediator { model, dispatcher };
+    MidiDeviceManager midiDeviceManager { model, dispatcher };
+    MidiInputChain midiInput { model, dispatcher };
     PresetsMediator presetsMediator { model, dispatcher };
     std::shared_ptr<VovMediator> vovMediator;
+    std::shared_ptr<AnalyticsMediator> analyticsMediator;
+    // Destroyed before the model and bus it listens to, and on the message thread.
+    std::unique_ptr<Aes70Server> remoteServer;
     AutoUpdater autoUpdater { model, dispatcher };
     KD1UpdateController legacyController { model, dispatcher };
     CommandManager commandManager;
@@ -100,6 +114,9 @@ Application::~Application()
         parts->dispatcher.removeListener(*this);
         parts->model.removeListener(*this);
     }
+    parts.reset();
+    // The model's texts are made through the translator until its last part has gone.
+    modelLocalisation::setTranslator({});
 }
 
 const juce::String Application::getApplicationName()
@@ -164,10 +181,16 @@ void Application::initialise(const juce::String&)
     }
 
     utils::log::setSink(std::make_unique<LogSink>(isVerboseLogging()));
+    // Before anything the model makes is localised: the parts below build texts at construction.
+    modelLocalisation::setTranslator(findMessage);
     parts = std::make_unique<Parts>();
     parts->content.setComponentID(ChildComponentIds::applicationWindowComponentId);
     parts->aboutContent.setComponentID(ChildComponentIds::aboutWindowComponentId);
     parts->preferencesComponent.setComponentID(ChildComponentIds::preferencesWindowComponentId);
+    // The crash record's buffers are made here, so that the handler only fills them.
+    korvalund::analytics::prepareCrashLog();
+    juce::SystemStats::setApplicationCrashHandler(handleCrash);
+    initialiseAnalytics();
     // Before the device layer starts: the transports read sample rates and clocks through it.
     utils::setAudioDeviceService(Pal::makeAlsaAudioDeviceService());
     parts->vovMediator = VovMediator::create(parts->model, parts->dispatcher);
@@ -175,10 +198,12 @@ void Application::initialise(const juce::String&)
     parts->commandManager.registerAndAddTarget(this);
     parts->applicationMenu.becomeTheMainMenu();
     ignoreSigpipe();
+    initialiseAes70();
     // Stored before the model listener registers: a device already shown imports from it at once.
     launchCommandLine = getCommandLineParameters();
     parts->dispatcher.addListener(*this);
     parts->model.addListener(*this, true);
+    parts->midiInput.initialiseMidiDeviceListener();
     if (instanceLock != nullptr && instanceLock->isHeld())
         if (const auto folder = getInstanceFolder())
             parts->singleInstance = std::make_unique<SingleInstance>(SingleInstance::getSocketFile(*folder),
@@ -192,6 +217,8 @@ void Application::shutdown()
     parts->singleInstance.reset();
     instanceLock.reset();
     parts->vovMediator.reset();
+    parts->analyticsMediator.reset();
+    parts->remoteServer.reset();
     // The service's watcher thread ends with it, before the process's static objects go.
     utils::setAudioDeviceService(nullptr);
     stopLogFile();
@@ -243,8 +270,59 @@ bool Application::perform(const InvocationInfo& invocation)
 
 void Application::handleAction(const korvalund::Action& action)
 {
+    KC_ASSERT_MESSAGE_THREAD();
+    if (action.to<actions::TerminateNetworkThread>() != nullptr)
+        parts->remoteServer.reset();
     if (action.to<actions::RestartVov>() != nullptr)
         restartVov();
+}
+
+void Application::onSelectedMidiDeviceChanged(const Model&)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    parts->midiInput.initialiseMidiDeviceListener();
+}
+
+void Application::onSelectedMidiDeviceAvailabilityChanged(const Model&)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    parts->midiInput.initialiseMidiDeviceListener();
+}
+
+void Application::handleCrash(void* signal)
+{
+    korvalund::analytics::writeCrashLog(signal);
+}
+
+void Application::initialiseAnalytics()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    AnalyticsMediator::Environment environment;
+    // The legacy controller's own rule, asked when analytics needs it.
+    environment.legacyUpdateIsRequired = []
+    {
+        return ! KD1UpdateController::shouldSkip()
+               && (KD1UpdateController::shouldForce()
+                   || KD1Updater::updateIsRequired(*LegacySystem::createForPlatform()));
+    };
+    parts->analyticsMediator = AnalyticsMediator::create(
+        parts->model, parts->dispatcher, isAnalyticsLoggingEnabled(), std::move(environment));
+}
+
+void Application::initialiseAes70()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    if (korvalund::getCommandLineParameters().contains("--disable-oca-server"))
+        return;
+    try
+    {
+        parts->remoteServer = Aes70Server::create(parts->model, parts->dispatcher, *parts->credentialStore);
+    }
+    catch (const std::exception& failure)
+    {
+        juce::Logger::writeToLog("The remote-control server did not start: " + juce::String(failure.what()));
+        parts->dispatcher.dispatch<actions::NotifyOcaServerInitialisationFailure>(juce::String(failure.what()));
+    }
 }
 
 void Application::onTamberlyDeviceConnected()

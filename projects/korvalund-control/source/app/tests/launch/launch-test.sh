@@ -86,6 +86,14 @@ check "the log tells the start with name and version" wait_for_log "Application 
 sleep 2.5
 [[ -n $window ]] && import -window "$window" "$shots/launch-test-window.png"
 
+# The remote-control server listens on the first port of each range, on every interface, from
+# its network thread; without an Avahi daemon the advertisement fails with a warning only.
+listens() { ss -ltnp 2>/dev/null | grep "0.0.0.0:$1 " | grep -q "pid=$2,"; }
+check "the server's secure endpoint listens" listens 58322 "$first"
+check "and its pairing endpoint" listens 58323 "$first"
+check "on the server's own thread" grep -qx "OCA Network Com" /proc/"$first"/task/*/comm
+check "the server's start is no failure" bash -c "! grep -q 'remote-control server did not start' '$(log_file)'"
+
 # Bit 13 of the ignored signals' mask is SIGPIPE.
 ignored=$(awk '/^SigIgn:/ { print $2 }' "/proc/$first/status")
 check "SIGPIPE is ignored" test $(((16#$ignored >> 12) & 1)) -eq 1
@@ -146,6 +154,7 @@ check "an interrupt ends the application" timeout 15 tail --pid="$first" -f /dev
 wait "$first"
 check "it exits normally" test $? -eq 0
 check "the log tells the end" log_has "Application shut down"
+check "and the server's listeners are gone" bash -c "! ss -ltn | grep -q '0.0.0.0:58322 '"
 check "no connection error is logged" bash -c "! grep -qi 'error' '$(log_file)'"
 
 # A copy that holds the user's lock but does not answer: a launch says so and how to reach it.
@@ -168,11 +177,14 @@ kill "$holder" "$sleeper" 2>/dev/null
 wait "$holder" 2>/dev/null
 
 # The help names "ENABLED" where the switches were first written for "ENABLE": both work.
-ENABLE_MODEL_DUMP=ENABLE ENABLE_COMPONENT_DUMP=ENABLED "$app" "${args[@]}" --enable-virtual-devices &
+ENABLE_MODEL_DUMP=ENABLE ENABLE_COMPONENT_DUMP=ENABLED "$app" "${args[@]}" --enable-virtual-devices \
+    --disable-oca-server &
 developer=$!
 pids+=("$developer")
 window=$(find_window)
 check "the developer run's window opens" test -n "$window"
+check "with --disable-oca-server nothing listens" bash -c "! ss -ltnp | grep -q 'pid=$developer,'"
+check "and no failure is reported" bash -c "! grep -q 'remote-control server did not start' '$(log_file)'"
 sleep 2.5
 check "Ctrl+Shift+M writes model.xml" dump "$window" ctrl+shift+m model.xml
 check "model.xml is well-formed XML" xmllint --noout "$desktop/model.xml"
@@ -253,6 +265,42 @@ ends_before=$(log_count "Application shut down")
 kill -INT "$developer"
 check "the developer run ends" timeout 15 tail --pid="$developer" -f /dev/null
 check "and logs its end" test "$(log_count "Application shut down")" -eq $((ends_before + 1))
+# With every port of the server's ranges taken, the server does not start, the failure is
+# reported, and the window opens all the same.
+python3 -c '
+import resource, socket, sys, time
+soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+held = []
+for port in range(58322, 59322):
+    s = socket.socket()
+    try:
+        s.bind(("0.0.0.0", port))
+        s.listen()
+        held.append(s)
+    except OSError:
+        s.close()
+print("ready", flush=True)
+time.sleep(120)
+' >"$home/ports.txt" &
+blocker=$!
+pids+=("$blocker")
+for _ in $(seq 100); do grep -q ready "$home/ports.txt" 2>/dev/null && break; sleep 0.1; done
+# A crash leaves its record, written by the handler the application installs at start.
+ALLOW_MULTIPLE_INSTANCES=ENABLED "$app" "${args[@]}" --crash-marker 2>"$home/crash.txt" &
+crashing=$!
+pids+=("$crashing")
+for _ in $(seq 100); do [[ -n $(xdotool search --onlyvisible --pid "$crashing" 2>/dev/null) ]] && break; sleep 0.1; done
+check "with the ports taken the window still opens" test -n "$(xdotool search --onlyvisible --pid "$crashing" 2>/dev/null)"
+check "and the server's failure is reported" wait_for_log "remote-control server did not start"
+check "and nothing of it listens" bash -c "! ss -ltnp | grep -q 'pid=$crashing,'"
+kill "$blocker" 2>/dev/null
+kill -SEGV "$crashing"
+wait "$crashing" 2>/dev/null
+record=$(find "$home" -name crash-log.json -print -quit)
+check "a crash leaves its record" test -n "$record"
+check "naming the signal" grep -qi "segmentation" "$record"
+
 [[ $failures -gt 0 ]] && cat "$(log_file)" >&2
 
 echo "$passes passed, $failures failed"

@@ -1,0 +1,63 @@
+#pragma once
+
+// The application's MIDI input: the listener of the selected input, the parser, the buffer and
+// the mapper wired one to the next, the model's MIDI activity kept up for half a second after
+// each message, and the analytics counts of MIDI use. Message thread, except the input function,
+// which the framework calls on its MIDI input thread and which only hands the message over.
+
+#include "app/midi/MidiBuffer.h"
+#include "app/midi/MidiDeviceListener.h"
+#include "app/midi/MidiMapper.h"
+#include "app/midi/MidiParser.h"
+
+#include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/platform/DelayedTask.h"
+#include "model/Model.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <memory>
+
+namespace tamberly
+{
+
+class MidiInputChain : private korvalund::ActionDispatcher::Listener
+{
+public:
+    MidiInputChain(Model& model, const korvalund::ActionDispatcher& dispatcher);
+    ~MidiInputChain() override;
+
+    MidiInputChain(const MidiInputChain&) = delete;
+    MidiInputChain& operator=(const MidiInputChain&) = delete;
+
+    // Closes the open input, clears the activity and opens the selected input, if any; an
+    // unavailable one simply does not open.
+    void initialiseMidiDeviceListener();
+
+    // A message for the chain (`SendMidiMessage`): activity raised, then parsed when it is on the
+    // selected channel.
+    void handleSendMidiMessage(const juce::MidiMessage& message);
+
+    // What the framework's MIDI input thread calls with each message: it touches nothing but the
+    // message queue, and the message is dropped once the chain is gone.
+    std::function<void(const juce::MidiMessage&)> makeInputFunction();
+
+    bool isInputOpen() const noexcept { return listener != nullptr && listener->isOpen(); }
+    bool hasListener() const noexcept { return listener != nullptr; }
+
+private:
+    void handleAction(const korvalund::Action& action) override;
+    void receive(const juce::MidiMessage& message);
+
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    std::unique_ptr<MidiDeviceListener> listener;
+    MidiParser parser;
+    MidiBuffer buffer;
+    MidiMapper mapper;
+    korvalund::DelayedTask midiActivityTimeout;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MidiInputChain)
+};
+
+} // namespace tamberly

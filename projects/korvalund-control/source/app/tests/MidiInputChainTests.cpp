@@ -1,0 +1,150 @@
+#include "app/midi/MidiInputChain.h"
+
+#include "RunningContent.h"
+
+#include "device/models/VirtualDuon4thGen.h"
+#include "model/actions/AnalyticsActions.h"
+#include "model/actions/MidiActions.h"
+#include "model/actions/MixerActions.h"
+#include "model/testsupport/ActionRecorder.h"
+
+#include "testsupport/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace midiInputChainTests
+{
+
+using namespace tamberly;
+
+// Messages arrive on a thread of their own, as the framework's MIDI input thread delivers them,
+// while the message loop runs.
+void feedFromMidiThread(MidiInputChain& chain, const std::vector<juce::MidiMessage>& messages)
+{
+    auto input = chain.makeInputFunction();
+    std::thread midiThread(
+        [&]
+        {
+            for (const auto& message : messages)
+                input(message);
+        });
+    midiThread.join();
+}
+
+juce::String segmentOf(const korvalund::analytics::CountlyEvent& event, const juce::String& key)
+{
+    for (const auto& [name, value] : event.getSegmentation())
+        if (name == key)
+            return value;
+    return {};
+}
+
+std::vector<std::pair<juce::String, juce::String>> receivedCounts(const test::ActionRecorder& recorder)
+{
+    std::vector<std::pair<juce::String, juce::String>> counts;
+    for (const auto* sent : recorder.all<actions::analytics::SendSingleFireEvent>())
+        if (sent->event.getName() == "midi-message-received")
+            counts.emplace_back(
+                segmentOf(sent->event, "type"), segmentOf(sent->event, "matches-selected-channel"));
+    return counts;
+}
+
+class MidiInputChainRun : public testing::Test, protected test::RunningContent
+{
+protected:
+    test::ActionRecorder recorder { bus };
+};
+
+TEST_F(MidiInputChainRun, MessagesFromTheMidiThreadAreCountedAndOnlyThoseOnTheChannelReachTheParser)
+{
+    MidiInputChain chain(model, bus);
+    model.setMidiChannel(3);
+    struct Case
+    {
+        const char* name;
+        juce::MidiMessage message;
+        std::optional<std::pair<juce::String, juce::String>> counted;
+        bool dispatched;
+        bool activity;
+    };
+    const Case cases[] = {
+        { "controller on another channel", juce::MidiMessage::controllerEvent(5, 7, 100),
+            std::pair<juce::String, juce::String>("cc", "false"), true, true },
+        { "clock", juce::MidiMessage::midiClock(), std::nullopt, false, false },
+        { "program change", juce::MidiMessage::programChange(3, 4),
+            std::pair<juce::String, juce::String>("program-change", "true"), false, false },
+        { "NRPN number", juce::MidiMessage::controllerEvent(3, 99, 0),
+            std::pair<juce::String, juce::String>("nrpn", "true"), true, true },
+        { "note", juce::MidiMessage::noteOn(3, 60, 0.5f), std::pair<juce::String, juce::String>("note", "true"),
+            true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        chain.initialiseMidiDeviceListener();
+        recorder.clear();
+        // Three of a kind: a stream, and the marker after it shows the stream has been handled.
+        feedFromMidiThread(chain, { c.message, c.message, c.message });
+        bus.dispatch<actions::DismissLoadingPage>();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return recorder.single<actions::DismissLoadingPage>(); }));
+        testsupport::drainMessageLoop();
+        const auto counts = receivedCounts(recorder);
+        EXPECT_EQ(counts.size(), c.counted ? 3u : 0u);
+        if (c.counted && ! counts.empty())
+        {
+            EXPECT_EQ(counts.front(), *c.counted);
+        }
+        EXPECT_EQ(recorder.all<actions::SendMidiMessage>().size(), c.dispatched ? 3u : 0u);
+        EXPECT_EQ(model.getMidiActive(), c.activity);
+    }
+}
+
+TEST_F(MidiInputChainRun, ActivityFallsHalfASecondAfterTheLastMessageAndDeselectingClearsIt)
+{
+    MidiInputChain chain(model, bus);
+    chain.handleSendMidiMessage(juce::MidiMessage::controllerEvent(1, 7, 1));
+    EXPECT_TRUE(model.getMidiActive());
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.getMidiActive(); }));
+
+    model.setSelectedMidiDevice({ "no-such-input", "Nothing", true });
+    chain.initialiseMidiDeviceListener();
+    EXPECT_TRUE(chain.hasListener());
+    EXPECT_FALSE(chain.isInputOpen());
+    chain.handleSendMidiMessage(juce::MidiMessage::controllerEvent(1, 7, 1));
+    model.clearSelectedMidiDevice();
+    chain.initialiseMidiDeviceListener();
+    EXPECT_FALSE(chain.hasListener());
+    EXPECT_FALSE(model.getMidiActive());
+}
+
+TEST_F(MidiInputChainRun, AControllerOnASimulatedDuonMovesItsFirstMixerChannelOnce)
+{
+    start();
+    ASSERT_TRUE(connectSimulated(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults),
+        [&] { return model.getActiveMix().has_value(); }));
+    // Without pickup the controller's first value counts, wherever the level stands.
+    model.setMidiPickupEnabled(false);
+    MidiInputChain chain(model, bus);
+    recorder.clear();
+    feedFromMidiThread(chain, { juce::MidiMessage::controllerEvent(1, 20, 127) });
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&]
+        {
+            const auto mix = model.getMixes()[0];
+            const auto channels = mix.getMonoChannels();
+            return ! channels.isEmpty()
+                   && channels[0].controls.level.isApproximatelyEqualTo(utils::Level::fromDecibels(6.0f, -128.0f), 0.01f);
+        }));
+    const auto* level = recorder.single<actions::SetMixerLevel>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->origin, ActionOrigin::midi);
+    int triggered = 0;
+    for (const auto* sent : recorder.all<actions::analytics::SendSingleFireEvent>())
+        triggered += sent->event.getName() == "midi-event-triggered" ? 1 : 0;
+    EXPECT_EQ(triggered, 1);
+}
+
+} // namespace midiInputChainTests
