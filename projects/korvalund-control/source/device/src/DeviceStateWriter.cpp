@@ -9,6 +9,10 @@
 #include "model/actions/CustomNameActions.h"
 #include "model/actions/MixerActions.h"
 
+#include "utils/Log.h"
+
+#include <vector>
+
 namespace tamberly
 {
 
@@ -34,17 +38,37 @@ void writeIfDifferent(const vov::AsyncResult<T>& read, const Wanted& wanted, Wri
         write();
 }
 
+void logRoutingsLeftAlone(const juce::Array<Routing>& asked, const juce::Array<Routing>& applied)
+{
+    juce::StringArray destinations;
+    for (const auto& routing : asked)
+        if (! applied.contains(routing))
+            destinations.addIfNotAlreadyThere(
+                routing.outputId.isValid() ? juce::String(routing.outputId.value()) : juce::String("none"));
+    if (! destinations.isEmpty())
+        utils::log::warning("device",
+            ("Applying a device state left alone routings no user may make, to destinations "
+                + destinations.joinIntoString(", "))
+                .toStdString());
+}
+
 void applyRoutings(const DeviceState& state, vov::Device& device)
 {
     const auto routings = Routing::fromVovRoutings(deviceReads::valueOr(device.getRoutings(), vov::Routings {}));
     const auto inputs = deviceReads::valueOr(device.getInputs(), std::vector<vov::Channel<vov::SourceId>> {});
     const auto outputs = deviceReads::valueOr(device.getOutputs(), std::vector<vov::Channel<vov::DestinationId>> {});
     // The device's own output groups, not the snapshot's: a crafted file must not make a host or
-    // loopback destination, or a built-in microphone, routable.
+    // loopback destination, or a built-in microphone, routable. Loopbacks, which the routing page
+    // offers, are left out too: a state comes from a file, and only the user routes the computer's
+    // own recording channels.
     const auto outputGroups = buildOutputGroups(device);
     const bool mixerInputs = hasRoutableMixerSources(state.productId);
-    const auto current = findUserConfigurableRoutings(routings, inputs, outputs, outputGroups, mixerInputs);
-    const auto wanted = findUserConfigurableRoutings(state.routings, inputs, outputs, outputGroups, mixerInputs);
+    const auto current = findUserConfigurableRoutings(
+        routings, inputs, outputs, outputGroups, mixerInputs, LoopbackOutputs::excluded);
+    const auto wanted = findUserConfigurableRoutings(
+        state.routings, inputs, outputs, outputGroups, mixerInputs, LoopbackOutputs::excluded);
+    logRoutingsLeftAlone(state.routings, wanted);
+
     if (current == wanted)
         return;
     device.clearRoutings(Routing::toVovRoutings(current));
