@@ -11,6 +11,8 @@
 
 #include "utils/Log.h"
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 namespace tamberly
@@ -36,6 +38,20 @@ void writeIfDifferent(const vov::AsyncResult<T>& read, const Wanted& wanted, Wri
     const auto current = valueOf(read);
     if (! current || ! (*current == wanted))
         write();
+}
+
+// Each destination's sources, in one order whatever order the routings came in.
+std::map<vov::DestinationId, std::vector<vov::SourceId>> sourcesByDestination(const juce::Array<Routing>& routings)
+{
+    std::map<vov::DestinationId, std::vector<vov::SourceId>> sources;
+    for (const auto& routing : routings)
+        sources[routing.outputId].push_back(routing.inputId);
+    for (auto& [destination, list] : sources)
+    {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+    return sources;
 }
 
 void logRoutingsLeftAlone(const juce::Array<Routing>& asked, const juce::Array<Routing>& applied)
@@ -69,10 +85,27 @@ void applyRoutings(const DeviceState& state, vov::Device& device)
         state.routings, inputs, outputs, outputGroups, mixerInputs, LoopbackOutputs::excluded);
     logRoutingsLeftAlone(state.routings, wanted);
 
-    if (current == wanted)
-        return;
-    device.clearRoutings(Routing::toVovRoutings(current));
-    device.setRoutings(Routing::toVovRoutings(wanted));
+    // Only destinations whose sources change are rewritten. Some devices feed a destination from
+    // two sources, and a rewrite keeps only one of them: a state read from the device and applied
+    // to it again must leave it as it was.
+    const auto currentSources = sourcesByDestination(current);
+    const auto wantedSources = sourcesByDestination(wanted);
+    const auto changes = [](const auto& destination, const auto& sources, const auto& other)
+    {
+        const auto found = other.find(destination);
+        return found == other.end() || found->second != sources;
+    };
+    juce::Array<Routing> cleared, written;
+    for (const auto& routing : current)
+        if (changes(routing.outputId, currentSources.at(routing.outputId), wantedSources))
+            cleared.add(routing);
+    for (const auto& routing : wanted)
+        if (changes(routing.outputId, wantedSources.at(routing.outputId), currentSources))
+            written.add(routing);
+    if (! cleared.isEmpty())
+        device.clearRoutings(Routing::toVovRoutings(cleared));
+    if (! written.isEmpty())
+        device.setRoutings(Routing::toVovRoutings(written));
 }
 
 void applyMixerChannels(const DeviceState& state, vov::Device& device, const korvalund::ActionDispatcher& dispatcher)

@@ -1,4 +1,5 @@
-// A device state applied to every simulated model: what it may route.
+// A device state applied to every simulated model: what it may route, and that a state read
+// from a device changes nothing when applied to that device again.
 #include "SimulatedDeviceFixture.h"
 
 #include "device/DeviceStateReader.h"
@@ -99,6 +100,31 @@ std::set<std::pair<std::int32_t, std::int32_t>> routesTo(
         if (destinations.contains(routing.destination.value()))
             routes.insert({ routing.source.value(), routing.destination.value() });
     return routes;
+}
+
+// Simulated tables feed some destinations from two sources, and the old apply rewrote every
+// routing: the device kept one source of each such destination.
+TEST(DeviceStateApply, AStateReadFromADeviceChangesNothingWhenAppliedToIt)
+{
+    for (const auto& model : simulatedModels)
+    {
+        SCOPED_TRACE(model.name);
+        ConnectedModel connected(model.make(InitialState::defaults));
+        ASSERT_TRUE(connected.isConnected());
+        const auto before = connected.ownState();
+        const auto state = buildDeviceState(connected.device());
+        ASSERT_TRUE(state.has_value());
+
+        for (const auto behaviour :
+            { ApplyBehaviour::excludeOutputAndClockingControls, ApplyBehaviour::includeOutputAndClockingControls })
+        {
+            applyTo(*state, connected.device(), connected.dispatcher, behaviour);
+            testsupport::drainMessageLoop();
+            const auto after = connected.ownState();
+            EXPECT_EQ(after.state.routings, before.state.routings);
+            EXPECT_TRUE(after == before);
+        }
+    }
 }
 
 // A preset is a file from anywhere: its routings reach only line, headphone, ADAT, S/PDIF and
