@@ -1,5 +1,5 @@
-// A device state applied to every simulated model: what it may route, and that a state read
-// from a device changes nothing when applied to that device again.
+// A device state of every simulated model: what applying one may route, that a state read from a
+// device changes nothing when applied to that device again, and that the model keeps it exactly.
 #include "SimulatedDeviceFixture.h"
 
 #include "device/DeviceStateReader.h"
@@ -125,6 +125,33 @@ TEST(DeviceStateApply, AStateReadFromADeviceChangesNothingWhenAppliedToIt)
             EXPECT_TRUE(after == before);
         }
     }
+}
+
+// Put into the model and read back, a state read from a device is exact but for the active mix,
+// which the model keeps in the view: the clocks' lock status included.
+TEST(DeviceStateApply, EveryModelsStateSurvivesTheModelRoundTrip)
+{
+    int modelsWithLockStatus = 0;
+    for (const auto& model : simulatedModels)
+    {
+        SCOPED_TRACE(model.name);
+        ConnectedModel connected(model.make(InitialState::defaults));
+        ASSERT_TRUE(connected.isConnected());
+        const auto state = buildDeviceState(connected.device());
+        ASSERT_TRUE(state.has_value());
+        modelsWithLockStatus += std::any_of(state->clocks.begin(), state->clocks.end(),
+            [](const vov::Clock& clock) { return clock.lockStatus.has_value(); });
+
+        Model modelTree;
+        modelTree.setDevice(*state, Model::DeviceKind::simulated);
+        const auto readBack = modelTree.getDeviceState();
+        ASSERT_TRUE(readBack.has_value());
+        auto expected = *state;
+        expected.activeMix = readBack->activeMix;
+        EXPECT_EQ(readBack->clocks, expected.clocks);
+        EXPECT_TRUE(*readBack == expected);
+    }
+    EXPECT_GT(modelsWithLockStatus, 1);
 }
 
 // A preset is a file from anywhere: its routings reach only line, headphone, ADAT, S/PDIF and
