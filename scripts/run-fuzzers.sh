@@ -6,6 +6,9 @@
 # a fault under the build folder.
 set -uo pipefail
 build=$1 seconds=${2:-30}
+# libFuzzer's own default caps inputs at 4,096 bytes, too short for input nested deep enough to
+# overflow a recursive reader, or for a few hundred pipelined requests.
+max_len=${FUZZ_MAX_LEN:-65536}
 # The build already makes every undefined-behaviour report fatal; these keep it so for a build
 # configured before that, and give the report a stack.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:abort_on_error=1:print_stacktrace=1}
@@ -23,7 +26,7 @@ while IFS= read -r line; do
     work=$(mktemp -d)
     echo "== fuzzing $name for ${seconds}s"
     status=0
-    "$bin" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/$name-" "$work" "$corpus" </dev/null || status=$?
+    "$bin" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$build/$name-" "$work" "$corpus" </dev/null || status=$?
     rm -rf "$work"
     if ((status != 0)); then
         echo "== $name failed (exit $status); the input that caused it is kept as $build/$name-*" >&2

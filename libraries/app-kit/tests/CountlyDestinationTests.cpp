@@ -362,10 +362,12 @@ TEST(CountlyDestinationFiles, SavedEventsRoundTripAndBadFilesYieldNone)
     EXPECT_EQ(restored[0].userID, "user");
     EXPECT_EQ(restored[0].userProperties, properties);
 
-    for (const auto* text : { "{", R"({"events": 3})",
-             R"({"events": [{"parameters": [{"key": "K", "value": "1"}, {"key": "k", "value": "2"}]}]})" })
+    const auto deeplyNested = R"({"events": [)" + juce::String::repeatedString("{\"a\": ", 8000);
+    for (const juce::String& text : { juce::String("{"), juce::String(R"({"events": 3})"),
+             juce::String(R"({"events": [{"parameters": [{"key": "K", "value": "1"}, {"key": "k", "value": "2"}]}]})"),
+             deeplyNested })
     {
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(text.substring(0, 40).toStdString());
         ASSERT_TRUE(file.replaceWithText(text));
         const auto queue = korvalund::analytics::restoreEventQueueFromFile(file);
         if (queue.empty())

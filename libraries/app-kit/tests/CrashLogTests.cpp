@@ -210,9 +210,12 @@ TEST_F(CrashLog, WithoutConsentTheCrashLogAndSavedEventsAreLoggedAndDeletedUnsen
 TEST_F(CrashLog, AMalformedCrashLogIsLoggedAtEveryStartAndKept)
 {
     (void)korvalund::getUserAnalyticsDirectory().createDirectory();
-    for (const char* content : { "{\"_name\": \"Segm", "", "[1, 2]" })
+    // Nested deep enough to overflow a recursive reader's stack, which once ended every start.
+    const auto deeplyNested = juce::String::repeatedString("{\"a\": ", 8000);
+    for (const juce::String& content : { juce::String("{\"_name\": \"Segm"), juce::String(), juce::String("[1, 2]"),
+             juce::String::repeatedString("[", 40000), deeplyNested })
     {
-        SCOPED_TRACE(content);
+        SCOPED_TRACE(content.substring(0, 40).toStdString());
         ASSERT_TRUE(crashFile().replaceWithText(content));
         for (int start = 0; start < 2; ++start)
         {

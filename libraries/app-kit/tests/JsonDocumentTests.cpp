@@ -130,6 +130,38 @@ TEST(JsonDocument, NumbersTheReaderCannotHoldAreRefused)
     EXPECT_DOUBLE_EQ(static_cast<double>((*numbers)[2]), 1.5e300);
 }
 
+// Outside files (the crash log read at every start among them) once ended the process when
+// nested a few thousand levels deep; the refusal must not depend on the text closing again.
+TEST(JsonDocument, TextNestedDeeperThanSixtyFourLevelsIsRefused)
+{
+    const auto repeated = [](const char* part, int count) { return juce::String::repeatedString(part, count); };
+    struct Case
+    {
+        juce::String text;
+        const char* error; // empty: parses
+    };
+    const Case cases[] = {
+        { repeated("[", 64) + repeated("]", 64), "" },
+        { repeated("{\"a\": ", 63) + "[1]" + repeated("}", 63), "" },
+        { "[" + repeated("[], ", 200) + "[]]", "" },
+        { "[\"" + repeated("[", 100) + "\", '" + repeated("{", 100) + "']", "" },
+        { repeated("[", 65) + repeated("]", 65), "1:65: error: Nested too deeply" },
+        { repeated("[", 40000), "1:65: error: Nested too deeply" },
+        { repeated("{\"a\":", 8000), "1:321: error: Nested too deeply" },
+        { "[\n" + repeated("{\"a\": [", 32) + "1" + repeated("]}", 32) + "]", "2:224: error: Nested too deeply" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text.substring(0, 80).toStdString());
+        JsonDocument document(R"({"kept": 1})");
+        EXPECT_EQ(document.parse(c.text).getErrorMessage(), c.error);
+        if (*c.error != 0)
+        {
+            EXPECT_EQ(document.getDocumentElement().getIntAttribute("kept", 0), 1);
+        }
+    }
+}
+
 // Numbers beyond an integer getter's type read as its default instead of a cast's garbage.
 TEST(JsonElement, IntegerGettersGiveTheDefaultForNumbersBeyondTheirType)
 {

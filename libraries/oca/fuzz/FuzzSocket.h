@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -20,6 +21,9 @@ struct socket_pair
 {
     socket_pair()
     {
+        // As the application does: a write into a peer that closed fails with EPIPE instead of
+        // ending the process (and losing the input that found it).
+        std::signal(SIGPIPE, SIG_IGN);
         uv_loop_init(&loop);
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
             std::abort();

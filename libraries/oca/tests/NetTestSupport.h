@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -112,9 +113,18 @@ class client
 public:
     static constexpr int timeout_ms = 10'000;
 
-    explicit client(std::uint16_t port)
+    // From `local`, a loopback address of the test's choosing (127.0.0.2 and up stand for other
+    // machines), or from the system's choice.
+    explicit client(std::uint16_t port, const char* local = nullptr)
     {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (local != nullptr)
+        {
+            sockaddr_in from {};
+            from.sin_family = AF_INET;
+            ::inet_pton(AF_INET, local, &from.sin_addr);
+            EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof(from)), 0) << local;
+        }
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -177,6 +187,28 @@ public:
         }
         return out;
     }
+
+    // Whether the server closes the connection within the time, reading and dropping what it
+    // sends meanwhile.
+    bool closed_within(int ms)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (! eof)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now())
+                                  .count();
+            pollfd p { fd, POLLIN, 0 };
+            if (::poll(&p, 1, static_cast<int>(std::max<long long>(left, 0))) != 1)
+                return false;
+            std::uint8_t block[4096];
+            if (::recv(fd, block, sizeof(block), 0) <= 0)
+                eof = true;
+        }
+        return true;
+    }
+
+    int get_fd() const noexcept { return fd; }
 
     // Whether bytes (or the end) wait to be read, without waiting.
     bool readable_now() const

@@ -8,15 +8,23 @@
 
 #include "aes70/DeviceImpl.h"
 
+#include "testsupport/LogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace netTransportTests
@@ -599,6 +607,237 @@ TEST_F(TransportFixture, CorkingAndPollTimerFollowTheirCounts)
     const auto buffered = read_frame(peer);
     ASSERT_TRUE(buffered);
     EXPECT_EQ(to_text(buffered->payload), "xxx");
+}
+
+// Peers that hold an endpoint's places without ever becoming a phone: trickled heads, silent
+// upgrades, one machine opening many sockets. The server's times count from acceptance, silent
+// upgraded peers are closed, and each address has at most 8 unauthenticated places.
+TEST_F(TransportFixture, TrickledHeadsAreClosedInTimeCountedFromAcceptance)
+{
+    static_http::limits limits;
+    limits.idle_timeout_ms = 300;
+    start(std::make_shared<static_http::websocket_upgrade>(device), limits);
+    struct Case
+    {
+        const char* name;
+        std::string head;
+        std::size_t piece;
+        int interval_ms;
+    };
+    const std::string head = "GET / HTTP/1.1\r\nHost: a\r\nX-Slow: 1\r\nX-Slower: 2\r\nX-Slowest: 3\r\n";
+    const Case cases[] = {
+        { "a byte at a time", head + head + head, 1, 40 },
+        { "a line at a time", "GET / HTTP/1.1\r\nA: 1\r\nB: 2\r\nC: 3\r\nD: 4\r\nE: 5\r\nF: 6\r\nG: 7\r\nH: 8\r\n", 6, 100 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        client peer(number);
+        const auto started = std::chrono::steady_clock::now();
+        bool closed = false;
+        for (std::size_t at = 0; at < c.head.size() && ! closed; at += c.piece)
+        {
+            peer.send(c.head.substr(at, c.piece));
+            closed = peer.closed_within(c.interval_ms);
+        }
+        EXPECT_TRUE(closed || peer.closed_within(1000));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    }
+}
+
+TEST_F(TransportFixture, SilentUpgradedPairingConnectionsAreClosedButLiveOnesStay)
+{
+    start(std::make_shared<static_http::websocket_upgrade>(device, 300));
+    client silent(number), talking(number), keeping_alive(number);
+    for (auto* peer : { &silent, &talking, &keeping_alive })
+    {
+        peer->send(upgrade_request());
+        ASSERT_EQ(peer->read_head(), switching_protocols(rfc_accept));
+    }
+    // The phone's keep-alive: a PDU of type 4 asking for one every 5 s.
+    keeping_alive.send(frame(0x82, bytes { 0x3B, 0, 1, 0, 0, 0, 11, 4, 0, 1, 0, 5 }));
+    ASSERT_TRUE(read_frame(keeping_alive));
+
+    const auto started = std::chrono::steady_clock::now();
+    std::uint32_t handle = 0;
+    while (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(900))
+    {
+        talking.send(frame(0x82, class_id_command(++handle)));
+        expect_class_id_answer(talking, handle);
+        EXPECT_FALSE(talking.closed_within(100));
+    }
+    EXPECT_TRUE(silent.closed_within(0));
+    expect_open_and_quiet(talking);
+    expect_open_and_quiet(keeping_alive);
+}
+
+TEST_F(TransportFixture, OneAddressHasAtMostEightUnauthenticatedPlacesAndIsLoggedOnce)
+{
+    start_insecure();
+    testsupport::LogCapture log;
+    std::vector<std::unique_ptr<client>> peers;
+    for (int i = 0; i < 10; ++i)
+        peers.push_back(std::make_unique<client>(number, "127.0.0.2"));
+    int served = 0, refused = 0;
+    for (auto& peer : peers)
+    {
+        peer->send("GET / HTTP/1.1\r\n\r\n");
+        const auto answer = peer->read(80);
+        served += answer.size() == 80 ? 1 : 0;
+        refused += answer.empty() && peer->closed_within(1000) ? 1 : 0;
+    }
+    EXPECT_EQ(served, 8);
+    EXPECT_EQ(refused, 2);
+    client other(number, "127.0.0.3");
+    other.send("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(other.read(80).size(), 80u);
+    EXPECT_EQ(log.messages("remote"),
+        std::vector<std::string> {
+            "Too many connections from 127.0.0.2 that have not authenticated: further ones are closed" });
+
+    // A closed one gives its address's place back.
+    peers.front().reset();
+    const auto started = std::chrono::steady_clock::now();
+    bool served_again = false;
+    while (! served_again && std::chrono::steady_clock::now() - started < std::chrono::seconds(5))
+    {
+        client again(number, "127.0.0.2");
+        again.send("GET / HTTP/1.1\r\n\r\n");
+        served_again = again.read(80).size() == 80;
+    }
+    EXPECT_TRUE(served_again);
+}
+
+// 70 hostile peers on other addresses (some sharing one) against an endpoint of 48 places: a
+// paired phone from 127.0.0.1 is served once the hostile peers' time from acceptance is up.
+TEST_F(TransportFixture, APairedPhoneConnectsWhileSeventyHostilePeersHoldOn)
+{
+    static_http::limits limits;
+    limits.idle_timeout_ms = 400;
+    start(std::make_shared<listed_keys_upgrade>(device), limits, 48);
+    std::vector<std::unique_ptr<client>> hostile;
+    for (int i = 0; i < 40; ++i)
+        hostile.push_back(std::make_unique<client>(number, ("127.0.0." + std::to_string(2 + i)).c_str()));
+    for (int i = 0; i < 14; ++i)
+        hostile.push_back(std::make_unique<client>(number, ("127.0.1." + std::to_string(2 + i)).c_str()));
+    for (int i = 0; i < 16; ++i)
+        hostile.push_back(std::make_unique<client>(number, "127.0.2.2"));
+
+    // Each keeps trickling a head that never ends: the first 40 a byte at a time, the next 14 a
+    // line at a time, the rest a byte at a time too.
+    const std::string head = "GET / HTTP/1.1\r\nX-Long: " + std::string(4000, 'a');
+    const auto trickles_lines = [](std::size_t i) { return i >= 40 && i < 54; };
+    for (std::size_t i = 0; i < hostile.size(); ++i)
+        if (trickles_lines(i))
+            hostile[i]->send("GET / HTTP/1.1\r\n");
+
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::duration> waited;
+    for (std::size_t round = 0;
+         ! waited && std::chrono::steady_clock::now() - started < std::chrono::seconds(4) && round < head.size(); ++round)
+    {
+        for (std::size_t i = 0; i < hostile.size(); ++i)
+        {
+            const std::string piece = trickles_lines(i) ? std::string("X-A: 1\r\n") : head.substr(round, 1);
+            ::send(hostile[i]->get_fd(), piece.data(), piece.size(), MSG_NOSIGNAL);
+        }
+        // The hostile peers' own pace, not a wait for the server.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        client phone(number, "127.0.0.1");
+        phone.send(upgrade_request("/" + paired_key));
+        if (phone.read_head() == switching_protocols(rfc_accept))
+        {
+            waited = std::chrono::steady_clock::now() - started;
+            expect_open_and_quiet(phone);
+        }
+    }
+    ASSERT_TRUE(waited) << "the phone never got a place";
+    // Not before the hostile peers' time was up (the places were all taken), and soon after.
+    EXPECT_GE(*waited, std::chrono::milliseconds(300));
+    EXPECT_LT(*waited, std::chrono::seconds(2));
+}
+
+// A peer that pipelines requests and never reads their answers: the server stops reading while
+// its unsent answers are over the bound, and once they stay at the bound, closes the connection
+// and gives its place back.
+TEST(TransportFlow, PipelinedRequestsIntoAPeerThatNeverReadsStopReadingThenClose)
+{
+    loop_thread loop;
+    aes70::dynamic_device::device_impl device;
+    int fds[2] {};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds), 0);
+    // The kernel takes little of the answers, so that they wait in the server's queue.
+    const int small = 4096;
+    ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
+    const auto slots = std::make_shared<libuv::tcp::connection_slots>(4);
+    const auto http = loop.run(
+        [&]
+        {
+            libuv::tcp::socket_handle socket(static_cast<uv_tcp_t*>(std::calloc(1, sizeof(uv_tcp_t))));
+            uv_tcp_init(&loop.get(), socket.get());
+            uv_tcp_open(socket.get(), fds[0]);
+            auto started = static_http::connection::start(loop.get(),
+                std::make_shared<static_http::websocket_upgrade>(device), {}, std::move(socket),
+                std::move(*libuv::tcp::connection_slot::take(slots)));
+            started->set_flow_limits({ 16 * 1024, 1000 });
+            return started;
+        });
+    ASSERT_TRUE(http);
+
+    const std::string request = "GET / HTTP/1.1\r\nHost: a\r\n\r\n";
+    std::string requests;
+    for (int i = 0; i < 1000; ++i)
+        requests += request;
+    std::size_t sent = 0;
+    const std::size_t wanted = 8 * 1024 * 1024;
+    // Sent until the server takes no more for half a second.
+    for (pollfd p { fds[1], POLLOUT, 0 }; sent < wanted && ::poll(&p, 1, 500) == 1;)
+    {
+        const auto n = ::send(fds[1], requests.data(), requests.size(), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else if (errno != EAGAIN && errno != EWOULDBLOCK)
+            break;
+    }
+    EXPECT_LT(sent, wanted) << "the server read everything and queued every answer";
+    const auto state = loop.run([&] { return std::pair(http->get_unsent(), http->is_open()); });
+    // At most the bound and the answers to one read of requests.
+    EXPECT_LT(state.first, 16 * 1024 + 65536 / request.size() * static_http::not_found_response.size() + 1);
+
+    const auto waited_from = std::chrono::steady_clock::now();
+    bool closed = false;
+    while (! closed && std::chrono::steady_clock::now() - waited_from < std::chrono::seconds(5))
+        closed = loop.run([&] { return ! http->is_open() && slots->get_open() == 0; });
+    EXPECT_TRUE(closed) << "a peer that reads nothing keeps its place";
+    ::close(fds[1]);
+    loop.finish([] {});
+}
+
+// Meters are notifications: a phone that falls behind misses them first, never the answers.
+TEST_F(TransportFixture, ACongestedConnectionDropsNotificationsButAnswersCommands)
+{
+    start_capturing();
+    client peer(number);
+    const auto server_side = connect_captured(peer);
+    const auto result = loop.run(
+        [&]
+        {
+            server_side->get_tcp().set_flow_limits({ 64 * 1024, 60'000 });
+            // Written until the kernel and then the bound are full; the peer reads nothing.
+            for (int i = 0; i < 100'000 && ! server_side->is_congested(); ++i)
+            {
+                std::memset(server_side->allocate_append(60'000, 0, 60'000)->pointer, 0, 60'000);
+                server_side->send();
+            }
+            const bool congested = server_side->is_congested();
+            const auto* notification = server_side->allocate_notification({}, {}, 4, 1);
+            const auto* answer = server_side->allocate_response(7, 4, aes70::OcaStatus::OK, 1);
+            return std::tuple(congested, notification != nullptr, answer != nullptr);
+        });
+    EXPECT_EQ(result, std::tuple(true, false, true));
+    // Closed here, before the peer goes with megabytes unread: writing into a reset socket would
+    // raise SIGPIPE.
+    loop.run([&] { server_side->close(); });
 }
 
 } // namespace

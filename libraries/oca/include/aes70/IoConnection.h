@@ -37,6 +37,9 @@ public:
     virtual bool send_constant_string(const std::uint8_t* text, std::size_t length);
     virtual void close() { }
     virtual bool is_reliable() const { return true; }
+    // Whether the peer has fallen so far behind that what may be dropped (notifications, the
+    // meters among them) should be; answers to commands are never dropped.
+    virtual bool is_congested() const { return false; }
     virtual idle_time get_idle_time() const = 0;
     // Starts the poll timer to fire every ms / 2 (every 1 ms for 1), or stops it for 0.
     virtual void set_poll_interval(std::uint32_t ms) = 0;

@@ -47,7 +47,8 @@ public:
     // Points at the parameter area of a new response, or null when no output space could be had.
     std::uint8_t* allocate_response(
         std::uint32_t handle, std::size_t parameter_bytes, OcaStatus status, std::uint8_t parameter_count);
-    // Points at the event-parameter area of a new notification (empty context), or null.
+    // Points at the event-parameter area of a new notification (empty context), or null; null
+    // too while the connection is congested.
     std::uint8_t* allocate_notification(
         const OcaEvent& event, const OcaMethod& subscriber, std::size_t parameter_bytes, std::uint8_t parameter_count);
     // A keep-alive PDU of its own: whole seconds as 2 bytes, otherwise milliseconds as 4.

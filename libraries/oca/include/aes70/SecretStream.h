@@ -84,7 +84,7 @@ private:
 
 struct limits
 {
-    // Closed when the challenge has not completed by then.
+    // Closed when the challenge has not completed this long after the socket was accepted.
     std::uint64_t challenge_timeout_ms = 10'000;
 };
 

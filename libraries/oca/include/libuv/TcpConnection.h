@@ -14,8 +14,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace libuv::tcp
 {
@@ -32,21 +34,35 @@ using socket_handle = std::unique_ptr<uv_tcp_t, close_handle>;
 using timer_handle = std::unique_ptr<uv_timer_t, close_handle>;
 
 // The open connections of one endpoint, its HTTP and WebSocket connections together: a hostile
-// peer cannot open sockets without end.
+// peer cannot open sockets without end. Connections that have not authenticated are also counted
+// per remote address, so that one machine cannot take every place from the phones.
 class connection_slots
 {
 public:
-    explicit connection_slots(std::size_t limit) noexcept
+    static constexpr std::size_t default_per_address_limit = 8;
+
+    explicit connection_slots(std::size_t limit, std::size_t per_address_limit = default_per_address_limit) noexcept
         : limit(limit)
+        , per_address_limit(per_address_limit)
     {
     }
     std::size_t get_open() const noexcept { return open; }
     std::size_t get_limit() const noexcept { return limit; }
+    std::size_t get_unauthenticated(const std::string& address) const noexcept;
+    bool is_address_full(const std::string& address) const noexcept
+    {
+        return get_unauthenticated(address) >= per_address_limit;
+    }
+    // Whether a refusal of the address is to be logged now: at most once a minute per address.
+    bool should_log_refusal(const std::string& address, std::uint64_t now_ms);
 
 private:
     friend class connection_slot;
     std::size_t limit;
+    std::size_t per_address_limit;
     std::size_t open = 0;
+    std::map<std::string, std::size_t> unauthenticated;
+    std::map<std::string, std::uint64_t> last_logged;
 };
 
 // One open connection's place among its endpoint's; released when the socket closes.
@@ -54,15 +70,21 @@ class connection_slot
 {
 public:
     connection_slot() = default;
-    // None when the endpoint has no free place.
-    static std::optional<connection_slot> take(const std::shared_ptr<connection_slots>& slots);
+    // None when the endpoint has no free place, or the address has its fill of unauthenticated
+    // connections.
+    static std::optional<connection_slot> take(
+        const std::shared_ptr<connection_slots>& slots, const std::string& address = {});
     connection_slot(connection_slot&& other) noexcept;
     connection_slot& operator=(connection_slot&& other) noexcept;
     ~connection_slot() { release(); }
     void release() noexcept;
+    // The peer proved who it is: it no longer counts against its address.
+    void authenticated() noexcept;
 
 private:
     std::shared_ptr<connection_slots> slots;
+    std::string address;
+    bool counted = false;
 };
 
 // What the socket reports to the protocol object that carries it.
@@ -80,6 +102,16 @@ protected:
     ~stream_handler() = default;
 };
 
+// How much output a connection holds for a peer that does not read it. Over the bound it stops
+// reading (a peer that pipelines requests and never reads their answers cannot make them pile up
+// without end) and protocols drop what may be dropped; at the bound for `stalled_close_ms` it is
+// closed, giving its place back.
+struct flow_limits
+{
+    std::size_t largest_unsent = 256 * 1024;
+    std::uint64_t stalled_close_ms = 10'000;
+};
+
 class connection
 {
 public:
@@ -88,8 +120,14 @@ public:
     connection(const connection&) = delete;
     connection& operator=(const connection&) = delete;
 
-    // Takes an accepted socket.
+    // Takes an accepted socket; the time of acceptance starts the limits that count from it.
     void adopt(socket_handle socket, connection_slot slot) noexcept;
+    // When the socket was accepted, in the loop's milliseconds; carried over by `take_over`.
+    std::uint64_t get_accepted_at() const noexcept { return accepted_at; }
+    // The milliseconds left of `limit_ms` counted from acceptance, at least 1.
+    std::uint64_t remaining_since_accept(std::uint64_t limit_ms) const noexcept;
+    // The peer has authenticated: it no longer counts against its address's limit.
+    void mark_authenticated() noexcept { slot.authenticated(); }
     // Takes the socket, the pending output and the slot of another connection (the HTTP
     // connection that upgrades); reading stops until `start`.
     void take_over(connection& from) noexcept;
@@ -124,6 +162,12 @@ public:
     void set_deadline(std::uint64_t ms);
 
     std::uint64_t get_cork_count() const noexcept { return corks; }
+    // The output not yet handed to the kernel: pending, and written but still queued in libuv.
+    std::size_t get_unsent() const noexcept;
+    // At or over the bound: what can be dropped (notifications, meters among them) should be.
+    bool is_congested() const noexcept { return get_unsent() >= flow.largest_unsent; }
+    bool is_reading() const noexcept { return reading; }
+    void set_flow_limits(const flow_limits& limits) noexcept { flow = limits; }
     // The pending output. Its contents stay in place until a flush hands them to a write; the
     // flush count tells a frame writer whether what it wrote last is still there.
     aes70::buffer& get_output() noexcept { return output; }
@@ -136,6 +180,10 @@ private:
     static void on_write(uv_write_t* request, int status);
     static void on_poll_tick(uv_timer_t* timer);
     static void on_deadline_passed(uv_timer_t* timer);
+    static void on_stalled(uv_timer_t* timer);
+    // Stops or resumes reading, and starts or stops the stall timer, by the unsent output.
+    void follow_flow();
+    bool read_start();
     void flush();
     bool write(write_request* request);
 
@@ -150,8 +198,14 @@ private:
     std::uint64_t corks = 0;
     std::uint64_t last_read = 0;
     std::uint64_t last_write = 0;
+    std::uint64_t accepted_at = 0;
     timer_handle poll_timer;
     timer_handle deadline_timer;
+    timer_handle stall_timer;
+    flow_limits flow;
+    // Whether reading was started (by `start`), and whether it runs now.
+    bool wants_reading = false;
+    bool reading = false;
 };
 
 } // namespace libuv::tcp

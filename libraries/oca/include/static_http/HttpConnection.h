@@ -4,8 +4,8 @@
 // with llhttp as they arrive; GET and HEAD are answered "404" (the endpoints serve no files),
 // other methods "501", and an upgrade request the endpoint's policy accepts gets the "101"
 // handshake and hands the socket to the policy. The connection stays open between requests, but
-// one that sends a head of more than 8 KiB, or falls silent before it upgrades, is closed. Used on
-// the event-loop thread only.
+// one that sends a head of more than 8 KiB, or has not upgraded 10 s after it was accepted, is
+// closed. Used on the event-loop thread only.
 
 #include "libuv/TcpConnection.h"
 
@@ -56,7 +56,8 @@ struct limits
     static constexpr std::size_t longest_kept_target = 65;
     // Request line and header bytes of one request.
     std::size_t largest_head = 8 * 1024;
-    // Closed when nothing arrived for this long.
+    // Closed when it has not upgraded this long after it was accepted. Bytes do not renew it: a
+    // peer that trickles a head a byte at a time would keep its place for ever.
     std::uint64_t idle_timeout_ms = 10'000;
 };
 
@@ -73,6 +74,8 @@ public:
     // The read path: the bytes as if read from the socket.
     void deliver(const std::uint8_t* first, const std::uint8_t* last) { tcp.deliver(first, last); }
     bool is_open() const noexcept { return tcp.is_open(); }
+    std::size_t get_unsent() const noexcept { return tcp.get_unsent(); }
+    void set_flow_limits(const libuv::tcp::flow_limits& limits) noexcept { tcp.set_flow_limits(limits); }
 
     bool on_received(const std::uint8_t* first, const std::uint8_t* last) override;
     void on_deadline() override { tcp.close(); }

@@ -6,6 +6,7 @@
 
 #include "static_http/HttpConnection.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -20,8 +21,14 @@ namespace static_http
 class websocket_upgrade : public upgrade_policy
 {
 public:
-    explicit websocket_upgrade(aes70::device::device& device) noexcept
+    // An upgraded connection that sends no complete message for this long is closed, unless its
+    // peer asked for a keep-alive: silent peers must not hold the pairing endpoint's places.
+    static constexpr std::uint64_t default_message_timeout_ms = 10'000;
+
+    explicit websocket_upgrade(
+        aes70::device::device& device, std::uint64_t message_timeout_ms = default_message_timeout_ms) noexcept
         : device(device)
+        , message_timeout_ms(message_timeout_ms)
     {
     }
     bool accepts(std::string_view) override { return true; }
@@ -30,6 +37,7 @@ public:
 
 private:
     aes70::device::device& device;
+    std::uint64_t message_timeout_ms;
 };
 
 class secure_upgrade : public upgrade_policy

@@ -71,7 +71,13 @@ public:
     void send() override { tcp.send(); }
     void close() override;
     aes70::idle_time get_idle_time() const override { return tcp.get_idle_time(); }
-    void set_poll_interval(std::uint32_t ms) override { tcp.set_poll_interval(ms); }
+    bool is_congested() const override { return tcp.is_congested(); }
+    // A peer that asks for a keep-alive is watched by it from then on, instead of the message
+    // time-out.
+    void set_poll_interval(std::uint32_t ms) override;
+
+    // Closes the connection when no complete binary message arrives for this long (0: never).
+    void set_message_timeout(std::uint64_t ms);
 
     bool on_received(const std::uint8_t* first, const std::uint8_t* last) override;
     void on_poll() override { poll(); }
@@ -102,6 +108,7 @@ private:
     std::size_t last_frame_start = 0;
     std::size_t last_payload = 0;
     std::uint64_t last_flush_count = 0;
+    std::uint64_t message_timeout_ms = 0;
 };
 
 } // namespace websocket

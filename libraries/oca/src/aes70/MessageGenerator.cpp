@@ -74,6 +74,8 @@ std::uint8_t* message_generator::allocate_response(
 std::uint8_t* message_generator::allocate_notification(
     const OcaEvent& event, const OcaMethod& subscriber, std::size_t parameter_bytes, std::uint8_t parameter_count)
 {
+    if (is_congested())
+        return nullptr;
     const auto size = pdu::notification_head_size + parameter_bytes;
     auto* p = allocate_message(pdu::notification, size);
     if (p == nullptr)

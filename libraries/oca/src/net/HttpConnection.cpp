@@ -157,7 +157,6 @@ int connection::on_message_complete(llhttp_t* parser)
 
 bool connection::on_received(const std::uint8_t* first, const std::uint8_t* last)
 {
-    tcp.set_deadline(settings.idle_timeout_ms);
     auto* at = reinterpret_cast<const char*>(first);
     const auto* const end = reinterpret_cast<const char*>(last);
     while (at < end)

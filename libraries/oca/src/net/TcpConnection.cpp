@@ -24,18 +24,42 @@ void close_handle::operator()(uv_handle_t* handle) const noexcept
         uv_close(handle, [](uv_handle_t* closed) { std::free(closed); });
 }
 
-std::optional<connection_slot> connection_slot::take(const std::shared_ptr<connection_slots>& slots)
+std::size_t connection_slots::get_unauthenticated(const std::string& address) const noexcept
 {
-    if (slots->open >= slots->limit)
+    const auto found = unauthenticated.find(address);
+    return found == unauthenticated.end() ? 0 : found->second;
+}
+
+bool connection_slots::should_log_refusal(const std::string& address, std::uint64_t now_ms)
+{
+    constexpr std::uint64_t minute_ms = 60'000;
+    const auto [entry, first] = last_logged.try_emplace(address, now_ms);
+    if (first)
+        return true;
+    if (now_ms - entry->second < minute_ms)
+        return false;
+    entry->second = now_ms;
+    return true;
+}
+
+std::optional<connection_slot> connection_slot::take(
+    const std::shared_ptr<connection_slots>& slots, const std::string& address)
+{
+    if (slots->open >= slots->limit || slots->is_address_full(address))
         return std::nullopt;
     ++slots->open;
+    ++slots->unauthenticated[address];
     connection_slot slot;
     slot.slots = slots;
+    slot.address = address;
+    slot.counted = true;
     return slot;
 }
 
 connection_slot::connection_slot(connection_slot&& other) noexcept
     : slots(std::move(other.slots))
+    , address(std::move(other.address))
+    , counted(std::exchange(other.counted, false))
 {
 }
 
@@ -45,12 +69,24 @@ connection_slot& connection_slot::operator=(connection_slot&& other) noexcept
     {
         release();
         slots = std::move(other.slots);
+        address = std::move(other.address);
+        counted = std::exchange(other.counted, false);
     }
     return *this;
 }
 
+void connection_slot::authenticated() noexcept
+{
+    if (! slots || ! std::exchange(counted, false))
+        return;
+    const auto entry = slots->unauthenticated.find(address);
+    if (entry != slots->unauthenticated.end() && --entry->second == 0)
+        slots->unauthenticated.erase(entry);
+}
+
 void connection_slot::release() noexcept
 {
+    authenticated();
     if (slots)
         --std::exchange(slots, nullptr)->open;
 }
@@ -71,6 +107,7 @@ connection::connection(uv_loop_t& loop, stream_handler& handler) noexcept
     , handler(handler)
     , last_read(uv_now(&loop))
     , last_write(last_read)
+    , accepted_at(last_read)
 {
 }
 
@@ -84,15 +121,25 @@ void connection::adopt(socket_handle accepted, connection_slot taken) noexcept
     socket = std::move(accepted);
     slot = std::move(taken);
     socket->data = this;
+    accepted_at = uv_now(&loop);
+}
+
+std::uint64_t connection::remaining_since_accept(std::uint64_t limit_ms) const noexcept
+{
+    const auto elapsed = uv_now(&loop) - std::min(uv_now(&loop), accepted_at);
+    return elapsed < limit_ms ? limit_ms - elapsed : 1;
 }
 
 void connection::take_over(connection& from) noexcept
 {
     if (from.socket)
         uv_read_stop(reinterpret_cast<uv_stream_t*>(from.socket.get()));
+    from.reading = from.wants_reading = false;
+    flow = from.flow;
     socket = std::move(from.socket);
     slot = std::move(from.slot);
     output = std::move(from.output);
+    accepted_at = from.accepted_at;
     if (socket)
         socket->data = this;
     last_read = last_write = uv_now(&loop);
@@ -106,12 +153,65 @@ bool connection::start(std::shared_ptr<void> owner)
         return false;
     weak_self = owner;
     self = std::move(owner);
-    if (uv_read_start(reinterpret_cast<uv_stream_t*>(socket.get()), &connection::on_alloc, &connection::on_read) != 0)
+    wants_reading = true;
+    if (! read_start())
     {
         close();
         return false;
     }
     return true;
+}
+
+bool connection::read_start()
+{
+    reading = uv_read_start(reinterpret_cast<uv_stream_t*>(socket.get()), &connection::on_alloc, &connection::on_read)
+        == 0;
+    return reading;
+}
+
+std::size_t connection::get_unsent() const noexcept
+{
+    const auto queued
+        = socket ? uv_stream_get_write_queue_size(reinterpret_cast<const uv_stream_t*>(socket.get())) : 0;
+    return output.size() + queued;
+}
+
+void connection::follow_flow()
+{
+    if (! socket)
+        return;
+    const bool over = get_unsent() > flow.largest_unsent;
+    if (over && reading)
+    {
+        uv_read_stop(reinterpret_cast<uv_stream_t*>(socket.get()));
+        reading = false;
+    }
+    else if (! over && ! reading && wants_reading && ! read_start())
+    {
+        close();
+        return;
+    }
+    if (! is_congested())
+        stall_timer.reset();
+    else if (! stall_timer)
+    {
+        stall_timer.reset(static_cast<uv_timer_t*>(std::calloc(1, sizeof(uv_timer_t))));
+        if (! stall_timer)
+            return;
+        uv_timer_init(&loop, stall_timer.get());
+        stall_timer->data = this;
+        uv_timer_start(stall_timer.get(), &connection::on_stalled, flow.stalled_close_ms, 0);
+    }
+}
+
+void connection::on_stalled(uv_timer_t* timer)
+{
+    // The peer read nothing of a full output for the whole time: it is gone or hostile.
+    if (auto* const stalled = static_cast<connection*>(timer->data))
+    {
+        const auto hold = stalled->self;
+        stalled->close();
+    }
 }
 
 void connection::on_alloc(uv_handle_t*, std::size_t suggested, uv_buf_t* buf)
@@ -148,6 +248,7 @@ void connection::deliver(const std::uint8_t* first, const std::uint8_t* last)
         return;
     }
     uncork();
+    follow_flow();
 }
 
 std::optional<aes70::buffer::allocation> connection::allocate_append(
@@ -179,7 +280,8 @@ void connection::flush()
     request->bytes = uv_buf_init(
         reinterpret_cast<char*>(request->storage.data()), static_cast<unsigned int>(request->storage.size()));
     ++flushes;
-    write(request);
+    if (write(request))
+        follow_flow();
 }
 
 bool connection::send_constant_string(const std::uint8_t* text, std::size_t length)
@@ -218,6 +320,8 @@ void connection::on_write(uv_write_t* uv_request, int status)
         from->last_write = uv_now(&from->loop);
         if (status != 0)
             from->close();
+        else
+            from->follow_flow();
     }
 }
 
@@ -225,6 +329,8 @@ void connection::close()
 {
     set_poll_interval(0);
     set_deadline(0);
+    stall_timer.reset();
+    reading = wants_reading = false;
     output.clear();
     if (socket)
     {

@@ -1,5 +1,7 @@
 #include "libuv/TcpPort.h"
 
+#include "utils/Log.h"
+
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -9,6 +11,21 @@ namespace libuv::tcp
 
 namespace
 {
+
+// The peer's IP address as text, or empty when it cannot be had.
+std::string peer_address_of(uv_tcp_t* socket)
+{
+    sockaddr_storage address {};
+    int length = sizeof(address);
+    if (uv_tcp_getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return {};
+    char text[INET6_ADDRSTRLEN] {};
+    if (address.ss_family == AF_INET)
+        uv_ip4_name(reinterpret_cast<const sockaddr_in*>(&address), text, sizeof(text));
+    else if (address.ss_family == AF_INET6)
+        uv_ip6_name(reinterpret_cast<const sockaddr_in6*>(&address), text, sizeof(text));
+    return text;
+}
 
 socket_handle make_socket(uv_loop_t& loop)
 {
@@ -86,10 +103,17 @@ void port::do_accept(int status)
         return;
     if (uv_accept(reinterpret_cast<uv_stream_t*>(listener.get()), reinterpret_cast<uv_stream_t*>(socket.get())) != 0)
         return;
-    // Beyond the endpoint's limit the socket is closed at once (the handle's deleter).
-    auto slot = connection_slot::take(slots);
+    // Beyond the endpoint's limit, or its address's, the socket is closed at once (the handle's
+    // deleter).
+    const auto address = peer_address_of(socket.get());
+    auto slot = connection_slot::take(slots, address);
     if (! slot)
+    {
+        if (slots->is_address_full(address) && slots->should_log_refusal(address, uv_now(&loop)))
+            utils::log::warning("remote",
+                "Too many connections from " + address + " that have not authenticated: further ones are closed");
         return;
+    }
     accept(std::move(socket), std::move(*slot));
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace websocket
 {
@@ -93,6 +94,8 @@ struct connection::callbacks
         auto& self = of(user_data);
         if (arg->opcode != binary || self.failed)
             return;
+        if (self.message_timeout_ms != 0)
+            self.tcp.set_deadline(self.message_timeout_ms);
         if (! self.on_message(arg->msg, arg->msg + arg->msg_length))
         {
             self.failed = true;
@@ -138,6 +141,19 @@ bool connection::take_socket(
     tcp.uncork();
     send();
     return tcp.is_open();
+}
+
+void connection::set_poll_interval(std::uint32_t ms)
+{
+    tcp.set_poll_interval(ms);
+    if (ms != 0 && std::exchange(message_timeout_ms, 0) != 0)
+        tcp.set_deadline(0);
+}
+
+void connection::set_message_timeout(std::uint64_t ms)
+{
+    message_timeout_ms = ms;
+    tcp.set_deadline(ms);
 }
 
 void connection::close()

@@ -187,7 +187,9 @@ bool connection::on_upgraded()
     // The server's challenge leaves as a record of its own, right behind the "101".
     if (! plaintext.append(server_challenge.data(), server_challenge.data() + challenge_bytes))
         return false;
-    get_tcp().set_deadline(settings.challenge_timeout_ms);
+    // Counted from acceptance, the head and the upgrade included: bytes trickled before it must
+    // not buy a peer more time.
+    get_tcp().set_deadline(get_tcp().remaining_since_accept(settings.challenge_timeout_ms));
     flush();
     return is_open();
 }
@@ -218,6 +220,7 @@ bool connection::on_record(const std::uint8_t* first, const std::uint8_t* last)
                 return false;
             challenge_state = open;
             get_tcp().set_deadline(0);
+            get_tcp().mark_authenticated();
             if (on_open)
                 on_open();
             return is_open();

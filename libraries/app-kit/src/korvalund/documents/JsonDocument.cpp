@@ -254,12 +254,19 @@ juce::String withJoinedSurrogatePairs(const juce::String& json)
 // it meets every number the reader would; digits inside strings are no numbers. It steps as the
 // reader does too, never with ++: that skips the bytes a lead byte announces even past the end,
 // and a truncated sequence can decode to a digit.
-class NumberCheck
+// The same walk bounds the nesting: the reader recurses once per array or object, so a file of a
+// few tens of kilobytes of "[" overflows the stack and ends the process, at every start when the
+// file is one read at start. Brackets outside strings are the reader's own structure, so counting
+// them gives the depth it would reach, in one linear pass and without recursing.
+class InputLimitsCheck
 {
 public:
+    static constexpr int maximumDepth = 64;
+
     static juce::Result check(const juce::String& json)
     {
         const auto start = json.getCharPointer();
+        int depth = 0;
         for (auto p = start; ! p.isEmpty();)
         {
             const auto c = *p;
@@ -268,6 +275,13 @@ public:
                 p = endOfString(p);
                 continue;
             }
+            if (c == '[' || c == '{')
+            {
+                if (++depth > maximumDepth)
+                    return failure(start, p, "Nested too deeply");
+            }
+            else if ((c == ']' || c == '}') && depth > 0)
+                --depth;
             if (c == '-')
             {
                 (void)p.getAndAdvance();
@@ -422,7 +436,7 @@ juce::Result JsonDocument::parse(const juce::String& text)
     if (! juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(std::strlen(bytes))))
         return parseResult = juce::Result::fail("Text is not valid UTF-8");
     const auto json = withJoinedSurrogatePairs(text);
-    parseResult = NumberCheck::check(json);
+    parseResult = InputLimitsCheck::check(json);
     if (! parseResult.wasOk())
         return parseResult;
     juce::var parsed;

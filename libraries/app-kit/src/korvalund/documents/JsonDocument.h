@@ -9,7 +9,8 @@ namespace korvalund
 
 // One parsed JSON text with the result of its last parse. The framework's JSON reader accepts an
 // object or an array at the top level, and empty text as an empty document (a void root). A failed
-// parse keeps the previous root. Not thread-safe.
+// parse keeps the previous root. Text nested deeper than 64 arrays or objects is refused: it is
+// outside input, and the framework's reader would recurse through it off the stack. Not thread-safe.
 class JsonDocument
 {
 public:

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace settingsFileTests
 {
 
@@ -174,6 +176,49 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsKeptBesideTheNewOne)
         contents.add(damaged.loadFileAsString());
     contents.sort(false);
     EXPECT_EQ(contents.joinIntoString(" | "), "not XML 1 | not XML 2 | not XML 3");
+}
+
+// Each saved view once searched every entry before it: 16,000 of them (under 1 MB) took 25 s
+// and froze the start. They restore in linear time now, the first ones up to the cap, the
+// rest left out with one log line; a later entry of the same device still replaces its own.
+TEST_F(SettingsFileTest, ManySavedViewsRestoreInLinearTimeUpToTheCap)
+{
+    const auto cap = static_cast<int>(SettingsFile::maximumSavedDeviceViews);
+    const int count = 16000;
+    juce::MemoryOutputStream xml;
+    xml << "<Settings><View><SavedViewSettings>";
+    for (int i = 0; i < count; ++i)
+    {
+        xml << "<DeviceViewSettings serialNumber=\"S" << i << "\" activePage=\"routingPage\" activeMix=\"" << i % 4
+            << "\"/>";
+        if (i == 100)
+            xml << "<DeviceViewSettings serialNumber=\"S7\" activePage=\"mixerPage\"/>";
+    }
+    xml << "</SavedViewSettings></View></Settings>";
+    ASSERT_TRUE(file().replaceWithData(xml.getData(), xml.getDataSize()));
+
+    testsupport::LogCapture log;
+    const auto started = std::chrono::steady_clock::now();
+    const auto tree = SettingsFile::load();
+    Model model(tree);
+    SettingsFile::restore(tree, model);
+    // A generous bound: the quadratic restore took minutes for this file, the linear one well
+    // under a second.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+
+    const auto saved = model.getViewSubtree().getChildWithName("SavedViewSettings");
+    // The cap counts entries read: the repeated one is among them.
+    EXPECT_EQ(saved.getNumChildren(), cap - 1);
+    const auto last = "S" + juce::String(cap - 2);
+    EXPECT_EQ(DeviceViewSettings::fromValueTree(model.getSavedViewSettingsSubtreeForDevice(last)),
+        (DeviceViewSettings { last, Page::routingPage, (cap - 2) % 4 }));
+    EXPECT_FALSE(model.getSavedViewSettingsSubtreeForDevice("S" + juce::String(cap - 1)).isValid());
+    EXPECT_EQ(DeviceViewSettings::fromValueTree(saved.getChild(7)),
+        (DeviceViewSettings { "S7", Page::mixerPage, std::nullopt }))
+        << "replaced in its place";
+    EXPECT_EQ(log.messages("settings"),
+        std::vector<std::string> { "The settings file holds more saved device views than are kept; the last "
+            + std::to_string(count + 1 - cap) + " were left out" });
 }
 
 TEST_F(SettingsFileTest, ConnectionKeyMovesToTheStoreAndNeverBackIntoTheFile)

@@ -9,6 +9,12 @@
 #include "model/actions/CustomNameActions.h"
 #include "model/actions/MixerActions.h"
 
+#include "utils/Log.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
 namespace tamberly
 {
 
@@ -34,21 +40,72 @@ void writeIfDifferent(const vov::AsyncResult<T>& read, const Wanted& wanted, Wri
         write();
 }
 
+// Each destination's sources, in one order whatever order the routings came in.
+std::map<vov::DestinationId, std::vector<vov::SourceId>> sourcesByDestination(const juce::Array<Routing>& routings)
+{
+    std::map<vov::DestinationId, std::vector<vov::SourceId>> sources;
+    for (const auto& routing : routings)
+        sources[routing.outputId].push_back(routing.inputId);
+    for (auto& [destination, list] : sources)
+    {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+    return sources;
+}
+
+void logRoutingsLeftAlone(const juce::Array<Routing>& asked, const juce::Array<Routing>& applied)
+{
+    juce::StringArray destinations;
+    for (const auto& routing : asked)
+        if (! applied.contains(routing))
+            destinations.addIfNotAlreadyThere(
+                routing.outputId.isValid() ? juce::String(routing.outputId.value()) : juce::String("none"));
+    if (! destinations.isEmpty())
+        utils::log::warning("device",
+            ("Applying a device state left alone routings no user may make, to destinations "
+                + destinations.joinIntoString(", "))
+                .toStdString());
+}
+
 void applyRoutings(const DeviceState& state, vov::Device& device)
 {
     const auto routings = Routing::fromVovRoutings(deviceReads::valueOr(device.getRoutings(), vov::Routings {}));
     const auto inputs = deviceReads::valueOr(device.getInputs(), std::vector<vov::Channel<vov::SourceId>> {});
     const auto outputs = deviceReads::valueOr(device.getOutputs(), std::vector<vov::Channel<vov::DestinationId>> {});
     // The device's own output groups, not the snapshot's: a crafted file must not make a host or
-    // loopback destination, or a built-in microphone, routable.
+    // loopback destination, or a built-in microphone, routable. Loopbacks, which the routing page
+    // offers, are left out too: a state comes from a file, and only the user routes the computer's
+    // own recording channels.
     const auto outputGroups = buildOutputGroups(device);
     const bool mixerInputs = hasRoutableMixerSources(state.productId);
-    const auto current = findUserConfigurableRoutings(routings, inputs, outputs, outputGroups, mixerInputs);
-    const auto wanted = findUserConfigurableRoutings(state.routings, inputs, outputs, outputGroups, mixerInputs);
-    if (current == wanted)
-        return;
-    device.clearRoutings(Routing::toVovRoutings(current));
-    device.setRoutings(Routing::toVovRoutings(wanted));
+    const auto current = findUserConfigurableRoutings(
+        routings, inputs, outputs, outputGroups, mixerInputs, LoopbackOutputs::excluded);
+    const auto wanted = findUserConfigurableRoutings(
+        state.routings, inputs, outputs, outputGroups, mixerInputs, LoopbackOutputs::excluded);
+    logRoutingsLeftAlone(state.routings, wanted);
+
+    // Only destinations whose sources change are rewritten. Some devices feed a destination from
+    // two sources, and a rewrite keeps only one of them: a state read from the device and applied
+    // to it again must leave it as it was.
+    const auto currentSources = sourcesByDestination(current);
+    const auto wantedSources = sourcesByDestination(wanted);
+    const auto changes = [](const auto& destination, const auto& sources, const auto& other)
+    {
+        const auto found = other.find(destination);
+        return found == other.end() || found->second != sources;
+    };
+    juce::Array<Routing> cleared, written;
+    for (const auto& routing : current)
+        if (changes(routing.outputId, currentSources.at(routing.outputId), wantedSources))
+            cleared.add(routing);
+    for (const auto& routing : wanted)
+        if (changes(routing.outputId, wantedSources.at(routing.outputId), currentSources))
+            written.add(routing);
+    if (! cleared.isEmpty())
+        device.clearRoutings(Routing::toVovRoutings(cleared));
+    if (! written.isEmpty())
+        device.setRoutings(Routing::toVovRoutings(written));
 }
 
 void applyMixerChannels(const DeviceState& state, vov::Device& device, const korvalund::ActionDispatcher& dispatcher)

@@ -91,18 +91,15 @@ void readGainLumbrelColours(const juce::ValueTree& node, DeviceState& state)
             state.gainLumbrelColours.emplace(gainState, gainLumbrelColour::toVov(*colour));
 }
 
-void readClocks(const juce::ValueTree& clocks, DeviceState& state)
+void readClocks(const juce::ValueTree& deviceNode, DeviceState& state)
 {
-    namespace clock = digitalIoTreeConstants;
+    const auto clocks = deviceNode.getChildWithName(digitalIoTreeConstants::clocksTreeType);
     if (const auto source = readUnsigned(clocks, device::clockSource))
         state.clockSource = vov::Clock::Id { *source };
     state.clockSyncState = readConverted<ClockSyncState>(clocks, device::clockSyncState);
     state.externalClockFollow
         = readEnabledWithAvailability(clocks, device::externalClockFollowEnabled, device::externalClockFollowAvailable);
-    for (const auto& child : clocks)
-        if (child.hasType(clock::clockTreeType))
-            state.clocks.push_back({ vov::Clock::Id { readUnsigned(child, clock::clockId).value_or(0) },
-                child[clock::clockName].toString().toStdString(), std::nullopt });
+    state.clocks = Model::getAvailableClocks(deviceNode);
 }
 
 void readModes(const juce::ValueTree& node, DeviceState& state)
@@ -192,7 +189,7 @@ DeviceState DeviceState::build(const juce::ValueTree& node)
     state.mainOutputMono
         = readEnabledWithAvailability(node, device::mainOutputMonoEnabled, device::mainOutputMonoAvailable);
 
-    readClocks(node.getChildWithName(digitalIoTreeConstants::clocksTreeType), state);
+    readClocks(node, state);
     // Without its active flag a stored talkback says nothing about the device's.
     if (node.getChildWithName(talkbackTreeConstants::talkbackTreeType).hasProperty(talkbackTreeConstants::isActive))
         state.talkback = getTalkback(node);

@@ -208,6 +208,8 @@ juce::ValueTree buildClocksTree(const DeviceState& state)
         juce::ValueTree child(clocks::clockTreeType);
         child.setProperty(clocks::clockName, fromUtf8(clock.name), nullptr);
         child.setProperty(clocks::clockId, static_cast<juce::int64>(clock.id.value()), nullptr);
+        if (clock.lockStatus)
+            child.setProperty(clocks::clockLocked, *clock.lockStatus == vov::Clock::LockStatus::locked, nullptr);
         node.appendChild(child, nullptr);
     }
     return node;

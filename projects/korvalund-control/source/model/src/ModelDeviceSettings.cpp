@@ -101,9 +101,21 @@ vov::Clocks Model::getAvailableClocks(const juce::ValueTree& deviceNode)
 {
     vov::Clocks clocks;
     for (const auto& child : clocksOf(deviceNode))
-        clocks.push_back(
-            { vov::Clock::Id { static_cast<std::uint32_t>(treeValues::readIntOrZero(child, digitalIo::clockId)) },
-                child[digitalIo::clockName].toString().toStdString(), std::nullopt });
+    {
+        if (! child.hasType(digitalIo::clockTreeType))
+            continue;
+        // An identifier no clock can have reads as 0, as a missing one does.
+        const auto number = vov::storedNumber::toInt64Or(child[digitalIo::clockId], 0);
+        const auto id = number < 0 || number > std::numeric_limits<std::uint32_t>::max()
+            ? 0u
+            : static_cast<std::uint32_t>(number);
+        std::optional<vov::Clock::LockStatus> lockStatus;
+        if (hasValue(child, digitalIo::clockLocked))
+            lockStatus = vov::storedNumber::toBoolOr(child[digitalIo::clockLocked], false)
+                ? vov::Clock::LockStatus::locked
+                : vov::Clock::LockStatus::unlocked;
+        clocks.push_back({ vov::Clock::Id { id }, child[digitalIo::clockName].toString().toStdString(), lockStatus });
+    }
     return clocks;
 }
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -271,6 +273,29 @@ void Model::setDeviceViewSettings(const DeviceViewSettings& settings)
     else
         savedNode.appendChild(replacement, nullptr);
     callListeners(&Listener::onDeviceViewSettingsChanged, *this, settings);
+}
+
+void Model::setDeviceViewSettings(const std::vector<DeviceViewSettings>& settings)
+{
+    if (settings.empty())
+        return;
+    auto savedNode = modelSetters::getOrCreateChild(getViewSubtree(), saved::savedViewSettingsType);
+    // Entries by serial number, the first of each as findSavedSettings finds it: a settings file
+    // holds one entry per device ever shown, and searching them all for each made a restore
+    // quadratic, long enough to freeze the start.
+    std::unordered_map<std::string, juce::ValueTree> entries;
+    for (const auto& child : savedNode)
+        if (child.hasType(saved::deviceViewSettingsType))
+            entries.try_emplace(child[deviceTreeConstants::serialNumber].toString().toStdString(), child);
+    for (const auto& each : settings)
+    {
+        const auto replacement = DeviceViewSettings::toValueTree(each);
+        if (const auto [entry, added] = entries.try_emplace(each.serialNumber.toStdString(), replacement); added)
+            savedNode.appendChild(replacement, nullptr);
+        else
+            entry->second.copyPropertiesFrom(replacement, nullptr);
+        callListeners(&Listener::onDeviceViewSettingsChanged, *this, each);
+    }
 }
 
 std::optional<DeviceViewSettings> Model::getSavedViewSettingsForCurrentDevice() const

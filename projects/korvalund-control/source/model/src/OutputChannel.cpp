@@ -216,14 +216,15 @@ bool hasMatchingId(const OutputChannel& channel, const vov::DestinationId& id)
     return getMainId(channel) == id || getLinkedId(channel) == id;
 }
 
-bool isUserConfigurable(const OutputChannel& channel)
+bool isUserConfigurable(const OutputChannel& channel, LoopbackOutputs loopbacks)
 {
     static const std::array configurableTypes { OutputType::line, OutputType::headphones, OutputType::adat,
         OutputType::spdif, OutputType::mixer };
     const auto type = getType(channel);
     if (std::find(configurableTypes.begin(), configurableTypes.end(), type) != configurableTypes.end())
         return true;
-    return type == OutputType::host && getChannelName(channel).containsIgnoreCase("loopback");
+    return loopbacks == LoopbackOutputs::included && type == OutputType::host
+        && getChannelName(channel).containsIgnoreCase("loopback");
 }
 
 juce::String getMonoStereoSegmentation(const OutputChannel& channel)
@@ -299,13 +300,14 @@ juce::Array<OutputChannel> flattened(const juce::Array<OutputChannel>& outputs)
     return result;
 }
 
-juce::Array<vov::DestinationId> getUserConfigurableDestinations(const juce::Array<OutputGroup>& groups)
+juce::Array<vov::DestinationId> getUserConfigurableDestinations(
+    const juce::Array<OutputGroup>& groups, LoopbackOutputs loopbacks)
 {
     juce::Array<vov::DestinationId> destinations;
     for (const auto& group : groups)
         for (const auto& channel : group.channels)
         {
-            if (! isUserConfigurable(channel))
+            if (! isUserConfigurable(channel, loopbacks))
                 continue;
             destinations.add(getMainId(channel));
             if (const auto linked = getLinkedId(channel))

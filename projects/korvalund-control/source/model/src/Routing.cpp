@@ -179,9 +179,9 @@ juce::Array<Routing> getSortedRoutings(const juce::Array<Routing>& routings)
 juce::Array<Routing> findUserConfigurableRoutings(const juce::Array<Routing>& routings,
     const std::vector<vov::Channel<vov::SourceId>>& sourceChannels,
     const std::vector<vov::Channel<vov::DestinationId>>& destinationChannels,
-    const juce::Array<OutputGroup>& outputGroups, bool includeMixerInputs)
+    const juce::Array<OutputGroup>& outputGroups, bool includeMixerInputs, LoopbackOutputs loopbacks)
 {
-    auto candidates = getUserConfigurableDestinations(outputGroups);
+    auto candidates = getUserConfigurableDestinations(outputGroups, loopbacks);
     if (includeMixerInputs)
         for (const auto& channel : destinationChannels)
             if (channel.getType() == vov::ChannelType::mixer)

@@ -28,6 +28,9 @@ public:
     static constexpr const char* fileName = "settings.xml";
     // Larger files are not read: nothing the application writes comes near it.
     static constexpr std::size_t maximumFileSize = 4 * 1024 * 1024;
+    // The saved views (page and mix per device ever shown) restored from a file, in file order;
+    // far more devices than one person ever connects.
+    static constexpr std::size_t maximumSavedDeviceViews = 10'000;
 
     // Restores the persisted values into the model; a connection key that an older version left in
     // the file moves to the credential store before the file is written again.

@@ -14,6 +14,8 @@
 #include "utils/Log.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace tamberly
 {
@@ -63,10 +65,22 @@ void restoreView(const juce::ValueTree& view, Model& model)
             if (const auto size = DeviceWindowSize::fromValueTree(node); size.width > 0 && size.height > 0)
                 model.setApplicationWindowSize(size);
 
+    std::vector<DeviceViewSettings> views;
+    std::size_t leftOut = 0;
     for (const auto& entry : view.getChildWithName(savedViewSettingsConstants::savedViewSettingsType))
         if (entry.hasType(savedViewSettingsConstants::deviceViewSettingsType))
-            if (const auto settings = DeviceViewSettings::fromValueTree(entry))
-                model.setDeviceViewSettings(*settings);
+            if (auto settings = DeviceViewSettings::fromValueTree(entry))
+            {
+                if (views.size() < SettingsFile::maximumSavedDeviceViews)
+                    views.push_back(std::move(*settings));
+                else
+                    ++leftOut;
+            }
+    if (leftOut > 0)
+        utils::log::warning("settings",
+            "The settings file holds more saved device views than are kept; the last " + std::to_string(leftOut)
+                + " were left out");
+    model.setDeviceViewSettings(views);
 
     const auto skipped = model.getSkippedWarningModals();
     for (const auto& entry : view.getChildWithName(skippedWarningModalsConstants::skippedWarningModalsType))

@@ -21,7 +21,9 @@ enum class ApplyBehaviour
 };
 
 // Nothing at all unless the device is the snapshot's product. A snapshot may come from a preset
-// file: its routings reach the device only where the device's own rule lets the user route.
+// file: its routings reach only the line, headphone, ADAT, S/PDIF and mixer inputs that the
+// device's own rule lets the user route, never a computer channel (loopbacks included); the log
+// names the destinations left alone.
 void applyTo(const DeviceState& state, vov::Device& device, const korvalund::ActionDispatcher& dispatcher,
     const ApplyBehaviour& behaviour);
 

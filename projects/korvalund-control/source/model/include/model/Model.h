@@ -643,6 +643,8 @@ public:
     void setApplicationWindowSize(const DeviceWindowSize& size);
     // A device's entry is replaced in place.
     void setDeviceViewSettings(const DeviceViewSettings& settings);
+    // As the one-entry form called for each in turn, in time linear in the entries.
+    void setDeviceViewSettings(const std::vector<DeviceViewSettings>& settings);
     std::optional<DeviceViewSettings> getSavedViewSettingsForCurrentDevice() const;
     juce::ValueTree getSavedViewSettingsSubtreeForDevice(const juce::String& serialNumber) const;
 

@@ -161,9 +161,17 @@ std::vector<vov::DestinationId> getDestinationIds(const OutputChannel& channel);
 OutputType getType(const OutputChannel& channel);
 bool isStereo(const OutputChannel& channel);
 bool hasMatchingId(const OutputChannel& channel, const vov::DestinationId& id);
+// Whether an output to the computer named as a loopback counts as user-configurable. The routing
+// page offers it; a device state applied from outside (a preset file) never routes to it.
+enum class LoopbackOutputs
+{
+    included,
+    excluded,
+};
+
 // Line, headphone, digital and mixer outputs always; an output to the computer only when its
-// name says loopback, in any letter case.
-bool isUserConfigurable(const OutputChannel& channel);
+// name says loopback, in any letter case, and loopbacks are included.
+bool isUserConfigurable(const OutputChannel& channel, LoopbackOutputs loopbacks = LoopbackOutputs::included);
 // "Mono" or "Stereo", as the usage analytics label an output.
 juce::String getMonoStereoSegmentation(const OutputChannel& channel);
 
@@ -185,7 +193,8 @@ bool containsOutput(const juce::Array<OutputChannel>& outputs, const OutputChann
 // Each pair replaced by its left and right halves; the pair's own controls are dropped.
 juce::Array<OutputChannel> flattened(const juce::Array<OutputChannel>& outputs);
 // The destinations of every user-configurable output, group by group: main, then linked.
-juce::Array<vov::DestinationId> getUserConfigurableDestinations(const juce::Array<OutputGroup>& groups);
+juce::Array<vov::DestinationId> getUserConfigurableDestinations(
+    const juce::Array<OutputGroup>& groups, LoopbackOutputs loopbacks = LoopbackOutputs::included);
 
 // A node of the type with each output's node in order; outputs without valid destinations are
 // logged and left out.

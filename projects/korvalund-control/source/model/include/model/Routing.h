@@ -102,6 +102,7 @@ juce::Array<Routing> getSortedRoutings(const juce::Array<Routing>& routings);
 juce::Array<Routing> findUserConfigurableRoutings(const juce::Array<Routing>& routings,
     const std::vector<vov::Channel<vov::SourceId>>& sourceChannels,
     const std::vector<vov::Channel<vov::DestinationId>>& destinationChannels,
-    const juce::Array<OutputGroup>& outputGroups, bool includeMixerInputs);
+    const juce::Array<OutputGroup>& outputGroups, bool includeMixerInputs,
+    LoopbackOutputs loopbacks = LoopbackOutputs::included);
 
 } // namespace tamberly

@@ -238,6 +238,8 @@ inline constexpr IdentifierConstant<"AvailableMode"> modeTreeType {};
 // Of "Clock".
 inline constexpr IdentifierConstant<"name"> clockName {};
 inline constexpr IdentifierConstant<"id"> clockId {};
+// Of a "Clock" whose lock status the device reported: true when locked.
+inline constexpr IdentifierConstant<"locked"> clockLocked {};
 } // namespace digitalIoTreeConstants
 
 namespace talkbackTreeConstants
