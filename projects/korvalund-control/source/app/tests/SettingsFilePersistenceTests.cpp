@@ -60,7 +60,7 @@ protected:
     struct Run
     {
         explicit Run(CredentialStore& store)
-            : model(SettingsFile::parse())
+            : model(SettingsFile::load())
             , settings(model, bus, store)
         {
         }
