@@ -42,7 +42,7 @@ void restoreTheLargestSettingsFile(benchmark::State& state)
     for (auto _ : state)
     {
         const auto started = std::chrono::steady_clock::now();
-        const auto tree = tamberly::SettingsFile::parse(file);
+        const auto tree = tamberly::SettingsFile::parse(file).value_or(juce::ValueTree {});
         tamberly::Model model(tree);
         tamberly::SettingsFile::restore(tree, model);
         benchmark::DoNotOptimize(model.getViewSubtree().getNumChildren());
