@@ -31,6 +31,9 @@
 #include "ui/pages/LowPowerPage.h"
 #include "ui/pages/PageSwitcher.h"
 #include "ui/pages/WelcomePage.h"
+#include "ui/pages/firmware/DeviceFirmwareUpdatePage.h"
+#include "ui/notifications/QuickwellNotification.h"
+#include "ui/notifications/RatingNotification.h"
 
 #include <functional>
 #include <map>
@@ -137,6 +140,8 @@ public:
     DeviceMenuButton& getDeviceMenuButton() noexcept { return *deviceMenuButton; }
     PresetsButton& getPresetsButton() noexcept { return presetsButton; }
     MainModalHost& getModalHost() noexcept { return modalHost; }
+    QuickwellNotification& getQuickwellNotification() noexcept { return quickwellNotification; }
+    RatingNotification& getRatingNotification() noexcept { return ratingNotification; }
     InputsPageHeaderControls& getInputsHeaderControls() noexcept { return inputsHeaderControls; }
     PageSwitcher& getPageSwitcher() noexcept { return pageSwitcher; }
     SideBar& getSideBar() noexcept { return sideBar; }
@@ -153,6 +158,8 @@ private:
     void updatePresetsButtonEnablement();
     void notifySizeLimitsChanged();
     void onDeviceMenuItemChosen(int itemId);
+    void showNotification(NotificationBase& notification);
+    void layOutNotifications();
 
     void onTamberlyDeviceConnected() override;
     void onTamberlyDeviceDisconnected() override;
@@ -187,8 +194,11 @@ private:
     LoadingPage loadingPage;
     LowPowerPage lowPowerPage;
     WelcomePage welcomePage;
+    DeviceFirmwareUpdatePage deviceFirmwareUpdatePage;
     Page currentPage;
     std::optional<InputsPage> inputsPage;
+    QuickwellNotification quickwellNotification;
+    RatingNotification ratingNotification;
     korvalund::FocusOutline focusOutline;
 };
 
