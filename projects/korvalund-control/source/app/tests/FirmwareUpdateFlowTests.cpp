@@ -65,8 +65,8 @@ protected:
             const auto device = mediator->getConnectedVirtualDevice().lock();
             return device != nullptr && device->getTaskSequencer().push([&] { return work(*device); }).get();
         };
-        const auto scheduled = [&]
-        { return onDevice([](VirtualDevice& d) { return d.isFirmwareUpdateCompletionScheduled(); }); };
+        const auto scheduled
+            = [&] { return onDevice([](VirtualDevice& d) { return d.isFirmwareUpdateCompletionScheduled(); }); };
         if (! testsupport::runMessageLoopUntil([&] { return ended() || scheduled(); }))
             return false;
         onDevice(

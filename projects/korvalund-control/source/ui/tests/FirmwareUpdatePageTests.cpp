@@ -31,8 +31,8 @@ struct ShownFirmwareComponent
 {
     test::ThemedWindow window;
 
-    ShownFirmwareComponent(juce::Component& component, int width = static_cast<int>(PageComponent::standardPageWidth),
-        int height = 480)
+    ShownFirmwareComponent(
+        juce::Component& component, int width = static_cast<int>(PageComponent::standardPageWidth), int height = 480)
     {
         window.setSize(width, height);
         window.addAndMakeVisible(component);
@@ -43,8 +43,8 @@ struct ShownFirmwareComponent
     }
 };
 
-DeviceState makeFirmwareDevice(std::uint32_t productId, std::optional<std::string> name,
-    std::optional<std::string> serial = std::string("S1"))
+DeviceState makeFirmwareDevice(
+    std::uint32_t productId, std::optional<std::string> name, std::optional<std::string> serial = std::string("S1"))
 {
     DeviceState state;
     state.productId = productId;
@@ -150,8 +150,8 @@ TEST(FirmwareUpdateTimeRemaining, WholeMinutesRoundedUpAndNothingOutsideZeroToFo
     // The minutes are the bold run.
     const auto text = getTimeRemainingText(juce::RelativeTime::minutes(2.0));
     ASSERT_EQ(text.getBoldRanges().size(), 1u);
-    EXPECT_EQ(text.getText().substring(text.getBoldRanges()[0].getStart(), text.getBoldRanges()[0].getEnd()),
-        "2 minutes");
+    EXPECT_EQ(
+        text.getText().substring(text.getBoldRanges()[0].getStart(), text.getBoldRanges()[0].getEnd()), "2 minutes");
 }
 
 TEST(FirmwareUpdateAvailablePanel, NamesTheDeviceAndTellsHowLongTheUpdateTakes)
@@ -224,8 +224,8 @@ TEST(FirmwareUpdateInProgressPanel, ClampsProgressAndShowsTheTimeOnlyForItsOwnMo
     model.setFirmwareUpdateStatus(firmwareUpdate::InProgress {});
     FirmwareUpdateInProgressPanel panel(model);
     EXPECT_EQ(panel.getTitleLabel().getText(), "Updating your device");
-    EXPECT_EQ(panel.getDescriptionLabel().getText(),
-        "Please don't turn your Tamberly Duon off or disconnect while updating");
+    EXPECT_EQ(
+        panel.getDescriptionLabel().getText(), "Please don't turn your Tamberly Duon off or disconnect while updating");
     EXPECT_EQ(panel.getProgressBar().getComponentID(), "firmwareUpdateProgressBar");
     EXPECT_FALSE(panel.getTimeRemainingLabel().isVisible());
 
@@ -325,9 +325,10 @@ TEST(FirmwareUpdateFailedPanel, HelpAddressNamesTheProductAfterTheFamilyWord)
         const juce::URL url(generateFirmwareUpdateFailHelpUrl(juce::String(c.name)));
         EXPECT_EQ(url.getDomain(), supportSite::getHost());
         EXPECT_EQ(url.getSubPath(), "hc/articles/40000000000055");
-        EXPECT_EQ(url.getParameterNames(),
-            juce::StringArray({ "utm_source", "utm_medium", "utm_campaign", "utm_content" }));
-        EXPECT_EQ(url.getParameterValues(), juce::StringArray({ "KD2", "Referral", "Help Centre FW Failure", c.content }));
+        EXPECT_EQ(
+            url.getParameterNames(), juce::StringArray({ "utm_source", "utm_medium", "utm_campaign", "utm_content" }));
+        EXPECT_EQ(
+            url.getParameterValues(), juce::StringArray({ "KD2", "Referral", "Help Centre FW Failure", c.content }));
     }
     EXPECT_TRUE(generateFirmwareUpdateFailHelpUrl(std::nullopt).isEmpty());
 
@@ -396,7 +397,8 @@ TEST(FirmwareUpdateSucceededPanel, NotificationFollowsTheDelayFromTheLastClickUn
         fixture.panel->setShouldTriggerQuickwellNotification(true);
         const auto firstClick = std::chrono::steady_clock::now();
         fixture.clickContinue();
-        testsupport::runMessageLoopUntil([&] { return std::chrono::steady_clock::now() - firstClick > fixture.delay / 2; });
+        testsupport::runMessageLoopUntil(
+            [&] { return std::chrono::steady_clock::now() - firstClick > fixture.delay / 2; });
         const auto secondClick = std::chrono::steady_clock::now();
         fixture.clickContinue();
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return fixture.notifications() > 0; }));

@@ -17,11 +17,13 @@
 #include "model/Model.h"
 #include "ui/ComponentIds.h"
 #include "ui/buttons/IconButton.h"
-#include "ui/navigation/NavigationBar.h"
-#include "ui/menus/RadioPopupMenu.h"
 #include "ui/inputs/InputsPage.h"
 #include "ui/inputs/InputsPageHeaderControls.h"
+#include "ui/menus/RadioPopupMenu.h"
 #include "ui/modal/MainModalHost.h"
+#include "ui/navigation/NavigationBar.h"
+#include "ui/notifications/QuickwellNotification.h"
+#include "ui/notifications/RatingNotification.h"
 #include "ui/pages/AppNeedsUpdatePage.h"
 #include "ui/pages/DeviceDisconnectedPage.h"
 #include "ui/pages/DeviceUnsupportedPage.h"
@@ -32,8 +34,6 @@
 #include "ui/pages/PageSwitcher.h"
 #include "ui/pages/WelcomePage.h"
 #include "ui/pages/firmware/DeviceFirmwareUpdatePage.h"
-#include "ui/notifications/QuickwellNotification.h"
-#include "ui/notifications/RatingNotification.h"
 
 #include <functional>
 #include <map>

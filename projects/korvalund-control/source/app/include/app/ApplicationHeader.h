@@ -11,9 +11,9 @@
 #include "korvalund/widgets/Label.h"
 #include "model/Model.h"
 #include "model/actions/PageActions.h"
-#include "ui/menus/ActionPopupMenu.h"
 #include "ui/ComponentIds.h"
 #include "ui/MakerAccountSite.h"
+#include "ui/menus/ActionPopupMenu.h"
 
 #include <functional>
 #include <optional>

@@ -23,7 +23,8 @@ constexpr float quickwellGap = 8.0f;
 constexpr float quickwellLinkMeasureWidth = 10'000'000.0f;
 } // namespace
 
-QuickwellNotification::QuickwellNotification(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
+QuickwellNotification::QuickwellNotification(
+    const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : model(modelToUse)
     , dispatcher(dispatcherToUse)
     , title(localise(strings::quickwellNotificationTitle), bodyLargeBoldFontId)
@@ -73,8 +74,8 @@ float QuickwellNotification::getMinimumWidth() const
 float QuickwellNotification::getMinimumHeight() const
 {
     return std::ceil(padding * 2.0f + title.getMinimumHeight(quickwellTextWidth) + quickwellGap
-                     + description.getMinimumHeight(quickwellTextWidth) + quickwellGap
-                     + link.getMinimumHeight(quickwellLinkMeasureWidth));
+        + description.getMinimumHeight(quickwellTextWidth) + quickwellGap
+        + link.getMinimumHeight(quickwellLinkMeasureWidth));
 }
 
 void QuickwellNotification::resized()

@@ -27,7 +27,8 @@ DeviceFirmwareUpdatePage::DeviceFirmwareUpdatePage(const Model& modelToUse,
         if (const auto serialNumber = model.getDeviceSerialNumber())
             dispatcher.dispatch<actions::TriggerFirmwareUpdate>(*serialNumber);
     };
-    for (auto* panel : std::initializer_list<juce::Component*> { &availablePanel, &inProgressPanel, &succeededPanel, &failedPanel })
+    for (auto* panel :
+        std::initializer_list<juce::Component*> { &availablePanel, &inProgressPanel, &succeededPanel, &failedPanel })
         addChildComponent(panel);
     showPanelForStatus();
     model.addListener(*this);
@@ -62,7 +63,8 @@ void DeviceFirmwareUpdatePage::showPanelForStatus()
         failedPanel.setFailureReason(failed->reason);
         shownPanel = &failedPanel;
     }
-    for (auto* panel : std::initializer_list<juce::Component*> { &availablePanel, &inProgressPanel, &succeededPanel, &failedPanel })
+    for (auto* panel :
+        std::initializer_list<juce::Component*> { &availablePanel, &inProgressPanel, &succeededPanel, &failedPanel })
         panel->setVisible(panel == shownPanel);
 }
 

@@ -75,8 +75,8 @@ juce::Image drawDevicePicture(const DevicePictureDrawing& drawing)
     const auto slotWidth = row.getWidth() / static_cast<float>(slots);
     for (int slot = 0; slot < slots; ++slot)
     {
-        const auto centre = juce::Point<float>(row.getX() + slotWidth * (static_cast<float>(slot) + 0.5f),
-            row.getCentreY());
+        const auto centre
+            = juce::Point<float>(row.getX() + slotWidth * (static_cast<float>(slot) + 0.5f), row.getCentreY());
         const auto circle = juce::Rectangle<float>(knobSize, knobSize).withCentre(centre);
         if (slot < drawing.sockets)
         {
@@ -100,20 +100,34 @@ std::optional<DevicePicture> findDevicePicture(unsigned productId, const juce::S
 {
     switch (productId)
     {
-    case 0x4E10: return DevicePicture::duon3;
-    case 0x4E11: return DevicePicture::pimo3;
-    case 0x4E12: return DevicePicture::quarn3;
-    case 0x4E13: return DevicePicture::ocren3;
-    case 0x4E14: return DevicePicture::narvo3;
-    case 0x4E15: return DevicePicture::vesk3;
-    case 0x4E18: return DevicePicture::pimo4;
-    case 0x4E19: return serialNumber.startsWith("SY") ? DevicePicture::duon4Edition : DevicePicture::duon4;
-    case 0x4E1A: return DevicePicture::quarn4;
-    case 0x4E1B: return DevicePicture::hexor4;
-    case 0x4E1C: return DevicePicture::brask4;
-    case 0x4E1D: return DevicePicture::vesk4;
-    case 0x4E1E: return DevicePicture::zenth;
-    default: return std::nullopt;
+        case 0x4E10:
+            return DevicePicture::duon3;
+        case 0x4E11:
+            return DevicePicture::pimo3;
+        case 0x4E12:
+            return DevicePicture::quarn3;
+        case 0x4E13:
+            return DevicePicture::ocren3;
+        case 0x4E14:
+            return DevicePicture::narvo3;
+        case 0x4E15:
+            return DevicePicture::vesk3;
+        case 0x4E18:
+            return DevicePicture::pimo4;
+        case 0x4E19:
+            return serialNumber.startsWith("SY") ? DevicePicture::duon4Edition : DevicePicture::duon4;
+        case 0x4E1A:
+            return DevicePicture::quarn4;
+        case 0x4E1B:
+            return DevicePicture::hexor4;
+        case 0x4E1C:
+            return DevicePicture::brask4;
+        case 0x4E1D:
+            return DevicePicture::vesk4;
+        case 0x4E1E:
+            return DevicePicture::zenth;
+        default:
+            return std::nullopt;
     }
 }
 

@@ -38,7 +38,8 @@ FirmwareUpdateAvailablePanel::FirmwareUpdateAvailablePanel(const Model& modelToU
     devicePicture.setAccessible(false);
     devicePicture.setImagePlacement(juce::RectanglePlacement::centred);
     startButton.setComponentID("startFirmwareUpdateButtonId");
-    startButton.setText(deviceNameText::fill(localise(strings::firmwareUpdateAvailablePanelStartUpdateButtonText), model));
+    startButton.setText(
+        deviceNameText::fill(localise(strings::firmwareUpdateAvailablePanelStartUpdateButtonText), model));
     startButton.onClick = [this]
     {
         KC_ASSERT_MESSAGE_THREAD();
@@ -76,7 +77,8 @@ void FirmwareUpdateAvailablePanel::onTamberlyDeviceConnected()
             ? localise(strings::firmwareUpdateAvailablePanelDescriptionBigSku)
             : localise(strings::firmwareUpdateAvailablePanelDescriptionSmallSku));
     updateDevicePicture();
-    startButton.setText(deviceNameText::fill(localise(strings::firmwareUpdateAvailablePanelStartUpdateButtonText), model));
+    startButton.setText(
+        deviceNameText::fill(localise(strings::firmwareUpdateAvailablePanelStartUpdateButtonText), model));
     if (getWidth() >= 1 && getHeight() >= 1)
         resized();
 }

@@ -22,13 +22,13 @@ juce::String generateFirmwareUpdateFailHelpUrl(const std::optional<juce::String>
     if (! productName)
         return {};
     const juce::String familyWord { "Tamberly " };
-    const auto content = productName->contains(familyWord)
-        ? productName->fromLastOccurrenceOf(familyWord, false, false)
-        : *productName;
+    const auto content = productName->contains(familyWord) ? productName->fromLastOccurrenceOf(familyWord, false, false)
+                                                           : *productName;
     return getUtmUrl("/hc/articles/40000000000055", { "Help Centre FW Failure", content });
 }
 
-FirmwareUpdateFailedPanel::FirmwareUpdateFailedPanel(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
+FirmwareUpdateFailedPanel::FirmwareUpdateFailedPanel(
+    const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : icon(icons::error::large)
     , title(juce::String(), korvalund::h4FontId)
     , description(juce::String(), korvalund::bodyFontId)
@@ -47,14 +47,15 @@ FirmwareUpdateFailedPanel::FirmwareUpdateFailedPanel(const Model& modelToUse, co
         KC_ASSERT_MESSAGE_THREAD();
         dispatcher.dispatch<actions::DismissDeviceFirmwareUpdatePage>();
     };
-    const FailurePanelContent notReconnected { "deviceDidNotReconnectPanelId", strings::deviceResetTimeOutTitle.toString(),
-        strings::deviceResetTimeOutDescription.toString(), strings::goBack.toString(), goBack };
+    const FailurePanelContent notReconnected { "deviceDidNotReconnectPanelId",
+        strings::deviceResetTimeOutTitle.toString(), strings::deviceResetTimeOutDescription.toString(),
+        strings::goBack.toString(), goBack };
     using Reason = firmwareUpdate::Failed::Reason;
     contentMap = {
         { Reason::DidNotUpdate,
             { "deviceDidNotUpdatePanelId", strings::firmwareUpdateFailNoUpdateTitle.toString(),
-                strings::firmwareUpdateFailNoUpdateDescription.toString(), strings::firmwareUpdateFailRetryUpdate.toString(),
-                retry } },
+                strings::firmwareUpdateFailNoUpdateDescription.toString(),
+                strings::firmwareUpdateFailRetryUpdate.toString(), retry } },
         { Reason::DisconnectedDuringUpdate, notReconnected },
         { Reason::DidNotReconnect, notReconnected },
     };
@@ -70,7 +71,8 @@ FirmwareUpdateFailedPanel::FirmwareUpdateFailedPanel(const Model& modelToUse, co
     actionButton.setText(localise(juce::Identifier(initial.actionButtonTextKey)));
 
     icon.setAccessible(false);
-    for (auto* child : std::initializer_list<juce::Component*> { &icon, &title, &description, &actionButton, &helpLink })
+    for (auto* child :
+        std::initializer_list<juce::Component*> { &icon, &title, &description, &actionButton, &helpLink })
         addAndMakeVisible(child);
 }
 
@@ -124,14 +126,15 @@ void FirmwareUpdateFailedPanel::resized()
 {
     using namespace centredColumn;
     const auto width = textWidth(static_cast<float>(getWidth()));
-    perform({ item(icon, static_cast<float>(icon.getNaturalWidth()), static_cast<float>(icon.getNaturalHeight())),
-                gap(16.0f), item(title, title.getMinimumWidth(), title.getMinimumHeight(singleLineWidth)), gap(16.0f),
-                item(description, width, wholePixels(description.getMinimumHeight(width))), gap(32.0f),
-                item(actionButton, juce::jmax(actionButton.getMinimumWidth(), firmwarePanelText::wideButtonMinimumWidth),
-                    juce::jmax(actionButton.getMinimumHeight(), firmwarePanelText::wideButtonMinimumHeight)),
-                gap(16.0f),
-                item(helpLink, wholePixels(helpLink.getMinimumWidth()),
-                    wholePixels(helpLink.getMinimumHeight(singleLineWidth))) },
+    perform(
+        { item(icon, static_cast<float>(icon.getNaturalWidth()), static_cast<float>(icon.getNaturalHeight())),
+            gap(16.0f), item(title, title.getMinimumWidth(), title.getMinimumHeight(singleLineWidth)), gap(16.0f),
+            item(description, width, wholePixels(description.getMinimumHeight(width))), gap(32.0f),
+            item(actionButton, juce::jmax(actionButton.getMinimumWidth(), firmwarePanelText::wideButtonMinimumWidth),
+                juce::jmax(actionButton.getMinimumHeight(), firmwarePanelText::wideButtonMinimumHeight)),
+            gap(16.0f),
+            item(helpLink, wholePixels(helpLink.getMinimumWidth()),
+                wholePixels(helpLink.getMinimumHeight(singleLineWidth))) },
         getLocalBounds());
 }
 

@@ -26,12 +26,18 @@ korvalund::Markdown getTimeRemainingText(const juce::RelativeTime& timeRemaining
         return {};
     switch (static_cast<int>(minutes))
     {
-    case 0: return korvalund::Markdown(localise(strings::lessThanAMinuteRemaining));
-    case 1: return korvalund::Markdown(localise(strings::about1MinuteRemaining));
-    case 2: return korvalund::Markdown(localise(strings::about2MinutesRemaining));
-    case 3: return korvalund::Markdown(localise(strings::about3MinutesRemaining));
-    case 4: return korvalund::Markdown(localise(strings::about4MinutesRemaining));
-    default: return {};
+        case 0:
+            return korvalund::Markdown(localise(strings::lessThanAMinuteRemaining));
+        case 1:
+            return korvalund::Markdown(localise(strings::about1MinuteRemaining));
+        case 2:
+            return korvalund::Markdown(localise(strings::about2MinutesRemaining));
+        case 3:
+            return korvalund::Markdown(localise(strings::about3MinutesRemaining));
+        case 4:
+            return korvalund::Markdown(localise(strings::about4MinutesRemaining));
+        default:
+            return {};
     }
 }
 
@@ -121,7 +127,8 @@ void FirmwareUpdateInProgressPanel::lookAndFeelChanged()
 void FirmwareUpdateInProgressPanel::resized()
 {
     const auto width = centredColumn::textWidth(static_cast<float>(getWidth()));
-    const auto column = juce::Rectangle<int>(juce::roundToInt(width), getHeight()).withCentre(getLocalBounds().getCentre()).withY(0);
+    const auto column
+        = juce::Rectangle<int>(juce::roundToInt(width), getHeight()).withCentre(getLocalBounds().getCentre()).withY(0);
     juce::FlexBox box;
     box.flexDirection = juce::FlexBox::Direction::column;
     box.alignItems = juce::FlexBox::AlignItems::stretch;
@@ -129,7 +136,9 @@ void FirmwareUpdateInProgressPanel::resized()
     box.items = {
         juce::FlexItem().withHeight(44.0f),
         juce::FlexItem().withFlex(1.0f),
-        juce::FlexItem(title).withMinHeight(title.getMinimumHeight(centredColumn::singleLineWidth)).withMargin({ 0, 0, 16, 0 }),
+        juce::FlexItem(title)
+            .withMinHeight(title.getMinimumHeight(centredColumn::singleLineWidth))
+            .withMargin({ 0, 0, 16, 0 }),
         juce::FlexItem(description).withMinHeight(centredColumn::wholePixels(description.getMinimumHeight(width))),
         juce::FlexItem().withHeight(96.0f),
         juce::FlexItem(progressBar).withMinHeight(8.0f),

@@ -27,7 +27,10 @@ public:
         std::chrono::duration<double> quickwellNotificationDelay = defaultQuickwellNotificationDelay);
     ~FirmwareUpdateSucceededPanel() override;
 
-    void setShouldTriggerQuickwellNotification(bool shouldTrigger) { shouldTriggerQuickwellNotification = shouldTrigger; }
+    void setShouldTriggerQuickwellNotification(bool shouldTrigger)
+    {
+        shouldTriggerQuickwellNotification = shouldTrigger;
+    }
 
     const korvalund::Label& getTitleLabel() const noexcept { return title; }
     const korvalund::Label& getDescriptionLabel() const noexcept { return description; }
