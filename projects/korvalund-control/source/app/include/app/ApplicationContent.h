@@ -18,12 +18,14 @@
 #include "model/Model.h"
 #include "ui/ComponentIds.h"
 #include "ui/buttons/IconButton.h"
-#include "ui/navigation/NavigationBar.h"
-#include "ui/menus/RadioPopupMenu.h"
 #include "ui/inputs/InputsPage.h"
 #include "ui/inputs/InputsPageHeaderControls.h"
 #include "ui/metering/MeteringPage.h"
+#include "ui/menus/RadioPopupMenu.h"
 #include "ui/modal/MainModalHost.h"
+#include "ui/navigation/NavigationBar.h"
+#include "ui/notifications/QuickwellNotification.h"
+#include "ui/notifications/RatingNotification.h"
 #include "ui/pages/AppNeedsUpdatePage.h"
 #include "ui/pages/DeviceDisconnectedPage.h"
 #include "ui/pages/DeviceUnsupportedPage.h"
@@ -35,6 +37,7 @@
 #include "ui/pages/PageSwitcher.h"
 #include "ui/pages/WelcomePage.h"
 #include "ui/pages/factoryreset/FactoryResetPage.h"
+#include "ui/pages/firmware/DeviceFirmwareUpdatePage.h"
 
 #include <functional>
 #include <map>
@@ -142,6 +145,8 @@ public:
     PresetsButton& getPresetsButton() noexcept { return presetsButton; }
     MainModalHost& getModalHost() noexcept { return modalHost; }
     AnalyticsConsentPage& getAnalyticsConsentPage() noexcept { return analyticsConsentPage; }
+    QuickwellNotification& getQuickwellNotification() noexcept { return quickwellNotification; }
+    RatingNotification& getRatingNotification() noexcept { return ratingNotification; }
     InputsPageHeaderControls& getInputsHeaderControls() noexcept { return inputsHeaderControls; }
     PageSwitcher& getPageSwitcher() noexcept { return pageSwitcher; }
     SideBar& getSideBar() noexcept { return sideBar; }
@@ -161,6 +166,8 @@ private:
     void updatePresetsButtonEnablement();
     void notifySizeLimitsChanged();
     void onDeviceMenuItemChosen(int itemId);
+    void showNotification(NotificationBase& notification);
+    void layOutNotifications();
 
     void onTamberlyDeviceConnected() override;
     void onTamberlyDeviceDisconnected() override;
@@ -199,9 +206,12 @@ private:
     LoadingPage loadingPage;
     LowPowerPage lowPowerPage;
     WelcomePage welcomePage;
+    DeviceFirmwareUpdatePage deviceFirmwareUpdatePage;
     Page currentPage;
     std::optional<InputsPage> inputsPage;
     std::optional<MeteringPage> meteringPage;
+    QuickwellNotification quickwellNotification;
+    RatingNotification ratingNotification;
     korvalund::FocusOutline focusOutline;
 };
 

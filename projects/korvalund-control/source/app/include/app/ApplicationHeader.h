@@ -11,8 +11,9 @@
 #include "korvalund/widgets/Label.h"
 #include "model/Model.h"
 #include "model/actions/PageActions.h"
-#include "ui/menus/ActionPopupMenu.h"
 #include "ui/ComponentIds.h"
+#include "ui/MakerAccountSite.h"
+#include "ui/menus/ActionPopupMenu.h"
 
 #include <functional>
 #include <optional>
@@ -36,10 +37,6 @@ struct MenuEntryBuilder
 
     void build() const;
 };
-
-// The addresses the header's links open, with the referral tags; utm_content only when the model
-// knows the product's name.
-juce::String buildMenuLink(const juce::String& address, const juce::String& campaign, const Model& model);
 
 class ApplicationHeader : public juce::Component
 {

@@ -7,6 +7,7 @@
 #include "model/actions/PageActions.h"
 
 #include "korvalund/platform/CommandLine.h"
+#include "korvalund/platform/ThreadCheck.h"
 #include "korvalund/widgets/Focus.h"
 #include "ui/look/ColourId.h"
 #include "ui/look/Icons.h"
@@ -163,7 +164,10 @@ ApplicationContent::ApplicationContent(
     , loadingPage(dispatcher)
     , lowPowerPage(model)
     , welcomePage(model, dispatcher)
+    , deviceFirmwareUpdatePage(model, dispatcher)
     , currentPage(model.getActivePage())
+    , quickwellNotification(model, dispatcher)
+    , ratingNotification(dispatcher)
 {
     focusOutline.setCornerRadius(6.0f);
     focusOutline.setOffset(1.0f);
@@ -219,6 +223,11 @@ ApplicationContent::ApplicationContent(
     // The host keeps its own visibility: shown, it lies over everything and takes every mouse
     // event, and it hides the content from screen readers, so it shows only with a dialog.
     addChildComponent(modalHost);
+    // In front of the pages and dialogs, and hidden until their actions come.
+    quickwellNotification.setComponentID("quickwellNotification");
+    ratingNotification.setComponentID("ratingNotification");
+    addChildComponent(quickwellNotification);
+    addChildComponent(ratingNotification);
     // Adding the children showed them all; the page decides again what it shows.
     updateChromeVisibility(currentPage);
     updateHeaderVisibility(currentPage);
@@ -246,6 +255,7 @@ void ApplicationContent::addStandardPages()
         { Page::lowPowerPage, &lowPowerPage },
         { Page::welcomePage, &welcomePage },
         { Page::loadingPage, &loadingPage },
+        { Page::deviceFirmwareUpdatePage, &deviceFirmwareUpdatePage },
     };
     for (const auto& [page, component] : pages)
         addPage(page, *component);
@@ -549,7 +559,32 @@ void ApplicationContent::resized()
     }
     pageSwitcher.setBounds(layout.pageArea);
     header.setBounds(layout.header);
+    layOutNotifications();
     focusOutline.setBounds(getLocalBounds());
+}
+
+void ApplicationContent::layOutNotifications()
+{
+    // At the top right, below the header, clear of the window's edge; a second one shown at the
+    // same time goes under the first.
+    constexpr int notificationMargin = 16;
+    auto top = PageComponent::headerBandHeight + notificationMargin;
+    for (auto* notification : std::initializer_list<NotificationBase*> { &quickwellNotification, &ratingNotification })
+    {
+        const auto width = juce::roundToInt(std::ceil(notification->getMinimumWidth()));
+        const auto height = juce::roundToInt(std::ceil(notification->getMinimumHeight()));
+        notification->setBounds(getWidth() - width - notificationMargin, top, width, height);
+        if (notification->isVisible())
+            top += height + notificationMargin / 2;
+    }
+}
+
+void ApplicationContent::showNotification(NotificationBase& notification)
+{
+    notification.setVisible(true);
+    layOutNotifications();
+    notification.toFront(false);
+    focusOutline.toFront(false);
 }
 
 void ApplicationContent::parentHierarchyChanged()
@@ -664,10 +699,16 @@ void ApplicationContent::onInterfaceModeChanged(const Model&)
     updatePresetsButtonEnablement();
 }
 
-void ApplicationContent::handleAction(const korvalund::Action&)
+void ApplicationContent::handleAction(const korvalund::Action& action)
 {
-    // The Quickwell and rating notifications answer their actions here once their
-    // classes exist.
+    KC_ASSERT_MESSAGE_THREAD();
+    if (action.to<actions::ShowQuickwellNotification>() != nullptr)
+    {
+        quickwellNotification.show();
+        showNotification(quickwellNotification);
+    }
+    else if (action.to<actions::ShowRatingNotification>() != nullptr)
+        showNotification(ratingNotification);
 }
 
 } // namespace tamberly

@@ -23,9 +23,6 @@ constexpr float sideInset = 16.0f;
 constexpr float gap = 8.0f;
 constexpr int helpCategory = static_cast<int>(CommandTarget::Command::Category::help);
 
-// The maker's account site that the menu links to; never read from settings.
-constexpr const char* makerAccountSite = "https://account.korvalund.com";
-
 bool isBalanced(ApplicationHeader::CentreComponentJustification justification)
 {
     using J = ApplicationHeader::CentreComponentJustification;
@@ -44,13 +41,6 @@ void MenuEntryBuilder::build() const
     if (commandId && commandCategory && commandTarget != nullptr)
         commandTarget->addCommand({ *commandId, text, {},
             static_cast<CommandTarget::Command::Category>(*commandCategory), std::nullopt, onChosen });
-}
-
-juce::String buildMenuLink(const juce::String& address, const juce::String& campaign, const Model& model)
-{
-    const auto name = model.getProductName();
-    return supportSite::withUtmTags(
-        address, { campaign, name ? std::optional<juce::String>(name->full()) : std::nullopt });
 }
 
 juce::FlexBox::JustifyContent toJustifyContent(ApplicationHeader::CentreComponentJustification justification)
@@ -147,7 +137,10 @@ void ApplicationHeader::addItemsToEllipsisMenu()
     entry(
         5, strings::getBundledSoftware, ChildComponentIds::getBundledSoftwareMenuItemId, icons::circleArrow, external,
         [this]
-        { openLink(Link::hardwareAccount, juce::String(makerAccountSite) + "/my-hardware", "My hardware menu link"); },
+        {
+            dispatcher.dispatch<actions::NotifyWebLinkFollowed>(Link::hardwareAccount);
+            launchInDefaultBrowser(getBundledSoftwareLink(model));
+        },
         commandIds::getBundledSoftware);
     entry(
         6, strings::helpCentre, ChildComponentIds::helpCentreMenuItemId, icons::help::small, external,
