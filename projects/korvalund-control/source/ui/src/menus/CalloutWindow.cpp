@@ -91,6 +91,9 @@ CalloutWindow::CalloutWindow(juce::Component& attachTo)
               juce::RelativeTime::milliseconds(100), korvalund::EasingType::easeOut))
 {
     setAccessible(false);
+    // A window that is not opaque gets an alpha channel, and a display without a compositor shows
+    // its transparent pixels black: the window paints every pixel itself instead.
+    setOpaque(true);
     setVisible(true);
     fade.addListener(this);
     background.setAccessible(false);
@@ -342,6 +345,8 @@ void CalloutWindow::paintBubble(juce::Graphics& g) const
     const auto body = juce::Rectangle<float>(contentBounds.getX() + half, contentBounds.getY() + half,
         juce::jmax(0.0f, contentBounds.getWidth() - borderThickness),
         juce::jmax(0.0f, contentBounds.getHeight() - borderThickness));
+    // Round the bubble lies what the window usually covers: the application's content.
+    g.fillAll(findColour(contentBackgroundColourId, true));
     juce::Path bubble;
     bubble.addBubble(body, getLocalBounds().toFloat(), getArrowTip(), 4.0f, arrowSize);
     g.setColour(findColour(calloutBackgroundColourId, true));
