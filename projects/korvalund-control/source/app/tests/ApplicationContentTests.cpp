@@ -4,8 +4,16 @@
 #include "app/ViewMediator.h"
 
 #include "device/VovMediator.h"
+#include "device/models/VirtualBrask4thGen.h"
 #include "device/models/VirtualDuon4thGen.h"
+#include "device/models/VirtualHexor4thGen.h"
+#include "device/models/VirtualNarvo2ndGen.h"
+#include "device/models/VirtualPimo4thGen.h"
+#include "device/models/VirtualQuarn4thGen.h"
+#include "device/models/VirtualVesk2ndGen.h"
+#include "device/models/VirtualVesk3rdGen.h"
 #include "device/models/VirtualVesk4thGen.h"
+#include "device/models/VirtualVorstenOstvo.h"
 #include "device/models/VirtualZeqZenth.h"
 #include "device/testsupport/MediationKit.h"
 #include "model/actions/ApplicationActions.h"
@@ -258,6 +266,115 @@ TEST_F(ContentTest, SimulatedZenthShowsItsInputsAndLoopbackStrips)
 {
     showInputsPageOf(getZeqZenthOptions(VirtualDevice::InitialState::defaults), "zenth", true, false);
 }
+
+// Every simulated model's inputs page at the window's default size: each text of a strip is
+// drawn whole, or cut at its end with one ellipsis ("Loop...ck 1" reads as another name), and
+// never under an icon or a drop-down's chevron.
+struct SimulatedModel
+{
+    const char* name;
+    VirtualDevice::Options (*options)(VirtualDevice::InitialState);
+};
+
+void PrintTo(const SimulatedModel& model, std::ostream* out)
+{
+    *out << model.name;
+}
+
+class StripLabelWidths : public ContentTest, public testing::WithParamInterface<SimulatedModel>
+{
+};
+
+template <typename Kind>
+void collectStripParts(juce::Component& component, std::vector<Kind*>& found)
+{
+    for (auto* child : component.getChildren())
+    {
+        if (! child->isVisible() || child->getWidth() <= 0 || child->getHeight() <= 0)
+            continue;
+        if (auto* part = dynamic_cast<Kind*>(child))
+            found.push_back(part);
+        collectStripParts(*child, found);
+    }
+}
+
+// Where the label's text is drawn inside the label, in the strip's coordinates.
+juce::Rectangle<int> drawnTextArea(juce::Component& strip, const korvalund::Label& label)
+{
+    const auto textWidth = std::min(
+        static_cast<int>(std::ceil(label.getMinimumWidth(label.getDisplayedText()))), label.getWidth());
+    auto area = label.getLocalBounds();
+    const auto justification = label.getJustificationType();
+    if (justification.testFlags(juce::Justification::right))
+        area = area.removeFromRight(textWidth);
+    else if (justification.testFlags(juce::Justification::horizontallyCentred))
+        area = area.withSizeKeepingCentre(textWidth, area.getHeight());
+    else
+        area = area.removeFromLeft(textWidth);
+    return strip.getLocalArea(&label, area);
+}
+
+TEST_P(StripLabelWidths, EveryTextFitsOrEndsInOneEllipsisClearOfItsIcons)
+{
+    start();
+    ASSERT_TRUE(connect(GetParam().options(VirtualDevice::InitialState::defaults)));
+    testsupport::drainMessageLoop();
+    auto* page = content->getInputsPage();
+    ASSERT_NE(page, nullptr);
+    const auto size = content->getDefaultSize();
+    parent.setSize(size.getWidth(), size.getHeight());
+    content->setBounds(parent.getLocalBounds());
+
+    const auto ellipsis = korvalund::horizontalEllipsisCharacter;
+    int labelsSeen = 0;
+    for (auto* strip : page->getPanel().getAllChannelStrips())
+    {
+        std::vector<korvalund::Label*> labels;
+        std::vector<korvalund::Icon*> icons;
+        collectStripParts(*strip, labels);
+        collectStripParts(*strip, icons);
+        for (auto* label : labels)
+        {
+            const auto full = label->getText();
+            if (full.isEmpty())
+                continue;
+            ++labelsSeen;
+            const auto shown = label->getDisplayedText();
+            SCOPED_TRACE(("\"" + full + "\" shown as \"" + shown + "\" in " + juce::String(label->getWidth()) + " px")
+                             .toStdString());
+            if (shown != full)
+            {
+                EXPECT_TRUE(shown.endsWith(ellipsis)) << "cut without an ellipsis at its end";
+                EXPECT_EQ(shown.indexOf(ellipsis), shown.length() - ellipsis.length()) << "more than one ellipsis";
+                EXPECT_TRUE(full.startsWith(shown.dropLastCharacters(ellipsis.length()))) << "cut anywhere but its end";
+            }
+            const auto text = drawnTextArea(*strip, *label);
+            for (auto* icon : icons)
+                EXPECT_FALSE(text.intersects(strip->getLocalArea(icon, icon->getLocalBounds())))
+                    << "the text lies under an icon at " << strip->getLocalArea(icon, icon->getLocalBounds()).toString();
+        }
+    }
+    EXPECT_GT(labelsSeen, 0);
+}
+
+const SimulatedModel simulatedModels[] = {
+    { "Pimo", getTamberlyPimo4thGenOptions },
+    { "Duon", getTamberlyDuon4thGenOptions },
+    { "DuonFF", getTamberlyDuonFF4thGenOptions },
+    { "Quarn", getTamberlyQuarn4thGenOptions },
+    { "Hexor", getTamberlyHexor4thGenOptions },
+    { "Brask", getTamberlyBrask4thGenOptions },
+    { "Vesk4thGen", getTamberlyVesk4thGenOptions },
+    { "Vesk3rdGen", getTamberlyVesk3rdGenOptions },
+    { "Vesk2ndGen", getTamberlyVesk2ndGenOptions },
+    { "Narvo2ndGen", getTamberlyNarvo2ndGenOptions },
+    { "VorstenPlusOstvo", getVorstenPlusOstvoOptions },
+    { "VorstenUsbOstvo", getVorstenUsbOstvoOptions },
+    { "Zenth", getZeqZenthOptions },
+};
+
+INSTANTIATE_TEST_SUITE_P(SimulatedModels, StripLabelWidths, testing::ValuesIn(simulatedModels),
+    [](const testing::TestParamInfo<SimulatedModel>& info) { return std::string(info.param.name); });
 
 TEST_F(ContentTest, HeaderLinkingAndCountInReachTheDeviceAndFollowWhatItReports)
 {

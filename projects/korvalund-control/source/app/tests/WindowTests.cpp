@@ -6,6 +6,7 @@
 
 #include "model/actions/ApplicationActions.h"
 #include "testsupport/MessageLoop.h"
+#include "testsupport/Process.h"
 #include "ui/look/LookAndFeel.h"
 
 #include "korvalund/widgets/WindowUtilities.h"
@@ -319,6 +320,48 @@ TEST_F(MainWindow, ReportsSizeAndCentreAndKeepsTheContentsLeastSize)
     ASSERT_TRUE(content.onSizeLimitsChanged);
     content.onSizeLimitsChanged();
     EXPECT_GE(window.getWidth(), 800 + frame.getLeftAndRight()) << "pushed back inside the new limits";
+}
+
+// A window manager that ignores the size hints, or none at all, lets the window be sized below
+// them on the display: the content still lays out at its least size.
+TEST_F(MainWindow, TheContentNeverLaysOutBelowItsLeastSize)
+{
+    ApplicationWindow window(model, dispatcher, content);
+    testsupport::drainMessageLoop();
+    auto* peer = window.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto id = juce::String(static_cast<juce::uint64>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle())));
+
+    struct Case
+    {
+        const char* name;
+        int width;
+        int height;
+        juce::Rectangle<int> expected;
+    };
+    const Case cases[] = {
+        { "narrower and lower", 400, 300, { 700, 450 } },
+        { "narrower only", 500, 800, { 700, 800 } },
+        { "lower only", 1000, 200, { 1000, 450 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Asked again until the display has it: a request can cross the window's own reply to the
+        // one before.
+        EXPECT_TRUE(testsupport::runMessageLoopUntil(
+            [&]
+            {
+                if (window.getWidth() == c.width && window.getHeight() == c.height)
+                    return true;
+                testsupport::runProcess(
+                    { "xdotool", "windowsize", id.toStdString(), std::to_string(c.width), std::to_string(c.height) });
+                return false;
+            }))
+            << window.getBounds().toString().toStdString();
+        EXPECT_GE(content.getWidth(), c.expected.getWidth());
+        EXPECT_GE(content.getHeight(), c.expected.getHeight());
+    }
 }
 
 TEST_F(MainWindow, TheConnectedDeviceChoosesTheTheme)

@@ -2,9 +2,11 @@
 
 #include "korvalund/widgets/FocusOutline.h"
 #include "testsupport/MessageLoop.h"
+#include "testsupport/Process.h"
 #include "ui/sliders/HorizontalSlider.h"
 #include "ui/sliders/Knob.h"
 #include "ui/sliders/LevelSlider.h"
+#include "ui/look/ColourId.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/sliders/PanSlider.h"
 
@@ -217,6 +219,90 @@ TEST(Knob, OnlyTheCapTakesThePressAndItsCalloutShowsAboveIt)
     EXPECT_TRUE(callout.isOnDesktop());
     EXPECT_FALSE(callout.isHeldOpen());
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! callout.isOnDesktop(); }));
+}
+
+// What the display itself shows of the callout while a knob is dragged: without a compositor a
+// window's transparent pixels show black, so the bubble must paint every pixel of its window and
+// its text must be there on screen, not only in a snapshot of the component.
+TEST(Knob, TheCalloutShowsItsValueOnADisplayWithoutACompositor)
+{
+    Themed window;
+    window.setBounds(100, 100, 300, 300);
+    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    window.setVisible(true);
+    Knob knob(juce::NormalisableRange<double>(0.0, 69.0, 1.0));
+    knob.setValue(20.0, Slider::CalloutBehaviour::noCallout);
+    knob.setCalloutTitle("Gain");
+    window.addAndMakeVisible(knob);
+    knob.setBounds(89, 120, 122, 122);
+
+    // Pressed and dragged up through the window's peer, and held while the screen is read.
+    auto* peer = window.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto start = (knob.getPosition() + knob.getCap().getBounds().getCentre()).toFloat();
+    using Source = juce::MouseInputSource::InputSourceType;
+    const auto pressure = juce::MouseInputSource::defaultPressure;
+    const auto orientation = juce::MouseInputSource::defaultOrientation;
+    const juce::ModifierKeys held(juce::ModifierKeys::leftButtonModifier);
+    auto time = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent(Source::mouse, start, {}, pressure, orientation, time++);
+    peer->handleMouseEvent(Source::mouse, start, held, pressure, orientation, time++);
+    for (int step = 1; step <= 8; ++step)
+        peer->handleMouseEvent(
+            Source::mouse, start.translated(0.0f, -3.0f * static_cast<float>(step)), held, pressure, orientation, time += 20);
+    ASSERT_GT(knob.getValue(), 20.0);
+    auto& callout = knob.getCallout();
+    ASSERT_TRUE(callout.isOnDesktop());
+
+    // The window's area of the screen, with the callout over it above the knob.
+    const auto bounds = window.getScreenBounds();
+    const auto bubble = callout.getScreenBounds() - bounds.getPosition();
+    const auto shot = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getNonexistentChildFile("knob-callout-on-screen", ".png");
+    const auto background = callout.findColour(calloutBackgroundColourId, true);
+    juce::Image screen;
+    // The display paints the window some time after it is mapped: read it until the bubble's
+    // colour is there, or give up.
+    const auto painted = testsupport::runMessageLoopUntil(
+        [&]
+        {
+            const auto geometry = juce::String(bounds.getWidth()) + "x" + juce::String(bounds.getHeight()) + "+"
+                + juce::String(bounds.getX()) + "+" + juce::String(bounds.getY());
+            const auto result = testsupport::runProcess(
+                { "import", "-window", "root", "-crop", geometry.toStdString(), shot.getFullPathName().toStdString() });
+            if (result.exitCode != 0)
+                return false;
+            screen = juce::ImageFileFormat::loadFrom(shot);
+            const auto body = callout.getContent().getBounds() + bubble.getPosition();
+            return screen.isValid() && screen.getPixelAt(body.getX() + 3, body.getCentreY()) == background;
+        },
+        std::chrono::seconds(3));
+    EXPECT_TRUE(painted) << "the callout's body is not its background colour on the display";
+    ASSERT_TRUE(screen.isValid());
+
+    // Every corner is opaque, and the value's text is drawn: some pixels of the value's area are
+    // far lighter than the bubble.
+    const auto black = juce::Colours::black;
+    for (const auto& corner : { bubble.getTopLeft(), bubble.getTopRight().translated(-1, 0),
+             bubble.getBottomLeft().translated(0, -1), bubble.getBottomRight().translated(-1, -1) })
+        EXPECT_NE(screen.getPixelAt(corner.x, corner.y), black) << corner.toString();
+    const auto value = bubble.getPosition() + callout.getContent().getBounds().getPosition()
+        + callout.getContent().valueLabel.getBounds().getPosition();
+    const auto valueArea = callout.getContent().valueLabel.getLocalBounds() + value;
+    auto textPixels = 0;
+    for (auto y = valueArea.getY(); y < valueArea.getBottom(); ++y)
+        for (auto x = valueArea.getX(); x < valueArea.getRight(); ++x)
+            if (screen.getPixelAt(x, y).getBrightness() > background.getBrightness() + 0.3f)
+                ++textPixels;
+    EXPECT_GT(textPixels, 10);
+    if (const auto dir = juce::SystemStats::getEnvironmentVariable("KC_SCREENSHOT_DIR", {}); dir.isNotEmpty())
+        shot.moveFileTo(juce::File(dir).getChildFile("knob-callout-on-screen.png"));
+    else
+        shot.deleteFile();
+
+    peer->handleMouseEvent(Source::mouse, start.translated(0.0f, -24.0f), {}, pressure, orientation, time + 1);
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! callout.isOnDesktop(); }));
+    window.removeChildComponent(&knob);
 }
 
 // The wheel over the cap steps the knob as the arrow keys do, reaching it through the window as a

@@ -73,6 +73,12 @@ void ApplicationWindow::customiseNativeTitleBar()
 void ApplicationWindow::resized()
 {
     juce::DocumentWindow::resized();
+    // The size limits are only hints to the window manager: one may ignore them, and without one
+    // anybody may size the window. The content then keeps its least size and the window shows
+    // what fits, rather than laying its controls over each other.
+    const auto least = content.getMinimumSize();
+    if (content.getWidth() < least.getWidth() || content.getHeight() < least.getHeight())
+        content.setSize(std::max(content.getWidth(), least.getWidth()), std::max(content.getHeight(), least.getHeight()));
     repaint();
     if (! isResizable())
         return;

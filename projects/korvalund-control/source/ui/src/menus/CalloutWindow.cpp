@@ -91,6 +91,9 @@ CalloutWindow::CalloutWindow(juce::Component& attachTo)
               juce::RelativeTime::milliseconds(100), korvalund::EasingType::easeOut))
 {
     setAccessible(false);
+    // A window that is not opaque gets an alpha channel, and a display without a compositor shows
+    // its transparent pixels black: the window paints every pixel itself instead.
+    setOpaque(true);
     setVisible(true);
     fade.addListener(this);
     background.setAccessible(false);
@@ -159,8 +162,20 @@ void CalloutWindow::showOnDesktop()
     fade.finish();
     setAlpha(1.0f);
     if (! isOnDesktop())
+    {
+        captureBackdrop();
         addToDesktop(windowFlags);
+    }
     setVisible(true);
+}
+
+void CalloutWindow::captureBackdrop()
+{
+    // What the application window shows under the callout, for the pixels round the bubble.
+    backdrop = {};
+    if (auto* top = attachedComponent->getTopLevelComponent(); top != nullptr && top != this)
+        if (const auto area = top->getLocalArea(nullptr, getScreenBounds()); top->getLocalBounds().contains(area))
+            backdrop = top->createComponentSnapshot(area, true, 1.0f);
 }
 
 void CalloutWindow::updatePosition()
@@ -342,6 +357,10 @@ void CalloutWindow::paintBubble(juce::Graphics& g) const
     const auto body = juce::Rectangle<float>(contentBounds.getX() + half, contentBounds.getY() + half,
         juce::jmax(0.0f, contentBounds.getWidth() - borderThickness),
         juce::jmax(0.0f, contentBounds.getHeight() - borderThickness));
+    // Every pixel is painted: the content's background under whatever the backdrop leaves clear.
+    g.fillAll(findColour(contentBackgroundColourId, true));
+    if (backdrop.isValid())
+        g.drawImage(backdrop, getLocalBounds().toFloat());
     juce::Path bubble;
     bubble.addBubble(body, getLocalBounds().toFloat(), getArrowTip(), 4.0f, arrowSize);
     g.setColour(findColour(calloutBackgroundColourId, true));

@@ -99,12 +99,14 @@ private:
     void animationFinished(korvalund::Animation& animation) override;
     void adoptLookAndFeel();
     void paintBubble(juce::Graphics& g) const;
+    void captureBackdrop();
 
     juce::Component* attachedComponent;
     bool heldOpen = false;
     bool shown = false;
     korvalund::DelayedTask autoHideTask;
     korvalund::Canvas background;
+    juce::Image backdrop;
     CalloutWindowContent content;
     Placement placement = Placement::above;
     float arrowSize = 8.0f;
