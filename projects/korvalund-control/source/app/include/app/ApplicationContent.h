@@ -32,6 +32,7 @@
 #include "ui/pages/LowPowerPage.h"
 #include "ui/pages/PageSwitcher.h"
 #include "ui/pages/WelcomePage.h"
+#include "ui/routing/RoutingPage.h"
 
 #include <functional>
 #include <map>
@@ -144,6 +145,7 @@ public:
     // Null until a device offers the page, and again after it disconnects.
     InputsPage* getInputsPage() noexcept { return inputsPage.has_value() ? &*inputsPage : nullptr; }
     MeteringPage* getMeteringPage() noexcept { return meteringPage.has_value() ? &*meteringPage : nullptr; }
+    RoutingPage* getRoutingPage() noexcept { return routingPage.has_value() ? &*routingPage : nullptr; }
 
     void resized() override;
     void parentHierarchyChanged() override;
@@ -192,6 +194,7 @@ private:
     Page currentPage;
     std::optional<InputsPage> inputsPage;
     std::optional<MeteringPage> meteringPage;
+    std::optional<RoutingPage> routingPage;
     korvalund::FocusOutline focusOutline;
 };
 
