@@ -215,6 +215,21 @@ TEST_F(RoutingPageFixture, BannerAppearsOnceForAReasonAndSlidesAwayWithIt)
     EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 1000.0) << "slid out over 0.15 s";
 }
 
+TEST_F(RoutingPageFixture, ScreenshotsOfOneAndTwoColumnsAndTheBanner)
+{
+    auto state = makeRoutingPageDevice(PageSwitching::edited, 192000);
+    state.routingSourceGroups.getReference(0).sources.set(1, test::stereoSource(102, 103, "Analogue 3 - 4", false));
+    state.routings.add(Routing { vov::SourceId { 102 }, vov::DestinationId { 2 } });
+    auto& shown = open(state, 700, 800);
+    testsupport::runMessageLoopUntil([&] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("routing-page-one-column.png")));
+    window.setSize(1500, 800);
+    shown.setBounds(window.getLocalBounds());
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(shown.isTwoColumns());
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("routing-page-two-columns.png")));
+}
+
 } // namespace
 
 } // namespace routingPageTests
