@@ -38,6 +38,7 @@
 #include "ui/pages/WelcomePage.h"
 #include "ui/pages/factoryreset/FactoryResetPage.h"
 #include "ui/pages/firmware/DeviceFirmwareUpdatePage.h"
+#include "ui/routing/RoutingPage.h"
 
 #include <functional>
 #include <map>
@@ -155,6 +156,7 @@ public:
     // Null until a device offers the page, and again after it disconnects.
     InputsPage* getInputsPage() noexcept { return inputsPage.has_value() ? &*inputsPage : nullptr; }
     MeteringPage* getMeteringPage() noexcept { return meteringPage.has_value() ? &*meteringPage : nullptr; }
+    RoutingPage* getRoutingPage() noexcept { return routingPage.has_value() ? &*routingPage : nullptr; }
 
     void resized() override;
     void parentHierarchyChanged() override;
@@ -212,6 +214,7 @@ private:
     std::optional<MeteringPage> meteringPage;
     QuickwellNotification quickwellNotification;
     RatingNotification ratingNotification;
+    std::optional<RoutingPage> routingPage;
     korvalund::FocusOutline focusOutline;
 };
 

@@ -329,6 +329,11 @@ void ApplicationContent::updateAvailableDevicePages()
         meteringPage.emplace(model, dispatcher);
         addPage(Page::meteringPage, *meteringPage);
     }
+    if (available.count(Page::routingPage) != 0 && ! routingPage.has_value())
+    {
+        routingPage.emplace(model, dispatcher);
+        addPage(Page::routingPage, *routingPage);
+    }
     for (const auto& entry : devicePageEntries())
         if (available.count(entry.page) != 0)
             buildAndAddNavButton(entry.page, entry.navItemId);
@@ -382,6 +387,7 @@ void ApplicationContent::clearDevicePages()
         pageSwitcher.removePage(entry.page);
     inputsPage.reset();
     meteringPage.reset();
+    routingPage.reset();
 }
 
 void ApplicationContent::focusPageContent()
@@ -423,6 +429,8 @@ float ApplicationContent::getMinimumPageWidth(Page page) const
         return inputsPage.has_value() ? inputsPage->getMinimumWidth() : 0.0f;
     if (page == Page::meteringPage)
         return meteringPage.has_value() ? meteringPage->getMinimumWidth() : 0.0f;
+    if (page == Page::routingPage)
+        return routingPage.has_value() ? routingPage->getMinimumWidth() : 0.0f;
     return page::isDevicePage(page) ? 0.0f : standardPageWidth;
 }
 
@@ -439,6 +447,8 @@ float ApplicationContent::getMinimumPageHeight(Page page) const
         return inputsPage.has_value() ? inputsPage->getMinimumHeight() : 0.0f;
     if (page == Page::meteringPage)
         return meteringPage.has_value() ? meteringPage->getMinimumHeight() : 0.0f;
+    if (page == Page::routingPage)
+        return routingPage.has_value() ? routingPage->getMinimumHeight() : 0.0f;
     return page::isDevicePage(page) ? 0.0f : standardPageHeight;
 }
 

@@ -49,6 +49,9 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     , mixerChannelRoutingDialog(modelToUse, dispatcherToUse)
     , preampLinksDialog(modelToUse, dispatcherToUse)
     , autoGainCountInSettingsDialog(modelToUse, dispatcherToUse)
+    , editMainMonitorGroupDialog(vov::MonitorGroup::main, modelToUse, dispatcherToUse)
+    , editAltMonitorGroupDialog(vov::MonitorGroup::alternate, modelToUse, dispatcherToUse)
+    , editAlt2MonitorGroupDialog(vov::MonitorGroup::alternate2, modelToUse, dispatcherToUse)
 {
     addDialog(Modal::Dialog::connectMobileApp, connectMobileAppDialog, ChildComponentIds::connectMobileAppDialogId);
     addDialog(Modal::Dialog::connectVirtualDevice, connectVirtualDeviceDialog,
@@ -65,18 +68,24 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     addDialog(Modal::Dialog::selectAutoGainChannels, selectAutoGainChannelsDialog,
         ChildComponentIds::selectAutoGainChannelsDialogId);
     addDialog(Modal::Dialog::autoGainCountIn, autoGainCountInDialog, ChildComponentIds::autoGainCountInDialogId);
-    addDialog(Modal::Dialog::autoGainInProgress, autoGainInProgressDialog,
-        ChildComponentIds::autoGainInProgressDialogId);
+    addDialog(
+        Modal::Dialog::autoGainInProgress, autoGainInProgressDialog, ChildComponentIds::autoGainInProgressDialogId);
     addDialog(Modal::Dialog::autoGainResults, autoGainResultsDialog, ChildComponentIds::autoGainResultsDialogId);
     mixerChannelVisibilityDialog.onHeightChanged = [this] { layOutAgainIfSized(); };
     addDialog(Modal::Dialog::mixerChannelVisibility, mixerChannelVisibilityDialog,
         ChildComponentIds::mixerChannelLinksDialogId);
     mixerChannelRoutingDialog.onHeightChanged = [this] { layOutAgainIfSized(); };
-    addDialog(Modal::Dialog::mixerChannelRouting, mixerChannelRoutingDialog,
-        ChildComponentIds::mixerChannelLinksDialogId);
+    addDialog(
+        Modal::Dialog::mixerChannelRouting, mixerChannelRoutingDialog, ChildComponentIds::mixerChannelLinksDialogId);
     addDialog(Modal::Dialog::preampLinks, preampLinksDialog, ChildComponentIds::preampLinksDialogId);
     addDialog(Modal::Dialog::autoGainCountInSettings, autoGainCountInSettingsDialog,
         ChildComponentIds::autoGainCountInSettingsDialogId);
+    addDialog(Modal::Dialog::editMainMonitorGroup, editMainMonitorGroupDialog,
+        ChildComponentIds::editMainMonitorGroupDialogId);
+    addDialog(
+        Modal::Dialog::editAltMonitorGroup, editAltMonitorGroupDialog, ChildComponentIds::editAltMonitorGroupDialogId);
+    addDialog(Modal::Dialog::editAlt2MonitorGroup, editAlt2MonitorGroupDialog,
+        ChildComponentIds::editAlt2MonitorGroupDialogId);
     updateDialogVisibility();
 }
 
@@ -86,6 +95,20 @@ MainModalHost::~MainModalHost()
     mixerChannelRoutingDialog.onHeightChanged = nullptr;
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
         removeChildComponent(it->dialog);
+}
+
+EditMonitorGroupDialog& MainModalHost::getEditMonitorGroupDialog(vov::MonitorGroup group) noexcept
+{
+    switch (group)
+    {
+        case vov::MonitorGroup::alternate:
+            return editAltMonitorGroupDialog;
+        case vov::MonitorGroup::alternate2:
+            return editAlt2MonitorGroupDialog;
+        case vov::MonitorGroup::main:
+        default:
+            return editMainMonitorGroupDialog;
+    }
 }
 
 void MainModalHost::addDialog(Modal::Dialog kind, ModalDialog& dialog, const juce::String& componentId)

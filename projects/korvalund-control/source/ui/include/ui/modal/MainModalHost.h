@@ -22,6 +22,7 @@
 #include "ui/mixer/dialogs/MixerChannelVisibilityDialog.h"
 #include "ui/modal/ConnectVirtualDeviceDialog.h"
 #include "ui/modal/ModalHost.h"
+#include "ui/routing/EditMonitorGroupDialog.h"
 
 #include <vector>
 
@@ -74,6 +75,7 @@ public:
     MixerChannelRoutingDialog& getMixerChannelRoutingDialog() noexcept { return mixerChannelRoutingDialog; }
     PreampLinksDialog& getPreampLinksDialog() noexcept { return preampLinksDialog; }
     AutoGainCountInSettingsDialog& getAutoGainCountInSettingsDialog() noexcept { return autoGainCountInSettingsDialog; }
+    EditMonitorGroupDialog& getEditMonitorGroupDialog(vov::MonitorGroup group) noexcept;
     // The dialog that serves the kind, or null when another host serves it.
     ModalDialog* getDialogFor(Modal::Dialog kind) const;
 
@@ -106,6 +108,9 @@ private:
     MixerChannelRoutingDialog mixerChannelRoutingDialog;
     PreampLinksDialog preampLinksDialog;
     AutoGainCountInSettingsDialog autoGainCountInSettingsDialog;
+    EditMonitorGroupDialog editMainMonitorGroupDialog;
+    EditMonitorGroupDialog editAltMonitorGroupDialog;
+    EditMonitorGroupDialog editAlt2MonitorGroupDialog;
     // In the order of the visibility pass; later dialogs join with their kinds.
     std::vector<Entry> dialogs;
 };
