@@ -236,6 +236,13 @@ struct MeteringPageIds
     static inline const juce::String scrollContentId { "meteringScrollContent" };
 };
 
+struct MixerPageIds
+{
+    static inline const juce::String pageId { "mixerPage" };
+    static inline const juce::String scrollContentId { "mixerScrollContent" };
+    static inline const juce::String channelStripPrefix { "mixerChannelStrip" };
+};
+
 struct MenuItemIds
 {
     static inline const juce::String ellipsisMenuId { "menuItemEllipsisMenuId" };
