@@ -3,7 +3,9 @@
 #include "testsupport/MessageLoop.h"
 #include "ui/look/ColourId.h"
 #include "ui/mixer/MixerPage.h"
+#include "ui/mixer/MixerPageHeaderControls.h"
 
+#include "model/actions/ApplicationActions.h"
 #include "model/actions/PageActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "model/testsupport/PageFixture.h"
@@ -271,6 +273,154 @@ TEST_F(MixerPageFixture, EdgeShadowsFrameTheScrollingRowBetweenThePickerAndTheSi
     window.setSize(1000, 640);
     page->setBounds(window.getLocalBounds());
     EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("mixer-page.png")));
+}
+
+TEST_F(MixerPageFixture, HidingTheLastVisibleChannelShowsTheHiddenWarningBesideTheUncoveredSideBar)
+{
+    auto state = test::PageFixture().mix(0, "Mix A", 20).monoChannel(0, 1, "Analogue 1").build();
+    state.activeMix = mixerPageMixA;
+    show(state);
+    auto& warning = page->getHiddenWarning();
+    EXPECT_FALSE(warning.isVisible());
+
+    model.setMixerChannelHiddenForSource(mixerPageMixA, mixerPageSource(1), true);
+    EXPECT_TRUE(warning.isVisible());
+    EXPECT_TRUE(page->getChannelStripGroups().isEmpty());
+    EXPECT_EQ(warning.getTitle().getText(), "No channels visible");
+    EXPECT_EQ(warning.getDescription().getText(), "Make channels visible from the Channels menu to use the Mixer");
+    const auto& sideBar = page->getMixBusSideBar();
+    EXPECT_TRUE(sideBar.isVisible());
+    EXPECT_LE(warning.getRight(), sideBar.getX()) << "the mix's own strip stays usable";
+    auto* bus = sideBar.getChannelStrip();
+    ASSERT_NE(bus, nullptr);
+    EXPECT_EQ(window.getComponentAt(testsupport::centreIn(window, *bus))->findParentComponentOfClass<MixBusSideBar>(),
+        &sideBar);
+
+    model.setMixerChannelHiddenForSource(mixerPageMixA, mixerPageSource(1), false);
+    EXPECT_FALSE(warning.isVisible());
+}
+
+TEST_F(MixerPageFixture, TheHiddenWarningAsksToAssignChannelsWhereTheDeviceRoutesThemToTheMixer)
+{
+    auto state = mixerPageDevice();
+    state.mixerHasRoutableSources = true;
+    show(state);
+    EXPECT_EQ(page->getHiddenWarning().getVariant(), MixerChannelsHiddenWarning::Variant::noChannelsAssigned);
+    EXPECT_EQ(page->getHiddenWarning().getTitle().getText(), "No channels assigned to the Mixer");
+    EXPECT_EQ(page->getHiddenWarning().getDescription().getText(),
+        "Assign channels from the Channels menu to use the Mixer");
+}
+
+TEST_F(MixerPageFixture, AnUnavailableMixerIsCoveredByItsWarningWhoseButtonOpensThePreferences)
+{
+    auto state = mixerPageDevice();
+    state.mixerAvailable = false;
+    show(state);
+    auto& warning = page->getUnavailableWarning();
+    ASSERT_TRUE(warning.isVisible());
+    EXPECT_FALSE(page->getHiddenWarning().isVisible());
+    EXPECT_EQ(warning.getBounds(), page->getSafeArea()) << "the side bar included";
+    EXPECT_EQ(warning.getTitle().getText(), "The Mixer is unavailable at sample rates above 96 kHz");
+    EXPECT_EQ(warning.getDescription().getText(), "Use a sample rate between 44.1 and 96 kHz to enable the Mixer");
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("mixer-page-unavailable.png")));
+
+    const auto sideBarCentre = testsupport::centreIn(window, page->getMixBusSideBar());
+    auto* atSideBar = window.getComponentAt(sideBarCentre);
+    EXPECT_TRUE(atSideBar == &warning || warning.isParentOf(atSideBar)) << "the warning takes the side bar's clicks";
+
+    ASSERT_TRUE(window.clickOn(warning.getChangeSampleRateButton()));
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(recorder.names(), std::vector<std::string> { "ShowPreferences" });
+}
+
+TEST(MixerUnavailableWarningLayout, ANarrowWarningLaysItsItemsOutInAZeroWidthColumn)
+{
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    test::ThemedWindow window;
+    MixerUnavailableWarning warning(model, dispatcher);
+    window.addAndMakeVisible(warning);
+    struct Case
+    {
+        int width;
+        bool zeroWidth;
+    };
+    // 64 is kept free on either side of the column.
+    const Case cases[] = { { 128, true }, { 100, true }, { 129, false }, { 600, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        warning.setSize(c.width, 600);
+        EXPECT_EQ(warning.getTitle().getWidth(), std::max(0, c.width - 128));
+        EXPECT_EQ(warning.getTitle().getWidth() == 0, c.zeroWidth);
+        EXPECT_GE(warning.getTitle().getY(), 128 + 16) << "below the icon and its gap";
+        EXPECT_GT(warning.getDescription().getY(), warning.getTitle().getBottom());
+    }
+}
+
+struct MixerHeaderFixture : testing::Test
+{
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    test::ActionRecorder recorder { dispatcher };
+    test::ThemedWindow window;
+};
+
+TEST_F(MixerHeaderFixture, TheChannelsButtonShowsForASplittablePairAndOpensTheDialogTheDeviceNeeds)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<bool> split;
+        bool monoOnly;
+        bool routable;
+        bool visible;
+        Modal::Dialog dialog;
+    };
+    const Case cases[] = {
+        { "mono channels only", std::nullopt, true, false, false, Modal::Dialog::mixerChannelVisibility },
+        { "a pair that cannot be split", std::nullopt, false, false, false, Modal::Dialog::mixerChannelVisibility },
+        { "a joined pair that can be split", false, false, false, true, Modal::Dialog::mixerChannelVisibility },
+        { "a split pair, sources routed to the mixer", true, false, true, true, Modal::Dialog::mixerChannelRouting },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::PageFixture fixture;
+        fixture.mix(0, "Mix A", 20).monoChannel(0, 1, "Analogue 1");
+        if (! c.monoOnly)
+            fixture.stereoChannel(0, 3, 4, "Analogue 3 - 4");
+        auto state = fixture.build();
+        if (! c.monoOnly)
+            std::get<StereoMixerChannel>(state.mixes.getReference(0).groups.front().channels.getReference(1))
+                .controls.isSplitToMono
+                = c.split;
+        state.mixerHasRoutableSources = c.routable;
+        model.setDevice(state);
+
+        MixerPageHeaderControls controls(model, dispatcher);
+        auto& button = controls.getChannelsButton();
+        EXPECT_EQ(button.isVisible(), c.visible);
+        EXPECT_EQ(button.getComponentID(), "mixerChannelsButton");
+        if (! c.visible)
+            continue;
+        window.setSize(400, 44);
+        window.addAndMakeVisible(controls);
+        controls.setBounds(window.getLocalBounds());
+        EXPECT_EQ(button.getRight(), 400 - 8);
+        EXPECT_EQ(button.getBounds().getCentreY(), 22);
+        recorder.clear();
+        ASSERT_TRUE(window.clickOn(button));
+        testsupport::drainMessageLoop();
+        const auto* shown = recorder.single<actions::ShowModalDialog>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->modal.dialog, c.dialog);
+        EXPECT_EQ(shown->modal.backdrop, Modal::Backdrop::transparent);
+        ASSERT_TRUE(shown->modal.anchor.has_value());
+        EXPECT_EQ(shown->modal.anchor->component.get(), &button);
+        EXPECT_EQ(shown->modal.anchor->offset, juce::Point<float>(0.0f, 2.0f));
+        window.removeChildComponent(&controls);
+    }
 }
 
 } // namespace mixerPageTests

@@ -22,6 +22,8 @@
 #include "ui/inputs/InputsPage.h"
 #include "ui/inputs/InputsPageHeaderControls.h"
 #include "ui/metering/MeteringPage.h"
+#include "ui/mixer/MixerPage.h"
+#include "ui/mixer/MixerPageHeaderControls.h"
 #include "ui/modal/MainModalHost.h"
 #include "ui/pages/AppNeedsUpdatePage.h"
 #include "ui/pages/DeviceDisconnectedPage.h"
@@ -139,11 +141,13 @@ public:
     PresetsButton& getPresetsButton() noexcept { return presetsButton; }
     MainModalHost& getModalHost() noexcept { return modalHost; }
     InputsPageHeaderControls& getInputsHeaderControls() noexcept { return inputsHeaderControls; }
+    MixerPageHeaderControls& getMixerHeaderControls() noexcept { return mixerHeaderControls; }
     PageSwitcher& getPageSwitcher() noexcept { return pageSwitcher; }
     SideBar& getSideBar() noexcept { return sideBar; }
     // Null until a device offers the page, and again after it disconnects.
     InputsPage* getInputsPage() noexcept { return inputsPage.has_value() ? &*inputsPage : nullptr; }
     MeteringPage* getMeteringPage() noexcept { return meteringPage.has_value() ? &*meteringPage : nullptr; }
+    MixerPage* getMixerPage() noexcept { return mixerPage.has_value() ? &*mixerPage : nullptr; }
 
     void resized() override;
     void parentHierarchyChanged() override;
@@ -165,6 +169,7 @@ private:
     void onAvailableDeviceAdded(const Model&, const AvailableDevice&) override;
     void onAvailableDeviceRemoved(const Model&, const juce::String&) override;
     void onModelSampleRateChanged() override;
+    void onMixerAvailabilityChanged(const Model&) override;
     void onInterfaceModeChanged(const Model&) override;
     void handleAction(const korvalund::Action& action) override;
 
@@ -181,6 +186,7 @@ private:
     PageSwitcher pageSwitcher;
     MainModalHost modalHost;
     InputsPageHeaderControls inputsHeaderControls;
+    MixerPageHeaderControls mixerHeaderControls;
     AppNeedsUpdatePage appNeedsUpdatePage;
     DeviceDisconnectedPage deviceDisconnectedPage;
     DeviceUnsupportedPage deviceUnsupportedPage;
@@ -192,6 +198,7 @@ private:
     Page currentPage;
     std::optional<InputsPage> inputsPage;
     std::optional<MeteringPage> meteringPage;
+    std::optional<MixerPage> mixerPage;
     korvalund::FocusOutline focusOutline;
 };
 

@@ -153,6 +153,7 @@ ApplicationContent::ApplicationContent(
           }())
     , modalHost(model, dispatcher)
     , inputsHeaderControls(model, dispatcher)
+    , mixerHeaderControls(model, dispatcher)
     , appNeedsUpdatePage(model, dispatcher)
     , deviceDisconnectedPage(dispatcher)
     , deviceUnsupportedPage(model, dispatcher)
@@ -311,6 +312,11 @@ void ApplicationContent::updateAvailableDevicePages()
         meteringPage.emplace(model, dispatcher);
         addPage(Page::meteringPage, *meteringPage);
     }
+    if (available.count(Page::mixerPage) != 0 && ! mixerPage.has_value())
+    {
+        mixerPage.emplace(model, dispatcher);
+        addPage(Page::mixerPage, *mixerPage);
+    }
     for (const auto& entry : devicePageEntries())
         if (available.count(entry.page) != 0)
             buildAndAddNavButton(entry.page, entry.navItemId);
@@ -347,7 +353,13 @@ void ApplicationContent::updateHeaderVisibility(Page page)
 
 void ApplicationContent::updateHeaderCentreComponent(Page page)
 {
-    // The mixer's header controls join here with the mixer page.
+    if (page == Page::mixerPage && model.isMixerAvailable() && mixerHeaderControls.hasVisibleControls())
+    {
+        header.setCentreComponent(mixerHeaderControls, ApplicationHeader::CentreComponentJustification::stretch,
+            static_cast<float>(ceilingOf(mixerHeaderControls.getMinimumWidth())),
+            static_cast<float>(ceilingOf(mixerHeaderControls.getMinimumHeight())));
+        return;
+    }
     if (page == Page::inputsPage && inputsHeaderControls.hasVisibleControls())
     {
         header.setCentreComponent(inputsHeaderControls, ApplicationHeader::CentreComponentJustification::stretch,
@@ -364,6 +376,7 @@ void ApplicationContent::clearDevicePages()
         pageSwitcher.removePage(entry.page);
     inputsPage.reset();
     meteringPage.reset();
+    mixerPage.reset();
 }
 
 void ApplicationContent::focusPageContent()
@@ -396,6 +409,8 @@ float ApplicationContent::getIdealPageWidth(Page page) const
 {
     if (page == Page::inputsPage)
         return inputsPage.has_value() ? inputsPage->getIdealWidth() : 0.0f;
+    if (page == Page::mixerPage)
+        return mixerPage.has_value() ? mixerPage->getIdealWidth() : 0.0f;
     return getMinimumPageWidth(page);
 }
 
@@ -405,6 +420,8 @@ float ApplicationContent::getMinimumPageWidth(Page page) const
         return inputsPage.has_value() ? inputsPage->getMinimumWidth() : 0.0f;
     if (page == Page::meteringPage)
         return meteringPage.has_value() ? meteringPage->getMinimumWidth() : 0.0f;
+    if (page == Page::mixerPage)
+        return mixerPage.has_value() ? mixerPage->getMinimumWidth() : 0.0f;
     return page::isDevicePage(page) ? 0.0f : standardPageWidth;
 }
 
@@ -412,6 +429,8 @@ float ApplicationContent::getIdealPageHeight(Page page) const
 {
     if (page == Page::inputsPage)
         return inputsPage.has_value() ? inputsPage->getIdealHeight() : 0.0f;
+    if (page == Page::mixerPage)
+        return mixerPage.has_value() ? mixerPage->getIdealHeight() : 0.0f;
     return getMinimumPageHeight(page);
 }
 
@@ -421,6 +440,8 @@ float ApplicationContent::getMinimumPageHeight(Page page) const
         return inputsPage.has_value() ? inputsPage->getMinimumHeight() : 0.0f;
     if (page == Page::meteringPage)
         return meteringPage.has_value() ? meteringPage->getMinimumHeight() : 0.0f;
+    if (page == Page::mixerPage)
+        return mixerPage.has_value() ? mixerPage->getMinimumHeight() : 0.0f;
     return page::isDevicePage(page) ? 0.0f : standardPageHeight;
 }
 
@@ -574,6 +595,12 @@ void ApplicationContent::onTamberlyDeviceDisconnected()
     navBar.clearItems();
     updateHeaderCentreComponent(model.getActivePage());
     resized();
+}
+
+void ApplicationContent::onMixerAvailabilityChanged(const Model&)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    updateHeaderCentreComponent(model.getActivePage());
 }
 
 void ApplicationContent::onModalDialogChanged(const std::optional<Modal::Dialog>& dialog)

@@ -4,6 +4,8 @@
 #include "ui/metering/MeteringPage.h"
 #include "ui/text/TextField.h"
 
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
 #include "model/Page.h"
 #include "model/actions/PageActions.h"
 
@@ -86,12 +88,22 @@ MixerPage::MixerPage(const Model& modelToUse, const korvalund::ActionDispatcher&
     , dispatcher(dispatcherToUse)
     , mixPicker(model, dispatcher)
     , mixBusSideBar(model, dispatcher)
+    , unavailableWarning(model, dispatcher)
+    , hiddenWarning(model.hasRoutableMixerSources() ? MixerChannelsHiddenWarning::Variant::noChannelsAssigned
+                                                    : MixerChannelsHiddenWarning::Variant::noChannelsVisible)
 {
     KC_ASSERT_MESSAGE_THREAD();
     if (const auto mix = model.getActiveMix())
         activeMixId = mix->id;
     model.addListener(*this);
     setComponentID(page::serialise(Page::mixerPage));
+
+    warnings.push_back({ [this]
+        {
+            const auto mix = activeMixId.has_value() ? model.getMix(*activeMixId) : std::nullopt;
+            return mix.has_value() && mix->name.contains("Direct") && ! model.getDirectMonitorEnabled().value_or(false);
+        },
+        localise(strings::directMonitorDisabled) });
 
     scrollContent.setComponentID(ChildComponentIds::scrollContentId);
     scrollContainer.setScrollBarPosition(true, true);
@@ -114,8 +126,11 @@ MixerPage::MixerPage(const Model& modelToUse, const korvalund::ActionDispatcher&
     if (activeMixId.has_value())
         mixPicker.setActiveMix(*activeMixId);
     addAndMakeVisible(mixPicker);
+    addChildComponent(unavailableWarning);
+    addChildComponent(hiddenWarning);
 
     updateChannelStripGroups();
+    updateMixBusWarning();
     updateMixerPageWarnings();
     updatePanSliderEnablement();
     mixBusSideBar.setContentMargin(juce::BorderSize<int>(mixerPageSideBarMargin));
@@ -344,6 +359,11 @@ void MixerPage::performLayout(RelayoutScrollContent relayout)
     }
     scrollContainer.setBounds(
         area.getX(), area.getY(), area.getWidth(), std::max(0, area.getHeight() - mixerPageBottomTrim));
+
+    const auto safe = getSafeArea();
+    unavailableWarning.setBounds(safe);
+    // The side bar stays uncovered: the mix's own strip still works without channels.
+    hiddenWarning.setBounds(safe.withWidth(std::max(0, safe.getWidth() - mixerPageCeil(mixBusSideBar.getMinimumWidth()))));
 }
 
 void MixerPage::layOutChannelStripGroupsInBounds(juce::Rectangle<int> bounds)
@@ -378,13 +398,31 @@ void MixerPage::updateSideShadows()
 
 void MixerPage::updateMixerPageWarnings()
 {
-    // The warnings that stand in for the content join with their classes; until then an
-    // unavailable mixer only takes the content away.
     const auto available = model.isMixerAvailable();
+    const auto anyVisible = areAnyMixerChannelsVisible(model);
+    // The unavailable warning covers the side bar too, so the side bar is never hidden.
+    unavailableWarning.setVisible(! available);
+    unavailableWarning.setInterceptsMouseClicks(! available, ! available);
     mixPicker.setVisible(available);
     scrollContainer.setVisible(available);
+    hiddenWarning.setVisible(available && ! anyVisible);
+    hiddenWarning.setInterceptsMouseClicks(available && ! anyVisible, available && ! anyVisible);
     if (! getLocalBounds().isEmpty())
         resized();
+}
+
+void MixerPage::updateMixBusWarning()
+{
+    for (const auto& warning : warnings)
+    {
+        if (warning.condition())
+        {
+            mixBusSideBar.setChannelStripWarningText(warning.text);
+            mixBusSideBar.setChannelStripWarningVisible(true);
+            return;
+        }
+    }
+    mixBusSideBar.setChannelStripWarningVisible(false);
 }
 
 void MixerPage::updatePanSliderEnablement()
@@ -434,6 +472,15 @@ void MixerPage::onActiveMixChanged(const Mix& mix)
     mixPicker.setActiveMix(mix.id);
     updateChannelStripGroups();
     updatePanSliderEnablement();
+    updateMixBusWarning();
+    // Another mix may show no channel where the last one showed some.
+    updateMixerPageWarnings();
+}
+
+void MixerPage::onModelDirectMonitorEnabledChanged(bool)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    updateMixBusWarning();
 }
 
 void MixerPage::onMixerAvailabilityChanged(const Model&)

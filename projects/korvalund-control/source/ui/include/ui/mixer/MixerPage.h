@@ -11,6 +11,8 @@
 #include "ui/meters/MeterRefreshDriver.h"
 #include "ui/mixer/MixBusSideBar.h"
 #include "ui/mixer/MixerChannelStripGroup.h"
+#include "ui/mixer/MixerChannelsHiddenWarning.h"
+#include "ui/mixer/MixerUnavailableWarning.h"
 #include "ui/navigation/ScrollContainer.h"
 #include "ui/pages/PageComponent.h"
 
@@ -20,6 +22,7 @@
 #include "korvalund/widgets/Canvas.h"
 #include "korvalund/widgets/ShadowComponent.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,6 +41,13 @@ public:
     using ChildComponentIds = componentIds::MixerPageIds;
 
     static constexpr int edgeShadowWidth = 20;
+
+    // A notice the mix's bus strip shows in place of its controls while its condition holds.
+    struct Warning
+    {
+        std::function<bool()> condition;
+        juce::String text;
+    };
 
     MixerPage(const Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~MixerPage() override;
@@ -64,6 +74,8 @@ public:
     MixPicker& getMixPicker() noexcept { return mixPicker; }
     MixBusSideBar& getMixBusSideBar() noexcept { return mixBusSideBar; }
     ScrollContainer& getScrollContainer() noexcept { return scrollContainer; }
+    MixerUnavailableWarning& getUnavailableWarning() noexcept { return unavailableWarning; }
+    MixerChannelsHiddenWarning& getHiddenWarning() noexcept { return hiddenWarning; }
     const juce::OwnedArray<MixerChannelStripGroup>& getChannelStripGroups() const noexcept { return groups; }
     const juce::Component& getLeftShadowHolder() const noexcept { return leftHolder; }
     const juce::Component& getRightShadowHolder() const noexcept { return rightHolder; }
@@ -77,6 +89,7 @@ public:
     void onModelMixerSplitToMonoChanged(const vov::MixId& mixId, const StereoMixerChannel& channel) override;
     void onModelMixerChannelHiddenChanged(const vov::MixId& mixId, const MonoMixerChannel& channel) override;
     void onActiveMixChanged(const Mix& mix) override;
+    void onModelDirectMonitorEnabledChanged(bool enabled) override;
     void onMixerAvailabilityChanged(const Model& model) override;
     void onCustomInputNameChanged(const Model& model, const customChannelName::Entry& entry) override;
 
@@ -94,6 +107,7 @@ private:
     void updateSideShadows();
     void updateGroupAccents();
     void updateMixerPageWarnings();
+    void updateMixBusWarning();
     void updatePanSliderEnablement();
 
     // First, so that it outlives every meter that registers with it.
@@ -101,11 +115,14 @@ private:
     Model model;
     korvalund::ActionDispatcher dispatcher;
     std::optional<vov::MixId> activeMixId;
+    std::vector<Warning> warnings;
     MixPicker mixPicker;
     MixBusSideBar mixBusSideBar;
     juce::OwnedArray<MixerChannelStripGroup> groups;
     // The group of the mix each strip group shows, for its accent.
     std::vector<MixerChannelGroup> shownGroups;
+    MixerUnavailableWarning unavailableWarning;
+    MixerChannelsHiddenWarning hiddenWarning;
     ScrollContainer scrollContainer;
     korvalund::IgnoredComponent scrollContent;
     korvalund::IgnoredComponent overlay;
