@@ -423,4 +423,39 @@ TEST_F(MixerHeaderFixture, TheChannelsButtonShowsForASplittablePairAndOpensTheDi
     }
 }
 
+TEST_F(MixerPageFixture, TabWhileANameIsEditedMovesToTheNextEnabledStripsNameStayingAtEitherEnd)
+{
+    show(mixerPageDevice());
+    const auto nameOf = [this](int index) -> juce::Component&
+    {
+        auto& header = page->getChannelStripGroups()[0]->getChannelStrip(index)->getHeader();
+        return header.getNameEditor();
+    };
+    const auto editing = [](juce::Component& field)
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return focused != nullptr && (focused == &field || field.isParentOf(focused));
+    };
+    auto& first = dynamic_cast<TextField&>(nameOf(0));
+    first.activate();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return editing(first); }));
+
+    ASSERT_TRUE(testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::tabKey)));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return editing(nameOf(1)); })) << "the next strip's name";
+
+    auto& second = dynamic_cast<TextField&>(nameOf(1));
+    second.activate();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return editing(second); }));
+    ASSERT_TRUE(testsupport::pressKey(
+        window, juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return editing(nameOf(0)); })) << "back to the first";
+
+    first.activate();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return editing(first); }));
+    ASSERT_TRUE(testsupport::pressKey(
+        window, juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)));
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(editing(first)) << "the first strip's name stays";
+}
+
 } // namespace mixerPageTests
