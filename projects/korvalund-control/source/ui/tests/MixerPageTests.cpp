@@ -6,6 +6,7 @@
 #include "ui/mixer/MixerPageHeaderControls.h"
 
 #include "model/actions/ApplicationActions.h"
+#include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/PageActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "model/testsupport/PageFixture.h"
@@ -456,6 +457,56 @@ TEST_F(MixerPageFixture, TabWhileANameIsEditedMovesToTheNextEnabledStripsNameSta
         window, juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)));
     testsupport::drainMessageLoop();
     EXPECT_TRUE(editing(first)) << "the first strip's name stays";
+}
+
+TEST_F(MixerPageFixture, ADirectMixWithAMonitorModeDisablesPansAndOffersTheModeOverItsFirstStrips)
+{
+    auto state = test::PageFixture()
+                     .mix(0, "Direct", 20)
+                     .monoChannel(0, 1, "Analogue 1")
+                     .monoChannel(0, 2, "Analogue 2")
+                     .mix(1, "Mix A", 22)
+                     .monoChannel(1, 1, "Analogue 1")
+                     .monoChannel(1, 2, "Analogue 2")
+                     .build();
+    state.activeMix = mixerPageMixA;
+    state.directMonitorMode = vov::DirectMonitorMode::mono;
+    state.directMonitorEnabled = false;
+    show(state);
+    auto& button = page->getMonoStereoButton();
+    const auto panEnabled = [this](int index)
+    {
+        auto* strip = page->getChannelStripGroups()[0]->getChannelStrip(index);
+        return strip->getControls().findChildWithID(componentIds::MixerChannelStripControlsIds::panSliderId)->isEnabled();
+    };
+    ASSERT_TRUE(button.isVisible());
+    EXPECT_FALSE(panEnabled(0));
+    EXPECT_FALSE(panEnabled(1));
+    const auto* first = page->getChannelStripGroups()[0]->getChannelStrip(0);
+    const auto* second = page->getChannelStripGroups()[0]->getChannelStrip(1);
+    EXPECT_EQ(button.getBounds().getCentreX(),
+        (first->getX() + second->getRight()) / 2 + page->getChannelStripGroups()[0]->getX())
+        << "centred over the first two strips";
+    auto* bus = page->getMixBusSideBar().getChannelStrip();
+    ASSERT_NE(bus, nullptr);
+    EXPECT_TRUE(bus->getWarningVisible());
+    EXPECT_EQ(bus->getWarningText(), "Direct Monitor disabled");
+
+    ASSERT_TRUE(window.clickOn(button));
+    testsupport::drainMessageLoop();
+    const auto* sent = recorder.single<actions::SetDirectMonitorMode>();
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->mode, vov::DirectMonitorMode::stereo);
+    model.setDirectMonitorMode(vov::DirectMonitorMode::stereo);
+    model.setDirectMonitorMode(vov::DirectMonitorMode::mono);
+    EXPECT_FALSE(button.getToggleState()) << "the device's mode decides";
+
+    model.setDirectMonitorEnabled(true);
+    EXPECT_FALSE(page->getMixBusSideBar().getChannelStrip()->getWarningVisible());
+
+    model.setActiveMix(mixerPageMixB);
+    EXPECT_FALSE(button.isVisible());
+    EXPECT_TRUE(panEnabled(0));
 }
 
 } // namespace mixerPageTests

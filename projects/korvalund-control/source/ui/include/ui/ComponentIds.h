@@ -241,6 +241,7 @@ struct MixerPageIds
     static inline const juce::String pageId { "mixerPage" };
     static inline const juce::String scrollContentId { "mixerScrollContent" };
     static inline const juce::String channelStripPrefix { "mixerChannelStrip" };
+    static inline const juce::String monoStereoButtonId { "monoStereoButtonId" };
 };
 
 struct MixerPageHeaderControlsIds

@@ -1,12 +1,15 @@
 #include "ui/mixer/MixerPage.h"
 
 #include "ui/look/ColourId.h"
+#include "ui/look/Icons.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/metering/MeteringPage.h"
 #include "ui/text/TextField.h"
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/Page.h"
+#include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/PageActions.h"
 
 #include "korvalund/platform/ThreadCheck.h"
@@ -91,6 +94,7 @@ MixerPage::MixerPage(const Model& modelToUse, const korvalund::ActionDispatcher&
     , unavailableWarning(model, dispatcher)
     , hiddenWarning(model.hasRoutableMixerSources() ? MixerChannelsHiddenWarning::Variant::noChannelsAssigned
                                                     : MixerChannelsHiddenWarning::Variant::noChannelsVisible)
+    , monoStereoButton(icons::mono::medium)
 {
     KC_ASSERT_MESSAGE_THREAD();
     if (const auto mix = model.getActiveMix())
@@ -130,6 +134,27 @@ MixerPage::MixerPage(const Model& modelToUse, const korvalund::ActionDispatcher&
     addChildComponent(hiddenWarning);
 
     updateChannelStripGroups();
+
+    // A page built without a direct-monitor mode never shows the button.
+    if (const auto mode = model.getDirectMonitorMode())
+    {
+        monoStereoButton.onClick = [this]
+        {
+            dispatcher.dispatch<actions::SetDirectMonitorMode>(
+                monoStereoButton.getToggleState() ? vov::DirectMonitorMode::stereo : vov::DirectMonitorMode::mono);
+        };
+        monoStereoButton.setClickingTogglesState(true);
+        monoStereoButton.setSelectedIcon(std::make_unique<korvalund::Icon>(icons::stereo::medium));
+        monoStereoButton.setBorderThickness(1.0f);
+        monoStereoButton.setTitle(localise(strings::directMonitorMode));
+        monoStereoButton.setToggleState(*mode == vov::DirectMonitorMode::stereo, juce::dontSendNotification);
+        monoStereoButton.accessibilityToggleStateText
+            = Button::AccessibilityToggleStateText { localise(strings::stereo), localise(strings::mono) };
+        monoStereoButton.setExplicitFocusOrder(1);
+        monoStereoButton.setComponentID(ChildComponentIds::monoStereoButtonId);
+        scrollContent.addChildComponent(monoStereoButton);
+        monoStereoButton.setVisible(isActiveMixDirectWithMode());
+    }
     updateMixBusWarning();
     updateMixerPageWarnings();
     updatePanSliderEnablement();
@@ -139,6 +164,7 @@ MixerPage::MixerPage(const Model& modelToUse, const korvalund::ActionDispatcher&
 MixerPage::~MixerPage()
 {
     model.removeListener(*this);
+    monoStereoButton.onClick = nullptr;
     scrollContainer.setViewedComponent(nullptr, false);
 }
 
@@ -298,6 +324,7 @@ void MixerPage::buildMixerChannelStripGroups(const Mix& mix)
         shownGroups.push_back(source);
     }
     updateGroupAccents();
+    monoStereoButton.toFront(false);
 
     if (! getLocalBounds().isEmpty())
         performLayout(RelayoutScrollContent::yes);
@@ -313,16 +340,35 @@ void MixerPage::updateGroupAccents()
             groups[static_cast<int>(index)]->setColour(mixerStripHeaderColourId, *accent);
 }
 
+void MixerPage::updateMonoStereoButtonColours()
+{
+    if (LookAndFeel::get(*this) == nullptr)
+        return;
+    const std::pair<int, int> slots[] = {
+        { iconButtonIconColourId, mixerPageButtonIconColourId },
+        { iconButtonIconHoveredColourId, mixerPageButtonIconHoveredColourId },
+        { iconButtonIconSelectedColourId, mixerPageButtonIconOnColourId },
+        { iconButtonBackgroundColourId, mixerPageButtonBackgroundColourId },
+        { iconButtonHoveredBackgroundColourId, mixerPageButtonBackgroundHoveredColourId },
+        { iconButtonSelectedBackgroundColourId, mixerPageButtonBackgroundOnColourId },
+    };
+    for (const auto& [buttonSlot, pageColour] : slots)
+        monoStereoButton.setColour(buttonSlot, findColour(pageColour, true));
+    monoStereoButton.repaint();
+    monoStereoButton.updateColourStateWithoutTransition();
+}
+
 void MixerPage::parentHierarchyChanged()
 {
     PageComponent::parentHierarchyChanged();
-    updateGroupAccents();
+    lookAndFeelChanged();
 }
 
 void MixerPage::lookAndFeelChanged()
 {
     PageComponent::lookAndFeelChanged();
     updateGroupAccents();
+    updateMonoStereoButtonColours();
 }
 
 void MixerPage::resized()
@@ -359,6 +405,23 @@ void MixerPage::performLayout(RelayoutScrollContent relayout)
     }
     scrollContainer.setBounds(
         area.getX(), area.getY(), area.getWidth(), std::max(0, area.getHeight() - mixerPageBottomTrim));
+
+    if (! groups.isEmpty() && groups[0]->getNumChannelStrips() >= 2)
+    {
+        // Over the first two strips, just under their headers.
+        const auto* first = groups[0]->getChannelStrip(0);
+        const auto* second = groups[0]->getChannelStrip(1);
+        auto over = first->getBoundsInParent();
+        if (! second->getBounds().isEmpty())
+            over = over.getUnion(second->getBoundsInParent());
+        over = over.translated(groups[0]->getX(), groups[0]->getY());
+        const auto headerHeight = mixerPageCeil(first->getHeaderHeight());
+        const auto width = mixerPageCeil(monoStereoButton.getMinimumWidth());
+        const auto height = mixerPageCeil(monoStereoButton.getMinimumHeight());
+        const auto free = std::max(0, over.getHeight() - headerHeight);
+        monoStereoButton.setBounds(over.getX() + (over.getWidth() - width) / 2,
+            over.getY() + headerHeight + (std::min(free, height) - height) / 2, width, height);
+    }
 
     const auto safe = getSafeArea();
     unavailableWarning.setBounds(safe);
@@ -425,12 +488,18 @@ void MixerPage::updateMixBusWarning()
     mixBusSideBar.setChannelStripWarningVisible(false);
 }
 
+bool MixerPage::isActiveMixDirectWithMode() const
+{
+    const auto mix = activeMixId.has_value() ? model.getMix(*activeMixId) : std::nullopt;
+    return model.getDirectMonitorMode().has_value() && mix.has_value() && mix->name.contains("Direct");
+}
+
 void MixerPage::updatePanSliderEnablement()
 {
     if (! activeMixId.has_value())
         return;
-    const auto mix = model.getMix(*activeMixId);
-    const auto enabled = ! (model.getDirectMonitorMode().has_value() && mix.has_value() && mix->name.contains("Direct"));
+    // The device pans a direct mix itself, by its mono/stereo mode.
+    const auto enabled = ! isActiveMixDirectWithMode();
     for (auto* group : groups)
         for (int index = 0; index < group->getNumChannelStrips(); ++index)
             group->getChannelStrip(index)->setPanSliderEnabled(enabled);
@@ -472,6 +541,7 @@ void MixerPage::onActiveMixChanged(const Mix& mix)
     mixPicker.setActiveMix(mix.id);
     updateChannelStripGroups();
     updatePanSliderEnablement();
+    monoStereoButton.setVisible(monoStereoButton.onClick != nullptr && isActiveMixDirectWithMode());
     updateMixBusWarning();
     // Another mix may show no channel where the last one showed some.
     updateMixerPageWarnings();
@@ -481,6 +551,12 @@ void MixerPage::onModelDirectMonitorEnabledChanged(bool)
 {
     KC_ASSERT_MESSAGE_THREAD();
     updateMixBusWarning();
+}
+
+void MixerPage::onModelDirectMonitorModeChanged(vov::DirectMonitorMode mode)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    monoStereoButton.setToggleState(mode == vov::DirectMonitorMode::stereo, juce::dontSendNotification);
 }
 
 void MixerPage::onMixerAvailabilityChanged(const Model&)

@@ -7,6 +7,7 @@
 // Message thread only.
 
 #include "ui/ComponentIds.h"
+#include "ui/buttons/IconButton.h"
 #include "ui/menus/MixPicker.h"
 #include "ui/meters/MeterRefreshDriver.h"
 #include "ui/mixer/MixBusSideBar.h"
@@ -76,6 +77,7 @@ public:
     ScrollContainer& getScrollContainer() noexcept { return scrollContainer; }
     MixerUnavailableWarning& getUnavailableWarning() noexcept { return unavailableWarning; }
     MixerChannelsHiddenWarning& getHiddenWarning() noexcept { return hiddenWarning; }
+    IconButton& getMonoStereoButton() noexcept { return monoStereoButton; }
     const juce::OwnedArray<MixerChannelStripGroup>& getChannelStripGroups() const noexcept { return groups; }
     const juce::Component& getLeftShadowHolder() const noexcept { return leftHolder; }
     const juce::Component& getRightShadowHolder() const noexcept { return rightHolder; }
@@ -90,6 +92,7 @@ public:
     void onModelMixerChannelHiddenChanged(const vov::MixId& mixId, const MonoMixerChannel& channel) override;
     void onActiveMixChanged(const Mix& mix) override;
     void onModelDirectMonitorEnabledChanged(bool enabled) override;
+    void onModelDirectMonitorModeChanged(vov::DirectMonitorMode mode) override;
     void onMixerAvailabilityChanged(const Model& model) override;
     void onCustomInputNameChanged(const Model& model, const customChannelName::Entry& entry) override;
 
@@ -109,6 +112,8 @@ private:
     void updateMixerPageWarnings();
     void updateMixBusWarning();
     void updatePanSliderEnablement();
+    bool isActiveMixDirectWithMode() const;
+    void updateMonoStereoButtonColours();
 
     // First, so that it outlives every meter that registers with it.
     MeterRefreshDriver meterRefresh { *this };
@@ -125,6 +130,7 @@ private:
     MixerChannelsHiddenWarning hiddenWarning;
     ScrollContainer scrollContainer;
     korvalund::IgnoredComponent scrollContent;
+    IconButton monoStereoButton;
     korvalund::IgnoredComponent overlay;
     korvalund::IgnoredComponent leftHolder;
     korvalund::IgnoredComponent rightHolder;
