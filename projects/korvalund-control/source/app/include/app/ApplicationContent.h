@@ -22,6 +22,8 @@
 #include "ui/inputs/InputsPageHeaderControls.h"
 #include "ui/metering/MeteringPage.h"
 #include "ui/menus/RadioPopupMenu.h"
+#include "ui/mixer/MixerPage.h"
+#include "ui/mixer/MixerPageHeaderControls.h"
 #include "ui/modal/MainModalHost.h"
 #include "ui/navigation/NavigationBar.h"
 #include "ui/notifications/QuickwellNotification.h"
@@ -149,6 +151,7 @@ public:
     QuickwellNotification& getQuickwellNotification() noexcept { return quickwellNotification; }
     RatingNotification& getRatingNotification() noexcept { return ratingNotification; }
     InputsPageHeaderControls& getInputsHeaderControls() noexcept { return inputsHeaderControls; }
+    MixerPageHeaderControls& getMixerHeaderControls() noexcept { return mixerHeaderControls; }
     PageSwitcher& getPageSwitcher() noexcept { return pageSwitcher; }
     SideBar& getSideBar() noexcept { return sideBar; }
     FactoryResetPage& getFactoryResetPage() noexcept { return factoryResetPage; }
@@ -157,6 +160,7 @@ public:
     InputsPage* getInputsPage() noexcept { return inputsPage.has_value() ? &*inputsPage : nullptr; }
     MeteringPage* getMeteringPage() noexcept { return meteringPage.has_value() ? &*meteringPage : nullptr; }
     RoutingPage* getRoutingPage() noexcept { return routingPage.has_value() ? &*routingPage : nullptr; }
+    MixerPage* getMixerPage() noexcept { return mixerPage.has_value() ? &*mixerPage : nullptr; }
 
     void resized() override;
     void parentHierarchyChanged() override;
@@ -180,6 +184,7 @@ private:
     void onAvailableDeviceAdded(const Model&, const AvailableDevice&) override;
     void onAvailableDeviceRemoved(const Model&, const juce::String&) override;
     void onModelSampleRateChanged() override;
+    void onMixerAvailabilityChanged(const Model&) override;
     void onInterfaceModeChanged(const Model&) override;
     void handleAction(const korvalund::Action& action) override;
 
@@ -200,6 +205,7 @@ private:
     PresetFilePicker presetFilePicker;
     MainModalHost modalHost;
     InputsPageHeaderControls inputsHeaderControls;
+    MixerPageHeaderControls mixerHeaderControls;
     AppNeedsUpdatePage appNeedsUpdatePage;
     DeviceDisconnectedPage deviceDisconnectedPage;
     DeviceUnsupportedPage deviceUnsupportedPage;
@@ -215,6 +221,7 @@ private:
     QuickwellNotification quickwellNotification;
     RatingNotification ratingNotification;
     std::optional<RoutingPage> routingPage;
+    std::optional<MixerPage> mixerPage;
     korvalund::FocusOutline focusOutline;
 };
 

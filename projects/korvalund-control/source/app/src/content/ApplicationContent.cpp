@@ -156,6 +156,7 @@ ApplicationContent::ApplicationContent(
     , analyticsConsentPage(dispatcher)
     , modalHost(model, dispatcher)
     , inputsHeaderControls(model, dispatcher)
+    , mixerHeaderControls(model, dispatcher)
     , appNeedsUpdatePage(model, dispatcher)
     , deviceDisconnectedPage(dispatcher)
     , deviceUnsupportedPage(model, dispatcher)
@@ -334,6 +335,11 @@ void ApplicationContent::updateAvailableDevicePages()
         routingPage.emplace(model, dispatcher);
         addPage(Page::routingPage, *routingPage);
     }
+    if (available.count(Page::mixerPage) != 0 && ! mixerPage.has_value())
+    {
+        mixerPage.emplace(model, dispatcher);
+        addPage(Page::mixerPage, *mixerPage);
+    }
     for (const auto& entry : devicePageEntries())
         if (available.count(entry.page) != 0)
             buildAndAddNavButton(entry.page, entry.navItemId);
@@ -370,7 +376,13 @@ void ApplicationContent::updateHeaderVisibility(Page page)
 
 void ApplicationContent::updateHeaderCentreComponent(Page page)
 {
-    // The mixer's header controls join here with the mixer page.
+    if (page == Page::mixerPage && model.isMixerAvailable() && mixerHeaderControls.hasVisibleControls())
+    {
+        header.setCentreComponent(mixerHeaderControls, ApplicationHeader::CentreComponentJustification::stretch,
+            static_cast<float>(ceilingOf(mixerHeaderControls.getMinimumWidth())),
+            static_cast<float>(ceilingOf(mixerHeaderControls.getMinimumHeight())));
+        return;
+    }
     if (page == Page::inputsPage && inputsHeaderControls.hasVisibleControls())
     {
         header.setCentreComponent(inputsHeaderControls, ApplicationHeader::CentreComponentJustification::stretch,
@@ -388,6 +400,7 @@ void ApplicationContent::clearDevicePages()
     inputsPage.reset();
     meteringPage.reset();
     routingPage.reset();
+    mixerPage.reset();
 }
 
 void ApplicationContent::focusPageContent()
@@ -420,6 +433,8 @@ float ApplicationContent::getIdealPageWidth(Page page) const
 {
     if (page == Page::inputsPage)
         return inputsPage.has_value() ? inputsPage->getIdealWidth() : 0.0f;
+    if (page == Page::mixerPage)
+        return mixerPage.has_value() ? mixerPage->getIdealWidth() : 0.0f;
     return getMinimumPageWidth(page);
 }
 
@@ -431,6 +446,8 @@ float ApplicationContent::getMinimumPageWidth(Page page) const
         return meteringPage.has_value() ? meteringPage->getMinimumWidth() : 0.0f;
     if (page == Page::routingPage)
         return routingPage.has_value() ? routingPage->getMinimumWidth() : 0.0f;
+    if (page == Page::mixerPage)
+        return mixerPage.has_value() ? mixerPage->getMinimumWidth() : 0.0f;
     return page::isDevicePage(page) ? 0.0f : standardPageWidth;
 }
 
@@ -438,6 +455,8 @@ float ApplicationContent::getIdealPageHeight(Page page) const
 {
     if (page == Page::inputsPage)
         return inputsPage.has_value() ? inputsPage->getIdealHeight() : 0.0f;
+    if (page == Page::mixerPage)
+        return mixerPage.has_value() ? mixerPage->getIdealHeight() : 0.0f;
     return getMinimumPageHeight(page);
 }
 
@@ -449,6 +468,8 @@ float ApplicationContent::getMinimumPageHeight(Page page) const
         return meteringPage.has_value() ? meteringPage->getMinimumHeight() : 0.0f;
     if (page == Page::routingPage)
         return routingPage.has_value() ? routingPage->getMinimumHeight() : 0.0f;
+    if (page == Page::mixerPage)
+        return mixerPage.has_value() ? mixerPage->getMinimumHeight() : 0.0f;
     return page::isDevicePage(page) ? 0.0f : standardPageHeight;
 }
 
@@ -627,6 +648,12 @@ void ApplicationContent::onTamberlyDeviceDisconnected()
     navBar.clearItems();
     updateHeaderCentreComponent(model.getActivePage());
     resized();
+}
+
+void ApplicationContent::onMixerAvailabilityChanged(const Model&)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    updateHeaderCentreComponent(model.getActivePage());
 }
 
 void ApplicationContent::onModalDialogChanged(const std::optional<Modal::Dialog>& dialog)

@@ -276,6 +276,32 @@ struct MeteringPageIds
     static inline const juce::String scrollContentId { "meteringScrollContent" };
 };
 
+struct MixerPageIds
+{
+    static inline const juce::String pageId { "mixerPage" };
+    static inline const juce::String scrollContentId { "mixerScrollContent" };
+    static inline const juce::String channelStripPrefix { "mixerChannelStrip" };
+    static inline const juce::String monoStereoButtonId { "monoStereoButtonId" };
+};
+
+struct MixerPageHeaderControlsIds
+{
+    static inline const juce::String channelsButton { "mixerChannelsButton" };
+};
+
+struct MixerUnavailableWarningIds
+{
+    static inline const juce::String warningId { "mixerUnavailableWarning" };
+    static inline const juce::String changeSampleRateButton { "changeSampleRateButton" };
+};
+
+struct MixerChannelsHiddenWarningIds
+{
+    static inline const juce::String title { "mixerChannelsHiddenWarningTitle" };
+    static inline const juce::String description { "mixerChannelsHiddenWarningDescription" };
+    static inline const juce::String icon { "mixerChannelsHiddenWarningIcon" };
+};
+
 struct MenuItemIds
 {
     static inline const juce::String ellipsisMenuId { "menuItemEllipsisMenuId" };

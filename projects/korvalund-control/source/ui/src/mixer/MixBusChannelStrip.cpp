@@ -337,14 +337,13 @@ MixBusChannelStrip::MixBusChannelStrip(
         directMonitorSwitch.setVisible(true);
     }
 
-    startTimerHz(meterRefreshHz);
     model.addListener(*this, true);
 }
 
 MixBusChannelStrip::~MixBusChannelStrip()
 {
     model.removeListener(*this);
-    stopTimer();
+    leaveMeterRefresh();
     controls.onLevelChanged = nullptr;
     controls.onMuteChanged = nullptr;
     directMonitorSwitch.onClick = nullptr;
@@ -379,11 +378,6 @@ void MixBusChannelStrip::refreshMeter()
     const auto enabled = controls.isEnabled();
     controls.setStereoMeterLevels(enabled ? meterLevelMonitor.getLeftLevelWithEnvelopeApplied() : utils::Level {},
         enabled ? meterLevelMonitor.getRightLevelWithEnvelopeApplied() : utils::Level {});
-}
-
-void MixBusChannelStrip::timerCallback()
-{
-    refreshMeter();
 }
 
 void MixBusChannelStrip::resized()
@@ -427,6 +421,7 @@ void MixBusChannelStrip::lookAndFeelChanged()
 
 void MixBusChannelStrip::parentHierarchyChanged()
 {
+    joinPageMeterRefresh(*this);
     lookAndFeelChanged();
 }
 

@@ -283,14 +283,13 @@ MixerChannelStrip::MixerChannelStrip(const vov::MixId& mixIdToUse, const MixerCh
     setEnabled(model.isMixerChannelAvailable(mixId, mainId()));
 
     updateMeterColours();
-    startTimerHz(meterRefreshHz);
     model.addListener(*this, true);
 }
 
 MixerChannelStrip::~MixerChannelStrip()
 {
     model.removeListener(*this);
-    stopTimer();
+    leaveMeterRefresh();
     controls.onLevelChanged = nullptr;
     controls.onPanChanged = nullptr;
     controls.onMuteChanged = nullptr;
@@ -344,11 +343,6 @@ void MixerChannelStrip::refreshMeter()
         controls.setMonoMeterLevel(levelOf(Type::main));
 }
 
-void MixerChannelStrip::timerCallback()
-{
-    refreshMeter();
-}
-
 void MixerChannelStrip::resized()
 {
     const auto bounds = getLocalBounds();
@@ -376,6 +370,7 @@ void MixerChannelStrip::lookAndFeelChanged()
 void MixerChannelStrip::parentHierarchyChanged()
 {
     korvalund::DimmableComponent::parentHierarchyChanged();
+    joinPageMeterRefresh(*this);
     lookAndFeelChanged();
 }
 

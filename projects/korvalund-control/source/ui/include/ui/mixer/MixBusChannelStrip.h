@@ -8,6 +8,7 @@
 #include "ui/ComponentIds.h"
 #include "ui/buttons/Toggles.h"
 #include "ui/meters/MeterLevelMonitor.h"
+#include "ui/meters/MeterRefreshDriver.h"
 #include "ui/mixer/MixerChannelStripControls.h"
 #include "ui/text/TextField.h"
 
@@ -26,7 +27,7 @@ namespace tamberly
 // The mix's own name: only a stereo entry with a non-empty name counts.
 std::optional<juce::String> getCustomName(const Mix& mix, const Model& model);
 
-class MixBusChannelStrip : public juce::Component, public Model::Listener, private juce::Timer
+class MixBusChannelStrip : public juce::Component, public Model::Listener, public MeterRefreshClient
 {
 public:
     using ChildComponentIds = componentIds::MixBusChannelStripIds;
@@ -92,8 +93,6 @@ public:
         korvalund::Label label;
     };
 
-    static constexpr int meterRefreshHz = 60;
-
     MixBusChannelStrip(const Mix& mix, const Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~MixBusChannelStrip() override;
 
@@ -106,8 +105,8 @@ public:
     void setWarningVisible(bool shouldBeVisible);
     bool getWarningVisible() const { return warning.isVisible(); }
 
-    // Copies the monitor's levels to the meter, as the 60 Hz timer does; silence while disabled.
-    void refreshMeter();
+    // Copies the monitor's levels to the meter, as the page's refresh does; silence while disabled.
+    void refreshMeter() override;
 
     const Mix& getMix() const noexcept { return mix; }
     Header& getHeader() noexcept { return header; }
@@ -127,7 +126,6 @@ public:
     void onModelDirectMonitorModeChanged(vov::DirectMonitorMode mode) override;
 
 private:
-    void timerCallback() override;
 
     Mix mix;
     Model model;

@@ -6,6 +6,7 @@
 
 #include "ui/ComponentIds.h"
 #include "ui/meters/MeterLevelMonitor.h"
+#include "ui/meters/MeterRefreshDriver.h"
 #include "ui/mixer/MixerChannelStripControls.h"
 #include "ui/text/TextField.h"
 
@@ -40,7 +41,7 @@ bool isSubmittingEndOfEdit(TextField::DeactivationCause cause);
 std::optional<juce::String> getCustomNameToSubmit(
     const juce::String& typed, const juce::String& shownName, const juce::String& defaultName);
 
-class MixerChannelStrip : public korvalund::DimmableComponent, public Model::Listener, private juce::Timer
+class MixerChannelStrip : public korvalund::DimmableComponent, public Model::Listener, public MeterRefreshClient
 {
 public:
     class Header : public juce::Component, public Model::Listener
@@ -84,8 +85,6 @@ public:
         korvalund::ActionDispatcher dispatcher;
     };
 
-    static constexpr int meterRefreshHz = 60;
-
     MixerChannelStrip(const vov::MixId& mixId, const MixerChannel& channel, const Model& model,
         const korvalund::ActionDispatcher& dispatcher);
     ~MixerChannelStrip() override;
@@ -99,8 +98,8 @@ public:
     void setPanSliderEnabled(bool shouldBeEnabled) { controls.setPanSliderEnabled(shouldBeEnabled); }
     void updateMeterColours();
 
-    // Copies the monitors' levels to the meter, as the 60 Hz timer does; silence while disabled.
-    void refreshMeter();
+    // Copies the monitors' levels to the meter, as the page's refresh does; silence while disabled.
+    void refreshMeter() override;
 
     const MixerChannel& getChannel() const noexcept { return channel; }
     const vov::MixId& getMixId() const noexcept { return mixId; }
@@ -121,7 +120,6 @@ public:
     void onMixerMeteringModeChanged(const Model& model) override;
 
 private:
-    void timerCallback() override;
     void refreshControlsFromChannel();
     vov::SourceId mainId() const { return mixerChannel::getMainId(channel); }
 

@@ -1,0 +1,100 @@
+#include "ui/mixer/MixerChannelsHiddenWarning.h"
+
+#include "ui/look/ColourId.h"
+#include "ui/look/Icons.h"
+#include "ui/look/LookAndFeel.h"
+
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
+
+#include <cmath>
+
+namespace tamberly
+{
+
+namespace
+{
+
+constexpr int mixerHiddenTitleFontId = 8270;
+constexpr int mixerHiddenDescriptionFontId = 8266;
+constexpr float mixerHiddenItemGap = 8.0f;
+// Wide enough that a label's height is that of one line.
+constexpr float mixerHiddenOneLineWidth = 10000000.0f;
+
+const juce::MemoryBlock& mixerHiddenIconFor(MixerChannelsHiddenWarning::Variant variant)
+{
+    return variant == MixerChannelsHiddenWarning::Variant::noChannelsAssigned ? icons::error::large
+                                                                              : icons::eyeClosed::large;
+}
+
+juce::String mixerHiddenTitleFor(MixerChannelsHiddenWarning::Variant variant)
+{
+    return variant == MixerChannelsHiddenWarning::Variant::noChannelsAssigned
+        ? localise(strings::noChannelsAssignedTitle)
+        : localise(strings::noChannelsVisibleTitle);
+}
+
+juce::String mixerHiddenDescriptionFor(MixerChannelsHiddenWarning::Variant variant)
+{
+    return variant == MixerChannelsHiddenWarning::Variant::noChannelsAssigned
+        ? localise(strings::noChannelsAssignedDescription)
+        : localise(strings::noChannelsVisibleDescription);
+}
+
+} // namespace
+
+MixerChannelsHiddenWarning::MixerChannelsHiddenWarning(Variant variantToShow)
+    : variant(variantToShow)
+    , icon(mixerHiddenIconFor(variantToShow))
+    , title(mixerHiddenTitleFor(variantToShow), mixerHiddenTitleFontId)
+    , description(mixerHiddenDescriptionFor(variantToShow), mixerHiddenDescriptionFontId)
+{
+    icon.setComponentID(ChildComponentIds::icon);
+    title.setComponentID(ChildComponentIds::title);
+    description.setComponentID(ChildComponentIds::description);
+    for (auto* label : { &title, &description })
+        label->setJustificationType(juce::Justification::centred);
+    addAndMakeVisible(icon);
+    addAndMakeVisible(title);
+    addAndMakeVisible(description);
+}
+
+void MixerChannelsHiddenWarning::resized()
+{
+    const auto titleHeight = title.getMinimumHeight(mixerHiddenOneLineWidth);
+    const auto descriptionHeight = description.getMinimumHeight(mixerHiddenOneLineWidth);
+    juce::FlexBox column;
+    column.flexDirection = juce::FlexBox::Direction::column;
+    column.alignItems = juce::FlexBox::AlignItems::center;
+    column.justifyContent = juce::FlexBox::JustifyContent::center;
+    const juce::FlexItem::Margin belowItem(0.0f, 0.0f, mixerHiddenItemGap, 0.0f);
+    column.items.add(juce::FlexItem(icon)
+                         .withWidth(static_cast<float>(icon.getNaturalWidth()))
+                         .withHeight(static_cast<float>(icon.getNaturalHeight()))
+                         .withMargin(belowItem));
+    column.items.add(
+        juce::FlexItem(title).withWidth(title.getMinimumWidth()).withHeight(titleHeight).withMargin(belowItem));
+    column.items.add(juce::FlexItem(description).withWidth(description.getMinimumWidth()).withHeight(descriptionHeight));
+    // Lifts the notice by its own text height, so that it reads as centred above the strips' area.
+    column.items.add(juce::FlexItem().withHeight(titleHeight + mixerHiddenItemGap + descriptionHeight));
+    column.performLayout(getLocalBounds());
+}
+
+void MixerChannelsHiddenWarning::lookAndFeelChanged()
+{
+    if (LookAndFeel::get(*this) == nullptr)
+        return;
+    const auto colour = findColour(pageTextColourId, true);
+    title.setColour(korvalund::Label::textColourId, colour);
+    icon.setColour(korvalund::iconColourId, colour);
+    icon.setColour(korvalund::disabledIconColourId, colour);
+    title.repaint();
+    icon.repaint();
+}
+
+void MixerChannelsHiddenWarning::parentHierarchyChanged()
+{
+    lookAndFeelChanged();
+}
+
+} // namespace tamberly
