@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "utils/Expected.h"
+#include "utils/Error.h"
 #include "utils/Log.h"
 #include "utils/Version.h"
 
