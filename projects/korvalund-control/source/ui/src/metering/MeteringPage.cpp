@@ -35,6 +35,17 @@ korvalund::DropShadow createWindowEdgeShadow(const juce::Path&, int, Edge edge)
         { korvalund::ShadowParameters { colour, meteringEdgeShadowRadius, { offset, 0 }, 0 } });
 }
 
+void installWindowEdgeShadow(korvalund::OuterShadowComponent& shadow, const juce::Component& holder, Edge edge)
+{
+    juce::Path path;
+    path.addRectangle(holder.getLocalBounds());
+    shadow.shadow = createWindowEdgeShadow(path, 0, edge);
+    shadow.path = path;
+    shadow.shadowChanged();
+    shadow.updateVisibility();
+    shadow.repaint();
+}
+
 MeteringPage::MeteringPage(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : model(modelToUse)
     , dispatcher(dispatcherToUse)
@@ -128,18 +139,8 @@ void MeteringPage::updateSideShadows()
     const auto safe = getSafeArea();
     leftHolder.setBounds(safe.getX() - edgeShadowWidth, safe.getY(), edgeShadowWidth, safe.getHeight());
     rightHolder.setBounds(safe.getRight(), safe.getY(), edgeShadowWidth, safe.getHeight());
-    const auto install = [](korvalund::OuterShadowComponent& shadow, const juce::Component& holder, Edge edge)
-    {
-        juce::Path path;
-        path.addRectangle(holder.getLocalBounds());
-        shadow.shadow = createWindowEdgeShadow(path, 0, edge);
-        shadow.path = path;
-        shadow.shadowChanged();
-        shadow.updateVisibility();
-        shadow.repaint();
-    };
-    install(leftShadow, leftHolder, Edge::left);
-    install(rightShadow, rightHolder, Edge::right);
+    installWindowEdgeShadow(leftShadow, leftHolder, Edge::left);
+    installWindowEdgeShadow(rightShadow, rightHolder, Edge::right);
     overlay.setBounds(getLocalBounds());
 }
 

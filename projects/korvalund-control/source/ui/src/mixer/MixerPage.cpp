@@ -444,18 +444,8 @@ void MixerPage::updateSideShadows()
     const auto height = std::max(0, area.getBottom() - top);
     leftHolder.setBounds(area.getX() - edgeShadowWidth, top, edgeShadowWidth, height);
     rightHolder.setBounds(area.getRight() - mixBusSideBar.getWidth(), top, edgeShadowWidth, height);
-    const auto install = [](korvalund::OuterShadowComponent& shadow, const juce::Component& holder, Edge edge)
-    {
-        juce::Path path;
-        path.addRectangle(holder.getLocalBounds());
-        shadow.shadow = createWindowEdgeShadow(path, 0, edge);
-        shadow.path = path;
-        shadow.shadowChanged();
-        shadow.updateVisibility();
-        shadow.repaint();
-    };
-    install(leftShadow, leftHolder, Edge::left);
-    install(rightShadow, rightHolder, Edge::right);
+    installWindowEdgeShadow(leftShadow, leftHolder, Edge::left);
+    installWindowEdgeShadow(rightShadow, rightHolder, Edge::right);
     overlay.setBounds(getLocalBounds());
 }
 

@@ -34,6 +34,10 @@ enum class Edge
 // every edge shadow looks the same.
 korvalund::DropShadow createWindowEdgeShadow(const juce::Path& path, int, Edge edge);
 
+// Gives the shadow component the edge shadow of its holder's whole area, for the pages that hold
+// one strip just outside each side of their content.
+void installWindowEdgeShadow(korvalund::OuterShadowComponent& shadow, const juce::Component& holder, Edge edge);
+
 class MeteringPage : public PageComponent, public MeterRefreshHost, private Model::Listener
 {
 public:
