@@ -68,11 +68,21 @@ inline bool chooseInMenu(juce::Component& window, juce::Component& opener, const
     // The framework's menus take a release only from the system's own button state, which an
     // event sent through the peer does not change: the user chooses the row under the pointer with
     // Return instead.
-    auto* last = findMenuRow(path.back(), window).first;
-    if (last == nullptr)
-        return false;
-    pressKey(*last, juce::KeyPress(juce::KeyPress::returnKey));
-    const auto closed = runMessageLoopUntil([] { return numberOfOpenMenus() == 0; });
+    // The menu highlights the row under the pointer on its own timer, which a loaded machine may
+    // run after the key arrives: Return before the highlight chooses nothing, so it comes again
+    // until the menus close.
+    auto closed = false;
+    for (int attempt = 0; attempt < 30 && ! closed; ++attempt)
+    {
+        auto* last = findMenuRow(path.back(), window).first;
+        if (last == nullptr)
+        {
+            closed = numberOfOpenMenus() == 0;
+            break;
+        }
+        pressKey(*last, juce::KeyPress(juce::KeyPress::returnKey));
+        closed = runMessageLoopUntil([] { return numberOfOpenMenus() == 0; }, std::chrono::milliseconds(400));
+    }
     // The result reaches the menu's owner in a message of its own.
     drainMessageLoop();
     return closed;
