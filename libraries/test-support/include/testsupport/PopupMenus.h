@@ -74,12 +74,15 @@ inline bool chooseInMenu(juce::Component& window, juce::Component& opener, const
     auto closed = false;
     for (int attempt = 0; attempt < 30 && ! closed; ++attempt)
     {
-        auto* last = findMenuRow(path.back(), window).first;
+        const auto [last, row] = findMenuRow(path.back(), window);
         if (last == nullptr)
         {
             closed = numberOfOpenMenus() == 0;
             break;
         }
+        // A submenu may still move into its place after it opened: the pointer follows the row.
+        moveMouseTo(*last, last->getLocalArea(row, row->getLocalBounds()).getCentre());
+        drainMessageLoop();
         pressKey(*last, juce::KeyPress(juce::KeyPress::returnKey));
         closed = runMessageLoopUntil([] { return numberOfOpenMenus() == 0; }, std::chrono::milliseconds(400));
     }

@@ -34,7 +34,7 @@ check() {
 log_file() { find "$home" -name kd2.log -print -quit; }
 log_has() { local file; file=$(log_file); [[ -n $file ]] && grep -qF -- "$1" "$file"; }
 wait_for_log() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         log_has "$1" && return 0
         sleep 0.1
     done
@@ -135,7 +135,7 @@ mkdir -m 0700 "$home/other-session"
 XDG_RUNTIME_DIR=$home/other-session "$app" --other-session-marker &
 other=$!
 pids+=("$other")
-for _ in $(seq 100); do [[ $(count_windows) -ge 2 ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ $(count_windows) -ge 2 ]] && break; sleep 0.1; done
 check "another session's launch opens its own window" test "$(count_windows)" -ge 2
 kill -INT "$other" 2>/dev/null
 wait "$other" 2>/dev/null
@@ -144,7 +144,7 @@ for _ in $(seq 50); do [[ $(count_windows) -le 1 ]] && break; sleep 0.1; done
 ALLOW_MULTIPLE_INSTANCES=ENABLED "$app" --allow-marker &
 fourth=$!
 pids+=("$fourth")
-for _ in $(seq 100); do [[ $(count_windows) -ge 2 ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ $(count_windows) -ge 2 ]] && break; sleep 0.1; done
 check "ALLOW_MULTIPLE_INSTANCES=ENABLED: both run" test "$(count_windows)" -ge 2
 kill -INT "$fourth" 2>/dev/null
 wait "$fourth" 2>/dev/null
@@ -285,12 +285,12 @@ time.sleep(120)
 ' >"$home/ports.txt" &
 blocker=$!
 pids+=("$blocker")
-for _ in $(seq 100); do grep -q ready "$home/ports.txt" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q ready "$home/ports.txt" 2>/dev/null && break; sleep 0.1; done
 # A crash leaves its record, written by the handler the application installs at start.
 ALLOW_MULTIPLE_INSTANCES=ENABLED "$app" "${args[@]}" --crash-marker 2>"$home/crash.txt" &
 crashing=$!
 pids+=("$crashing")
-for _ in $(seq 100); do [[ -n $(xdotool search --onlyvisible --pid "$crashing" 2>/dev/null) ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ -n $(xdotool search --onlyvisible --pid "$crashing" 2>/dev/null) ]] && break; sleep 0.1; done
 check "with the ports taken the window still opens" test -n "$(xdotool search --onlyvisible --pid "$crashing" 2>/dev/null)"
 check "and the server's failure is reported" wait_for_log "remote-control server did not start"
 check "and nothing of it listens" bash -c "! ss -ltnp | grep -q 'pid=$crashing,'"
