@@ -135,8 +135,11 @@ mkdir -m 0700 "$home/other-session"
 XDG_RUNTIME_DIR=$home/other-session "$app" --other-session-marker &
 other=$!
 pids+=("$other")
-for _ in $(seq 300); do [[ $(count_windows) -ge 2 ]] && break; sleep 0.1; done
-check "another session's launch opens its own window" test "$(count_windows)" -ge 2
+# The count is taken once: a second search can meet one of the framework's short-lived windows
+# and count too few.
+both=0
+for _ in $(seq 300); do [[ $(count_windows) -ge 2 ]] && both=1 && break; sleep 0.1; done
+check "another session's launch opens its own window" test "$both" -eq 1
 kill -INT "$other" 2>/dev/null
 wait "$other" 2>/dev/null
 for _ in $(seq 50); do [[ $(count_windows) -le 1 ]] && break; sleep 0.1; done
@@ -144,8 +147,9 @@ for _ in $(seq 50); do [[ $(count_windows) -le 1 ]] && break; sleep 0.1; done
 ALLOW_MULTIPLE_INSTANCES=ENABLED "$app" --allow-marker &
 fourth=$!
 pids+=("$fourth")
-for _ in $(seq 300); do [[ $(count_windows) -ge 2 ]] && break; sleep 0.1; done
-check "ALLOW_MULTIPLE_INSTANCES=ENABLED: both run" test "$(count_windows)" -ge 2
+both=0
+for _ in $(seq 300); do [[ $(count_windows) -ge 2 ]] && both=1 && break; sleep 0.1; done
+check "ALLOW_MULTIPLE_INSTANCES=ENABLED: both run" test "$both" -eq 1
 kill -INT "$fourth" 2>/dev/null
 wait "$fourth" 2>/dev/null
 
@@ -274,6 +278,8 @@ resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
 held = []
 for port in range(58322, 59322):
     s = socket.socket()
+    # As the server binds: a port left in TIME_WAIT by an earlier test is taken here too.
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     try:
         s.bind(("0.0.0.0", port))
         s.listen()
