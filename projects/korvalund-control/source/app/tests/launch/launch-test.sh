@@ -77,10 +77,25 @@ first=$!
 pids+=("$first")
 window=$(find_window)
 check "the window opens" test -n "$window"
-check "--help prints the option table and the run goes on" grep -q "^Commands: $" "$home/help.txt"
+# The table may reach the file a moment after the window shows.
+wait_for_text() { for _ in $(seq 300); do grep -q -- "$1" "$2" 2>/dev/null && return 0; sleep 0.1; done; return 1; }
+# xdotool fails with BadWindow when one of the framework's short-lived windows goes away while it
+# looks: the search is made again until it answers.
+count_visible_of() {
+    local found
+    for _ in $(seq 30); do
+        if found=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null); then
+            wc -l <<<"$found"
+            return
+        fi
+        sleep 0.1
+    done
+    echo 0
+}
+check "--help prints the option table and the run goes on" wait_for_text "^Commands: $" "$home/help.txt"
 check "with a row per option" grep -q "^  --allow-multiple-instances  .*(ALLOW_MULTIPLE_INSTANCES=ENABLED)$" \
     "$home/help.txt"
-check "the About and preferences windows stay hidden" test "$(xdotool search --onlyvisible --pid "$first" | wc -l)" -eq 1
+check "the About and preferences windows stay hidden" test "$(count_visible_of "$first")" -eq 1
 check "the log tells the start with name and version" wait_for_log "Application initialised: Korvalund Control 2 "
 # The simulated device connects about a second after start.
 sleep 2.5
