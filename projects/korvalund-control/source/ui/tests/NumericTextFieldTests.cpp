@@ -86,6 +86,16 @@ TEST(NumericTextField, TypedNumbersCommitClampedAndEscapeReverts)
         { "-1.5", returnKey, "-15", { -15.0 } },
         { "-10", returnKey, "-10", { -10.0 } },
         { "-64", [](Window& w) { w.key(juce::KeyPress(juce::KeyPress::escapeKey)); }, "-10", {} },
+        // The focus moving on after Return commits nothing again.
+        { "-64",
+            [returnKey](Window& w)
+            {
+                returnKey(w);
+                testsupport::clickAt(w, w.getLocalArea(&w.other, w.other.getLocalBounds()).getCentre());
+                testsupport::drainMessageLoop();
+                ASSERT_TRUE(w.other.hasKeyboardFocus(false));
+            },
+            "-64", { -64.0 } },
         // Disabling ends the edit as a focus loss first, which commits what was typed.
         { "-64", [](Window& w) { w.field.setEnabled(false); }, "-64", { -64.0 } },
     };

@@ -97,6 +97,7 @@ TEST(TextField, EditingStartsAndEndsByMouseFocusKeysEnablementAndText)
             w.other.grabKeyboardFocus();
             w.key(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
         } };
+    const Step focusOther { "focus the button", [](auto& w) { w.other.grabKeyboardFocus(); } };
     const Step setTextNotifying { "setText notifying",
         [](auto& w) { w.field.setText("Vox", juce::sendNotification); } };
     const Step setTextQuietly { "setText quietly",
@@ -116,10 +117,16 @@ TEST(TextField, EditingStartsAndEndsByMouseFocusKeysEnablementAndText)
         { { clickInside, clickOutside }, State::idle, { "activated editing", "deactivated clickOutside idle" } },
         { { clickInside, returnKey }, State::idle, { "activated editing", "deactivated returnKey editing" } },
         { { clickInside, escapeKey }, State::idle, { "activated editing", "deactivated escapeKey editing" } },
-        // The framework takes the focus away only after the field hears of its disabling.
-        { { clickInside, disable }, State::idle,
-            { "activated editing", "deactivated disabled idle", "deactivated focusLost idle" } },
-        { { tabFocusWithoutActivation }, State::idle, { "deactivated focusLost idle" } },
+        // The framework takes the focus away after the field hears of its disabling: that edit has
+        // ended already, and an owner told of the focus loss too would commit it a second time.
+        { { clickInside, disable }, State::idle, { "activated editing", "deactivated disabled idle" } },
+        // The editor gains the focus without an edit: nothing began, nothing ends.
+        { { tabFocusWithoutActivation }, State::idle, {} },
+        // The editor keeps the focus after an edit ended by a key; its leaving ends nothing more.
+        { { clickInside, returnKey, focusOther }, State::idle,
+            { "activated editing", "deactivated returnKey editing" } },
+        { { clickInside, escapeKey, focusOther }, State::idle,
+            { "activated editing", "deactivated escapeKey editing" } },
         { { focusEditor, returnKey, typeX }, State::editing, { "activated editing", "deactivated returnKey editing" },
             "x" },
         { { setTextNotifying }, State::idle, { "activated editing", "deactivated returnKey idle" }, "Vox" },

@@ -364,8 +364,12 @@ void TextField::focusOfChildComponentChanged(FocusChangeType cause)
         }
         return;
     }
+    // Only an edit in progress ends here. After Return, Escape or a disabling the editor keeps the
+    // focus while idle: an owner told of that focus leaving would commit the same value again.
+    const auto wasEditing = state == State::editing;
     deactivate();
-    notifyDeactivated(DeactivationCause::focusLost);
+    if (wasEditing)
+        notifyDeactivated(DeactivationCause::focusLost);
 }
 
 bool TextField::keyPressed(const juce::KeyPress& key)
