@@ -86,7 +86,13 @@ protected:
 
     MonitorGroupsSection& open(const Groups& groups, std::vector<vov::MonitorGroup> shown = {})
     {
-        model.setDevice(makeMonitorGroupOutputs(groups));
+        return open(makeMonitorGroupOutputs(groups), std::move(shown));
+    }
+
+    MonitorGroupsSection& open(const DeviceState& state, std::vector<vov::MonitorGroup> shown = {})
+    {
+        model.setDevice(state);
+        const auto& groups = std::get<DynamicMonitorSwitching>(*state.monitorSwitching).groups;
         section = std::make_unique<MonitorGroupsSection>();
         if (shown.empty())
             for (const auto& [group, unused] : groups)
@@ -197,16 +203,47 @@ TEST_F(MonitorGroupsSectionFixture, StereoButtonDisabledWhileAnotherGroupHoldsOn
 
 TEST_F(MonitorGroupsSectionFixture, TrimChangeUpdatesRowsInPlaceAndAnAddedOutputRebuilds)
 {
-    open({ { vov::MonitorGroup::main, monitorEntries({ 0, 1 }) } });
-    auto* before = &firstRow(0);
-    const auto shownBefore = before->stereoRow->getTrimControl().getTextField().getText();
+    struct Case
+    {
+        const char* what;
+        std::vector<int> entries;
+    };
+    const Case cases[] = {
+        { "a pair", { 0, 1 } },
+        { "a pair and a destination outside every pair", { 9, 0, 1 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto entries = [&c](std::initializer_list<int> more, float trim)
+        {
+            auto ids = c.entries;
+            ids.insert(ids.end(), more);
+            std::vector<vov::MonitorGroupEntry> result;
+            for (const auto id : ids)
+                result.push_back({ vov::DestinationId { id }, vov::SourceId::invalid, utils::Level { trim } });
+            return result;
+        };
+        open({ { vov::MonitorGroup::main, entries({}, 1.0f) } });
+        auto* before = &firstRow(0);
+        auto& trim = before->stereoRow->getTrimControl();
+        // The user's trim: the field keeps the keyboard focus after Return.
+        ASSERT_TRUE(test::typeNumber(window, trim, "-20"));
+        ASSERT_TRUE(trim.getTextField().getEditor().hasKeyboardFocus(false));
 
-    model.setMonitorGroupChannels(vov::MonitorGroup::main, monitorEntries({ 0, 1 }, 0.5f));
-    EXPECT_EQ(&firstRow(0), before) << "no rebuild for a trim";
-    EXPECT_NE(before->stereoRow->getTrimControl().getTextField().getText(), shownBefore);
+        model.setMonitorGroupChannels(vov::MonitorGroup::main, entries({}, 0.5f));
+        ASSERT_EQ(&firstRow(0), before) << "no rebuild for a trim";
+        EXPECT_EQ(trim.getTextField().getText(), "-6");
+        EXPECT_TRUE(trim.getTextField().getEditor().hasKeyboardFocus(false)) << "the field keeps the focus";
 
-    model.setMonitorGroupChannels(vov::MonitorGroup::main, monitorEntries({ 0, 1, 2 }, 0.5f));
-    EXPECT_EQ(describeMonitorGroupRows(list(0).getRoutingList()), (std::vector<std::string> { "stereo 0", "mono 2" }));
+        model.setMonitorGroupChannels(vov::MonitorGroup::main, entries({ 2 }, 0.5f));
+        EXPECT_EQ(
+            describeMonitorGroupRows(list(0).getRoutingList()), (std::vector<std::string> { "stereo 0", "mono 2" }));
+    }
+
+    // The right side leaves: the pair's row is a mono row now, though the entries' count is the same.
+    model.setMonitorGroupChannels(vov::MonitorGroup::main, monitorEntries({ 9, 0, 2 }));
+    EXPECT_EQ(describeMonitorGroupRows(list(0).getRoutingList()), (std::vector<std::string> { "mono 0", "mono 2" }));
 }
 
 TEST_F(MonitorGroupsSectionFixture, TrimTypedInARowAsksForTheGroupsTrim)
@@ -217,6 +254,27 @@ TEST_F(MonitorGroupsSectionFixture, TrimTypedInARowAsksForTheGroupsTrim)
     ASSERT_NE(trim, nullptr);
     EXPECT_EQ(trim->group, vov::MonitorGroup::alternate);
     EXPECT_TRUE(hasMatchingId(trim->output, vov::DestinationId { 2 }));
+}
+
+TEST_F(MonitorGroupsSectionFixture, AChoiceTheModelLacksClearsTheGroupsSource)
+{
+    auto state = makeMonitorGroupOutputs({ { vov::MonitorGroup::main, monitorEntries({ 0, 1 }) } });
+    auto& sources = state.routingSourceGroups.getReference(0).sources;
+    sources.add(test::stereoSource(20, 21, "Mix A"));
+    open(state);
+
+    // The device stops offering the mix; the menu, built once, still lists it.
+    sources.removeLast();
+    model.setDevice(state);
+    ASSERT_FALSE(model.getStereoRoutingSource(vov::SourceId { 20 }).has_value());
+
+    ASSERT_TRUE(
+        testsupport::chooseInMenu(window, firstRow(0).stereoRow->getDropdown().getOpener(), { "Analogue", "Mix A" }));
+    const auto* chosen = recorder.single<actions::SetMonitorGroupChannelRoutingSource>();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->group, vov::MonitorGroup::main);
+    EXPECT_EQ(chosen->output, OutputChannel(*model.getStereoOutputChannel(vov::DestinationId { 0 })));
+    EXPECT_FALSE(chosen->source.has_value()) << "a cleared selection asks for silence";
 }
 
 TEST_F(MonitorGroupsSectionFixture, ListsAreNamedByDisplayNameAndEditOpensTheirOwnDialogUnderTheButton)

@@ -87,25 +87,47 @@ std::vector<OutputChannel> buildOutputsForMonitorGroupChannels(
     return outputs;
 }
 
-bool listAndMonitorGroupContentsMatch(RoutingList& list, const std::vector<vov::MonitorGroupEntry>& entries)
+bool listAndMonitorGroupContentsMatch(
+    RoutingList& list, const std::vector<vov::MonitorGroupEntry>& entries, const Model& model)
 {
-    std::size_t count = 0;
-    auto mismatch = false;
+    // The same outputs in the same order, by their destinations alone: a split or a new name of an
+    // output is the row's own to show. Counting the entries instead would find a destination outside
+    // every pair, which makes no row, a mismatch on every change, a trim's echo included.
+    const auto sameOutput = [](const OutputChannel& shown, const OutputChannel& wanted)
+    {
+        if (shown.index() != wanted.index())
+            return false;
+        if (const auto* pair = std::get_if<StereoOutputChannel>(&shown))
+        {
+            const auto& other = std::get<StereoOutputChannel>(wanted);
+            return pair->left.id == other.left.id && pair->right.id == other.right.id;
+        }
+        return getMainId(shown) == getMainId(wanted);
+    };
+    const auto wanted = buildOutputsForMonitorGroupChannels(entries, model);
+    std::size_t index = 0;
+    auto matches = true;
+    auto emptyRows = 0;
     list.forEachRow(
         [&](RoutingList::Row& row)
         {
             const auto* splittable = asSplittableRow(row);
-            if (splittable == nullptr || isEmptyRow(*splittable))
+            if (splittable == nullptr)
+            {
+                matches = false;
                 return;
-            const auto output = splittable->getOutput();
-            const auto matches = std::any_of(entries.begin(), entries.end(),
-                [&output](const auto& entry) { return hasMatchingId(output, entry.destinationId); });
-            if (! matches)
-                mismatch = true;
-            else
-                count += std::holds_alternative<StereoOutputChannel>(output) ? 2 : 1;
+            }
+            if (isEmptyRow(*splittable))
+            {
+                ++emptyRows;
+                return;
+            }
+            if (index >= wanted.size() || ! sameOutput(splittable->getOutput(), wanted[index]))
+                matches = false;
+            ++index;
         });
-    return ! mismatch && count == entries.size();
+    // An emptied group shows its placeholder row, and only then.
+    return matches && index == wanted.size() && (emptyRows == 1) == wanted.empty();
 }
 
 bool isEmptyRow(const SplittableOutputRow& row)
@@ -434,7 +456,7 @@ void MonitorGroupRoutingList::onMonitorGroupChannelsChanged(const Model&)
     const auto found = switching->groups.find(group);
     if (found == switching->groups.end())
         return;
-    if (! listAndMonitorGroupContentsMatch(routingList, found->second))
+    if (! listAndMonitorGroupContentsMatch(routingList, found->second, model))
     {
         rebuildRoutingList();
         resized();

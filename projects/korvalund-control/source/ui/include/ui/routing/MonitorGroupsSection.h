@@ -31,7 +31,10 @@ Modal::Dialog getEditDialog(vov::MonitorGroup group);
 // pair not at all.
 std::vector<OutputChannel> buildOutputsForMonitorGroupChannels(
     const std::vector<vov::MonitorGroupEntry>& entries, const Model& model);
-bool listAndMonitorGroupContentsMatch(RoutingList& list, const std::vector<vov::MonitorGroupEntry>& entries);
+// Whether the list's rows show, in order, the outputs the entries make: then a change of the group
+// updates the rows in place. Rebuilt rows would take the keyboard focus from a trim being typed.
+bool listAndMonitorGroupContentsMatch(
+    RoutingList& list, const std::vector<vov::MonitorGroupEntry>& entries, const Model& model);
 bool isEmptyRow(const SplittableOutputRow& row);
 // The outputs panel's speaker switches, one per group of the device's monitor switching.
 std::map<vov::MonitorGroup, std::unique_ptr<ToggleButton>> createMonitorGroups(const Model& model);
