@@ -264,6 +264,14 @@ TEST(PageComponent, HeaderBandSubHeadingAndSafeArea)
 
     page.setSize(500, 30);
     EXPECT_EQ(page.getSafeArea().getHeight(), 0) << "a page lower than the header band has no room";
+
+    // A page built before it is shown starts the slide with no size, and gets its size meanwhile.
+    PageComponent late;
+    late.setSubHeading(std::make_unique<Banner>(), juce::RelativeTime::milliseconds(150));
+    late.setSize(400, 300);
+    testsupport::runMessageLoopUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_EQ(late.getSubHeading()->getBounds(), juce::Rectangle<int>(0, 44, 400, 31)) << "under the header band";
+    EXPECT_EQ(late.getSafeArea(), juce::Rectangle<int>(0, 75, 400, 225));
 }
 
 TEST(PageSwitcher, ShowsOnePageAtATime)

@@ -44,6 +44,7 @@ void PageComponent::setSubHeading(std::unique_ptr<SubHeading> newSubHeading, juc
         return;
     }
     subHeadingAnimation.reset();
+    subHeadingSliding = false;
     subHeading = std::move(newSubHeading);
     addAndMakeVisible(*subHeading);
     showSubHeading(duration);
@@ -53,11 +54,16 @@ void PageComponent::showSubHeading(juce::RelativeTime duration)
 {
     const auto height = std::max(0, static_cast<int>(std::ceil(subHeading->getMinimumHeight())));
     subHeading->setBounds(areaBelowHeader.getX(), areaBelowHeader.getY() - height, getWidth(), height);
+    subHeadingSliding = true;
     resized();
     subHeadingAnimation = std::make_unique<korvalund::ComponentPositionAnimation>(
         *subHeading, std::make_unique<korvalund::EasingTransition>(duration, korvalund::EasingType::easeOut));
     subHeadingAnimation->onUpdate = [this](double) { resized(); };
-    subHeadingAnimation->onFinish = [this] { resized(); };
+    subHeadingAnimation->onFinish = [this]
+    {
+        subHeadingSliding = false;
+        resized();
+    };
     subHeadingAnimation->animateTo(areaBelowHeader.getTopLeft());
 }
 
@@ -66,6 +72,7 @@ void PageComponent::hideSubHeading(juce::RelativeTime duration)
     if (subHeading == nullptr)
         return;
     subHeadingAnimation.reset();
+    subHeadingSliding = false;
     leavingAnimation.reset();
     leavingSubHeading = std::move(subHeading);
     resized();
@@ -98,13 +105,20 @@ void PageComponent::resized()
         return;
     }
 
-    const auto height = static_cast<int>(std::ceil(subHeading->getMinimumHeight()));
-    // While it slides only its size follows the page; its position belongs to the animation.
-    if (safeArea.getWidth() > 0 && safeArea.getHeight() > 0)
+    const auto height = std::max(0, static_cast<int>(std::ceil(subHeading->getMinimumHeight())));
+    if (subHeadingSliding)
+    {
+        // Its position belongs to the animation, which ends under the header band as it is now: a
+        // page laid out while the sub-heading slides in, or only after it started (a page built
+        // before it is shown), must not leave it at the top, under the application's header.
+        if (subHeadingAnimation != nullptr)
+            subHeadingAnimation->setTargetTopLeftPosition(areaBelowHeader.getTopLeft());
         subHeading->setSize(bounds.getWidth(), height);
+    }
     else
-        subHeading->setBounds(
-            areaBelowHeader.getX(), areaBelowHeader.getY(), areaBelowHeader.getWidth(), std::max(height, 0));
+    {
+        subHeading->setBounds(areaBelowHeader.getX(), areaBelowHeader.getY(), bounds.getWidth(), height);
+    }
 
     const auto top = subHeading->getBottom();
     safeArea

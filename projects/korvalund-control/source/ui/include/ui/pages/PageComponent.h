@@ -64,6 +64,7 @@ private:
     std::unique_ptr<SubHeading> leavingSubHeading;
     std::unique_ptr<korvalund::ComponentPositionAnimation> subHeadingAnimation;
     std::unique_ptr<korvalund::ComponentPositionAnimation> leavingAnimation;
+    bool subHeadingSliding = false;
     juce::Rectangle<int> areaBelowHeader;
     juce::Rectangle<int> safeArea;
     bool shown = false;
