@@ -80,6 +80,8 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     addDialog(Modal::Dialog::preampLinks, preampLinksDialog, ChildComponentIds::preampLinksDialogId);
     addDialog(Modal::Dialog::autoGainCountInSettings, autoGainCountInSettingsDialog,
         ChildComponentIds::autoGainCountInSettingsDialogId);
+    for (auto* edit : { &editMainMonitorGroupDialog, &editAltMonitorGroupDialog, &editAlt2MonitorGroupDialog })
+        edit->onHeightChanged = [this] { layOutAgainIfSized(); };
     addDialog(Modal::Dialog::editMainMonitorGroup, editMainMonitorGroupDialog,
         ChildComponentIds::editMainMonitorGroupDialogId);
     addDialog(
@@ -93,6 +95,8 @@ MainModalHost::~MainModalHost()
 {
     mixerChannelVisibilityDialog.onHeightChanged = nullptr;
     mixerChannelRoutingDialog.onHeightChanged = nullptr;
+    for (auto* edit : { &editMainMonitorGroupDialog, &editAltMonitorGroupDialog, &editAlt2MonitorGroupDialog })
+        edit->onHeightChanged = nullptr;
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
         removeChildComponent(it->dialog);
 }

@@ -73,6 +73,13 @@ EditMonitorGroupDialog::~EditMonitorGroupDialog()
 {
     model.removeListener(*this);
     onItemClicked = nullptr;
+    onHeightChanged = nullptr;
+}
+
+void EditMonitorGroupDialog::notifyHeightChanged()
+{
+    if (const auto callback = onHeightChanged)
+        callback();
 }
 
 bool EditMonitorGroupDialog::isInGroup(const OutputChannel& output) const
@@ -106,6 +113,7 @@ void EditMonitorGroupDialog::rebuildItems()
     }
     setItems(std::move(rows));
     updateTicks();
+    notifyHeightChanged();
 }
 
 void EditMonitorGroupDialog::updateTicks()
@@ -134,8 +142,12 @@ void EditMonitorGroupDialog::onMonitorGroupChannelsChanged(const Model&)
 {
     KC_ASSERT_MESSAGE_THREAD();
     // "Alt" becomes "Alt 1" when a second alternate group appears.
-    getHeader().setText(makeEditMonitorGroupTitle(group, model));
+    const auto title = makeEditMonitorGroupTitle(group, model);
+    const auto retitled = title != getHeader().getTitle().getText();
+    getHeader().setText(title);
     updateTicks();
+    if (retitled)
+        notifyHeightChanged();
 }
 
 } // namespace tamberly

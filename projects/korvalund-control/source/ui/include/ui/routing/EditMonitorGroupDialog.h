@@ -11,6 +11,7 @@
 
 #include "vov/MonitorGroup.h"
 
+#include <functional>
 #include <vector>
 
 namespace tamberly
@@ -25,12 +26,16 @@ public:
     EditMonitorGroupDialog(vov::MonitorGroup group, const Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~EditMonitorGroupDialog() override;
 
+    // The lines or the title changed, and with them the size the dialog needs.
+    std::function<void()> onHeightChanged;
+
     vov::MonitorGroup getGroup() const noexcept { return group; }
     void rebuildItems();
     void updateTicks();
 
 private:
     bool isInGroup(const OutputChannel& output) const;
+    void notifyHeightChanged();
     void onTamberlyDeviceConnected() override;
     void onTamberlyDeviceDisconnected() override;
     void onMonitorGroupChannelsChanged(const Model&) override;
