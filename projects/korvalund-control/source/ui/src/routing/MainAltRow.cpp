@@ -5,8 +5,6 @@
 #include "ui/routing/OutputRow.h"
 #include "ui/routing/RoutingLevels.h"
 
-#include "korvalund/platform/ThreadCheck.h"
-
 namespace tamberly
 {
 
@@ -24,8 +22,7 @@ MainAltRow::MainAltRow(const juce::String& mainText, const juce::String& altText
     , mainName(mainText, bodyMediumFontId)
     , altTag(juce::String("Alt"), bodySmallBoldFontId)
     , altName(altText, bodyMediumFontId)
-    , dropdown(model, true)
-    , meters(dispatcher)
+    , controls(model, dispatcher, true, getLevelRange(), ChildComponentIds::levelControl)
 {
     for (auto* label : { &mainTag, &mainName, &altTag, &altName })
     {
@@ -42,69 +39,41 @@ MainAltRow::MainAltRow(const juce::String& mainText, const juce::String& altText
         [this](juce::Graphics& g) { g.fillAll(LookAndFeel::getColourScheme(*this).grey1.withAlpha(0.07f)); });
     addAndMakeVisible(divider);
 
-    levelControl.setSuffix("dB");
-    levelControl.setNormalisableRange(getLevelRange());
-    levelControl.setComponentID(ChildComponentIds::levelControl);
-    levelControl.onValueChange = [this](double value)
+    controls.onLevelChanged = [this](const utils::Level& level)
     {
-        KC_ASSERT_MESSAGE_THREAD();
         if (const auto callback = onLevelChanged)
-            callback(levelFromControlValue(value));
+            callback(level);
     };
-    addAndMakeVisible(levelControl);
-
-    dropdown.onItemSelected = [this](int) { sourceChosen(); };
-    addAndMakeVisible(dropdown);
-
-    if (const auto source = dropdown.getSelectedSource())
-        meters.setSource(*source);
-    addAndMakeVisible(meters);
+    controls.onSourceChosen = [this](const std::optional<RoutingSource>& source)
+    {
+        if (const auto callback = onSourceSelected)
+            callback(source);
+    };
+    controls.addTo(*this);
 }
 
 MainAltRow::~MainAltRow()
 {
     onSourceSelected = nullptr;
     onLevelChanged = nullptr;
-    levelControl.onValueChange = nullptr;
-    dropdown.onItemSelected = nullptr;
-}
-
-void MainAltRow::sourceChosen()
-{
-    KC_ASSERT_MESSAGE_THREAD();
-    if (dropdown.isShowing() || dropdown.isOnDesktop())
-        dropdown.getOpener().grabKeyboardFocus();
-    const auto source = dropdown.getSelectedSource();
-    if (const auto callback = onSourceSelected)
-        callback(source);
-    if (source.has_value())
-        meters.setSource(*source);
 }
 
 float MainAltRow::getMinimumWidth() const
 {
     using namespace routingRow;
     return std::max({ mainName.getMinimumWidth(), altName.getMinimumWidth(), minimumNameWidth }) + gap
-        + levelControl.getMinimumWidth() + gap + dropdownWidth + 2.0f * meterMargin
+        + controls.levelControl.getMinimumWidth() + gap + dropdownWidth + 2.0f * meterMargin
         + MiniMeters::getMinimumWidthForNumMeters(2);
 }
 
 void MainAltRow::setLevel(const utils::Level& level)
 {
-    KC_ASSERT_MESSAGE_THREAD();
-    levelControl.setValue(controlValueFromLevel(level));
+    controls.setLevel(level);
 }
 
 void MainAltRow::setSelectedSource(const std::optional<RoutingSource>& source)
 {
-    KC_ASSERT_MESSAGE_THREAD();
-    dropdown.setSelectedSource(source);
-    // An unrouted output plays nothing: meters of the source it had would show a signal it no
-    // longer carries.
-    if (source.has_value())
-        meters.setSource(*source);
-    else
-        meters.clearSource();
+    controls.setSelectedSource(source);
 }
 
 void MainAltRow::setAltEnabled(bool shouldBeEnabled)
@@ -115,7 +84,7 @@ void MainAltRow::setAltEnabled(bool shouldBeEnabled)
 
 void MainAltRow::setLevelEnabled(bool shouldBeEnabled)
 {
-    levelControl.setEnabled(shouldBeEnabled);
+    controls.levelControl.setEnabled(shouldBeEnabled);
 }
 
 void MainAltRow::resized()
@@ -142,19 +111,19 @@ void MainAltRow::resized()
     names.items.add(juce::FlexItem(divider).withHeight(1.0f));
     names.items.add(juce::FlexItem(altLine).withHeight(mainAltLineHeight));
 
-    const auto controlHeight = dropdown.getMinimumHeight();
+    const auto controlHeight = controls.dropdown.getMinimumHeight();
     juce::FlexBox box;
     box.flexDirection = juce::FlexBox::Direction::row;
     box.alignItems = juce::FlexBox::AlignItems::center;
     box.items.add(juce::FlexItem(names).withHeight(rowHeight).withFlex(1.0f));
     box.items.add(juce::FlexItem().withWidth(gap));
-    box.items.add(juce::FlexItem(levelControl)
-                      .withWidth(levelControl.getMinimumWidth())
+    box.items.add(juce::FlexItem(controls.levelControl)
+                      .withWidth(controls.levelControl.getMinimumWidth())
                       .withHeight(controlHeight)
                       .withAlignSelf(juce::FlexItem::AlignSelf::center));
     box.items.add(juce::FlexItem().withWidth(gap));
-    box.items.add(juce::FlexItem(dropdown).withWidth(dropdownWidth).withHeight(controlHeight));
-    box.items.add(juce::FlexItem(meters)
+    box.items.add(juce::FlexItem(controls.dropdown).withWidth(dropdownWidth).withHeight(controlHeight));
+    box.items.add(juce::FlexItem(controls.meters)
                       .withWidth(getMetersWidth())
                       .withHeight(controlHeight)
                       .withMargin({ 0.0f, meterMargin, 0.0f, meterMargin }));

@@ -4,8 +4,6 @@
 #include "ui/look/LookAndFeel.h"
 #include "ui/routing/RoutingLevels.h"
 
-#include "korvalund/platform/ThreadCheck.h"
-
 #include <cmath>
 
 namespace tamberly
@@ -29,8 +27,7 @@ juce::String makeRowComponentId(const juce::String& prefix, const juce::String& 
 OutputRow::OutputRow(
     const OutputChannel& outputToShow, const Model& modelToUse, const korvalund::ActionDispatcher& dispatcher)
     : nameLabel(getChannelName(outputToShow), bodyMediumFontId)
-    , dropdown(modelToUse, isStereo(outputToShow))
-    , meters(dispatcher)
+    , controls(modelToUse, dispatcher, isStereo(outputToShow), getTrimRange(), ChildComponentIds::trimControl)
     , output(outputToShow)
     , model(modelToUse)
 {
@@ -44,46 +41,26 @@ OutputRow::OutputRow(
     nameLabel.setComponentID(routingRow::makeRowComponentId(ChildComponentIds::nameLabelPrefix, name));
     addAndMakeVisible(nameLabel);
 
-    trimControl.setSuffix("dB");
-    trimControl.setNormalisableRange(getTrimRange());
-    trimControl.setComponentID(ChildComponentIds::trimControl);
-    trimControl.onValueChange = [this](double value)
+    controls.onLevelChanged = [this](const utils::Level& trim)
     {
-        KC_ASSERT_MESSAGE_THREAD();
         if (const auto callback = onTrimChanged)
-            callback(output, levelFromControlValue(value));
+            callback(output, trim);
     };
-    addAndMakeVisible(trimControl);
-
-    dropdown.onItemSelected = [this](int) { sourceChosen(); };
-    addAndMakeVisible(dropdown);
-
-    if (const auto source = dropdown.getSelectedSource())
-        meters.setSource(*source);
-    addAndMakeVisible(meters);
+    controls.onSourceChosen = [this](const std::optional<RoutingSource>& source)
+    {
+        if (const auto callback = onSourceSelected)
+            callback(output, source);
+        if (! source.has_value())
+            // Nothing was asked of the device, which goes on playing the model's source: show that one.
+            setSelectedSource(model.getSourceRoutedToOutputChannel(output));
+    };
+    controls.addTo(*this);
 }
 
 OutputRow::~OutputRow()
 {
     onSourceSelected = nullptr;
     onTrimChanged = nullptr;
-    trimControl.onValueChange = nullptr;
-    dropdown.onItemSelected = nullptr;
-}
-
-void OutputRow::sourceChosen()
-{
-    KC_ASSERT_MESSAGE_THREAD();
-    if (dropdown.isShowing() || dropdown.isOnDesktop())
-        dropdown.getOpener().grabKeyboardFocus();
-    const auto source = dropdown.getSelectedSource();
-    if (const auto callback = onSourceSelected)
-        callback(output, source);
-    if (source.has_value())
-        meters.setSource(*source);
-    else
-        // Nothing was asked of the device, which goes on playing the model's source: show that one.
-        setSelectedSource(model.getSourceRoutedToOutputChannel(output));
 }
 
 float OutputRow::getMinimumWidth() const
@@ -95,45 +72,39 @@ float OutputRow::getMinimumWidth() const
 
 void OutputRow::setSelectedSource(const std::optional<RoutingSource>& source)
 {
-    KC_ASSERT_MESSAGE_THREAD();
-    dropdown.setSelectedSource(source);
-    if (source.has_value())
-        meters.setSource(*source);
-    else
-        meters.clearSource();
+    controls.setSelectedSource(source);
 }
 
 void OutputRow::setTrim(const utils::Level& level)
 {
-    KC_ASSERT_MESSAGE_THREAD();
-    trimControl.setValue(controlValueFromLevel(level));
+    controls.setLevel(level);
 }
 
 void OutputRow::setTrimControlVisible(bool shouldBeVisible)
 {
-    trimControl.setVisible(shouldBeVisible && ! getChannelName(output).contains("Headphones"));
+    controls.levelControl.setVisible(shouldBeVisible && ! getChannelName(output).contains("Headphones"));
 }
 
 void OutputRow::setTrimEnabled(bool shouldBeEnabled)
 {
-    trimControl.setEnabled(shouldBeEnabled);
+    controls.levelControl.setEnabled(shouldBeEnabled);
 }
 
 void OutputRow::setDropdownVisible(bool shouldBeVisible)
 {
-    dropdown.setVisible(shouldBeVisible);
+    controls.dropdown.setVisible(shouldBeVisible);
 }
 
 void OutputRow::setMetersVisible(bool shouldBeVisible)
 {
-    meters.setVisible(shouldBeVisible);
+    controls.meters.setVisible(shouldBeVisible);
 }
 
 void OutputRow::resized()
 {
     using namespace routingRow;
     background.setBounds(getLocalBounds());
-    const auto controlHeight = dropdown.getMinimumHeight();
+    const auto controlHeight = controls.dropdown.getMinimumHeight();
     juce::FlexBox box;
     box.flexDirection = juce::FlexBox::Direction::row;
     box.alignItems = juce::FlexBox::AlignItems::center;
@@ -141,13 +112,15 @@ void OutputRow::resized()
                       .withFlex(1.0f)
                       .withMinHeight(std::max(rowHeight, nameLabel.getMinimumHeight(korvalund::unlimitedTextExtent)))
                       .withMargin({ 0.0f, gap, 0.0f, 0.0f }));
-    box.items.add(juce::FlexItem(trimControl)
-                      .withMinWidth(trimControl.getMinimumWidth())
+    box.items.add(juce::FlexItem(controls.levelControl)
+                      .withMinWidth(controls.levelControl.getMinimumWidth())
                       .withMinHeight(controlHeight)
                       .withMargin({ 0.0f, gap, 0.0f, 0.0f }));
-    box.items.add(juce::FlexItem(dropdown).withMinWidth(dropdownWidth).withMinHeight(controlHeight));
-    box.items.add(
-        juce::FlexItem(meters).withMinWidth(getMetersWidth()).withMinHeight(controlHeight).withMargin(meterMargin));
+    box.items.add(juce::FlexItem(controls.dropdown).withMinWidth(dropdownWidth).withMinHeight(controlHeight));
+    box.items.add(juce::FlexItem(controls.meters)
+                      .withMinWidth(getMetersWidth())
+                      .withMinHeight(controlHeight)
+                      .withMargin(meterMargin));
     box.performLayout(getLocalBounds().toFloat());
 }
 

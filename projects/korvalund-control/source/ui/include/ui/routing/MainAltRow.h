@@ -6,9 +6,7 @@
 // only.
 
 #include "ui/ComponentIds.h"
-#include "ui/meters/MiniMeters.h"
-#include "ui/routing/RoutingSourcesDropdown.h"
-#include "ui/text/NumericTextField.h"
+#include "ui/routing/RoutingRowControls.h"
 
 #include "model/Model.h"
 
@@ -50,23 +48,19 @@ public:
     const korvalund::Label& getMainName() const noexcept { return mainName; }
     const korvalund::Label& getAltTag() const noexcept { return altTag; }
     const korvalund::Label& getAltName() const noexcept { return altName; }
-    NumericTextField& getLevelControl() noexcept { return levelControl; }
-    RoutingSourcesDropdown& getDropdown() noexcept { return dropdown; }
-    MiniMeters& getMeters() noexcept { return meters; }
+    NumericTextField& getLevelControl() noexcept { return controls.levelControl; }
+    RoutingSourcesDropdown& getDropdown() noexcept { return controls.dropdown; }
+    MiniMeters& getMeters() noexcept { return controls.meters; }
 
     void resized() override;
 
 private:
-    void sourceChosen();
-
     korvalund::Label mainTag;
     korvalund::Label mainName;
     korvalund::Canvas divider;
     korvalund::Label altTag;
     korvalund::Label altName;
-    NumericTextField levelControl;
-    RoutingSourcesDropdown dropdown;
-    MiniMeters meters;
+    RoutingRowControls controls;
 };
 
 } // namespace tamberly

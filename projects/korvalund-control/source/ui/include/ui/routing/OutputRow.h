@@ -5,9 +5,7 @@
 // It reports the user's choices and leaves the actions to its owner. Message thread only.
 
 #include "ui/ComponentIds.h"
-#include "ui/meters/MiniMeters.h"
-#include "ui/routing/RoutingSourcesDropdown.h"
-#include "ui/text/NumericTextField.h"
+#include "ui/routing/RoutingRowControls.h"
 
 #include "model/Model.h"
 
@@ -65,22 +63,18 @@ public:
 
     const OutputChannel& getOutput() const noexcept { return output; }
     const korvalund::Label& getNameLabel() const noexcept { return nameLabel; }
-    NumericTextField& getTrimControl() noexcept { return trimControl; }
-    RoutingSourcesDropdown& getDropdown() noexcept { return dropdown; }
-    MiniMeters& getMeters() noexcept { return meters; }
+    NumericTextField& getTrimControl() noexcept { return controls.levelControl; }
+    RoutingSourcesDropdown& getDropdown() noexcept { return controls.dropdown; }
+    MiniMeters& getMeters() noexcept { return controls.meters; }
 
     void resized() override;
     void lookAndFeelChanged() override;
     void parentHierarchyChanged() override;
 
 private:
-    void sourceChosen();
-
     korvalund::BorderedPanel background;
     korvalund::Label nameLabel;
-    NumericTextField trimControl;
-    RoutingSourcesDropdown dropdown;
-    MiniMeters meters;
+    RoutingRowControls controls;
     const OutputChannel output;
     Model model;
 };
