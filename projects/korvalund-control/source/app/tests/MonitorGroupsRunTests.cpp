@@ -1,11 +1,14 @@
 #include "RunningContent.h"
 
+#include "device/models/VirtualHexor4thGen.h"
 #include "device/models/VirtualVesk4thGen.h"
 #include "model/actions/OutputActions.h"
 #include "model/actions/PageActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "ui/routing/EditMonitorGroupDialog.h"
+#include "ui/routing/RoutingLevels.h"
 #include "ui/routing/RoutingPage.h"
+#include "ui/routing/WarningBanner.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/PopupMenus.h"
@@ -55,6 +58,11 @@ protected:
                           << ", switching " << model.getMonitorSwitching().has_value();
             return nullptr;
         }
+        return showConnectedRoutingPage();
+    }
+
+    RoutingPage* showConnectedRoutingPage()
+    {
         bus.dispatch<actions::SetActivePage>(Page::routingPage);
         if (! testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::routingPage; }))
         {
@@ -114,6 +122,48 @@ protected:
         return output;
     }
 
+    // The first row of the group's list, a pair the defaults put in Main and Alt.
+    MonitorGroupRoutingRow* firstRowOf(RoutingPage& page, vov::MonitorGroup group)
+    {
+        auto* list = listOf(page, group);
+        if (list == nullptr || list->getRoutingList().getRows().empty())
+            return nullptr;
+        auto* row = std::get_if<std::unique_ptr<SplittableOutputRow>>(&list->getRoutingList().getRows().front());
+        return row != nullptr ? dynamic_cast<MonitorGroupRoutingRow*>(row->get()) : nullptr;
+    }
+
+    std::optional<vov::MonitorGroupEntry> entryOf(vov::MonitorGroup group, const vov::DestinationId& id) const
+    {
+        for (const auto& entry : entriesOf(group))
+            if (entry.destinationId == id)
+                return entry;
+        return std::nullopt;
+    }
+
+    std::vector<vov::MonitorGroupEntry> entriesOnDevice(vov::MonitorGroup group)
+    {
+        const auto onDevice = mediator->getConnectedVirtualDevice().lock();
+        if (onDevice == nullptr)
+            return {};
+        const auto entries
+            = onDevice->getTaskSequencer().push([&] { return onDevice->getMonitorGroupEntries(group); }).get();
+        return entries.has_value() ? *entries : std::vector<vov::MonitorGroupEntry> {};
+    }
+
+    // The user clicks the field and types the number and Return, as on the keyboard.
+    void typeInto(NumericTextField& field, const juce::String& number)
+    {
+        ASSERT_TRUE(testsupport::clickAt(parent, testsupport::centreIn(parent, field)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return field.getOverlay().getInnerSlider().hasKeyboardFocus(false); }));
+        for (const auto character : number)
+        {
+            ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(static_cast<int>(character), {}, character)));
+            testsupport::drainMessageLoop();
+        }
+        ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::returnKey)));
+    }
+
     test::ActionRecorder recorder { bus };
 };
 
@@ -152,6 +202,132 @@ TEST_F(MonitorGroupsRun, AnOutputAddedAndRemovedThroughTheEditDialogReachesTheDe
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! item->isToggled(); }));
     EXPECT_FALSE(monitorGroupHolds(entriesOf(vov::MonitorGroup::main), output));
     EXPECT_NE(recorder.single<actions::RemoveOutputChannelFromMonitorGroup>(), nullptr);
+}
+
+TEST_F(MonitorGroupsRun, ATrimTypedInAGroupRowReachesTheDeviceAndTheRowShowsTheEcho)
+{
+    auto* page = showRoutingPage();
+    ASSERT_NE(page, nullptr);
+    auto* row = firstRowOf(*page, vov::MonitorGroup::main);
+    ASSERT_NE(row, nullptr) << "the defaults put a pair in Main";
+    const auto output = std::get<StereoOutputChannel>(row->getOutput());
+    auto& trim = row->stereoRow->getTrimControl();
+
+    typeInto(trim, "-12");
+    const auto wanted = levelFromControlValue(-12.0);
+    const auto echoed = [&](const vov::DestinationId& id)
+    {
+        const auto entry = entryOf(vov::MonitorGroup::main, id);
+        return entry.has_value() && entry->trim == wanted;
+    };
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return echoed(output.left.id) && echoed(output.right.id); }))
+        << "the model's echo of the device";
+    const auto onDevice = entriesOnDevice(vov::MonitorGroup::main);
+    for (const auto& id : { output.left.id, output.right.id })
+        EXPECT_TRUE(std::any_of(onDevice.begin(), onDevice.end(),
+            [&](const vov::MonitorGroupEntry& entry) { return entry.destinationId == id && entry.trim == wanted; }));
+
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(firstRowOf(*page, vov::MonitorGroup::main), row) << "a trim keeps the row";
+    EXPECT_EQ(trim.getTextField().getText(), "-12");
+    EXPECT_EQ(recorder.all<actions::SetMonitorGroupChannelTrim>().size(), 1u);
+
+    // Tab moves the focus on: the typed trim is not asked for again.
+    auto& editor = trim.getTextField().getEditor();
+    ASSERT_TRUE(editor.hasKeyboardFocus(false));
+    ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey)));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! editor.hasKeyboardFocus(false); }));
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(recorder.all<actions::SetMonitorGroupChannelTrim>().size(), 1u);
+}
+
+TEST_F(MonitorGroupsRun, ASourceChosenInAGroupRowReachesTheDeviceAndTheRowShowsTheEcho)
+{
+    auto* page = showRoutingPage();
+    ASSERT_NE(page, nullptr);
+    auto* row = firstRowOf(*page, vov::MonitorGroup::alternate);
+    ASSERT_NE(row, nullptr) << "the defaults put a pair in Alt";
+    const auto output = std::get<StereoOutputChannel>(row->getOutput());
+    auto& line = *row->stereoRow;
+
+    const auto current = line.getDropdown().getSelectedSourceId();
+    std::optional<std::pair<juce::String, StereoRoutingSource>> choice;
+    for (const auto& group : model.getRoutingSourceGroups())
+        for (const auto& source : group.sources)
+            if (const auto* pair = std::get_if<StereoRoutingSource>(&source);
+                pair != nullptr && ! choice && pair->isAvailable && current != pair->left.id)
+                choice = std::make_pair(group.name, *pair);
+    ASSERT_TRUE(choice.has_value());
+    const auto& [groupName, pair] = *choice;
+
+    ASSERT_TRUE(testsupport::chooseInMenu(parent, line.getDropdown().getOpener(), { groupName, pair.name }));
+    const auto fed = [&](const vov::DestinationId& to, const vov::SourceId& from)
+    {
+        const auto entry = entryOf(vov::MonitorGroup::alternate, to);
+        return entry.has_value() && entry->sourceId == from;
+    };
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return fed(output.left.id, pair.left.id) && fed(output.right.id, pair.right.id); }));
+    const auto onDevice = entriesOnDevice(vov::MonitorGroup::alternate);
+    const auto onDeviceFed = [&](const vov::DestinationId& to, const vov::SourceId& from)
+    {
+        return std::any_of(onDevice.begin(), onDevice.end(),
+            [&](const vov::MonitorGroupEntry& entry) { return entry.destinationId == to && entry.sourceId == from; });
+    };
+    EXPECT_TRUE(onDeviceFed(output.left.id, pair.left.id));
+    EXPECT_TRUE(onDeviceFed(output.right.id, pair.right.id));
+
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(firstRowOf(*page, vov::MonitorGroup::alternate), row);
+    EXPECT_EQ(line.getDropdown().getOpener().getButtonText(), pair.name);
+    EXPECT_EQ(recorder.all<actions::SetMonitorGroupChannelRoutingSource>().size(), 1u);
+}
+
+TEST_F(MonitorGroupsRun, AHexorAtAHighSampleRateShowsWhySomeSourcesAreUnavailable)
+{
+    auto options = getTamberlyHexor4thGenOptions(VirtualDevice::InitialState::defaults);
+    options.serialNumber = "TH00000000107";
+    options.sampleRate = utils::SampleRate { 192000 };
+    ASSERT_TRUE(connectSimulated(options, [&] { return model.getActivePage() == Page::inputsPage; }));
+    auto* page = showConnectedRoutingPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return page->getSubHeading() != nullptr; }))
+        << "routings " << model.getInvalidUserConfigurableRoutings().size();
+    auto* banner = dynamic_cast<WarningBanner*>(page->getSubHeading());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(
+        banner->getLabel().getText(), "Mix sources and some channels are unavailable at sample rates above 96 kHz");
+    // Built with the connection, before the page had its size: it slides in under the header all the same.
+    testsupport::runMessageLoopUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_TRUE(banner->isShowing());
+    EXPECT_EQ(banner->getY(), PageComponent::headerBandHeight);
+    EXPECT_EQ(page->getSafeArea().getY(), banner->getBottom());
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("routing-page-hexor-192k-banner.png")));
+}
+
+TEST_F(MonitorGroupsRun, ScreenshotsOfTheRoutingPageInOneAndTwoColumnsAndOfTheEditDialog)
+{
+    auto* page = showRoutingPage();
+    ASSERT_NE(page, nullptr);
+    parent.setSize(1000, 800);
+    content->setBounds(parent.getLocalBounds());
+    testsupport::drainMessageLoop();
+    EXPECT_FALSE(page->isTwoColumns());
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("routing-page-vesk-one-column.png")));
+
+    parent.setSize(1700, 1000);
+    content->setBounds(parent.getLocalBounds());
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(page->isTwoColumns());
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("routing-page-vesk-two-columns.png")));
+
+    auto* list = listOf(*page, vov::MonitorGroup::alternate);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(testsupport::clickAt(parent, testsupport::centreIn(parent, list->getEditButton())));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return model.getCurrentModalDialog() == Modal::Dialog::editAltMonitorGroup; }));
+    testsupport::runMessageLoopUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("routing-page-vesk-edit-dialog.png")));
 }
 
 } // namespace
