@@ -2,6 +2,12 @@
 
 #include "device/models/VirtualDuon4thGen.h"
 #include "device/models/VirtualHexor4thGen.h"
+#include "model/actions/DeviceSettingsActions.h"
+#include "model/actions/MixerActions.h"
+#include "model/actions/OutputActions.h"
+#include "model/testsupport/ActionRecorder.h"
+#include "model/testsupport/Ids.h"
+#include "testsupport/PopupMenus.h"
 #include "ui/ComponentIds.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +80,54 @@ protected:
         EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File(screenshot)));
     }
 
+    // A click on the tool bar's edit button; the destinations dialog once it shows.
+    MixDestinationsDialog* openDestinations(MixerPage& page)
+    {
+        auto& dialog = content->getModalHost().getMixDestinationsDialog();
+        testsupport::clickAt(parent, testsupport::centreIn(parent, page.getRoutesToolBar().getEditButton()));
+        if (! testsupport::runMessageLoopUntil([&] { return dialog.isShowing(); }))
+        {
+            ADD_FAILURE() << "the destinations dialog did not show";
+            return nullptr;
+        }
+        return &dialog;
+    }
+
+    static MixDestinationMenuItem* findRow(MixDestinationsDialog& dialog, const juce::String& name)
+    {
+        return dynamic_cast<MixDestinationMenuItem*>(
+            dialog.getContentComponent().findChildWithID(componentIds::MixDestinationsDialogIds::itemPrefix + name));
+    }
+
+    static std::optional<Checkbox::CheckStyle> shownCheck(const MenuItem& row)
+    {
+        if (! row.getToggleState())
+            return std::nullopt;
+        return std::get<std::unique_ptr<Checkbox>>(row.getContent())->getCheckStyle();
+    }
+
+    static juce::StringArray routeButtons(MixerPage& page)
+    {
+        juce::StringArray texts;
+        auto& bar = page.getRoutesToolBar();
+        for (int index = 0; index < bar.getNumRouteButtons(); ++index)
+            texts.add(bar.getRouteButton(index).getButtonText());
+        return texts;
+    }
+
+    // The device menu's sample rate, chosen as the user does.
+    bool chooseSampleRate(const juce::String& text)
+    {
+        return testsupport::chooseInMenu(parent, content->getDeviceMenuButton(), { "Sample rate", text });
+    }
+
+    bool clickRow(juce::Component& row)
+    {
+        const auto clicked = testsupport::clickAt(parent, testsupport::centreIn(parent, row));
+        testsupport::drainMessageLoop();
+        return clicked;
+    }
+
     static int countStrips(const MixerPage& page)
     {
         int strips = 0;
@@ -95,6 +149,151 @@ TEST_F(MixerContent, HexorsNavigationItemOpensAWorkingMixerPage)
 {
     ASSERT_TRUE(connect(getTamberlyHexor4thGenOptions(VirtualDevice::InitialState::defaults)));
     expectAWorkingPage("mixer-page-hexor.png");
+}
+
+TEST_F(MixerContent, TheDestinationsDialogRoutesAHexorMixToAMonitorGroupAndBack)
+{
+    ASSERT_TRUE(connect(getTamberlyHexor4thGenOptions(VirtualDevice::InitialState::defaults)));
+    auto* page = openMixerPageFromTheNavigationBar();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(routeButtons(*page).contains("Main Outputs")) << routeButtons(*page).joinIntoString(",");
+    EXPECT_FALSE(routeButtons(*page).contains("Alt Outputs"));
+    auto* dialog = openDestinations(*page);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getHeader().getTitle().getText(), model.getActiveMix()->name + " destinations");
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("mixer-page-hexor-destinations.png")));
+    auto* alt = findRow(*dialog, "Alt");
+    ASSERT_NE(alt, nullptr);
+    ASSERT_TRUE(alt->isShowing());
+    ASSERT_EQ(shownCheck(*alt), std::nullopt);
+
+    test::ActionRecorder recorder { bus };
+    ASSERT_TRUE(clickRow(*alt));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return routeButtons(*page).contains("Alt Outputs"); }))
+        << "the simulated Hexor did not route the mix to the Alt group";
+    EXPECT_EQ(shownCheck(*alt), Checkbox::CheckStyle::tick);
+    EXPECT_NE(recorder.single<actions::RouteMixToMonitorGroup>(), nullptr);
+
+    ASSERT_TRUE(clickRow(*alt));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! routeButtons(*page).contains("Alt Outputs"); }));
+    EXPECT_EQ(shownCheck(*alt), std::nullopt);
+    EXPECT_NE(recorder.single<actions::UnrouteMixFromMonitorGroup>(), nullptr);
+    EXPECT_TRUE(routeButtons(*page).contains("Main Outputs"));
+}
+
+TEST_F(MixerContent, ADashedDestinationClickedRemovesTheRoutingFromTheHexor)
+{
+    ASSERT_TRUE(connect(getTamberlyHexor4thGenOptions(VirtualDevice::InitialState::defaults)));
+    auto* page = openMixerPageFromTheNavigationBar();
+    ASSERT_NE(page, nullptr);
+    auto* dialog = openDestinations(*page);
+    ASSERT_NE(dialog, nullptr);
+
+    // A pair the mix feeds whole: its right side is taken by another source.
+    OutputMenuItem* fed = nullptr;
+    for (auto* row : dialog->getOutputItems())
+        if (row->isShowing() && shownCheck(*row) == Checkbox::CheckStyle::tick && fed == nullptr)
+            fed = row;
+    ASSERT_NE(fed, nullptr) << "the mix feeds no pair outside the monitor groups";
+    const auto output = fed->getOutput();
+    const auto mix = *model.getActiveMix();
+    std::optional<MonoRoutingSource> other;
+    for (const auto& source : model.getRoutingSources())
+    {
+        const auto candidate = std::holds_alternative<MonoRoutingSource>(source)
+            ? std::get<MonoRoutingSource>(source)
+            : std::get<StereoRoutingSource>(source).left;
+        if (! other.has_value() && candidate.id != mix.leftMixerSource && candidate.id != mix.rightMixerSource)
+            other = candidate;
+    }
+    ASSERT_TRUE(other.has_value());
+    bus.dispatch<actions::SetOutputRouting>(OutputChannel(output.right), RoutingSource(*other));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return shownCheck(*fed) == Checkbox::CheckStyle::dash; }));
+    const auto name = getChannelName(output);
+    EXPECT_TRUE(routeButtons(*page).contains(name));
+
+    test::ActionRecorder recorder { bus };
+    ASSERT_TRUE(clickRow(*fed));
+    const auto* removal = recorder.single<actions::RemoveRouting>();
+    ASSERT_NE(removal, nullptr);
+    EXPECT_EQ(getChannelName(removal->output), name);
+    EXPECT_TRUE(testsupport::runMessageLoopUntil(
+        [&]
+        {
+            const auto routings = model.getRoutingsForMix(mix).value_or(juce::Array<Routing> {});
+            return ! routings.contains(Routing { mix.leftMixerSource, output.left.id });
+        }))
+        << "the simulated Hexor still routes the mix to " << name;
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! routeButtons(*page).contains(name); }));
+    EXPECT_EQ(shownCheck(*fed), std::nullopt);
+}
+
+TEST_F(MixerContent, CopyAndPasteGiveOneHexorMixTheLevelsOfAnother)
+{
+    ASSERT_TRUE(connect(getTamberlyHexor4thGenOptions(VirtualDevice::InitialState::defaults)));
+    auto* page = openMixerPageFromTheNavigationBar();
+    ASSERT_NE(page, nullptr);
+    const auto mixes = model.getMixes();
+    ASSERT_GE(mixes.size(), 2);
+    const auto from = mixes[0];
+    const auto to = mixes[1];
+    const auto channel = from.getMonoChannels().getFirst().id;
+    ASSERT_NE(page->getMixPicker().getTab(to.id), nullptr);
+    const auto levelIn = [&](const vov::MixId& id)
+    {
+        const auto mono = model.getMonoMixerChannel(id, channel);
+        return mono.has_value() ? std::optional<utils::Level>(mono->controls.level) : std::nullopt;
+    };
+    bus.dispatch<actions::SetMixerLevel>(from.id, channel, test::decibels(-17.0));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return levelIn(from.id).has_value() && levelIn(from.id)->isApproximatelyEqualTo(test::decibels(-17.0), 0.01f); }));
+    ASSERT_FALSE(levelIn(to.id)->isApproximatelyEqualTo(test::decibels(-17.0), 0.01f));
+
+    // What the picker's "Copy mix" and "Paste mix" send; the device mediation does the rest.
+    bus.dispatch<actions::CopyMix>(from.id);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getMixFromClipboard().has_value(); }));
+    bus.dispatch<actions::PasteMix>(to.id);
+    EXPECT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return levelIn(to.id).has_value() && levelIn(to.id)->isApproximatelyEqualTo(test::decibels(-17.0), 0.01f); }))
+        << "the simulated Hexor's second mix did not take the first one's level";
+}
+
+TEST_F(MixerContent, AHexorAt192kHzHidesTheMixerAndClosesItsDialogAndAt48kHzBringsItBack)
+{
+    ASSERT_TRUE(connect(getTamberlyHexor4thGenOptions(VirtualDevice::InitialState::defaults)));
+    auto* page = openMixerPageFromTheNavigationBar();
+    ASSERT_NE(page, nullptr);
+    const auto expectMixerShown = [&](bool available)
+    {
+        EXPECT_EQ(page->getUnavailableWarning().isShowing(), ! available);
+        EXPECT_EQ(page->getMixPicker().isShowing(), available);
+        EXPECT_EQ(page->getRoutesToolBar().isShowing(), available);
+        EXPECT_EQ(page->getScrollContainer().isShowing(), available);
+    };
+
+    ASSERT_TRUE(chooseSampleRate("192 kHz"));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.isMixerAvailable(); }))
+        << "the simulated Hexor kept its mixer at 192 kHz";
+    expectMixerShown(false);
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("mixer-page-hexor-unavailable.png")));
+    ASSERT_TRUE(chooseSampleRate("48 kHz"));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.isMixerAvailable(); }));
+    expectMixerShown(true);
+    EXPECT_GT(countStrips(*page), 0);
+
+    // A click outside the open dialog would close it first: the rate comes from elsewhere (the
+    // phone, MIDI, the preferences) while the dialog is open, and the dialog goes with the mixer.
+    ASSERT_NE(openDestinations(*page), nullptr);
+    auto& dialog = content->getModalHost().getMixDestinationsDialog();
+    bus.dispatch<actions::SetSampleRate>(utils::Hertz { 192000 });
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.isMixerAvailable(); }));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! dialog.isVisible(); }));
+    EXPECT_FALSE(model.getCurrentModalDialog().has_value());
+    expectMixerShown(false);
+    bus.dispatch<actions::SetSampleRate>(utils::Hertz { 48000 });
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.isMixerAvailable(); }));
+    expectMixerShown(true);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 } // namespace mixerPageContentTests

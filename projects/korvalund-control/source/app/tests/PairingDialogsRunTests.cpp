@@ -64,7 +64,8 @@ protected:
         testsupport::drainMessageLoop();
     }
 
-    // What a camera reads from the window; the theme draws light modules on the dark dialog.
+    // What a camera reads from the window: dark modules on the dialog's light plate, read as any
+    // scanner reads them, without looking for inverted codes.
     std::string readQrCode()
     {
         testsupport::TemporaryDirectory folder;
@@ -77,7 +78,7 @@ protected:
                 return {};
         }
         const auto read = testsupport::runProcess(
-            { "zbarimg", "--quiet", "--raw", "-Stest-inverted", shot.getFullPathName().toStdString() });
+            { "zbarimg", "--quiet", "--raw", shot.getFullPathName().toStdString() });
         return juce::String(read.output).trim().toStdString();
     }
 

@@ -1,3 +1,4 @@
+#include "RoutingTestKit.h"
 #include "ThemedWindow.h"
 
 #include "testsupport/MessageLoop.h"
@@ -183,7 +184,8 @@ TEST_F(MixerPageFixture, WidthsCountPaddingStripsAndTheGapsBetweenThem)
     EXPECT_FLOAT_EQ(page->calculateWidthOfNumChannels(1.0f), 124.0f);
     EXPECT_FLOAT_EQ(page->calculateWidthOfNumChannels(0.0f), 0.0f);
     EXPECT_FLOAT_EQ(page->getMinimumWidthForNumChannels(0.0f),
-        std::max(page->getMixBusSideBar().getMinimumWidth(), page->getMixPicker().getMinimumWidth()));
+        std::max({ page->getMixBusSideBar().getMinimumWidth(), page->getMixPicker().getMinimumWidth(),
+            page->getRoutesToolBar().getMinimumWidth() }));
     EXPECT_FLOAT_EQ(page->getMinimumWidthForNumChannels(1.5f), 172.0f + page->getMixBusSideBar().getMinimumWidth());
 }
 
@@ -196,7 +198,7 @@ TEST_F(MixerPageFixture, WithoutAnActiveMixThereAreNoStripsAndTheHeightsHoldOnly
     EXPECT_TRUE(page->getChannelStripGroups().isEmpty());
     EXPECT_FALSE(areAnyMixerChannelsVisible(model));
     const auto frame = static_cast<float>(page->getScrollContainer().getScrollBarThickness()) + 8.0f
-        + page->getMixPicker().getMinimumHeight();
+        + page->getMixPicker().getMinimumHeight() + 32.0f;
     EXPECT_FLOAT_EQ(page->getIdealHeight(), frame);
     EXPECT_FLOAT_EQ(page->getMinimumHeight(), frame);
 }
@@ -252,6 +254,7 @@ TEST_F(MixerPageFixture, EveryChangeOfTheMixersAvailabilityTakesTheContentAwayOr
         testsupport::drainMessageLoop();
         EXPECT_EQ(page->getMixPicker().isVisible(), available);
         EXPECT_EQ(page->getScrollContainer().isVisible(), available);
+        EXPECT_EQ(page->getRoutesToolBar().isVisible(), available);
         const auto* dismissal = recorder.single<actions::DismissModalDialog>();
         ASSERT_NE(dismissal, nullptr);
         EXPECT_EQ(dismissal->method, actions::DismissModalDialog::Method::completion)
@@ -266,7 +269,9 @@ TEST_F(MixerPageFixture, EdgeShadowsFrameTheScrollingRowBetweenThePickerAndTheSi
     const auto& left = page->getLeftShadowHolder();
     const auto& right = page->getRightShadowHolder();
     EXPECT_EQ(left.getRight(), safe.getX());
-    EXPECT_EQ(left.getY(), page->getMixPicker().getBottom());
+    EXPECT_EQ(page->getRoutesToolBar().getBounds(),
+        juce::Rectangle<int>(safe.getX(), page->getMixPicker().getBottom(), safe.getWidth(), 32));
+    EXPECT_EQ(left.getY(), page->getRoutesToolBar().getBottom());
     EXPECT_EQ(right.getX(), page->getMixBusSideBar().getX());
     EXPECT_EQ(left.getBottom(), safe.getBottom());
     EXPECT_EQ(page->getScrollContainer().getRight(), page->getMixBusSideBar().getX());
@@ -462,6 +467,11 @@ TEST_F(MixerPageFixture, TabWhileANameIsEditedMovesToTheNextEnabledStripsNameSta
 TEST_F(MixerPageFixture, ADirectMixWithAMonitorModeDisablesPansAndOffersTheModeOverItsFirstStrips)
 {
     auto state = test::PageFixture()
+                     .outputPair(31, 32, "Line 1 - 2")
+                     .routingSources(test::sourceGroup(
+                         "Mixes", { test::stereoSource(20, 21, "Direct"), test::stereoSource(22, 23, "Mix A") }))
+                     .routing(20, 31)
+                     .routing(21, 32)
                      .mix(0, "Direct", 20)
                      .monoChannel(0, 1, "Analogue 1")
                      .monoChannel(0, 2, "Analogue 2")
@@ -504,9 +514,36 @@ TEST_F(MixerPageFixture, ADirectMixWithAMonitorModeDisablesPansAndOffersTheModeO
     model.setDirectMonitorEnabled(true);
     EXPECT_FALSE(page->getMixBusSideBar().getChannelStrip()->getWarningVisible());
 
+    // A mix heard nowhere says so first, whatever else holds.
+    model.setDirectMonitorEnabled(false);
+    model.setRoutings({});
+    EXPECT_TRUE(page->getRoutesToolBar().isEmpty());
+    EXPECT_TRUE(page->getMixBusSideBar().getChannelStrip()->getWarningVisible());
+    EXPECT_EQ(page->getMixBusSideBar().getChannelStrip()->getWarningText(), "No outputs assigned");
+    model.setRoutings({ Routing { vov::SourceId { 20 }, vov::DestinationId { 31 } },
+        Routing { vov::SourceId { 21 }, vov::DestinationId { 32 } } });
+    EXPECT_EQ(page->getMixBusSideBar().getChannelStrip()->getWarningText(), "Direct Monitor disabled");
+    model.setDirectMonitorEnabled(true);
+
     model.setActiveMix(mixerPageMixB);
     EXPECT_FALSE(button.isVisible());
     EXPECT_TRUE(panEnabled(0));
+}
+
+TEST_F(MixerPageFixture, AMixWhoseRouteTheDeviceFixesShowsItInThePlaceOfTheRouteButtons)
+{
+    auto state = mixerPageDevice();
+    state.mixes.getReference(1).fixedRoutingName = "Outputs 1 - 2";
+    show(state);
+    auto& bar = page->getRoutesToolBar();
+    EXPECT_EQ(bar.getMode(), RoutesToolBar::Mode::routes);
+    EXPECT_EQ(page->getMixBusSideBar().getChannelStrip()->getWarningText(), "No outputs assigned");
+
+    model.setActiveMix(mixerPageMixB);
+    EXPECT_EQ(bar.getMode(), RoutesToolBar::Mode::fixed);
+    EXPECT_TRUE(bar.getFixedText().isShowing());
+    EXPECT_EQ(bar.getFixedText().getText(), "Outputs 1 - 2");
+    EXPECT_FALSE(page->getMixBusSideBar().getChannelStrip()->getWarningVisible());
 }
 
 } // namespace mixerPageTests

@@ -80,7 +80,8 @@ protected:
 constexpr auto served = Modal::Dialog::connectVirtualDevice;
 // A kind the main host does not serve: the preferences window's host shows it.
 constexpr auto otherWindowKind = Modal::Dialog::deviceRestartInProgress;
-constexpr auto unservedMainKind = Modal::Dialog::mixDestinations;
+// Another kind the main host serves with a dialog of its own.
+constexpr auto otherMainKind = Modal::Dialog::mixDestinations;
 
 TEST_F(Host, StartsHiddenWithItsDialogHidden)
 {
@@ -118,9 +119,9 @@ TEST_F(Host, RulesDecideWhatIsShownAndWhatTheModelNames)
     const auto nonDismissible = Modal::Dismissal::nonDismissible;
     const Case cases[] = {
         { "a served kind", { { K::show } }, served, true, true },
-        { "another kind replaces it without a dismissal", { { K::show }, { K::show, unservedMainKind } },
-            unservedMainKind, false, false },
-        { "then the served kind again", { { K::show, unservedMainKind }, { K::show } }, served, true, true },
+        { "another kind replaces it without a dismissal", { { K::show }, { K::show, otherMainKind } }, otherMainKind,
+            false, true },
+        { "then the served kind again", { { K::show, otherMainKind }, { K::show } }, served, true, true },
         { "escape closes a dismissible dialog", { { K::show }, { K::dismiss, served, {}, Method::escapeKey } },
             std::nullopt, false, false },
         { "escape leaves a non-dismissible one",
@@ -144,7 +145,7 @@ TEST_F(Host, RulesDecideWhatIsShownAndWhatTheModelNames)
             { { K::page, {}, {}, {}, Page::loadingPage }, { K::show }, { K::page, {}, {}, {}, Page::welcomePage } },
             std::nullopt, false, false },
         { "a dismissal drops the waiting request too",
-            { { K::show, unservedMainKind }, { K::page, {}, {}, {}, Page::loadingPage }, { K::show },
+            { { K::show, otherMainKind }, { K::page, {}, {}, {}, Page::loadingPage }, { K::show },
                 { K::dismiss, served, {}, Method::escapeKey }, { K::page, {}, {}, {}, Page::inputsPage } },
             std::nullopt, false, false },
     };

@@ -95,6 +95,8 @@ TEST_F(PresetDialogHost, EachNewKindShowsItsOwnDialogAndTheRulesCloseIt)
     const Case cases[] = {
         { Modal::Dialog::connectMobileApp, "connectMobileAppDialogId",
             [](MainModalHost& h) -> ModalDialog& { return h.getConnectMobileAppDialog(); } },
+        { Modal::Dialog::mixDestinations, "mixDestinationsDialogId",
+            [](MainModalHost& h) -> ModalDialog& { return h.getMixDestinationsDialog(); } },
         { Modal::Dialog::scanQrCode, "scanQrCodeDialogId",
             [](MainModalHost& h) -> ModalDialog& { return h.getScanQrCodeDialog(); } },
         { Modal::Dialog::gettingStartedWithPresets, "gettingStartedWithPresetsView",

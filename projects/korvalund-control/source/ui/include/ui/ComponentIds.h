@@ -302,6 +302,24 @@ struct MixerChannelsHiddenWarningIds
     static inline const juce::String icon { "mixerChannelsHiddenWarningIcon" };
 };
 
+struct RoutesToolBarIds
+{
+    static inline const juce::String toolBarId { "mixerRoutesToolBar" };
+    static inline const juce::String noRoutesText { "mixerNoRoutesText" };
+    static inline const juce::String editButton { "mixerRoutesEditButton" };
+    static inline const juce::String moreButton { "mixerRoutesMoreButton" };
+    static inline const juce::String fixedText { "mixerFixedRoutingText" };
+    // Followed by the group button's or the output's text.
+    static inline const juce::String routeButtonPrefix { "mixOutput" };
+};
+
+struct MixDestinationsDialogIds
+{
+    // Followed by the group's display name or the output's name.
+    static inline const juce::String itemPrefix { "mixDestination" };
+    static inline const juce::String routedToLabel { "routedToLabelId" };
+};
+
 struct MenuItemIds
 {
     static inline const juce::String ellipsisMenuId { "menuItemEllipsisMenuId" };

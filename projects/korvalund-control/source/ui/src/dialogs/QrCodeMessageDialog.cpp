@@ -11,7 +11,9 @@ namespace tamberly
 namespace
 {
 constexpr int qrDialogCodeToText = 24;
-constexpr int qrDialogQuietZone = 8;
+// The margin a scanner needs round the code, in modules.
+constexpr int qrDialogQuietZoneModules = 4;
+constexpr float qrDialogPlateCornerRadius = 6.0f;
 constexpr float qrDialogHeadingToDescription = 8.0f;
 } // namespace
 
@@ -98,7 +100,10 @@ void QrCodeMessageDialog::resized()
     if (quietZone.isVisible())
     {
         quietZone.setBounds(area.removeFromLeft(qrCodeSize).removeFromTop(qrCodeSize));
-        qrCode.setBounds(quietZone.getLocalBounds().reduced(qrDialogQuietZone));
+        // Whole pixels per module, the code centred with at least four modules of plate round it.
+        const auto modules = qrCode.getSymbolSize();
+        const auto moduleSize = modules > 0 ? qrCodeSize / (modules + 2 * qrDialogQuietZoneModules) : 0;
+        qrCode.setBounds(quietZone.getLocalBounds().withSizeKeepingCentre(moduleSize * modules, moduleSize * modules));
         area.removeFromLeft(qrDialogCodeToText);
     }
     const auto width = static_cast<float>(area.getWidth());
@@ -113,7 +118,8 @@ void QrCodeMessageDialog::resized()
 
 void QrCodeMessageDialog::QuietZone::paint(juce::Graphics& g)
 {
-    g.fillAll(findColour(korvalund::QrCode::backgroundColourId, true));
+    g.setColour(findColour(korvalund::QrCode::backgroundColourId, true));
+    g.fillRoundedRectangle(getLocalBounds().toFloat(), qrDialogPlateCornerRadius);
 }
 
 } // namespace tamberly

@@ -366,8 +366,10 @@ void LookAndFeel::assignColoursFromCurrentColourScheme()
         { korvalund::progressBarFillColourId, s.progressBarFill },
         { korvalund::iconColourId, s.grey3 },
         { korvalund::disabledIconColourId, s.grey3 },
-        { korvalund::qrCodeModuleColourId, s.grey2 },
-        { korvalund::qrCodeBackgroundColourId, transparent },
+        // Dark modules on a light plate in every theme: scanners and phone cameras look for that
+        // polarity, and many read nothing else.
+        { korvalund::qrCodeModuleColourId, juce::Colours::black },
+        { korvalund::qrCodeBackgroundColourId, juce::Colours::white },
         { korvalund::focusOutlineColourId, s.focusOutline },
     };
     for (const auto& [id, colour] : assignments)

@@ -90,6 +90,7 @@ MixerPage::MixerPage(const Model& modelToUse, const korvalund::ActionDispatcher&
     : model(modelToUse)
     , dispatcher(dispatcherToUse)
     , mixPicker(model, dispatcher)
+    , routesToolBar(model, dispatcher)
     , mixBusSideBar(model, dispatcher)
     , unavailableWarning(model, dispatcher)
     , hiddenWarning(model.hasRoutableMixerSources() ? MixerChannelsHiddenWarning::Variant::noChannelsAssigned
@@ -102,12 +103,15 @@ MixerPage::MixerPage(const Model& modelToUse, const korvalund::ActionDispatcher&
     model.addListener(*this);
     setComponentID(page::serialise(Page::mixerPage));
 
+    updateRoutingBar();
+    warnings.push_back({ [this] { return routesToolBar.isEmpty(); }, localise(strings::noOutputsAssigned) });
     warnings.push_back({ [this]
         {
             const auto mix = activeMixId.has_value() ? model.getMix(*activeMixId) : std::nullopt;
             return mix.has_value() && mix->name.contains("Direct") && ! model.getDirectMonitorEnabled().value_or(false);
         },
         localise(strings::directMonitorDisabled) });
+    routesToolBar.onBarUpdated = [this] { updateMixBusWarning(); };
 
     scrollContent.setComponentID(ChildComponentIds::scrollContentId);
     scrollContainer.setScrollBarPosition(true, true);
@@ -123,6 +127,7 @@ MixerPage::MixerPage(const Model& modelToUse, const korvalund::ActionDispatcher&
 
     addAndMakeVisible(scrollContainer);
     addAndMakeVisible(overlay);
+    addAndMakeVisible(routesToolBar);
     addAndMakeVisible(mixBusSideBar);
 
     mixPicker.setComponentID(MixPicker::componentId);
@@ -164,6 +169,7 @@ MixerPage::MixerPage(const Model& modelToUse, const korvalund::ActionDispatcher&
 MixerPage::~MixerPage()
 {
     model.removeListener(*this);
+    routesToolBar.onBarUpdated = nullptr;
     monoStereoButton.onClick = nullptr;
     scrollContainer.setViewedComponent(nullptr, false);
 }
@@ -171,6 +177,11 @@ MixerPage::~MixerPage()
 float MixerPage::calculateHeightNeededForMixPicker() const
 {
     return mixPicker.isVisible() ? mixPicker.getMinimumHeight() : 0.0f;
+}
+
+float MixerPage::calculateHeightNeededForRoutesBar() const
+{
+    return routesToolBar.isVisible() ? routesToolBar.getMinimumHeight() : 0.0f;
 }
 
 int MixerPage::calculateHeightNeededForScrollBar(int availableWidth) const
@@ -223,13 +234,14 @@ float MixerPage::getMinimumWidthForNumChannels(float numChannels) const
 {
     const auto strips = calculateWidthOfNumChannels(numChannels) + mixBusSideBar.getMinimumWidth();
     const auto picker = mixPicker.isVisible() ? mixPicker.getMinimumWidth() : 0.0f;
-    return std::max(strips, picker);
+    const auto toolBar = routesToolBar.isVisible() ? routesToolBar.getMinimumWidth() : 0.0f;
+    return std::max({ strips, picker, toolBar });
 }
 
 float MixerPage::getRequiredHeightForChannelHeight(float channelHeight) const
 {
     return static_cast<float>(scrollContainer.getScrollBarThickness() + mixerPageBottomTrim)
-        + calculateHeightNeededForMixPicker() + channelHeight;
+        + calculateHeightNeededForMixPicker() + calculateHeightNeededForRoutesBar() + channelHeight;
 }
 
 float MixerPage::getIdealHeight() const
@@ -384,6 +396,9 @@ void MixerPage::performLayout(RelayoutScrollContent relayout)
     if (mixPicker.isVisible())
         mixPicker.setBounds(
             area.removeFromTop(std::min(area.getHeight(), mixerPageCeil(mixPicker.getMinimumHeight()))));
+    if (routesToolBar.isVisible())
+        routesToolBar.setBounds(
+            area.removeFromTop(std::min(area.getHeight(), mixerPageCeil(routesToolBar.getMinimumHeight()))));
     mixBusSideBar.setBounds(
         area.removeFromRight(std::min(area.getWidth(), mixerPageCeil(mixBusSideBar.getMinimumWidth()))));
 
@@ -440,7 +455,8 @@ void MixerPage::layOutChannelStripGroupsInBounds(juce::Rectangle<int> bounds)
 void MixerPage::updateSideShadows()
 {
     const auto area = getSafeArea();
-    const auto top = area.getY() + mixPicker.getHeight() * (mixPicker.isVisible() ? 1 : 0);
+    const auto top = area.getY() + mixPicker.getHeight() * (mixPicker.isVisible() ? 1 : 0)
+        + routesToolBar.getHeight() * (routesToolBar.isVisible() ? 1 : 0);
     const auto height = std::max(0, area.getBottom() - top);
     leftHolder.setBounds(area.getX() - edgeShadowWidth, top, edgeShadowWidth, height);
     rightHolder.setBounds(area.getRight() - mixBusSideBar.getWidth(), top, edgeShadowWidth, height);
@@ -457,6 +473,7 @@ void MixerPage::updateMixerPageWarnings()
     unavailableWarning.setVisible(! available);
     unavailableWarning.setInterceptsMouseClicks(! available, ! available);
     mixPicker.setVisible(available);
+    routesToolBar.setVisible(available);
     scrollContainer.setVisible(available);
     hiddenWarning.setVisible(available && ! anyVisible);
     hiddenWarning.setInterceptsMouseClicks(available && ! anyVisible, available && ! anyVisible);
@@ -524,6 +541,29 @@ void MixerPage::onModelMixerChannelHiddenChanged(const vov::MixId& mixId, const 
     updateMixerPageWarnings();
 }
 
+void MixerPage::updateRoutingBar()
+{
+    const auto mix = model.getActiveMix();
+    if (! mix.has_value())
+        return;
+    if (mix->fixedRoutingName.has_value())
+    {
+        routesToolBar.setMode(RoutesToolBar::Mode::fixed);
+        routesToolBar.setFixedText(*mix->fixedRoutingName);
+    }
+    else
+    {
+        routesToolBar.setMode(RoutesToolBar::Mode::routes);
+    }
+}
+
+void MixerPage::onMixFixedRoutingNameChanged(const Model&)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    updateRoutingBar();
+    updateMixBusWarning();
+}
+
 void MixerPage::onActiveMixChanged(const Mix& mix)
 {
     KC_ASSERT_MESSAGE_THREAD();
@@ -531,6 +571,7 @@ void MixerPage::onActiveMixChanged(const Mix& mix)
     mixPicker.setActiveMix(mix.id);
     updateChannelStripGroups();
     updatePanSliderEnablement();
+    updateRoutingBar();
     monoStereoButton.setVisible(monoStereoButton.onClick != nullptr && isActiveMixDirectWithMode());
     updateMixBusWarning();
     // Another mix may show no channel where the last one showed some.

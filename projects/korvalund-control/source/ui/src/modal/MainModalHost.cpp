@@ -34,6 +34,7 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     : ModalHost(modelToUse, dispatcherToUse)
     , connectMobileAppDialog(modelToUse, dispatcherToUse)
     , connectVirtualDeviceDialog(dispatcherToUse)
+    , mixDestinationsDialog(modelToUse, dispatcherToUse)
     , gettingStartedWithPresetsDialog(dispatcherToUse)
     , presetImportFailureDialog(dispatcherToUse, modelToUse)
     , loadPresetDialog(modelToUse, dispatcherToUse)
@@ -56,6 +57,7 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     addDialog(Modal::Dialog::connectMobileApp, connectMobileAppDialog, ChildComponentIds::connectMobileAppDialogId);
     addDialog(Modal::Dialog::connectVirtualDevice, connectVirtualDeviceDialog,
         ChildComponentIds::connectVirtualDeviceDialogId);
+    addDialog(Modal::Dialog::mixDestinations, mixDestinationsDialog, ChildComponentIds::mixDestinationsDialogId);
     addDialog(Modal::Dialog::gettingStartedWithPresets, gettingStartedWithPresetsDialog,
         ChildComponentIds::gettingStartedWithPresetsDialogId);
     addDialog(Modal::Dialog::presetImportFailure, presetImportFailureDialog,

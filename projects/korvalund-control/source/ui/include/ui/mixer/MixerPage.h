@@ -1,6 +1,6 @@
 #pragma once
 
-// The mixer page: the mix picker over a horizontally scrolling row of the active mix's channel
+// The mixer page: the mix picker and the mix's routes tool bar over a horizontally scrolling row of the active mix's channel
 // strip groups, with the mix's own bus strip in a side bar on the right and a soft shadow where
 // the strips scroll out of view. The groups are rebuilt whenever the active mix, a channel's
 // split or a channel's visibility changes; every meter on the page shares one level refresh.
@@ -14,6 +14,7 @@
 #include "ui/mixer/MixerChannelStripGroup.h"
 #include "ui/mixer/MixerChannelsHiddenWarning.h"
 #include "ui/mixer/MixerUnavailableWarning.h"
+#include "ui/mixer/RoutesToolBar.h"
 #include "ui/navigation/ScrollContainer.h"
 #include "ui/pages/PageComponent.h"
 
@@ -62,6 +63,7 @@ public:
     float getMinimumHeight() const;
     float getRequiredHeightForChannelHeight(float channelHeight) const;
     float calculateHeightNeededForMixPicker() const;
+    float calculateHeightNeededForRoutesBar() const;
     int calculateHeightNeededForScrollBar(int availableWidth) const;
     float calculateWidthOfChannelStripGroups() const;
     float calculateWidthOfNumChannels(float numChannels) const;
@@ -73,6 +75,7 @@ public:
     MeterRefreshDriver& getMeterRefreshDriver() override { return meterRefresh; }
 
     MixPicker& getMixPicker() noexcept { return mixPicker; }
+    RoutesToolBar& getRoutesToolBar() noexcept { return routesToolBar; }
     MixBusSideBar& getMixBusSideBar() noexcept { return mixBusSideBar; }
     ScrollContainer& getScrollContainer() noexcept { return scrollContainer; }
     MixerUnavailableWarning& getUnavailableWarning() noexcept { return unavailableWarning; }
@@ -90,6 +93,7 @@ public:
 
     void onModelMixerSplitToMonoChanged(const vov::MixId& mixId, const StereoMixerChannel& channel) override;
     void onModelMixerChannelHiddenChanged(const vov::MixId& mixId, const MonoMixerChannel& channel) override;
+    void onMixFixedRoutingNameChanged(const Model& changed) override;
     void onActiveMixChanged(const Mix& mix) override;
     void onModelDirectMonitorEnabledChanged(bool enabled) override;
     void onModelDirectMonitorModeChanged(vov::DirectMonitorMode mode) override;
@@ -111,6 +115,7 @@ private:
     void updateGroupAccents();
     void updateMixerPageWarnings();
     void updateMixBusWarning();
+    void updateRoutingBar();
     void updatePanSliderEnablement();
     bool isActiveMixDirectWithMode() const;
     void updateMonoStereoButtonColours();
@@ -122,6 +127,7 @@ private:
     std::optional<vov::MixId> activeMixId;
     std::vector<Warning> warnings;
     MixPicker mixPicker;
+    RoutesToolBar routesToolBar;
     MixBusSideBar mixBusSideBar;
     juce::OwnedArray<MixerChannelStripGroup> groups;
     // The group of the mix each strip group shows, for its accent.

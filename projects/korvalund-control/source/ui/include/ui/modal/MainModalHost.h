@@ -18,6 +18,7 @@
 #include "ui/inputs/autogain/AutoGainInProgressDialog.h"
 #include "ui/inputs/autogain/AutoGainResultsDialog.h"
 #include "ui/inputs/autogain/SelectAutoGainChannelsDialog.h"
+#include "ui/mixer/dialogs/MixDestinationsDialog.h"
 #include "ui/mixer/dialogs/MixerChannelRoutingDialog.h"
 #include "ui/mixer/dialogs/MixerChannelVisibilityDialog.h"
 #include "ui/modal/ConnectVirtualDeviceDialog.h"
@@ -60,6 +61,7 @@ public:
 
     ConnectMobileAppDialog& getConnectMobileAppDialog() noexcept { return connectMobileAppDialog; }
     ConnectVirtualDeviceDialog& getConnectVirtualDeviceDialog() noexcept { return connectVirtualDeviceDialog; }
+    MixDestinationsDialog& getMixDestinationsDialog() noexcept { return mixDestinationsDialog; }
     ScanQrCodeDialog& getScanQrCodeDialog() noexcept { return scanQrCodeDialog; }
     GettingStartedWithPresetsDialog& getGettingStartedWithPresetsDialog() noexcept { return gettingStartedWithPresetsDialog; }
     PresetImportFailureDialog& getPresetImportFailureDialog() noexcept { return presetImportFailureDialog; }
@@ -93,6 +95,7 @@ private:
 
     ConnectMobileAppDialog connectMobileAppDialog;
     ConnectVirtualDeviceDialog connectVirtualDeviceDialog;
+    MixDestinationsDialog mixDestinationsDialog;
     GettingStartedWithPresetsDialog gettingStartedWithPresetsDialog;
     PresetImportFailureDialog presetImportFailureDialog;
     LoadPresetDialog loadPresetDialog;
