@@ -10,8 +10,9 @@ if [[ -z $app ]]; then
     echo "The application was not built: build the target korvalund_control first." >&2
     exit 1
 fi
-# No release feed answers here, so the first update check is skipped.
-args=(--auto-connect=Duon --bypass-first-run-experience --bypass-analytics
+# The simulated Vesk 4th Gen offers every device page and the outputs panel. No release feed
+# answers here, so the first update check is skipped.
+args=(--auto-connect=Vesk --bypass-first-run-experience --bypass-analytics
     --skip-first-update-check "$@")
 if [[ -n ${DISPLAY:-} ]]; then
     exec "$app" "${args[@]}"

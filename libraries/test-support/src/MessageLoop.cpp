@@ -80,6 +80,29 @@ bool clickAt(juce::Component& component, juce::Point<int> localPosition, int key
     return true;
 }
 
+bool pressAndHoldAt(juce::Component& component, juce::Point<int> localPosition, std::chrono::milliseconds held)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        return false;
+    const auto position = peer->getComponent().getLocalPoint(&component, localPosition).toFloat();
+    const auto time = juce::Time::currentTimeMillis();
+    using Source = juce::MouseInputSource::InputSourceType;
+    const auto pressure = juce::MouseInputSource::defaultPressure;
+    const auto orientation = juce::MouseInputSource::defaultOrientation;
+    const auto saved = juce::ModifierKeys::currentModifiers;
+    const juce::ModifierKeys none;
+    const auto left = none.withFlags(juce::ModifierKeys::leftButtonModifier);
+    juce::ModifierKeys::currentModifiers = none;
+    peer->handleMouseEvent(Source::mouse, position, none, pressure, orientation, time);
+    juce::ModifierKeys::currentModifiers = left;
+    peer->handleMouseEvent(Source::mouse, position, left, pressure, orientation, time + 1);
+    juce::ModifierKeys::currentModifiers = none;
+    peer->handleMouseEvent(Source::mouse, position, none, pressure, orientation, time + 1 + held.count());
+    juce::ModifierKeys::currentModifiers = saved;
+    return true;
+}
+
 bool dragFrom(juce::Component& component, juce::Point<int> localStart, juce::Point<int> localEnd, int moves)
 {
     auto* peer = component.getPeer();

@@ -38,6 +38,9 @@ bool showAndSaveScreenshot(juce::Component& component, const juce::File& file,
 // all see it. The component must be on the desktop (directly or inside a window). Key modifiers
 // (juce::ModifierKeys flags such as ctrlModifier) are held for the click, as a user holds keys.
 bool clickAt(juce::Component& component, juce::Point<int> localPosition, int keyModifiers = 0);
+// A left press held for the given time and released at the same point, as clickAt sends it. The
+// events carry the times a user's hand would give them; nothing waits.
+bool pressAndHoldAt(juce::Component& component, juce::Point<int> localPosition, std::chrono::milliseconds held);
 // The pointer moved, without buttons, to a point of the component: warped on the display and
 // reported through the window's peer as clickAt reports a click.
 bool moveMouseTo(juce::Component& component, juce::Point<int> localPosition);

@@ -216,6 +216,13 @@ bool hasMatchingId(const OutputChannel& channel, const vov::DestinationId& id)
     return getMainId(channel) == id || getLinkedId(channel) == id;
 }
 
+bool hasLevelControl(const OutputChannel& channel)
+{
+    if (const auto* stereo = std::get_if<StereoOutputChannel>(&channel))
+        return stereo->left.controls.level.has_value() || stereo->right.controls.level.has_value();
+    return std::get<MonoOutputChannel>(channel).controls.level.has_value();
+}
+
 bool isUserConfigurable(const OutputChannel& channel, LoopbackOutputs loopbacks)
 {
     static const std::array configurableTypes { OutputType::line, OutputType::headphones, OutputType::adat,

@@ -177,6 +177,37 @@ TEST(OutputChannel, DestinationIdsAreTheMonoOutputsOrThePairsLeftThenRight)
     }
 }
 
+TEST(OutputChannel, ALevelControlNeedsALevelOnTheOutputOrEitherHalfOfAPair)
+{
+    auto withLevel = [](MonoOutputChannel output)
+    {
+        output.controls.level = utils::Level { 0.5f };
+        return output;
+    };
+    auto rightOnly = pair(2, 3);
+    rightOnly.right = withLevel(rightOnly.right);
+    auto leftOnly = pair(2, 3);
+    leftOnly.left = withLevel(leftOnly.left);
+    struct Case
+    {
+        const char* name;
+        OutputChannel output;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "mono without a level", mono(1), false },
+        { "mono with a level", withLevel(mono(1)), true },
+        { "pair without levels", pair(2, 3), false },
+        { "pair with a left level", leftOnly, true },
+        { "pair with a right level", rightOnly, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hasLevelControl(c.output), c.expected);
+    }
+}
+
 TEST(OutputChannel, UserConfigurableOutputs)
 {
     struct Case

@@ -28,6 +28,7 @@
 #include "ui/navigation/NavigationBar.h"
 #include "ui/notifications/QuickwellNotification.h"
 #include "ui/notifications/RatingNotification.h"
+#include "ui/outputs/OutputsPanel.h"
 #include "ui/pages/AppNeedsUpdatePage.h"
 #include "ui/pages/DeviceDisconnectedPage.h"
 #include "ui/pages/DeviceUnsupportedPage.h"
@@ -120,6 +121,8 @@ public:
     void focusPageContent();
     // Whether the product's outputs panel belongs on this page.
     bool isOutputsPanelDue(Page page) const;
+    // Builds the panel when it is due on the page and it is missing; removes it otherwise.
+    void updateOutputPanel(Page page);
 
     float calculateNavBarWidth() const;
     float calculateOutputsPanelWidth() const;
@@ -161,6 +164,7 @@ public:
     MeteringPage* getMeteringPage() noexcept { return meteringPage.has_value() ? &*meteringPage : nullptr; }
     RoutingPage* getRoutingPage() noexcept { return routingPage.has_value() ? &*routingPage : nullptr; }
     MixerPage* getMixerPage() noexcept { return mixerPage.has_value() ? &*mixerPage : nullptr; }
+    OutputsPanel* getOutputsPanel() noexcept { return outputsPanel.has_value() ? &*outputsPanel : nullptr; }
 
     void resized() override;
     void parentHierarchyChanged() override;
@@ -222,6 +226,7 @@ private:
     RatingNotification ratingNotification;
     std::optional<RoutingPage> routingPage;
     std::optional<MixerPage> mixerPage;
+    std::optional<OutputsPanel> outputsPanel;
     korvalund::FocusOutline focusOutline;
 };
 

@@ -293,6 +293,7 @@ void ApplicationContent::updatePage(Page page)
         updateNavBarSelection(page);
     updateHeaderCentreComponent(page);
     updateHeaderVisibility(page);
+    updateOutputPanel(page);
     pageSwitcher.switchPage(page);
     notifySizeLimitsChanged();
     pageSwitcher.resized();
@@ -416,6 +417,23 @@ bool ApplicationContent::isOutputsPanelDue(Page page) const
     return hasOutputsPanel(model.getProductId().value_or(0)) && getAvailableDevicePages().count(page) != 0;
 }
 
+void ApplicationContent::updateOutputPanel(Page page)
+{
+    if (! isOutputsPanelDue(page))
+    {
+        outputsPanel.reset();
+        return;
+    }
+    if (outputsPanel.has_value())
+        return;
+    outputsPanel.emplace(model, dispatcher);
+    outputsPanel->setComponentID(ChildComponentIds::outputsPanelId);
+    addAndMakeVisible(*outputsPanel);
+    // In front of the page; the notifications and the focus outline stay in front of it.
+    if (quickwellNotification.getParentComponent() == this)
+        outputsPanel->toBehind(&quickwellNotification);
+}
+
 float ApplicationContent::calculateNavBarWidth() const
 {
     return navBar.isVisible() ? navBar.getMinimumWidth() : 0.0f;
@@ -423,8 +441,7 @@ float ApplicationContent::calculateNavBarWidth() const
 
 float ApplicationContent::calculateOutputsPanelWidth() const
 {
-    // The outputs panel joins with its class; until then no product shows one.
-    return 0.0f;
+    return outputsPanel.has_value() ? outputsPanel->getMinimumWidth() : 0.0f;
 }
 
 // A device page counts once its component is built; the other device pages join with their
@@ -580,7 +597,10 @@ void ApplicationContent::resized()
     background.setBounds(getLocalBounds());
     modalHost.setBounds(getLocalBounds());
     const auto layout = computeLayout({ getLocalBounds(), navBar.isVisible(), navBar.getMinimumWidth(),
-        deviceMenu.getMinimumHeight(), presetsButton.getMinimumHeight(), std::nullopt });
+        deviceMenu.getMinimumHeight(), presetsButton.getMinimumHeight(),
+        outputsPanel.has_value() ? std::optional<float>(outputsPanel->getMinimumWidth()) : std::nullopt });
+    if (outputsPanel.has_value())
+        outputsPanel->setBounds(layout.outputsPanel);
     if (navBar.isVisible())
     {
         sideBar.setBounds(layout.sideBar);
@@ -635,6 +655,7 @@ void ApplicationContent::onTamberlyDeviceConnected()
     if (model.isFirmwareUpdateAvailable())
         return;
     updateAvailableDevicePages();
+    updateOutputPanel(model.getActivePage());
     updateSelectedAvailableDevice();
     updateSelectedSampleRate();
     updatePresetsButtonEnablement();
@@ -646,6 +667,7 @@ void ApplicationContent::onTamberlyDeviceDisconnected()
 {
     clearDevicePages();
     navBar.clearItems();
+    outputsPanel.reset();
     updateHeaderCentreComponent(model.getActivePage());
     resized();
 }

@@ -161,6 +161,8 @@ std::vector<vov::DestinationId> getDestinationIds(const OutputChannel& channel);
 OutputType getType(const OutputChannel& channel);
 bool isStereo(const OutputChannel& channel);
 bool hasMatchingId(const OutputChannel& channel, const vov::DestinationId& id);
+// Whether the output's level can be set: a pair's when either half has a level.
+bool hasLevelControl(const OutputChannel& channel);
 // Whether an output to the computer named as a loopback counts as user-configurable. The routing
 // page offers it; a device state applied from outside (a preset file) never routes to it.
 enum class LoopbackOutputs

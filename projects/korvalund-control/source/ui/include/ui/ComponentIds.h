@@ -55,6 +55,10 @@ struct OutputsPanelIds
     static inline const juce::String outputLevelKnob { "outputLevelKnob" };
     static inline const juce::String outputsDropDown { "outputsDropDown" };
     static inline const juce::String outputsLabel { "outputsLabel" };
+    static inline const juce::String talkButton { "talkButton" };
+    static inline const juce::String outputMonoButton { "outputMonoButton" };
+    static inline const juce::String outputMuteButton { "outputMuteButton" };
+    static inline const juce::String outputDimButton { "outputDimButton" };
 };
 
 struct ModalHostIds

@@ -1,0 +1,454 @@
+#include "ThemedWindow.h"
+#include "ui/outputs/OutputsPanel.h"
+#include "ui/text/TextField.h"
+
+#include "model/actions/InputActions.h"
+#include "model/actions/OutputActions.h"
+#include "model/testsupport/ActionRecorder.h"
+#include "model/testsupport/Ids.h"
+#include "model/testsupport/PageFixture.h"
+
+#include "testsupport/MessageLoop.h"
+#include "testsupport/PopupMenus.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace outputsPanelTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+using test::decibels;
+using test::destination;
+
+constexpr std::uint32_t zeqZenthProduct = 0x4E1E;
+
+// Line outputs 0-1 and 2-3, headphones 4-5 and 6-7 (each with a level and a mute), the main
+// outputs' level, mute, dim and mono, a routed talkback and fixed Main/Alt speaker switching.
+DeviceState makeOutputsDevice()
+{
+    auto state = test::PageFixture()
+                     .product(0x4E1D)
+                     .outputPair(0, 1, "Line 1 - 2")
+                     .outputPair(2, 3, "Line 3 - 4")
+                     .outputPair(4, 5, "Headphones 1", OutputType::headphones)
+                     .outputPair(6, 7, "Headphones 2", OutputType::headphones)
+                     .staticMonitorSwitching({ 0, 1 }, { 2, 3 })
+                     .build();
+    for (auto& output : state.outputGroups.getReference(0).channels)
+        if (auto* pair = std::get_if<StereoOutputChannel>(&output); pair->left.type == OutputType::headphones)
+        {
+            pair->controls.isMuted = false;
+            pair->left.controls.level = decibels(-12.0);
+            pair->right.controls.level = decibels(-12.0);
+        }
+    state.mainOutputsLevel = decibels(-20.0);
+    state.mainOutputsMuted = false;
+    state.mainOutputsDimmed = false;
+    state.mainOutputMono = vov::ValueWithAvailability<vov::Enabled> { vov::Enabled { false }, vov::Available { true } };
+    state.mixerAvailable = true;
+    state.talkback = Talkback { false, { { vov::MixId { 0 }, true } }, std::nullopt };
+    return state;
+}
+
+class OutputsPanelFixture : public ::testing::Test
+{
+protected:
+    ~OutputsPanelFixture() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; });
+        window.removeAllChildren();
+        panel.reset();
+    }
+
+    OutputsPanel& open(const DeviceState& state)
+    {
+        model.setDevice(state);
+        panel = std::make_unique<OutputsPanel>(model, bus);
+        window.setBounds(0, 0, 400, 640);
+        window.addAndMakeVisible(*panel);
+        panel->setBounds(0, 0, static_cast<int>(std::ceil(panel->getMinimumWidth())), 640);
+        window.putOnScreen();
+        testsupport::drainMessageLoop();
+        return *panel;
+    }
+
+    // Actions reach the bus's listeners on a later turn of the message loop.
+    bool click(juce::Component& target)
+    {
+        const auto clicked = window.clickOn(target);
+        testsupport::drainMessageLoop();
+        return clicked;
+    }
+
+    void showOutput(const juce::String& name)
+    {
+        ASSERT_TRUE(testsupport::chooseInMenu(window, panel->getOutputDropDown().getOpener(), { name }));
+    }
+
+    // Drags the knob's cap up by a few pixels, as a user raises the level.
+    bool raiseKnob()
+    {
+        auto& knob = panel->getLevelKnob();
+        const auto centre = testsupport::centreIn(window, knob.getCap());
+        const auto dragged = testsupport::dragFrom(window, centre, centre.translated(0, -30));
+        testsupport::drainMessageLoop();
+        return dragged;
+    }
+
+    Model model;
+    korvalund::ActionDispatcher bus;
+    test::ActionRecorder recorder { bus };
+    test::ThemedWindow window;
+    std::unique_ptr<OutputsPanel> panel;
+};
+
+TEST_F(OutputsPanelFixture, TheMainOutputsShowEveryControlInTheStandardOrder)
+{
+    auto& shown = open(makeOutputsDevice());
+    EXPECT_EQ(shown.getTitleLabel().getText(), "Outputs");
+    EXPECT_EQ(shown.getTitle(), "Main outputs");
+    EXPECT_EQ(shown.getOutputDropDown().getComponentID(), "outputsDropDown");
+    EXPECT_EQ(shown.getLevelKnob().getComponentID(), "outputLevelKnob");
+    ASSERT_EQ(shown.getOutputDropDown().getEntries().size(), 3u);
+    EXPECT_EQ(shown.getOutputDropDown().getEntries()[1].name, "Headphones 1");
+    EXPECT_NEAR(shown.getLevelKnob().getValue(), -20.0, 1e-6);
+
+    for (auto* control : std::initializer_list<juce::Component*> { &shown.getLevelKnob(), &shown.getMonitorGroupPicker(),
+             &shown.getTalkButton(), &shown.getMonoButton(), &shown.getMuteButton(), &shown.getDimButton() })
+    {
+        SCOPED_TRACE(control->getComponentID());
+        EXPECT_TRUE(control->isShowing());
+        EXPECT_TRUE(shown.getLocalBounds().contains(control->getBoundsInParent()));
+    }
+    const auto at = [&](juce::Component& c) { return shown.getLocalArea(&c, c.getLocalBounds()); };
+    EXPECT_LT(at(shown.getTalkButton()).getX(), at(shown.getMonoButton()).getX());
+    EXPECT_EQ(at(shown.getTalkButton()).getY(), at(shown.getMonoButton()).getY());
+    EXPECT_LT(at(shown.getMuteButton()).getX(), at(shown.getDimButton()).getX());
+    EXPECT_LT(at(shown.getTalkButton()).getBottom(), at(shown.getMuteButton()).getY()) << "Talk Mono over Mute Dim";
+    EXPECT_LT(at(shown.getMeter()).getBottom(), at(shown.getTalkButton()).getY());
+    EXPECT_LT(at(shown.getLevelKnob().getCap()).getBottom(), at(shown.getMonitorGroupPicker()).getY());
+    EXPECT_GT(at(shown.getMeter()).getHeight(), 150) << "the meter takes the height left";
+}
+
+TEST_F(OutputsPanelFixture, ControlsFollowTheModelValuesTheDeviceHas)
+{
+    using Edit = std::function<void(DeviceState&)>;
+    struct Case
+    {
+        const char* name;
+        Edit edit;
+        bool talkVisible, talkEnabled, talkOn, monoVisible, muteVisible, dimVisible, pickerVisible;
+    };
+    const Case cases[] = {
+        { "everything", [](DeviceState&) {}, true, true, false, true, true, true, true },
+        { "talkback active", [](DeviceState& s) { s.talkback->isActive = true; }, true, true, true, true, true, true,
+            true },
+        { "no talkback", [](DeviceState& s) { s.talkback.reset(); }, false, false, false, true, true, true, true },
+        { "talkback without a routed destination",
+            [](DeviceState& s)
+            {
+                s.talkback->isActive = true;
+                s.talkback->destinations = { { vov::MixId { 0 }, false } };
+            },
+            true, false, false, true, true, true, true },
+        { "talkback without a mixer",
+            [](DeviceState& s)
+            {
+                s.talkback->isActive = true;
+                s.mixerAvailable = false;
+            },
+            true, false, false, true, true, true, true },
+        { "no mono", [](DeviceState& s) { s.mainOutputMono.reset(); }, true, true, false, false, true, true, true },
+        { "no mute", [](DeviceState& s) { s.mainOutputsMuted.reset(); }, true, true, false, true, false, true, true },
+        { "no dim", [](DeviceState& s) { s.mainOutputsDimmed.reset(); }, true, true, false, true, true, false, true },
+        { "no switching", [](DeviceState& s) { s.monitorSwitching.reset(); }, true, true, false, true, true, true,
+            false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto state = makeOutputsDevice();
+        c.edit(state);
+        auto& shown = open(state);
+        EXPECT_EQ(shown.getTalkButton().isVisible(), c.talkVisible);
+        if (c.talkVisible)
+        {
+            EXPECT_EQ(shown.getTalkButton().isEnabled(), c.talkEnabled);
+            EXPECT_EQ(shown.getTalkButton().getToggleState(), c.talkOn);
+        }
+        EXPECT_EQ(shown.getMonoButton().isVisible(), c.monoVisible);
+        EXPECT_EQ(shown.getMuteButton().isVisible(), c.muteVisible);
+        EXPECT_EQ(shown.getDimButton().isVisible(), c.dimVisible);
+        EXPECT_EQ(shown.getMonitorGroupPicker().isVisible(), c.pickerVisible);
+        if (! c.talkVisible)
+        {
+            // Row A holds Mono alone, centred under the panel's controls.
+            const auto mono = shown.getLocalArea(&shown.getMonoButton(), shown.getMonoButton().getLocalBounds());
+            EXPECT_NEAR(mono.getCentreX(), 8 + (shown.getWidth() - 16) / 2, 1);
+        }
+        window.removeAllChildren();
+        panel.reset();
+    }
+}
+
+TEST_F(OutputsPanelFixture, SpeakerSwitchesAreWiderWithFewerGroupsAndAskForTheirGroup)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> secondAlternate;
+        int atLeast;
+        int below;
+    };
+    const Case cases[] = { { "two groups", {}, 53, 1000 }, { "three groups", { 6 }, 40, 53 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto state = makeOutputsDevice();
+        DynamicMonitorSwitching switching;
+        switching.groups[vov::MonitorGroup::main] = { { destination(0), vov::SourceId::invalid, decibels(0.0) } };
+        switching.groups[vov::MonitorGroup::alternate] = { { destination(2), vov::SourceId::invalid, decibels(0.0) } };
+        if (! c.secondAlternate.empty())
+            switching.groups[vov::MonitorGroup::alternate2]
+                = { { destination(c.secondAlternate.front()), vov::SourceId::invalid, decibels(0.0) } };
+        state.monitorSwitching = switching;
+        auto& shown = open(state);
+        ASSERT_TRUE(shown.getMonitorGroupPicker().isEnabled()) << "an alternate group has outputs";
+        const auto& buttons = shown.getMonitorGroupButtons();
+        ASSERT_EQ(buttons.size(), c.secondAlternate.empty() ? 2u : 3u);
+        for (const auto& [group, button] : buttons)
+        {
+            SCOPED_TRACE(button->getComponentID());
+            EXPECT_TRUE(button->getComponentID().startsWith("speakerSwitch"));
+            EXPECT_GE(button->getWidth(), c.atLeast);
+            EXPECT_LT(button->getWidth(), c.below);
+            EXPECT_GE(button->getHeight(), 24);
+        }
+        EXPECT_TRUE(buttons.at(vov::MonitorGroup::main)->getToggleState());
+
+        recorder.clear();
+        ASSERT_TRUE(click(*buttons.at(vov::MonitorGroup::alternate)));
+        const auto* sent = recorder.single<actions::SetActiveMonitorGroup>();
+        ASSERT_NE(sent, nullptr);
+        EXPECT_EQ(sent->group, vov::MonitorGroup::alternate);
+        window.removeAllChildren();
+        panel.reset();
+    }
+}
+
+TEST_F(OutputsPanelFixture, HoldingTalkTalksOnlyWhileHeldAndAShortClickLatches)
+{
+    struct Case
+    {
+        int heldMilliseconds;
+        std::vector<bool> sent;
+    };
+    const Case cases[] = { { 600, { true, false } }, { 501, { true, false } }, { 300, { true } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.heldMilliseconds);
+        auto& shown = open(makeOutputsDevice());
+        recorder.clear();
+        ASSERT_TRUE(testsupport::pressAndHoldAt(window, testsupport::centreIn(window, shown.getTalkButton()),
+            std::chrono::milliseconds(c.heldMilliseconds)));
+        testsupport::drainMessageLoop();
+        std::vector<bool> sent;
+        for (const auto* action : recorder.all<actions::SetTalkbackActive>())
+            sent.push_back(action->active);
+        EXPECT_EQ(sent, c.sent);
+        window.removeAllChildren();
+        panel.reset();
+    }
+}
+
+TEST_F(OutputsPanelFixture, AHeadphoneOutputRebindsTheKnobAndMuteAndHidesTheMainOutputsControls)
+{
+    auto& shown = open(makeOutputsDevice());
+    ASSERT_NO_FATAL_FAILURE(showOutput("Headphones 1"));
+    EXPECT_EQ(shown.getTitle(), "Headphones 1");
+    EXPECT_FALSE(shown.getMonitorGroupPicker().isVisible());
+    EXPECT_FALSE(shown.getMonoButton().isVisible());
+    EXPECT_FALSE(shown.getDimButton().isVisible());
+    EXPECT_TRUE(shown.getTalkButton().isVisible()) << "talkback is not the output's";
+    EXPECT_TRUE(shown.getMuteButton().isVisible());
+    EXPECT_NEAR(shown.getLevelKnob().getValue(), -12.0, 1e-6);
+
+    recorder.clear();
+    ASSERT_TRUE(raiseKnob());
+    ASSERT_TRUE(click(shown.getMuteButton()));
+    const auto levels = recorder.all<actions::SetOutputLevel>();
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(getMainId(levels.front()->outputToSet), destination(4));
+    EXPECT_TRUE(isStereo(levels.front()->outputToSet));
+    EXPECT_GT(levels.back()->outputLevel.toDecibels(), -12.0f);
+    const auto* mute = recorder.single<actions::SetHeadphoneMute>();
+    ASSERT_NE(mute, nullptr);
+    EXPECT_EQ(mute->channel, destination(4));
+    EXPECT_TRUE(mute->muted);
+    EXPECT_TRUE(recorder.all<actions::SetMainOutputLevel>().empty());
+    EXPECT_TRUE(recorder.all<actions::SetMainOutputMute>().empty());
+
+    // The knob takes values from outside again once the drag's last report went.
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! shown.getLevelKnob().isReportTimerRunning(); }));
+    const auto dragged = shown.getLevelKnob().getValue();
+
+    // Another output's changes leave the shown one alone; its own move the controls.
+    model.setOutputLevel(destination(6), decibels(-40.0));
+    model.setHeadphoneMute(destination(6), false);
+    model.setMainOutputsLevel(decibels(-50.0));
+    model.setMainOutputsMuted(false);
+    EXPECT_TRUE(shown.getMuteButton().getToggleState());
+    EXPECT_EQ(shown.getLevelKnob().getValue(), dragged);
+    model.setHeadphoneMute(destination(4), true);
+    model.setHeadphoneMute(destination(4), false);
+    EXPECT_FALSE(shown.getMuteButton().getToggleState());
+    model.setOutputLevel(destination(5), decibels(-30.0));
+    EXPECT_NEAR(shown.getLevelKnob().getValue(), -30.0, 1e-6);
+
+    // The level's callout covers the drop-down until it fades.
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! shown.getLevelKnob().getCallout().isShowing(); }));
+    ASSERT_NO_FATAL_FAILURE(showOutput("Main outputs"));
+    EXPECT_TRUE(shown.getMonitorGroupPicker().isVisible());
+    EXPECT_TRUE(shown.getMonoButton().isVisible());
+    EXPECT_TRUE(shown.getDimButton().isVisible());
+    EXPECT_FALSE(shown.getMuteButton().getToggleState());
+    EXPECT_NEAR(shown.getLevelKnob().getValue(), -50.0, 1e-6);
+    recorder.clear();
+    testsupport::drainMessageLoop();
+    ASSERT_TRUE(raiseKnob());
+    ASSERT_TRUE(click(shown.getMuteButton()));
+    EXPECT_FALSE(recorder.all<actions::SetMainOutputLevel>().empty());
+    ASSERT_NE(recorder.single<actions::SetMainOutputMute>(), nullptr);
+    EXPECT_TRUE(recorder.single<actions::SetMainOutputMute>()->mute);
+    EXPECT_TRUE(recorder.all<actions::SetOutputLevel>().empty());
+    EXPECT_TRUE(recorder.all<actions::SetHeadphoneMute>().empty());
+}
+
+TEST_F(OutputsPanelFixture, TheMeterWatchesTheShownOutputs)
+{
+    const auto level = [](int id, float dB) { return vov::MeterLevel { destination(id), decibels(dB) }; };
+    const std::vector<vov::MeterLevel> update { level(13, -6.0f), level(12, -12.0f), level(11, -18.0f),
+        level(10, -24.0f), level(0, -9.0f), level(1, -15.0f), level(4, -3.0f), level(5, -33.0f) };
+
+    auto dynamicState = makeOutputsDevice();
+    dynamicState.outputGroups.getReference(0).channels.add(
+        OutputChannel { MonoOutputChannel { "Line 11", "11", destination(10), OutputType::line, {} } });
+    DynamicMonitorSwitching switching;
+    for (const auto id : { 10, 11, 12, 13 })
+        switching.groups[vov::MonitorGroup::main].push_back({ destination(id), vov::SourceId::invalid, {} });
+    dynamicState.monitorSwitching = switching;
+
+    struct Case
+    {
+        const char* name;
+        DeviceState state;
+        juce::String shown;
+        float left, right;
+    };
+    const Case cases[] = {
+        // Four entries: the fourth (13) is not watched, so the first two levels found are 12 and 11.
+        { "editable groups watch the active group's first three", dynamicState, "Main outputs", -12.0f, -18.0f },
+        { "fixed groups watch the first output pair", makeOutputsDevice(), "Main outputs", -9.0f, -15.0f },
+        { "a headphone output watches itself", makeOutputsDevice(), "Headphones 1", -3.0f, -33.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto& shown = open(c.state);
+        if (c.shown != "Main outputs")
+            ASSERT_NO_FATAL_FAILURE(showOutput(c.shown));
+        bus.dispatch<actions::UpdateMeterLevels>(update);
+        testsupport::drainMessageLoop();
+        const auto* monitor = shown.getMeterMonitor();
+        ASSERT_NE(monitor, nullptr);
+        EXPECT_NEAR(monitor->getLeftLevel().toDecibels(), c.left, 1e-3);
+        EXPECT_NEAR(monitor->getRightLevel().toDecibels(), c.right, 1e-3);
+        EXPECT_TRUE(shown.getMeterRefreshDriver().isRefreshing()) << "the panel's own driver feeds its meter";
+        window.removeAllChildren();
+        panel.reset();
+    }
+}
+
+TEST_F(OutputsPanelFixture, TheZeqZenthShowsDimMuteOverMonoTalkAndSilenceShowsTheKnobsLowestLevel)
+{
+    auto state = makeOutputsDevice();
+    state.productId = zeqZenthProduct;
+    state.mainOutputsLevel = utils::Level { 0.0f };
+    auto& shown = open(state);
+    const auto at = [&](juce::Component& c) { return shown.getLocalArea(&c, c.getLocalBounds()); };
+    EXPECT_LT(at(shown.getDimButton()).getX(), at(shown.getMuteButton()).getX());
+    EXPECT_LT(at(shown.getMonoButton()).getX(), at(shown.getTalkButton()).getX());
+    EXPECT_EQ(at(shown.getDimButton()).getY(), at(shown.getMuteButton()).getY());
+    EXPECT_LT(at(shown.getDimButton()).getBottom(), at(shown.getMonoButton()).getY());
+    EXPECT_EQ(shown.getLevelKnob().getValue(), -127.0);
+}
+
+TEST_F(OutputsPanelFixture, ARemoteChangeMovesFocusToItsControlButNeverOutOfATextBeingTyped)
+{
+    auto& shown = open(makeOutputsDevice());
+    TextField nameField;
+    window.addAndMakeVisible(nameField);
+    nameField.setBounds(shown.getRight() + 8, 20, 150, 28);
+
+    model.setMainOutputsDimmed(true);
+    EXPECT_TRUE(shown.getDimButton().getToggleState());
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return shown.getDimButton().hasKeyboardFocus(false); }));
+
+    ASSERT_TRUE(click(nameField));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return nameField.getState() == TextField::State::editing; }));
+    ASSERT_TRUE(testsupport::pressKey(window, juce::KeyPress('v', {}, 'v')));
+    for (const auto dB : { -30.0, -29.0, -28.0 })
+        model.setMainOutputsLevel(decibels(dB));
+    model.setMainOutputsMuted(true);
+    testsupport::drainMessageLoop();
+    EXPECT_NEAR(shown.getLevelKnob().getValue(), -28.0, 1e-6);
+    EXPECT_TRUE(shown.getMuteButton().getToggleState());
+    EXPECT_EQ(nameField.getState(), TextField::State::editing) << "the typed name is not submitted";
+    EXPECT_FALSE(shown.getLevelKnob().getInnerSlider().hasKeyboardFocus(true));
+    EXPECT_FALSE(shown.getMuteButton().hasKeyboardFocus(false));
+}
+
+// The panel as a user meets it, beside nothing: the main outputs with three speaker switches and a
+// signal on the meter, then the first headphone output.
+TEST_F(OutputsPanelFixture, Screenshots)
+{
+    auto state = makeOutputsDevice();
+    DynamicMonitorSwitching switching;
+    switching.activeGroup = vov::MonitorGroup::alternate;
+    switching.groups[vov::MonitorGroup::main] = { { destination(0), vov::SourceId::invalid, decibels(0.0) },
+        { destination(1), vov::SourceId::invalid, decibels(0.0) } };
+    switching.groups[vov::MonitorGroup::alternate] = { { destination(2), vov::SourceId::invalid, decibels(0.0) },
+        { destination(3), vov::SourceId::invalid, decibels(0.0) } };
+    switching.groups[vov::MonitorGroup::alternate2] = { { destination(6), vov::SourceId::invalid, decibels(0.0) } };
+    state.monitorSwitching = switching;
+    state.mainOutputsDimmed = true;
+    auto& shown = open(state);
+    window.setSize(shown.getWidth(), 600);
+    shown.setSize(shown.getWidth(), 600);
+    const auto feed = [&]
+    {
+        bus.dispatch<actions::UpdateMeterLevels>(std::vector<vov::MeterLevel> {
+            { destination(2), decibels(-14.0) }, { destination(3), decibels(-20.0) },
+            { destination(4), decibels(-8.0) }, { destination(5), decibels(-30.0) } });
+        testsupport::drainMessageLoop();
+        shown.getMeterRefreshDriver().refreshNow();
+    };
+    feed();
+    EXPECT_TRUE(testsupport::showAndSaveScreenshot(window, juce::File::getCurrentWorkingDirectory().getChildFile(
+                                                               "outputs-panel-main-three-groups.png")));
+    window.putOnScreen();
+    ASSERT_NO_FATAL_FAILURE(showOutput("Headphones 1"));
+    feed();
+    EXPECT_TRUE(testsupport::showAndSaveScreenshot(
+        window, juce::File::getCurrentWorkingDirectory().getChildFile("outputs-panel-headphones.png")));
+}
+
+} // namespace
+
+} // namespace outputsPanelTests
