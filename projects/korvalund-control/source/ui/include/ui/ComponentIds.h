@@ -445,6 +445,18 @@ struct OutputRoutingListIds
     static inline const juce::String listPrefix { "routingList" };
 };
 
+struct PreferenceRowIds
+{
+    static inline const juce::String headingLabelId { "preferenceHeading" };
+    static inline const juce::String titleLabelId { "preferenceTitle" };
+    static inline const juce::String descriptionLabelId { "preferenceDescription" };
+};
+
+struct DeviceCategoryPageIds
+{
+    static inline const juce::String pageId { "deviceCategoryPage" };
+};
+
 // The identifier of an auto-gain in-progress indicator: it tells the label and whether it is lit.
 juce::String makeAutoGainInProgressIndicatorId(const juce::String& labelText, bool isLit);
 
