@@ -94,6 +94,33 @@ struct PreferencesModalHostIds
     static inline const juce::String deviceRestartInProgress { "deviceRestartInProgressId" };
 };
 
+struct PreferencesComponentIds
+{
+    static inline const juce::String deviceCategoryButton { "deviceCategoryButton" };
+    static inline const juce::String applicationCategoryButton { "applicationCategoryButton" };
+    static inline const juce::String remoteDevicesCategoryButton { "remoteDevicesCategoryButton" };
+    static inline const juce::String pageScrollContainer { "preferencesPageScrollContainer" };
+};
+
+struct ApplicationCategoryPageIds
+{
+    static inline const juce::String meteringModeMenu { "mixerMeteringModeMenu" };
+    static inline const juce::String peakAutoResetMenu { "peakAutoResetDurationMenu" };
+    static inline const juce::String analyticsSwitch { "analyticsShareSwitch" };
+    static inline const juce::String midiDeviceMenu { "midiDeviceMenu" };
+    static inline const juce::String midiChannelMenu { "midiChannelMenu" };
+    static inline const juce::String midiPickupSwitch { "midiPickupSwitch" };
+    static inline const juce::String midiActivityLight { "midiActivityLight" };
+};
+
+// A phone's row is followed by its public key.
+struct RemoteDevicesCategoryPageIds
+{
+    static inline const juce::String remoteDeviceRow { "remoteDeviceRow_" };
+    static inline const juce::String removeButton { "removeRemoteDeviceButton_" };
+    static inline const juce::String connectButton { "connectRemoteDeviceButton" };
+};
+
 struct ModalDialogHeaderIds
 {
     static inline const juce::String headerTitleId { "headerTitleId" };
