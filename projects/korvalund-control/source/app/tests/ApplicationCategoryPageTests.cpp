@@ -9,7 +9,7 @@
 #include "model/actions/MidiActions.h"
 #include "model/actions/MixerActions.h"
 #include "model/testsupport/ActionRecorder.h"
-#include "ui/look/LookAndFeel.h"
+#include "ThemedWindow.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/PopupMenus.h"
@@ -33,19 +33,12 @@ const MidiDevice faderBox { "midi-9", "Fader Box", true };
 class ApplicationCategory : public testing::Test
 {
 public:
-    ApplicationCategory()
-    {
-        window.setLookAndFeel(theme.get());
-        window.setBounds(0, 0, 560, 700);
-    }
+    ApplicationCategory() { window.setBounds(0, 0, 560, 700); }
 
     ~ApplicationCategory() override
     {
-        if (window.isOnDesktop())
-            window.removeFromDesktop();
         page.reset();
         testsupport::drainMessageLoop();
-        window.setLookAndFeel(nullptr);
     }
 
     ApplicationCategoryPage& show()
@@ -54,8 +47,7 @@ public:
         window.addAndMakeVisible(*page);
         page->setBounds(0, 0, window.getWidth(), 10);
         page->setSize(window.getWidth(), page->getContentHeight());
-        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        window.setVisible(true);
+        window.putOnScreen();
         testsupport::drainMessageLoop();
         return *page;
     }
@@ -89,8 +81,7 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    juce::Component window;
+    test::ThemedWindow window;
     Model model;
     korvalund::ActionDispatcher bus;
     test::ActionRecorder recorder { bus };

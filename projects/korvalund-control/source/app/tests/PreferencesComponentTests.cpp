@@ -7,7 +7,7 @@
 #include "model/actions/AnalyticsActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "model/testsupport/PageFixture.h"
-#include "ui/look/LookAndFeel.h"
+#include "ThemedWindow.h"
 
 #include "testsupport/MessageLoop.h"
 
@@ -36,23 +36,19 @@ class PreferencesShell : public testing::Test
 protected:
     PreferencesShell()
     {
-        window.setLookAndFeel(theme.get());
         window.setBounds(0, 0, preferences.getMinimumWidth(), 520);
         window.addAndMakeVisible(preferences);
         preferences.setBounds(window.getLocalBounds());
         preferences.onLayoutChanged = [this] { ++layoutChanges; };
-        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        window.setVisible(true);
+        window.putOnScreen();
         testsupport::drainMessageLoop();
     }
 
     ~PreferencesShell() override
     {
         preferences.onLayoutChanged = nullptr;
-        window.removeFromDesktop();
         window.removeAllChildren();
         testsupport::drainMessageLoop();
-        window.setLookAndFeel(nullptr);
     }
 
     void click(juce::Component& target)
@@ -76,8 +72,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    juce::Component window;
+    test::ThemedWindow window;
     Model model;
     korvalund::ActionDispatcher bus;
     test::ActionRecorder recorder { bus };
@@ -176,12 +171,10 @@ TEST_F(PreferencesShell, AControlClickedInTheSameTurnAsTheDisconnectionSendsNoth
 TEST_F(PreferencesShell, AShortWindowScrollsThePageAndTheWidthFitsEveryPage)
 {
     model.setDevice(aDevice());
-    for (auto* page : { static_cast<juce::Component*>(preferences.getDeviceCategoryPage()),
-             static_cast<juce::Component*>(&preferences.getApplicationCategoryPage()),
-             static_cast<juce::Component*>(&preferences.getRemoteDevicesCategoryPage()) })
-        EXPECT_LE(page->getWidth() == 0 ? 0 : page->getWidth(), preferences.getScrollContainer().getWidth());
-    EXPECT_GE(preferences.getMinimumWidth(), preferences.getApplicationCategoryPage().getMinimumWidth()
-                                                 + preferences.getCategoryButton(Category::application)->getRight());
+    const auto listWidth = preferences.getScrollContainer().getX();
+    EXPECT_GE(preferences.getMinimumWidth(), listWidth + preferences.getDeviceCategoryPage()->getMinimumWidth());
+    EXPECT_GE(preferences.getMinimumWidth(), listWidth + preferences.getApplicationCategoryPage().getMinimumWidth());
+    EXPECT_GE(preferences.getMinimumWidth(), listWidth + preferences.getRemoteDevicesCategoryPage().getMinimumWidth());
 
     click(*preferences.getCategoryButton(Category::application));
     window.setSize(window.getWidth(), 240);

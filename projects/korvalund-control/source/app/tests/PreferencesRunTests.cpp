@@ -13,7 +13,7 @@
 #include "model/CredentialStore.h"
 #include "model/actions/MidiActions.h"
 #include "model/actions/RemoteDeviceActions.h"
-#include "ui/look/LookAndFeel.h"
+#include "ThemedWindow.h"
 
 #include "korvalund/platform/CommandLine.h"
 #include "korvalund/platform/ProjectInfo.h"
@@ -76,21 +76,14 @@ struct PreferencesWindow
     PreferencesWindow(const Model& model, const korvalund::ActionDispatcher& bus)
         : preferences(model, bus)
     {
-        window.setLookAndFeel(theme.get());
         window.setBounds(0, 0, preferences.getMinimumWidth(), 520);
         window.addAndMakeVisible(preferences);
         preferences.setBounds(window.getLocalBounds());
-        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        window.setVisible(true);
+        window.putOnScreen();
         testsupport::drainMessageLoop();
     }
 
-    ~PreferencesWindow()
-    {
-        window.removeFromDesktop();
-        window.removeAllChildren();
-        window.setLookAndFeel(nullptr);
-    }
+    ~PreferencesWindow() { window.removeAllChildren(); }
 
     void click(juce::Component& target)
     {
@@ -106,8 +99,7 @@ struct PreferencesWindow
         return opener != nullptr ? opener->getLabel().getText() : juce::String();
     }
 
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    juce::Component window;
+    test::ThemedWindow window;
     PreferencesComponent preferences;
 };
 

@@ -62,6 +62,16 @@ protected:
         ASSERT_TRUE(testsupport::clickAt(preferencesWindow, testsupport::centreIn(preferencesWindow, *button)));
         testsupport::drainMessageLoop();
         ASSERT_EQ(preferences.getSelectedCategory(), category);
+        // The list's buttons fade to their new colours.
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&]
+            {
+                for (const auto shown : preferences.getCategories())
+                    for (const auto& [id, colour] : preferences.getCategoryButton(shown)->getCurrentColourState())
+                        if (preferences.getCategoryButton(shown)->findColour(id) != colour)
+                            return false;
+                return true;
+            }));
     }
 
     juce::Component preferencesWindow;

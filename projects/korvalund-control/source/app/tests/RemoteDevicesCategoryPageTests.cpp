@@ -8,7 +8,7 @@
 #include "model/actions/RemoteDeviceActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "ui/dialogs/PreferencesModalHost.h"
-#include "ui/look/LookAndFeel.h"
+#include "ThemedWindow.h"
 
 #include "testsupport/MessageLoop.h"
 
@@ -30,20 +30,13 @@ const juce::String tabletKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f00112233445566778
 class RemoteDevicesCategory : public testing::Test
 {
 protected:
-    RemoteDevicesCategory()
-    {
-        window.setLookAndFeel(theme.get());
-        window.setBounds(0, 0, 480, 520);
-    }
+    RemoteDevicesCategory() { window.setBounds(0, 0, 480, 520); }
 
     ~RemoteDevicesCategory() override
     {
-        if (window.isOnDesktop())
-            window.removeFromDesktop();
         host.reset();
         page.reset();
         testsupport::drainMessageLoop();
-        window.setLookAndFeel(nullptr);
     }
 
     RemoteDevicesCategoryPage& show()
@@ -58,8 +51,7 @@ protected:
         host->setAlwaysOnTop(true);
         window.addChildComponent(*host);
         host->setBounds(window.getLocalBounds());
-        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        window.setVisible(true);
+        window.putOnScreen();
         testsupport::drainMessageLoop();
         return *page;
     }
@@ -74,8 +66,7 @@ protected:
     static juce::String titleOf(const PreferenceRow& row) { return row.getTitleLabel().getText(); }
     static juce::String stateOf(const PreferenceRow& row) { return row.getDescriptionLabel().getText(); }
 
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    juce::Component window;
+    test::ThemedWindow window;
     Model model;
     korvalund::ActionDispatcher bus;
     test::ActionRecorder recorder { bus };

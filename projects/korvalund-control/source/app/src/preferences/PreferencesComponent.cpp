@@ -198,11 +198,7 @@ void PreferencesComponent::selectCategory(Category category)
 void PreferencesComponent::showSelectedPage()
 {
     for (auto& entry : entries)
-    {
         entry.button->setToggleState(entry.category == selected, juce::dontSendNotification);
-        // The list shows the page beside it at once, as the page itself appears.
-        entry.button->updateColourStateWithoutTransition();
-    }
 
     auto* page = getPage(selected);
     if (scrollContainer.getViewedComponent() != page)
