@@ -37,14 +37,14 @@ constexpr std::array<PeakAutoResetDuration, 6> peakAutoResetRows { PeakAutoReset
     PeakAutoResetDuration::thirtySeconds, PeakAutoResetDuration::sixtySeconds };
 
 template <typename Value, std::size_t size>
-int getRowId(const std::array<Value, size>& rows, Value value)
+int getPreferenceMenuRowId(const std::array<Value, size>& rows, Value value)
 {
     const auto found = std::find(rows.begin(), rows.end(), value);
     return found == rows.end() ? 0 : static_cast<int>(found - rows.begin()) + 1;
 }
 
 template <typename Value, std::size_t size>
-std::optional<Value> getRowValue(const std::array<Value, size>& rows, int id)
+std::optional<Value> getPreferenceMenuRowValue(const std::array<Value, size>& rows, int id)
 {
     if (id < 1 || id > static_cast<int>(size))
         return std::nullopt;
@@ -138,11 +138,11 @@ ApplicationCategoryPage::ApplicationCategoryPage(
     setFocusContainerType(FocusContainerType::focusContainer);
 
     for (const auto mode : meteringModeRows)
-        meteringModeMenu->addItemWithDefaultStyle({ getRowId(meteringModeRows, mode), getMeteringModeTitle(mode), true });
+        meteringModeMenu->addItemWithDefaultStyle({ getPreferenceMenuRowId(meteringModeRows, mode), getMeteringModeTitle(mode), true });
     meteringModeMenu->onItemSelected = [this](int id)
     {
         KC_ASSERT_MESSAGE_THREAD();
-        const auto mode = getRowValue(meteringModeRows, id);
+        const auto mode = getPreferenceMenuRowValue(meteringModeRows, id);
         const auto shown = model.getMixerMeteringMode();
         showMeteringMode();
         if (mode.has_value() && *mode != shown)
@@ -153,11 +153,11 @@ ApplicationCategoryPage::ApplicationCategoryPage(
 
     for (const auto duration : peakAutoResetRows)
         peakAutoResetMenu->addItemWithDefaultStyle(
-            { getRowId(peakAutoResetRows, duration), getPeakAutoResetTitle(duration), true });
+            { getPreferenceMenuRowId(peakAutoResetRows, duration), getPeakAutoResetTitle(duration), true });
     peakAutoResetMenu->onItemSelected = [this](int id)
     {
         KC_ASSERT_MESSAGE_THREAD();
-        const auto duration = getRowValue(peakAutoResetRows, id);
+        const auto duration = getPreferenceMenuRowValue(peakAutoResetRows, id);
         const auto shown = model.getPeakAutoResetDuration();
         showPeakAutoResetDuration();
         if (duration.has_value() && *duration != shown)
@@ -248,35 +248,6 @@ ApplicationCategoryPage::~ApplicationCategoryPage()
     midiActivityLight.setPaintFunction(nullptr);
 }
 
-int ApplicationCategoryPage::getContentHeight() const
-{
-    const auto width = std::max(getWidth(), getMinimumWidth());
-    return preferenceCategoryPadding.getTopAndBottom()
-        + stack.getHeightForWidth(width - preferenceCategoryPadding.getLeftAndRight());
-}
-
-int ApplicationCategoryPage::getMinimumWidth() const
-{
-    return preferenceCategoryPadding.getLeftAndRight() + stack.getMinimumWidth();
-}
-
-void ApplicationCategoryPage::resized()
-{
-    stack.layOut(preferenceCategoryPadding.subtractedFrom(getLocalBounds()));
-}
-
-void ApplicationCategoryPage::fitToContent()
-{
-    if (getWidth() <= 0)
-        return;
-    // The scroll container round the page follows its height.
-    const auto height = getContentHeight();
-    if (height != getHeight())
-        setSize(getWidth(), height);
-    else
-        resized();
-}
-
 void ApplicationCategoryPage::lookAndFeelChanged()
 {
     midiActivityLight.repaint();
@@ -285,14 +256,14 @@ void ApplicationCategoryPage::lookAndFeelChanged()
 void ApplicationCategoryPage::showMeteringMode()
 {
     const auto mode = model.getMixerMeteringMode();
-    meteringModeMenu->selectItem(getRowId(meteringModeRows, mode), juce::dontSendNotification);
+    meteringModeMenu->selectItem(getPreferenceMenuRowId(meteringModeRows, mode), juce::dontSendNotification);
     meteringModeRow->setDescription(getMeteringModeDescription(mode));
 }
 
 void ApplicationCategoryPage::showPeakAutoResetDuration()
 {
     peakAutoResetMenu->selectItem(
-        getRowId(peakAutoResetRows, model.getPeakAutoResetDuration()), juce::dontSendNotification);
+        getPreferenceMenuRowId(peakAutoResetRows, model.getPeakAutoResetDuration()), juce::dontSendNotification);
 }
 
 void ApplicationCategoryPage::showAnalyticsConsent()

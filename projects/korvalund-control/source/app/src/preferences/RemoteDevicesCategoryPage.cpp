@@ -89,23 +89,6 @@ SecondaryButton& RemoteDevicesCategoryPage::getConnectButton() noexcept
     return connectItem->button;
 }
 
-int RemoteDevicesCategoryPage::getContentHeight() const
-{
-    const auto width = std::max(getWidth(), getMinimumWidth());
-    return preferenceCategoryPadding.getTopAndBottom()
-        + stack.getHeightForWidth(width - preferenceCategoryPadding.getLeftAndRight());
-}
-
-int RemoteDevicesCategoryPage::getMinimumWidth() const
-{
-    return preferenceCategoryPadding.getLeftAndRight() + stack.getMinimumWidth();
-}
-
-void RemoteDevicesCategoryPage::resized()
-{
-    stack.layOut(preferenceCategoryPadding.subtractedFrom(getLocalBounds()));
-}
-
 void RemoteDevicesCategoryPage::onRemoteClientsChanged()
 {
     KC_ASSERT_MESSAGE_THREAD();
@@ -171,14 +154,7 @@ void RemoteDevicesCategoryPage::restack()
     for (auto& phone : phoneRows)
         stack.add(*phone.row);
     stack.add(*connectItem);
-    // The page is as tall as its content; the scroll container round it follows.
-    if (getWidth() <= 0)
-        return;
-    const auto height = getContentHeight();
-    if (height != getHeight())
-        setSize(getWidth(), height);
-    else
-        resized();
+    fitToContent();
 }
 
 } // namespace tamberly

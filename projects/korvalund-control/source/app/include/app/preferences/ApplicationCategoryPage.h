@@ -5,7 +5,7 @@
 // shows incoming messages). Every control shows what the model holds and changes only when the
 // model does; a choice is sent as an action. Message thread only.
 
-#include "app/preferences/PreferenceRows.h"
+#include "app/preferences/PreferenceCategoryPage.h"
 #include "ui/ComponentIds.h"
 #include "ui/buttons/Toggles.h"
 #include "ui/menus/RadioPopupMenu.h"
@@ -27,7 +27,7 @@ namespace tamberly
 // model's channel plus 1.
 std::vector<RadioPopupMenu::Item> getMidiChannelMenuItems();
 
-class ApplicationCategoryPage : public juce::Component, private Model::Listener
+class ApplicationCategoryPage : public PreferenceCategoryPage, private Model::Listener
 {
 public:
     using ChildComponentIds = componentIds::ApplicationCategoryPageIds;
@@ -41,10 +41,6 @@ public:
     ApplicationCategoryPage(const Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~ApplicationCategoryPage() override;
 
-    // The height the page needs at its present width.
-    int getContentHeight() const;
-    int getMinimumWidth() const;
-
     RadioPopupMenu& getMeteringModeMenu() noexcept { return *meteringModeMenu; }
     RadioPopupMenu& getPeakAutoResetMenu() noexcept { return *peakAutoResetMenu; }
     ToggleSwitch& getAnalyticsSwitch() noexcept { return analyticsSwitch; }
@@ -55,7 +51,6 @@ public:
     bool isMidiActivityLit() const noexcept { return midiActivityLit; }
     const PreferenceRow& getMeteringModeRow() const noexcept { return *meteringModeRow; }
 
-    void resized() override;
     void lookAndFeelChanged() override;
 
 private:
@@ -77,7 +72,6 @@ private:
     void showMidiPickup();
     void showMidiActivity();
     void chooseMidiDevice(int itemId);
-    void fitToContent();
 
     Model model;
     korvalund::ActionDispatcher dispatcher;
@@ -104,8 +98,6 @@ private:
     korvalund::Canvas midiActivityLight;
     bool midiActivityLit = false;
     std::unique_ptr<PreferenceRow> midiActivityRow;
-
-    mutable PreferenceStack stack;
 };
 
 } // namespace tamberly

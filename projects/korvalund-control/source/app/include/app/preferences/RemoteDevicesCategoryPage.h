@@ -5,7 +5,7 @@
 // dialog host confirms); below them the button that opens the phone app's dialog in the main
 // window. Message thread only.
 
-#include "app/preferences/PreferenceRows.h"
+#include "app/preferences/PreferenceCategoryPage.h"
 #include "ui/ComponentIds.h"
 #include "ui/buttons/TextButtonStyles.h"
 
@@ -22,17 +22,13 @@
 namespace tamberly
 {
 
-class RemoteDevicesCategoryPage : public juce::Component, private Model::Listener
+class RemoteDevicesCategoryPage : public PreferenceCategoryPage, private Model::Listener
 {
 public:
     using ChildComponentIds = componentIds::RemoteDevicesCategoryPageIds;
 
     RemoteDevicesCategoryPage(const Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~RemoteDevicesCategoryPage() override;
-
-    // The height the page needs at its present width.
-    int getContentHeight() const;
-    int getMinimumWidth() const;
 
     // One row per paired phone, in the model's order.
     int getNumberOfPhoneRows() const noexcept { return static_cast<int>(phoneRows.size()); }
@@ -42,8 +38,6 @@ public:
         return *phoneRows.at(static_cast<std::size_t>(index)).removeButton;
     }
     SecondaryButton& getConnectButton() noexcept;
-
-    void resized() override;
 
 private:
     class ConnectItem;
@@ -66,7 +60,6 @@ private:
     PreferenceSectionHeading heading;
     std::vector<PhoneRow> phoneRows;
     std::unique_ptr<ConnectItem> connectItem;
-    mutable PreferenceStack stack;
 };
 
 } // namespace tamberly
