@@ -2,9 +2,11 @@
 
 #include "ui/buttons/Choices.h"
 #include "ui/buttons/TextButton.h"
+#include "ui/buttons/TextButtonStyles.h"
 #include "ui/buttons/Toggles.h"
 #include "ui/look/ColourId.h"
 #include "ui/look/FontId.h"
+#include "ui/look/Icons.h"
 #include "ui/menus/RadioPopupMenu.h"
 
 #include "korvalund/platform/ThreadCheck.h"
@@ -23,6 +25,8 @@ constexpr int preferenceHeadingBottomSpace = 4;
 constexpr int preferenceRowVerticalPadding = 8;
 constexpr int preferenceTitleDescriptionGap = 2;
 constexpr int preferenceTextControlGap = 24;
+// Taller than this, a control is a list whose top lines up with the title.
+constexpr int preferenceOneLineControlHeight = 48;
 // Below this a wrapped title reads one word a line.
 constexpr int preferenceMinimumTextWidth = 160;
 
@@ -161,12 +165,19 @@ void PreferenceRow::resized()
     auto column = area.removeFromRight(std::max(controlColumnWidth, size.getWidth()));
     const auto controlWidth = fillsControlColumn(control) ? column.getWidth() : size.getWidth();
     const auto controlHeight = std::min(size.getHeight(), column.getHeight());
-    // Beside the title's first line, or from the top when taller than the title.
+    const auto textHeight = getTextHeight(textWidth);
     const auto titleHeight = wholePixels(titleLabel.getMinimumHeight(static_cast<float>(textWidth)));
-    const auto controlY = column.getY() + std::max(0, (std::min(titleHeight, column.getHeight()) - controlHeight) / 2);
+    // A one-line control beside a text block sits at its middle, and a short text beside a
+    // one-line control at the control's; a list of controls starts level with the title.
+    auto controlY = column.getY();
+    auto textY = area.getY();
+    if (controlHeight < textHeight)
+        controlY += (textHeight - controlHeight) / 2;
+    else if (controlHeight <= preferenceOneLineControlHeight)
+        textY += (controlHeight - textHeight) / 2;
     control.setBounds(column.getX(), controlY, controlWidth, controlHeight);
 
-    auto text = area.withWidth(textWidth);
+    auto text = area.withWidth(textWidth).withY(textY);
     titleLabel.setBounds(text.removeFromTop(titleHeight));
     if (descriptionLabel.isVisible())
     {
@@ -184,6 +195,20 @@ void PreferenceRow::lookAndFeelChanged()
 void PreferenceRow::parentHierarchyChanged()
 {
     lookAndFeelChanged();
+}
+
+std::unique_ptr<RadioPopupMenu> makePreferenceMenu(
+    const juce::String& title, const std::vector<RadioPopupMenu::Item>& items)
+{
+    auto opener = std::make_unique<SecondaryButton>(juce::String());
+    opener->setTextJustification(juce::Justification::centredLeft);
+    opener->setTextOverflow(korvalund::Label::TextOverflow::ellipsis);
+    opener->setSecondaryIcon(std::make_unique<korvalund::Icon>(icons::chevron::down));
+    opener->setTitle(title);
+    auto menu = std::make_unique<RadioPopupMenu>(std::move(opener));
+    menu->addItemsWithDefaultStyle(items);
+    menu->setAccessibilityText(title);
+    return menu;
 }
 
 void PreferenceStack::clear()

@@ -482,6 +482,27 @@ struct PreferenceRowIds
 struct DeviceCategoryPageIds
 {
     static inline const juce::String pageId { "deviceCategoryPage" };
+    static inline const juce::String clockingHeadingId { "sampleRateAndClockingHeading" };
+    static inline const juce::String deviceSettingsHeadingId { "deviceSettingsHeading" };
+    static inline const juce::String talkbackHeadingId { "talkbackHeading" };
+    static inline const juce::String sampleRateMenuId { "sampleRateMenu" };
+    static inline const juce::String clockSourceMenuId { "clockSourceMenu" };
+    static inline const juce::String externalClockFollowSwitchId { "externalClockFollowSwitch" };
+    static inline const juce::String digitalIoModeMenuId { "digitalIoModeMenu" };
+    static inline const juce::String ledBrightnessMenuId { "ledBrightnessMenu" };
+    static inline const juce::String ledSleepSwitchId { "ledSleepSwitch" };
+    static inline const juce::String autoGainTargetLevelMenuId { "autoGainTargetLevelMenu" };
+    static inline const juce::String outputHardwareControlListId { "outputHardwareControlList" };
+    static inline const juce::String phantomPowerPersistSwitchId { "phantomPowerPersistSwitch" };
+    static inline const juce::String videoCallModeSwitchId { "videoCallModeSwitch" };
+    static inline const juce::String interfaceModeMenuId { "interfaceModeMenu" };
+    static inline const juce::String streamingModeMenuId { "streamingModeMenu" };
+    static inline const juce::String gainLumbrelGoodColourMenuId { "gainLumbrelGoodColourMenu" };
+    static inline const juce::String gainLumbrelPreClipColourMenuId { "gainLumbrelPreClipColourMenu" };
+    static inline const juce::String gainLumbrelClipColourMenuId { "gainLumbrelClipColourMenu" };
+    static inline const juce::String talkbackDestinationListId { "talkbackDestinationList" };
+    static inline const juce::String talkbackLevelSliderId { "talkbackLevelSlider" };
+    static inline const juce::String factoryResetButtonId { "factoryResetButton" };
 };
 
 // The identifier of an auto-gain in-progress indicator: it tells the label and whether it is lit.

@@ -6,11 +6,13 @@
 // how tall that makes them. Message thread only.
 
 #include "ui/ComponentIds.h"
+#include "ui/menus/RadioPopupMenu.h"
 
 #include "korvalund/widgets/Label.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 namespace tamberly
@@ -113,5 +115,10 @@ private:
 
     std::vector<PreferenceItem*> items;
 };
+
+// The drop-down a setting row shows: an outlined button with the ticked item's text at its left and
+// a chevron at its right, opening the items. The title names it to a screen reader.
+std::unique_ptr<RadioPopupMenu> makePreferenceMenu(
+    const juce::String& title, const std::vector<RadioPopupMenu::Item>& items);
 
 } // namespace tamberly
