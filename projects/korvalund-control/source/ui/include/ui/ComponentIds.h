@@ -98,6 +98,33 @@ struct PreferencesModalHostIds
     static inline const juce::String deviceRestartInProgress { "deviceRestartInProgressId" };
 };
 
+struct PreferencesComponentIds
+{
+    static inline const juce::String deviceCategoryButton { "deviceCategoryButton" };
+    static inline const juce::String applicationCategoryButton { "applicationCategoryButton" };
+    static inline const juce::String remoteDevicesCategoryButton { "remoteDevicesCategoryButton" };
+    static inline const juce::String pageScrollContainer { "preferencesPageScrollContainer" };
+};
+
+struct ApplicationCategoryPageIds
+{
+    static inline const juce::String meteringModeMenu { "mixerMeteringModeMenu" };
+    static inline const juce::String peakAutoResetMenu { "peakAutoResetDurationMenu" };
+    static inline const juce::String analyticsSwitch { "analyticsShareSwitch" };
+    static inline const juce::String midiDeviceMenu { "midiDeviceMenu" };
+    static inline const juce::String midiChannelMenu { "midiChannelMenu" };
+    static inline const juce::String midiPickupSwitch { "midiPickupSwitch" };
+    static inline const juce::String midiActivityLight { "midiActivityLight" };
+};
+
+// A phone's row is followed by its public key.
+struct RemoteDevicesCategoryPageIds
+{
+    static inline const juce::String remoteDeviceRow { "remoteDeviceRow_" };
+    static inline const juce::String removeButton { "removeRemoteDeviceButton_" };
+    static inline const juce::String connectButton { "connectRemoteDeviceButton" };
+};
+
 struct ModalDialogHeaderIds
 {
     static inline const juce::String headerTitleId { "headerTitleId" };
@@ -465,6 +492,39 @@ struct OutputRoutingListIds
 {
     // Followed directly by the group's name.
     static inline const juce::String listPrefix { "routingList" };
+};
+
+struct PreferenceRowIds
+{
+    static inline const juce::String headingLabelId { "preferenceHeading" };
+    static inline const juce::String titleLabelId { "preferenceTitle" };
+    static inline const juce::String descriptionLabelId { "preferenceDescription" };
+};
+
+struct DeviceCategoryPageIds
+{
+    static inline const juce::String pageId { "deviceCategoryPage" };
+    static inline const juce::String clockingHeadingId { "sampleRateAndClockingHeading" };
+    static inline const juce::String deviceSettingsHeadingId { "deviceSettingsHeading" };
+    static inline const juce::String talkbackHeadingId { "talkbackHeading" };
+    static inline const juce::String sampleRateMenuId { "sampleRateMenu" };
+    static inline const juce::String clockSourceMenuId { "clockSourceMenu" };
+    static inline const juce::String externalClockFollowSwitchId { "externalClockFollowSwitch" };
+    static inline const juce::String digitalIoModeMenuId { "digitalIoModeMenu" };
+    static inline const juce::String ledBrightnessMenuId { "ledBrightnessMenu" };
+    static inline const juce::String ledSleepSwitchId { "ledSleepSwitch" };
+    static inline const juce::String autoGainTargetLevelMenuId { "autoGainTargetLevelMenu" };
+    static inline const juce::String outputHardwareControlListId { "outputHardwareControlList" };
+    static inline const juce::String phantomPowerPersistSwitchId { "phantomPowerPersistSwitch" };
+    static inline const juce::String videoCallModeSwitchId { "videoCallModeSwitch" };
+    static inline const juce::String interfaceModeMenuId { "interfaceModeMenu" };
+    static inline const juce::String streamingModeMenuId { "streamingModeMenu" };
+    static inline const juce::String gainLumbrelGoodColourMenuId { "gainLumbrelGoodColourMenu" };
+    static inline const juce::String gainLumbrelPreClipColourMenuId { "gainLumbrelPreClipColourMenu" };
+    static inline const juce::String gainLumbrelClipColourMenuId { "gainLumbrelClipColourMenu" };
+    static inline const juce::String talkbackDestinationListId { "talkbackDestinationList" };
+    static inline const juce::String talkbackLevelSliderId { "talkbackLevelSlider" };
+    static inline const juce::String factoryResetButtonId { "factoryResetButton" };
 };
 
 // The identifier of an auto-gain in-progress indicator: it tells the label and whether it is lit.

@@ -1,0 +1,148 @@
+// The whole preferences content beside the running main content, with a simulated device shown
+// through the real mediation: the device category comes with the device and goes with it while the
+// window stays, and every category is saved as a picture for a Duon and a Vesk 4th Gen.
+
+#include "RunningContent.h"
+
+#include "app/PreferencesComponent.h"
+
+#include "device/models/VirtualDuon4thGen.h"
+#include "device/models/VirtualVesk4thGen.h"
+#include "device/models/VirtualVesk3rdGen.h"
+#include "device/models/VirtualZeqZenth.h"
+
+#include <gtest/gtest.h>
+
+namespace preferencesWindowRunTests
+{
+
+namespace
+{
+
+using namespace tamberly;
+using namespace std::chrono_literals;
+using Category = PreferencesComponent::Category;
+
+class PreferencesBesideTheContent : public testing::Test, protected test::RunningContent
+{
+protected:
+    PreferencesBesideTheContent()
+    {
+        start();
+        preferencesWindow.setLookAndFeel(theme.get());
+        // Beside the main window, so that a click at one never lands on the other.
+        preferencesWindow.setBounds(parent.getRight() + 20, 0, preferences.getMinimumWidth(), 560);
+        preferencesWindow.addAndMakeVisible(preferences);
+        preferences.setBounds(preferencesWindow.getLocalBounds());
+        preferencesWindow.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        preferencesWindow.setVisible(true);
+    }
+
+    ~PreferencesBesideTheContent() override
+    {
+        preferencesWindow.removeFromDesktop();
+        preferencesWindow.removeAllChildren();
+        preferencesWindow.setLookAndFeel(nullptr);
+    }
+
+    bool connect(VirtualDevice::Options options)
+    {
+        options.serialNumber = "TDVD0000000222";
+        const auto connected = connectSimulated(options, [&] { return model.hasDevice(); });
+        testsupport::drainMessageLoop();
+        delays->fire(1000ms);
+        testsupport::drainMessageLoop();
+        return connected;
+    }
+
+    void showCategory(Category category)
+    {
+        auto* button = preferences.getCategoryButton(category);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(testsupport::clickAt(preferencesWindow, testsupport::centreIn(preferencesWindow, *button)));
+        testsupport::drainMessageLoop();
+        ASSERT_EQ(preferences.getSelectedCategory(), category);
+        // The list's buttons fade to their new colours.
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&]
+            {
+                for (const auto shown : preferences.getCategories())
+                    for (const auto& [id, colour] : preferences.getCategoryButton(shown)->getCurrentColourState())
+                        if (preferences.getCategoryButton(shown)->findColour(id) != colour)
+                            return false;
+                return true;
+            }));
+    }
+
+    juce::Component preferencesWindow;
+    PreferencesComponent preferences { model, bus };
+};
+
+TEST_F(PreferencesBesideTheContent, TheDeviceCategoryComesAndGoesWithEachSimulatedModel)
+{
+    struct Case
+    {
+        const char* what;
+        VirtualDevice::Options (*options)(VirtualDevice::InitialState);
+    };
+    const Case cases[] = {
+        { "Duon 4th Gen", &getTamberlyDuon4thGenOptions },
+        { "Vesk 4th Gen", &getTamberlyVesk4thGenOptions },
+        { "Zeq Zenth", &getZeqZenthOptions },
+        { "Vesk 3rd Gen", &getTamberlyVesk3rdGenOptions },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(connect(c.options(VirtualDevice::InitialState::defaults)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.getDeviceCategoryPage() != nullptr; }));
+        EXPECT_EQ(preferences.getCategories().front(), Category::device);
+        showCategory(Category::device);
+        EXPECT_TRUE(preferences.getDeviceCategoryPage()->isShowing());
+
+        bus.dispatch<actions::DisconnectVirtualDevice>();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.hasDevice(); }));
+        EXPECT_EQ(preferences.getDeviceCategoryPage(), nullptr);
+        EXPECT_EQ(preferences.getCategories(), (std::vector { Category::application, Category::remoteDevices }));
+        EXPECT_EQ(preferences.getShownPage(), &preferences.getApplicationCategoryPage());
+        EXPECT_TRUE(preferences.isShowing());
+    }
+}
+
+TEST_F(PreferencesBesideTheContent, EveryCategoryOfADuonAndAVesk4thGenIsSaved)
+{
+    struct Case
+    {
+        const char* name;
+        VirtualDevice::Options (*options)(VirtualDevice::InitialState);
+    };
+    const Case cases[] = {
+        { "duon", &getTamberlyDuon4thGenOptions },
+        { "vesk4", &getTamberlyVesk4thGenOptions },
+    };
+    model.addRemoteClient("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90", "Studio phone");
+    model.addRemoteClient("0f1e2d3c4b5a69788796a5b4c3d2e1f00112233445566778899aabbccddeeff0",
+        "A tablet whose owner gave it a name far longer than the row");
+    model.updateRemoteClientNumConnections("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90", 1);
+    model.setAvailableMidiDevices({ { "midi-7", "Pad Controller", true } });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(connect(c.options(VirtualDevice::InitialState::defaults)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.getDeviceCategoryPage() != nullptr; }));
+        const std::pair<Category, const char*> categories[] = { { Category::device, "device" },
+            { Category::application, "application" }, { Category::remoteDevices, "remote-devices" } };
+        for (const auto& [category, name] : categories)
+        {
+            showCategory(category);
+            EXPECT_TRUE(testsupport::saveScreenshot(preferencesWindow,
+                juce::File("preferences-window-" + juce::String(c.name) + "-" + name + ".png")));
+        }
+        bus.dispatch<actions::DisconnectVirtualDevice>();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.hasDevice(); }));
+    }
+}
+
+} // namespace
+
+} // namespace preferencesWindowRunTests
