@@ -21,7 +21,7 @@ CCACHE_NOHASHDIR  ?= 1
 CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR CCACHE_NOHASHDIR CCACHE_SLOPPINESS
 
-.PHONY: test run fuzz benchmarks deps test-peers configure build asan tsan clean
+.PHONY: test run fuzz benchmarks deps test-peers configure build asan asan-benchmark tsan clean
 
 deps:
 	@scripts/install-deps.sh
@@ -48,7 +48,7 @@ $(BUILD_DIR)/CMakeCache.txt: Makefile | deps
 $(ASAN_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(ASAN_DIR) -G "$(GENERATOR)" \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-	    -DKC_SANITIZE=ON -DKC_WITH_JUCE=ON -DKC_BENCHMARKS=OFF -DKC_JUCE_FREE_TESTS=ON
+	    -DKC_SANITIZE=ON -DKC_WITH_JUCE=ON -DKC_BENCHMARKS=ON -DKC_JUCE_FREE_TESTS=ON
 	@touch $@
 
 configure: deps $(BUILD_DIR)/CMakeCache.txt
@@ -65,6 +65,17 @@ test: asan test-peers
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure --parallel $(JOBS) --timeout 900
+
+# One benchmark under the sanitizers, for memory faults that the optimised build hides (a
+# benchmark's own servers and threads included); its limits are set for the release build, so
+# only the sanitizers' reports count here. The benchmarks are configured in the sanitizer build
+# but built only by this target: make asan-benchmark BENCHMARK=oca_benchmarks ARGS=--benchmark_filter=…
+BENCHMARK ?= oca_benchmarks
+asan-benchmark: deps $(ASAN_DIR)/CMakeCache.txt
+	cmake --build $(ASAN_DIR) --parallel $(JOBS) --target $(BENCHMARK)
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=1 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan-suppressions.txt \
+	    $(CURDIR)/cmake/with-display.sh benchmarks/$(BENCHMARK) --benchmark_repetitions=$(BENCHMARK_REPETITIONS) $(ARGS)
 
 # The libraries without JUCE and their tests under ThreadSanitizer, at -O1 with full debug
 # information so that every report names file and line. Not part of `make test`: run it before

@@ -1,9 +1,11 @@
 // What the network thread does per command, through a real loopback WebSocket into the OCP.1
-// device, and what idle connections with a keep-alive cost it.
+// device, what idle connections with a keep-alive cost it, and how long a paired phone waits for
+// a place while hostile peers hold the endpoint's.
 #include "aes70/DeviceImpl.h"
 #include "libuv/TcpPort.h"
 #include "static_http/HttpConnection.h"
 #include "static_http/WebSocketUpgrade.h"
+#include "websocket/WebSocketConnection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,13 +15,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -28,21 +34,28 @@ namespace
 
 using bytes = std::vector<std::uint8_t>;
 
-// The server's event loop on its own thread, with the endpoint of the insecure kind on it.
+using policy_maker = std::function<std::shared_ptr<static_http::upgrade_policy>(aes70::device::device&)>;
+
+std::shared_ptr<static_http::upgrade_policy> make_insecure_policy(aes70::device::device& device)
+{
+    return std::make_shared<static_http::websocket_upgrade>(device);
+}
+
+// The server's event loop on its own thread, with one endpoint on it: of the insecure kind
+// unless told otherwise.
 class server
 {
 public:
-    server()
+    explicit server(const policy_maker& make_policy = make_insecure_policy)
     {
         uv_loop_init(&loop);
         uv_async_init(&loop, &wake, [](uv_async_t* handle) { static_cast<server*>(handle->data)->run_posted(); });
         wake.data = this;
         thread = std::thread([this] { uv_run(&loop, UV_RUN_DEFAULT); });
         port_number = post(
-            [this]
+            [this, &make_policy]
             {
-                http = std::make_unique<static_http::server>(
-                    loop, std::make_shared<static_http::websocket_upgrade>(device));
+                http = std::make_unique<static_http::server>(loop, make_policy(device));
                 listener = std::make_unique<libuv::tcp::port>(
                     loop, [this](auto socket, auto slot) { http->accept(std::move(socket), std::move(slot)); },
                     std::make_shared<libuv::tcp::connection_slots>(libuv::tcp::port::default_connection_limit));
@@ -100,25 +113,49 @@ private:
     std::unique_ptr<libuv::tcp::port> listener;
 };
 
+// A loopback socket connected to the port, from `local` when given (127.0.0.2 and up stand for
+// other machines); -1 when it cannot connect.
+int connect_to(std::uint16_t port, const char* local = nullptr)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (local != nullptr)
+    {
+        sockaddr_in from {};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, local, &from.sin_addr);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof(from)) != 0)
+        {
+            ::close(fd);
+            return -1;
+        }
+    }
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    return fd;
+}
+
 class websocket_client
 {
 public:
-    explicit websocket_client(std::uint16_t port)
+    explicit websocket_client(std::uint16_t port, const char* local = nullptr, const std::string& target = "/")
     {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-        const std::string request = "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
-        ok = ok && ::send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size());
-        ok = ok && read(static_http::switching_protocols_size).size() == static_http::switching_protocols_size;
+        fd = connect_to(port, local);
+        ok = fd >= 0 && upgrade(target);
     }
-    ~websocket_client() { ::close(fd); }
+    ~websocket_client()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
 
     // Sends one masked binary frame (mask 0, which leaves the payload as it is).
     bool send_frame(const bytes& payload)
@@ -170,6 +207,16 @@ public:
     bool ok = false;
 
 private:
+    // Whether the server answered the upgrade; a refused connection is closed before it reads.
+    bool upgrade(const std::string& target)
+    {
+        const std::string request = "GET " + target
+            + " HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+        return ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())
+            && read(static_http::switching_protocols_size).size() == static_http::switching_protocols_size;
+    }
+
     int fd = -1;
 };
 
@@ -234,7 +281,12 @@ void BM_GetCommandsInBatchesOfTen(benchmark::State& state)
     if (static_cast<double>(state.iterations()) * 10 / seconds < 20'000)
         state.SkipWithError("fewer than 20,000 commands answered per second");
 }
-BENCHMARK(BM_GetCommandsInBatchesOfTen)->UseRealTime()->MinTime(1.0);
+// A fixed count, so that every call is a measured run. Given a minimum time instead, the library
+// first sizes the run with calls of 1, 10, 100… iterations, each judged by the check above: one
+// cold round trip alone fails it, and that failed call becomes the first repetition. Version
+// 1.7.1 then computes the repetitions' statistics through the first run's statistics pointer,
+// which it never sets for a run that failed, and the process dies in the statistics step.
+BENCHMARK(BM_GetCommandsInBatchesOfTen)->UseRealTime()->Iterations(20'000);
 
 // The whole process's processor time while 64 connections sit idle with a 5 s keep-alive (the
 // server writes one every 5 s and watches for the peers'), over a window of 6 s.
@@ -271,5 +323,110 @@ void BM_SixtyFourIdleConnectionsWithKeepAlive(benchmark::State& state)
         state.SkipWithError("64 idle connections cost 1 % of a core or more");
 }
 BENCHMARK(BM_SixtyFourIdleConnectionsWithKeepAlive)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+const std::string paired_key(64, 'a');
+
+// The secure endpoint's policy for one paired phone: only "/" and its key upgrade.
+class paired_phone_upgrade : public static_http::secure_upgrade
+{
+public:
+    explicit paired_phone_upgrade(aes70::device::device& device)
+        : device(device)
+    {
+    }
+    void upgrade(
+        libuv::tcp::connection& from, std::string_view, const std::uint8_t* first, const std::uint8_t* last) override
+    {
+        websocket::connection::upgrade<websocket::connection>(from, first, last, device);
+    }
+
+private:
+    bool is_authorised(std::string_view key) override { return key == paired_key; }
+
+    aes70::device::device& device;
+};
+
+// A peer that opens a request head and never finishes it.
+struct trickling_peer
+{
+    trickling_peer(std::uint16_t port, const std::string& local, bool by_lines)
+        : fd(connect_to(port, local.c_str()))
+        , by_lines(by_lines)
+    {
+        trickle();
+    }
+    ~trickling_peer()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    trickling_peer(const trickling_peer&) = delete;
+    trickling_peer& operator=(const trickling_peer&) = delete;
+
+    // The next byte of the head, or its next header line; a closed socket takes nothing.
+    void trickle()
+    {
+        static const std::string head = "GET / HTTP/1.1\r\nX-Long: " + std::string(8000, 'a');
+        const std::string piece
+            = by_lines ? (sent == 0 ? "GET / HTTP/1.1\r\n" : "X-A: 1\r\n") : head.substr(sent % head.size(), 1);
+        if (fd >= 0 && ::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT) > 0)
+            ++sent;
+    }
+
+    int fd;
+    bool by_lines;
+    std::size_t sent = 0;
+};
+
+// A paired phone's wait for the secure endpoint while 70 hostile peers trickle request heads
+// that never end, a byte or a line at a time: 58 from addresses of their own and 12 from one
+// address, of which that address's limit admits 8. They take the endpoint's 64 places; a place
+// is given back 10 s after its peer was accepted, however many bytes the peer sent meanwhile,
+// so the phone, trying every 50 ms, gets in when that time is up and no later.
+void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
+{
+    constexpr auto head_limit = std::chrono::milliseconds(static_http::limits {}.idle_timeout_ms);
+    constexpr auto retry = std::chrono::milliseconds(50);
+    constexpr auto slack = std::chrono::milliseconds(500);
+    double longest = 0;
+    for (auto _ : state)
+    {
+        server endpoint([](aes70::device::device& device) { return std::make_shared<paired_phone_upgrade>(device); });
+        std::vector<std::unique_ptr<trickling_peer>> hostile;
+        for (int i = 0; i < 12; ++i)
+            hostile.push_back(std::make_unique<trickling_peer>(endpoint.port_number, "127.0.1.2", false));
+        for (int i = 0; i < 58; ++i)
+            hostile.push_back(
+                std::make_unique<trickling_peer>(endpoint.port_number, "127.0.0." + std::to_string(2 + i), i % 4 == 0));
+        const auto started = std::chrono::steady_clock::now();
+        std::optional<std::chrono::steady_clock::duration> waited;
+        while (! waited && std::chrono::steady_clock::now() - started < 2 * head_limit)
+        {
+            for (auto& peer : hostile)
+                peer->trickle();
+            // The phone's own pace of retrying, not a wait for the server.
+            std::this_thread::sleep_for(retry);
+            if (websocket_client(endpoint.port_number, "127.0.0.1", "/" + paired_key).ok)
+                waited = std::chrono::steady_clock::now() - started;
+        }
+        if (! waited)
+        {
+            state.SkipWithError("the paired phone got no place within twice the time a head may take");
+            return;
+        }
+        if (*waited < head_limit / 2)
+        {
+            state.SkipWithError("the hostile peers did not take every place");
+            return;
+        }
+        const auto seconds = std::chrono::duration<double>(*waited).count();
+        state.SetIterationTime(seconds);
+        longest = std::max(longest, seconds);
+    }
+    state.counters["longest_wait_s"] = longest;
+    if (longest > std::chrono::duration<double>(head_limit + retry + slack).count())
+        state.SkipWithError("the paired phone waited longer than the 10 s a peer may take to finish its head");
+}
+BENCHMARK(BM_PairedPhoneWaitAmongSeventyHostilePeers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

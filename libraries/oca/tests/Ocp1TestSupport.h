@@ -102,6 +102,23 @@ inline std::vector<parsed_pdu> split_pdus(const bytes& written)
     return pdus;
 }
 
+// Takes the whole PDUs off the front of bytes read so far; a PDU cut at the end stays, to be
+// completed by what arrives next.
+inline bytes take_whole_pdus(bytes& pending)
+{
+    std::size_t whole = 0;
+    while (pending.size() - whole >= 10)
+    {
+        const auto total = std::size_t { aes70::ocp1::read_u32(&pending[whole + 3]) } + 1;
+        if (total > pending.size() - whole)
+            break;
+        whole += total;
+    }
+    bytes taken(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(whole));
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(whole));
+    return taken;
+}
+
 struct response
 {
     std::uint32_t handle = 0;

@@ -45,23 +45,21 @@ public:
         const auto count = static_cast<std::uint8_t>(parameters.empty() ? 0 : 1);
         stream.send_stream(stream.record(
             ocp1TestSupport::commands_rrq({ ocp1TestSupport::command(handle, ono, method, parameters, count) })));
-        bytes pending;
         for (;;)
         {
             const auto record = stream.read_record();
             if (! record)
                 return {};
             pending.insert(pending.end(), record->begin(), record->end());
-            const auto arrived = ocp1TestSupport::notifications(pending);
+            // A long PDU spans records: only whole ones are read, the cut one waits for the rest.
+            const auto whole = ocp1TestSupport::take_whole_pdus(pending);
+            const auto arrived = ocp1TestSupport::notifications(whole);
             if (! arrived.empty())
                 ++eventRecords;
             events.insert(events.end(), arrived.begin(), arrived.end());
-            for (const auto& r : ocp1TestSupport::responses(pending))
+            for (const auto& r : ocp1TestSupport::responses(whole))
                 if (r.handle == handle)
                     return r;
-            // What was complete has been read; a PDU cut between records stays.
-            if (! ocp1TestSupport::split_pdus(pending).empty())
-                pending.clear();
         }
     }
 
@@ -101,8 +99,10 @@ public:
 
     netTestSupport::stream_client stream;
     std::vector<ocp1TestSupport::notification> events;
-    // The records that carried notifications: one per flush of the server.
+    // The reads that completed notifications: one per flush of the server.
     std::size_t eventRecords = 0;
+    // The start of a PDU whose end is still to come.
+    bytes pending;
     std::uint32_t nextHandle = 1;
 };
 

@@ -1,0 +1,184 @@
+// A phone that stops reading, among phones that keep polling, on the real server over loopback.
+
+#include "app/remote/Aes70Server.h"
+
+#include "NetTestSupport.h"
+#include "Ocp1TestSupport.h"
+#include "SecurePhone.h"
+#include "ServerTestSupport.h"
+#include "SimulatedDeviceShown.h"
+
+#include "crypto/KeyPair.h"
+#include "device/models/VirtualBrask4thGen.h"
+#include "model/CredentialStore.h"
+#include "model/Model.h"
+#include "testsupport/MessageLoop.h"
+#include "zeroconf/DnsSd.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace aes70ServerFlowTests
+{
+
+namespace
+{
+
+using remoteServerTestSupport::SecurePhone;
+using Clock = std::chrono::steady_clock;
+using netTestSupport::bytes;
+
+// One PDU of commands that each ask the root block for its class, sent by a peer that never
+// reads their answers: they pile up on the server.
+bytes unreadCommands(std::uint32_t firstHandle, std::uint16_t count)
+{
+    bytes messages;
+    for (std::uint16_t i = 0; i < count; ++i)
+    {
+        const auto one = ocp1TestSupport::command(firstHandle + i, aes70::object_numbers::root_block, { 1, 1 });
+        messages.insert(messages.end(), one.begin(), one.end());
+    }
+    return ocp1TestSupport::pdu(1, count, messages);
+}
+
+// The plaintext in records of the largest size the server reads, as a phone cuts a long PDU.
+void appendRecords(std::vector<bytes>& records, netTestSupport::stream_client& stream, const bytes& plaintext)
+{
+    for (std::size_t at = 0; at < plaintext.size(); at += aes70::secretstream::largest_chunk)
+    {
+        const auto end = std::min(plaintext.size(), at + aes70::secretstream::largest_chunk);
+        records.push_back(stream.record(bytes(plaintext.begin() + static_cast<std::ptrdiff_t>(at),
+            plaintext.begin() + static_cast<std::ptrdiff_t>(end))));
+    }
+}
+
+struct StalledPhoneFixture : testing::Test
+{
+    ~StalledPhoneFixture() override
+    {
+        phones.clear();
+        server.reset();
+        zeroconf::setDnsSd(previous);
+    }
+
+    int connectionsOf(const korvalund::crypto::KeyPair& keys) const
+    {
+        const auto client = model.findRemoteClient(juce::String(keys.getPublicKey().toHexString()));
+        return client ? client->numConnections : -1;
+    }
+
+    std::shared_ptr<zeroconf::DnsSd> previous
+        = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
+    tamberly::Model model;
+    korvalund::ActionDispatcher bus;
+    tamberly::InMemoryCredentialStore store;
+    remoteServerTestSupport::SimulatedDeviceShown shown { model, bus };
+    std::unique_ptr<tamberly::Aes70Server> server;
+    std::array<korvalund::crypto::KeyPair, 5> keys;
+    std::vector<std::unique_ptr<SecurePhone>> phones;
+};
+
+// Four paired phones subscribed to the inputs' meters poll the server at 30 Hz while a fifth,
+// subscribed alike, sends commands and reads nothing. The fifth's unsent output stops at the
+// bound, and 10 s there closes it and counts its connection down; meanwhile the four are answered
+// in time and keep receiving meters.
+TEST_F(StalledPhoneFixture, FourPhonesPollingAt30HzAreAnsweredWhileAFifthThatStoppedReadingIsClosed)
+{
+    auto options = tamberly::getTamberlyBrask4thGenOptions(tamberly::VirtualDevice::InitialState::defaults);
+    options.serialNumber = "SYVD0000000290";
+    ASSERT_TRUE(shown.connect(std::move(options)));
+    ASSERT_EQ(shown.fireDelays(std::chrono::seconds(1)), 1) << "the meters start";
+    server = std::make_unique<tamberly::Aes70Server>(model, bus, store);
+    for (const auto& each : keys)
+    {
+        phones.push_back(remoteServerTestSupport::connectPairedPhone(*server, model, each));
+        ASSERT_TRUE(phones.back());
+    }
+    std::vector<aes70::OcaONo> meters;
+    for (const auto block : phones[0]->memberNumbers(aes70::object_numbers::root_block))
+        if (phones[0]->roleOf(block) == "Inputs")
+            for (const auto input : phones[0]->memberNumbers(block))
+                if (const auto level = phones[0]->child(input, "Level"); level != 0)
+                    meters.push_back(level);
+    ASSERT_FALSE(meters.empty());
+    for (auto& phone : phones)
+        for (const auto meter : meters)
+            phone->subscribe(meter);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return std::all_of(keys.begin(), keys.end(), [&](const auto& k) { return connectionsOf(k) == 1; }); }));
+
+    // About 5 MB of answers: more than the kernel holds for a loopback socket (its send buffer
+    // grows past a megabyte) and the server's bound together. The commands leave from a thread of
+    // their own: once the server stops reading them, the kernel's buffers fill and the sends wait
+    // until the server closes the connection.
+    auto& stalled = *phones.back();
+    const int small = 4096;
+    ::setsockopt(stalled.stream.peer.get_fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    std::vector<bytes> load;
+    for (std::uint32_t pdu = 0; pdu < 150; ++pdu)
+        appendRecords(load, stalled.stream, unreadCommands(1000 + pdu * 1800, 1800));
+    const auto stalledFrom = Clock::now();
+    std::thread sender(
+        [&]
+        {
+            for (const auto& each : load)
+                stalled.stream.send_stream(each);
+        });
+
+    constexpr auto pollPeriod = std::chrono::milliseconds(33);
+    constexpr auto limit = std::chrono::seconds(30);
+    Clock::duration slowestAnswer {};
+    std::array<std::size_t, 4> meterRecords {};
+    std::array<std::size_t, 4> answered {};
+    bool closed = false;
+    while (! closed && Clock::now() - stalledFrom < limit)
+    {
+        const auto tick = Clock::now();
+        for (std::size_t p = 0; p < 4; ++p)
+        {
+            const auto asked = Clock::now();
+            const auto before = phones[p]->eventRecords;
+            const auto answer = phones[p]->call(aes70::object_numbers::root_block, { 1, 1 });
+            slowestAnswer = std::max(slowestAnswer, Clock::now() - asked);
+            answered[p] += answer.status == 0 && ! answer.parameters.empty() ? 1 : 0;
+            meterRecords[p] += phones[p]->eventRecords - before;
+            phones[p]->events.clear();
+        }
+        closed = connectionsOf(keys.back()) == 0;
+        // The phones' own pace: the message thread runs the meters meanwhile.
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tick);
+        testsupport::runMessageLoopUntil([] { return false; }, pollPeriod - std::min(pollPeriod, spent));
+    }
+    const auto stalledFor = Clock::now() - stalledFrom;
+    // A connection the server failed to close would hold the sender for ever.
+    ::shutdown(stalled.stream.peer.get_fd(), SHUT_RDWR);
+    sender.join();
+
+    EXPECT_TRUE(closed) << "a phone that reads nothing keeps its connection";
+    EXPECT_GE(stalledFor, std::chrono::milliseconds(9'900)) << "closed before 10 s at the bound";
+    // The fifth's commands take the network thread for a moment before the bound stops them (about
+    // 0.1 s here, up to 0.8 s under AddressSanitizer on a loaded machine), never for its 10 s.
+    EXPECT_LT(slowestAnswer, std::chrono::seconds(2));
+    for (std::size_t p = 0; p < 4; ++p)
+    {
+        SCOPED_TRACE("phone " + std::to_string(p + 1));
+        EXPECT_EQ(connectionsOf(keys[p]), 1);
+        // Polled at 30 Hz for at least 10 s, with the meters at 30 Hz: a loaded machine may merge
+        // batches or slow the polls, but not by half.
+        EXPECT_GE(answered[p], 150u);
+        EXPECT_GE(meterRecords[p], 150u);
+    }
+}
+
+} // namespace
+
+} // namespace aes70ServerFlowTests
