@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace usbManagerTests
@@ -87,6 +88,32 @@ TEST_F(UsbManagerTest, HotplugArrivalAndRemovalRunOnTheWorkerThread)
         EXPECT_EQ(e.thread, recorded.front().thread) << e.text << " came from another thread than the worker";
     }
     EXPECT_TRUE(manager->getDevices().empty());
+    manager->shutdown();
+    expectNothingHeld();
+}
+
+// The host may send its first request while the bus is still attaching the interface. Each
+// arrival's flush must be acknowledged at once: a lost acknowledgement shows as a second flush,
+// sent when the host retries after its acknowledgement time-out.
+TEST_F(UsbManagerTest, AnInterfacePluggedInAgainAcknowledgesItsFirstRequest)
+{
+    auto manager = makeManager();
+    manager->initialise();
+    auto& i = addInterface(describe(0x4C12, "R1"), true, false);
+    constexpr std::size_t arrivals = 40;
+    for (std::size_t arrival = 1; arrival <= arrivals; ++arrival)
+    {
+        SCOPED_TRACE(arrival);
+        i.function->clearTraffic();
+        i.id = i.function->attachTo(i.description);
+        ASSERT_TRUE(events.waitFor("mount", arrival));
+        const auto fragments = i.function->requestFragments();
+        EXPECT_EQ(std::count_if(fragments.begin(), fragments.end(),
+                      [](const auto& fragment) { return fragment.header.opcode == 0; }),
+            1);
+        bus->detach(i.id);
+        ASSERT_TRUE(events.waitFor("removed", arrival));
+    }
     manager->shutdown();
     expectNothingHeld();
 }

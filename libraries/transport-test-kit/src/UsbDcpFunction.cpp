@@ -32,11 +32,14 @@ UsbDcpFunction::UsbDcpFunction(ScriptedUsbBackend& bus, std::shared_ptr<deviceem
 
 ScriptedUsbBackend::DeviceId UsbDcpFunction::attachTo(const ScriptedUsbDescription& description)
 {
-    const auto id = bus.attach(description,
-        [this](const ControlSetup& setup, std::span<unsigned char> data) { return onControl(setup, data); });
+    // The bus announces the arrival on its own thread, and the host may send its first request
+    // before attach() returns. The id is set under the lock that request waits for: set after it,
+    // the request's acknowledgement went to the previous, detached device and was lost, and the
+    // host waited out its acknowledgement time-out.
     std::lock_guard lock(mutex);
-    deviceId = id;
-    return id;
+    deviceId = bus.attach(description,
+        [this](const ControlSetup& setup, std::span<unsigned char> data) { return onControl(setup, data); });
+    return deviceId;
 }
 
 ScriptedUsbBackend::DeviceId UsbDcpFunction::getDeviceId() const

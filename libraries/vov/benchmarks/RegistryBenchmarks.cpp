@@ -213,11 +213,18 @@ private:
 
 // One benchmark iteration is as many arrivals as it takes for their mean to be known to within
 // 2% (the standard error over the mean), at least 20 and at most 1000: single arrivals spread
-// widely, as the transport's threads meet each other at different moments.
+// widely, as the transport's threads meet each other at different moments. The first few
+// arrivals, which fill the caches and the allocator, are left out of the mean.
 void ArrivalToAnnouncementOverUsb(benchmark::State& state)
 {
     const auto description = largeDescription();
     UsbRig rig(description);
+    constexpr int warmUpArrivals = 5;
+    for (int arrival = 0; arrival < warmUpArrivals; ++arrival)
+    {
+        (void)rig.plugIn();
+        rig.unplug();
+    }
     constexpr int fewest = 20;
     constexpr int most = 1000;
     constexpr double wantedRelativeError = 0.02;
