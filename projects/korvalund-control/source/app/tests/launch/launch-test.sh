@@ -284,6 +284,23 @@ ends_before=$(log_count "Application shut down")
 kill -INT "$developer"
 check "the developer run ends" timeout 15 tail --pid="$developer" -f /dev/null
 check "and logs its end" test "$(log_count "Application shut down")" -eq $((ends_before + 1))
+# "--language=de": the window's texts come from the German table (the inputs page's title differs
+# from the English run's, whose crop was taken above at the same place).
+started=$(log_count "Application initialised: ")
+"$app" "${args[@]}" --disable-oca-server --language=de &
+german=$!
+pids+=("$german")
+window=$(find_window)
+check "the German run's window opens" test -n "$window"
+for _ in $(seq 300); do [[ $(log_count "Application initialised: ") -gt $started ]] && break; sleep 0.1; done
+sleep 2.5
+import -window "$window" "$shots/launch-test-german-window.png"
+import -window "$window" -crop 300x44+88+0 "$shots/launch-test-title-german.png"
+check "the inputs page's title is not the English one" bash -c \
+    "! compare -metric AE '$shots/launch-test-title-inputs.png' '$shots/launch-test-title-german.png' null: 2>/dev/null"
+kill -INT "$german"
+check "the German run ends" timeout 15 tail --pid="$german" -f /dev/null
+
 # A phone paired in an earlier run, over the real server: the server's key in a Secret Service of
 # the test's own (a private session bus with gnome-keyring, so the real libsecret path runs), the
 # phone's public key in the settings file. The independent phone connects by port (no advertisement
