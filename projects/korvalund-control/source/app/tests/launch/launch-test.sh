@@ -53,6 +53,14 @@ find_window() {
 }
 count_windows() { xdotool search --onlyvisible --name "^Korvalund Control 2$" 2>/dev/null | wc -l; }
 log_count() { local file; file=$(log_file); [[ -n $file ]] && grep -cF -- "$1" "$file"; }
+# Waits until the log tells more starts than the count given.
+wait_for_start_after() {
+    for _ in $(seq 300); do
+        [[ $(log_count "Application initialised: ") -gt $1 ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 press() { xdotool windowfocus --sync "$1" key --clearmodifiers "$2"; }
 desktop=$home/Desktop
 wait_for_file() {
@@ -292,7 +300,7 @@ german=$!
 pids+=("$german")
 window=$(find_window)
 check "the German run's window opens" test -n "$window"
-for _ in $(seq 300); do [[ $(log_count "Application initialised: ") -gt $started ]] && break; sleep 0.1; done
+wait_for_start_after "$started"
 sleep 2.5
 import -window "$window" "$shots/launch-test-german-window.png"
 import -window "$window" -crop 300x44+88+0 "$shots/launch-test-title-german.png"
@@ -368,7 +376,7 @@ PY
     pids+=("$phoned")
     window=$(find_window)
     check "the paired phone's run opens its window" test -n "$window"
-    for _ in $(seq 300); do [[ $(log_count "Application initialised: ") -gt $started_before ]] && break; sleep 0.1; done
+    wait_for_start_after "$started_before"
     sleep 2.5
     check "the stored key is the server's: no new key, the phone stays paired" \
         test "$(log_count "a new server key was made")" -eq "$new_keys_before"
@@ -465,7 +473,7 @@ consented_start() {
         --consent-marker &
     local pid=$!
     pids+=("$pid")
-    for _ in $(seq 300); do [[ $(log_count "Application initialised: ") -gt $started ]] && break; sleep 0.1; done
+    wait_for_start_after "$started"
     # Past the simulated Duon's connection: a run interrupted before it leaks the pending
     # auto-connect call, which the leak checker reports at exit (a crash record of its own).
     sleep 2.5
