@@ -89,6 +89,9 @@ $(TSAN_DIR)/CMakeCache.txt: Makefile | deps
 # The threaded JUCE-based code, the remote-control server, runs its tests there too, from a
 # JUCE build of its own that compiles only what those tests link.
 TSAN_JUCE_TESTS := remote_server_tests
+# The application's MIDI input: its tests in the application's test binary, run alone.
+TSAN_JUCE_TARGETS := $(TSAN_JUCE_TESTS) app_shell_tests
+TSAN_JUCE_RUNS := $(TSAN_JUCE_TESTS) app_shell_midi_tests
 
 $(TSAN_JUCE_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(TSAN_JUCE_DIR) -G "$(GENERATOR)" -DKC_TSAN=ON -DKC_WITH_JUCE=ON -DKC_JUCE_FREE_TESTS=OFF \
@@ -99,9 +102,9 @@ $(TSAN_JUCE_DIR)/CMakeCache.txt: Makefile | deps
 tsan: deps test-peers $(TSAN_DIR)/CMakeCache.txt $(TSAN_JUCE_DIR)/CMakeCache.txt
 	cmake --build $(TSAN_DIR) --parallel $(JOBS)
 	cd $(TSAN_DIR) && ctest --output-on-failure --parallel $(JOBS) --timeout 1800
-	cmake --build $(TSAN_JUCE_DIR) --parallel $(JOBS) --target $(TSAN_JUCE_TESTS)
+	cmake --build $(TSAN_JUCE_DIR) --parallel $(JOBS) --target $(TSAN_JUCE_TARGETS)
 	cd $(TSAN_JUCE_DIR) && ctest --output-on-failure --parallel $(JOBS) --timeout 1800 \
-	    -R "^($(shell echo $(TSAN_JUCE_TESTS) | tr ' ' '|'))$$"
+	    -R "^($(shell echo $(TSAN_JUCE_RUNS) | tr ' ' '|'))$$"
 
 # Builds only the application and starts it with a simulated device; ARGS="…" adds arguments.
 # Without a display it runs under Xvfb, saves a screenshot and ends the application.

@@ -3,6 +3,8 @@
 // `aes70` package), which sees a plain WebSocket. Prints one line per step; exits non-zero on a
 // failure. Reads the QR code's data (hexadecimal) from standard input when it prints "scan".
 // Usage: node phone_relay.mjs <insecure port> <secure port> <server public key hex> [check...]
+// With PHONE_SECRET_KEY (hexadecimal) the phone is one the server has paired already: it takes that
+// key and goes straight to the secure endpoint.
 // Checks, run in order on the controller: "version" prints "ocaVersion <n>"; "roles" prints
 // "roles <role>,<role>..." for the root block's members; "wait" prints "waiting" and goes on
 // once a line arrives on standard input. Objects are named by their role path from the root
@@ -10,6 +12,7 @@
 // <value>" for each PropertyChanged (a 4-byte value as float32, shorter ones as unsigned
 // integers, others in hexadecimal); "gain:<path>:<dB>" sets a gain, "setting:<path>:<0|1>" a
 // boolean actuator, each printing "<check> <path> ok" or "<check> <path> failed <status>";
+// "readgain:<path>" prints "readgain <path> <dB>", the gain the server answers;
 // "enabled:<path>" prints "enabled <path> true|false". Every record of the stream that carries
 // notifications prints "record <notifications>" first.
 import WebSocket from 'ws';
@@ -25,7 +28,10 @@ const fail = (what) => { console.log(`failed: ${what}`); process.exit(1); };
 setTimeout(() => fail('time-out'), 60000).unref();
 
 const serverKey = sodium.from_hex(serverKeyHex);
-const { publicKey: phoneKey, privateKey: phoneSecret } = sodium.crypto_box_keypair();
+const pairedSecret = process.env.PHONE_SECRET_KEY;
+const { publicKey: phoneKey, privateKey: phoneSecret } = pairedSecret
+  ? { publicKey: sodium.crypto_scalarmult_base(sodium.from_hex(pairedSecret)), privateKey: sodium.from_hex(pairedSecret) }
+  : sodium.crypto_box_keypair();
 const input = createInterface({ input: process.stdin });
 const lines = input[Symbol.asyncIterator]();
 
@@ -66,23 +72,26 @@ function ask(ws, handle, method, parameters) {
   });
 }
 
-const insecure = new WebSocket(`ws://127.0.0.1:${insecurePort}/`);
-await new Promise((resolve) => { insecure.on('open', resolve); insecure.on('error', () => fail('insecure endpoint')); });
-const nameNonce = sodium.randombytes_buf(24);
-const boxedName = sodium.crypto_box_easy(sodium.from_string('Pixel'), nameNonce, serverKey, phoneSecret);
-const approval = await ask(insecure, 1, [3, 1],
-  Buffer.concat([blob(phoneKey), blob(Buffer.concat([Buffer.from(nameNonce), Buffer.from(boxedName)]))]));
-console.log(`approval ${approval}`);
-if (approval !== 'approved') process.exit(1);
-console.log('scan');
-const qr = sodium.from_hex((await lines.next()).value.trim());
-const challenge = sodium.crypto_box_open_easy(qr.subarray(24), qr.subarray(0, 24), serverKey, phoneSecret);
-const answerNonce = sodium.randombytes_buf(24);
-const answer = sodium.crypto_box_easy(challenge, answerNonce, serverKey, phoneSecret);
-const verdict = await ask(insecure, 2, [3, 2], blob(Buffer.concat([Buffer.from(answerNonce), Buffer.from(answer)])));
-console.log(`qr ${verdict}`);
-insecure.close();
-if (verdict !== 'approved') process.exit(1);
+async function pair() {
+  const insecure = new WebSocket(`ws://127.0.0.1:${insecurePort}/`);
+  await new Promise((resolve) => { insecure.on('open', resolve); insecure.on('error', () => fail('insecure endpoint')); });
+  const nameNonce = sodium.randombytes_buf(24);
+  const boxedName = sodium.crypto_box_easy(sodium.from_string('Pixel'), nameNonce, serverKey, phoneSecret);
+  const approval = await ask(insecure, 1, [3, 1],
+    Buffer.concat([blob(phoneKey), blob(Buffer.concat([Buffer.from(nameNonce), Buffer.from(boxedName)]))]));
+  console.log(`approval ${approval}`);
+  if (approval !== 'approved') process.exit(1);
+  console.log('scan');
+  const qr = sodium.from_hex((await lines.next()).value.trim());
+  const challenge = sodium.crypto_box_open_easy(qr.subarray(24), qr.subarray(0, 24), serverKey, phoneSecret);
+  const answerNonce = sodium.randombytes_buf(24);
+  const answer = sodium.crypto_box_easy(challenge, answerNonce, serverKey, phoneSecret);
+  const verdict = await ask(insecure, 2, [3, 2], blob(Buffer.concat([Buffer.from(answerNonce), Buffer.from(answer)])));
+  console.log(`qr ${verdict}`);
+  insecure.close();
+  if (verdict !== 'approved') process.exit(1);
+}
+if (!pairedSecret) await pair();
 
 // The secure endpoint: the phone's receive key of the key exchange keys both directions.
 const { sharedRx: key } = sodium.crypto_kx_client_session_keys(phoneKey, phoneSecret, serverKey);
@@ -197,6 +206,10 @@ for (const check of checks) {
   } else if (kind === 'gain') {
     const object = await find(path);
     await report(kind, path, () => object.SetGain(Number(value)));
+  } else if (kind === 'readgain') {
+    const object = await find(path);
+    const answer = await object.GetGain();
+    console.log(`readgain ${path} ${answer.item ? answer.item(0) : answer}`);
   } else if (kind === 'setting') {
     const object = await find(path);
     await report(kind, path, () => object.SetSetting(value === '1'));

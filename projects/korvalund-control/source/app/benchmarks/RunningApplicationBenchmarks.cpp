@@ -347,10 +347,15 @@ void startToFirstPaintedWindow(benchmark::State& state)
     state.counters["bareWindowMs"] = median(runs.bareSeconds) * 1000.0;
     state.counters["bareWindowCpuMs"] = bareCpu * 1000.0;
     state.counters["cpuFactor"] = cpu / std::max(bareCpu, 0.001);
+    // The figures are in the message: a benchmark with an error shows no counters.
+    const auto figures = fmt::format(" (first paint {:.0f} ms, processor {:.0f} ms; bare window {:.0f} ms, processor "
+                                     "{:.0f} ms)",
+        median(runs.seconds) * 1000.0, cpu * 1000.0, median(runs.bareSeconds) * 1000.0, bareCpu * 1000.0);
     if (median(runs.seconds) > firstPaintBudgetSeconds)
-        state.SkipWithError("the application took more than 1.0 s to its first painted window");
+        state.SkipWithError(("the application took more than 1.0 s to its first painted window" + figures).c_str());
     else if (cpu > firstPaintCpuBudgetFactor * bareCpu)
-        state.SkipWithError("the application's start took more than 3 times the processor time of a bare window");
+        state.SkipWithError(
+            ("the application's start took more than 3 times the processor time of a bare window" + figures).c_str());
 }
 BENCHMARK(startToFirstPaintedWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

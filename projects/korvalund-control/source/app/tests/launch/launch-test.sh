@@ -53,6 +53,14 @@ find_window() {
 }
 count_windows() { xdotool search --onlyvisible --name "^Korvalund Control 2$" 2>/dev/null | wc -l; }
 log_count() { local file; file=$(log_file); [[ -n $file ]] && grep -cF -- "$1" "$file"; }
+# Waits until the log tells more starts than the count given.
+wait_for_start_after() {
+    for _ in $(seq 300); do
+        [[ $(log_count "Application initialised: ") -gt $1 ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 press() { xdotool windowfocus --sync "$1" key --clearmodifiers "$2"; }
 desktop=$home/Desktop
 wait_for_file() {
@@ -284,6 +292,139 @@ ends_before=$(log_count "Application shut down")
 kill -INT "$developer"
 check "the developer run ends" timeout 15 tail --pid="$developer" -f /dev/null
 check "and logs its end" test "$(log_count "Application shut down")" -eq $((ends_before + 1))
+# "--language=de": the window's texts come from the German table (the inputs page's title differs
+# from the English run's, whose crop was taken above at the same place).
+started=$(log_count "Application initialised: ")
+"$app" "${args[@]}" --disable-oca-server --language=de &
+german=$!
+pids+=("$german")
+window=$(find_window)
+check "the German run's window opens" test -n "$window"
+wait_for_start_after "$started"
+sleep 2.5
+import -window "$window" "$shots/launch-test-german-window.png"
+import -window "$window" -crop 300x44+88+0 "$shots/launch-test-title-german.png"
+check "the inputs page's title is not the English one" bash -c \
+    "! compare -metric AE '$shots/launch-test-title-inputs.png' '$shots/launch-test-title-german.png' null: 2>/dev/null"
+kill -INT "$german"
+check "the German run ends" timeout 15 tail --pid="$german" -f /dev/null
+
+# A phone paired in an earlier run, over the real server: the server's key in a Secret Service of
+# the test's own (a private session bus with gnome-keyring, so the real libsecret path runs), the
+# phone's public key in the settings file. The independent phone connects by port (no advertisement
+# is needed), walks the tree, sets the first input's gain and reads it back, and receives meter
+# events; the gain reaches the simulated Duon and the window.
+source_root=$(cd "$(dirname "$0")/../../../../../.." && pwd)
+peers=$source_root/libraries/oca/tests/node
+# Fixed test keys: the public keys are the X25519 base-point multiples of the secret ones.
+server_secret=1111111111111111111111111111111111111111111111111111111111111111
+server_public=7b4e909bbe7ffe44c465a220037d608ee35897d31ef972f07f74892cb0f73f13
+phone_secret=2222222222222222222222222222222222222222222222222222222222222222
+phone_public=0faa684ed28867b97f4a6a2dee5df8ce974e76b7018e3f22a1c4cf2678570f20
+missing_for_phone=""
+for tool in node secret-tool gnome-keyring-daemon dbus-daemon; do
+    command -v "$tool" >/dev/null 2>&1 || missing_for_phone+=" $tool"
+done
+[[ -e $peers/node_modules/aes70 ]] || missing_for_phone+=" the Node test peers (make test-peers)"
+if [[ -n $missing_for_phone ]]; then
+    echo "skipped: the paired phone's run needs$missing_for_phone"
+else
+    bus_folder=$home/bus
+    mkdir -m 0700 "$bus_folder"
+    cat >"$bus_folder/bus.conf" <<BUS
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:dir=$bus_folder</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+<allow own="*"/></policy></busconfig>
+BUS
+    dbus-daemon --config-file="$bus_folder/bus.conf" --nofork --nosyslog --print-address=1 >"$bus_folder/address" &
+    pids+=($!)
+    for _ in $(seq 100); do [[ -s $bus_folder/address ]] && break; sleep 0.1; done
+    bus_address=$(head -n 1 "$bus_folder/address")
+    # The keyring lives in the test's home, unlocked with a test password; no display, no prompt.
+    mkdir -m 0700 "$XDG_RUNTIME_DIR/keyring"
+    printf 'test password' | DBUS_SESSION_BUS_ADDRESS=$bus_address DISPLAY= XDG_DATA_HOME=$home/.local/share \
+        gnome-keyring-daemon --foreground --unlock --components=secrets \
+        --control-directory="$XDG_RUNTIME_DIR/keyring" >/dev/null 2>&1 &
+    pids+=($!)
+    # The item as the application's own store writes it: its schema's name and the key's name.
+    store_server_key() {
+        printf '%s' "$server_secret" | DBUS_SESSION_BUS_ADDRESS=$bus_address secret-tool store \
+            --label="Korvalund Control 2 test key" xdg:schema com.korvalund.Control.Credential \
+            name remoteConnectionKey 2>/dev/null
+    }
+    stored=0
+    for _ in $(seq 100); do store_server_key && stored=1 && break; sleep 0.2; done
+    check "the server's key is stored in the test's keyring" test "$stored" -eq 1
+    settings=$(find "$XDG_CONFIG_HOME" -name settings.xml -print -quit)
+    check "the earlier runs wrote a settings file" test -n "$settings"
+    python3 - "$settings" "$phone_public" <<'PY'
+import sys, xml.etree.ElementTree as tree
+path, key = sys.argv[1], sys.argv[2]
+document = tree.parse(path)
+clients = document.getroot().find("RemoteClients")
+if clients is None:
+    clients = tree.SubElement(document.getroot(), "RemoteClients")
+tree.SubElement(clients, "RemoteClient", publicKey=key, name="Pixel")
+document.write(path, encoding="UTF-8", xml_declaration=True)
+PY
+    started_before=$(log_count "Application initialised: ")
+    new_keys_before=$(log_count "a new server key was made")
+    ENABLE_MODEL_DUMP=ENABLE DBUS_SESSION_BUS_ADDRESS=$bus_address "$app" "${args[@]}" --phone-run-marker &
+    phoned=$!
+    pids+=("$phoned")
+    window=$(find_window)
+    check "the paired phone's run opens its window" test -n "$window"
+    wait_for_start_after "$started_before"
+    sleep 2.5
+    check "the stored key is the server's: no new key, the phone stays paired" \
+        test "$(log_count "a new server key was made")" -eq "$new_keys_before"
+    dump "$window" ctrl+shift+m model.xml
+    gain_before=$(controls | sed -n 's/.*preampGain="\([-0-9.]*\)".*/\1/p')
+    knob="80x80+328+147"
+    import -window "$window" -crop "$knob" "$shots/launch-test-phone-knob-before.png"
+
+    # The ports the application took: the secure endpoint opens first, on the first free port of
+    # its range, so it holds the lower of the two (another program may hold the ranges' first).
+    mapfile -t ports < <(ss -ltnpH 2>/dev/null | grep "pid=$phoned," | awk '{ sub(/.*:/, "", $4); print $4 }' | sort -n)
+    check "the paired phone's run listens on two ports" test "${#ports[@]}" -eq 2
+    mkfifo "$home/phone.in"
+    PHONE_SECRET_KEY=$phone_secret node "$peers/phone_relay.mjs" "${ports[1]:-58323}" "${ports[0]:-58322}" \
+        "$server_public" roles \
+        subscribe:Inputs/1/Level gain:Inputs/1/Gain:20 readgain:Inputs/1/Gain wait \
+        <"$home/phone.in" >"$home/phone.txt" 2>&1 &
+    relay=$!
+    pids+=("$relay")
+    exec 7>"$home/phone.in"
+    check "the phone passes the secure endpoint's challenge" wait_for_text "^secure$" "$home/phone.txt"
+    check "and walks the tree" wait_for_text "^roles DeviceInfo,Inputs,Outputs,Mixes,Settings,AutoGain$" "$home/phone.txt"
+    check "it sets the first input's gain" wait_for_text "^gain Inputs/1/Gain ok$" "$home/phone.txt"
+    check "and reads +20 dB back" wait_for_text "^readgain Inputs/1/Gain 20$" "$home/phone.txt"
+    check "it receives meter events" wait_for_text "^record " "$home/phone.txt"
+    echo go >&7
+    exec 7>&-
+    check "the phone ends well" timeout 15 tail --pid="$relay" -f /dev/null
+    wait "$relay"
+    relay_status=$?
+    check "with success" test "$relay_status" -eq 0
+
+    sleep 0.5
+    dump "$window" ctrl+shift+m model.xml
+    gain_after=$(controls | sed -n 's/.*preampGain="\([-0-9.]*\)".*/\1/p')
+    check "the gain reaches the simulated Duon ($gain_before to $gain_after)" \
+        awk -v a="${gain_after:-0}" 'BEGIN { exit !(a == 20) }'
+    import -window "$window" -crop "$knob" "$shots/launch-test-phone-knob-after.png"
+    import -window "$window" "$shots/launch-test-phone-window.png"
+    check "and the window's first gain knob moves" bash -c \
+        "! compare -metric AE '$shots/launch-test-phone-knob-before.png' '$shots/launch-test-phone-knob-after.png' null: 2>/dev/null"
+
+    ends_before=$(log_count "Application shut down")
+    kill -INT "$phoned"
+    check "the paired phone's run ends" timeout 15 tail --pid="$phoned" -f /dev/null
+    check "and logs its end" test "$(log_count "Application shut down")" -eq $((ends_before + 1))
+fi
+
 # With every port of the server's ranges taken, the server does not start, the failure is
 # reported, and the window opens all the same.
 python3 -c '
@@ -322,7 +463,39 @@ record=$(find "$home" -name crash-log.json -print -quit)
 check "a crash leaves its record" test -n "$record"
 check "naming the signal" grep -qi "segmentation" "$record"
 
+# The next start with analytics consent hands the record over once: it is logged and the file goes
+# (this build names no analytics service, so nothing leaves the machine). The start after it finds
+# none.
+consented_start() {
+    local started
+    started=$(log_count "Application initialised: ")
+    "$app" --auto-connect=Duon --bypass-first-run-experience --bypass-loading-page --skip-first-update-check \
+        --consent-marker &
+    local pid=$!
+    pids+=("$pid")
+    wait_for_start_after "$started"
+    # Past the simulated Duon's connection: a run interrupted before it leaks the pending
+    # auto-connect call, which the leak checker reports at exit (a crash record of its own).
+    sleep 2.5
+    kill -INT "$pid"
+    timeout 15 tail --pid="$pid" -f /dev/null
+    wait "$pid" 2>/dev/null
+}
+if [[ -n $record ]]; then
+    printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<Analytics isSessionActive="0">\r\n  <UserPreferences userConsentsToAnalytics="1"/>\r\n</Analytics>\r\n' \
+        >"$(dirname "$record")/analytics.xml"
+    handed=$(log_count "Last run crashed, uploading crash log: ")
+    consented_start
+    check "the next start with consent hands the crash record over" \
+        test "$(log_count "Last run crashed, uploading crash log: ")" -eq $((handed + 1))
+    check "and the record's file is gone" test ! -e "$record"
+    consented_start
+    check "once: the start after it hands nothing over" \
+        test "$(log_count "Last run crashed, uploading crash log: ")" -eq $((handed + 1))
+fi
+
 [[ $failures -gt 0 ]] && cat "$(log_file)" >&2
+[[ $failures -gt 0 && -e $home/phone.txt ]] && cat "$home/phone.txt" >&2
 
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]
