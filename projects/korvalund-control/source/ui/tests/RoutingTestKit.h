@@ -47,6 +47,11 @@ inline bool clickOn(juce::Component& window, juce::Component& target)
 // The user tabs to the field, types the number and presses Return.
 inline bool typeNumber(juce::Component& window, NumericTextField& field, const juce::String& number)
 {
+    // Whatever a menu chosen just before still has to do as it closes runs before the field takes
+    // the focus, so none of it can take the focus from the field while the number is typed.
+    if (! testsupport::runMessageLoopUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }))
+        return false;
+    testsupport::drainMessageLoop();
     auto& slider = field.getOverlay().getInnerSlider();
     slider.grabKeyboardFocus();
     if (! testsupport::runMessageLoopUntil([&slider] { return slider.hasKeyboardFocus(false); }))
