@@ -213,7 +213,7 @@ TEST_F(MonitorGroupsRun, ATrimTypedInAGroupRowReachesTheDeviceAndTheRowShowsTheE
     const auto output = std::get<StereoOutputChannel>(row->getOutput());
     auto& trim = row->stereoRow->getTrimControl();
 
-    typeInto(trim, "-12");
+    ASSERT_NO_FATAL_FAILURE(typeInto(trim, "-12"));
     const auto wanted = levelFromControlValue(-12.0);
     const auto echoed = [&](const vov::DestinationId& id)
     {
@@ -250,13 +250,7 @@ TEST_F(MonitorGroupsRun, ASourceChosenInAGroupRowReachesTheDeviceAndTheRowShowsT
     const auto output = std::get<StereoOutputChannel>(row->getOutput());
     auto& line = *row->stereoRow;
 
-    const auto current = line.getDropdown().getSelectedSourceId();
-    std::optional<std::pair<juce::String, StereoRoutingSource>> choice;
-    for (const auto& group : model.getRoutingSourceGroups())
-        for (const auto& source : group.sources)
-            if (const auto* pair = std::get_if<StereoRoutingSource>(&source);
-                pair != nullptr && ! choice && pair->isAvailable && current != pair->left.id)
-                choice = std::make_pair(group.name, *pair);
+    const auto choice = findOtherStereoSource(line.getDropdown().getSelectedSourceId());
     ASSERT_TRUE(choice.has_value());
     const auto& [groupName, pair] = *choice;
 

@@ -119,14 +119,7 @@ TEST_F(RoutingRowsRun, ASourceChosenInARowReachesTheDevicesRoutingAndTheRowFollo
     auto& line = *row->stereoRow;
     const auto output = std::get<StereoOutputChannel>(line.getOutput());
 
-    // A pair of some group that does not feed the output now.
-    const auto current = line.getDropdown().getSelectedSourceId();
-    std::optional<std::pair<juce::String, StereoRoutingSource>> choice;
-    for (const auto& group : model.getRoutingSourceGroups())
-        for (const auto& source : group.sources)
-            if (const auto* pair = std::get_if<StereoRoutingSource>(&source);
-                pair != nullptr && ! choice && pair->isAvailable && current != pair->left.id)
-                choice = std::make_pair(group.name, *pair);
+    const auto choice = findOtherStereoSource(line.getDropdown().getSelectedSourceId());
     ASSERT_TRUE(choice.has_value());
     const auto& [groupName, pair] = *choice;
 

@@ -21,6 +21,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace tamberly::test
 {
@@ -70,6 +72,19 @@ struct RunningContent
     {
         bus.dispatch<actions::ConnectVirtualDevice>(options);
         return testsupport::runMessageLoopUntil(shown);
+    }
+
+    // An available pair of some source group that does not feed the line now, with its group's
+    // name: the two items a user opens in a line's drop-down to change its source.
+    std::optional<std::pair<juce::String, StereoRoutingSource>> findOtherStereoSource(
+        const std::optional<vov::SourceId>& current) const
+    {
+        for (const auto& group : model.getRoutingSourceGroups())
+            for (const auto& source : group.sources)
+                if (const auto* pair = std::get_if<StereoRoutingSource>(&source);
+                    pair != nullptr && pair->isAvailable && current != pair->left.id)
+                    return std::make_pair(group.name, *pair);
+        return std::nullopt;
     }
 
     testsupport::TemporaryDirectory folder;
