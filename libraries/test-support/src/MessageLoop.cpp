@@ -55,7 +55,12 @@ bool showAndSaveScreenshot(juce::Component& component, const juce::File& file, s
     return written;
 }
 
-bool clickAt(juce::Component& component, juce::Point<int> localPosition, int keyModifiers)
+namespace
+{
+
+// A move to the point, a left press and its release, the release `held` after the press.
+bool pressAndReleaseAt(
+    juce::Component& component, juce::Point<int> localPosition, int keyModifiers, std::chrono::milliseconds held)
 {
     auto* peer = component.getPeer();
     if (peer == nullptr)
@@ -75,32 +80,21 @@ bool clickAt(juce::Component& component, juce::Point<int> localPosition, int key
     peer->handleMouseEvent(Source::mouse, position, keys.withFlags(juce::ModifierKeys::leftButtonModifier), pressure,
         orientation, time + 1);
     juce::ModifierKeys::currentModifiers = keys;
-    peer->handleMouseEvent(Source::mouse, position, keys, pressure, orientation, time + 2);
+    peer->handleMouseEvent(Source::mouse, position, keys, pressure, orientation, time + 1 + held.count());
     juce::ModifierKeys::currentModifiers = saved;
     return true;
 }
 
+} // namespace
+
+bool clickAt(juce::Component& component, juce::Point<int> localPosition, int keyModifiers)
+{
+    return pressAndReleaseAt(component, localPosition, keyModifiers, std::chrono::milliseconds(1));
+}
+
 bool pressAndHoldAt(juce::Component& component, juce::Point<int> localPosition, std::chrono::milliseconds held)
 {
-    auto* peer = component.getPeer();
-    if (peer == nullptr)
-        return false;
-    const auto position = peer->getComponent().getLocalPoint(&component, localPosition).toFloat();
-    const auto time = juce::Time::currentTimeMillis();
-    using Source = juce::MouseInputSource::InputSourceType;
-    const auto pressure = juce::MouseInputSource::defaultPressure;
-    const auto orientation = juce::MouseInputSource::defaultOrientation;
-    const auto saved = juce::ModifierKeys::currentModifiers;
-    const juce::ModifierKeys none;
-    const auto left = none.withFlags(juce::ModifierKeys::leftButtonModifier);
-    juce::ModifierKeys::currentModifiers = none;
-    peer->handleMouseEvent(Source::mouse, position, none, pressure, orientation, time);
-    juce::ModifierKeys::currentModifiers = left;
-    peer->handleMouseEvent(Source::mouse, position, left, pressure, orientation, time + 1);
-    juce::ModifierKeys::currentModifiers = none;
-    peer->handleMouseEvent(Source::mouse, position, none, pressure, orientation, time + 1 + held.count());
-    juce::ModifierKeys::currentModifiers = saved;
-    return true;
+    return pressAndReleaseAt(component, localPosition, 0, held);
 }
 
 bool dragFrom(juce::Component& component, juce::Point<int> localStart, juce::Point<int> localEnd, int moves)

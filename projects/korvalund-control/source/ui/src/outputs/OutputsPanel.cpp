@@ -344,7 +344,7 @@ void OutputsPanel::updateTalkbackToggleState()
 {
     const auto active = model.getTalkbackAvailable() && model.getTalkbackActive().value_or(false);
     talkButton.setToggleState(active, juce::dontSendNotification);
-    if (talkButton.getTopLevelComponent() != &talkButton && hasKeyboardFocus(true))
+    if (talkButton.getPeer() != nullptr && hasKeyboardFocus(true))
         takeFocusLater(talkButton);
 }
 
