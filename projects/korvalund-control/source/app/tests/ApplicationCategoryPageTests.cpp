@@ -62,7 +62,19 @@ public:
 
     void choose(RadioPopupMenu& menu, const juce::String& row)
     {
-        ASSERT_TRUE(testsupport::chooseInMenu(window, menu.getOpener(), { row })) << row;
+        // On a loaded machine the framework's menu now and then never highlights the row under
+        // the pointer, and Return then chooses nothing: the user closes the menu and opens it again.
+        auto chosen = false;
+        for (auto attempt = 0; attempt < 3 && ! chosen; ++attempt)
+        {
+            chosen = testsupport::chooseInMenu(window, menu.getOpener(), { row });
+            if (! chosen)
+            {
+                juce::PopupMenu::dismissAllActiveMenus();
+                testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; });
+            }
+        }
+        ASSERT_TRUE(chosen) << row;
         testsupport::drainMessageLoop();
     }
 

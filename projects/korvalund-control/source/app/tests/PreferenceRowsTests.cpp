@@ -23,7 +23,6 @@ struct PreferenceRowsFixture : ::testing::Test
 {
     PreferenceRowsFixture()
     {
-        menu.addItemsWithDefaultStyle({ { 1, "Low" }, { 2, "Medium" }, { 3, "High" } });
         menu.selectItem(2, juce::dontSendNotification);
         for (juce::Component* item : { static_cast<juce::Component*>(&heading), static_cast<juce::Component*>(&switchRow),
                  static_cast<juce::Component*>(&menuRow), static_cast<juce::Component*>(&buttonRow) })
@@ -36,7 +35,9 @@ struct PreferenceRowsFixture : ::testing::Test
 
     test::ThemedWindow window;
     ToggleSwitch toggle;
-    RadioPopupMenu menu { std::make_unique<SecondaryButton>() };
+    std::unique_ptr<RadioPopupMenu> menuOwner
+        = makePreferenceMenu("LED brightness", { { 1, "Low" }, { 2, "Medium" }, { 3, "High" } });
+    RadioPopupMenu& menu = *menuOwner;
     SecondaryButton button { "Reset to default settings" };
     PreferenceSectionHeading heading { "Device settings" };
     PreferenceRow switchRow { "Automatically turn off LEDs",
@@ -64,6 +65,7 @@ TEST_F(PreferenceRowsFixture, RowsShareOneControlColumnAndTheirTextEndsBeforeIt)
         EXPECT_EQ(toggle.getX() + switchRow.getX(), menu.getX() + menuRow.getX());
         EXPECT_EQ(menu.getX() + menuRow.getX(), button.getX() + buttonRow.getX());
         EXPECT_EQ(menu.getRight(), menuRow.getWidth()) << "a menu fills the column to the edge";
+        EXPECT_EQ(menu.getOpener().getButtonText(), "Medium");
         for (const auto* row : { &switchRow, &menuRow, &buttonRow })
         {
             EXPECT_LT(row->getTitleLabel().getRight(), row->getControl().getX());

@@ -2,10 +2,7 @@
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
-#include "ui/buttons/TextButtonStyles.h"
 #include "ui/look/ColourScheme.h"
-#include "ui/look/FontId.h"
-#include "ui/look/Icons.h"
 #include "ui/look/LookAndFeel.h"
 
 #include "model/SkuSegmentation.h"
@@ -88,17 +85,13 @@ juce::String getPeakAutoResetTitle(PeakAutoResetDuration duration)
     return localise(strings::durationInSeconds).replace("{numSeconds}", juce::String(seconds));
 }
 
-// A menu whose button reads the ticked row, with a chevron at its right end.
-std::unique_ptr<RadioPopupMenu> makePreferenceMenu(const juce::String& componentId, const juce::String& title)
+// The kit's drop-down, found by its id.
+std::unique_ptr<RadioPopupMenu> makeApplicationMenu(
+    const juce::String& componentId, const juce::String& title, const std::vector<RadioPopupMenu::Item>& items = {})
 {
-    auto opener = std::make_unique<SecondaryButton>();
-    opener->setTextJustification(juce::Justification::centredLeft);
-    opener->setTextOverflow(korvalund::Label::TextOverflow::ellipsis);
-    opener->setSecondaryIcon(std::make_unique<korvalund::Icon>(icons::chevron::down));
-    auto menu = std::make_unique<RadioPopupMenu>(std::unique_ptr<TextButton>(std::move(opener)));
+    auto menu = makePreferenceMenu(title, items);
     menu->setComponentID(componentId);
     menu->setTitle(title);
-    menu->setAccessibilityText(title);
     return menu;
 }
 
@@ -127,12 +120,13 @@ ApplicationCategoryPage::ApplicationCategoryPage(
     : model(modelToUse)
     , dispatcher(dispatcherToUse)
     , applicationHeading(localise(strings::applicationSettingsTitle))
-    , meteringModeMenu(makePreferenceMenu(ChildComponentIds::meteringModeMenu, localise(strings::mixerMetering)))
-    , peakAutoResetMenu(makePreferenceMenu(ChildComponentIds::peakAutoResetMenu, localise(strings::peakAutoReset)))
+    , meteringModeMenu(makeApplicationMenu(ChildComponentIds::meteringModeMenu, localise(strings::mixerMetering)))
+    , peakAutoResetMenu(makeApplicationMenu(ChildComponentIds::peakAutoResetMenu, localise(strings::peakAutoReset)))
     , usageDataHeading(localise(strings::usageDataTitle))
     , midiHeading(localise(strings::midiControlTitle))
-    , midiDeviceMenu(makePreferenceMenu(ChildComponentIds::midiDeviceMenu, localise(strings::midiControlTitle)))
-    , midiChannelMenu(makePreferenceMenu(ChildComponentIds::midiChannelMenu, localise(strings::midiControlChannelTitle)))
+    , midiDeviceMenu(makeApplicationMenu(ChildComponentIds::midiDeviceMenu, localise(strings::midiControlTitle)))
+    , midiChannelMenu(makeApplicationMenu(
+          ChildComponentIds::midiChannelMenu, localise(strings::midiControlChannelTitle), getMidiChannelMenuItems()))
 {
     setTitle(localise(strings::applicationCategoryTitle));
     setFocusContainerType(FocusContainerType::focusContainer);
@@ -184,7 +178,6 @@ ApplicationCategoryPage::ApplicationCategoryPage(
     midiDeviceRow = std::make_unique<PreferenceRow>(
         localise(strings::midiControlDescription), juce::String(), *midiDeviceMenu);
 
-    midiChannelMenu->addItemsWithDefaultStyle(getMidiChannelMenuItems());
     midiChannelMenu->onItemSelected = [this](int id)
     {
         KC_ASSERT_MESSAGE_THREAD();

@@ -30,7 +30,7 @@ namespace tamberly
 namespace
 {
 
-using Ids = componentIds::DeviceCategoryPageIds;
+using DevicePageIds = componentIds::DeviceCategoryPageIds;
 
 // The auto-gain targets offered, in whole decibels below full scale; a target the device holds
 // outside them is offered as well, so that the menu always shows the device's own.
@@ -39,12 +39,12 @@ constexpr int quietestOfferedTarget = -18;
 constexpr int deviceCategoryTalkbackTrackLength = 160;
 constexpr int deviceCategoryCheckboxGap = 4;
 
-juce::String describeDecibels(int decibels)
+juce::String describeTargetDecibels(int decibels)
 {
     return juce::String(decibels) + " dB";
 }
 
-int roundedDecibels(const utils::Level& level)
+int roundedTargetDecibels(const utils::Level& level)
 {
     return static_cast<int>(std::lround(level.toDecibels()));
 }
@@ -56,7 +56,7 @@ vov::Clocks clocksInMenuOrder(vov::Clocks clocks)
     return clocks;
 }
 
-juce::String clockText(const vov::Clock& clock)
+juce::String clockMenuText(const vov::Clock& clock)
 {
     return clock.name == "Internal" ? localise(strings::clockSourceInternal) : juce::String(clock.name);
 }
@@ -78,7 +78,7 @@ const std::array<DigitalIoModeText, 3>& digitalIoModeTexts()
     return texts;
 }
 
-const DigitalIoModeText& textsFor(vov::DigitalIoMode mode)
+const DigitalIoModeText& digitalIoTextsFor(vov::DigitalIoMode mode)
 {
     for (const auto& texts : digitalIoModeTexts())
         if (texts.mode == mode)
@@ -138,10 +138,10 @@ struct LumbrelRowText
 std::array<LumbrelRowText, 3> lumbrelRows()
 {
     return { {
-        { GainLumbrelState::good, strings::gainLumbrelGoodSignalColourTitle, Ids::gainLumbrelGoodColourMenuId },
+        { GainLumbrelState::good, strings::gainLumbrelGoodSignalColourTitle, DevicePageIds::gainLumbrelGoodColourMenuId },
         { GainLumbrelState::preClip, strings::gainLumbrelPreClipSignalColourTitle,
-            Ids::gainLumbrelPreClipColourMenuId },
-        { GainLumbrelState::clip, strings::gainLumbrelClipSignalColourTitle, Ids::gainLumbrelClipColourMenuId },
+            DevicePageIds::gainLumbrelPreClipColourMenuId },
+        { GainLumbrelState::clip, strings::gainLumbrelClipSignalColourTitle, DevicePageIds::gainLumbrelClipColourMenuId },
     } };
 }
 
@@ -161,13 +161,13 @@ const std::array<std::pair<GainLumbrelColour, juce::Identifier>, 7>& lumbrelColo
 
 // One menu item per value, numbered from 1 as the catalogue numbers them.
 template <typename Enum>
-int toItemId(Enum value)
+int deviceMenuItemId(Enum value)
 {
     return static_cast<int>(value) + 1;
 }
 
 template <typename Enum>
-Enum fromItemId(int id)
+Enum deviceValueOfItem(int id)
 {
     return static_cast<Enum>(id - 1);
 }
@@ -179,7 +179,7 @@ std::optional<bool> hardwareControlOf(const OutputChannel& output)
     return std::get<StereoOutputChannel>(output).left.controls.hardwareControlled;
 }
 
-juce::String nameOf(const OutputChannel& output)
+juce::String outputDisplayName(const OutputChannel& output)
 {
     return std::visit([](const auto& channel) { return channel.name; }, output);
 }
@@ -201,7 +201,7 @@ juce::String talkbackMixName(const Model& model, const vov::MixId& id)
 }
 
 // What the device offers, as text: the sections are built again only when it changes.
-juce::String describeOffer(const Model& model)
+juce::String describeDeviceOffer(const Model& model)
 {
     if (! model.hasDevice())
         return {};
@@ -223,13 +223,13 @@ juce::String describeOffer(const Model& model)
     if (const auto target = model.getAutoGainTargetLevel())
     {
         // A target outside the offered ones is an item of its own.
-        const auto held = roundedDecibels(*target);
+        const auto held = roundedTargetDecibels(*target);
         offer << "target;";
         if (held > loudestOfferedTarget || held < quietestOfferedTarget)
             offer << "target " << held << ";";
     }
     for (const auto& output : hardwareControllableOutputs(model))
-        offer << "hw " << nameOf(output) << ";";
+        offer << "hw " << outputDisplayName(output) << ";";
     if (model.getPhantomPowerPersist().has_value())
         offer << "48v;";
     if (model.getVideoCallModeEnabled().has_value())
@@ -251,7 +251,7 @@ juce::String describeOffer(const Model& model)
 }
 
 // Ticks the model's item, or none when the model holds no value.
-void showMenuChoice(RadioPopupMenu& menu, std::optional<int> itemId)
+void showDeviceMenuChoice(RadioPopupMenu& menu, std::optional<int> itemId)
 {
     if (! itemId.has_value() || ! menu.selectItem(*itemId, juce::dontSendNotification))
         menu.deselectAllItems();
@@ -329,7 +329,7 @@ public:
         : page(pageToFill)
         , model(modelToRead)
         , dispatcher(bus)
-        , offer(describeOffer(modelToRead))
+        , offer(describeDeviceOffer(modelToRead))
     {
         if (! model.hasDevice())
             return;
@@ -407,9 +407,9 @@ private:
             KC_ASSERT_MESSAGE_THREAD();
             if (readModel().has_value())
                 send(id);
-            showMenuChoice(menu, readModel());
+            showDeviceMenuChoice(menu, readModel());
         };
-        refreshers.push_back([&menu, readModel] { showMenuChoice(menu, readModel()); });
+        refreshers.push_back([&menu, readModel] { showDeviceMenuChoice(menu, readModel()); });
         disconnectors.push_back([&menu] { menu.onItemSelected = nullptr; });
         return menu;
     }
@@ -443,10 +443,10 @@ private:
         const auto hasDigitalIo = model.getDigitalIoMode().has_value();
         if (! (hasRate || hasClock || hasFollow || hasDigitalIo))
             return;
-        addHeading(Ids::clockingHeadingId, localise(strings::sampleRateAndClockingTitle));
+        addHeading(DevicePageIds::clockingHeadingId, localise(strings::sampleRateAndClockingTitle));
 
         if (hasRate)
-            addMenuRow(Ids::sampleRateMenuId, localise(strings::sampleRateTitle), {},
+            addMenuRow(DevicePageIds::sampleRateMenuId, localise(strings::sampleRateTitle), {},
                 buildSampleRateItems(getSampleRateEntries()),
                 [this]() -> std::optional<int>
                 {
@@ -470,8 +470,8 @@ private:
             const auto clocks = clocksInMenuOrder(model.getAvailableClocks());
             std::vector<RadioPopupMenu::Item> clockItems;
             for (std::size_t index = 0; index < clocks.size(); ++index)
-                clockItems.push_back({ static_cast<int>(index) + 1, clockText(clocks[index]), true });
-            addMenuRow(Ids::clockSourceMenuId, localise(strings::clockSourceTitle),
+                clockItems.push_back({ static_cast<int>(index) + 1, clockMenuText(clocks[index]), true });
+            addMenuRow(DevicePageIds::clockSourceMenuId, localise(strings::clockSourceTitle),
                 localise(strings::clockSourceDescription), clockItems,
                 [this, clocks]() -> std::optional<int>
                 {
@@ -492,7 +492,7 @@ private:
 
         if (hasFollow)
         {
-            auto& toggle = addSwitchRow(Ids::externalClockFollowSwitchId, localise(strings::externalClockFollowTitle),
+            auto& toggle = addSwitchRow(DevicePageIds::externalClockFollowSwitchId, localise(strings::externalClockFollowTitle),
                 {},
                 [this]() -> std::optional<bool>
                 {
@@ -518,44 +518,44 @@ private:
         {
             std::vector<RadioPopupMenu::Item> modeItems;
             for (const auto mode : offeredDigitalIoModes(model))
-                modeItems.push_back({ toItemId(mode), localise(textsFor(mode).title), true });
-            addMenuRow(Ids::digitalIoModeMenuId, localise(strings::digitalPortMode), {}, modeItems,
+                modeItems.push_back({ deviceMenuItemId(mode), localise(digitalIoTextsFor(mode).title), true });
+            addMenuRow(DevicePageIds::digitalIoModeMenuId, localise(strings::digitalPortMode), {}, modeItems,
                 [this]() -> std::optional<int>
                 {
                     const auto mode = model.getDigitalIoMode();
-                    return mode.has_value() ? std::optional<int>(toItemId(*mode)) : std::nullopt;
+                    return mode.has_value() ? std::optional<int>(deviceMenuItemId(*mode)) : std::nullopt;
                 },
-                [this](int id) { dispatcher.dispatch<actions::SetDigitalIoMode>(fromItemId<vov::DigitalIoMode>(id)); });
+                [this](int id) { dispatcher.dispatch<actions::SetDigitalIoMode>(deviceValueOfItem<vov::DigitalIoMode>(id)); });
             auto& row = lastRow();
             refreshers.push_back(
                 [this, &row]
                 {
                     if (const auto mode = model.getDigitalIoMode())
-                        row.setDescription(localise(textsFor(*mode).description));
+                        row.setDescription(localise(digitalIoTextsFor(*mode).description));
                 });
         }
     }
 
     void addDeviceSettingsSection()
     {
-        addHeading(Ids::deviceSettingsHeadingId, localise(strings::deviceSettingsTitle));
+        addHeading(DevicePageIds::deviceSettingsHeadingId, localise(strings::deviceSettingsTitle));
 
         if (model.getLedBrightness().has_value())
-            addMenuRow(Ids::ledBrightnessMenuId, localise(strings::ledBrightnessTitle),
+            addMenuRow(DevicePageIds::ledBrightnessMenuId, localise(strings::ledBrightnessTitle),
                 localise(strings::ledBrightnessDescription),
-                { { toItemId(vov::LedBrightness::low), localise(strings::ledBrightnessLow), true },
-                    { toItemId(vov::LedBrightness::medium), localise(strings::ledBrightnessMedium), true },
-                    { toItemId(vov::LedBrightness::high), localise(strings::ledBrightnessHigh), true } },
+                { { deviceMenuItemId(vov::LedBrightness::low), localise(strings::ledBrightnessLow), true },
+                    { deviceMenuItemId(vov::LedBrightness::medium), localise(strings::ledBrightnessMedium), true },
+                    { deviceMenuItemId(vov::LedBrightness::high), localise(strings::ledBrightnessHigh), true } },
                 [this]() -> std::optional<int>
                 {
                     const auto brightness = model.getLedBrightness();
-                    return brightness.has_value() ? std::optional<int>(toItemId(*brightness)) : std::nullopt;
+                    return brightness.has_value() ? std::optional<int>(deviceMenuItemId(*brightness)) : std::nullopt;
                 },
                 [this](int id)
-                { dispatcher.dispatch<actions::SetLedBrightness>(fromItemId<vov::LedBrightness>(id)); });
+                { dispatcher.dispatch<actions::SetLedBrightness>(deviceValueOfItem<vov::LedBrightness>(id)); });
 
         if (model.getLedSleep().has_value())
-            addSwitchRow(Ids::ledSleepSwitchId, localise(strings::ledSleepTitle), localise(strings::ledSleepDescription),
+            addSwitchRow(DevicePageIds::ledSleepSwitchId, localise(strings::ledSleepTitle), localise(strings::ledSleepDescription),
                 [this]() -> std::optional<bool>
                 {
                     const auto sleep = model.getLedSleep();
@@ -567,16 +567,16 @@ private:
         {
             std::vector<RadioPopupMenu::Item> levels;
             for (auto decibels = loudestOfferedTarget; decibels >= quietestOfferedTarget; --decibels)
-                levels.push_back({ -decibels, describeDecibels(decibels), true });
-            const auto held = roundedDecibels(*target);
+                levels.push_back({ -decibels, describeTargetDecibels(decibels), true });
+            const auto held = roundedTargetDecibels(*target);
             if (held > loudestOfferedTarget || held < quietestOfferedTarget)
-                levels.push_back({ -held, describeDecibels(held), true });
-            addMenuRow(Ids::autoGainTargetLevelMenuId, localise(strings::autoGainTargetLevelTitle),
+                levels.push_back({ -held, describeTargetDecibels(held), true });
+            addMenuRow(DevicePageIds::autoGainTargetLevelMenuId, localise(strings::autoGainTargetLevelTitle),
                 localise(strings::autoGainTargetLevelDescription), levels,
                 [this]() -> std::optional<int>
                 {
                     const auto level = model.getAutoGainTargetLevel();
-                    return level.has_value() ? std::optional<int>(-roundedDecibels(*level)) : std::nullopt;
+                    return level.has_value() ? std::optional<int>(-roundedTargetDecibels(*level)) : std::nullopt;
                 },
                 [this](int id)
                 {
@@ -588,12 +588,12 @@ private:
         addHardwareControlRow();
 
         if (model.getPhantomPowerPersist().has_value())
-            addSwitchRow(Ids::phantomPowerPersistSwitchId, localise(strings::remember48VSettingsTitle),
+            addSwitchRow(DevicePageIds::phantomPowerPersistSwitchId, localise(strings::remember48VSettingsTitle),
                 localise(strings::remember48VSettingsDescription), [this] { return model.getPhantomPowerPersist(); },
                 [this](bool enabled) { dispatcher.dispatch<actions::SetPhantomPowerPersistEnabled>(enabled); });
 
         if (model.getVideoCallModeEnabled().has_value())
-            addSwitchRow(Ids::videoCallModeSwitchId, localise(strings::videoCallModeTitle),
+            addSwitchRow(DevicePageIds::videoCallModeSwitchId, localise(strings::videoCallModeTitle),
                 localise(strings::videoCallModeDescription), [this] { return model.getVideoCallModeEnabled(); },
                 [this](bool enabled) { dispatcher.dispatch<actions::SetVideoCallModeEnabled>(enabled); });
 
@@ -601,15 +601,15 @@ private:
         {
             std::vector<RadioPopupMenu::Item> modes;
             for (const auto& option : interfaceMode->options)
-                modes.push_back({ toItemId(option.value), interfaceModeTitle(option.value), bool(option.available) });
-            addMenuRow(Ids::interfaceModeMenuId, localise(strings::interfaceModeTitle), {}, modes,
+                modes.push_back({ deviceMenuItemId(option.value), interfaceModeTitle(option.value), bool(option.available) });
+            addMenuRow(DevicePageIds::interfaceModeMenuId, localise(strings::interfaceModeTitle), {}, modes,
                 [this]() -> std::optional<int>
                 {
                     const auto mode = model.getInterfaceMode();
-                    return mode.has_value() ? std::optional<int>(toItemId(mode->value)) : std::nullopt;
+                    return mode.has_value() ? std::optional<int>(deviceMenuItemId(mode->value)) : std::nullopt;
                 },
                 [this](int id)
-                { dispatcher.dispatch<actions::SetInterfaceMode>(fromItemId<vov::InterfaceModeType>(id)); });
+                { dispatcher.dispatch<actions::SetInterfaceMode>(deviceValueOfItem<vov::InterfaceModeType>(id)); });
             auto& row = lastRow();
             refreshers.push_back(
                 [this, &row]
@@ -623,15 +623,15 @@ private:
         {
             std::vector<RadioPopupMenu::Item> modes;
             for (const auto& texts : streamingModeTexts())
-                modes.push_back({ toItemId(texts.mode), localise(texts.title), true });
-            addMenuRow(Ids::streamingModeMenuId, localise(strings::loopbackModesTitle),
+                modes.push_back({ deviceMenuItemId(texts.mode), localise(texts.title), true });
+            addMenuRow(DevicePageIds::streamingModeMenuId, localise(strings::loopbackModesTitle),
                 localise(strings::loopbackModesDescription), modes,
                 [this]() -> std::optional<int>
                 {
                     const auto mode = model.getStreamingMode();
-                    return mode.has_value() ? std::optional<int>(toItemId(*mode)) : std::nullopt;
+                    return mode.has_value() ? std::optional<int>(deviceMenuItemId(*mode)) : std::nullopt;
                 },
-                [this](int id) { sendStreamingMode(fromItemId<vov::StreamingMode>(id)); });
+                [this](int id) { sendStreamingMode(deviceValueOfItem<vov::StreamingMode>(id)); });
         }
 
         addLumbrelRows();
@@ -653,9 +653,9 @@ private:
         if (outputs.empty())
             return;
         auto column = std::make_unique<DeviceSettingCheckboxColumn>();
-        column->setComponentID(Ids::outputHardwareControlListId);
+        column->setComponentID(DevicePageIds::outputHardwareControlListId);
         for (const auto& output : outputs)
-            column->addEntry(nameOf(output));
+            column->addEntry(outputDisplayName(output));
         auto& list = addRow(std::move(column), localise(strings::mainOutputControlTitle),
             localise(strings::mainOutputControlDescription));
         list.onEntryClicked = [this, outputs](std::size_t index)
@@ -694,7 +694,7 @@ private:
     {
         std::vector<RadioPopupMenu::Item> colours;
         for (const auto& [colour, text] : lumbrelColourTexts())
-            colours.push_back({ toItemId(colour), localise(text), true });
+            colours.push_back({ deviceMenuItemId(colour), localise(text), true });
         for (const auto& row : lumbrelRows())
         {
             if (! model.getGainLumbrelColour(row.state).has_value())
@@ -704,10 +704,10 @@ private:
                 [this, state]() -> std::optional<int>
                 {
                     const auto colour = model.getGainLumbrelColour(state);
-                    return colour.has_value() ? std::optional<int>(toItemId(*colour)) : std::nullopt;
+                    return colour.has_value() ? std::optional<int>(deviceMenuItemId(*colour)) : std::nullopt;
                 },
                 [this, state](int id)
-                { dispatcher.dispatch<actions::SetGainLumbrelColour>(state, fromItemId<GainLumbrelColour>(id)); });
+                { dispatcher.dispatch<actions::SetGainLumbrelColour>(state, deviceValueOfItem<GainLumbrelColour>(id)); });
         }
     }
 
@@ -718,12 +718,12 @@ private:
         if (destinations.empty() && ! level.has_value())
             return;
         // The product's own name for the feature; no message table holds a title for it.
-        addHeading(Ids::talkbackHeadingId, "Talkback");
+        addHeading(DevicePageIds::talkbackHeadingId, "Talkback");
 
         if (! destinations.empty())
         {
             auto column = std::make_unique<DeviceSettingCheckboxColumn>();
-            column->setComponentID(Ids::talkbackDestinationListId);
+            column->setComponentID(DevicePageIds::talkbackDestinationListId);
             std::vector<vov::MixId> mixes;
             for (const auto& destination : destinations)
             {
@@ -763,7 +763,7 @@ private:
         {
             const juce::NormalisableRange<double> range(level->min.toDecibels(), level->max.toDecibels(), 1.0);
             auto slider = std::make_unique<HorizontalSlider>(range);
-            slider->setComponentID(Ids::talkbackLevelSliderId);
+            slider->setComponentID(DevicePageIds::talkbackLevelSliderId);
             slider->setSliderTitle(localise(strings::talkbackLevel));
             slider->setTrackLength(static_cast<float>(deviceCategoryTalkbackTrackLength));
             slider->setSize(static_cast<int>(slider->getMinimumWidth()), static_cast<int>(slider->getMinimumHeight()));
@@ -789,7 +789,7 @@ private:
     {
         auto& button = addRow(std::make_unique<SecondaryButton>(localise(strings::factoryResetButtonText)),
             localise(strings::deviceReset), localise(strings::factoryResetDescription));
-        button.setComponentID(Ids::factoryResetButtonId);
+        button.setComponentID(DevicePageIds::factoryResetButtonId);
         button.onClick = [this]
         {
             KC_ASSERT_MESSAGE_THREAD();
@@ -833,20 +833,20 @@ DeviceCategoryPage::~DeviceCategoryPage()
 void DeviceCategoryPage::followModel()
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (content == nullptr || content->getOffer() != describeOffer(model))
+    const auto heightBefore = content != nullptr ? getContentHeight() : -1;
+    if (content == nullptr || content->getOffer() != describeDeviceOffer(model))
     {
         stack.clear();
         content.reset();
         content = std::make_unique<Content>(*this, model, dispatcher);
         content->addTo(stack);
-        content->showModelValues();
-        resized();
-        if (const auto callback = onContentHeightChanged)
-            callback();
-        return;
     }
     content->showModelValues();
     resized();
+    // A mode's description can be longer than the last one's: the host sizes the page again.
+    if (getContentHeight() != heightBefore)
+        if (const auto callback = onContentHeightChanged)
+            callback();
 }
 
 void DeviceCategoryPage::onTamberlyDeviceConnected()

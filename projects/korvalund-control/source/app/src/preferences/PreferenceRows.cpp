@@ -30,12 +30,12 @@ constexpr int preferenceOneLineControlHeight = 48;
 // Below this a wrapped title reads one word a line.
 constexpr int preferenceMinimumTextWidth = 160;
 
-int wholePixels(float value)
+int preferenceWholePixels(float value)
 {
     return static_cast<int>(std::ceil(value));
 }
 
-bool fillsControlColumn(const juce::Component& control)
+bool preferenceMenuFillsColumn(const juce::Component& control)
 {
     return dynamic_cast<const RadioPopupMenu*>(&control) != nullptr;
 }
@@ -60,7 +60,7 @@ void PreferenceSectionHeading::setTitle(const juce::String& title)
 
 int PreferenceSectionHeading::getHeightForWidth(int width) const
 {
-    return preferenceHeadingTopSpace + wholePixels(titleLabel.getMinimumHeight(static_cast<float>(width)))
+    return preferenceHeadingTopSpace + preferenceWholePixels(titleLabel.getMinimumHeight(static_cast<float>(width)))
          + preferenceHeadingBottomSpace;
 }
 
@@ -112,15 +112,15 @@ void PreferenceRow::setDescription(const juce::String& description)
 juce::Rectangle<int> PreferenceRow::getControlSize() const
 {
     if (const auto* toggle = dynamic_cast<const ToggleSwitch*>(&control))
-        return { wholePixels(toggle->getMinimumWidth()), wholePixels(toggle->getMinimumHeight()) };
+        return { preferenceWholePixels(toggle->getMinimumWidth()), preferenceWholePixels(toggle->getMinimumHeight()) };
     if (const auto* menu = dynamic_cast<const RadioPopupMenu*>(&control))
-        return { wholePixels(menu->getMinimumWidth()), wholePixels(menu->getMinimumHeight()) };
+        return { preferenceWholePixels(menu->getMinimumWidth()), preferenceWholePixels(menu->getMinimumHeight()) };
     if (const auto* button = dynamic_cast<const TextButton*>(&control))
-        return { wholePixels(button->getMinimumWidth()), wholePixels(button->getMinimumHeight()) };
+        return { preferenceWholePixels(button->getMinimumWidth()), preferenceWholePixels(button->getMinimumHeight()) };
     if (const auto* box = dynamic_cast<const Checkbox*>(&control))
     {
         const auto width = box->getMinimumWidth();
-        return { wholePixels(width), wholePixels(box->getMinimumHeight(width)) };
+        return { preferenceWholePixels(width), preferenceWholePixels(box->getMinimumHeight(width)) };
     }
     return { control.getWidth(), control.getHeight() };
 }
@@ -139,9 +139,9 @@ int PreferenceRow::getTextWidth(int width) const
 int PreferenceRow::getTextHeight(int textWidth) const
 {
     const auto widthForText = static_cast<float>(textWidth);
-    auto height = wholePixels(titleLabel.getMinimumHeight(widthForText));
+    auto height = preferenceWholePixels(titleLabel.getMinimumHeight(widthForText));
     if (descriptionLabel.isVisible())
-        height += preferenceTitleDescriptionGap + wholePixels(descriptionLabel.getMinimumHeight(widthForText));
+        height += preferenceTitleDescriptionGap + preferenceWholePixels(descriptionLabel.getMinimumHeight(widthForText));
     return height;
 }
 
@@ -163,10 +163,10 @@ void PreferenceRow::resized()
     const auto textWidth = getTextWidth(getWidth());
     const auto size = getControlSize();
     auto column = area.removeFromRight(std::max(controlColumnWidth, size.getWidth()));
-    const auto controlWidth = fillsControlColumn(control) ? column.getWidth() : size.getWidth();
+    const auto controlWidth = preferenceMenuFillsColumn(control) ? column.getWidth() : size.getWidth();
     const auto controlHeight = std::min(size.getHeight(), column.getHeight());
     const auto textHeight = getTextHeight(textWidth);
-    const auto titleHeight = wholePixels(titleLabel.getMinimumHeight(static_cast<float>(textWidth)));
+    const auto titleHeight = preferenceWholePixels(titleLabel.getMinimumHeight(static_cast<float>(textWidth)));
     // A one-line control beside a text block sits at its middle, and a short text beside a
     // one-line control at the control's; a list of controls starts level with the title.
     auto controlY = column.getY();
@@ -183,7 +183,7 @@ void PreferenceRow::resized()
     {
         text.removeFromTop(preferenceTitleDescriptionGap);
         descriptionLabel.setBounds(text.removeFromTop(
-            wholePixels(descriptionLabel.getMinimumHeight(static_cast<float>(textWidth)))));
+            preferenceWholePixels(descriptionLabel.getMinimumHeight(static_cast<float>(textWidth)))));
     }
 }
 
