@@ -295,9 +295,12 @@ void BM_SixtyFourIdleConnectionsWithKeepAlive(benchmark::State& state)
     server endpoint;
     std::vector<std::unique_ptr<websocket_client>> clients;
     bytes keepalive { 0x3B, 0, 1, 0, 0, 0, 11, 4, 0, 1, 0, 5 };
+    // 64 phones are 64 machines: one address may hold no more than 8 connections that have not
+    // authenticated, and on this endpoint none does.
     for (int i = 0; i < 64; ++i)
     {
-        clients.push_back(std::make_unique<websocket_client>(endpoint.port_number));
+        const auto address = "127.0.0." + std::to_string(2 + i);
+        clients.push_back(std::make_unique<websocket_client>(endpoint.port_number, address.c_str()));
         if (! clients.back()->ok || ! clients.back()->send_frame(keepalive))
         {
             state.SkipWithError("a connection failed");

@@ -4,14 +4,12 @@
 
 #include "app/remote/Aes70Server.h"
 
+#include "PhonesAndServer.h"
 #include "SecurePhone.h"
 #include "ServerTestSupport.h"
-#include "SimulatedDeviceShown.h"
 
-#include "crypto/KeyPair.h"
 #include "device/models/VirtualBrask4thGen.h"
 #include "device/models/VirtualHexor4thGen.h"
-#include "model/CredentialStore.h"
 #include "model/Model.h"
 #include "model/actions/InputActions.h"
 
@@ -34,10 +32,11 @@
 namespace
 {
 
+using remoteServerTestSupport::PhonesAndServer;
 using remoteServerTestSupport::SecurePhone;
 using Clock = std::chrono::steady_clock;
 
-constexpr int phoneCount = 4;
+constexpr std::size_t phoneCount = 4;
 
 double threadCpuSeconds()
 {
@@ -67,64 +66,6 @@ double namedThreadCpuSeconds(const std::string& name)
 
 const std::string networkThread = "OCA Network Com";
 
-// A server with a shown simulated interface and four paired phones on its secure endpoint.
-struct PhonesAndServer
-{
-    explicit PhonesAndServer(tamberly::VirtualDevice::Options options) { shown.connect(std::move(options)); }
-
-    ~PhonesAndServer()
-    {
-        phones.clear();
-        server.reset();
-        zeroconf::setDnsSd(previous);
-    }
-
-    void startServer()
-    {
-        server = std::make_unique<tamberly::Aes70Server>(model, bus, store);
-        remoteServerTestSupport::settle(*server);
-        for (int i = 0; i < phoneCount; ++i)
-            phones.push_back(remoteServerTestSupport::connectPairedPhone(*server, model, keys[i]));
-    }
-
-    // Every object whose role is one of these, found by the first phone.
-    std::vector<aes70::OcaONo> findObjects(const std::vector<std::string>& roles)
-    {
-        std::vector<aes70::OcaONo> found;
-        std::vector<aes70::OcaONo> blocks { aes70::object_numbers::root_block };
-        while (! blocks.empty())
-        {
-            const auto block = blocks.back();
-            blocks.pop_back();
-            for (const auto member : phones[0]->memberNumbers(block))
-            {
-                if (std::find(roles.begin(), roles.end(), phones[0]->roleOf(member)) != roles.end())
-                    found.push_back(member);
-                else
-                    blocks.push_back(member);
-            }
-        }
-        return found;
-    }
-
-    void subscribeEveryPhone(const std::vector<aes70::OcaONo>& objects)
-    {
-        for (auto& phone : phones)
-            for (const auto ono : objects)
-                phone->subscribe(ono);
-    }
-
-    std::shared_ptr<zeroconf::DnsSd> previous
-        = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
-    tamberly::Model model;
-    korvalund::ActionDispatcher bus;
-    tamberly::InMemoryCredentialStore store;
-    remoteServerTestSupport::SimulatedDeviceShown shown { model, bus };
-    std::unique_ptr<tamberly::Aes70Server> server;
-    korvalund::crypto::KeyPair keys[phoneCount];
-    std::vector<std::unique_ptr<SecurePhone>> phones;
-};
-
 // A simulated Hexor, four phones subscribed to every input gain, and a burst of 200 gain
 // changes in the model. Reports the message thread's time to queue the burst and the writes
 // that each connection received for it.
@@ -133,8 +74,13 @@ void modelBurstToFourPhones(benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     auto options = tamberly::getTamberlyHexor4thGenOptions(tamberly::VirtualDevice::InitialState::defaults);
     options.serialNumber = "SYVD0000000288";
-    PhonesAndServer setup(std::move(options));
-    setup.startServer();
+    PhonesAndServer setup;
+    setup.shown.connect(std::move(options));
+    if (! setup.startServer(phoneCount))
+    {
+        state.SkipWithError("a paired phone was not taken");
+        return;
+    }
     const auto gains = setup.findObjects({ "Gain" });
     setup.subscribeEveryPhone(gains);
 
@@ -262,7 +208,8 @@ void meterBatchesAtThirtyHertzToFourPhones(benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     auto options = tamberly::getTamberlyBrask4thGenOptions(tamberly::VirtualDevice::InitialState::defaults);
     options.serialNumber = "SYVD0000000289";
-    PhonesAndServer setup(std::move(options));
+    PhonesAndServer setup;
+    setup.shown.connect(std::move(options));
     if (setup.shown.fireDelays(std::chrono::seconds(1)) != 1)
     {
         state.SkipWithError("the meters did not start");
@@ -271,7 +218,11 @@ void meterBatchesAtThirtyHertzToFourPhones(benchmark::State& state)
     constexpr std::chrono::milliseconds window { 3000 };
     const auto withoutServer = runMessageLoopFor(window).first;
 
-    setup.startServer();
+    if (! setup.startServer(phoneCount))
+    {
+        state.SkipWithError("a paired phone was not taken");
+        return;
+    }
     const auto meters = setup.findObjects({ "Level", "LeftMeter", "RightMeter" });
     setup.subscribeEveryPhone(meters);
     int batches = 0;

@@ -1,19 +1,11 @@
 // A phone that stops reading, among phones that keep polling, on the real server over loopback.
 
-#include "app/remote/Aes70Server.h"
-
 #include "NetTestSupport.h"
 #include "Ocp1TestSupport.h"
-#include "SecurePhone.h"
-#include "ServerTestSupport.h"
-#include "SimulatedDeviceShown.h"
+#include "PhonesAndServer.h"
 
-#include "crypto/KeyPair.h"
 #include "device/models/VirtualBrask4thGen.h"
-#include "model/CredentialStore.h"
-#include "model/Model.h"
 #include "testsupport/MessageLoop.h"
-#include "zeroconf/DnsSd.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +25,6 @@ namespace aes70ServerFlowTests
 namespace
 {
 
-using remoteServerTestSupport::SecurePhone;
 using Clock = std::chrono::steady_clock;
 using netTestSupport::bytes;
 
@@ -61,30 +52,8 @@ void appendRecords(std::vector<bytes>& records, netTestSupport::stream_client& s
     }
 }
 
-struct StalledPhoneFixture : testing::Test
+struct StalledPhoneFixture : testing::Test, remoteServerTestSupport::PhonesAndServer
 {
-    ~StalledPhoneFixture() override
-    {
-        phones.clear();
-        server.reset();
-        zeroconf::setDnsSd(previous);
-    }
-
-    int connectionsOf(const korvalund::crypto::KeyPair& keys) const
-    {
-        const auto client = model.findRemoteClient(juce::String(keys.getPublicKey().toHexString()));
-        return client ? client->numConnections : -1;
-    }
-
-    std::shared_ptr<zeroconf::DnsSd> previous
-        = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
-    tamberly::Model model;
-    korvalund::ActionDispatcher bus;
-    tamberly::InMemoryCredentialStore store;
-    remoteServerTestSupport::SimulatedDeviceShown shown { model, bus };
-    std::unique_ptr<tamberly::Aes70Server> server;
-    std::array<korvalund::crypto::KeyPair, 5> keys;
-    std::vector<std::unique_ptr<SecurePhone>> phones;
 };
 
 // Four paired phones subscribed to the inputs' meters poll the server at 30 Hz while a fifth,
@@ -97,24 +66,24 @@ TEST_F(StalledPhoneFixture, FourPhonesPollingAt30HzAreAnsweredWhileAFifthThatSto
     options.serialNumber = "SYVD0000000290";
     ASSERT_TRUE(shown.connect(std::move(options)));
     ASSERT_EQ(shown.fireDelays(std::chrono::seconds(1)), 1) << "the meters start";
-    server = std::make_unique<tamberly::Aes70Server>(model, bus, store);
-    for (const auto& each : keys)
-    {
-        phones.push_back(remoteServerTestSupport::connectPairedPhone(*server, model, each));
-        ASSERT_TRUE(phones.back());
-    }
+    ASSERT_TRUE(startServer(5));
+    // The inputs' meters, as the inputs page of a phone shows them. Every meter of the tree would
+    // be some 270, whose batches a sanitized test phone cannot read at 30 Hz.
     std::vector<aes70::OcaONo> meters;
-    for (const auto block : phones[0]->memberNumbers(aes70::object_numbers::root_block))
-        if (phones[0]->roleOf(block) == "Inputs")
-            for (const auto input : phones[0]->memberNumbers(block))
-                if (const auto level = phones[0]->child(input, "Level"); level != 0)
-                    meters.push_back(level);
+    const auto inputs = phones[0]->find({ "Inputs" });
+    for (const auto input : phones[0]->memberNumbers(inputs))
+        if (const auto level = phones[0]->child(input, "Level"); level != 0)
+            meters.push_back(level);
     ASSERT_FALSE(meters.empty());
-    for (auto& phone : phones)
-        for (const auto meter : meters)
-            phone->subscribe(meter);
+    subscribeEveryPhone(meters);
     ASSERT_TRUE(testsupport::runMessageLoopUntil(
-        [&] { return std::all_of(keys.begin(), keys.end(), [&](const auto& k) { return connectionsOf(k) == 1; }); }));
+        [&]
+        {
+            for (std::size_t p = 0; p < phones.size(); ++p)
+                if (connectionsOf(p) != 1)
+                    return false;
+            return true;
+        }));
 
     // About 5 MB of answers: more than the kernel holds for a loopback socket (its send buffer
     // grows past a megabyte) and the server's bound together. The commands leave from a thread of
@@ -153,7 +122,7 @@ TEST_F(StalledPhoneFixture, FourPhonesPollingAt30HzAreAnsweredWhileAFifthThatSto
             meterRecords[p] += phones[p]->eventRecords - before;
             phones[p]->events.clear();
         }
-        closed = connectionsOf(keys.back()) == 0;
+        closed = connectionsOf(4) == 0;
         // The phones' own pace: the message thread runs the meters meanwhile.
         const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tick);
         testsupport::runMessageLoopUntil([] { return false; }, pollPeriod - std::min(pollPeriod, spent));
@@ -165,13 +134,13 @@ TEST_F(StalledPhoneFixture, FourPhonesPollingAt30HzAreAnsweredWhileAFifthThatSto
 
     EXPECT_TRUE(closed) << "a phone that reads nothing keeps its connection";
     EXPECT_GE(stalledFor, std::chrono::milliseconds(9'900)) << "closed before 10 s at the bound";
-    // The fifth's commands take the network thread for a moment before the bound stops them (about
-    // 0.1 s here, up to 0.8 s under AddressSanitizer on a loaded machine), never for its 10 s.
+    // The fifth's commands take the network thread for a moment before the bound stops them (up
+    // to 0.8 s under the sanitizers on a loaded machine), never for the 10 s it is held.
     EXPECT_LT(slowestAnswer, std::chrono::seconds(2));
     for (std::size_t p = 0; p < 4; ++p)
     {
         SCOPED_TRACE("phone " + std::to_string(p + 1));
-        EXPECT_EQ(connectionsOf(keys[p]), 1);
+        EXPECT_EQ(connectionsOf(p), 1);
         // Polled at 30 Hz for at least 10 s, with the meters at 30 Hz: a loaded machine may merge
         // batches or slow the polls, but not by half.
         EXPECT_GE(answered[p], 150u);
