@@ -44,6 +44,16 @@ inline std::pair<juce::Component*, juce::Component*> findMenuRow(
     return { nullptr, nullptr };
 }
 
+// Whether the menu shows the row lit, so that Return would choose it. Rows that are not custom items
+// are taken as lit: the framework's own items say nothing of it.
+inline bool isMenuRowLit(juce::Component& row)
+{
+    auto* item = dynamic_cast<juce::PopupMenu::CustomComponent*>(&row);
+    if (item == nullptr)
+        item = row.findParentComponentOfClass<juce::PopupMenu::CustomComponent>();
+    return item == nullptr || item->isItemHighlighted();
+}
+
 // Opens the menu with a click on its opener in the window, then walks the path. True when every
 // row was found and the menus closed; the menu's result has reached its owner by then.
 inline bool chooseInMenu(juce::Component& window, juce::Component& opener, const std::vector<juce::String>& path)
@@ -68,9 +78,9 @@ inline bool chooseInMenu(juce::Component& window, juce::Component& opener, const
     // The framework's menus take a release only from the system's own button state, which an
     // event sent through the peer does not change: the user chooses the row under the pointer with
     // Return instead.
-    // The menu highlights the row under the pointer on its own timer, which a loaded machine may
-    // run after the key arrives: Return before the highlight chooses nothing, so it comes again
-    // until the menus close.
+    // The menu also follows the pointer on its own timer, and a loaded machine may run it late, so
+    // the row can be lit or unlit when a message runs: Return goes only while the row is lit, with
+    // no message in between, and the pointer comes again until the menus close.
     auto closed = false;
     for (int attempt = 0; attempt < 30 && ! closed; ++attempt)
     {
@@ -82,7 +92,13 @@ inline bool chooseInMenu(juce::Component& window, juce::Component& opener, const
         }
         // A submenu may still move into its place after it opened: the pointer follows the row.
         moveMouseTo(*last, last->getLocalArea(row, row->getLocalBounds()).getCentre());
-        drainMessageLoop();
+        if (! isMenuRowLit(*row))
+        {
+            juce::Component::SafePointer<juce::Component> unlit { row };
+            runMessageLoopUntil([&unlit] { return unlit == nullptr || isMenuRowLit(*unlit); },
+                std::chrono::milliseconds(400));
+            continue;
+        }
         pressKey(*last, juce::KeyPress(juce::KeyPress::returnKey));
         closed = runMessageLoopUntil([] { return numberOfOpenMenus() == 0; }, std::chrono::milliseconds(400));
     }
