@@ -1,29 +1,9 @@
 #include "korvalund/widgets/ShadowComponent.h"
 
+#include "korvalund/widgets/BackdropImage.h"
+
 namespace korvalund
 {
-
-namespace
-{
-
-// Leaves out of the clip every visible opaque part of the target: they paint over the shadow
-// anyway. A meter bar inside a card repaints many times a second, and the card's shadow used to be
-// drawn again under it each time.
-void excludeOpaquePartsOfTarget(juce::Graphics& g, const juce::Component& shadow, const juce::Component& part)
-{
-    for (auto* child : part.getChildren())
-    {
-        // A faded (dimmed) part lets what lies behind it show.
-        if (! child->isVisible() || child->isTransformed() || child->getAlpha() < 1.0f)
-            continue;
-        if (child->isOpaque())
-            g.excludeClipRegion(shadow.getLocalArea(child, child->getLocalBounds()));
-        else
-            excludeOpaquePartsOfTarget(g, shadow, *child);
-    }
-}
-
-} // namespace
 
 OuterShadowComponent::OuterShadowComponent(juce::Component& target)
     : ShadowComponent<DropShadow>(target)
@@ -62,12 +42,14 @@ void OuterShadowComponent::shadowChanged()
 
 void OuterShadowComponent::paint(juce::Graphics& g)
 {
+    // Opaque parts of the target paint over the shadow anyway. A meter bar inside a card repaints
+    // many times a second, and the card's shadow used to be drawn again under it each time.
     if (target.getAlpha() >= 1.0f)
     {
         if (target.isOpaque())
             g.excludeClipRegion(getLocalArea(&target, target.getLocalBounds()));
         else
-            excludeOpaquePartsOfTarget(g, *this, target);
+            excludeOpaqueChildren(g, target, target.getLocalBounds(), getLocalPoint(&target, juce::Point<int>()));
     }
     if (g.isClipEmpty())
         return;

@@ -40,8 +40,8 @@ using namespace std::chrono_literals;
 const std::vector<std::string> runArguments { "--auto-connect=Duon", "--bypass-first-run-experience",
     "--bypass-analytics", "--bypass-loading-page", "--skip-first-update-check" };
 
-// The simulated Duon connects about a second after start and is shown at once.
-constexpr auto duonShownAfterWindow = 2500ms;
+// A simulated device connects about a second after start and is shown at once.
+constexpr auto deviceShownAfterWindow = 2500ms;
 // Metering starts a second after the device shows.
 constexpr auto meteringStarted = 1500ms;
 constexpr auto windowTimeout = 30s;
@@ -374,7 +374,7 @@ void residentMemoryWithTheDuonShown(benchmark::State& state)
             state.SkipWithError("the window was not painted within 30 s");
             break;
         }
-        std::this_thread::sleep_for(duonShownAfterWindow + 5s);
+        std::this_thread::sleep_for(deviceShownAfterWindow + 5s);
         megabytes = application.residentMegabytes();
     }
     if (! megabytes)
@@ -417,10 +417,52 @@ std::string dumpModel(const Launch& launch, Window window)
     return { std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>() };
 }
 
+bool clickAt(Window window, int x, int y)
+{
+    return testsupport::runProcess({ "xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+                                       std::to_string(y), "click", "1" })
+               .exitCode
+        == 0;
+}
+
+std::string activePageMarker(const std::string& pageName)
+{
+    return "<ActivePage pageName=\"" + pageName + "\"";
+}
+
+// Chooses a page as a user does, in the navigation bar at the window's left edge: its items stand
+// one under another every 65 points from (43, 130) at the default size, in the order the device's
+// pages have; each is clicked in turn until the model shows the page.
+bool showPage(const Launch& launch, Window window, const std::string& pageName)
+{
+    constexpr int navigationX = 43;
+    constexpr int firstItemY = 130;
+    constexpr int itemSpacing = 65;
+    constexpr int mostItems = 6;
+    for (int item = 0; item < mostItems; ++item)
+    {
+        if (dumpModel(launch, window).find(activePageMarker(pageName)) != std::string::npos)
+            return true;
+        if (! clickAt(window, navigationX, firstItemY + itemSpacing * item))
+            return false;
+        std::this_thread::sleep_for(500ms);
+    }
+    return dumpModel(launch, window).find(activePageMarker(pageName)) != std::string::npos;
+}
+
+// A simulated device as the metering benchmarks show it: its name for --auto-connect, a text of its
+// name in the model dump, and the page whose meters are measured.
+struct MeteredDevice
+{
+    std::string autoConnectName;
+    std::string nameInModel;
+    std::string pageName;
+};
+
 // The share of one core that metering at 30 Hz adds in the running application: the same run
-// measured with the Duon's meters running, then with the Duon removed (the developer key), which
-// stops metering and leaves the application otherwise idle. The model dump tells whether the
-// Duon is there. Both shares, or the reason there are none.
+// measured with the device's meters running on the given page, then with the device removed (the
+// developer key), which stops metering and leaves the application otherwise idle. The model dump
+// tells whether the device is there. Both shares, or the reason there are none.
 struct MeteringShares
 {
     double metering = 0.0;
@@ -428,29 +470,33 @@ struct MeteringShares
     const char* error = nullptr;
 };
 
-MeteringShares measureMetering(const Screen& screen)
+MeteringShares measureMetering(const Screen& screen, const MeteredDevice& device)
 {
     auto arguments = runArguments;
+    arguments.front() = "--auto-connect=" + device.autoConnectName;
     arguments.push_back("--enable-virtual-devices");
     const Launch application(KC_APPLICATION_PATH, arguments, { "ENABLE_MODEL_DUMP=ENABLE" });
     const auto paint = waitForFirstPaint(screen, application);
     if (! paint)
         return { 0.0, 0.0, "the window was not painted within 30 s" };
-    std::this_thread::sleep_for(duonShownAfterWindow + meteringStarted);
-    if (dumpModel(application, paint->window).find("Duon") == std::string::npos)
-        return { 0.0, 0.0, "the Duon is not shown" };
+    std::this_thread::sleep_for(deviceShownAfterWindow);
+    if (dumpModel(application, paint->window).find(device.nameInModel) == std::string::npos)
+        return { 0.0, 0.0, "the device is not shown" };
+    if (! showPage(application, paint->window, device.pageName))
+        return { 0.0, 0.0, "the page could not be chosen in the navigation" };
+    std::this_thread::sleep_for(meteringStarted);
     MeteringShares shares;
     shares.metering = shareOfOneCore(application, 5s);
     if (! pressKeys(paint->window, "ctrl+shift+minus"))
         return { 0.0, 0.0, "xdotool could not press the keys" };
     std::this_thread::sleep_for(1500ms);
-    if (dumpModel(application, paint->window).find("Duon") != std::string::npos)
-        return { 0.0, 0.0, "the Duon was not removed" };
+    if (dumpModel(application, paint->window).find(device.nameInModel) != std::string::npos)
+        return { 0.0, 0.0, "the device was not removed" };
     shares.stopped = shareOfOneCore(application, 5s);
     return shares;
 }
 
-void meteringShareOfOneCore(benchmark::State& state)
+void measureMeteringShare(benchmark::State& state, const MeteredDevice& device)
 {
     const Screen screen;
     if (! hasDisplay(screen, state))
@@ -458,7 +504,7 @@ void meteringShareOfOneCore(benchmark::State& state)
     MeteringShares shares;
     for (auto _ : state)
     {
-        shares = measureMetering(screen);
+        shares = measureMetering(screen, device);
         if (shares.error != nullptr)
         {
             state.SkipWithError(shares.error);
@@ -477,7 +523,20 @@ void meteringShareOfOneCore(benchmark::State& state)
             shares.metering * 100.0, shares.stopped * 100.0)
                                 .c_str());
 }
+
+// The simulated Duon's inputs page, where the application starts.
+void meteringShareOfOneCore(benchmark::State& state)
+{
+    measureMeteringShare(state, { "Duon", "Duon", "inputsPage" });
+}
 BENCHMARK(meteringShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The simulated Vesk 4th Gen's metering page: every input and output meter of a larger interface.
+void meteringShareOfOneCoreOnTheVeskMeteringPage(benchmark::State& state)
+{
+    measureMeteringShare(state, { "Vesk", "Vesk", "meteringPage" });
+}
+BENCHMARK(meteringShareOfOneCoreOnTheVeskMeteringPage)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The share of one core the application takes over 10 s on the disconnected page, idle, beside
 // that of the bare window program: what the idle page costs beyond the framework's own work (its

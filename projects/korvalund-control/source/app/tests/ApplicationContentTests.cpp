@@ -376,6 +376,33 @@ const SimulatedModel simulatedModels[] = {
 INSTANTIATE_TEST_SUITE_P(SimulatedModels, StripLabelWidths, testing::ValuesIn(simulatedModels),
     [](const testing::TestParamInfo<SimulatedModel>& info) { return std::string(info.param.name); });
 
+// At the default size the Duon's strips take the room their bottom row needs: the Velvane
+// drop-down beside "Safe" reads its whole name, not "V..." (the least width still cuts it).
+TEST_F(ContentTest, TheDuonsVelvaneDropDownReadsItsWholeNameAtTheDefaultSize)
+{
+    start();
+    ASSERT_TRUE(connect(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+    testsupport::drainMessageLoop();
+    auto* page = content->getInputsPage();
+    ASSERT_NE(page, nullptr);
+    const auto size = content->getDefaultSize();
+    parent.setSize(size.getWidth(), size.getHeight());
+    content->setBounds(parent.getLocalBounds());
+    int seen = 0;
+    for (auto* strip : page->getPanel().getAllChannelStrips())
+    {
+        const auto& velvane = strip->getControls().getVelvaneButton();
+        if (! velvane.isVisible() || velvane.getParentComponent() == nullptr)
+            continue;
+        ++seen;
+        const auto& label = velvane.getLabel();
+        EXPECT_EQ(label.getDisplayedText(), label.getText()) << "in " << velvane.getWidth() << " px";
+        EXPECT_LE(strip->getControls().getLocalArea(&velvane, velvane.getLocalBounds()).getRight(),
+            strip->getControls().getWidth() - 8);
+    }
+    EXPECT_EQ(seen, 2);
+}
+
 TEST_F(ContentTest, HeaderLinkingAndCountInReachTheDeviceAndFollowWhatItReports)
 {
     start();

@@ -2,11 +2,13 @@
 
 #include "testsupport/MessageLoop.h"
 #include "ui/inputs/InputChannelControls.h"
-#include "ui/metering/LabelledMeter.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/metering/LabelledMeter.h"
+#include "ui/meters/MeterRefreshDriver.h"
 #include "ui/meters/MeterScale.h"
 #include "ui/meters/MonoLevelMeter.h"
-#include "ui/meters/MeterRefreshDriver.h"
+
+#include "korvalund/widgets/BorderedPanel.h"
 
 #include "model/actions/InputActions.h"
 
@@ -147,6 +149,91 @@ TEST(MeterRefreshDriver, ALevelThatDidNotChangeRepaintsNothing)
     page.driver.refreshNow();
     EXPECT_EQ(repaints, afterChange) << "unchanged levels";
     page.removeFromDesktop();
+}
+
+// Records the areas a bar's canvas asks to have repainted, and keeps the requests from going
+// further.
+struct RepaintAreaRecorder : juce::CachedComponentImage
+{
+    explicit RepaintAreaRecorder(juce::RectangleList<int>& areasToFill)
+        : areas(areasToFill)
+    {
+    }
+    void paint(juce::Graphics&) override { }
+    bool invalidateAll() override
+    {
+        areas.add(juce::Rectangle<int>(-10000, -10000, 20000, 20000));
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.add(area);
+        return false;
+    }
+    void releaseResources() override { }
+    juce::RectangleList<int>& areas;
+};
+
+// The rows of the bar's drawing at a level.
+juce::Image drawnBarAt(MeterBar& bar, const utils::Level& level)
+{
+    bar.setLevel(level);
+    juce::Image image(juce::Image::ARGB, bar.getWidth(), bar.getHeight(), true);
+    juce::Graphics g(image);
+    bar.drawBar(g);
+    return image;
+}
+
+// A new level repaints only the rows between the old and the new top of the fill, and every row
+// whose pixels change lies among them: a bar left partly unpainted would show a stale level.
+TEST(MeterRefreshDriver, ANewLevelRepaintsEveryChangedRowAndOnlyAroundTheTopOfTheFill)
+{
+    const auto dB = [](float decibels) { return utils::Level::fromDecibels(decibels, -200.0f); };
+    struct Case
+    {
+        const char* name;
+        utils::Level from;
+        utils::Level to;
+        int mostRepaintedRows;
+    };
+    const Case cases[] = {
+        { "a small rise", dB(-30.0f), dB(-29.0f), 5 },
+        { "a long fall", dB(-6.0f), dB(-40.0f), 100 },
+        { "from silence", {}, dB(-20.0f), 100 },
+        { "to silence", dB(-3.0f), {}, 100 },
+        { "to the top", dB(-1.0f), dB(0.0f), 5 },
+        { "within one row", dB(-30.0f), dB(-30.01f), 0 },
+    };
+    test::ThemedWindow window;
+    window.setBounds(0, 0, 12, 100);
+    window.setVisible(true);
+    MeterBar bar(getStandardMeterPoints(), getStandardMeterRange(), "Meter");
+    window.addAndMakeVisible(bar);
+    bar.setBounds(window.getLocalBounds());
+    bar.setBackdropColourId(korvalund::BorderedPanel::backgroundColourId);
+    juce::RectangleList<int> repainted;
+    bar.getChildComponent(0)->setCachedComponentImage(new RepaintAreaRecorder(repainted));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto before = drawnBarAt(bar, c.from);
+        repainted.clear();
+        const auto after = drawnBarAt(bar, c.to);
+        auto changedRows = 0;
+        for (int y = 0; y < bar.getHeight(); ++y)
+        {
+            for (int x = 0; x < bar.getWidth(); ++x)
+            {
+                if (before.getPixelAt(x, y) == after.getPixelAt(x, y))
+                    continue;
+                EXPECT_TRUE(repainted.containsPoint({ x, y })) << "row " << y << " changed unpainted";
+                ++changedRows;
+                break;
+            }
+        }
+        EXPECT_LE(repainted.getBounds().getHeight(), c.mostRepaintedRows);
+        EXPECT_EQ(repainted.isEmpty(), changedRows == 0);
+    }
 }
 
 TEST(MeterRefreshDriver, ACachedBarTakesTheNewThemesColours)

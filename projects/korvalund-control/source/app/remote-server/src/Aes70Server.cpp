@@ -1,5 +1,7 @@
 #include "app/remote/Aes70Server.h"
 
+#include <algorithm>
+
 #include "korvalund/platform/ThreadCheck.h"
 
 #include "Aes70AuthenticationAdapter.h"
@@ -632,6 +634,10 @@ void Aes70Server::handleAction(const korvalund::Action& action)
         stopFollowingModel();
     if (const auto* meters = action.to<actions::UpdateMeterLevels>())
     {
+        // Thirty times a second the levels would be read against the model and queued for the
+        // network thread: not while no phone holds a connection to see them.
+        if (openPhoneConnections == 0)
+            return;
         for (const auto& reading : meters->levels)
             meterLevels.updateLevel(reading.channel, reading.level);
         updateLevels();
@@ -752,6 +758,7 @@ void Aes70Server::handleQrDataVerification(const std::string& answer)
 
 void Aes70Server::handleUpdateRemoteConnectionCount(const std::string& publicKey, bool opened)
 {
+    openPhoneConnections = opened ? openPhoneConnections + 1 : std::max(openPhoneConnections - 1, 0);
     const juce::String key(publicKey);
     if (const auto client = model.findRemoteClient(key))
         model.updateRemoteClientNumConnections(key, client->numConnections + (opened ? 1 : -1));

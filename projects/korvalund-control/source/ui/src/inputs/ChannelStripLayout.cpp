@@ -88,8 +88,8 @@ int getIdealStripHeight(int minimumHeight, int maximumHeight) noexcept
 
 juce::Rectangle<int> getSafeArea(juce::Rectangle<int> bounds) noexcept
 {
-    return { bounds.getX() + 8, bounds.getY() + 4, std::max(bounds.getWidth() - 16, 0),
-        std::max(bounds.getHeight() - 12, 0) };
+    return { bounds.getX() + safeAreaSideMargin, bounds.getY() + 4,
+        std::max(bounds.getWidth() - 2 * safeAreaSideMargin, 0), std::max(bounds.getHeight() - 12, 0) };
 }
 
 float getLineBoostMenuVerticalMargin(int knobHeightWithoutShadow) noexcept

@@ -9,14 +9,14 @@
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/CustomNameActions.h"
 #include "model/actions/InputActions.h"
+#include "ui/inputs/AmountMenuItem.h"
+#include "ui/inputs/ChannelMeter.h"
+#include "ui/inputs/ChannelStripLayout.h"
 #include "ui/look/ColourId.h"
 #include "ui/look/FontId.h"
 #include "ui/look/Icons.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/meters/MeterScale.h"
-#include "ui/inputs/AmountMenuItem.h"
-#include "ui/inputs/ChannelMeter.h"
-#include "ui/inputs/ChannelStripLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -853,23 +853,60 @@ juce::FlexBox InputChannelControls::buildPreampDropDownFlexBox()
     return box;
 }
 
+std::vector<std::vector<juce::Component*>> InputChannelControls::getPreampToggleRows() const
+{
+    const auto list = getPreampToggles();
+    std::vector<std::vector<juce::Component*>> rows;
+    for (const auto& indices : channelStripLayout::arrangeTogglesInRows(static_cast<int>(list.size())))
+    {
+        auto& row = rows.emplace_back();
+        for (const auto index : indices)
+            row.push_back(list[static_cast<std::size_t>(index)]);
+    }
+    return rows;
+}
+
+float InputChannelControls::getToggleWidthWithWholeText(const juce::Component& toggle) const
+{
+    using namespace channelStripLayout;
+    if (&toggle != &velvaneButton)
+        return static_cast<float>(toggleWidth);
+    return std::max(static_cast<float>(toggleWidth), std::ceil(velvaneButton.getMinimumWidth()));
+}
+
+float InputChannelControls::getIdealWidth() const
+{
+    using namespace channelStripLayout;
+    auto widestRow = 0.0f;
+    for (const auto& row : getPreampToggleRows())
+    {
+        auto width = static_cast<float>(controlGap) * static_cast<float>(row.size() - 1);
+        for (const auto* toggle : row)
+            width += getToggleWidthWithWholeText(*toggle);
+        widestRow = std::max(widestRow, width);
+    }
+    return std::max(getMinimumWidth(), widestRow + static_cast<float>(2 * safeAreaSideMargin));
+}
+
 std::vector<juce::FlexBox> InputChannelControls::buildPreampToggleRows()
 {
     using namespace channelStripLayout;
     std::vector<juce::FlexBox> rows;
-    auto list = getPreampToggles();
-    while (! list.empty())
+    for (const auto& toggles : getPreampToggleRows())
     {
-        auto row = rowBox(juce::FlexBox::Direction::rowReverse);
-        row.items.add(fixedItem(*list.back(), toggleWidth, toggleHeight));
-        list.pop_back();
-        if (! list.empty())
+        auto row = rowBox(juce::FlexBox::Direction::row);
+        for (auto* toggle : toggles)
         {
-            row.items.add(spacer(controlGap, toggleHeight));
-            row.items.add(fixedItem(*list.back(), toggleWidth, toggleHeight));
-            list.pop_back();
+            if (! row.items.isEmpty())
+                row.items.add(spacer(controlGap, toggleHeight));
+            // A toggle with a drop-down takes what the strip spares, up to its whole text; at the
+            // least width it keeps 48 and its text ends in an ellipsis.
+            const auto whole = getToggleWidthWithWholeText(*toggle);
+            row.items.add(fixedItem(*toggle, static_cast<float>(toggleWidth), toggleHeight)
+                              .withMaxWidth(whole)
+                              .withFlex(1.0f, 1.0f, static_cast<float>(toggleWidth)));
         }
-        rows.insert(rows.begin(), std::move(row));
+        rows.push_back(std::move(row));
     }
     for (auto* button : { &driveButton, &consoleButton })
     {

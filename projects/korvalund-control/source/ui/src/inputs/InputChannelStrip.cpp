@@ -1,5 +1,7 @@
 #include "ui/inputs/InputChannelStrip.h"
 
+#include "korvalund/widgets/BackdropImage.h"
+
 #include "korvalund/platform/ThreadCheck.h"
 
 #include "localisation/Localise.h"
@@ -53,7 +55,8 @@ InputChannelStrip::InputChannelStrip(const GenericChannel& channelToShow, const 
     setComponentID(ChildComponentIds::inputChannelStripId + genericChannel::getName(channel));
     card.setCornerRadius(cardCornerRadius);
     card.setBorderThickness(1.0f);
-    card.setBufferedToImage(true);
+    // Drawn again only where the strip's meter bar does not cover it.
+    card.setCachedComponentImage(new korvalund::BackdropImage(card));
 
     const auto name = genericChannel::getName(channel);
     selectorButton.setComponentID(getSelectorId(channel));
@@ -96,6 +99,11 @@ InputChannelStrip::~InputChannelStrip()
 float InputChannelStrip::getMinimumWidth() const
 {
     return static_cast<float>(channelStripLayout::getMinimumStripWidth(hasPreampControls(channel)));
+}
+
+float InputChannelStrip::getIdealWidth() const
+{
+    return std::max(getMinimumWidth(), controls != nullptr ? controls->getIdealWidth() : 0.0f);
 }
 
 float InputChannelStrip::getMinimumHeight() const

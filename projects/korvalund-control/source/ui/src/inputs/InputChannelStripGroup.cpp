@@ -6,11 +6,11 @@
 #include "localisation/Strings.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/InputActions.h"
+#include "ui/inputs/ChannelStripLayout.h"
 #include "ui/look/ColourId.h"
 #include "ui/look/FontId.h"
 #include "ui/look/Icons.h"
 #include "ui/look/LookAndFeel.h"
-#include "ui/inputs/ChannelStripLayout.h"
 
 #include "korvalund/widgets/Focus.h"
 #include "korvalund/widgets/GrabFocusAsync.h"
@@ -140,6 +140,14 @@ std::vector<int> InputChannelStripGroup::getStripWidths() const
     return widths;
 }
 
+std::vector<int> InputChannelStripGroup::getIdealStripWidths() const
+{
+    std::vector<int> widths;
+    for (const auto* strip : strips)
+        widths.push_back(static_cast<int>(std::ceil(strip->getIdealWidth())));
+    return widths;
+}
+
 float InputChannelStripGroup::getHeaderHeight() const
 {
     return globalPhantomPowerButton.isVisible() ? globalPhantomPowerButton.getMinimumHeight() + 8.0f : 0.0f;
@@ -158,6 +166,16 @@ float InputChannelStripGroup::getRequiredWidthToDisplayAllChannels() const
 float InputChannelStripGroup::getRequiredWidthToDisplayNumChannels(float x) const
 {
     return static_cast<float>(channelStripLayout::getRequiredWidthToDisplayNumChannels(getStripWidths(), x));
+}
+
+float InputChannelStripGroup::getIdealWidthToDisplayNumChannels(float x) const
+{
+    return static_cast<float>(channelStripLayout::getRequiredWidthToDisplayNumChannels(getIdealStripWidths(), x));
+}
+
+float InputChannelStripGroup::getIdealWidth() const
+{
+    return static_cast<float>(channelStripLayout::getRequiredWidthToDisplayAllChannels(getIdealStripWidths()));
 }
 
 float InputChannelStripGroup::getStripsHeight(float (InputChannelStrip::*size)() const) const
@@ -297,6 +315,7 @@ void InputChannelStripGroup::resized()
         row.items.add(
             juce::FlexItem(*strip)
                 .withMinWidth(std::ceil(strip->getMinimumWidth()))
+                .withMaxWidth(std::ceil(strip->getIdealWidth()))
                 .withFlex(1.0f)
                 .withMargin({ 0.0f, i + 1 < strips.size() ? static_cast<float>(stripGap) : 0.0f, 0.0f, 0.0f }));
     }

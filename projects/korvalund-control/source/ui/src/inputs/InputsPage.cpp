@@ -1,5 +1,7 @@
 #include "ui/inputs/InputsPage.h"
 
+#include "korvalund/widgets/BackdropImage.h"
+
 #include "korvalund/platform/ThreadCheck.h"
 
 #include "localisation/Localise.h"
@@ -80,11 +82,12 @@ InputsPanel::InputsPanel(const Model& modelToUse, const korvalund::ActionDispatc
 {
     panel.setCornerRadius(8.0f);
     panel.setBorderThickness(borderThickness);
-    panel.setBufferedToImage(true);
+    // Backdrops behind the strips, drawn again only where no meter bar covers them.
+    panel.setCachedComponentImage(new korvalund::BackdropImage(panel));
 
     highlights.setAccessible(false);
     highlights.setInterceptsMouseClicks(false, false);
-    highlights.setBufferedToImage(true);
+    highlights.setCachedComponentImage(new korvalund::BackdropImage(highlights));
     highlights.setPaintFunction(
         [this](juce::Graphics& g)
         {
@@ -161,15 +164,18 @@ float InputsPanel::getScrollBarThickness() const
     return static_cast<float>(scrollContainer.getScrollBarThickness());
 }
 
-float InputsPanel::calculateScrollContentWidth() const
+float InputsPanel::calculateScrollContentWidth(float availableWidth) const
 {
-    const auto groupWidth = group != nullptr ? group->getMinimumWidth() : 0.0f;
-    return groupWidth + 2.0f * (padding - borderThickness);
+    const auto paddings = 2.0f * (padding - borderThickness);
+    if (group == nullptr)
+        return paddings;
+    const auto least = group->getMinimumWidth() + paddings;
+    return std::max(least, std::min(availableWidth, group->getIdealWidth() + paddings));
 }
 
 bool InputsPanel::needsToScrollHorizontally(float width) const
 {
-    return calculateScrollContentWidth() > width;
+    return calculateScrollContentWidth(0.0f) > width;
 }
 
 float InputsPanel::getIdealWidth() const
@@ -177,7 +183,7 @@ float InputsPanel::getIdealWidth() const
     if (group == nullptr)
         return 2.0f * padding;
     const auto n = static_cast<float>(getNumChannelsInAnalogueGroup(model));
-    return group->getRequiredWidthToDisplayNumChannels(n + 0.2f) + 2.0f * padding;
+    return group->getIdealWidthToDisplayNumChannels(n + 0.2f) + 2.0f * padding;
 }
 
 float InputsPanel::getMinimumWidth() const
@@ -232,7 +238,7 @@ void InputsPanel::resized()
 
     // Room for the scroll bar only when the strips do not fit: the content never scrolls
     // vertically, its height always follows the panel.
-    const auto contentWidth = calculateScrollContentWidth();
+    const auto contentWidth = calculateScrollContentWidth(static_cast<float>(innerWidth));
     const auto scrolls = contentWidth > static_cast<float>(innerWidth);
     const auto reserve = scrolls ? static_cast<int>(std::round(getScrollBarThickness() + pad)) : 0;
     const auto contentSize
@@ -353,7 +359,7 @@ void InputsPage::resized()
     PageComponent::resized();
     const auto* group = panel.getChannelStripGroup();
     const auto wanted = group != nullptr
-        ? static_cast<int>(std::ceil(group->getRequiredWidthToDisplayAllChannels() + 2.0f * InputsPanel::padding))
+        ? static_cast<int>(std::ceil(group->getIdealWidth() + 2.0f * InputsPanel::padding))
         : static_cast<int>(2.0f * InputsPanel::padding);
     panel.setBounds(channelStripLayout::getCentredPanelBounds(getSafeArea(), wanted));
 }

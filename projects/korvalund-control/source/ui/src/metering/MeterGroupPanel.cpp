@@ -3,6 +3,8 @@
 #include "ui/look/FontId.h"
 #include "ui/look/LookAndFeel.h"
 
+#include "korvalund/widgets/BackdropImage.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,8 @@ MeterGroupPanel::MeterGroupPanel(const juce::String& titleText)
     setFocusContainerType(juce::Component::FocusContainerType::focusContainer);
     background.setBorderThickness(1.0f);
     background.setCornerRadius(4.0f);
+    // Drawn once, then only where the meters' bars do not cover it.
+    background.setCachedComponentImage(new korvalund::BackdropImage(background));
     addAndMakeVisible(background);
     addAndMakeVisible(title);
 }

@@ -66,13 +66,33 @@ void MeterBar::setLevel(const utils::Level& newLevel)
     if (newLevel.isApproximatelyEqualTo(level, meterLevelChangeToleranceDecibels))
         return;
     const auto wasPresent = isSignalPresent(level);
+    const auto oldTop = getFilledTop(level);
     level = newLevel;
     if (isSignalPresent(level) != wasPresent)
         updateTitle();
-    // The whole bar: repainting only the rows between the old and the new top left the bar
-    // unpainted in the running application.
+    // Only the rows between the old and the new top change. Each repaint also redraws whatever
+    // image-cached parents and their earlier siblings lie under the bar, so the fewer rows the
+    // better; a level that moves within one row repaints nothing.
     if (isMeterBarVisibleUpToItsWindow(*this))
-        canvas.repaint();
+        if (const auto span = getChangedRows(oldTop, getFilledTop(level)); ! span.isEmpty())
+            canvas.repaint(span);
+}
+
+int MeterBar::getFilledTop(const utils::Level& levelToShow) const
+{
+    return calculateBarExcludeRegionForLevel(levelToShow).getBottom();
+}
+
+juce::Rectangle<int> MeterBar::getChangedRows(int oldTop, int newTop) const
+{
+    if (oldTop == newTop)
+        return {};
+    // A row either side: at a fractional display scale the top row's edge falls between physical
+    // pixels.
+    const auto top = std::min(oldTop, newTop) - 1;
+    const auto bottom = std::max(oldTop, newTop) + 1;
+    const auto bounds = canvas.getLocalBounds();
+    return bounds.getIntersection({ bounds.getX(), top, bounds.getWidth(), bottom - top });
 }
 
 void MeterBar::setBackdropColourId(std::optional<int> colourId)

@@ -26,12 +26,14 @@ MonoLevelMeter::MonoLevelMeter(
     // The bar lies inside the frame's fill.
     bar.setBackdropColourId(korvalund::BorderedPanel::backgroundColourId);
     addAndMakeVisible(frame);
-    addAndMakeVisible(bar);
+    // The scale under the bar: it draws only beside the frame, but its bounds span the meter, and
+    // above the bar its cached image would be drawn again at every change of the level.
     if (legending != nullptr)
     {
         legending->setInterceptsMouseClicks(false, false);
         addAndMakeVisible(*legending);
     }
+    addAndMakeVisible(bar);
     if (peakIndicator != nullptr)
     {
         peakIndicator->setComponentID(ChildComponentIds::peakIndicatorId);

@@ -38,14 +38,15 @@ StereoLevelMeter::StereoLevelMeter(const korvalund::Range& rangeIn, std::unique_
     divider.setPaintFunction(
         [this](juce::Graphics& g) { g.fillAll(divider.findColour(stereoLevelMeterDividerColourId, true)); });
     addAndMakeVisible(frame);
-    addAndMakeVisible(leftBar);
-    addAndMakeVisible(rightBar);
-    addAndMakeVisible(divider);
+    // Under the bars, which repaint at every change of the level (as in the mono meter).
     if (legending != nullptr)
     {
         legending->setInterceptsMouseClicks(false, false);
         addAndMakeVisible(*legending);
     }
+    addAndMakeVisible(leftBar);
+    addAndMakeVisible(rightBar);
+    addAndMakeVisible(divider);
 }
 
 StereoLevelMeter::~StereoLevelMeter() = default;

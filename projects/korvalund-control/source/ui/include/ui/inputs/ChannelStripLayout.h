@@ -66,6 +66,8 @@ int getMaximumControlsHeight(int fixedHeight, int meterMaximumHeight) noexcept;
 // 400 inside [minimum, maximum]; the minimum wins when it is above 400.
 int getIdealStripHeight(int minimumHeight, int maximumHeight) noexcept;
 
+inline constexpr int safeAreaSideMargin = 8;
+
 // The bounds less 8 left and right, 4 at the top and 8 at the bottom, never negative.
 juce::Rectangle<int> getSafeArea(juce::Rectangle<int> bounds) noexcept;
 

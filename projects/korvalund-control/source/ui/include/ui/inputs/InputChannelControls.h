@@ -10,13 +10,13 @@
 #include "korvalund/widgets/Icon.h"
 #include "korvalund/widgets/Label.h"
 #include "model/Model.h"
+#include "ui/inputs/PreampControls.h"
 #include "ui/menus/DropDownButtons.h"
-#include "ui/sliders/Knob.h"
 #include "ui/meters/MeterLevelMonitor.h"
 #include "ui/meters/MeterRefreshDriver.h"
 #include "ui/meters/MonoLevelMeter.h"
+#include "ui/sliders/Knob.h"
 #include "ui/text/TextField.h"
-#include "ui/inputs/PreampControls.h"
 
 #include <memory>
 
@@ -108,6 +108,9 @@ public:
     int getNumDevicePreampToggleRows() const;
 
     float getMinimumWidth() const;
+    // The width at which every toggle shows its whole text: a drop-down toggle (Velvane) beside
+    // another toggle needs more than the 48 points its row gives it at the least width.
+    float getIdealWidth() const;
     // Everything but the meter's own bar.
     float getHeightOfFixedSizeControls() const;
     float getMinimumHeight() const;
@@ -198,6 +201,9 @@ private:
     juce::FlexBox buildFooterFlexBox();
     std::vector<juce::Component*> getPreampDropDowns() const;
     std::vector<juce::Component*> getPreampToggles() const;
+    // The two-abreast toggles row by row from the top, each row in reading order.
+    std::vector<std::vector<juce::Component*>> getPreampToggleRows() const;
+    float getToggleWidthWithWholeText(const juce::Component& toggle) const;
 
     Model model;
     korvalund::ActionDispatcher dispatcher;

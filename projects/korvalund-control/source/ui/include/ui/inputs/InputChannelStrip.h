@@ -53,6 +53,8 @@ public:
     bool isInput() const noexcept { return std::holds_alternative<InputChannel>(channel); }
 
     float getMinimumWidth() const;
+    // Wide enough for every control's whole text; the strip grows towards it where there is room.
+    float getIdealWidth() const;
     float getMinimumHeight() const;
     float getMaximumHeight() const;
     float getIdealHeight() const;

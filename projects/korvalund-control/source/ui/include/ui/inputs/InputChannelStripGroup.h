@@ -49,6 +49,9 @@ public:
     float getRequiredWidthToDisplayAllChannels() const;
     // Strips i < x and the gaps i < x - 1: 2.2 counts three strips and two gaps.
     float getRequiredWidthToDisplayNumChannels(float x) const;
+    // The same at the strips' ideal widths.
+    float getIdealWidthToDisplayNumChannels(float x) const;
+    float getIdealWidth() const;
     float getMinimumHeight() const;
     float getMaximumHeight() const;
     float getIdealHeight() const;
@@ -76,6 +79,7 @@ private:
     // Whether a single-channel auto-gain run is counting in or measuring.
     bool isSingleTriggerRunBusy() const;
     std::vector<int> getStripWidths() const;
+    std::vector<int> getIdealStripWidths() const;
     float getStripsHeight(float (InputChannelStrip::*size)() const) const;
 
     SecondaryButton directButton;

@@ -6,9 +6,9 @@
 
 #include "model/Model.h"
 #include "ui/ComponentIds.h"
+#include "ui/inputs/InputChannelStripGroup.h"
 #include "ui/meters/MeterRefreshDriver.h"
 #include "ui/navigation/ScrollContainer.h"
-#include "ui/inputs/InputChannelStripGroup.h"
 #include "ui/pages/PageComponent.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
@@ -52,7 +52,8 @@ public:
     juce::Array<InputChannelStrip*> getAllChannelStrips() const;
     ScrollContainer& getScrollContainer() noexcept { return scrollContainer; }
 
-    float calculateScrollContentWidth() const;
+    // The strips at their ideal widths where the panel has room, never below their least.
+    float calculateScrollContentWidth(float availableWidth) const;
     bool needsToScrollHorizontally(float width) const;
     float getIdealWidth() const;
     float getMinimumWidth() const;

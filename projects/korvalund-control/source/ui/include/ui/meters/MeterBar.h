@@ -42,7 +42,8 @@ public:
     MeterBar(std::vector<MeterPoint> points, korvalund::Range range, const juce::String& name);
     ~MeterBar() override;
 
-    // A change below 1e-4 dB is ignored, so a steady signal costs no repaint.
+    // A change below 1e-4 dB is ignored, so a steady signal costs no repaint; a change repaints
+    // only the rows between the old and the new top of the fill.
     void setLevel(const utils::Level& newLevel);
     const utils::Level& getLevel() const noexcept { return level; }
 
@@ -62,6 +63,10 @@ public:
     juce::Path getBarPath() const;
     // The part of the bar above the level, left undrawn.
     juce::Rectangle<int> calculateBarExcludeRegionForLevel(const utils::Level& levelToShow) const;
+    // The first filled row for a level (the bar's height when nothing is filled).
+    int getFilledTop(const utils::Level& levelToShow) const;
+    // The rows whose pixels differ between two filled tops, with a row's margin either side.
+    juce::Rectangle<int> getChangedRows(int oldTop, int newTop) const;
     juce::ColourGradient getBarGradient() const;
     void drawBar(juce::Graphics& g) const;
 

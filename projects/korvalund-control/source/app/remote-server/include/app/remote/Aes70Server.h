@@ -220,6 +220,8 @@ private:
     std::shared_ptr<Aes70AuthenticationAdapter> authenticationAdapter;
     std::shared_ptr<Aes70RemoteActionHandler> remoteActions;
     Aes70MaxMeterLevelsCache meterLevels;
+    // Secure connections past their challenge, whichever phone holds them.
+    int openPhoneConnections = 0;
     // Counts the trees asked for, so that a late end of a hold-off leaves a newer tree alone.
     std::uint64_t deviceGeneration = 0;
     std::unique_ptr<AutoGainStartHoldOff> autoGainStartHoldOff;
