@@ -66,6 +66,10 @@ bool pressAndReleaseAt(
     if (peer == nullptr)
         return false;
     const auto position = peer->getComponent().getLocalPoint(&component, localPosition).toFloat();
+    // A user clicks where the pointer is, and controls that show on hover (a tab's ellipsis
+    // button) decide whether they take the click by asking the framework where the pointer is,
+    // which it reads from the display, not from the events: the pointer goes there first.
+    juce::Desktop::setMousePosition(component.localPointToGlobal(localPosition));
     const auto time = juce::Time::currentTimeMillis();
     using Source = juce::MouseInputSource::InputSourceType;
     const auto pressure = juce::MouseInputSource::defaultPressure;

@@ -99,7 +99,10 @@ inline bool chooseInMenu(juce::Component& window, juce::Component& opener, const
                 std::chrono::milliseconds(400));
             continue;
         }
-        pressKey(*last, juce::KeyPress(juce::KeyPress::returnKey));
+        // The key goes to the menu window itself: when the window comes to the front, the
+        // framework may hand the keyboard focus to a row that is a button of its own, which
+        // takes Return as a click of its own and leaves the menu open.
+        last->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
         closed = runMessageLoopUntil([] { return numberOfOpenMenus() == 0; }, std::chrono::milliseconds(400));
     }
     // The result reaches the menu's owner in a message of its own.

@@ -238,7 +238,10 @@ TEST_F(MixerContent, CopyAndPasteGiveOneHexorMixTheLevelsOfAnother)
     const auto from = mixes[0];
     const auto to = mixes[1];
     const auto channel = from.getMonoChannels().getFirst().id;
-    ASSERT_NE(page->getMixPicker().getTab(to.id), nullptr);
+    auto* fromTab = page->getMixPicker().getTab(from.id);
+    auto* toTab = page->getMixPicker().getTab(to.id);
+    ASSERT_NE(fromTab, nullptr);
+    ASSERT_NE(toTab, nullptr);
     const auto levelIn = [&](const vov::MixId& id)
     {
         const auto mono = model.getMonoMixerChannel(id, channel);
@@ -249,10 +252,12 @@ TEST_F(MixerContent, CopyAndPasteGiveOneHexorMixTheLevelsOfAnother)
         [&] { return levelIn(from.id).has_value() && levelIn(from.id)->isApproximatelyEqualTo(test::decibels(-17.0), 0.01f); }));
     ASSERT_FALSE(levelIn(to.id)->isApproximatelyEqualTo(test::decibels(-17.0), 0.01f));
 
-    // What the picker's "Copy mix" and "Paste mix" send; the device mediation does the rest.
-    bus.dispatch<actions::CopyMix>(from.id);
+    // The ellipsis shows on the tab under the pointer: the user clicks it and chooses the row.
+    ASSERT_TRUE(testsupport::chooseInMenu(parent, fromTab->getMenu().getOpener(), { "Copy mix" }));
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getMixFromClipboard().has_value(); }));
-    bus.dispatch<actions::PasteMix>(to.id);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return toTab->getMenu().getItem(MixPickerTabButton::pasteItemId)->isEnabled; }));
+    ASSERT_TRUE(testsupport::chooseInMenu(parent, toTab->getMenu().getOpener(), { "Paste mix" }));
     EXPECT_TRUE(testsupport::runMessageLoopUntil(
         [&] { return levelIn(to.id).has_value() && levelIn(to.id)->isApproximatelyEqualTo(test::decibels(-17.0), 0.01f); }))
         << "the simulated Hexor's second mix did not take the first one's level";
