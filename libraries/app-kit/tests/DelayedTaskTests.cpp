@@ -49,6 +49,19 @@ TEST(DelayedTask, RestartCountsOnlyTheLastRequest)
     EXPECT_EQ(runs, 1);
 }
 
+// A later request leaves a running countdown alone (its callback waits for the rest); an earlier
+// one must not wait for it.
+TEST(DelayedTask, AnEarlierRequestWhileALongerCountdownRunsIsNotHeldBack)
+{
+    bool ran = false;
+    korvalund::DelayedTask task([&] { ran = true; });
+    task.invokeAfter(10s);
+    const auto shortenedAt = Clock::now();
+    task.invokeAfter(0.1s);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ran; }, 5s));
+    EXPECT_LT(Clock::now() - shortenedAt, 2s);
+}
+
 TEST(DelayedTask, ZeroDelayRunsOnALaterTickNeverInsideInvokeAfter)
 {
     bool ran = false;

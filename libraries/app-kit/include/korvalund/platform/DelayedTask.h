@@ -36,6 +36,8 @@ private:
     // updated, so a callback may come up to 100 ms early. The task runs only once its deadline
     // has passed; an early callback waits for the rest.
     std::chrono::steady_clock::time_point deadline;
+    // When the running countdown ends, as last (re)started.
+    std::chrono::steady_clock::time_point timerDue;
 };
 
 } // namespace korvalund

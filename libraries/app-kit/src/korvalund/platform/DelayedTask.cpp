@@ -38,12 +38,18 @@ void DelayedTask::invokeAfter(const std::chrono::duration<double>& delay)
 {
     const auto interval = toTimerInterval(delay.count());
     deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
+    // A countdown that ends no later than the new deadline is left running: its callback finds the
+    // deadline ahead and waits for the rest. Restarting the framework's timer wakes its thread, and
+    // a dense stream of requests (a MIDI controller's) would do that at every one.
+    if (isTimerRunning() && timerDue <= deadline)
+        return;
     restartTimer(interval);
 }
 
 void DelayedTask::restartTimer(int interval)
 {
     // Stopping first makes the timer thread take the full interval as a new countdown.
+    timerDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
     stopTimer();
     startTimer(interval);
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -100,6 +101,42 @@ TEST_F(MidiInputChainRun, MessagesFromTheMidiThreadAreCountedAndOnlyThoseOnTheCh
         EXPECT_EQ(recorder.all<actions::SendMidiMessage>().size(), c.dispatched ? 3u : 0u);
         EXPECT_EQ(model.getMidiActive(), c.activity);
     }
+}
+
+// The message thread is held up while the MIDI thread sends, so the whole burst waits in one batch.
+TEST_F(MidiInputChainRun, ABurstSentWhileTheMessageThreadIsBusyArrivesWholeAndInOrderUnlessTheChainIsGone)
+{
+    std::vector<juce::MidiMessage> burst;
+    for (int index = 0; index < 300; ++index)
+        burst.push_back(juce::MidiMessage::controllerEvent(1, index % 100, index / 100));
+    const auto sentControllers = [&]
+    {
+        std::vector<std::pair<int, int>> sent;
+        for (const auto* midi : recorder.all<actions::SendMidiMessage>())
+            sent.emplace_back(midi->message.getControllerNumber(), midi->message.getControllerValue());
+        return sent;
+    };
+
+    auto chain = std::make_unique<MidiInputChain>(model, bus);
+    feedFromMidiThread(*chain, burst);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return recorder.all<actions::SendMidiMessage>().size() >= burst.size(); }));
+    testsupport::drainMessageLoop();
+    std::vector<std::pair<int, int>> expected;
+    for (const auto& message : burst)
+        expected.emplace_back(message.getControllerNumber(), message.getControllerValue());
+    EXPECT_EQ(sentControllers(), expected);
+    EXPECT_EQ(receivedCounts(recorder).size(), burst.size());
+    EXPECT_TRUE(model.getMidiActive());
+
+    // A batch still waiting when the chain goes is dropped.
+    recorder.clear();
+    feedFromMidiThread(*chain, burst);
+    chain.reset();
+    bus.dispatch<actions::DismissLoadingPage>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return recorder.single<actions::DismissLoadingPage>(); }));
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(sentControllers().empty());
+    EXPECT_TRUE(receivedCounts(recorder).empty());
 }
 
 TEST_F(MidiInputChainRun, ActivityFallsHalfASecondAfterTheLastMessageAndDeselectingClearsIt)

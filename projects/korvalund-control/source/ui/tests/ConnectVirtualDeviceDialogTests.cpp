@@ -177,14 +177,13 @@ TEST_F(AutoConnect, TheNamedModelIsShownAboutASecondAfterTheHostIsBuilt)
 {
     const korvalund::ScopedCommandLine commandLine({ "--bypass-analytics", "--auto-connect=Vesk" });
     const auto start = std::chrono::steady_clock::now();
-    auto host = std::make_unique<MainModalHost>(model, dispatcher);
-    // The step does not need the dialog to live.
-    host.reset();
+    const MainModalHost host(model, dispatcher);
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getProductId() == 0x4E1Du; }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
 }
 
-TEST_F(AutoConnect, AnUnknownOrEmptyTokenConnectsNothing)
+// A dialog gone before the delay took its connection with it.
+TEST_F(AutoConnect, AnUnknownOrEmptyTokenOrADialogGoneBeforeTheDelayConnectsNothing)
 {
     struct Case
     {
@@ -194,6 +193,7 @@ TEST_F(AutoConnect, AnUnknownOrEmptyTokenConnectsNothing)
     const Case cases[] = {
         { "--auto-connect=zenth", "You requested zenth which isn't a device we virtualize\n" },
         { "--auto-connect=", "" },
+        { "--auto-connect=Vesk", "" },
     };
     for (const auto& c : cases)
     {

@@ -1,5 +1,7 @@
 #include "app/midi/MidiInputChain.h"
 
+#include "midi/MidiMessageInbox.h"
+
 #include "model/SkuSegmentation.h"
 #include "model/actions/AnalyticsActions.h"
 #include "model/actions/MidiActions.h"
@@ -40,6 +42,7 @@ MidiInputChain::MidiInputChain(Model& model, const korvalund::ActionDispatcher& 
     , dispatcher(dispatcher)
     , mapper(model, dispatcher)
     , midiActivityTimeout([this] { this->model.setMidiActive(false); })
+    , inbox(std::make_shared<MidiMessageInbox>())
 {
     parser.onEvent = [this](midi::Event event) { buffer.bufferEvent(event); };
     buffer.onEvent = [this](midi::Event event)
@@ -80,15 +83,25 @@ std::function<void(const juce::MidiMessage&)> MidiInputChain::makeInputFunction(
 {
     // The weak reference is made here, on the message thread; the MIDI thread only copies it.
     juce::WeakReference<MidiInputChain> weak(this);
-    return [weak](const juce::MidiMessage& message)
+    return [weak, inbox = inbox](const juce::MidiMessage& message)
     {
-        juce::MessageManager::callAsync(
-            [weak, message]
-            {
-                if (auto* chain = weak.get())
-                    chain->receive(message);
-            });
+        if (inbox->add(message))
+            juce::MessageManager::callAsync([weak, inbox] { receiveBatch(weak, *inbox); });
     };
+}
+
+void MidiInputChain::receiveBatch(const juce::WeakReference<MidiInputChain>& weak, MidiMessageInbox& inbox)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    // Taken even when the chain is gone, so that a later message posts a call of its own.
+    for (const auto& message : inbox.takeAll())
+    {
+        // What a message dispatches may end the chain; the rest of the batch then goes with it.
+        auto* chain = weak.get();
+        if (chain == nullptr)
+            return;
+        chain->receive(message);
+    }
 }
 
 void MidiInputChain::receive(const juce::MidiMessage& message)

@@ -1,7 +1,5 @@
 #include "ui/modal/ConnectVirtualDeviceDialog.h"
 
-#include "korvalund/actions/ActionBusHandle.h"
-
 #include "device/models/VirtualBrask4thGen.h"
 #include "device/models/VirtualDuon4thGen.h"
 #include "device/models/VirtualHexor4thGen.h"
@@ -105,6 +103,7 @@ ConnectVirtualDeviceDialog::ConnectVirtualDeviceDialog(const korvalund::ActionDi
     , msdMode("MSD Mode")
     , sabotageList(buildSabotageRadioListButton())
     , dispatcher(actionDispatcher)
+    , autoConnectTask([this] { connectVirtualDevice(autoConnectOptions, dispatcher); })
 {
     const char* const titles[]
         = { "Tamberly 4th Gen", "Tamberly 3rd Gen", "Tamberly 2nd Gen", "Vorsten", "Zeq", "Unsupported Devices" };
@@ -149,7 +148,10 @@ ConnectVirtualDeviceDialog::ConnectVirtualDeviceDialog(const korvalund::ActionDi
         resized();
 }
 
-ConnectVirtualDeviceDialog::~ConnectVirtualDeviceDialog() = default;
+ConnectVirtualDeviceDialog::~ConnectVirtualDeviceDialog()
+{
+    autoConnectTask.cancel();
+}
 
 juce::String ConnectVirtualDeviceDialog::determineAutoConnectModel()
 {
@@ -170,24 +172,8 @@ void ConnectVirtualDeviceDialog::autoConnect(const juce::String& token)
         juce::Logger::outputDebugString("You requested " + token + " which isn't a device we virtualize");
         return;
     }
-    // Copies: the connection must not depend on the dialog still being there, and the bus handle
-    // keeps the actions alive until they are delivered. The framework's timer may fire up to a
-    // tenth of a second early: an early call waits for the rest.
-    const auto deadline = std::chrono::steady_clock::now() + autoConnectDelay;
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [options = found->second, bus = korvalund::ActionBusHandle(dispatcher), deadline,
-                weakStep = std::weak_ptr<std::function<void()>>(step)]
-    {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() > 0)
-        {
-            if (const auto again = weakStep.lock())
-                juce::Timer::callAfterDelay(static_cast<int>(left.count()), [again] { (*again)(); });
-            return;
-        }
-        connectVirtualDevice(options, bus.get());
-    };
-    juce::Timer::callAfterDelay(static_cast<int>(autoConnectDelay.count()), [step] { (*step)(); });
+    autoConnectOptions = found->second;
+    autoConnectTask.invokeAfter(autoConnectDelay);
 }
 
 std::unique_ptr<SecondaryButton> ConnectVirtualDeviceDialog::buildDeviceButton(

@@ -3,7 +3,8 @@
 // The application's MIDI input: the listener of the selected input, the parser, the buffer and
 // the mapper wired one to the next, the model's MIDI activity kept up for half a second after
 // each message, and the analytics counts of MIDI use. Message thread, except the input function,
-// which the framework calls on its MIDI input thread and which only hands the message over.
+// which the framework calls on its MIDI input thread and which only hands the message over
+// (through the inbox, which the input function shares).
 
 #include "app/midi/MidiBuffer.h"
 #include "app/midi/MidiDeviceListener.h"
@@ -20,6 +21,8 @@
 
 namespace tamberly
 {
+
+class MidiMessageInbox;
 
 class MidiInputChain : private korvalund::ActionDispatcher::Listener
 {
@@ -39,7 +42,7 @@ public:
     void handleSendMidiMessage(const juce::MidiMessage& message);
 
     // What the framework's MIDI input thread calls with each message: it touches nothing but the
-    // message queue, and the message is dropped once the chain is gone.
+    // chain's inbox and the message queue, and the message is dropped once the chain is gone.
     std::function<void(const juce::MidiMessage&)> makeInputFunction();
 
     bool isInputOpen() const noexcept { return listener != nullptr && listener->isOpen(); }
@@ -48,6 +51,8 @@ public:
 private:
     void handleAction(const korvalund::Action& action) override;
     void receive(const juce::MidiMessage& message);
+    // Message thread: what the inbox holds, in order, for as long as the chain lives.
+    static void receiveBatch(const juce::WeakReference<MidiInputChain>& weak, MidiMessageInbox& inbox);
 
     Model model;
     korvalund::ActionDispatcher dispatcher;
@@ -56,6 +61,8 @@ private:
     MidiBuffer buffer;
     MidiMapper mapper;
     korvalund::DelayedTask midiActivityTimeout;
+    // Shared with every input function made, which may outlive the chain.
+    std::shared_ptr<MidiMessageInbox> inbox;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MidiInputChain)
 };

@@ -12,6 +12,8 @@
 
 #include "device/VirtualDevice.h"
 
+#include "korvalund/platform/DelayedTask.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -41,7 +43,8 @@ public:
 
     // The text after the first "--auto-connect=" of the command line, or empty text.
     static juce::String determineAutoConnectModel();
-    // Connects the model of the token a second later; an unknown token only writes a debug line.
+    // Connects the model of the token a second later, unless the dialog is gone by then; an
+    // unknown token only writes a debug line.
     void autoConnect(const juce::String& token);
 
     float getMinimumWidth() const override;
@@ -84,6 +87,9 @@ private:
     ToggleButton msdMode;
     RadioPopupMenu sabotageList;
     korvalund::ActionDispatcher dispatcher;
+    VirtualDevice::Options autoConnectOptions;
+    // Owned, so that a quit before it fires leaves nothing scheduled behind.
+    korvalund::DelayedTask autoConnectTask;
 };
 
 void setUpUnsupportedDeviceButtons(
