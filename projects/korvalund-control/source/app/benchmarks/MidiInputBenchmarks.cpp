@@ -116,8 +116,8 @@ private:
 };
 
 // 1,000 controller messages a second for 10 s, spread over two controls: the message thread's share
-// of one core, and how often each control reaches the mapper (the buffer lets one value through
-// per 50 ms).
+// of one core, and how often each control reaches the mapper (the buffer thins a stream out to its
+// latest value every 50 ms).
 void midiControllerStreamOnTheMessageThread(benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -200,8 +200,10 @@ void midiControllerStreamOnTheMessageThread(benchmark::State& state)
     state.counters["percent of one core"] = share * 100.0;
     state.counters["most reaches of one control"] = double(mostReaches);
     state.counters["shortest gap ms"] = shortestGapMs;
-    // One value per period, and one more at the stream's start, which goes through at once.
-    const auto allowedReaches = std::size_t(midiStreamLength / midiMapperPeriod) + 1;
+    // A flush forwards a control's latest value and empties the buffer, so the control's next value
+    // goes through at once: two values per period at the most in a continuous stream, and one more
+    // at the stream's start.
+    const auto allowedReaches = 2 * std::size_t(midiStreamLength / midiMapperPeriod) + 1;
     // The figures are in the message: a benchmark with an error shows no counters.
     const auto figures = fmt::format("{:.1f} % of one core (limit 5 %), a control reached the mapper {} times in 10 s "
                                      "(limit {}), shortest gap {:.1f} ms",
