@@ -8,6 +8,7 @@
 
 #include "app/SingleInstance.h"
 #include "model/Model.h"
+#include "model/ModelLocalisation.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
 
@@ -52,6 +53,11 @@ public:
     // SIGPIPE ignored, unless something already installed a handler of its own.
     static void ignoreSigpipe();
 
+    // The texts the model makes in the interface language (the command line's "--language=", else
+    // the system's) for as long as the result lives; English again after it. Start-up installs it
+    // before any part is built, and it goes after the last of them.
+    [[nodiscard]] static std::unique_ptr<modelLocalisation::ScopedTranslator> installModelTranslator();
+
 private:
     struct Parts;
 
@@ -73,6 +79,7 @@ private:
     bool claimInstanceOrHandOver();
 
     std::unique_ptr<InstanceLock> instanceLock;
+    std::unique_ptr<modelLocalisation::ScopedTranslator> modelTranslator;
     std::unique_ptr<Parts> parts;
     juce::String launchCommandLine;
 };

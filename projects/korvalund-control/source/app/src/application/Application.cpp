@@ -116,7 +116,7 @@ Application::~Application()
     }
     parts.reset();
     // The model's texts are made through the translator until its last part has gone.
-    modelLocalisation::setTranslator({});
+    modelTranslator.reset();
 }
 
 const juce::String Application::getApplicationName()
@@ -182,7 +182,7 @@ void Application::initialise(const juce::String&)
 
     utils::log::setSink(std::make_unique<LogSink>(isVerboseLogging()));
     // Before anything the model makes is localised: the parts below build texts at construction.
-    modelLocalisation::setTranslator(findMessage);
+    modelTranslator = installModelTranslator();
     parts = std::make_unique<Parts>();
     parts->content.setComponentID(ChildComponentIds::applicationWindowComponentId);
     parts->aboutContent.setComponentID(ChildComponentIds::aboutWindowComponentId);
@@ -223,6 +223,11 @@ void Application::shutdown()
     utils::setAudioDeviceService(nullptr);
     stopLogFile();
     utils::log::setSink(std::unique_ptr<utils::log::Sink>());
+}
+
+std::unique_ptr<modelLocalisation::ScopedTranslator> Application::installModelTranslator()
+{
+    return std::make_unique<modelLocalisation::ScopedTranslator>(findMessage);
 }
 
 void Application::anotherInstanceStarted(const juce::String& commandLine)
