@@ -7,7 +7,9 @@
 #include "model/actions/ApplicationActions.h"
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
+#include "testsupport/WindowManager.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/meters/MeterRefreshDriver.h"
 
 #include "korvalund/widgets/WindowUtilities.h"
 
@@ -362,6 +364,29 @@ TEST_F(MainWindow, TheContentNeverLaysOutBelowItsLeastSize)
         EXPECT_GE(content.getWidth(), c.expected.getWidth());
         EXPECT_GE(content.getHeight(), c.expected.getHeight());
     }
+}
+
+// A window manager minimises the window by setting its state and unmapping it; the framework on
+// this platform would tell the content nothing, and the page's meters would go on refreshing.
+TEST_F(MainWindow, MinimisedByTheWindowManagerItsPageStopsRefreshingMetersUntilRestored)
+{
+    struct Meter : MeterRefreshClient
+    {
+        void refreshMeter() override { ++refreshes; }
+        int refreshes = 0;
+    };
+    ApplicationWindow window(model, dispatcher, content);
+    MeterRefreshDriver refresh(content);
+    Meter meter;
+    refresh.add(meter);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return meter.refreshes > 0; }));
+
+    ASSERT_TRUE(testsupport::minimiseAsWindowManager(window));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! refresh.isRefreshing(); }));
+    ASSERT_TRUE(testsupport::restoreAsWindowManager(window));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return refresh.isRefreshing(); }));
+    const auto restored = meter.refreshes;
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return meter.refreshes > restored; }));
 }
 
 TEST_F(MainWindow, TheConnectedDeviceChoosesTheTheme)

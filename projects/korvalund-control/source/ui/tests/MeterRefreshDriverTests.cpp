@@ -1,6 +1,7 @@
 #include "ThemedWindow.h"
 
 #include "testsupport/MessageLoop.h"
+#include "testsupport/WindowManager.h"
 #include "ui/inputs/InputChannelControls.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/metering/LabelledMeter.h"
@@ -8,6 +9,7 @@
 #include "ui/meters/MeterScale.h"
 #include "ui/meters/MonoLevelMeter.h"
 
+#include "korvalund/platform/WindowMinimisationWatcher.h"
 #include "korvalund/widgets/BorderedPanel.h"
 
 #include "model/actions/InputActions.h"
@@ -112,6 +114,37 @@ TEST(MeterRefreshDriver, OneRefreshFeedsEveryMeterOfAShownPageAndNoneOfAHiddenOn
     meters.pop_back();
     EXPECT_EQ(page.driver.getNumClients(), 8u);
     window.removeFromDesktop();
+}
+
+// A window manager minimises a window by setting its state and unmapping it, and restores it by
+// mapping it again, which the framework on this platform does not pass on by itself: the window's
+// watcher does, as the application's main window has one.
+TEST(MeterRefreshDriver, AMinimisedWindowCopiesNothingUntilRestored)
+{
+    juce::DocumentWindow window("Meters", juce::Colours::black, juce::DocumentWindow::allButtons, false);
+    korvalund::WindowMinimisationWatcher minimisation(window);
+    window.setUsingNativeTitleBar(true);
+    RefreshedPage page;
+    page.setSize(300, 200);
+    CountingMeter meter;
+    page.addAndMakeVisible(meter);
+    window.setContentNonOwned(&page, true);
+    window.addToDesktop();
+    window.setVisible(true);
+    ASSERT_TRUE(minimisation.isWatching());
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return meter.refreshes > 1; }));
+
+    ASSERT_TRUE(testsupport::minimiseAsWindowManager(window));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! page.driver.isRefreshing(); }));
+    EXPECT_FALSE(page.isShowing()) << "the framework reads the window's state as minimised";
+    const auto whileMinimised = meter.refreshes;
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(meter.refreshes, whileMinimised);
+
+    ASSERT_TRUE(testsupport::restoreAsWindowManager(window));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return meter.refreshes > whileMinimised + 1; }));
+    EXPECT_TRUE(page.driver.isRefreshing());
+    window.clearContentComponent();
 }
 
 TEST(MeterRefreshDriver, ALevelThatDidNotChangeRepaintsNothing)

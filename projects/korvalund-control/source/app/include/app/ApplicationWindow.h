@@ -1,13 +1,14 @@
 #pragma once
 
 // The main window: the native title bar with minimise and close over the content it shows, the
-// size and place the user left it at, every move and resize reported on the action bus, and the
-// theme of the connected device.
+// size and place the user left it at, every move and resize reported on the action bus, the
+// theme of the connected device, and its content told when the window is minimised and restored.
 
 #include "model/Model.h"
 #include "ui/look/LookAndFeel.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/platform/WindowMinimisationWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -60,6 +61,8 @@ private:
     std::unique_ptr<LookAndFeel> standardTheme = LookAndFeel::standard();
     std::unique_ptr<LookAndFeel> specialEditionTheme = LookAndFeel::specialEdition();
     std::unique_ptr<LookAndFeel> zeqTheme = LookAndFeel::zeq();
+    // The pages' meters stop while the window is minimised: the framework alone does not say so.
+    korvalund::WindowMinimisationWatcher minimisation { *this };
 };
 
 } // namespace tamberly

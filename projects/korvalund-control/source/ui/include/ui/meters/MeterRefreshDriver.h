@@ -19,9 +19,11 @@
 //
 // The driver calls every client's refreshMeter() as often as the device sends levels (30 times a
 // second), and only while the page is showing: whether it shows is worked out when the page, one
-// of its parents or the window reports a visibility change (a minimised window does), never per
-// frame. A client copies levels into its bars; a bar whose level did not change repaints nothing,
-// and one that changed repaints only its own bounds. Message thread only.
+// of its parents or the window reports a visibility change, never per frame. A window minimised
+// or restored by the window manager reports one only through a korvalund::WindowMinimisationWatcher
+// (the application's main window has one): on X11 the framework does not tell by itself. A
+// client copies levels into its bars; a bar whose level did not change repaints nothing, and one
+// that changed repaints only its own bounds. Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
