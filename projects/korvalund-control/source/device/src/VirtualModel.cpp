@@ -161,6 +161,19 @@ DeviceOutput::List outputsWithPortControls(const Destinations& destinations)
     return outputs;
 }
 
+State stateFromTables(const Tables& tables, DeviceInput::List inputs, DeviceOutput::List outputs, VirtualMixer mixer)
+{
+    State state;
+    state.inputs = std::move(inputs);
+    state.inputLinks = tables.defaultInputLinks;
+    state.outputs = std::move(outputs);
+    state.outputLinks = tables.defaultOutputLinks;
+    state.routings
+        = tables.staticRoutings ? joined({ tables.defaultRoutings, *tables.staticRoutings }) : tables.defaultRoutings;
+    state.mixer = std::move(mixer);
+    return state;
+}
+
 void enableAllInputControls(DeviceInput::List& inputs)
 {
     for (auto& input : inputs)
@@ -305,6 +318,20 @@ void addMixerChannels(
         mix.channels.try_emplace(source.id, VirtualMixer::VirtualMixerChannel {});
         ++added;
     }
+}
+
+VirtualMixer buildMixerOfMixes(const virtualModel::Sources& sources, const std::vector<vov::Mix>& mixes,
+    const std::vector<VirtualMixerSourceGroup>& groups)
+{
+    VirtualMixer mixer;
+    for (const auto& mix : mixes)
+    {
+        VirtualMixer::Mix bus;
+        for (const auto& group : groups)
+            addMixerChannels(bus, sources, group.type, group.count);
+        mixer.mixes.try_emplace(mix.id, std::move(bus));
+    }
+    return mixer;
 }
 
 } // namespace tamberly

@@ -143,13 +143,7 @@ VirtualMixer buildMixer(const Tables& tables, int analogueInputs)
 
 State getDefaultState(const Tables& tables, DeviceInput::List inputs, VirtualMixer mixer)
 {
-    State state;
-    state.inputs = std::move(inputs);
-    state.inputLinks = tables.defaultInputLinks;
-    state.outputs = getDeviceOutputs(tables);
-    state.outputLinks = tables.defaultOutputLinks;
-    state.routings = tables.defaultRoutings;
-    state.mixer = std::move(mixer);
+    auto state = stateFromTables(tables, std::move(inputs), getDeviceOutputs(tables), std::move(mixer));
     state.clockSource = tables.clocks.front();
     state.externalClockFollow = vov::Enabled { false };
     state.mainOutputLevel = decibels(-12.0);

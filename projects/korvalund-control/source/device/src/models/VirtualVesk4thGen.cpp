@@ -186,13 +186,7 @@ VirtualMixer buildMixer()
 
 State getDefaultState()
 {
-    State state;
-    state.inputs = getDeviceInputs();
-    state.inputLinks = defaultInputLinks();
-    state.outputs = getDeviceOutputs();
-    state.outputLinks = defaultOutputLinks();
-    state.routings = joined({ defaultRoutings(), staticRoutings() });
-    state.mixer = buildMixer();
+    auto state = stateFromTables(tables(), getDeviceInputs(), getDeviceOutputs(), buildMixer());
     state.clockSource = clocks().front();
     state.externalClockFollow = vov::Enabled { false };
     state.mainOutputLevel = decibels(-12.0);
