@@ -178,7 +178,7 @@ void enableAllInputControls(DeviceInput::List& inputs)
 {
     for (auto& input : inputs)
     {
-        for (auto* control : { &input.phantomPower, &input.velvane, &input.peakward })
+        for (auto* control : { &input.phantomPower, &input.velvane, &input.peakward, &input.pad })
             if (control->has_value())
                 *control = true;
         if (input.velvaneMode)
@@ -258,13 +258,6 @@ vov::TalkbackSourceLevel talkbackSourceLevel(double value)
 vov::SourceId pairPartner(std::int32_t id)
 {
     return vov::SourceId { id ^ 1 };
-}
-
-std::map<vov::SourceId, bool> allSetTo(std::map<vov::SourceId, bool> map, bool value)
-{
-    for (auto& [key, entry] : map)
-        entry = value;
-    return map;
 }
 
 VirtualDevice::Options buildOptions(const Identity& identity, const Tables& tables,

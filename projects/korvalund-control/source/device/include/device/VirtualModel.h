@@ -128,8 +128,9 @@ DeviceOutput::List outputsWithPortControls(const Destinations& destinations);
 // default links, and the default routes with the static ones after them.
 State stateFromTables(const Tables& tables, DeviceInput::List inputs, DeviceOutput::List outputs, VirtualMixer mixer);
 
-// Every present control of every input at its "all enabled" value: switches on, Velvane mode
-// presence and drive, input mode instrument (also where only "line" is offered), +50 dB gain.
+// Every present control of every input at its "all enabled" value: switches (pad included) on,
+// Velvane mode presence and drive, input mode instrument (also where only "line" is offered),
+// +50 dB gain.
 void enableAllInputControls(DeviceInput::List& inputs);
 // Every present split to mono on.
 void enableAllSplitToMono(DeviceOutput::List& outputs);
@@ -164,7 +165,13 @@ vov::TalkbackSourceLevel talkbackSourceLevel(double value);
 vov::SourceId pairPartner(std::int32_t id);
 
 // Every value of the map set.
-std::map<vov::SourceId, bool> allSetTo(std::map<vov::SourceId, bool> map, bool value);
+template <typename Map>
+Map allSetTo(Map map, bool value)
+{
+    for (auto& [key, entry] : map)
+        entry = value;
+    return map;
+}
 
 // What an options builder fills in besides the states.
 struct Identity
