@@ -85,12 +85,7 @@ struct PreferencesWindow
 
     ~PreferencesWindow() { window.removeAllChildren(); }
 
-    void click(juce::Component& target)
-    {
-        ASSERT_TRUE(target.isShowing());
-        ASSERT_TRUE(testsupport::clickAt(window, testsupport::centreIn(window, target)));
-        testsupport::drainMessageLoop();
-    }
+    void click(juce::Component& target) { ASSERT_TRUE(window.clickOnShown(target)); }
 
     juce::String shownMidiDevice()
     {
