@@ -33,10 +33,7 @@ protected:
     {
         presets = std::make_unique<PresetsMediator>(model, bus);
         start();
-        // The host's own pass: with no dialog it stays out of the way of the window's clicks.
-        host().updateDialogVisibility();
-        parent.addToDesktop(0);
-        parent.setVisible(true);
+        putOnDisplay();
     }
 
     ~PresetDialogsOnADuon() override
