@@ -46,14 +46,12 @@ protected:
         host.reset();
         server.reset();
         testsupport::drainMessageLoop();
-        zeroconf::setDnsSd(previous);
     }
 
     void click(juce::Component& target) { ASSERT_TRUE(window.clickOnShown(target)); }
 
     RecordingLogger log;
-    std::shared_ptr<zeroconf::DnsSd> previous
-        = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
+    remoteServerTestSupport::RefusedAdvertising advertising;
     Model model;
     korvalund::ActionDispatcher bus;
     InMemoryCredentialStore store;

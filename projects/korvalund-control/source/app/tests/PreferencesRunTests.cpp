@@ -169,7 +169,7 @@ TEST_F(PreferencesRun, AMidiInputChosenInOneRunIsShownAgainInTheNext)
 
 TEST_F(PreferencesRun, APairedPhoneListedAsConnectedGoesOnceItsRemovalIsConfirmed)
 {
-    const auto previous = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
+    const remoteServerTestSupport::RefusedAdvertising advertising;
     Model model;
     korvalund::ActionDispatcher bus;
     model.setActivePage(Page::inputsPage);
@@ -203,7 +203,6 @@ TEST_F(PreferencesRun, APairedPhoneListedAsConnectedGoesOnceItsRemovalIsConfirme
     }
     server.reset();
     testsupport::drainMessageLoop();
-    zeroconf::setDnsSd(previous);
 }
 
 } // namespace
