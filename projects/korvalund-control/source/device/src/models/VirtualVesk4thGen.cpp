@@ -187,14 +187,14 @@ VirtualMixer buildMixer()
 
 State getDefaultState()
 {
-    return fourthGenMonitoring::defaultState(tables(), getDeviceInputs(), getDeviceOutputs(), buildMixer());
+    return fourthGenMonitoring::defaultStateWithTalkback(tables(), getDeviceInputs(), getDeviceOutputs(), buildMixer());
 }
 
 State getAllEnabledState()
 {
     auto state = getDefaultState();
     enableAllInputControls(state.inputs);
-    return fourthGenMonitoring::allEnabledState(tables(), std::move(state));
+    return fourthGenMonitoring::allEnabledStateWithTalkback(tables(), std::move(state));
 }
 
 } // namespace virtualVesk4thGen

@@ -213,7 +213,8 @@ VirtualMixer buildMixer()
 
 State getDefaultState()
 {
-    auto state = fourthGenMonitoring::defaultState(tables(), getDeviceInputs(), getDeviceOutputs(), buildMixer());
+    auto state
+        = fourthGenMonitoring::defaultStateWithTalkback(tables(), getDeviceInputs(), getDeviceOutputs(), buildMixer());
     state.mainOutputMono = vov::MainOutputMono { vov::Enabled { false }, vov::Available { true } };
     for (const auto* headphone : { "Headphone 1L", "Headphone 1R", "Headphone 2L", "Headphone 2R" })
         state.headphoneMutes[destinationId(headphone)] = false;
@@ -244,7 +245,7 @@ State getAllEnabledState()
         if (input.console)
             input.console = vov::Console { vov::Enabled { true }, { 255, 0, 255 } };
     }
-    state = fourthGenMonitoring::allEnabledState(tables(), std::move(state));
+    state = fourthGenMonitoring::allEnabledStateWithTalkback(tables(), std::move(state));
     state.mainOutputMono = vov::MainOutputMono { vov::Enabled { true }, vov::Available { true } };
     return state;
 }
