@@ -34,11 +34,7 @@ protected:
         environment.legacyUpdateIsRequired = [] { return false; };
         analytics = AnalyticsMediator::create(run->model, run->bus, false, environment);
         run->start();
-        // The host's own pass: with no dialog it stays out of the way of the window's clicks.
-        run->content->getModalHost().updateDialogVisibility();
-        run->parent.addToDesktop(0);
-        run->parent.setVisible(true);
-        testsupport::drainMessageLoop();
+        run->putOnDisplay();
     }
 
     void stop()

@@ -53,12 +53,7 @@ public:
     }
 
     // Public: the cases' steps call them.
-    void click(juce::Component& target)
-    {
-        ASSERT_TRUE(target.isShowing());
-        ASSERT_TRUE(testsupport::clickAt(window, testsupport::centreIn(window, target)));
-        testsupport::drainMessageLoop();
-    }
+    void click(juce::Component& target) { ASSERT_TRUE(window.clickOnShown(target)); }
 
     void choose(RadioPopupMenu& menu, const juce::String& row)
     {

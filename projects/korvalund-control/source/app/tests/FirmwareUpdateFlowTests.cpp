@@ -29,22 +29,6 @@ protected:
     // Consent given, so the consent page does not come first.
     FirmwareUpdateFlowTest() { model.setAnalyticsConsent(korvalund::analytics::Model::Consent::granted); }
 
-    ~FirmwareUpdateFlowTest() override
-    {
-        if (parent.isOnDesktop())
-            parent.removeFromDesktop();
-    }
-
-    void putOnDisplay()
-    {
-        // The dialog host is still shown without a dialog on this branch and would take every
-        // click; no dialog opens in this test.
-        content->getModalHost().setVisible(false);
-        parent.addToDesktop(0);
-        parent.setVisible(true);
-        testsupport::drainMessageLoop();
-    }
-
     DeviceFirmwareUpdatePage& updatePage()
     {
         return dynamic_cast<DeviceFirmwareUpdatePage&>(

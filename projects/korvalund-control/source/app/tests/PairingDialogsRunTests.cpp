@@ -4,10 +4,10 @@
 #include "NodePhone.h"
 #include "ServerTestSupport.h"
 
+#include "DialogHostWindow.h"
+
 #include "app/remote/Aes70Server.h"
 #include "model/CredentialStore.h"
-#include "ui/look/LookAndFeel.h"
-#include "ui/modal/MainModalHost.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
@@ -38,59 +38,25 @@ protected:
     {
         model.setActivePage(Page::inputsPage);
         server = std::make_unique<Aes70Server>(model, bus, store);
-        host = std::make_unique<MainModalHost>(model, bus);
-        window.setLookAndFeel(theme.get());
-        window.setBounds(0, 0, 900, 700);
-        window.addChildComponent(*host);
-        host->setBounds(window.getLocalBounds());
-        window.addToDesktop(0);
-        window.setVisible(true);
+        host = test::showDialogHost(window, model, bus);
     }
 
     ~PairingThroughTheDialogs() override
     {
-        window.removeFromDesktop();
         host.reset();
         server.reset();
         testsupport::drainMessageLoop();
-        window.setLookAndFeel(nullptr);
-        zeroconf::setDnsSd(previous);
     }
 
-    void click(juce::Component& target)
-    {
-        ASSERT_TRUE(target.isShowing());
-        ASSERT_TRUE(testsupport::clickAt(window, window.getLocalArea(&target, target.getLocalBounds()).getCentre()));
-        testsupport::drainMessageLoop();
-    }
-
-    // What a camera reads from the window: dark modules on the dialog's light plate, read as any
-    // scanner reads them, without looking for inverted codes.
-    std::string readQrCode()
-    {
-        testsupport::TemporaryDirectory folder;
-        const auto shot = juce::File(juce::String(folder.path().string())).getChildFile("window.png");
-        {
-            juce::FileOutputStream out(shot);
-            juce::PNGImageFormat png;
-            if (! out.openedOk()
-                || ! png.writeImageToStream(window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f), out))
-                return {};
-        }
-        const auto read = testsupport::runProcess(
-            { "zbarimg", "--quiet", "--raw", shot.getFullPathName().toStdString() });
-        return juce::String(read.output).trim().toStdString();
-    }
+    void click(juce::Component& target) { ASSERT_TRUE(window.clickOnShown(target)); }
 
     RecordingLogger log;
-    std::shared_ptr<zeroconf::DnsSd> previous
-        = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
+    remoteServerTestSupport::RefusedAdvertising advertising;
     Model model;
     korvalund::ActionDispatcher bus;
     InMemoryCredentialStore store;
     std::unique_ptr<Aes70Server> server;
-    std::unique_ptr<LookAndFeel> theme = LookAndFeel::standard();
-    juce::Component window;
+    test::ThemedWindow window;
     std::unique_ptr<MainModalHost> host;
 };
 
@@ -112,7 +78,7 @@ TEST_F(PairingThroughTheDialogs, TheScannedCodePairsThePhoneAndTheDialogCloses)
     auto& scan = host->getScanQrCodeDialog();
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return scan.isShowing(); }));
     EXPECT_TRUE(scan.getHeading().getText().contains("Pixel")) << scan.getHeading().getText();
-    const auto read = readQrCode();
+    const auto read = test::readQrCodeIn(window);
     const auto token = model.getPendingRemoteClient()->token;
     EXPECT_EQ(read, token.toStdString());
     testsupport::TemporaryDirectory settingsFolder;

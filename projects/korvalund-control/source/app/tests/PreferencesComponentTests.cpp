@@ -51,12 +51,7 @@ protected:
         testsupport::drainMessageLoop();
     }
 
-    void click(juce::Component& target)
-    {
-        ASSERT_TRUE(target.isShowing());
-        ASSERT_TRUE(testsupport::clickAt(window, testsupport::centreIn(window, target)));
-        testsupport::drainMessageLoop();
-    }
+    void click(juce::Component& target) { ASSERT_TRUE(window.clickOnShown(target)); }
 
     juce::Component* pageOf(Category category)
     {

@@ -85,12 +85,7 @@ struct PreferencesWindow
 
     ~PreferencesWindow() { window.removeAllChildren(); }
 
-    void click(juce::Component& target)
-    {
-        ASSERT_TRUE(target.isShowing());
-        ASSERT_TRUE(testsupport::clickAt(window, testsupport::centreIn(window, target)));
-        testsupport::drainMessageLoop();
-    }
+    void click(juce::Component& target) { ASSERT_TRUE(window.clickOnShown(target)); }
 
     juce::String shownMidiDevice()
     {
@@ -174,7 +169,7 @@ TEST_F(PreferencesRun, AMidiInputChosenInOneRunIsShownAgainInTheNext)
 
 TEST_F(PreferencesRun, APairedPhoneListedAsConnectedGoesOnceItsRemovalIsConfirmed)
 {
-    const auto previous = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
+    const remoteServerTestSupport::RefusedAdvertising advertising;
     Model model;
     korvalund::ActionDispatcher bus;
     model.setActivePage(Page::inputsPage);
@@ -208,7 +203,6 @@ TEST_F(PreferencesRun, APairedPhoneListedAsConnectedGoesOnceItsRemovalIsConfirme
     }
     server.reset();
     testsupport::drainMessageLoop();
-    zeroconf::setDnsSd(previous);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The preset dialogs as a user meets them: the running content with a simulated Duon, the real
 // presets mediator and its files under a preferences folder of the test's own.
 
+#include "DuonPresets.h"
 #include "RunningContent.h"
 
 #include "app/PresetFile.h"
@@ -33,10 +34,7 @@ protected:
     {
         presets = std::make_unique<PresetsMediator>(model, bus);
         start();
-        // The host's own pass: with no dialog it stays out of the way of the window's clicks.
-        host().updateDialogVisibility();
-        parent.addToDesktop(0);
-        parent.setVisible(true);
+        putOnDisplay();
     }
 
     ~PresetDialogsOnADuon() override
@@ -80,26 +78,9 @@ protected:
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.hasPreset(name); }));
     }
 
-    juce::File presetFileOf(const juce::String& name) const
-    {
-        return juce::File(juce::String(folder.path().string()))
-            .getChildFile("Presets/Tamberly Duon 4th Gen/" + name + ".kd2");
-    }
-
-    InputChannel firstPreamp() const
-    {
-        for (const auto& input : flattenInputGroups(model.getDeviceState()->inputGroups))
-            if (input.controls.preampGain && input.controls.preampGainRange)
-                return input;
-        ADD_FAILURE() << "the Duon shows no preamp with a gain";
-        return {};
-    }
-
-    std::optional<utils::Level> gainOf(vov::SourceId id) const
-    {
-        const auto input = InputChannel::findById(flattenInputGroups(model.getDeviceState()->inputGroups), id);
-        return input ? input->controls.preampGain : std::nullopt;
-    }
+    juce::File presetFileOf(const juce::String& name) const { return test::duonPresetFile(folder, name); }
+    InputChannel firstPreamp() const { return test::firstPreampOf(model); }
+    std::optional<utils::Level> gainOf(vov::SourceId id) const { return test::preampGainOf(model, id); }
 
     std::unique_ptr<PresetsMediator> presets;
 };

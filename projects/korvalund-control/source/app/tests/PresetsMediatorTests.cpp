@@ -1,6 +1,8 @@
 // The presets of a simulated Duon through the real device mediation: files in the product's folder
 // under a preferences folder of the test's own, and the device's state as the mediation applies it.
 
+#include "DuonPresets.h"
+
 #include "app/PresetFilePicker.h"
 #include "app/PresetsMediator.h"
 
@@ -92,28 +94,9 @@ protected:
         return juce::File(juce::String(folder.path().string())).getChildFile(relative);
     }
 
-    juce::File presetFileOf(const juce::String& name) const
-    {
-        return folderFile("Presets/Tamberly Duon 4th Gen/" + name + ".kd2");
-    }
-
-    InputChannel firstPreamp() const
-    {
-        for (const auto& input : flattenInputGroups(model.getDeviceState()->inputGroups))
-            if (input.controls.preampGain && input.controls.preampGainRange)
-                return input;
-        ADD_FAILURE() << "the Duon shows no preamp with a gain";
-        return {};
-    }
-
-    std::optional<utils::Level> gainOf(vov::SourceId id) const
-    {
-        const auto state = model.getDeviceState();
-        if (! state)
-            return std::nullopt;
-        const auto input = InputChannel::findById(flattenInputGroups(state->inputGroups), id);
-        return input ? input->controls.preampGain : std::nullopt;
-    }
+    juce::File presetFileOf(const juce::String& name) const { return test::duonPresetFile(folder, name); }
+    InputChannel firstPreamp() const { return test::firstPreampOf(model); }
+    std::optional<utils::Level> gainOf(vov::SourceId id) const { return test::preampGainOf(model, id); }
 
     // The mediation applies a preset on a delay that the test fires.
     bool runUntilApplied(const std::function<bool()>& condition)

@@ -56,12 +56,7 @@ protected:
         return *page;
     }
 
-    void click(juce::Component& target)
-    {
-        ASSERT_TRUE(target.isShowing());
-        ASSERT_TRUE(testsupport::clickAt(window, testsupport::centreIn(window, target)));
-        testsupport::drainMessageLoop();
-    }
+    void click(juce::Component& target) { ASSERT_TRUE(window.clickOnShown(target)); }
 
     static juce::String titleOf(const PreferenceRow& row) { return row.getTitleLabel().getText(); }
     static juce::String stateOf(const PreferenceRow& row) { return row.getDescriptionLabel().getText(); }

@@ -67,6 +67,16 @@ struct RunningContent
         testsupport::drainMessageLoop();
     }
 
+    // The parent again as a plain window on the display, the dialog host's own pass first: with no
+    // dialog it keeps out of the way of the window's clicks.
+    void putOnDisplay()
+    {
+        content->getModalHost().updateDialogVisibility();
+        parent.addToDesktop(0);
+        parent.setVisible(true);
+        testsupport::drainMessageLoop();
+    }
+
     // Connects the simulated device as the developer dialog does; true once `shown` holds.
     bool connectSimulated(const VirtualDevice::Options& options, const std::function<bool()>& shown)
     {

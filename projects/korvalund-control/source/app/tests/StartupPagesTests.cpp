@@ -32,23 +32,6 @@ class StartupFlowTest : public testing::Test, protected test::RunningContent
 protected:
     StartupFlowTest() { model.setAnalyticsConsent(Consent::granted); }
 
-    ~StartupFlowTest() override
-    {
-        if (parent.isOnDesktop())
-            parent.removeFromDesktop();
-    }
-
-    void putOnDisplay()
-    {
-        // The dialog host, on top of the whole content, is still shown without a dialog on this
-        // branch and would take every click (mended with the host's own visibility); no dialog
-        // opens in these tests.
-        content->getModalHost().setVisible(false);
-        parent.addToDesktop(0);
-        parent.setVisible(true);
-        testsupport::drainMessageLoop();
-    }
-
     bool showsPage(Page page)
     {
         return testsupport::runMessageLoopUntil(

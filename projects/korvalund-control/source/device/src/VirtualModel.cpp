@@ -161,11 +161,24 @@ DeviceOutput::List outputsWithPortControls(const Destinations& destinations)
     return outputs;
 }
 
+State stateFromTables(const Tables& tables, DeviceInput::List inputs, DeviceOutput::List outputs, VirtualMixer mixer)
+{
+    State state;
+    state.inputs = std::move(inputs);
+    state.inputLinks = tables.defaultInputLinks;
+    state.outputs = std::move(outputs);
+    state.outputLinks = tables.defaultOutputLinks;
+    state.routings
+        = tables.staticRoutings ? joined({ tables.defaultRoutings, *tables.staticRoutings }) : tables.defaultRoutings;
+    state.mixer = std::move(mixer);
+    return state;
+}
+
 void enableAllInputControls(DeviceInput::List& inputs)
 {
     for (auto& input : inputs)
     {
-        for (auto* control : { &input.phantomPower, &input.velvane, &input.peakward })
+        for (auto* control : { &input.phantomPower, &input.velvane, &input.peakward, &input.pad })
             if (control->has_value())
                 *control = true;
         if (input.velvaneMode)
@@ -247,13 +260,6 @@ vov::SourceId pairPartner(std::int32_t id)
     return vov::SourceId { id ^ 1 };
 }
 
-std::map<vov::SourceId, bool> allSetTo(std::map<vov::SourceId, bool> map, bool value)
-{
-    for (auto& [key, entry] : map)
-        entry = value;
-    return map;
-}
-
 VirtualDevice::Options buildOptions(const Identity& identity, const Tables& tables,
     VirtualDevice::InitialState initialState, const std::function<State()>& defaultState,
     const std::function<State()>& allEnabledState)
@@ -305,6 +311,20 @@ void addMixerChannels(
         mix.channels.try_emplace(source.id, VirtualMixer::VirtualMixerChannel {});
         ++added;
     }
+}
+
+VirtualMixer buildMixerOfMixes(const virtualModel::Sources& sources, const std::vector<vov::Mix>& mixes,
+    const std::vector<VirtualMixerSourceGroup>& groups)
+{
+    VirtualMixer mixer;
+    for (const auto& mix : mixes)
+    {
+        VirtualMixer::Mix bus;
+        for (const auto& group : groups)
+            addMixerChannels(bus, sources, group.type, group.count);
+        mixer.mixes.try_emplace(mix.id, std::move(bus));
+    }
+    return mixer;
 }
 
 } // namespace tamberly

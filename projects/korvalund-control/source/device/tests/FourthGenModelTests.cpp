@@ -19,6 +19,7 @@ namespace
 using devicetest::ModelCase;
 using InitialState = VirtualDevice::InitialState;
 using devicetest::inputNamed;
+using devicetest::lookUp;
 using devicetest::outputNamed;
 using virtualModel::decibels;
 
@@ -62,39 +63,25 @@ INSTANTIATE_TEST_SUITE_P(Models, FourthGenModel, testing::ValuesIn(fourthGenMode
 
 TEST(FourthGenModelTables, NamesResolveExactlyInTheirOwnDirection)
 {
-    struct Case
-    {
-        const char* what;
-        std::function<std::int32_t()> lookup;
-        std::optional<std::int32_t> expected;
+    const devicetest::NameLookupCase cases[] = {
+        { "Duon source USB 1", lookUp(virtualDuon4thGen::sourceId, "USB 1"), 0x600 },
+        { "Duon destination Loopback 2", lookUp(virtualDuon4thGen::destinationId, "Loopback 2"), 0x603 },
+        { "Duon source in other case", lookUp(virtualDuon4thGen::sourceId, "usb 1"), std::nullopt },
+        { "Duon source by short name", lookUp(virtualDuon4thGen::sourceId, "1"), std::nullopt },
+        { "Quarn destination DSP 2", lookUp(virtualQuarn4thGen::destinationId, "DSP 2"), 0x30B },
+        { "Quarn source DSP 2", lookUp(virtualQuarn4thGen::sourceId, "DSP 2"), 0x307 },
+        { "Quarn destination Loopback 1", lookUp(virtualQuarn4thGen::destinationId, "Loopback 1"), 0x604 },
+        { "Hexor source USB 7", lookUp(virtualHexor4thGen::sourceId, "USB 7"), 0x606 },
+        { "Hexor destination Loopback 1", lookUp(virtualHexor4thGen::destinationId, "Loopback 1"), 0x606 },
+        { "Hexor destination USB 7", lookUp(virtualHexor4thGen::destinationId, "USB 7"), std::nullopt },
+        { "Hexor destination USB 9", lookUp(virtualHexor4thGen::destinationId, "USB 9"), 0x608 },
+        { "Hexor source Analogue 7", lookUp(virtualHexor4thGen::sourceId, "Analogue 7"), std::nullopt },
+        { "Brask source Analogue 8", lookUp(virtualBrask4thGen::sourceId, "Analogue 8"), 0x87 },
+        { "Brask destination Loopback 1", lookUp(virtualBrask4thGen::destinationId, "Loopback 1"), 0x608 },
+        { "Brask destination USB 10", lookUp(virtualBrask4thGen::destinationId, "USB 10"), std::nullopt },
+        { "Brask destination USB 11", lookUp(virtualBrask4thGen::destinationId, "USB 11"), 0x60A },
     };
-    const auto source = [](auto lookup, const char* name) { return [=] { return lookup(name).value(); }; };
-    const Case cases[] = {
-        { "Duon source USB 1", source(virtualDuon4thGen::sourceId, "USB 1"), 0x600 },
-        { "Duon destination Loopback 2", source(virtualDuon4thGen::destinationId, "Loopback 2"), 0x603 },
-        { "Duon source in other case", source(virtualDuon4thGen::sourceId, "usb 1"), std::nullopt },
-        { "Duon source by short name", source(virtualDuon4thGen::sourceId, "1"), std::nullopt },
-        { "Quarn destination DSP 2", source(virtualQuarn4thGen::destinationId, "DSP 2"), 0x30B },
-        { "Quarn source DSP 2", source(virtualQuarn4thGen::sourceId, "DSP 2"), 0x307 },
-        { "Quarn destination Loopback 1", source(virtualQuarn4thGen::destinationId, "Loopback 1"), 0x604 },
-        { "Hexor source USB 7", source(virtualHexor4thGen::sourceId, "USB 7"), 0x606 },
-        { "Hexor destination Loopback 1", source(virtualHexor4thGen::destinationId, "Loopback 1"), 0x606 },
-        { "Hexor destination USB 7", source(virtualHexor4thGen::destinationId, "USB 7"), std::nullopt },
-        { "Hexor destination USB 9", source(virtualHexor4thGen::destinationId, "USB 9"), 0x608 },
-        { "Hexor source Analogue 7", source(virtualHexor4thGen::sourceId, "Analogue 7"), std::nullopt },
-        { "Brask source Analogue 8", source(virtualBrask4thGen::sourceId, "Analogue 8"), 0x87 },
-        { "Brask destination Loopback 1", source(virtualBrask4thGen::destinationId, "Loopback 1"), 0x608 },
-        { "Brask destination USB 10", source(virtualBrask4thGen::destinationId, "USB 10"), std::nullopt },
-        { "Brask destination USB 11", source(virtualBrask4thGen::destinationId, "USB 11"), 0x60A },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        if (c.expected)
-            EXPECT_EQ(c.lookup(), *c.expected);
-        else
-            EXPECT_THROW(c.lookup(), std::bad_optional_access);
-    }
+    devicetest::expectNameLookups(cases);
 }
 
 TEST(FourthGenModelTables, TheBraskIsTheHexorWithTwoMoreAnalogueInputs)

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,34 @@ inline void expectInvariantsInBothStates(const ModelCase& model)
 } // namespace modelInvariants
 
 // The input or output of that name; the name must be there.
+// A name looked up in one direction of a model's tables, and the identifier it must resolve to;
+// none where the lookup must fail.
+struct NameLookupCase
+{
+    const char* what;
+    std::function<std::int32_t()> lookup;
+    std::optional<std::int32_t> expected;
+};
+
+// The lookup of the name with a model's sourceId or destinationId.
+template <typename Lookup>
+std::function<std::int32_t()> lookUp(Lookup lookup, const char* name)
+{
+    return [=] { return lookup(name).value(); };
+}
+
+inline void expectNameLookups(std::span<const NameLookupCase> cases)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.expected)
+            EXPECT_EQ(c.lookup(), *c.expected);
+        else
+            EXPECT_THROW(c.lookup(), std::bad_optional_access);
+    }
+}
+
 inline const tamberly::DeviceInput& inputNamed(const tamberly::DeviceInput::List& inputs, const std::string& name)
 {
     return *std::find_if(inputs.begin(), inputs.end(), [&](const auto& input) { return input.source.name == name; });

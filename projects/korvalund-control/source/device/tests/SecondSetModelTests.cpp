@@ -14,6 +14,7 @@ namespace
 using devicetest::ModelCase;
 using InitialState = VirtualDevice::InitialState;
 using devicetest::inputNamed;
+using devicetest::lookUp;
 using devicetest::outputNamed;
 using virtualModel::decibels;
 
@@ -38,37 +39,23 @@ INSTANTIATE_TEST_SUITE_P(Models, SecondSetModel, testing::ValuesIn(secondSetMode
 
 TEST(SecondSetModelTables, NamesResolveExactlyInTheirOwnDirection)
 {
-    struct Case
-    {
-        const char* what;
-        std::function<std::int32_t()> lookup;
-        std::optional<std::int32_t> expected;
+    const devicetest::NameLookupCase cases[] = {
+        { "Pimo source DSP 1", lookUp(virtualPimo4thGen::sourceId, "DSP 1"), 774 },
+        { "Pimo destination DSP 1", lookUp(virtualPimo4thGen::destinationId, "DSP 1"), 772 },
+        { "Pimo source Monitor 1", lookUp(virtualPimo4thGen::sourceId, "Monitor 1"), std::nullopt },
+        { "Vesk source Microphone", lookUp(virtualVesk4thGen::sourceId, "Microphone"), 0x89 },
+        { "Vesk source Bluetooth 2", lookUp(virtualVesk4thGen::sourceId, "Bluetooth 2"), 0x8B },
+        { "Vesk source USB 26", lookUp(virtualVesk4thGen::sourceId, "USB 26"), 0x619 },
+        { "Vesk destination Headphone 2L", lookUp(virtualVesk4thGen::destinationId, "Headphone 2L"), 0x8A },
+        { "Vesk destination Headphone 1L", lookUp(virtualVesk4thGen::destinationId, "Headphone 1L"), 0x8C },
+        { "Vesk destination Loopback 2", lookUp(virtualVesk4thGen::destinationId, "Loopback 2"), 0x609 },
+        { "Vesk destination USB 11", lookUp(virtualVesk4thGen::destinationId, "USB 11"), 0x60A },
+        { "Vesk destination Mixer Analogue 9", lookUp(virtualVesk4thGen::destinationId, "Mixer Analogue 9"), 0x322 },
+        { "Vesk destination USB 9", lookUp(virtualVesk4thGen::destinationId, "USB 9"), std::nullopt },
+        { "Vesk source Mixer USB 1", lookUp(virtualVesk4thGen::sourceId, "Mixer USB 1"), std::nullopt },
+        { "Vesk destination Mixer S/PDIF 1", lookUp(virtualVesk4thGen::destinationId, "Mixer S/PDIF 1"), std::nullopt },
     };
-    const auto look = [](auto lookup, const char* name) { return [=] { return lookup(name).value(); }; };
-    const Case cases[] = {
-        { "Pimo source DSP 1", look(virtualPimo4thGen::sourceId, "DSP 1"), 774 },
-        { "Pimo destination DSP 1", look(virtualPimo4thGen::destinationId, "DSP 1"), 772 },
-        { "Pimo source Monitor 1", look(virtualPimo4thGen::sourceId, "Monitor 1"), std::nullopt },
-        { "Vesk source Microphone", look(virtualVesk4thGen::sourceId, "Microphone"), 0x89 },
-        { "Vesk source Bluetooth 2", look(virtualVesk4thGen::sourceId, "Bluetooth 2"), 0x8B },
-        { "Vesk source USB 26", look(virtualVesk4thGen::sourceId, "USB 26"), 0x619 },
-        { "Vesk destination Headphone 2L", look(virtualVesk4thGen::destinationId, "Headphone 2L"), 0x8A },
-        { "Vesk destination Headphone 1L", look(virtualVesk4thGen::destinationId, "Headphone 1L"), 0x8C },
-        { "Vesk destination Loopback 2", look(virtualVesk4thGen::destinationId, "Loopback 2"), 0x609 },
-        { "Vesk destination USB 11", look(virtualVesk4thGen::destinationId, "USB 11"), 0x60A },
-        { "Vesk destination Mixer Analogue 9", look(virtualVesk4thGen::destinationId, "Mixer Analogue 9"), 0x322 },
-        { "Vesk destination USB 9", look(virtualVesk4thGen::destinationId, "USB 9"), std::nullopt },
-        { "Vesk source Mixer USB 1", look(virtualVesk4thGen::sourceId, "Mixer USB 1"), std::nullopt },
-        { "Vesk destination Mixer S/PDIF 1", look(virtualVesk4thGen::destinationId, "Mixer S/PDIF 1"), std::nullopt },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        if (c.expected)
-            EXPECT_EQ(c.lookup(), *c.expected);
-        else
-            EXPECT_THROW(c.lookup(), std::bad_optional_access);
-    }
+    devicetest::expectNameLookups(cases);
 }
 
 TEST(SecondSetModelStates, VeskStatesDifferFieldByFieldAndKeepEmptyFeaturesPresent)

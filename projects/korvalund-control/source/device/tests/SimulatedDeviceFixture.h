@@ -16,6 +16,9 @@
 
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
+#include <utility>
 
 namespace devicetest
 {
@@ -42,6 +45,31 @@ template <typename T>
 bool isNotImplemented(const utils::expected<T, utils::Error>& result)
 {
     return ! result.has_value() && result.error().template is<vov::NotImplemented>();
+}
+
+// Whether an operation's answer is vov::NotImplemented, and its text.
+template <typename Answer>
+std::pair<bool, std::string> notImplementedOutcome(const Answer& pending)
+{
+    const auto& answer = pending.get();
+    return { isNotImplemented(answer), messageOf(answer) };
+}
+
+// An operation the device lacks, its outcome, and the text it must fail with.
+struct NotImplementedCase
+{
+    const char* operation;
+    std::pair<bool, std::string> actual;
+    const char* expected;
+};
+
+inline void expectNotImplemented(std::span<const NotImplementedCase> cases)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.operation);
+        EXPECT_EQ(c.actual, std::pair(true, std::string(c.expected)));
+    }
 }
 
 class SimulatedDeviceFixture : public testing::Test

@@ -12,6 +12,7 @@ namespace
 
 using devicetest::isNotImplemented;
 using devicetest::messageOf;
+using devicetest::notImplementedOutcome;
 using testing::ElementsAre;
 
 using Options = VirtualDevice::Options;
@@ -133,41 +134,26 @@ TEST_F(SimulatedModes, AModelWithoutAModeFailsWithTheOperationsSignature)
     Options options;
     options.lowPowerMode = true;
     auto& device = connect(options);
-    const auto outcome = [](const auto& result)
-    {
-        const auto& answer = result.get();
-        return std::pair { isNotImplemented(answer), messageOf(answer) };
-    };
-    struct Case
-    {
-        const char* operation;
-        std::pair<bool, std::string> actual;
-        const char* expected;
-    };
-    const Case cases[] = {
-        { "getMsdMode", outcome(device.getMsdMode()),
+    const devicetest::NotImplementedCase cases[] = {
+        { "getMsdMode", notImplementedOutcome(device.getMsdMode()),
             "virtual ada::Result<bool> tamberly::VirtualDevice::getMsdMode() const" },
-        { "setStreamingMode", outcome(device.setStreamingMode(vov::StreamingMode::off)),
+        { "setStreamingMode", notImplementedOutcome(device.setStreamingMode(vov::StreamingMode::off)),
             "virtual ada::Result<void> tamberly::VirtualDevice::setStreamingMode(ada::StreamingMode)" },
-        { "setInterfaceMode", outcome(device.setInterfaceMode(vov::InterfaceModeType::main)),
+        { "setInterfaceMode", notImplementedOutcome(device.setInterfaceMode(vov::InterfaceModeType::main)),
             "virtual ada::Result<void> tamberly::VirtualDevice::setInterfaceMode(ada::InterfaceModeType)" },
-        { "getInterfaceMode", outcome(device.getInterfaceMode()),
+        { "getInterfaceMode", notImplementedOutcome(device.getInterfaceMode()),
             "virtual ada::Result<ada::ValueWithOptions<ada::InterfaceModeType>> "
             "tamberly::VirtualDevice::getInterfaceMode() const" },
-        { "getLedSleep", outcome(device.getLedSleep()),
+        { "getLedSleep", notImplementedOutcome(device.getLedSleep()),
             "virtual ada::Result<ada::Enabled> tamberly::VirtualDevice::getLedSleep() const" },
-        { "enableTalkback", outcome(device.enableTalkback(true)),
+        { "enableTalkback", notImplementedOutcome(device.enableTalkback(true)),
             "virtual ada::Result<void> tamberly::VirtualDevice::enableTalkback(bool)" },
-        { "getMainOutputMono", outcome(device.getMainOutputMono()),
+        { "getMainOutputMono", notImplementedOutcome(device.getMainOutputMono()),
             "virtual ada::Result<ada::MainOutputMono> tamberly::VirtualDevice::getMainOutputMono() const" },
-        { "setTalkbackSourceLevel", outcome(device.setTalkbackSourceLevel({})),
+        { "setTalkbackSourceLevel", notImplementedOutcome(device.setTalkbackSourceLevel({})),
             "virtual ada::Result<void> tamberly::VirtualDevice::setTalkbackSourceLevel(const utils::Level &)" },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.operation);
-        EXPECT_EQ(c.actual, std::pair(true, std::string(c.expected)));
-    }
+    devicetest::expectNotImplemented(cases);
 
     // Mass-storage mode is taken by any model; power mode follows the option.
     ASSERT_TRUE(device.setMsdMode(true).get().has_value());

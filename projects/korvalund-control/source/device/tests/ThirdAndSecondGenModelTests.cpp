@@ -17,6 +17,7 @@ namespace
 using devicetest::ModelCase;
 using InitialState = VirtualDevice::InitialState;
 using devicetest::inputNamed;
+using devicetest::lookUp;
 using virtualModel::decibels;
 
 const ModelCase olderModels[] = {
@@ -89,37 +90,23 @@ TEST(ThirdGenChannelAvailability, TellsAnAbsentMapFromALimitOfNothing)
 
 TEST(OlderModelTables, NamesResolveExactlyInTheirOwnDirection)
 {
-    struct Case
-    {
-        const char* what;
-        std::function<std::int32_t()> lookup;
-        std::optional<std::int32_t> expected;
+    const devicetest::NameLookupCase cases[] = {
+        { "Vesk 3rd internal mic", lookUp(virtualVesk3rdGen::sourceId, "Tamberly Internal Mic 1"), 0x136 },
+        { "Vesk 3rd mic without number", lookUp(virtualVesk3rdGen::sourceId, "Tamberly Internal Mic"), std::nullopt },
+        { "Vesk 3rd Monitor 7", lookUp(virtualVesk3rdGen::destinationId, "Monitor 7"), std::nullopt },
+        { "Vesk 3rd Monitor 7 / HP 1L", lookUp(virtualVesk3rdGen::destinationId, "Monitor 7 / HP 1L"), 0x86 },
+        { "Vesk 3rd Loopback 1", lookUp(virtualVesk3rdGen::destinationId, "Loopback 1"), 0x608 },
+        { "Vesk 3rd USB 9", lookUp(virtualVesk3rdGen::destinationId, "USB 9"), std::nullopt },
+        { "Vesk 2nd Monitor 7", lookUp(virtualVesk2ndGen::destinationId, "Monitor 7"), std::nullopt },
+        { "Vesk 2nd Mixer 18", lookUp(virtualVesk2ndGen::destinationId, "Mixer 18"), 0x311 },
+        { "Vesk 2nd Mixer 11", lookUp(virtualVesk2ndGen::sourceId, "Mixer 11"), std::nullopt },
+        { "Vesk 2nd USB 19", lookUp(virtualVesk2ndGen::destinationId, "USB 19"), std::nullopt },
+        { "Narvo Mixer 19", lookUp(virtualNarvo2ndGen::destinationId, "Mixer 19"), std::nullopt },
+        { "Narvo Headphone 2R", lookUp(virtualNarvo2ndGen::destinationId, "Headphone 2R"), 0x85 },
+        { "Ostvo Monitor 10 / HP 2R", lookUp(virtualVorstenOstvo::destinationId, "Monitor 10 / HP 2R"), 0x89 },
+        { "Ostvo USB 20", lookUp(virtualVorstenOstvo::sourceId, "USB 20"), 0x613 },
     };
-    const auto look = [](auto lookup, const char* name) { return [=] { return lookup(name).value(); }; };
-    const Case cases[] = {
-        { "Vesk 3rd internal mic", look(virtualVesk3rdGen::sourceId, "Tamberly Internal Mic 1"), 0x136 },
-        { "Vesk 3rd mic without number", look(virtualVesk3rdGen::sourceId, "Tamberly Internal Mic"), std::nullopt },
-        { "Vesk 3rd Monitor 7", look(virtualVesk3rdGen::destinationId, "Monitor 7"), std::nullopt },
-        { "Vesk 3rd Monitor 7 / HP 1L", look(virtualVesk3rdGen::destinationId, "Monitor 7 / HP 1L"), 0x86 },
-        { "Vesk 3rd Loopback 1", look(virtualVesk3rdGen::destinationId, "Loopback 1"), 0x608 },
-        { "Vesk 3rd USB 9", look(virtualVesk3rdGen::destinationId, "USB 9"), std::nullopt },
-        { "Vesk 2nd Monitor 7", look(virtualVesk2ndGen::destinationId, "Monitor 7"), std::nullopt },
-        { "Vesk 2nd Mixer 18", look(virtualVesk2ndGen::destinationId, "Mixer 18"), 0x311 },
-        { "Vesk 2nd Mixer 11", look(virtualVesk2ndGen::sourceId, "Mixer 11"), std::nullopt },
-        { "Vesk 2nd USB 19", look(virtualVesk2ndGen::destinationId, "USB 19"), std::nullopt },
-        { "Narvo Mixer 19", look(virtualNarvo2ndGen::destinationId, "Mixer 19"), std::nullopt },
-        { "Narvo Headphone 2R", look(virtualNarvo2ndGen::destinationId, "Headphone 2R"), 0x85 },
-        { "Ostvo Monitor 10 / HP 2R", look(virtualVorstenOstvo::destinationId, "Monitor 10 / HP 2R"), 0x89 },
-        { "Ostvo USB 20", look(virtualVorstenOstvo::sourceId, "USB 20"), 0x613 },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        if (c.expected)
-            EXPECT_EQ(c.lookup(), *c.expected);
-        else
-            EXPECT_THROW(c.lookup(), std::bad_optional_access);
-    }
+    devicetest::expectNameLookups(cases);
 
     EXPECT_EQ(virtualNarvo2ndGen::defaultOutputLinks()[1].shortName, "");
     EXPECT_EQ(virtualVesk3rdGen::defaultOutputLinks()[3].name, "Monitor 7 - 8 / HP 1");

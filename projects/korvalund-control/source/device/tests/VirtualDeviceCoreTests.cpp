@@ -18,6 +18,7 @@ namespace
 using devicetest::describeCall;
 using devicetest::isNotImplemented;
 using devicetest::messageOf;
+using devicetest::notImplementedOutcome;
 using testing::ElementsAre;
 
 using Options = VirtualDevice::Options;
@@ -90,49 +91,35 @@ TEST_F(SimulatedDevice, AnswersLikeADeviceAndFailsWhatItLacksWithTheAgreedTexts)
     EXPECT_EQ(device.getInputs().get(), std::vector<vov::Channel<vov::SourceId>> {});
     EXPECT_EQ(device.getOutputLinks().get(), std::vector<vov::ChannelLink<vov::Channel<vov::DestinationId>>> {});
 
-    // Whether the answer is vov::NotImplemented, and its text.
-    const auto outcome = [](const auto& result)
-    {
-        const auto& answer = result.get();
-        return std::pair { isNotImplemented(answer), messageOf(answer) };
-    };
-    struct Case
-    {
-        const char* operation;
-        std::pair<bool, std::string> actual;
-        const char* expected;
-    };
-    const Case cases[] = {
-        { "getProductId", outcome(device.getProductId()),
+    const devicetest::NotImplementedCase cases[] = {
+        { "getProductId", notImplementedOutcome(device.getProductId()),
             "virtual ada::Result<uint32_t> tamberly::VirtualDevice::getProductId() const" },
-        { "getProductName", outcome(device.getProductName()),
+        { "getProductName", notImplementedOutcome(device.getProductName()),
             "virtual ada::Result<std::string> tamberly::VirtualDevice::getProductName() const" },
-        { "getFirmwareIsEncrypted", outcome(device.getFirmwareIsEncrypted({ "App" })),
+        { "getFirmwareIsEncrypted", notImplementedOutcome(device.getFirmwareIsEncrypted({ "App" })),
             "virtual ada::Result<bool> tamberly::VirtualDevice::getFirmwareIsEncrypted(const ada::FirmwareSegment &) "
             "const" },
-        { "getSampleRate", outcome(device.getSampleRate()),
+        { "getSampleRate", notImplementedOutcome(device.getSampleRate()),
             "virtual ada::Result<utils::SampleRate> tamberly::VirtualDevice::getSampleRate() const" },
-        { "getClocks", outcome(device.getClocks()),
+        { "getClocks", notImplementedOutcome(device.getClocks()),
             "virtual ada::Result<ada::Clocks> tamberly::VirtualDevice::getClocks() const" },
-        { "setClockSource", outcome(device.setClockSource(vov::Clock::Id { 1 })),
+        { "setClockSource", notImplementedOutcome(device.setClockSource(vov::Clock::Id { 1 })),
             "virtual ada::Result<void> tamberly::VirtualDevice::setClockSource(ada::Clock::Id)" },
-        { "getExternalClockFollow", outcome(device.getExternalClockFollow()),
+        { "getExternalClockFollow", notImplementedOutcome(device.getExternalClockFollow()),
             "virtual ada::Result<ada::ExternalClockFollow> tamberly::VirtualDevice::getExternalClockFollow() const" },
-        { "getDspPresetIndexForChannel", outcome(device.getDspPresetIndexForChannel(vov::SourceId { 0x80 })),
+        { "getDspPresetIndexForChannel",
+            notImplementedOutcome(device.getDspPresetIndexForChannel(vov::SourceId { 0x80 })),
             "virtual ada::Result<int> tamberly::VirtualDevice::getDspPresetIndexForChannel(ada::SourceId) const" },
-        { "getMonitorGroupEntries", outcome(device.getMonitorGroupEntries(vov::MonitorGroup::main)),
+        { "getMonitorGroupEntries", notImplementedOutcome(device.getMonitorGroupEntries(vov::MonitorGroup::main)),
             "virtual ada::Result<std::vector<ada::MonitorGroupEntry>> "
             "tamberly::VirtualDevice::getMonitorGroupEntries(ada::MonitorGroup) const" },
         // Left to every implementation's default: the bare name.
-        { "getAvailableSampleRates", outcome(device.getAvailableSampleRates()), "getAvailableSampleRates" },
-        { "getDriverVersion", outcome(device.getDriverVersion()), "getDriverVersion" },
-        { "request", outcome(device.request(std::any {})), "request" },
+        { "getAvailableSampleRates", notImplementedOutcome(device.getAvailableSampleRates()),
+            "getAvailableSampleRates" },
+        { "getDriverVersion", notImplementedOutcome(device.getDriverVersion()), "getDriverVersion" },
+        { "request", notImplementedOutcome(device.request(std::any {})), "request" },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.operation);
-        EXPECT_EQ(c.actual, std::pair(true, std::string(c.expected)));
-    }
+    devicetest::expectNotImplemented(cases);
 
     const auto set = device.setSampleRate(utils::Hertz { 12345 });
     EXPECT_TRUE(set.get().has_value());

@@ -1,4 +1,4 @@
-#include "ThemedWindow.h"
+#include "StripInAWindow.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
 #include "model/actions/CustomNameActions.h"
@@ -54,48 +54,11 @@ DeviceState busDevice(std::optional<bool> directMonitorEnabled = std::nullopt,
     return state;
 }
 
-struct BusStripFixture : testing::Test
+struct BusStripFixture : test::StripInAWindow<MixBusChannelStrip>
 {
-    Model model;
-    korvalund::ActionDispatcher dispatcher;
-    test::ActionRecorder recorder { dispatcher };
-    test::ThemedWindow window;
-    std::unique_ptr<MixBusChannelStrip> strip;
-
     void show(const DeviceState& state, vov::MixId mix = busMixA)
     {
-        if (strip != nullptr)
-            window.removeChildComponent(strip.get());
-        strip.reset();
-        model.setDevice(state);
-        strip = std::make_unique<MixBusChannelStrip>(*model.getMix(mix), model, dispatcher);
-        window.setSize(200, 600);
-        window.addAndMakeVisible(*strip);
-        strip->setBounds(0, 0, 92, 560);
-        if (! window.isOnDesktop())
-        {
-            window.addToDesktop(0);
-            window.setVisible(true);
-        }
-        testsupport::drainMessageLoop();
-        recorder.clear();
-    }
-
-    std::vector<std::string> sent()
-    {
-        testsupport::drainMessageLoop();
-        return recorder.names();
-    }
-
-    juce::Point<int> centreOf(juce::Component& child) const
-    {
-        return window.getLocalArea(child.getParentComponent(), child.getBounds()).getCentre();
-    }
-
-    ~BusStripFixture() override
-    {
-        window.removeAllChildren();
-        strip.reset();
+        showStrip(state, [&] { return std::make_unique<MixBusChannelStrip>(*model.getMix(mix), model, dispatcher); });
     }
 };
 

@@ -1,4 +1,4 @@
-#include "ThemedWindow.h"
+#include "StripInAWindow.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
 #include "localisation/Localise.h"
@@ -65,55 +65,26 @@ MonoMixerChannel monoWithoutPan(int id, const juce::String& name)
     return channel;
 }
 
-struct MixerStripFixture : testing::Test
+struct MixerStripFixture : test::StripInAWindow<MixerChannelStrip>
 {
-    Model model;
-    korvalund::ActionDispatcher dispatcher;
-    test::ActionRecorder recorder { dispatcher };
-    test::ThemedWindow window;
-    std::unique_ptr<MixerChannelStrip> strip;
-
     // The strip of the channel at that place in the mix's only group, in a window on the desktop.
     void show(const DeviceState& state, int channelIndex, vov::MixId mix = mixA)
     {
-        if (strip != nullptr)
-            window.removeChildComponent(strip.get());
-        strip.reset();
-        model.setDevice(state);
-        const auto shown = model.getMix(mix);
-        ASSERT_TRUE(shown.has_value());
-        strip = std::make_unique<MixerChannelStrip>(
-            mix, shown->groups.front().channels[channelIndex], model, dispatcher);
-        window.setSize(200, 600);
-        window.addAndMakeVisible(*strip);
-        strip->setBounds(0, 0, 92, 560);
-        if (! window.isOnDesktop())
-        {
-            window.addToDesktop(0);
-            window.setVisible(true);
-        }
-        testsupport::drainMessageLoop();
-        recorder.clear();
-    }
-
-    std::vector<std::string> sent()
-    {
-        testsupport::drainMessageLoop();
-        return recorder.names();
+        showStrip(state,
+            [&]() -> std::unique_ptr<MixerChannelStrip>
+            {
+                const auto shown = model.getMix(mix);
+                if (! shown.has_value())
+                {
+                    ADD_FAILURE() << "the mix is not shown";
+                    return nullptr;
+                }
+                return std::make_unique<MixerChannelStrip>(
+                    mix, shown->groups.front().channels[channelIndex], model, dispatcher);
+            });
     }
 
     Controls& controls() { return strip->getControls(); }
-
-    juce::Point<int> centreOf(juce::Component& child) const
-    {
-        return window.getLocalArea(child.getParentComponent(), child.getBounds()).getCentre();
-    }
-
-    ~MixerStripFixture() override
-    {
-        window.removeAllChildren();
-        strip.reset();
-    }
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "ThemedWindow.h"
+#include "DialogHostWindow.h"
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/testsupport/ActionRecorder.h"
@@ -37,12 +37,7 @@ protected:
     {
         model.setActivePage(Page::inputsPage);
         model.addPresets({ presetNamed("Live", 10), presetNamed("Studio", 5) });
-        host = std::make_unique<MainModalHost>(model, dispatcher);
-        window.setBounds(0, 0, 900, 700);
-        window.addChildComponent(*host);
-        host->setBounds(window.getLocalBounds());
-        window.addToDesktop(0);
-        window.setVisible(true);
+        host = test::showDialogHost(window, model, dispatcher);
     }
 
     ~PresetDialogHost() override
@@ -66,14 +61,7 @@ protected:
         testsupport::drainMessageLoop();
     }
 
-    // A click at the middle of the component, through the window's peer.
-    void click(juce::Component& target)
-    {
-        ASSERT_TRUE(target.isShowing()) << target.getComponentID();
-        const auto centre = window.getLocalArea(&target, target.getLocalBounds()).getCentre();
-        EXPECT_TRUE(testsupport::clickAt(window, centre));
-        testsupport::drainMessageLoop();
-    }
+    void click(juce::Component& target) { ASSERT_TRUE(window.clickOnShown(target)) << target.getComponentID(); }
 
     std::optional<Modal::Dialog> shownKind() const { return model.getCurrentModalDialog(); }
 
@@ -406,23 +394,6 @@ TEST_F(PresetDialogHost, ScreenshotsOfThePresetDialogs)
     shoot([this] { show(Modal::Dialog::presetImportFailure); }, "preset-import-failure-dialog.png");
 }
 
-// What a camera reads from the window, through the system's own QR reader; the theme draws light
-// modules on the dark dialog, as phone cameras read them.
-std::string readQrCodeIn(juce::Component& window)
-{
-    testsupport::TemporaryDirectory folder;
-    const auto shot = juce::File(juce::String(folder.path().string())).getChildFile("window.png");
-    {
-        juce::FileOutputStream out(shot);
-        juce::PNGImageFormat png;
-        if (! out.openedOk()
-            || ! png.writeImageToStream(window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f), out))
-            return {};
-    }
-    const auto read = testsupport::runProcess({ "zbarimg", "--quiet", "--raw", "-Stest-inverted", shot.getFullPathName().toStdString() });
-    return juce::String(read.output).trim().toStdString();
-}
-
 TEST_F(PresetDialogHost, APhoneIsApprovedThenShownItsTokenAndTheDialogClosesOncePaired)
 {
     const juce::String key("a1b2c3"), token("5f3c2a9d0e1b4c7a8f6e5d4c3b2a1908");
@@ -444,14 +415,14 @@ TEST_F(PresetDialogHost, APhoneIsApprovedThenShownItsTokenAndTheDialogClosesOnce
     auto& scan = host->getScanQrCodeDialog();
     ASSERT_TRUE(scan.isShowing());
     EXPECT_TRUE(scan.getHeading().getText().startsWith("Point your Anna's phone to this screen"));
-    EXPECT_EQ(readQrCodeIn(window), token.toStdString());
+    EXPECT_EQ(test::readQrCodeIn(window), token.toStdString());
     EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("pairing-scan-qr-code-dialog.png")));
 
     model.upgradePendingRemoteClientToRemoteClient(key);
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! scan.isVisible(); }));
     EXPECT_FALSE(shownKind().has_value());
     EXPECT_FALSE(scan.getQrCodeArea().isVisible());
-    EXPECT_EQ(readQrCodeIn(scan), "") << "the token is forgotten with the dialog";
+    EXPECT_EQ(test::readQrCodeIn(scan), "") << "the token is forgotten with the dialog";
     EXPECT_TRUE(scan.getPairingPublicKey().empty());
 }
 

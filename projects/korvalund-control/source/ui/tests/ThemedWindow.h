@@ -41,6 +41,17 @@ struct ThemedWindow : juce::Component
         return testsupport::clickAt(*this, testsupport::centreIn(*this, child), keyModifiers);
     }
 
+    // A click at the centre of a child the user can see, and whatever it posted delivered; false,
+    // and no click, while the child is not showing.
+    bool clickOnShown(const juce::Component& child)
+    {
+        if (! child.isShowing())
+            return false;
+        const auto clicked = testsupport::clickAt(*this, testsupport::centreIn(*this, child));
+        testsupport::drainMessageLoop();
+        return clicked;
+    }
+
     void paint(juce::Graphics& g) override { g.fillAll(LookAndFeel::getColourScheme(*this).background); }
 };
 

@@ -455,11 +455,9 @@ struct PhoneServerFixture : testing::Test
     ~PhoneServerFixture() override
     {
         server.reset();
-        zeroconf::setDnsSd(previous);
     }
 
-    std::shared_ptr<zeroconf::DnsSd> previous
-        = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
+    remoteServerTestSupport::RefusedAdvertising advertising;
     Model model;
     korvalund::ActionDispatcher bus;
     InMemoryCredentialStore store;

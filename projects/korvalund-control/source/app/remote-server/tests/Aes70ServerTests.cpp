@@ -72,7 +72,6 @@ struct ServerFixture : testing::Test
     {
         server.reset();
         bus.removeListener(recorder);
-        zeroconf::setDnsSd(previous);
     }
 
     void start() { server = std::make_unique<tamberly::Aes70Server>(model, bus, store); }
@@ -80,8 +79,7 @@ struct ServerFixture : testing::Test
     // Every task queued so far has run on the network thread.
     bool settle() { return remoteServerTestSupport::settle(*server); }
 
-    std::shared_ptr<zeroconf::DnsSd> previous
-        = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
+    remoteServerTestSupport::RefusedAdvertising advertising;
     tamberly::Model model;
     korvalund::ActionDispatcher bus;
     Recorder recorder;

@@ -112,7 +112,6 @@ struct Following : testing::Test
     {
         phone.reset();
         server.reset();
-        zeroconf::setDnsSd(previous);
     }
 
     void pairPhone()
@@ -130,8 +129,7 @@ struct Following : testing::Test
         ASSERT_TRUE(settle());
     }
 
-    std::shared_ptr<zeroconf::DnsSd> previous
-        = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
+    remoteServerTestSupport::RefusedAdvertising advertising;
     Model model;
     korvalund::ActionDispatcher bus;
     InMemoryCredentialStore store;

@@ -24,6 +24,23 @@ struct RefusingDnsSd : zeroconf::DnsSd
     }
 };
 
+// While it lives every registration is refused, so a server under test needs no daemon; the
+// service before comes back afterwards, however the test ends.
+class RefusedAdvertising
+{
+public:
+    RefusedAdvertising()
+        : previous(zeroconf::setDnsSd(std::make_shared<RefusingDnsSd>()))
+    {
+    }
+    ~RefusedAdvertising() { zeroconf::setDnsSd(previous); }
+    RefusedAdvertising(const RefusedAdvertising&) = delete;
+    RefusedAdvertising& operator=(const RefusedAdvertising&) = delete;
+
+private:
+    std::shared_ptr<zeroconf::DnsSd> previous;
+};
+
 // Every task queued so far has run on the network thread.
 inline bool settle(tamberly::Aes70Server& server)
 {

@@ -90,7 +90,6 @@ struct StockController : testing::Test
     {
         shown.reset();
         server.reset();
-        zeroconf::setDnsSd(previous);
     }
 
     bool settle() { return remoteServerTestSupport::settle(*server); }
@@ -108,8 +107,7 @@ struct StockController : testing::Test
     }
 
     remoteServerTestSupport::ManualClock clock;
-    std::shared_ptr<zeroconf::DnsSd> previous
-        = zeroconf::setDnsSd(std::make_shared<remoteServerTestSupport::RefusingDnsSd>());
+    remoteServerTestSupport::RefusedAdvertising advertising;
     Model model;
     korvalund::ActionDispatcher bus;
     InMemoryCredentialStore store;

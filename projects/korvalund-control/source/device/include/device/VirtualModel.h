@@ -124,8 +124,13 @@ DeviceInput::List inputsWithoutControls(const Sources& sources);
 // ports and on "Loopback 1" and "Loopback 2"; a 0 dB level on the analogue and headphone ports.
 DeviceOutput::List outputsWithPortControls(const Destinations& destinations);
 
-// Every present control of every input at its "all enabled" value: switches on, Velvane mode
-// presence and drive, input mode instrument (also where only "line" is offered), +50 dB gain.
+// The part of a model's state that its tables fix: the model's own inputs, outputs and mixer, the
+// default links, and the default routes with the static ones after them.
+State stateFromTables(const Tables& tables, DeviceInput::List inputs, DeviceOutput::List outputs, VirtualMixer mixer);
+
+// Every present control of every input at its "all enabled" value: switches (pad included) on,
+// Velvane mode presence and drive, input mode instrument (also where only "line" is offered),
+// +50 dB gain.
 void enableAllInputControls(DeviceInput::List& inputs);
 // Every present split to mono on.
 void enableAllSplitToMono(DeviceOutput::List& outputs);
@@ -160,7 +165,13 @@ vov::TalkbackSourceLevel talkbackSourceLevel(double value);
 vov::SourceId pairPartner(std::int32_t id);
 
 // Every value of the map set.
-std::map<vov::SourceId, bool> allSetTo(std::map<vov::SourceId, bool> map, bool value);
+template <typename Map>
+Map allSetTo(Map map, bool value)
+{
+    for (auto& [key, entry] : map)
+        entry = value;
+    return map;
+}
 
 // What an options builder fills in besides the states.
 struct Identity
@@ -191,5 +202,10 @@ VirtualDevice::Options buildOptions(const Identity& identity, const Tables& tabl
 // source the mix already holds keeps its values.
 void addMixerChannels(
     VirtualMixer::Mix& mix, const virtualModel::Sources& sources, vov::ChannelType type, std::uint64_t count);
+
+// One bus per mix, under the mix's identifier (the first of two equal ones), holding the groups'
+// sources as addMixerChannels adds them; the buses' own level and mute are left unset.
+VirtualMixer buildMixerOfMixes(const virtualModel::Sources& sources, const std::vector<vov::Mix>& mixes,
+    const std::vector<VirtualMixerSourceGroup>& groups);
 
 } // namespace tamberly

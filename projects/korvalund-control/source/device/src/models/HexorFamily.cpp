@@ -1,5 +1,7 @@
 #include "HexorFamily.h"
 
+#include "FourthGenMonitoring.h"
+
 namespace tamberly::hexorFamily
 {
 
@@ -143,45 +145,18 @@ VirtualMixer buildMixer(const Tables& tables, int analogueInputs)
 
 State getDefaultState(const Tables& tables, DeviceInput::List inputs, VirtualMixer mixer)
 {
-    State state;
-    state.inputs = std::move(inputs);
-    state.inputLinks = tables.defaultInputLinks;
-    state.outputs = getDeviceOutputs(tables);
-    state.outputLinks = tables.defaultOutputLinks;
-    state.routings = tables.defaultRoutings;
-    state.mixer = std::move(mixer);
-    state.clockSource = tables.clocks.front();
-    state.externalClockFollow = vov::Enabled { false };
-    state.mainOutputLevel = decibels(-12.0);
-    state.mainOutputMute = false;
-    state.mainOutputDim = false;
+    auto state
+        = fourthGenMonitoring::defaultState(tables, std::move(inputs), getDeviceOutputs(tables), std::move(mixer));
     state.alternateMonitorSwitchingEnabled = false;
-    state.activeMonitorGroup = vov::MonitorGroup::main;
-    state.monitorGroups = tables.defaultMonitorGroups;
-    state.digitalIoMode = vov::DigitalIoMode::coaxialSpdif;
-    state.interfaceMode = vov::InterfaceModeType::main;
-    state.phantomPowerPersist = false;
-    state.mixerSplitToMono = defaultMixerSplitToMono(tables);
-    state.autoGainTargetLevel = decibels(-18.0);
     return state;
 }
 
 State getAllEnabledState(const Tables& tables, State state)
 {
     enableAllInputControls(state.inputs);
-    enableAllSplitToMono(state.outputs);
-    enableAllMixerChannels(*state.mixer, vov::PanPosition::construct(1.0f));
-    state.routings = tables.allEnabledRoutings;
-    state.mainOutputLevel = decibels(0.0);
-    state.mainOutputMute = true;
-    state.mainOutputDim = true;
+    state = fourthGenMonitoring::allEnabledState(tables, std::move(state));
     state.alternateMonitorSwitchingEnabled = true;
-    state.activeMonitorGroup = vov::MonitorGroup::alternate;
-    state.monitorGroups = tables.allEnabledMonitorGroups;
     state.digitalIoMode = vov::DigitalIoMode::opticalSpdif;
-    state.phantomPowerPersist = true;
-    state.autoGainTargetLevel = decibels(-6.0);
-    state.mixerSplitToMono = allSetTo(defaultMixerSplitToMono(tables), true);
     return state;
 }
 

@@ -96,11 +96,30 @@ std::unordered_map<vov::DestinationId, bool> monitorHardwareControl(const Destin
     return control;
 }
 
-std::unordered_map<vov::DestinationId, bool> allSetTo(std::unordered_map<vov::DestinationId, bool> map, bool value)
+State defaultState(const Tables& tables, DeviceInput::List inputs, DeviceOutput::List outputs, VirtualMixer mixer,
+    std::unordered_map<vov::DestinationId, bool> hardwareControl)
 {
-    for (auto& [key, entry] : map)
-        entry = value;
-    return map;
+    auto state = stateFromTables(tables, std::move(inputs), std::move(outputs), std::move(mixer));
+    state.clockSource = tables.clocks.front();
+    state.mainOutputMute = false;
+    state.mainOutputDim = false;
+    state.digitalIoMode = vov::DigitalIoMode::coaxialSpdif;
+    state.mixerSplitToMono = defaultMixerSplitToMono(tables);
+    state.outputHardwareControl = std::move(hardwareControl);
+    return state;
+}
+
+State allEnabledState(State state)
+{
+    enableAllInputControls(state.inputs);
+    enableAllSplitToMono(state.outputs);
+    enableAllMixerChannels(*state.mixer, vov::PanPosition::construct(1.0f));
+    state.mainOutputMute = true;
+    state.mainOutputDim = true;
+    state.digitalIoMode = vov::DigitalIoMode::opticalSpdif;
+    state.mixerSplitToMono = allSetTo(*state.mixerSplitToMono, true);
+    state.outputHardwareControl = allSetTo(state.outputHardwareControl, true);
+    return state;
 }
 
 } // namespace tamberly::secondGenLayout

@@ -2,8 +2,8 @@
 
 // What the third- and second-generation models share: the Vesk 2nd Gen's channel, link, mix and
 // clock tables (which the Vorsten Ostvo repeats row for row), the monitors that double as
-// headphone outputs, the mixer groups of the models with eight host channels in the mixer, and
-// the hardware control of the monitor outputs.
+// headphone outputs, the mixer groups of the models with eight host channels in the mixer, the
+// hardware control of the monitor outputs, and their default and all-enabled states.
 
 #include "device/VirtualModel.h"
 
@@ -25,6 +25,13 @@ vov::Routings monitorAndMixerRoutes(const virtualModel::Tables& tables);
 const std::vector<VirtualMixerSourceGroup>& eightHostMixerGroups();
 // "Monitor 1" and "Monitor 2" under hardware control, every other analogue output not.
 std::unordered_map<vov::DestinationId, bool> monitorHardwareControl(const virtualModel::Destinations& destinations);
-std::unordered_map<vov::DestinationId, bool> allSetTo(std::unordered_map<vov::DestinationId, bool> map, bool value);
+
+// The tables' state with the first clock, the main output neither muted nor dimmed, coaxial
+// S/PDIF, the default mixer split to mono, and the given hardware control.
+virtualModel::State defaultState(const virtualModel::Tables& tables, DeviceInput::List inputs,
+    DeviceOutput::List outputs, VirtualMixer mixer, std::unordered_map<vov::DestinationId, bool> hardwareControl);
+// The state with every input control, split to mono, mixer channel (panned right) and hardware
+// control on, the main output muted and dimmed, and optical S/PDIF.
+virtualModel::State allEnabledState(virtualModel::State state);
 
 } // namespace tamberly::secondGenLayout

@@ -115,37 +115,13 @@ VirtualMixer buildMixer()
 
 State getDefaultState()
 {
-    State state;
-    state.inputs = getDeviceInputs();
-    state.inputLinks = defaultInputLinks();
-    state.outputs = getDeviceOutputs();
-    state.outputLinks = defaultOutputLinks();
-    state.routings = defaultRoutings();
-    state.mixer = buildMixer();
-    state.clockSource = clocks().front();
-    state.mainOutputMute = false;
-    state.mainOutputDim = false;
-    state.digitalIoMode = vov::DigitalIoMode::coaxialSpdif;
-    state.mixerSplitToMono = defaultMixerSplitToMono(tables());
-    state.outputHardwareControl = { { destinationId("Monitor 1"), true }, { destinationId("Monitor 2"), true } };
-    return state;
+    return secondGenLayout::defaultState(tables(), getDeviceInputs(), getDeviceOutputs(), buildMixer(),
+        { { destinationId("Monitor 1"), true }, { destinationId("Monitor 2"), true } });
 }
 
 State getAllEnabledState()
 {
-    auto state = getDefaultState();
-    for (auto& input : state.inputs)
-        if (input.pad)
-            input.pad = true;
-    enableAllInputControls(state.inputs);
-    enableAllSplitToMono(state.outputs);
-    enableAllMixerChannels(*state.mixer, vov::PanPosition::construct(1.0f));
-    state.mainOutputMute = true;
-    state.mainOutputDim = true;
-    state.digitalIoMode = vov::DigitalIoMode::opticalSpdif;
-    state.mixerSplitToMono = allSetTo(*state.mixerSplitToMono, true);
-    state.outputHardwareControl = secondGenLayout::allSetTo(state.outputHardwareControl, true);
-    return state;
+    return secondGenLayout::allEnabledState(getDefaultState());
 }
 
 } // namespace virtualNarvo2ndGen

@@ -101,27 +101,14 @@ DeviceInput::List getDeviceInputs()
 
 VirtualMixer buildPimoMixer(const std::vector<vov::Mix>& mixes)
 {
-    VirtualMixer mixer;
-    for (const auto& mix : mixes)
-    {
-        VirtualMixer::Mix bus;
-        addMixerChannels(bus, sources(), ChannelType::host, 2);
-        addMixerChannels(bus, sources(), ChannelType::dsp, 2);
-        mixer.mixes.try_emplace(mix.id, std::move(bus));
-    }
-    return mixer;
+    return buildMixerOfMixes(sources(), mixes, { { ChannelType::host, 2 }, { ChannelType::dsp, 2 } });
 }
 
 State getDefaultState()
 {
-    State state;
+    auto state = stateFromTables(
+        tables(), getDeviceInputs(), DeviceOutput::fromDestinations(destinations()), buildPimoMixer(mixes()));
     state.directMonitorEnabled = false;
-    state.inputs = getDeviceInputs();
-    state.inputLinks = defaultInputLinks();
-    state.outputs = DeviceOutput::fromDestinations(destinations());
-    state.outputLinks = defaultOutputLinks();
-    state.routings = defaultRoutings();
-    state.mixer = buildPimoMixer(mixes());
     state.videoCallModeEnabled = false;
     state.streamingMode = vov::StreamingMode::off;
     state.ledBrightness = vov::LedBrightness::high;

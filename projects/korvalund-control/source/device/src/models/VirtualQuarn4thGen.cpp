@@ -191,13 +191,7 @@ std::map<vov::SourceId, bool> defaultMixerSplitToMono()
 
 State getDefaultState()
 {
-    State state;
-    state.inputs = getDeviceInputs();
-    state.inputLinks = defaultInputLinks();
-    state.outputs = getDeviceOutputs();
-    state.outputLinks = defaultOutputLinks();
-    state.routings = defaultRoutings();
-    state.mixer = buildMixer();
+    auto state = stateFromTables(tables(), getDeviceInputs(), getDeviceOutputs(), buildMixer());
     state.ledBrightness = vov::LedBrightness::high;
     state.ledSleep = vov::Enabled { true };
     state.autoGainTargetLevel = decibels(-18.0);

@@ -55,33 +55,13 @@ VirtualMixer buildMixer()
 
 State getDefaultState()
 {
-    State state;
-    state.inputs = getDeviceInputs();
-    state.inputLinks = defaultInputLinks();
-    state.outputs = getDeviceOutputs();
-    state.outputLinks = defaultOutputLinks();
-    state.routings = defaultRoutings();
-    state.mixer = buildMixer();
-    state.clockSource = clocks().front();
-    state.mainOutputMute = false;
-    state.mainOutputDim = false;
-    state.digitalIoMode = vov::DigitalIoMode::coaxialSpdif;
-    state.mixerSplitToMono = defaultMixerSplitToMono(tables());
-    state.outputHardwareControl = secondGenLayout::monitorHardwareControl(destinations());
-    return state;
+    return secondGenLayout::defaultState(tables(), getDeviceInputs(), getDeviceOutputs(), buildMixer(),
+        secondGenLayout::monitorHardwareControl(destinations()));
 }
 
 State getAllEnabledState()
 {
-    auto state = getDefaultState();
-    enableAllSplitToMono(state.outputs);
-    enableAllMixerChannels(*state.mixer, vov::PanPosition::construct(1.0f));
-    state.mainOutputMute = true;
-    state.mainOutputDim = true;
-    state.digitalIoMode = vov::DigitalIoMode::opticalSpdif;
-    state.mixerSplitToMono = allSetTo(*state.mixerSplitToMono, true);
-    state.outputHardwareControl = secondGenLayout::allSetTo(state.outputHardwareControl, true);
-    return state;
+    return secondGenLayout::allEnabledState(getDefaultState());
 }
 
 } // namespace virtualVesk2ndGen

@@ -121,16 +121,8 @@ VirtualMixer buildMixer()
 
 State getDefaultState()
 {
-    State state;
-    state.inputs = getDeviceInputs();
-    state.inputLinks = defaultInputLinks();
-    state.outputs = getDeviceOutputs();
-    state.outputLinks = defaultOutputLinks();
-    state.routings = defaultRoutings();
-    state.mixer = buildMixer();
-    state.clockSource = clocks().front();
-    state.mainOutputMute = false;
-    state.mainOutputDim = false;
+    auto state = secondGenLayout::defaultState(tables(), getDeviceInputs(), getDeviceOutputs(), buildMixer(),
+        secondGenLayout::monitorHardwareControl(destinations()));
     state.talkbackEnabled = false;
     state.talkbackActive = false;
     state.talkbackDestinations = std::vector<vov::MixId> {};
@@ -138,33 +130,20 @@ State getDefaultState()
     // The active group stands without any monitor groups, as on the hardware's description.
     state.alternateMonitorSwitchingEnabled = true;
     state.activeMonitorGroup = vov::MonitorGroup::main;
-    state.digitalIoMode = vov::DigitalIoMode::coaxialSpdif;
     state.interfaceMode = vov::InterfaceModeType::main;
     state.phantomPowerPersist = false;
-    state.mixerSplitToMono = defaultMixerSplitToMono(tables());
-    state.outputHardwareControl = secondGenLayout::monitorHardwareControl(destinations());
     return state;
 }
 
 State getAllEnabledState()
 {
-    auto state = getDefaultState();
-    for (auto& input : state.inputs)
-        if (input.pad)
-            input.pad = true;
-    enableAllInputControls(state.inputs);
-    enableAllSplitToMono(state.outputs);
-    enableAllMixerChannels(*state.mixer, vov::PanPosition::construct(1.0f));
+    auto state = secondGenLayout::allEnabledState(getDefaultState());
     state.talkbackEnabled = true;
     state.talkbackDestinations = mixIds(mixes());
     state.talkbackSourceLevel = talkbackSourceLevel(-10.0);
-    state.mainOutputMute = true;
-    state.mainOutputDim = true;
     state.activeMonitorGroup = vov::MonitorGroup::alternate;
     state.digitalIoMode = vov::DigitalIoMode::dualAdat;
     state.phantomPowerPersist = true;
-    state.mixerSplitToMono = allSetTo(*state.mixerSplitToMono, true);
-    state.outputHardwareControl = secondGenLayout::allSetTo(state.outputHardwareControl, true);
     return state;
 }
 

@@ -1,5 +1,6 @@
 #include "device/models/VirtualVesk4thGen.h"
 
+#include "FourthGenMonitoring.h"
 #include "ModelAccessors.h"
 
 namespace tamberly
@@ -186,55 +187,14 @@ VirtualMixer buildMixer()
 
 State getDefaultState()
 {
-    State state;
-    state.inputs = getDeviceInputs();
-    state.inputLinks = defaultInputLinks();
-    state.outputs = getDeviceOutputs();
-    state.outputLinks = defaultOutputLinks();
-    state.routings = joined({ defaultRoutings(), staticRoutings() });
-    state.mixer = buildMixer();
-    state.clockSource = clocks().front();
-    state.externalClockFollow = vov::Enabled { false };
-    state.mainOutputLevel = decibels(-12.0);
-    state.mainOutputMute = false;
-    state.mainOutputDim = false;
-    state.talkbackEnabled = false;
-    state.talkbackActive = false;
-    state.talkbackDestinations = std::vector<vov::MixId> {};
-    state.talkbackSourceLevel = talkbackSourceLevel(0.0);
-    state.alternateMonitorSwitchingEnabled = true;
-    state.activeMonitorGroup = vov::MonitorGroup::main;
-    state.monitorGroups = defaultMonitorGroups();
-    state.multiAutoGainState = vov::MultiAutoGainState::idle;
-    state.multiAutoGainChannels = std::vector<vov::SourceId> {};
-    state.digitalIoMode = vov::DigitalIoMode::coaxialSpdif;
-    state.interfaceMode = vov::InterfaceModeType::main;
-    state.phantomPowerPersist = false;
-    state.mixerSplitToMono = defaultMixerSplitToMono(tables());
-    state.autoGainTargetLevel = decibels(-18.0);
-    return state;
+    return fourthGenMonitoring::defaultStateWithTalkback(tables(), getDeviceInputs(), getDeviceOutputs(), buildMixer());
 }
 
 State getAllEnabledState()
 {
     auto state = getDefaultState();
     enableAllInputControls(state.inputs);
-    enableAllSplitToMono(state.outputs);
-    enableAllMixerChannels(*state.mixer, vov::PanPosition::construct(1.0f));
-    state.routings = joined({ allEnabledRoutings(), staticRoutings() });
-    state.mainOutputLevel = decibels(0.0);
-    state.mainOutputMute = true;
-    state.mainOutputDim = true;
-    state.talkbackEnabled = true;
-    state.talkbackDestinations = mixIds(mixes());
-    state.talkbackSourceLevel = talkbackSourceLevel(-10.0);
-    state.activeMonitorGroup = vov::MonitorGroup::alternate;
-    state.monitorGroups = allEnabledMonitorGroups();
-    state.digitalIoMode = vov::DigitalIoMode::dualAdat;
-    state.phantomPowerPersist = true;
-    state.mixerSplitToMono = allSetTo(defaultMixerSplitToMono(tables()), true);
-    state.autoGainTargetLevel = decibels(-6.0);
-    return state;
+    return fourthGenMonitoring::allEnabledStateWithTalkback(tables(), std::move(state));
 }
 
 } // namespace virtualVesk4thGen

@@ -1,5 +1,6 @@
 #include "device/models/VirtualZeqZenth.h"
 
+#include "FourthGenMonitoring.h"
 #include "ModelAccessors.h"
 
 namespace tamberly
@@ -212,35 +213,11 @@ VirtualMixer buildMixer()
 
 State getDefaultState()
 {
-    State state;
-    state.inputs = getDeviceInputs();
-    state.inputLinks = defaultInputLinks();
-    state.outputs = getDeviceOutputs();
-    state.outputLinks = defaultOutputLinks();
-    state.routings = joined({ defaultRoutings(), staticRoutings() });
-    state.mixer = buildMixer();
-    state.clockSource = clocks().front();
-    state.externalClockFollow = vov::Enabled { false };
-    state.mainOutputLevel = decibels(-12.0);
-    state.mainOutputMute = false;
-    state.mainOutputDim = false;
+    auto state
+        = fourthGenMonitoring::defaultStateWithTalkback(tables(), getDeviceInputs(), getDeviceOutputs(), buildMixer());
     state.mainOutputMono = vov::MainOutputMono { vov::Enabled { false }, vov::Available { true } };
-    state.talkbackEnabled = false;
-    state.talkbackActive = false;
-    state.talkbackDestinations = std::vector<vov::MixId> {};
-    state.talkbackSourceLevel = talkbackSourceLevel(0.0);
-    state.alternateMonitorSwitchingEnabled = true;
-    state.activeMonitorGroup = vov::MonitorGroup::main;
-    state.monitorGroups = defaultMonitorGroups();
-    state.multiAutoGainState = vov::MultiAutoGainState::idle;
-    state.multiAutoGainChannels = std::vector<vov::SourceId> {};
-    state.digitalIoMode = vov::DigitalIoMode::coaxialSpdif;
-    state.interfaceMode = vov::InterfaceModeType::main;
-    state.phantomPowerPersist = false;
-    state.mixerSplitToMono = defaultMixerSplitToMono(tables());
     for (const auto* headphone : { "Headphone 1L", "Headphone 1R", "Headphone 2L", "Headphone 2R" })
         state.headphoneMutes[destinationId(headphone)] = false;
-    state.autoGainTargetLevel = decibels(-18.0);
     return state;
 }
 
@@ -268,22 +245,8 @@ State getAllEnabledState()
         if (input.console)
             input.console = vov::Console { vov::Enabled { true }, { 255, 0, 255 } };
     }
-    enableAllSplitToMono(state.outputs);
-    enableAllMixerChannels(*state.mixer, vov::PanPosition::construct(1.0f));
-    state.routings = joined({ allEnabledRoutings(), staticRoutings() });
-    state.mainOutputLevel = decibels(0.0);
-    state.mainOutputMute = true;
-    state.mainOutputDim = true;
+    state = fourthGenMonitoring::allEnabledStateWithTalkback(tables(), std::move(state));
     state.mainOutputMono = vov::MainOutputMono { vov::Enabled { true }, vov::Available { true } };
-    state.talkbackEnabled = true;
-    state.talkbackDestinations = mixIds(mixes());
-    state.talkbackSourceLevel = talkbackSourceLevel(-10.0);
-    state.activeMonitorGroup = vov::MonitorGroup::alternate;
-    state.monitorGroups = allEnabledMonitorGroups();
-    state.digitalIoMode = vov::DigitalIoMode::dualAdat;
-    state.phantomPowerPersist = true;
-    state.mixerSplitToMono = allSetTo(*state.mixerSplitToMono, true);
-    state.autoGainTargetLevel = decibels(-6.0);
     return state;
 }
 

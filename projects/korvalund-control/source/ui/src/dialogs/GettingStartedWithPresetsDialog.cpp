@@ -27,18 +27,12 @@ GettingStartedWithPresetsDialog::GettingStartedWithPresetsDialog(const korvalund
     import.setText(localise(strings::importFromDisk));
     import.onClick = [this]
     {
-        if (! fileRequests.chooseFilesToImport)
-            return;
-        // The chooser answers later: the dialog may be gone by then.
-        fileRequests.chooseFilesToImport(
-            [safeThis = juce::Component::SafePointer<GettingStartedWithPresetsDialog>(this)](
-                std::vector<juce::File> files)
+        fileRequests.importChosenFiles(*this,
+            [this](std::vector<juce::File> files)
             {
-                if (safeThis == nullptr || files.empty())
-                    return;
-                safeThis->dispatcher.dispatch<actions::ImportPresets>(
+                dispatcher.dispatch<actions::ImportPresets>(
                     std::move(files), actions::ImportPresets::Method::gettingStartedWithPresetsDialog);
-                safeThis->close();
+                close();
             });
     };
 }

@@ -52,14 +52,10 @@ LoadPresetDialog::LoadPresetDialog(const Model& modelToUse, const korvalund::Act
     import.setComponentID(componentIds::LoadPresetSubHeaderIds::importPresetButton);
     import.onClick = [this]
     {
-        if (! fileRequests.chooseFilesToImport)
-            return;
-        fileRequests.chooseFilesToImport(
-            [safeThis = juce::Component::SafePointer<LoadPresetDialog>(this)](std::vector<juce::File> files)
+        fileRequests.importChosenFiles(*this,
+            [this](std::vector<juce::File> files)
             {
-                if (safeThis == nullptr || files.empty())
-                    return;
-                safeThis->dispatcher.dispatch<actions::ImportPresets>(
+                dispatcher.dispatch<actions::ImportPresets>(
                     std::move(files), actions::ImportPresets::Method::loadPresetDialog);
             });
     };

@@ -1,9 +1,8 @@
 #include "ui/dialogs/PresetMessageDialog.h"
 
-#include "model/actions/PageActions.h"
 #include "ui/look/FontId.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace tamberly
 {
@@ -14,40 +13,14 @@ constexpr float presetMessageNoteGap = 12.0f;
 } // namespace
 
 PresetMessageDialog::PresetMessageDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcherToUse)
-    : ModalDialog(title, dispatcherToUse, { 8.0f, h6FontId, true })
-    , dispatcher(dispatcherToUse)
+    : TextColumnDialog(title, dispatcherToUse)
 {
-    for (auto* label : { &description, &note })
-    {
-        label->setWrappingEnabled(true);
-        label->setJustificationType(juce::Justification::topLeft);
-        getContentComponent().addChildComponent(*label);
-    }
-    description.setFontId(bodyMediumFontId);
-    note.setFontId(bodyMediumBoldFontId);
+    addText(description, bodyMediumFontId, 0.0f);
+    addText(note, bodyMediumBoldFontId, presetMessageNoteGap);
     setFooterVisible(true);
 }
 
 PresetMessageDialog::~PresetMessageDialog() = default;
-
-void PresetMessageDialog::setDescription(const juce::String& text)
-{
-    description.setText(text);
-    description.setVisible(text.isNotEmpty());
-    resized();
-}
-
-void PresetMessageDialog::setNote(const juce::String& text)
-{
-    note.setText(text);
-    note.setVisible(text.isNotEmpty());
-    resized();
-}
-
-void PresetMessageDialog::close() const
-{
-    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
-}
 
 float PresetMessageDialog::getMinimumWidth() const
 {
@@ -57,34 +30,15 @@ float PresetMessageDialog::getMinimumWidth() const
     return std::max({ preferredWidth, ModalDialog::getMinimumWidth(), buttons });
 }
 
-float PresetMessageDialog::getTextHeight(float contentWidth) const
-{
-    auto height = 0.0f;
-    if (description.isVisible())
-        height += std::ceil(description.getMinimumHeight(contentWidth));
-    if (note.isVisible())
-        height += presetMessageNoteGap + std::ceil(note.getMinimumHeight(contentWidth));
-    return height;
-}
-
 float PresetMessageDialog::getMinimumHeight(float width) const
 {
-    const auto padding = getContentPadding();
-    return ModalDialog::getMinimumHeight(width) + getTextHeight(width - padding.getLeftAndRight());
+    return ModalDialog::getMinimumHeight(width) + getTextHeight(width - getContentPadding().getLeftAndRight());
 }
 
 void PresetMessageDialog::resized()
 {
     ModalDialog::resized();
-    auto area = getContentComponent().getLocalBounds();
-    const auto width = static_cast<float>(area.getWidth());
-    if (description.isVisible())
-        description.setBounds(area.removeFromTop(static_cast<int>(std::ceil(description.getMinimumHeight(width)))));
-    if (note.isVisible())
-    {
-        area.removeFromTop(static_cast<int>(presetMessageNoteGap));
-        note.setBounds(area.removeFromTop(static_cast<int>(std::ceil(note.getMinimumHeight(width)))));
-    }
+    layOutText(getContentComponent().getLocalBounds());
 }
 
 } // namespace tamberly

@@ -1,9 +1,8 @@
 #include "ui/dialogs/QrCodeMessageDialog.h"
 
-#include "model/actions/PageActions.h"
 #include "ui/look/FontId.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace tamberly
 {
@@ -18,17 +17,10 @@ constexpr float qrDialogHeadingToDescription = 8.0f;
 } // namespace
 
 QrCodeMessageDialog::QrCodeMessageDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcherToUse)
-    : ModalDialog(title, dispatcherToUse, { 8.0f, h6FontId, true })
-    , dispatcher(dispatcherToUse)
+    : TextColumnDialog(title, dispatcherToUse)
 {
-    heading.setFontId(bodyLargeBoldFontId);
-    description.setFontId(bodyMediumFontId);
-    for (auto* label : { &heading, &description })
-    {
-        label->setWrappingEnabled(true);
-        label->setJustificationType(juce::Justification::topLeft);
-        getContentComponent().addChildComponent(*label);
-    }
+    addText(heading, bodyLargeBoldFontId, 0.0f);
+    addText(description, bodyMediumFontId, qrDialogHeadingToDescription);
     quietZone.addAndMakeVisible(qrCode);
     getContentComponent().addChildComponent(quietZone);
 }
@@ -45,41 +37,12 @@ void QrCodeMessageDialog::setQrCodeContent(const juce::String& text)
     resized();
 }
 
-void QrCodeMessageDialog::setHeading(const juce::String& text)
-{
-    heading.setText(text);
-    heading.setVisible(text.isNotEmpty());
-    resized();
-}
-
-void QrCodeMessageDialog::setDescription(const juce::String& text)
-{
-    description.setText(text);
-    description.setVisible(text.isNotEmpty());
-    resized();
-}
-
-void QrCodeMessageDialog::close() const
-{
-    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
-}
-
 float QrCodeMessageDialog::getTextWidth(float width) const
 {
     auto textWidth = width - getContentPadding().getLeftAndRight();
     if (quietZone.isVisible())
         textWidth -= static_cast<float>(qrCodeSize + qrDialogCodeToText);
     return std::max(1.0f, textWidth);
-}
-
-float QrCodeMessageDialog::getTextHeight(float textWidth) const
-{
-    auto height = 0.0f;
-    if (heading.isVisible())
-        height += std::ceil(heading.getMinimumHeight(textWidth)) + qrDialogHeadingToDescription;
-    if (description.isVisible())
-        height += std::ceil(description.getMinimumHeight(textWidth));
-    return height;
 }
 
 float QrCodeMessageDialog::getMinimumWidth() const
@@ -106,14 +69,7 @@ void QrCodeMessageDialog::resized()
         qrCode.setBounds(quietZone.getLocalBounds().withSizeKeepingCentre(moduleSize * modules, moduleSize * modules));
         area.removeFromLeft(qrDialogCodeToText);
     }
-    const auto width = static_cast<float>(area.getWidth());
-    if (heading.isVisible())
-    {
-        heading.setBounds(area.removeFromTop(static_cast<int>(std::ceil(heading.getMinimumHeight(width)))));
-        area.removeFromTop(static_cast<int>(qrDialogHeadingToDescription));
-    }
-    if (description.isVisible())
-        description.setBounds(area.removeFromTop(static_cast<int>(std::ceil(description.getMinimumHeight(width)))));
+    layOutText(area);
 }
 
 void QrCodeMessageDialog::QuietZone::paint(juce::Graphics& g)

@@ -314,43 +314,23 @@ std::unique_ptr<juce::ComponentTraverser> InputChannelStrip::createKeyboardFocus
     return std::make_unique<InputChannelStripTraverser>();
 }
 
-juce::Component* InputChannelStripTraverser::getNextComponent(juce::Component* current)
+juce::Component* InputChannelStripTraverser::findNeighbouringNameField(juce::TextEditor& editor, bool forwards)
 {
-    return step(current, true);
-}
-
-juce::Component* InputChannelStripTraverser::getPreviousComponent(juce::Component* current)
-{
-    return step(current, false);
-}
-
-juce::Component* InputChannelStripTraverser::step(juce::Component* current, bool forwards)
-{
-    auto* strip = current != nullptr ? current->findParentComponentOfClass<InputChannelStrip>() : nullptr;
-    auto* editor = dynamic_cast<juce::TextEditor*>(current);
-    if (strip != nullptr && editor != nullptr && editor->isCaretVisible() && ! editor->isReadOnly()
-        && strip->getParentComponent() != nullptr)
+    auto* strip = editor.findParentComponentOfClass<InputChannelStrip>();
+    if (strip == nullptr || strip->getParentComponent() == nullptr)
+        return nullptr;
+    const auto& siblings = strip->getParentComponent()->getChildren();
+    const auto direction = forwards ? 1 : -1;
+    for (auto i = siblings.indexOf(strip) + direction; i >= 0 && i < siblings.size(); i += direction)
     {
-        const auto& siblings = strip->getParentComponent()->getChildren();
-        const auto direction = forwards ? 1 : -1;
-        for (auto i = siblings.indexOf(strip) + direction; i >= 0 && i < siblings.size(); i += direction)
-        {
-            auto* neighbour = dynamic_cast<InputChannelStrip*>(siblings[i]);
-            if (neighbour == nullptr)
-                continue;
-            auto* field = korvalund::findChildWithTypeRecursively<TextField>(*neighbour);
-            if (field == nullptr || field->getReadOnly())
-                continue;
-            field->setKeyboardFocusActivatesEditor(true);
+        auto* neighbour = dynamic_cast<InputChannelStrip*>(siblings[i]);
+        if (neighbour == nullptr)
+            continue;
+        auto* field = korvalund::findChildWithTypeRecursively<TextField>(*neighbour);
+        if (field != nullptr && ! field->getReadOnly())
             return field;
-        }
     }
-    auto* next = forwards ? juce::KeyboardFocusTraverser::getNextComponent(current)
-                          : juce::KeyboardFocusTraverser::getPreviousComponent(current);
-    if (dynamic_cast<juce::TextEditor*>(next) != nullptr)
-        if (auto* field = next->findParentComponentOfClass<TextField>())
-            field->setKeyboardFocusActivatesEditor(false);
-    return next;
+    return nullptr;
 }
 
 } // namespace tamberly

@@ -1,6 +1,9 @@
 #include "ui/mixer/MixerChannelsHiddenWarning.h"
 
+#include "mixer/MixerNoticeColumn.h"
+
 #include "ui/look/ColourId.h"
+#include "ui/look/FontId.h"
 #include "ui/look/Icons.h"
 #include "ui/look/LookAndFeel.h"
 
@@ -15,8 +18,6 @@ namespace tamberly
 namespace
 {
 
-constexpr int mixerHiddenTitleFontId = 8270;
-constexpr int mixerHiddenDescriptionFontId = 8266;
 constexpr float mixerHiddenItemGap = 8.0f;
 // Wide enough that a label's height is that of one line.
 constexpr float mixerHiddenOneLineWidth = 10000000.0f;
@@ -46,8 +47,8 @@ juce::String mixerHiddenDescriptionFor(MixerChannelsHiddenWarning::Variant varia
 MixerChannelsHiddenWarning::MixerChannelsHiddenWarning(Variant variantToShow)
     : variant(variantToShow)
     , icon(mixerHiddenIconFor(variantToShow))
-    , title(mixerHiddenTitleFor(variantToShow), mixerHiddenTitleFontId)
-    , description(mixerHiddenDescriptionFor(variantToShow), mixerHiddenDescriptionFontId)
+    , title(mixerHiddenTitleFor(variantToShow), h6FontId)
+    , description(mixerHiddenDescriptionFor(variantToShow), bodyMediumFontId)
 {
     icon.setComponentID(ChildComponentIds::icon);
     title.setComponentID(ChildComponentIds::title);
@@ -63,21 +64,12 @@ void MixerChannelsHiddenWarning::resized()
 {
     const auto titleHeight = title.getMinimumHeight(mixerHiddenOneLineWidth);
     const auto descriptionHeight = description.getMinimumHeight(mixerHiddenOneLineWidth);
-    juce::FlexBox column;
-    column.flexDirection = juce::FlexBox::Direction::column;
-    column.alignItems = juce::FlexBox::AlignItems::center;
-    column.justifyContent = juce::FlexBox::JustifyContent::center;
-    const juce::FlexItem::Margin belowItem(0.0f, 0.0f, mixerHiddenItemGap, 0.0f);
-    column.items.add(juce::FlexItem(icon)
-                         .withWidth(static_cast<float>(icon.getNaturalWidth()))
-                         .withHeight(static_cast<float>(icon.getNaturalHeight()))
-                         .withMargin(belowItem));
-    column.items.add(
-        juce::FlexItem(title).withWidth(title.getMinimumWidth()).withHeight(titleHeight).withMargin(belowItem));
-    column.items.add(juce::FlexItem(description).withWidth(description.getMinimumWidth()).withHeight(descriptionHeight));
-    // Lifts the notice by its own text height, so that it reads as centred above the strips' area.
-    column.items.add(juce::FlexItem().withHeight(titleHeight + mixerHiddenItemGap + descriptionHeight));
-    column.performLayout(getLocalBounds());
+    MixerNoticeColumn(icon, mixerHiddenItemGap, juce::FlexBox::JustifyContent::center)
+        .add(juce::FlexItem(title).withWidth(title.getMinimumWidth()).withHeight(titleHeight))
+        .add(juce::FlexItem(description).withWidth(description.getMinimumWidth()).withHeight(descriptionHeight))
+        // Lifts the notice by its own text height, so that it reads as centred above the strips' area.
+        .add(juce::FlexItem().withHeight(titleHeight + mixerHiddenItemGap + descriptionHeight), false)
+        .performLayout(getLocalBounds());
 }
 
 void MixerChannelsHiddenWarning::lookAndFeelChanged()

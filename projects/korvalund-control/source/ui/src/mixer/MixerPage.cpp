@@ -604,34 +604,9 @@ void MixerPage::onCustomInputNameChanged(const Model&, const customChannelName::
     mixPicker.updateCustomNames(model.getCustomInputNameEntries());
 }
 
-juce::Component* MixerChannelStripTraverser::getNextComponent(juce::Component* current)
+juce::Component* MixerChannelStripTraverser::findNeighbouringNameField(juce::TextEditor& editor, bool forwards)
 {
-    return step(current, true);
-}
-
-juce::Component* MixerChannelStripTraverser::getPreviousComponent(juce::Component* current)
-{
-    return step(current, false);
-}
-
-juce::Component* MixerChannelStripTraverser::step(juce::Component* current, bool forwards)
-{
-    if (auto* editor = dynamic_cast<juce::TextEditor*>(current);
-        editor != nullptr && editor->isCaretVisible() && ! editor->isReadOnly())
-    {
-        if (auto* field = findAdjacentChannelStripTextField(current, forwards))
-        {
-            if (auto* textField = dynamic_cast<TextField*>(field))
-                textField->setKeyboardFocusActivatesEditor(true);
-            return field;
-        }
-    }
-    auto* next = forwards ? juce::KeyboardFocusTraverser::getNextComponent(current)
-                          : juce::KeyboardFocusTraverser::getPreviousComponent(current);
-    if (dynamic_cast<juce::TextEditor*>(next) != nullptr)
-        if (auto* field = next->findParentComponentOfClass<TextField>())
-            field->setKeyboardFocusActivatesEditor(false);
-    return next;
+    return findAdjacentChannelStripTextField(&editor, forwards);
 }
 
 namespace

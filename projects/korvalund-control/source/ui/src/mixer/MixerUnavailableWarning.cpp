@@ -1,6 +1,9 @@
 #include "ui/mixer/MixerUnavailableWarning.h"
 
+#include "mixer/MixerNoticeColumn.h"
+
 #include "ui/look/ColourId.h"
+#include "ui/look/FontId.h"
 #include "ui/look/Icons.h"
 #include "ui/look/LookAndFeel.h"
 
@@ -19,8 +22,6 @@ namespace tamberly
 namespace
 {
 
-constexpr int mixerUnavailableTitleFontId = 8270;
-constexpr int mixerUnavailableDescriptionFontId = 8266;
 constexpr float mixerUnavailableItemGap = 16.0f;
 
 } // namespace
@@ -28,8 +29,8 @@ constexpr float mixerUnavailableItemGap = 16.0f;
 MixerUnavailableWarning::MixerUnavailableWarning(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : icon(icons::error::large)
-    , title(localise(strings::mixerUnavailableWarningTitle), mixerUnavailableTitleFontId)
-    , description(localise(strings::mixerUnavailableWarningDescription), mixerUnavailableDescriptionFontId)
+    , title(localise(strings::mixerUnavailableWarningTitle), h6FontId)
+    , description(localise(strings::mixerUnavailableWarningDescription), bodyMediumFontId)
     , changeSampleRateButton(localise(strings::changeSampleRate))
     , model(modelToUse)
     , dispatcher(dispatcherToUse)
@@ -70,25 +71,16 @@ void MixerUnavailableWarning::resized()
     const auto labelHeight
         = [width](const korvalund::Label& label) { return std::ceil(label.getMinimumHeight(width)); };
 
-    juce::FlexBox column;
-    column.flexDirection = juce::FlexBox::Direction::column;
-    column.alignItems = juce::FlexBox::AlignItems::center;
-    column.justifyContent = juce::FlexBox::JustifyContent::flexStart;
-    const juce::FlexItem::Margin belowItem(0.0f, 0.0f, mixerUnavailableItemGap, 0.0f);
-    column.items.add(juce::FlexItem(icon)
-                         .withWidth(static_cast<float>(icon.getNaturalWidth()))
-                         .withHeight(static_cast<float>(icon.getNaturalHeight()))
-                         .withMargin(belowItem));
+    MixerNoticeColumn column(icon, mixerUnavailableItemGap, juce::FlexBox::JustifyContent::flexStart);
     for (auto* label : { &title, &description })
-        column.items.add(juce::FlexItem(*label)
-                             .withAlignSelf(juce::FlexItem::AlignSelf::stretch)
-                             .withMinHeight(labelHeight(*label))
-                             .withHeight(labelHeight(*label))
-                             .withMargin(belowItem));
-    column.items.add(juce::FlexItem(changeSampleRateButton)
-                         .withWidth(changeSampleRateButton.getMinimumWidth())
-                         .withMinHeight(changeSampleRateButton.getMinimumHeight())
-                         .withHeight(changeSampleRateButton.getMinimumHeight()));
+        column.add(juce::FlexItem(*label)
+                       .withAlignSelf(juce::FlexItem::AlignSelf::stretch)
+                       .withMinHeight(labelHeight(*label))
+                       .withHeight(labelHeight(*label)));
+    column.add(juce::FlexItem(changeSampleRateButton)
+                   .withWidth(changeSampleRateButton.getMinimumWidth())
+                   .withMinHeight(changeSampleRateButton.getMinimumHeight())
+                   .withHeight(changeSampleRateButton.getMinimumHeight()));
     column.performLayout(juce::Rectangle<int>(
         content.getX(), content.getY(), std::max(0, content.getWidth()), std::max(0, content.getHeight())));
 }

@@ -4,7 +4,7 @@
 // so that the interface never opens files itself and tests can answer in place of the user.
 // Message thread only.
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <vector>
@@ -18,6 +18,10 @@ struct PresetFileRequests
     std::function<void(std::function<void(std::vector<juce::File>)>)> chooseFilesToImport;
     // Calls back with the file to write the named preset to; never when the user cancels.
     std::function<void(const juce::String& presetName, std::function<void(juce::File)>)> chooseExportFile;
+
+    // Asks for preset files to import and hands them to `importFiles`, unless none was chosen or the
+    // dialog asking has gone by the time the chooser answers.
+    void importChosenFiles(juce::Component& dialog, std::function<void(std::vector<juce::File>)> importFiles) const;
 };
 
 } // namespace tamberly

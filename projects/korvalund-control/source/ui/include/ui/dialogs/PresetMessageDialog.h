@@ -3,12 +3,12 @@
 // The frame of the preset dialogs that only say something and offer one or two buttons: a
 // wrapped description, an optional note below it, and the footer. Message thread only.
 
-#include "ui/modal/ModalDialog.h"
+#include "ui/dialogs/TextColumnDialog.h"
 
 namespace tamberly
 {
 
-class PresetMessageDialog : public ModalDialog
+class PresetMessageDialog : public TextColumnDialog
 {
 public:
     static constexpr float preferredWidth = 420.0f;
@@ -16,9 +16,9 @@ public:
     PresetMessageDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcher);
     ~PresetMessageDialog() override;
 
-    void setDescription(const juce::String& text);
+    void setDescription(const juce::String& text) { setText(description, text); }
     // A second paragraph in the bold body font; empty hides it.
-    void setNote(const juce::String& text);
+    void setNote(const juce::String& text) { setText(note, text); }
 
     const korvalund::Label& getDescription() const noexcept { return description; }
     const korvalund::Label& getNote() const noexcept { return note; }
@@ -27,15 +27,7 @@ public:
     float getMinimumHeight(float width) const override;
     void resized() override;
 
-protected:
-    // Closes the dialog as its own buttons do.
-    void close() const;
-
-    const korvalund::ActionDispatcher dispatcher;
-
 private:
-    float getTextHeight(float contentWidth) const;
-
     korvalund::Label description;
     korvalund::Label note;
 };

@@ -4,14 +4,14 @@
 // heading and a description at its right, and the footer when the subclass shows it. Message
 // thread only.
 
-#include "ui/modal/ModalDialog.h"
+#include "ui/dialogs/TextColumnDialog.h"
 
 #include "korvalund/widgets/QrCode.h"
 
 namespace tamberly
 {
 
-class QrCodeMessageDialog : public ModalDialog
+class QrCodeMessageDialog : public TextColumnDialog
 {
 public:
     static constexpr int qrCodeSize = 160;
@@ -22,8 +22,8 @@ public:
 
     // Empty text hides the code and forgets what it encoded.
     void setQrCodeContent(const juce::String& text);
-    void setHeading(const juce::String& text);
-    void setDescription(const juce::String& text);
+    void setHeading(const juce::String& text) { setText(heading, text); }
+    void setDescription(const juce::String& text) { setText(description, text); }
 
     const korvalund::QrCode& getQrCode() const noexcept { return qrCode; }
     // The code with the quiet zone a reader needs around it.
@@ -35,14 +35,8 @@ public:
     float getMinimumHeight(float width) const override;
     void resized() override;
 
-protected:
-    void close() const;
-
-    const korvalund::ActionDispatcher dispatcher;
-
 private:
     float getTextWidth(float width) const;
-    float getTextHeight(float textWidth) const;
 
     struct QuietZone : juce::Component
     {

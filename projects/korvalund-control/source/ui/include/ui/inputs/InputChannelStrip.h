@@ -8,6 +8,7 @@
 #include "ui/buttons/Button.h"
 #include "ui/inputs/AutoGainControls.h"
 #include "ui/inputs/InputChannelControls.h"
+#include "ui/text/StripNameTraverser.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
 #include "korvalund/widgets/Animation.h"
@@ -20,17 +21,12 @@
 namespace tamberly
 {
 
-// Tab while renaming a channel moves straight into renaming the neighbouring strip's channel;
-// ordinary tabbing onto a name field focuses it without starting an edit. Strips whose name is
+// Renaming moves on to the neighbouring strip beside it among its siblings: strips whose name is
 // read-only are stepped over, and the last strip's name never leads back to the first.
-class InputChannelStripTraverser : public juce::KeyboardFocusTraverser
+class InputChannelStripTraverser : public StripNameTraverser
 {
-public:
-    juce::Component* getNextComponent(juce::Component* current) override;
-    juce::Component* getPreviousComponent(juce::Component* current) override;
-
-private:
-    juce::Component* step(juce::Component* current, bool forwards);
+protected:
+    juce::Component* findNeighbouringNameField(juce::TextEditor& editor, bool forwards) override;
 };
 
 class InputChannelStrip : public juce::Component, public Model::Listener, public korvalund::FocusOutline::Target

@@ -17,6 +17,7 @@
 #include "ui/mixer/RoutesToolBar.h"
 #include "ui/navigation/ScrollContainer.h"
 #include "ui/pages/PageComponent.h"
+#include "ui/text/StripNameTraverser.h"
 
 #include "model/Model.h"
 
@@ -144,18 +145,15 @@ private:
     korvalund::OuterShadowComponent rightShadow { rightHolder };
 };
 
-// Tab and Shift+Tab between the name fields of the page's enabled strips, staying on the last or
-// the first; tabbing onto a name field selects it without starting an edit.
-class MixerChannelStripTraverser : public juce::KeyboardFocusTraverser
+// Renaming moves on between the name fields of the page's enabled strips, staying on the last or
+// the first.
+class MixerChannelStripTraverser : public StripNameTraverser
 {
 public:
-    juce::Component* getNextComponent(juce::Component* current) override;
-    juce::Component* getPreviousComponent(juce::Component* current) override;
-
     static juce::Component* findAdjacentChannelStripTextField(juce::Component* component, bool forwards);
 
-private:
-    juce::Component* step(juce::Component* current, bool forwards);
+protected:
+    juce::Component* findNeighbouringNameField(juce::TextEditor& editor, bool forwards) override;
 };
 
 } // namespace tamberly
