@@ -195,7 +195,9 @@ TEST_F(ContentTest, TabWalksTheInputsPageWithTheFocusOutlineOnEachStop)
         const auto around = content->getLocalArea(focused, focused->getLocalBounds()).expanded(2);
         EXPECT_EQ(content->getLocalArea(&outline, outline.getCanvas().getBounds()), around);
         if (stops.size() == 6)
+        {
             EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("inputs-page-focus-outline.png")));
+        }
     }
     EXPECT_GE(stops.size(), 6) << "the navigation, the presets button, the header's and the strips' controls";
 }

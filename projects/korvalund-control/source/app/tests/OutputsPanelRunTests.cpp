@@ -108,9 +108,13 @@ TEST_F(OutputsPanelRun, OnASimulatedZeqZenthDimAndMuteSitOverMonoAndTalk)
     EXPECT_LT(at(panel->getDimButton()).getX(), at(panel->getMuteButton()).getX());
     for (auto* below : std::initializer_list<juce::Component*> { &panel->getMonoButton(), &panel->getTalkButton() })
         if (below->isVisible())
+        {
             EXPECT_LT(at(panel->getDimButton()).getBottom(), at(*below).getY());
+        }
     if (panel->getMonoButton().isVisible() && panel->getTalkButton().isVisible())
+    {
         EXPECT_LT(at(panel->getMonoButton()).getX(), at(panel->getTalkButton()).getX());
+    }
 }
 
 TEST_F(OutputsPanelRun, ARemoteMainLevelChangeLeavesAChannelNameBeingTyped)

@@ -166,7 +166,9 @@ TEST_F(Host, RulesDecideWhatIsShownAndWhatTheModelNames)
         EXPECT_EQ(connectDialog().isVisible(), c.dialogShown);
         EXPECT_EQ(host->isVisible(), c.hostVisible);
         if (c.inModel.has_value())
+        {
             EXPECT_EQ(host->getCurrentModal()->dialog, *c.inModel);
+        }
     }
 }
 

@@ -362,7 +362,9 @@ TEST_F(OutputsPanelFixture, TheMeterWatchesTheShownOutputs)
         SCOPED_TRACE(c.name);
         auto& shown = open(c.state);
         if (c.shown != "Main outputs")
+        {
             ASSERT_NO_FATAL_FAILURE(showOutput(c.shown));
+        }
         bus.dispatch<actions::UpdateMeterLevels>(update);
         testsupport::drainMessageLoop();
         const auto* monitor = shown.getMeterMonitor();

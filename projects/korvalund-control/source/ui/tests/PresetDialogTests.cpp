@@ -114,7 +114,9 @@ TEST_F(PresetDialogHost, EachNewKindShowsItsOwnDialogAndTheRulesCloseIt)
         EXPECT_EQ(shownKind(), c.kind);
         for (const auto* other : host->getChildren())
             if (other != &dialog && dynamic_cast<const ModalDialog*>(other) != nullptr)
+            {
                 EXPECT_FALSE(other->isVisible()) << other->getComponentID();
+            }
         dismiss(Method::escapeKey);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_FALSE(shownKind().has_value());
