@@ -25,6 +25,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -109,9 +110,15 @@ public:
     Clock::time_point startedAt() const { return started; }
     const std::filesystem::path& homeFolder() const { return home.path(); }
 
-    // Every thread's time on a processor so far, those that have ended included.
+    // Every thread's time on a processor so far, those that have ended included. The process's own
+    // clock counts nanoseconds; the kernel's statistics file counts whole 10 ms steps, too coarse
+    // for a start that takes a few of them (a bare window's 10 to 19 ms all read 10).
     double cpuSeconds() const
     {
+        clockid_t clock {};
+        timespec spent {};
+        if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &spent) == 0)
+            return double(spent.tv_sec) + double(spent.tv_nsec) / 1e9;
         std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
         std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         // The program's name, in parentheses, may hold blanks: the fields are counted after it.

@@ -13,9 +13,8 @@ namespace
 
 const juce::var& tableOf(korvalund::Language language)
 {
-    const auto& tables = strings::sources();
-    const auto table = tables.find(language);
-    return table != tables.end() ? table->second : tables.at(korvalund::Language::english);
+    const auto* table = strings::messageTable(language);
+    return table != nullptr ? *table : *strings::messageTable(korvalund::Language::english);
 }
 
 const juce::var& englishTable()

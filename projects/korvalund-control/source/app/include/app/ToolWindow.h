@@ -34,6 +34,19 @@ public:
     // Escape closes a tool window, as its close button does.
     bool keyPressed(const juce::KeyPress& key) override;
 
+protected:
+    // The window's own title bar with a close button, or the window manager's frame (which the
+    // size limits of a resizable window count round its content).
+    enum class Frame
+    {
+        own,
+        nativeResizable,
+    };
+
+    ToolWindow(const korvalund::ActionDispatcher& dispatcher, const juce::String& title, Window window, Frame frame);
+    ToolWindow(const korvalund::ActionDispatcher& dispatcher, juce::Component& content, const juce::String& title,
+        Window window, Frame frame);
+
 private:
     const Window window;
     korvalund::ActionDispatcher dispatcher;

@@ -22,7 +22,7 @@ juce::String getRunningApplicationName()
 
 ApplicationWindow::ApplicationWindow(
     const Model& model, const korvalund::ActionDispatcher& dispatcher, Content& content)
-    : juce::DocumentWindow(getRunningApplicationName(), juce::Colours::black, getTitleBarButtons(), true)
+    : juce::DocumentWindow(getRunningApplicationName(), juce::Colours::black, getTitleBarButtons(), false)
     , model(model)
     , content(content)
     , dispatcher(dispatcher)
@@ -31,6 +31,9 @@ ApplicationWindow::ApplicationWindow(
     customiseNativeTitleBar();
     setWantsKeyboardFocus(false);
     setResizable(true, false);
+    // Only now on the desktop: the framework builds the native window again each time the title
+    // bar or the resizability of a window already there changes.
+    addToDesktop();
     updateResizeLimits();
     setBoundsConstrained(getInitialBounds(this->model, content.getDefaultSize()));
     content.onSizeLimitsChanged = [this] { updateWindowBounds(std::nullopt); };

@@ -8,19 +8,6 @@
 namespace tamberly
 {
 
-namespace
-{
-
-// The framework brings a window to the front when it rebuilds the window's peer (a new title bar,
-// resizability), and on Linux that maps the window even while it is hidden: unmap it again.
-void keepHiddenWindowUnmapped(juce::Component& window)
-{
-    if (auto* peer = window.getPeer(); peer != nullptr && ! window.isVisible())
-        peer->setVisible(false);
-}
-
-} // namespace
-
 void reportActiveWindow(juce::DocumentWindow& window, Window kind, const korvalund::ActionDispatcher& dispatcher)
 {
     if (juce::TopLevelWindow::getActiveTopLevelWindow() == nullptr)
@@ -30,22 +17,45 @@ void reportActiveWindow(juce::DocumentWindow& window, Window kind, const korvalu
 }
 
 ToolWindow::ToolWindow(const korvalund::ActionDispatcher& actionDispatcher, const juce::String& title, Window kind)
-    : juce::DocumentWindow(title, juce::Colours::black, juce::DocumentWindow::closeButton, true)
+    : ToolWindow(actionDispatcher, title, kind, Frame::own)
+{
+}
+
+ToolWindow::ToolWindow(
+    const korvalund::ActionDispatcher& actionDispatcher, const juce::String& title, Window kind, Frame frame)
+    : juce::DocumentWindow(title, juce::Colours::black, juce::DocumentWindow::closeButton, false)
     , window(kind)
     , dispatcher(actionDispatcher)
 {
-    // The window's own title bar: without a window manager's frame a native one has no close
-    // control at all, and the window could not be closed by pointer.
-    setUsingNativeTitleBar(false);
-    setTitleBarHeight(ownTitleBarHeight);
-    setTitleBarButtonsRequired(juce::DocumentWindow::closeButton, false);
-    keepHiddenWindowUnmapped(*this);
+    if (frame == Frame::nativeResizable)
+    {
+        setUsingNativeTitleBar(true);
+        setResizable(true, false);
+    }
+    else
+    {
+        // The window's own title bar: without a window manager's frame a native one has no close
+        // control at all, and the window could not be closed by pointer.
+        setUsingNativeTitleBar(false);
+        setTitleBarHeight(ownTitleBarHeight);
+        setTitleBarButtonsRequired(juce::DocumentWindow::closeButton, false);
+    }
+    // Only once its frame is settled: the framework builds the native window of a window already
+    // on the desktop again whenever its title bar or resizability changes, brings it to the front
+    // and so maps it even while hidden.
+    addToDesktop();
     setComponentID(tamberly::window::serialise(window));
 }
 
 ToolWindow::ToolWindow(const korvalund::ActionDispatcher& actionDispatcher, juce::Component& content,
     const juce::String& title, Window kind)
-    : ToolWindow(actionDispatcher, title, kind)
+    : ToolWindow(actionDispatcher, content, title, kind, Frame::own)
+{
+}
+
+ToolWindow::ToolWindow(const korvalund::ActionDispatcher& actionDispatcher, juce::Component& content,
+    const juce::String& title, Window kind, Frame frame)
+    : ToolWindow(actionDispatcher, title, kind, frame)
 {
     setContentNonOwned(&content, true);
     centreWithSize(getWidth(), getHeight());
@@ -84,14 +94,10 @@ void ToolWindow::activeWindowStatusChanged()
 
 PreferencesWindow::PreferencesWindow(
     const korvalund::ActionDispatcher& actionDispatcher, PreferencesComponent& preferences)
-    : ToolWindow(actionDispatcher, preferences, "Preferences", Window::preferences)
+    : ToolWindow(actionDispatcher, preferences, "Preferences", Window::preferences, Frame::nativeResizable)
     , content(preferences)
 {
-    // Its size limits count the window manager's frame round the content.
-    setUsingNativeTitleBar(true);
     korvalund::setUsingIntegratedTitleBar(*this);
-    setResizable(true, false);
-    keepHiddenWindowUnmapped(*this);
     content.onLayoutChanged = [this] { updateResizeLimits(); };
     updateResizeLimits();
 }

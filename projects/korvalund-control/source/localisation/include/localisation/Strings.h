@@ -405,4 +405,9 @@ TAMBERLY_LOCALISATION_KEYS(TAMBERLY_DECLARE_KEY, TAMBERLY_DECLARE_RENAMED_KEY)
 // first call, from any thread, and never changed after.
 const std::unordered_map<korvalund::Language, juce::var>& sources();
 
+// The message table of one language, the same object `sources()` holds for it, parsed on its first
+// use from any thread; null for a language without a table. The interface needs two tables at most
+// (its language and English): parsing all twelve for its first text was most of a start's work.
+const juce::var* messageTable(korvalund::Language language);
+
 } // namespace tamberly::strings
