@@ -13,12 +13,40 @@
 #include "korvalund/widgets/Range.h"
 #include "vov/MeterLevel.h"
 
+#include <array>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
 namespace tamberly
 {
+
+// The readings of one meter update by channel. Built once per update and shared by every monitor
+// on the bus: a page holds dozens of monitors, and each used to scan the whole update.
+class MeterReadings
+{
+public:
+    MeterReadings() = default;
+    explicit MeterReadings(const std::vector<vov::MeterLevel>& update);
+
+    // The levels of the readings of any of the channels, in update order.
+    template <typename Id>
+    std::vector<utils::Level> find(const std::set<Id>& ids) const;
+    // The level of the channel's first reading.
+    std::optional<utils::Level> findFirst(const vov::SourceOrDestinationId& id) const;
+
+private:
+    struct Entry
+    {
+        vov::SourceOrDestinationId channel;
+        std::size_t position;
+        utils::Level level;
+    };
+    // Sorted by channel, then by position in the update.
+    std::vector<Entry> entries;
+};
 
 // Message thread only. Owners hold monitors by pointer: a monitor is registered on its bus for
 // its whole life, so it can be neither copied nor moved.
@@ -48,12 +76,29 @@ public:
     std::function<void()> onLevelsUpdated;
 
 protected:
-    virtual std::vector<utils::Level> findMeterLevels(const std::vector<vov::MeterLevel>& update) const = 0;
+    virtual std::vector<utils::Level> findMeterLevels(const MeterReadings& update) const = 0;
 
 private:
-    void update(const std::vector<utils::Level>& found);
+    // Levels of one update waiting for the envelopes, with the time they arrived.
+    struct PendingLevels
+    {
+        static constexpr std::size_t capacity = 2;
+        juce::Time time;
+        std::array<utils::Level, capacity> levels;
+    };
+    // About two seconds of updates: the envelopes of a monitor nobody reads for longer (its page
+    // is not shown) forget the oldest, which have long fallen by then.
+    static constexpr std::size_t maximumPendingUpdates = 64;
 
-    std::vector<korvalund::EnvelopeFollower> followers;
+    void update(const std::vector<utils::Level>& found);
+    void followPendingLevels() const;
+    juce::Time now() const { return clock ? clock() : juce::Time::getCurrentTime(); }
+
+    // The envelopes follow the levels when they are read, not at every update: most monitors
+    // belong to pages not shown, and working out an envelope per channel and update for each of
+    // them cost more than the meters on screen.
+    mutable std::vector<korvalund::EnvelopeFollower> followers;
+    mutable std::deque<PendingLevels> pending;
     std::vector<utils::Level> levels;
     korvalund::Range levelRange;
     juce::RelativeTime releaseTime = juce::RelativeTime::seconds(1.5);
@@ -83,7 +128,7 @@ public:
         const korvalund::ActionDispatcher& dispatcher);
 
 protected:
-    std::vector<utils::Level> findMeterLevels(const std::vector<vov::MeterLevel>& update) const override;
+    std::vector<utils::Level> findMeterLevels(const MeterReadings& update) const override;
 
 private:
     std::set<vov::SourceId> ids;
@@ -105,7 +150,7 @@ public:
         const korvalund::ActionDispatcher& dispatcher);
 
 protected:
-    std::vector<utils::Level> findMeterLevels(const std::vector<vov::MeterLevel>& update) const override;
+    std::vector<utils::Level> findMeterLevels(const MeterReadings& update) const override;
 
 private:
     std::set<vov::DestinationId> ids;
@@ -133,7 +178,7 @@ public:
     utils::Level withPostFadeApplied(utils::Level level) const;
 
 protected:
-    std::vector<utils::Level> findMeterLevels(const std::vector<vov::MeterLevel>& update) const override;
+    std::vector<utils::Level> findMeterLevels(const MeterReadings& update) const override;
 
 private:
     MixerChannel mixerChannel;
