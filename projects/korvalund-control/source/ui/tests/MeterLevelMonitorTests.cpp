@@ -243,6 +243,25 @@ TEST(MeterLevelMonitor, EnvelopesReadLateFollowEveryUpdateAtItsOwnTime)
     EXPECT_GT(watched.getLeftLevelWithEnvelopeApplied(), dB(-63.0f)) << "the last peak is still falling";
 }
 
+// An update is taken when the monitor is read; a fader moved in between must not reach back to a
+// level that arrived before it moved, nor a change of mode.
+TEST(MeterLevelMonitor, AMixerStateChangedBeforeTheReadLeavesEarlierLevelsAsTheyArrived)
+{
+    Bus bus;
+    MixerMeterLevelMonitor monitor(
+        mono(1, -6.0f), MixerMeterLevelMonitor::Type::main, MeteringMode::postFade, getStandardMeterRange(),
+        bus.dispatcher);
+    bus.send({ reading(source(1), 0.0f) });
+    monitor.setMixerChannel(mono(1, -20.0f));
+    expectDecibels(decibelsOf(monitor), { -6.0f });
+
+    bus.send({ reading(source(1), 0.0f) });
+    monitor.setMode(MeteringMode::preFade);
+    expectDecibels(decibelsOf(monitor), { -20.0f });
+    bus.send({ reading(source(1), -3.0f) });
+    expectDecibels(decibelsOf(monitor), { -3.0f });
+}
+
 // The readings of an update are worked out once for every monitor and kept while it is delivered;
 // a later update, whatever address it is given, is read afresh.
 TEST(MeterLevelMonitor, EveryUpdateIsReadAfreshByEveryMonitor)

@@ -59,7 +59,7 @@ namespace
 struct LatestMeterReadings
 {
     juce::Message::Ptr update;
-    MeterReadings readings;
+    std::shared_ptr<const MeterReadings> readings;
     int monitors = 0;
 };
 
@@ -69,19 +69,19 @@ LatestMeterReadings& latestMeterReadings()
     return latest;
 }
 
-const MeterReadings* findMeterReadingsOf(const korvalund::Action& action)
+std::shared_ptr<const MeterReadings> findMeterReadingsOf(const korvalund::Action& action)
 {
     auto& latest = latestMeterReadings();
-    if (latest.update.get() == &action)
-        return &latest.readings;
+    if (latest.update != nullptr && latest.update.get() == &action)
+        return latest.readings;
     const auto* meters = action.to<actions::UpdateMeterLevels>();
     if (meters == nullptr)
         return nullptr;
-    latest.readings = MeterReadings(meters->levels);
+    latest.readings = std::make_shared<const MeterReadings>(meters->levels);
     // An action handed over directly, not posted, is owned by no reference and must not be held:
     // it is read again by each monitor.
     latest.update = action.getReferenceCount() > 0 ? const_cast<korvalund::Action*>(&action) : nullptr;
-    return &latest.readings;
+    return latest.readings;
 }
 
 } // namespace
@@ -103,15 +103,27 @@ MeterLevelMonitor::~MeterLevelMonitor()
 
 void MeterLevelMonitor::handleAction(const korvalund::Action& action)
 {
-    if (const auto* readings = findMeterReadingsOf(action))
-        update(findMeterLevels(*readings));
+    auto readings = findMeterReadingsOf(action);
+    if (readings == nullptr)
+        return;
+    if (pending.size() == maximumPendingUpdates)
+        pending.pop_front();
+    pending.push_back({ now(), std::move(readings) });
+    if (onLevelsUpdated)
+        onLevelsUpdated();
 }
 
-void MeterLevelMonitor::update(const std::vector<utils::Level>& found)
+void MeterLevelMonitor::takePendingUpdates() const
+{
+    for (const auto& update : pending)
+        take(findMeterLevels(*update.readings), update.time);
+    pending.clear();
+}
+
+void MeterLevelMonitor::take(const std::vector<utils::Level>& found, juce::Time time) const
 {
     if (found.size() != followers.size())
     {
-        followPendingLevels();
         followers.resize(found.size());
         const auto normalisable = levelRange.asNormalisableRange();
         for (auto& follower : followers)
@@ -121,38 +133,14 @@ void MeterLevelMonitor::update(const std::vector<utils::Level>& found)
             follower.setClock(clock);
         }
     }
-
     levels = found;
-    if (found.size() > PendingLevels::capacity)
-    {
-        followPendingLevels();
-        for (std::size_t i = 0; i < found.size(); ++i)
-            followers[i].setLevel(found[i]);
-    }
-    else
-    {
-        if (pending.size() == maximumPendingUpdates)
-            pending.pop_front();
-        PendingLevels arrived { now(), {} };
-        std::copy(found.begin(), found.end(), arrived.levels.begin());
-        pending.push_back(arrived);
-    }
-
-    if (onLevelsUpdated)
-        onLevelsUpdated();
-}
-
-void MeterLevelMonitor::followPendingLevels() const
-{
-    for (const auto& arrived : pending)
-        for (std::size_t i = 0; i < followers.size(); ++i)
-            followers[i].setLevelAt(arrived.levels[i], arrived.time);
-    pending.clear();
+    for (std::size_t i = 0; i < found.size(); ++i)
+        followers[i].setLevelAt(found[i], time);
 }
 
 void MeterLevelMonitor::setLevelRange(const korvalund::Range& range)
 {
-    followPendingLevels();
+    takePendingUpdates();
     levelRange = range;
     const auto normalisable = levelRange.asNormalisableRange();
     for (auto& follower : followers)
@@ -161,7 +149,7 @@ void MeterLevelMonitor::setLevelRange(const korvalund::Range& range)
 
 void MeterLevelMonitor::setReleaseTime(juce::RelativeTime time)
 {
-    followPendingLevels();
+    takePendingUpdates();
     releaseTime = time;
     for (auto& follower : followers)
         follower.setReleaseTime(time);
@@ -169,20 +157,27 @@ void MeterLevelMonitor::setReleaseTime(juce::RelativeTime time)
 
 void MeterLevelMonitor::setClock(korvalund::Clock newClock)
 {
-    followPendingLevels();
+    takePendingUpdates();
     clock = std::move(newClock);
     for (auto& follower : followers)
         follower.setClock(clock);
 }
 
+std::size_t MeterLevelMonitor::getNumLevels() const
+{
+    takePendingUpdates();
+    return levels.size();
+}
+
 utils::Level MeterLevelMonitor::getLevel(std::size_t index) const
 {
+    takePendingUpdates();
     return index < levels.size() ? levels[index] : utils::Level();
 }
 
 utils::Level MeterLevelMonitor::getLevelWithEnvelopeApplied(std::size_t index) const
 {
-    followPendingLevels();
+    takePendingUpdates();
     return index < followers.size() ? followers[index].getEnvelope() : utils::Level();
 }
 

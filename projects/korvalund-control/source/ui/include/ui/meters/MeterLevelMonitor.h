@@ -13,9 +13,9 @@
 #include "korvalund/widgets/Range.h"
 #include "vov/MeterLevel.h"
 
-#include <array>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -70,36 +70,36 @@ public:
     utils::Level getLevel(std::size_t index) const;
     utils::Level getLevelWithEnvelopeApplied(std::size_t index) const;
 
-    std::size_t getNumLevels() const noexcept { return levels.size(); }
+    std::size_t getNumLevels() const;
 
     // Called after every meter update, also one in which no watched channel was found.
     std::function<void()> onLevelsUpdated;
 
 protected:
     virtual std::vector<utils::Level> findMeterLevels(const MeterReadings& update) const = 0;
+    // Takes every update not yet taken, in order: its levels, and the envelopes at the time it
+    // arrived. Call it before changing what findMeterLevels depends on.
+    void takePendingUpdates() const;
 
 private:
-    // Levels of one update waiting for the envelopes, with the time they arrived.
-    struct PendingLevels
+    struct PendingUpdate
     {
-        static constexpr std::size_t capacity = 2;
         juce::Time time;
-        std::array<utils::Level, capacity> levels;
+        std::shared_ptr<const MeterReadings> readings;
     };
     // About two seconds of updates: the envelopes of a monitor nobody reads for longer (its page
     // is not shown) forget the oldest, which have long fallen by then.
     static constexpr std::size_t maximumPendingUpdates = 64;
 
-    void update(const std::vector<utils::Level>& found);
-    void followPendingLevels() const;
+    void take(const std::vector<utils::Level>& found, juce::Time time) const;
     juce::Time now() const { return clock ? clock() : juce::Time::getCurrentTime(); }
 
-    // The envelopes follow the levels when they are read, not at every update: most monitors
-    // belong to pages not shown, and working out an envelope per channel and update for each of
-    // them cost more than the meters on screen.
+    // An update is taken when the monitor is read, not when it arrives: most monitors belong to
+    // pages not shown, and looking up their levels and working out their envelopes at every
+    // update cost more than the meters on screen.
+    mutable std::deque<PendingUpdate> pending;
     mutable std::vector<korvalund::EnvelopeFollower> followers;
-    mutable std::deque<PendingLevels> pending;
-    std::vector<utils::Level> levels;
+    mutable std::vector<utils::Level> levels;
     korvalund::Range levelRange;
     juce::RelativeTime releaseTime = juce::RelativeTime::seconds(1.5);
     korvalund::Clock clock;
@@ -171,8 +171,16 @@ public:
         const korvalund::ActionDispatcher& dispatcher);
 
     // The strip passes every new state of its channel, so that fader and pan stay current.
-    void setMixerChannel(const MixerChannel& channel) { mixerChannel = channel; }
-    void setMode(MeteringMode newMode) { mode = newMode; }
+    void setMixerChannel(const MixerChannel& channel)
+    {
+        takePendingUpdates();
+        mixerChannel = channel;
+    }
+    void setMode(MeteringMode newMode)
+    {
+        takePendingUpdates();
+        mode = newMode;
+    }
 
     // The level after the channel's balance and fader, silence at -128 dB or below.
     utils::Level withPostFadeApplied(utils::Level level) const;
