@@ -22,17 +22,24 @@ public:
     void setLevel(utils::Level level);
     utils::Level getEnvelope() const;
     void applyAttack(utils::Level level);
+    // The same at a given time of the clock, for a level that arrived earlier than it is taken.
+    void setLevelAt(utils::Level level, juce::Time time);
+    utils::Level getEnvelopeAt(juce::Time time) const;
 
     void setReleaseTime(juce::RelativeTime time) { releaseTime = time; }
-    void setLevelRange(const juce::NormalisableRange<float>& range) { levelRange = range; }
+    void setLevelRange(const juce::NormalisableRange<float>& range);
     juce::NormalisableRange<float> getLevelRange() const { return levelRange; }
 
     void setClock(Clock newClock) { clock = std::move(newClock); }
 
 private:
     juce::Time now() const { return clock ? clock() : juce::Time::getCurrentTime(); }
+    void attack(utils::Level level, juce::Time time);
 
     utils::Level peakLevel;
+    // The peak's place on the range, worked out once per peak: the envelope is asked for at every
+    // level and every frame of each meter.
+    float peakPosition = 0.0f;
     juce::Time peakTime;
     juce::RelativeTime releaseTime;
     juce::NormalisableRange<float> levelRange;

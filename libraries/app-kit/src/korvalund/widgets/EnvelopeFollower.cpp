@@ -15,24 +15,45 @@ float normaliseLevel(utils::Level level, const juce::NormalisableRange<float>& r
 
 utils::Level EnvelopeFollower::getEnvelope() const
 {
-    const auto elapsed = (now() - peakTime).inSeconds();
+    return getEnvelopeAt(now());
+}
+
+utils::Level EnvelopeFollower::getEnvelopeAt(juce::Time time) const
+{
+    const auto elapsed = (time - peakTime).inSeconds();
     const auto releaseMilliseconds = juce::jmax(juce::int64 { 1 }, releaseTime.inMilliseconds());
-    const auto normalised = normaliseLevel(peakLevel, levelRange);
     const auto fraction = juce::jlimit(0.0, 1.0, 1.0 - elapsed / (static_cast<double>(releaseMilliseconds) / 1000.0));
-    const auto decibels = levelRange.convertFrom0to1(normalised * static_cast<float>(fraction));
+    const auto decibels = levelRange.convertFrom0to1(peakPosition * static_cast<float>(fraction));
     return utils::Level::fromDecibels(decibels, utils::minusInfinityDecibels);
 }
 
 void EnvelopeFollower::setLevel(utils::Level level)
 {
-    if (level >= getEnvelope())
-        applyAttack(level);
+    setLevelAt(level, now());
+}
+
+void EnvelopeFollower::setLevelAt(utils::Level level, juce::Time time)
+{
+    if (level >= getEnvelopeAt(time))
+        attack(level, time);
 }
 
 void EnvelopeFollower::applyAttack(utils::Level level)
 {
+    attack(level, now());
+}
+
+void EnvelopeFollower::attack(utils::Level level, juce::Time time)
+{
     peakLevel = level;
-    peakTime = now();
+    peakPosition = normaliseLevel(peakLevel, levelRange);
+    peakTime = time;
+}
+
+void EnvelopeFollower::setLevelRange(const juce::NormalisableRange<float>& range)
+{
+    levelRange = range;
+    peakPosition = normaliseLevel(peakLevel, levelRange);
 }
 
 } // namespace korvalund

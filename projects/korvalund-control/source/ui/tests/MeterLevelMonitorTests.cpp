@@ -217,6 +217,76 @@ TEST(MeterLevelMonitor, EnvelopeFallsOverTheReleaseSetBeforeTheFirstUpdate)
     EXPECT_NEAR(monitor.getLeftLevel().toDecibels(), -100.0f, 1e-3f);
 }
 
+// The envelopes follow the levels only when read. Read once after many updates, they must hold
+// what a monitor read after every update holds: each level taken at the time it arrived.
+TEST(MeterLevelMonitor, EnvelopesReadLateFollowEveryUpdateAtItsOwnTime)
+{
+    Bus bus;
+    auto now = juce::Time(1'000'000);
+    const auto range = getStandardMeterRange();
+    InputMeterLevelMonitor watched(std::vector { source(1), source(2) }, range, bus.dispatcher);
+    InputMeterLevelMonitor unread(std::vector { source(1), source(2) }, range, bus.dispatcher);
+    for (auto* monitor : { &watched, &unread })
+        monitor->setClock([&] { return now; });
+
+    // A peak, a slow fall that the peak's envelope hides, then a level above the fallen envelope.
+    const std::vector<std::pair<float, float>> updates { { -3.0f, -50.0f }, { -20.0f, -40.0f }, { -30.0f, -45.0f },
+        { -25.0f, -12.0f }, { -60.0f, -20.0f }, { -10.0f, -70.0f } };
+    for (const auto& [left, right] : updates)
+    {
+        bus.send({ reading(source(1), left), reading(source(2), right) });
+        (void) watched.getLeftLevelWithEnvelopeApplied();
+        now += juce::RelativeTime::milliseconds(400);
+    }
+    EXPECT_EQ(unread.getLeftLevelWithEnvelopeApplied(), watched.getLeftLevelWithEnvelopeApplied());
+    EXPECT_EQ(unread.getRightLevelWithEnvelopeApplied(), watched.getRightLevelWithEnvelopeApplied());
+    EXPECT_GT(watched.getLeftLevelWithEnvelopeApplied(), dB(-63.0f)) << "the last peak is still falling";
+}
+
+// An update is taken when the monitor is read; a fader moved in between must not reach back to a
+// level that arrived before it moved, nor a change of mode.
+TEST(MeterLevelMonitor, AMixerStateChangedBeforeTheReadLeavesEarlierLevelsAsTheyArrived)
+{
+    Bus bus;
+    MixerMeterLevelMonitor monitor(
+        mono(1, -6.0f), MixerMeterLevelMonitor::Type::main, MeteringMode::postFade, getStandardMeterRange(),
+        bus.dispatcher);
+    bus.send({ reading(source(1), 0.0f) });
+    monitor.setMixerChannel(mono(1, -20.0f));
+    expectDecibels(decibelsOf(monitor), { -6.0f });
+
+    bus.send({ reading(source(1), 0.0f) });
+    monitor.setMode(MeteringMode::preFade);
+    expectDecibels(decibelsOf(monitor), { -20.0f });
+    bus.send({ reading(source(1), -3.0f) });
+    expectDecibels(decibelsOf(monitor), { -3.0f });
+}
+
+// The readings of an update are worked out once for every monitor and kept while it is delivered;
+// a later update, whatever address it is given, is read afresh.
+TEST(MeterLevelMonitor, EveryUpdateIsReadAfreshByEveryMonitor)
+{
+    Bus bus;
+    const auto range = getStandardMeterRange();
+    InputMeterLevelMonitor input(std::vector { source(3) }, range, bus.dispatcher);
+    OutputMeterLevelMonitor output(std::vector { destination(3) }, range, bus.dispatcher);
+    for (int i = 0; i < 20; ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto decibels = -1.0f - static_cast<float>(i);
+        bus.send({ reading(destination(3), decibels - 1.0f), reading(source(3), decibels) });
+        expectDecibels(decibelsOf(input), { decibels });
+        expectDecibels(decibelsOf(output), { decibels - 1.0f });
+    }
+
+    // An update handed over directly, not posted, is read without being kept.
+    actions::UpdateMeterLevels direct(std::vector { reading(source(3), -33.0f) });
+    input.handleAction(direct);
+    expectDecibels(decibelsOf(input), { -33.0f });
+    bus.send({ reading(source(3), -44.0f) });
+    expectDecibels(decibelsOf(input), { -44.0f });
+}
+
 TEST(MeterLevelMonitor, AnOwnerMayGoWhileTheBusKeepsDispatching)
 {
     Bus bus;

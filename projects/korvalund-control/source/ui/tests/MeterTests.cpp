@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <variant>
 
@@ -167,6 +168,76 @@ TEST(MeterBar, FillsToTheLevelInTheScaleColoursAndSaysWhetherThereIsSignal)
     const auto held = bar.getLevel();
     bar.setLevel(dB(-60.01f + 5e-5f));
     EXPECT_EQ(bar.getLevel(), held);
+}
+
+// A repaint asks for a band of rows: drawn alone, the band must hold exactly the pixels the whole
+// bar has there, at every display scale, and nothing outside it.
+TEST(MeterBar, ABandOfRowsDrawsAsTheWholeBarDoesThere)
+{
+    struct Case
+    {
+        const char* name;
+        float scale;
+        utils::Level level;
+        // From the first filled row.
+        int bandTop;
+        int bandHeight;
+        int bandX;
+        int bandWidth;
+        bool crossesTheFill;
+    };
+    const Case cases[] = {
+        { "across the top of the fill", 1.0f, dB(-20.0f), -3, 6, 0, 10, true },
+        { "above the fill", 1.0f, dB(-40.0f), -30, 20, 0, 10, false },
+        { "inside the fill, part of the width", 1.0f, dB(0.0f), 40, 20, 3, 4, true },
+        { "a fractional scale", 1.5f, dB(-12.0f), -2, 7, 0, 10, true },
+        { "a double scale, down to the rounded bottom", 2.0f, dB(-6.0f), 10, 200, 0, 10, true },
+    };
+    ThemedHost host;
+    MeterBar bar(getStandardMeterPoints(), getStandardMeterRange(), "Meter");
+    host.setColour(korvalund::BorderedPanel::backgroundColourId, juce::Colours::darkblue);
+    host.show(bar, { 0, 0, 10, 99 });
+    bar.setCornerRadius(3.0f);
+    bar.setBackdropColourId(korvalund::BorderedPanel::backgroundColourId);
+    const auto draw = [&](float scale, std::optional<juce::Rectangle<int>> band)
+    {
+        juce::Image image(juce::Image::ARGB, juce::roundToInt(10 * scale), juce::roundToInt(99 * scale), true);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        if (band)
+            g.reduceClipRegion(*band);
+        bar.drawBar(g);
+        return image;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bar.setLevel(c.level);
+        const juce::Rectangle<int> band(
+            c.bandX, bar.getFilledTop(c.level) + c.bandTop, c.bandWidth, c.bandHeight);
+        const auto whole = draw(c.scale, std::nullopt);
+        const auto banded = draw(c.scale, band.getIntersection(bar.getLocalBounds()));
+        // At a fractional scale the band's edge rows are blended: only the rows wholly inside count.
+        const auto physicalBand = (band.toFloat() * c.scale).getSmallestIntegerContainer();
+        const auto wholeRows = c.scale == std::floor(c.scale) ? physicalBand : physicalBand.reduced(0, 1);
+        auto filledPixels = 0;
+        for (int y = 0; y < whole.getHeight(); ++y)
+        {
+            for (int x = 0; x < whole.getWidth(); ++x)
+            {
+                if (wholeRows.contains(x, y))
+                {
+                    ASSERT_EQ(banded.getPixelAt(x, y), whole.getPixelAt(x, y)) << x << ", " << y;
+                    filledPixels += whole.getPixelAt(x, y) != juce::Colours::darkblue ? 1 : 0;
+                }
+                else if (! physicalBand.contains(x, y))
+                {
+                    ASSERT_EQ(banded.getPixelAt(x, y).getAlpha(), 0) << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_EQ(filledPixels > 0, c.crossesTheFill);
+    }
 }
 
 TEST(LevelMeterSizes, FollowTheBarWidthIndicatorAndScale)

@@ -1,6 +1,7 @@
 #include "ThemedWindow.h"
 
 #include "testsupport/MessageLoop.h"
+#include "ui/look/ColourId.h"
 #include "ui/look/ColourScheme.h"
 #include "ui/metering/MeterGroupBuilders.h"
 #include "ui/metering/MeteringPage.h"
@@ -177,6 +178,50 @@ TEST(MeterGroup, OnlyTheFirstMeterIsNumberedAndTheOthersLineUpWithIt)
     EXPECT_EQ(meters[0]->getY(), group.getHeader().getBottom() + 8);
     EXPECT_FLOAT_EQ(group.getMinimumWidth(),
         std::max(meters[0]->getMinimumWidth() + meters[1]->getMinimumWidth() + 16.0f, group.getHeaderWidth()));
+}
+
+// Each meter paints its group's fill and is opaque, so that a changed bar stops the framework's
+// walk at its meter. It must look the same as the fill around it, and follow a change of theme.
+TEST(MeterGroup, MetersStandOpaqueOnTheGroupsFillUnderEveryTheme)
+{
+    DeviceState state;
+    state.inputGroups.add(inputGroup("Analogue", { 1, 2, 3 }));
+    Model model;
+    model.setDevice(state);
+    korvalund::ActionDispatcher bus;
+    test::ThemedWindow window;
+    auto groups = buildInputMeterGroups(model, bus);
+    ASSERT_EQ(groups.size(), 1u);
+    auto& group = *groups.front();
+    window.setSize(400, 400);
+    window.addAndMakeVisible(group);
+    group.setBounds(0, 0, static_cast<int>(group.getMinimumWidth()), static_cast<int>(group.getMinimumHeight()));
+
+    for (auto* theme : { "standard", "Zeq" })
+    {
+        SCOPED_TRACE(theme);
+        if (std::string(theme) == "Zeq")
+        {
+            window.setLookAndFeel(nullptr);
+            window.theme = LookAndFeel::zeq();
+            window.setLookAndFeel(window.theme.get());
+        }
+        const auto fill = LookAndFeel::getColourScheme(group).grey14;
+        const auto snapshot = group.createComponentSnapshot(group.getLocalBounds(), false);
+        for (const auto& meter : group.getMeters())
+        {
+            EXPECT_TRUE(meter->isOpaque());
+            EXPECT_EQ(meter->getBackdropColour(), std::optional(fill));
+            // Its corner, where none of its parts draws, and the padding just beside it.
+            const auto corner = meter->getPosition() + juce::Point<int> { meter->getWidth() - 1, 0 };
+            EXPECT_EQ(snapshot.getPixelAt(corner.x, corner.y), fill);
+            EXPECT_EQ(snapshot.getPixelAt(corner.x, corner.y - 1), fill) << "the group's own fill";
+            // A silent bar shows only the meter's own fill, in the theme's colour.
+            auto* bar = &meter->getMonoMeter()->getBar();
+            const auto centre = group.getLocalArea(bar, bar->getLocalBounds()).getCentre();
+            EXPECT_EQ(snapshot.getPixelAt(centre.x, centre.y), meter->findColour(levelMeterBackgroundColourId));
+        }
+    }
 }
 
 struct MeteringPageFixture : ::testing::Test

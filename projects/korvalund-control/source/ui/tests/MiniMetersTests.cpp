@@ -143,10 +143,14 @@ TEST_F(ShownMiniMeters, BarsFollowTheEnvelopesAndRepaintOnlyForARealChange)
     EXPECT_NEAR(bars[0]->getLevel().toDecibels(), -3.0f, 1e-3f);
     EXPECT_EQ(bars[1]->getLevel(), utils::Level());
 
+    // Rows of a page not shown copy nothing into their bars; once shown, the next update does.
     meters.setVisible(false);
     repaints = 0;
     send({ { vov::SourceId { 1 }, dB(-1.0f) }, { vov::SourceId { 2 }, dB(-1.0f) } });
     EXPECT_EQ(repaints, 0);
+    EXPECT_EQ(bars[1]->getLevel(), utils::Level());
+    meters.setVisible(true);
+    send({ { vov::SourceId { 1 }, dB(-1.0f) }, { vov::SourceId { 2 }, dB(-1.0f) } });
     EXPECT_NEAR(bars[1]->getLevel().toDecibels(), -1.0f, 1e-3f);
 }
 

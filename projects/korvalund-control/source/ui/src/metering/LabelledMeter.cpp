@@ -243,6 +243,21 @@ void LabelledMeter::refreshMeter()
     stereoMeter->setRightLevel(levels.second);
 }
 
+void LabelledMeter::setBackdropColour(std::optional<juce::Colour> colour)
+{
+    if (colour == backdropColour)
+        return;
+    backdropColour = colour;
+    setOpaque(backdropColour.has_value() && backdropColour->isOpaque());
+    repaint();
+}
+
+void LabelledMeter::paint(juce::Graphics& g)
+{
+    if (backdropColour)
+        g.fillAll(*backdropColour);
+}
+
 void LabelledMeter::parentHierarchyChanged()
 {
     joinPageMeterRefresh(*this);

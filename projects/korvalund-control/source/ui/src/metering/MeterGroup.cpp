@@ -179,8 +179,12 @@ void MeterGroup::parentHierarchyChanged()
 void MeterGroup::lookAndFeelChanged()
 {
     const auto scheme = LookAndFeel::getColourScheme(*this);
-    background.setColour(korvalund::BorderedPanel::backgroundColourId, scheme.grey14);
+    const auto fill = scheme.grey14;
+    background.setColour(korvalund::BorderedPanel::backgroundColourId, fill);
     background.setColour(korvalund::BorderedPanel::borderColourId, scheme.grey12);
+    // The meters stand inside the padding, on the plain fill only.
+    for (auto& meter : meters)
+        meter->setBackdropColour(fill);
     header.panel.setColour(korvalund::BorderedPanel::backgroundColourId, scheme.grey15);
     header.title.setColour(korvalund::Label::textColourId, scheme.grey4);
     repaint();

@@ -21,17 +21,15 @@ bool isSignalPresent(const utils::Level& level)
     return level.toGain() >= signalPresentGain;
 }
 
-// Visible up to its window. Unlike isShowing() it never asks the display server whether the
-// window is minimised, which per bar and frame cost more than the painting.
-bool isMeterBarVisibleUpToItsWindow(const juce::Component& component)
+} // namespace
+
+bool isVisibleUpToItsWindow(const juce::Component& component)
 {
     for (const auto* c = &component; c != nullptr; c = c->getParentComponent())
         if (! c->isVisible())
             return false;
     return true;
 }
-
-} // namespace
 
 bool isClipped(const utils::Level& level, const korvalund::Range& range)
 {
@@ -73,7 +71,7 @@ void MeterBar::setLevel(const utils::Level& newLevel)
     // Only the rows between the old and the new top change. Each repaint also redraws whatever
     // image-cached parents and their earlier siblings lie under the bar, so the fewer rows the
     // better; a level that moves within one row repaints nothing.
-    if (isMeterBarVisibleUpToItsWindow(*this))
+    if (isVisibleUpToItsWindow(*this))
         if (const auto span = getChangedRows(oldTop, getFilledTop(level)); ! span.isEmpty())
             canvas.repaint(span);
 }
@@ -106,7 +104,10 @@ void MeterBar::updateOpacity()
 {
     // The bar too, not only its canvas: the frame under it is its sibling, and the framework
     // leaves out only a sibling's opaque region when it paints the frame again.
-    const auto opaque = backdropColourId.has_value() && findColour(*backdropColourId, true).isOpaque();
+    // Looked up here, on every theme and parent change, as the opacity is: a colour lookup per
+    // paint cost as much as drawing the bar.
+    backdropColour = backdropColourId ? std::optional(findColour(*backdropColourId, true)) : std::nullopt;
+    const auto opaque = backdropColour.has_value() && backdropColour->isOpaque();
     setOpaque(opaque);
     canvas.setOpaque(opaque);
 }
@@ -202,13 +203,23 @@ const juce::Image& MeterBar::getFilledBar(float scale) const
 
 void MeterBar::drawBar(juce::Graphics& g) const
 {
-    if (backdropColourId)
-        g.fillAll(findColour(*backdropColourId, true));
+    if (backdropColour)
+        g.fillAll(*backdropColour);
     g.excludeClipRegion(calculateBarExcludeRegionForLevel(level));
     if (g.isClipEmpty())
         return;
+    // Only the part of the filled bar that the clip leaves. The framework cuts the clip out of
+    // every image it draws line by line over the image's whole height: the whole bar for a
+    // change of a row or two cost far more than its pixels.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    g.drawImageTransformed(getFilledBar(scale), juce::AffineTransform::scale(1.0f / scale));
+    const auto& image = getFilledBar(scale);
+    const auto source
+        = (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer().getIntersection(image.getBounds());
+    if (source.isEmpty())
+        return;
+    g.drawImageTransformed(image.getClippedImage(source),
+        juce::AffineTransform::translation(static_cast<float>(source.getX()), static_cast<float>(source.getY()))
+            .scaled(1.0f / scale));
 }
 
 void MeterBar::resized()

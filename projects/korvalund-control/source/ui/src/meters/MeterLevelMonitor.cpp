@@ -3,30 +3,124 @@
 #include "model/actions/InputActions.h"
 #include "utils/StereoBalance.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamberly
 {
+
+MeterReadings::MeterReadings(const std::vector<vov::MeterLevel>& update)
+{
+    entries.reserve(update.size());
+    for (std::size_t i = 0; i < update.size(); ++i)
+        entries.push_back({ update[i].channel, i, update[i].level });
+    std::sort(entries.begin(), entries.end(),
+        [](const Entry& a, const Entry& b)
+        { return a.channel < b.channel || (a.channel == b.channel && a.position < b.position); });
+}
+
+template <typename Id>
+std::vector<utils::Level> MeterReadings::find(const std::set<Id>& ids) const
+{
+    std::vector<Entry> found;
+    for (const auto& id : ids)
+    {
+        const vov::SourceOrDestinationId channel { id };
+        const auto first = std::lower_bound(entries.begin(), entries.end(), channel,
+            [](const Entry& entry, const vov::SourceOrDestinationId& wanted) { return entry.channel < wanted; });
+        for (auto it = first; it != entries.end() && it->channel == channel; ++it)
+            found.push_back(*it);
+    }
+    std::vector<utils::Level> levels(found.size());
+    if (found.size() > 1)
+        std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.position < b.position; });
+    std::transform(found.begin(), found.end(), levels.begin(), [](const Entry& entry) { return entry.level; });
+    return levels;
+}
+
+template std::vector<utils::Level> MeterReadings::find(const std::set<vov::SourceId>&) const;
+template std::vector<utils::Level> MeterReadings::find(const std::set<vov::DestinationId>&) const;
+
+std::optional<utils::Level> MeterReadings::findFirst(const vov::SourceOrDestinationId& id) const
+{
+    const auto first = std::lower_bound(entries.begin(), entries.end(), id,
+        [](const Entry& entry, const vov::SourceOrDestinationId& wanted) { return entry.channel < wanted; });
+    if (first == entries.end() || first->channel != id)
+        return std::nullopt;
+    return first->level;
+}
+
+namespace
+{
+
+// The readings of the meter update being delivered, for every monitor on the bus. The update is
+// held until the next one, so that no later action can take its address and pass for it; the
+// last monitor to go lets it go.
+struct LatestMeterReadings
+{
+    juce::Message::Ptr update;
+    std::shared_ptr<const MeterReadings> readings;
+    int monitors = 0;
+};
+
+LatestMeterReadings& latestMeterReadings()
+{
+    static LatestMeterReadings latest;
+    return latest;
+}
+
+std::shared_ptr<const MeterReadings> findMeterReadingsOf(const korvalund::Action& action)
+{
+    auto& latest = latestMeterReadings();
+    if (latest.update != nullptr && latest.update.get() == &action)
+        return latest.readings;
+    const auto* meters = action.to<actions::UpdateMeterLevels>();
+    if (meters == nullptr)
+        return nullptr;
+    latest.readings = std::make_shared<const MeterReadings>(meters->levels);
+    // An action handed over directly, not posted, is owned by no reference and must not be held:
+    // it is read again by each monitor.
+    latest.update = action.getReferenceCount() > 0 ? const_cast<korvalund::Action*>(&action) : nullptr;
+    return latest.readings;
+}
+
+} // namespace
 
 MeterLevelMonitor::MeterLevelMonitor(const korvalund::Range& range, const korvalund::ActionDispatcher& dispatcherIn)
     : levelRange(range)
     , dispatcher(dispatcherIn)
 {
     dispatcher.addListener(*this);
+    ++latestMeterReadings().monitors;
 }
 
 MeterLevelMonitor::~MeterLevelMonitor()
 {
     dispatcher.removeListener(*this);
+    if (auto& latest = latestMeterReadings(); --latest.monitors == 0)
+        latest = {};
 }
 
 void MeterLevelMonitor::handleAction(const korvalund::Action& action)
 {
-    if (const auto* meters = action.to<actions::UpdateMeterLevels>())
-        update(findMeterLevels(meters->levels));
+    auto readings = findMeterReadingsOf(action);
+    if (readings == nullptr)
+        return;
+    if (pending.size() == maximumPendingUpdates)
+        pending.pop_front();
+    pending.push_back({ now(), std::move(readings) });
+    if (onLevelsUpdated)
+        onLevelsUpdated();
 }
 
-void MeterLevelMonitor::update(const std::vector<utils::Level>& found)
+void MeterLevelMonitor::takePendingUpdates() const
+{
+    for (const auto& update : pending)
+        take(findMeterLevels(*update.readings), update.time);
+    pending.clear();
+}
+
+void MeterLevelMonitor::take(const std::vector<utils::Level>& found, juce::Time time) const
 {
     if (found.size() != followers.size())
     {
@@ -39,20 +133,14 @@ void MeterLevelMonitor::update(const std::vector<utils::Level>& found)
             follower.setClock(clock);
         }
     }
-
-    levels.resize(found.size());
+    levels = found;
     for (std::size_t i = 0; i < found.size(); ++i)
-    {
-        followers[i].setLevel(found[i]);
-        levels[i] = found[i];
-    }
-
-    if (onLevelsUpdated)
-        onLevelsUpdated();
+        followers[i].setLevelAt(found[i], time);
 }
 
 void MeterLevelMonitor::setLevelRange(const korvalund::Range& range)
 {
+    takePendingUpdates();
     levelRange = range;
     const auto normalisable = levelRange.asNormalisableRange();
     for (auto& follower : followers)
@@ -61,6 +149,7 @@ void MeterLevelMonitor::setLevelRange(const korvalund::Range& range)
 
 void MeterLevelMonitor::setReleaseTime(juce::RelativeTime time)
 {
+    takePendingUpdates();
     releaseTime = time;
     for (auto& follower : followers)
         follower.setReleaseTime(time);
@@ -68,35 +157,32 @@ void MeterLevelMonitor::setReleaseTime(juce::RelativeTime time)
 
 void MeterLevelMonitor::setClock(korvalund::Clock newClock)
 {
+    takePendingUpdates();
     clock = std::move(newClock);
     for (auto& follower : followers)
         follower.setClock(clock);
 }
 
+std::size_t MeterLevelMonitor::getNumLevels() const
+{
+    takePendingUpdates();
+    return levels.size();
+}
+
 utils::Level MeterLevelMonitor::getLevel(std::size_t index) const
 {
+    takePendingUpdates();
     return index < levels.size() ? levels[index] : utils::Level();
 }
 
 utils::Level MeterLevelMonitor::getLevelWithEnvelopeApplied(std::size_t index) const
 {
+    takePendingUpdates();
     return index < followers.size() ? followers[index].getEnvelope() : utils::Level();
 }
 
 namespace
 {
-
-template <typename Id>
-std::vector<utils::Level> findInSet(const std::vector<vov::MeterLevel>& update, const std::set<Id>& ids)
-{
-    std::vector<utils::Level> found;
-    for (const auto& reading : update)
-    {
-        if (const auto* id = std::get_if<Id>(&reading.channel); id != nullptr && ids.count(*id) != 0)
-            found.push_back(reading.level);
-    }
-    return found;
-}
 
 std::vector<vov::SourceId> watchedSources(const InputChannel& channel)
 {
@@ -133,9 +219,9 @@ InputMeterLevelMonitor::InputMeterLevelMonitor(const std::vector<vov::SourceId>&
 {
 }
 
-std::vector<utils::Level> InputMeterLevelMonitor::findMeterLevels(const std::vector<vov::MeterLevel>& update) const
+std::vector<utils::Level> InputMeterLevelMonitor::findMeterLevels(const MeterReadings& update) const
 {
-    return findInSet(update, ids);
+    return update.find(ids);
 }
 
 MixBusMeterLevelMonitor::MixBusMeterLevelMonitor(
@@ -158,9 +244,9 @@ OutputMeterLevelMonitor::OutputMeterLevelMonitor(const std::vector<vov::Destinat
 {
 }
 
-std::vector<utils::Level> OutputMeterLevelMonitor::findMeterLevels(const std::vector<vov::MeterLevel>& update) const
+std::vector<utils::Level> OutputMeterLevelMonitor::findMeterLevels(const MeterReadings& update) const
 {
-    return findInSet(update, ids);
+    return update.find(ids);
 }
 
 MixerMeterLevelMonitor::MixerMeterLevelMonitor(const MixerChannel& channel, Type typeIn, MeteringMode modeIn,
@@ -172,19 +258,16 @@ MixerMeterLevelMonitor::MixerMeterLevelMonitor(const MixerChannel& channel, Type
 {
 }
 
-std::vector<utils::Level> MixerMeterLevelMonitor::findMeterLevels(const std::vector<vov::MeterLevel>& update) const
+std::vector<utils::Level> MixerMeterLevelMonitor::findMeterLevels(const MeterReadings& update) const
 {
     const auto wanted = type == Type::main ? std::optional(mixerChannel::getMainId(mixerChannel))
                                            : mixerChannel::getLinkedId(mixerChannel);
     if (! wanted)
         return {};
-
-    for (const auto& reading : update)
-    {
-        if (const auto* id = std::get_if<vov::SourceId>(&reading.channel); id != nullptr && *id == *wanted)
-            return { mode == MeteringMode::postFade ? withPostFadeApplied(reading.level) : reading.level };
-    }
-    return {};
+    const auto level = update.findFirst(vov::SourceOrDestinationId { *wanted });
+    if (! level)
+        return {};
+    return { mode == MeteringMode::postFade ? withPostFadeApplied(*level) : *level };
 }
 
 utils::Level MixerMeterLevelMonitor::withPostFadeApplied(utils::Level level) const

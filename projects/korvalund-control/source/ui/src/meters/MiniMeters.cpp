@@ -98,7 +98,9 @@ void MiniMeters::clearSource()
 
 void MiniMeters::updateBars()
 {
-    if (monitor == nullptr)
+    // The rows of a page not shown (the routing page behind the metering page) would copy levels
+    // into bars nobody sees at every update; the next update after it shows brings them.
+    if (monitor == nullptr || ! isVisibleUpToItsWindow(*this))
         return;
     for (std::size_t i = 0; i < bars.size(); ++i)
     {

@@ -94,6 +94,13 @@ public:
 
     void refreshMeter() override;
 
+    // The plain fill the meter stands on (its group's). With one the meter paints it and is
+    // opaque, so that the framework's walk for every changed bar stops at the meter instead of
+    // visiting everything inside it, and nothing behind it paints again.
+    void setBackdropColour(std::optional<juce::Colour> colour);
+    std::optional<juce::Colour> getBackdropColour() const noexcept { return backdropColour; }
+
+    void paint(juce::Graphics& g) override;
     void parentHierarchyChanged() override;
     void lookAndFeelChanged() override;
     void resized() override;
@@ -124,6 +131,7 @@ private:
     std::unique_ptr<StereoLevelMeter> stereoMeter;
     // Owned by the meter; kept to colour its ticks.
     Legending* scale = nullptr;
+    std::optional<juce::Colour> backdropColour;
     korvalund::Label label;
 };
 

@@ -28,6 +28,11 @@ namespace tamberly
 // Below this change a meter keeps its level and does not repaint.
 inline constexpr float meterLevelChangeToleranceDecibels = 1e-4f;
 
+// Whether the component and all its parents are visible. Unlike isShowing() it never asks the
+// display server whether the window is minimised, which per bar and frame cost more than the
+// painting.
+bool isVisibleUpToItsWindow(const juce::Component& component);
+
 // Whether the level reaches the top of the range.
 bool isClipped(const utils::Level& level, const korvalund::Range& range);
 
@@ -92,6 +97,7 @@ private:
 
     utils::Level level;
     std::optional<int> backdropColourId;
+    std::optional<juce::Colour> backdropColour;
     mutable FilledBar filledBar;
     std::set<korvalund::Corners> cornersToRound;
     float cornerRadius = 0.0f;

@@ -13,12 +13,40 @@
 #include "korvalund/widgets/Range.h"
 #include "vov/MeterLevel.h"
 
+#include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 namespace tamberly
 {
+
+// The readings of one meter update by channel. Built once per update and shared by every monitor
+// on the bus: a page holds dozens of monitors, and each used to scan the whole update.
+class MeterReadings
+{
+public:
+    MeterReadings() = default;
+    explicit MeterReadings(const std::vector<vov::MeterLevel>& update);
+
+    // The levels of the readings of any of the channels, in update order.
+    template <typename Id>
+    std::vector<utils::Level> find(const std::set<Id>& ids) const;
+    // The level of the channel's first reading.
+    std::optional<utils::Level> findFirst(const vov::SourceOrDestinationId& id) const;
+
+private:
+    struct Entry
+    {
+        vov::SourceOrDestinationId channel;
+        std::size_t position;
+        utils::Level level;
+    };
+    // Sorted by channel, then by position in the update.
+    std::vector<Entry> entries;
+};
 
 // Message thread only. Owners hold monitors by pointer: a monitor is registered on its bus for
 // its whole life, so it can be neither copied nor moved.
@@ -42,19 +70,36 @@ public:
     utils::Level getLevel(std::size_t index) const;
     utils::Level getLevelWithEnvelopeApplied(std::size_t index) const;
 
-    std::size_t getNumLevels() const noexcept { return levels.size(); }
+    std::size_t getNumLevels() const;
 
     // Called after every meter update, also one in which no watched channel was found.
     std::function<void()> onLevelsUpdated;
 
 protected:
-    virtual std::vector<utils::Level> findMeterLevels(const std::vector<vov::MeterLevel>& update) const = 0;
+    virtual std::vector<utils::Level> findMeterLevels(const MeterReadings& update) const = 0;
+    // Takes every update not yet taken, in order: its levels, and the envelopes at the time it
+    // arrived. Call it before changing what findMeterLevels depends on.
+    void takePendingUpdates() const;
 
 private:
-    void update(const std::vector<utils::Level>& found);
+    struct PendingUpdate
+    {
+        juce::Time time;
+        std::shared_ptr<const MeterReadings> readings;
+    };
+    // About two seconds of updates: the envelopes of a monitor nobody reads for longer (its page
+    // is not shown) forget the oldest, which have long fallen by then.
+    static constexpr std::size_t maximumPendingUpdates = 64;
 
-    std::vector<korvalund::EnvelopeFollower> followers;
-    std::vector<utils::Level> levels;
+    void take(const std::vector<utils::Level>& found, juce::Time time) const;
+    juce::Time now() const { return clock ? clock() : juce::Time::getCurrentTime(); }
+
+    // An update is taken when the monitor is read, not when it arrives: most monitors belong to
+    // pages not shown, and looking up their levels and working out their envelopes at every
+    // update cost more than the meters on screen.
+    mutable std::deque<PendingUpdate> pending;
+    mutable std::vector<korvalund::EnvelopeFollower> followers;
+    mutable std::vector<utils::Level> levels;
     korvalund::Range levelRange;
     juce::RelativeTime releaseTime = juce::RelativeTime::seconds(1.5);
     korvalund::Clock clock;
@@ -83,7 +128,7 @@ public:
         const korvalund::ActionDispatcher& dispatcher);
 
 protected:
-    std::vector<utils::Level> findMeterLevels(const std::vector<vov::MeterLevel>& update) const override;
+    std::vector<utils::Level> findMeterLevels(const MeterReadings& update) const override;
 
 private:
     std::set<vov::SourceId> ids;
@@ -105,7 +150,7 @@ public:
         const korvalund::ActionDispatcher& dispatcher);
 
 protected:
-    std::vector<utils::Level> findMeterLevels(const std::vector<vov::MeterLevel>& update) const override;
+    std::vector<utils::Level> findMeterLevels(const MeterReadings& update) const override;
 
 private:
     std::set<vov::DestinationId> ids;
@@ -126,14 +171,22 @@ public:
         const korvalund::ActionDispatcher& dispatcher);
 
     // The strip passes every new state of its channel, so that fader and pan stay current.
-    void setMixerChannel(const MixerChannel& channel) { mixerChannel = channel; }
-    void setMode(MeteringMode newMode) { mode = newMode; }
+    void setMixerChannel(const MixerChannel& channel)
+    {
+        takePendingUpdates();
+        mixerChannel = channel;
+    }
+    void setMode(MeteringMode newMode)
+    {
+        takePendingUpdates();
+        mode = newMode;
+    }
 
     // The level after the channel's balance and fader, silence at -128 dB or below.
     utils::Level withPostFadeApplied(utils::Level level) const;
 
 protected:
-    std::vector<utils::Level> findMeterLevels(const std::vector<vov::MeterLevel>& update) const override;
+    std::vector<utils::Level> findMeterLevels(const MeterReadings& update) const override;
 
 private:
     MixerChannel mixerChannel;
