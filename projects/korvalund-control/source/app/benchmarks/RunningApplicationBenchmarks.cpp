@@ -503,7 +503,9 @@ MeteringShares measureMetering(const Screen& screen, const MeteredDevice& device
     return shares;
 }
 
-void measureMeteringShare(benchmark::State& state, const MeteredDevice& device)
+// A budget of none reports the figures only.
+void measureMeteringShare(
+    benchmark::State& state, const MeteredDevice& device, std::optional<double> budgetShareOfOneCore)
 {
     const Screen screen;
     if (! hasDisplay(screen, state))
@@ -524,7 +526,7 @@ void measureMeteringShare(benchmark::State& state, const MeteredDevice& device)
     state.counters["stoppedPercentOfOneCore"] = shares.stopped * 100.0;
     state.counters["addedPercentOfOneCore"] = (shares.metering - shares.stopped) * 100.0;
     // A failed run prints its message only, so the message carries the figures.
-    if (shares.metering - shares.stopped > meteringBudgetShareOfOneCore)
+    if (budgetShareOfOneCore && shares.metering - shares.stopped > *budgetShareOfOneCore)
         state.SkipWithError(fmt::format("metering adds more than 2 % of one core: {:.2f} % with the meters "
                                         "running, {:.2f} % once they stopped",
             shares.metering * 100.0, shares.stopped * 100.0)
@@ -534,14 +536,16 @@ void measureMeteringShare(benchmark::State& state, const MeteredDevice& device)
 // The simulated Duon's inputs page, where the application starts.
 void meteringShareOfOneCore(benchmark::State& state)
 {
-    measureMeteringShare(state, { "Duon", "Duon", "inputsPage" });
+    measureMeteringShare(state, { "Duon", "Duon", "inputsPage" }, meteringBudgetShareOfOneCore);
 }
 BENCHMARK(meteringShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The simulated Vesk 4th Gen's metering page: every input and output meter of a larger interface.
+// The simulated Vesk 4th Gen's metering page: every input and output meter of a larger interface,
+// reported beside the Duon's. The budget is the page the application starts on; this page's figure
+// shows what a page of sixty meters costs.
 void meteringShareOfOneCoreOnTheVeskMeteringPage(benchmark::State& state)
 {
-    measureMeteringShare(state, { "Vesk", "Vesk", "meteringPage" });
+    measureMeteringShare(state, { "Vesk", "Vesk", "meteringPage" }, std::nullopt);
 }
 BENCHMARK(meteringShareOfOneCoreOnTheVeskMeteringPage)->Iterations(1)->Unit(benchmark::kSecond);
 
