@@ -85,6 +85,20 @@ protected:
     void showInputsPageOf(
         const VirtualDevice::Options& options, const char* name, bool loopbackStrips, bool globalPhantomPower);
 
+    // The simulated device's inputs page laid out at the content's default size, as a new window
+    // shows it; none when the device did not connect.
+    InputsPage* showInputsPageAtTheDefaultSize(const VirtualDevice::Options& options)
+    {
+        start();
+        if (! connect(options))
+            return nullptr;
+        testsupport::drainMessageLoop();
+        const auto size = content->getDefaultSize();
+        parent.setSize(size.getWidth(), size.getHeight());
+        content->setBounds(parent.getLocalBounds());
+        return content->getInputsPage();
+    }
+
     juce::StringArray navItemIds() const
     {
         juce::StringArray ids;
@@ -318,14 +332,8 @@ juce::Rectangle<int> drawnTextArea(juce::Component& strip, const korvalund::Labe
 
 TEST_P(StripLabelWidths, EveryTextFitsOrEndsInOneEllipsisClearOfItsIcons)
 {
-    start();
-    ASSERT_TRUE(connect(GetParam().options(VirtualDevice::InitialState::defaults)));
-    testsupport::drainMessageLoop();
-    auto* page = content->getInputsPage();
+    auto* page = showInputsPageAtTheDefaultSize(GetParam().options(VirtualDevice::InitialState::defaults));
     ASSERT_NE(page, nullptr);
-    const auto size = content->getDefaultSize();
-    parent.setSize(size.getWidth(), size.getHeight());
-    content->setBounds(parent.getLocalBounds());
 
     const auto ellipsis = korvalund::horizontalEllipsisCharacter;
     int labelsSeen = 0;
@@ -382,14 +390,8 @@ INSTANTIATE_TEST_SUITE_P(SimulatedModels, StripLabelWidths, testing::ValuesIn(si
 // drop-down beside "Safe" reads its whole name, not "V..." (the least width still cuts it).
 TEST_F(ContentTest, TheDuonsVelvaneDropDownReadsItsWholeNameAtTheDefaultSize)
 {
-    start();
-    ASSERT_TRUE(connect(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
-    testsupport::drainMessageLoop();
-    auto* page = content->getInputsPage();
+    auto* page = showInputsPageAtTheDefaultSize(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults));
     ASSERT_NE(page, nullptr);
-    const auto size = content->getDefaultSize();
-    parent.setSize(size.getWidth(), size.getHeight());
-    content->setBounds(parent.getLocalBounds());
     int seen = 0;
     for (auto* strip : page->getPanel().getAllChannelStrips())
     {
