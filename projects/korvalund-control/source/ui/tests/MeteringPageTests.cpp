@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 namespace meteringPageTests
 {
 
@@ -152,20 +155,37 @@ TEST(MeterGroupBuilders, ChooseTheGroupsTheirMetersAndTheScaleWidths)
     }
 }
 
+// A device's only input or output meter group, shown in a themed window at its minimum size.
+struct OnlyMeterGroup
+{
+    using Builder = std::vector<std::unique_ptr<MeterGroup>> (*)(const Model&, const korvalund::ActionDispatcher&);
+
+    OnlyMeterGroup(const DeviceState& state, Builder build)
+    {
+        model.setDevice(state);
+        groups = build(model, bus);
+        if (groups.size() != 1)
+            throw std::logic_error("the device has " + std::to_string(groups.size()) + " meter groups, not one");
+        window.setSize(400, 400);
+        window.addAndMakeVisible(group());
+        group().setBounds(0, 0, static_cast<int>(group().getMinimumWidth()), static_cast<int>(group().getMinimumHeight()));
+    }
+
+    MeterGroup& group() { return *groups.front(); }
+
+    Model model;
+    korvalund::ActionDispatcher bus;
+    test::ThemedWindow window;
+    std::vector<std::unique_ptr<MeterGroup>> groups;
+};
+
 TEST(MeterGroup, OnlyTheFirstMeterIsNumberedAndTheOthersLineUpWithIt)
 {
     DeviceState state;
     state.inputGroups.add(inputGroup("Analogue", { 1, 2, 3 }));
     state.outputGroups.add(outputGroup(0, { meteringPair(1, 2, OutputType::line) }));
-    Model model;
-    model.setDevice(state);
-    korvalund::ActionDispatcher bus;
-    test::ThemedWindow window;
-    auto groups = buildOutputMeterGroups(model, bus);
-    ASSERT_EQ(groups.size(), 1u);
-    auto& group = *groups.front();
-    window.addAndMakeVisible(group);
-    group.setBounds(0, 0, static_cast<int>(group.getMinimumWidth()), static_cast<int>(group.getMinimumHeight()));
+    OnlyMeterGroup shown(state, buildOutputMeterGroups);
+    auto& group = shown.group();
 
     const auto& meters = group.getMeters();
     ASSERT_EQ(meters.size(), 2u);
@@ -186,16 +206,9 @@ TEST(MeterGroup, MetersStandOpaqueOnTheGroupsFillUnderEveryTheme)
 {
     DeviceState state;
     state.inputGroups.add(inputGroup("Analogue", { 1, 2, 3 }));
-    Model model;
-    model.setDevice(state);
-    korvalund::ActionDispatcher bus;
-    test::ThemedWindow window;
-    auto groups = buildInputMeterGroups(model, bus);
-    ASSERT_EQ(groups.size(), 1u);
-    auto& group = *groups.front();
-    window.setSize(400, 400);
-    window.addAndMakeVisible(group);
-    group.setBounds(0, 0, static_cast<int>(group.getMinimumWidth()), static_cast<int>(group.getMinimumHeight()));
+    OnlyMeterGroup shown(state, buildInputMeterGroups);
+    auto& group = shown.group();
+    auto& window = shown.window;
 
     for (auto* theme : { "standard", "Zeq" })
     {
