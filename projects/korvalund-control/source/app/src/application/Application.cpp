@@ -30,6 +30,7 @@
 
 #include "korvalund/analytics/CrashLog.h"
 #include "korvalund/platform/CommandLine.h"
+#include "korvalund/platform/PrivateFiles.h"
 #include "korvalund/platform/ProjectInfo.h"
 #include "korvalund/platform/ThreadCheck.h"
 #include "pal/AlsaAudioDeviceService.h"
@@ -167,6 +168,8 @@ bool Application::claimInstanceOrHandOver()
 
 void Application::initialise(const juce::String&)
 {
+    // Before the first of the user's files or folders is made.
+    korvalund::makeNewFilesPrivate();
     if (const auto answer = answerBundledFirmwareQuery(getCommandLineParameterArray()))
     {
         std::cout << answer->line << std::endl;
