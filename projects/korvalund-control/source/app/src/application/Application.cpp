@@ -54,8 +54,8 @@ std::optional<juce::File> getInstanceFolder()
 // Everything the running instance owns, in construction order; destroyed in the reverse.
 struct Application::Parts
 {
-    // The log comes first, so that everything after it may log.
-    std::unique_ptr<FileLogger> logger = startLogFile();
+    // The log comes first and goes last, so that everything after it may log, up to its own end.
+    RunLog log;
     korvalund::ActionDispatcher dispatcher;
     std::unique_ptr<CredentialStore> credentialStore = credentials::openPlatformStore();
     Model model { SettingsFile::load() };
@@ -224,8 +224,7 @@ void Application::shutdown()
     parts->remoteServer.reset();
     // The service's watcher thread ends with it, before the process's static objects go.
     utils::setAudioDeviceService(nullptr);
-    stopLogFile();
-    utils::log::setSink(std::unique_ptr<utils::log::Sink>());
+    // The log ends with the parts, in the destructor: the settings file may still report then.
 }
 
 std::unique_ptr<modelLocalisation::ScopedTranslator> Application::installModelTranslator()
