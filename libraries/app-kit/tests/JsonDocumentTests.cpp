@@ -230,6 +230,10 @@ TEST(JsonDocument, TextThatIsNotValidUtf8IsRefused)
     const JsonDocument fromString(juce::String::fromUTF8("[1, \"\xc3\"]"));
     EXPECT_EQ(fromString.getParseResult().getErrorMessage(), "Text is not valid UTF-8");
 
+    // An overlong form, which the framework's own check takes: "C0 B7" decodes as '7'.
+    const JsonDocument overlong(juce::String::fromUTF8("[1\xc0\xb7]"));
+    EXPECT_EQ(overlong.getParseResult().getErrorMessage(), "Text is not valid UTF-8");
+
     const JsonDocument valid(juce::String::fromUTF8("[\"\xc3\xa9\xf0\x9f\x8e\xb5\"]"));
     EXPECT_TRUE(valid.parsedCorrectly());
 }

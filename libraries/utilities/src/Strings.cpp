@@ -167,6 +167,45 @@ bool toBool(std::string_view text) noexcept
     return false;
 }
 
+bool isValidUtf8(std::string_view text) noexcept
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p < end)
+    {
+        const unsigned lead = *p++;
+        if (lead < 0x80)
+            continue;
+        // The second byte's range shuts out the overlong forms (E0, F0), the surrogates (ED) and
+        // what lies beyond U+10FFFF (F4); every other continuation byte is 80 to BF.
+        std::size_t following = 0;
+        unsigned low = 0x80;
+        unsigned high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            following = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            following = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            following = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        else
+            return false;
+        if (static_cast<std::size_t>(end - p) < following || *p < low || *p > high)
+            return false;
+        for (++p, --following; following > 0; ++p, --following)
+            if ((*p & 0xC0) != 0x80)
+                return false;
+    }
+    return true;
+}
+
 std::string fromBytes(std::span<const std::byte> bytes)
 {
     if (! bytes.empty() && bytes.back() == std::byte { 0 })

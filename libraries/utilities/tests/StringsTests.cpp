@@ -156,6 +156,62 @@ TEST(Strings, ToBoolTakesTheWordsOrANonZeroLeadingInteger)
     }
 }
 
+// Each malformed form at the edge of its range, beside the nearest well-formed character, and
+// at the start, middle and end of a text: a check that stops early or reads on would show.
+TEST(Strings, Utf8CheckRefusesEveryMalformedForm)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        { "empty", "", true },
+        { "ASCII with a zero byte", std::string("a\0b", 3), true },
+        { "the least two-byte character, U+0080", "\xC2\x80", true },
+        { "the least three-byte character, U+0800", "\xE0\xA0\x80", true },
+        { "the last before the surrogates, U+D7FF", "\xED\x9F\xBF", true },
+        { "the first after the surrogates, U+E000", "\xEE\x80\x80", true },
+        { "U+FFFF", "\xEF\xBF\xBF", true },
+        { "the least four-byte character, U+10000", "\xF0\x90\x80\x80", true },
+        { "the last character, U+10FFFF", "\xF4\x8F\xBF\xBF", true },
+        { "overlong '?' (C0 BF)", "\xC0\xBF", false },
+        { "overlong zero (C0 80)", "\xC0\x80", false },
+        { "overlong U+007F (C1 BF)", "\xC1\xBF", false },
+        { "overlong U+07FF in three bytes", "\xE0\x9F\xBF", false },
+        { "overlong U+FFFF in four bytes", "\xF0\x8F\xBF\xBF", false },
+        { "the first surrogate, U+D800", "\xED\xA0\x80", false },
+        { "the last surrogate, U+DFFF", "\xED\xBF\xBF", false },
+        { "a surrogate pair in six bytes", "\xED\xA0\xBD\xED\xB8\x80", false },
+        { "U+110000", "\xF4\x90\x80\x80", false },
+        { "a lead byte beyond F4", "\xF5\x80\x80\x80", false },
+        { "a five-byte form", "\xF8\x88\x80\x80\x80", false },
+        { "a six-byte form", "\xFC\x84\x80\x80\x80\x80", false },
+        { "FE", "\xFE", false },
+        { "FF", "\xFF", false },
+        { "a lone continuation byte", "\x80", false },
+        { "a continuation byte after ASCII", "a\xBF", false },
+        { "a two-byte form cut short at the end", "ab\xC3", false },
+        { "a three-byte form cut short at the end", "ab\xE2\x82", false },
+        { "a four-byte form cut short at the end", "ab\xF0\x9F\x98", false },
+        { "a four-byte form cut short by ASCII",
+            "\xF0\x9F\x98"
+            "a",
+            false },
+        { "a two-byte form whose second byte is ASCII", "\xC3\x28", false },
+        { "a three-byte form whose last byte is a lead byte", "\xE2\x82\xC3\xA9", false },
+        { "well-formed around a malformed middle", "caf\xC3\xA9 \xC0\xBF caf\xC3\xA9", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utils::string::isValidUtf8(c.bytes), c.valid);
+        // The same inside text on both sides.
+        EXPECT_EQ(utils::string::isValidUtf8("<a>" + c.bytes + "</a>"), c.valid);
+    }
+}
+
 TEST(Strings, FromBytesDropsOnlyOneTrailingZero)
 {
     const auto text = [](std::initializer_list<unsigned char> values)

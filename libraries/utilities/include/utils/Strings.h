@@ -1,7 +1,7 @@
 #pragma once
 
-// Text helpers over std::string_view: splitting (lazily, without copies), integer conversion
-// and the bridge between text and bytes.
+// Text helpers over std::string_view: splitting (lazily, without copies), integer conversion,
+// the UTF-8 check and the bridge between text and bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -102,6 +102,12 @@ std::optional<double> toDouble(std::string_view text) noexcept;
 // (white space around them allowed), or an integer at the start that is not 0, however long its
 // digit run.
 bool toBool(std::string_view text) noexcept;
+
+// Whether the bytes are UTF-8 in the strict form: no overlong encoding, no surrogate, nothing above
+// U+10FFFF and no sequence cut short. Outside text passes it before any reader sees it: laxer
+// checks let "C0 BF" through, which the framework's readers decode as "?" while every check
+// before them saw a letter. Linear in the size; zero bytes count as characters.
+bool isValidUtf8(std::string_view text) noexcept;
 
 // The bytes as text, minus one trailing zero byte; other zero bytes are kept.
 std::string fromBytes(std::span<const std::byte> bytes);

@@ -301,7 +301,7 @@ void writeCrashLog(void* signal)
     buffer.appendNumber(elapsedSeconds);
     buffer.append(log->afterRun);
 
-    const int fd = ::open(log->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(log->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0)
     {
         writeAll(fd, buffer.data, buffer.size);

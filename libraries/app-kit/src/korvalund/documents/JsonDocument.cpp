@@ -1,6 +1,8 @@
 #include "korvalund/documents/JsonDocument.h"
 
 #include "utils/Log.h"
+#include "utils/Strings.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -432,8 +434,7 @@ juce::Result JsonDocument::parse(const juce::String& text)
     // and a digit run that the check never saw overflows inside the reader. Refused first, as
     // stored settings are.
     // Its bytes up to the terminating zero: the framework's byte count decodes the text.
-    const auto* bytes = text.toRawUTF8();
-    if (! juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(std::strlen(bytes))))
+    if (! utils::string::isValidUtf8(text.toRawUTF8()))
         return parseResult = juce::Result::fail("Text is not valid UTF-8");
     const auto json = withJoinedSurrogatePairs(text);
     parseResult = InputLimitsCheck::check(json);

@@ -2,6 +2,8 @@
 
 #include "korvalund/documents/XmlShapeCheck.h"
 
+#include "utils/Strings.h"
+
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -17,8 +19,8 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml(const void* data, std::size_
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     const auto length = static_cast<int>(text.size());
-    if (! juce::CharPointer_UTF8::isValidString(text.data(), length)
-        || std::memchr(text.data(), 0, text.size()) != nullptr || ! hasPlainXmlShape(text))
+    if (! utils::string::isValidUtf8(text) || std::memchr(text.data(), 0, text.size()) != nullptr
+        || ! hasPlainXmlShape(text))
         return nullptr;
     return juce::parseXML(juce::String::fromUTF8(text.data(), length));
 }

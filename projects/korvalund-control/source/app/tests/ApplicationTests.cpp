@@ -1,10 +1,19 @@
 #include "app/Application.h"
 
+#include "korvalund/platform/CommandLine.h"
+
+#include "testsupport/LogCapture.h"
 #include "testsupport/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <array>
 #include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace applicationTests
 {
@@ -75,6 +84,70 @@ TEST(Application, EveryDesktopComponentIsRemoved)
     EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), 0);
     for (const auto& component : components)
         EXPECT_FALSE(component->isOnDesktop());
+}
+
+// What a run of the application changes for the whole process, put back for the tests after it:
+// the crash handler's signal actions, SIGPIPE ignored, the file-creation mask and the home folder.
+class ScopedProcessState
+{
+public:
+    explicit ScopedProcessState(const std::string& home)
+    {
+        for (std::size_t i = 0; i < signals.size(); ++i)
+            sigaction(signals[i], nullptr, &actions[i]);
+        mask = ::umask(0022);
+        ::umask(mask);
+        if (const auto* current = std::getenv("HOME"))
+            previousHome = current;
+        ::setenv("HOME", home.c_str(), 1);
+    }
+
+    ~ScopedProcessState()
+    {
+        for (std::size_t i = 0; i < signals.size(); ++i)
+            sigaction(signals[i], &actions[i], nullptr);
+        ::umask(mask);
+        if (previousHome)
+            ::setenv("HOME", previousHome->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
+
+    ScopedProcessState(const ScopedProcessState&) = delete;
+    ScopedProcessState& operator=(const ScopedProcessState&) = delete;
+
+private:
+    static constexpr std::array signals { SIGFPE, SIGILL, SIGSEGV, SIGBUS, SIGABRT, SIGSYS, SIGPIPE };
+    std::array<struct sigaction, signals.size()> actions {};
+    mode_t mask = 0;
+    std::optional<std::string> previousHome;
+};
+
+// Shut-down once detached the log before the parts went, so what they reported as they went (a
+// final settings save that failed) reached no file. The log stays until the last part is gone,
+// and its end is the last line.
+TEST(Application, TheLogStaysUntilTheLastPartIsGone)
+{
+    const testsupport::TemporaryDirectory home;
+    const ScopedProcessState processState(home.path().string());
+    // The process keeps the tests' own log sink: the application would install its own once only.
+    const testsupport::LogCapture records;
+    const auto folder = juce::File(juce::String(home.path().string())).getChildFile("preferences");
+    const korvalund::ScopedCommandLine commandLine(
+        { "--allow-multiple-instances", "--disable-oca-server", "--bypass-analytics", "--skip-first-update-check",
+            "--bypass-loading-page", "--custom-user-preferences-location=" + folder.getFullPathName() });
+
+    auto application = std::make_unique<Application>();
+    application->initialise({});
+    application->shutdown();
+    juce::Logger::writeToLog("reported by a part as it goes");
+    application.reset();
+    EXPECT_EQ(juce::Logger::getCurrentLogger(), nullptr) << "detached in the end";
+
+    auto lines = juce::StringArray::fromLines(folder.getChildFile("kd2.log").loadFileAsString().trimEnd());
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(" reported by a part as it goes")) << lines[lines.size() - 2];
+    EXPECT_TRUE(lines[lines.size() - 1].endsWith(" Application shut down")) << lines[lines.size() - 1];
 }
 
 } // namespace

@@ -18,7 +18,11 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
+#include <vector>
 
 namespace tamberly
 {
@@ -199,6 +203,90 @@ TEST_F(SettingsPersistence, TheFileIsTheUsersAloneAndHoldsNoSecret)
     for (auto match = std::sregex_iterator(text.begin(), text.end(), hexSecret); match != std::sregex_iterator();
          ++match)
         EXPECT_EQ(match->str(), phoneKey.toStdString()) << "only a phone's public key is that long";
+}
+
+// The channel is checked as read: narrowed to an int first, 4294967299 came back as channel 3.
+TEST_F(SettingsPersistence, AStoredMidiChannelOutsideTheChannelsRestoresTheDefault)
+{
+    const auto defaultChannel = Model().getMidiChannel();
+    struct Case
+    {
+        const char* stored;
+        int expected;
+    };
+    const Case cases[] = {
+        { "3", 3 },
+        { "16", 16 },
+        { "17", defaultChannel },
+        { "-1", defaultChannel },
+        { "4294967299", defaultChannel },
+        { "-4294967293", defaultChannel },
+        { "9223372036854775807", defaultChannel },
+        { "99999999999999999999", defaultChannel },
+        { "three", defaultChannel },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(
+            file().replaceWithText("<Settings><Midi midiChannel=\"" + juce::String(c.stored) + "\"/></Settings>"));
+        Run run(store);
+        EXPECT_EQ(run.model.getMidiChannel(), c.expected);
+    }
+}
+
+// A settings file kept elsewhere behind a link (with the user's dotfiles) stays there: the file
+// the link leads to is replaced, from its own folder, and the link stays a link.
+TEST_F(SettingsPersistence, ASettingsFileThatIsALinkIsWrittenThroughTheLink)
+{
+    namespace fs = std::filesystem;
+    const testsupport::TemporaryDirectory dotfiles;
+    const auto kept = dotfiles / "korvalund" / "settings.xml";
+    struct Case
+    {
+        const char* name;
+        // The links from the settings file to the kept file, the settings file's first.
+        std::vector<fs::path> links;
+        bool keptExists;
+    };
+    const Case cases[] = {
+        { "an absolute link", { kept }, true },
+        { "a relative link", { fs::relative(kept, folder.path()) }, true },
+        { "a link to a link", { dotfiles / "link", kept }, true },
+        { "a link to a file not made yet", { kept }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dotfiles.path());
+        fs::create_directories(kept.parent_path());
+        fs::remove(file().getFullPathName().toStdString());
+        if (c.keptExists)
+        {
+            std::ofstream(kept) << "<Settings><Midi midiChannel=\"5\"/></Settings>";
+            fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        auto from = fs::path(file().getFullPathName().toStdString());
+        for (const auto& to : c.links)
+        {
+            fs::create_symlink(to, from);
+            from = to.is_absolute() ? to : folder.path() / to;
+        }
+        {
+            Run run(store);
+            EXPECT_EQ(run.model.getMidiChannel(), c.keptExists ? 5 : 0);
+            run.model.setMidiChannel(9);
+        }
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file().getFullPathName().toStdString())));
+        EXPECT_EQ(fs::read_symlink(file().getFullPathName().toStdString()), c.links.front());
+        std::ifstream written(kept);
+        const std::string text { std::istreambuf_iterator<char>(written), {} };
+        EXPECT_NE(text.find("midiChannel=\"9\""), std::string::npos) << text;
+        EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        for (const auto& leftOver : { folder.path(), kept.parent_path() })
+            for (const auto& entry : fs::directory_iterator(leftOver))
+                EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(SettingsPersistence, AnOldFilesKeyMovesIntoTheSecretServiceAndLeavesTheFile)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace settingsFileTests
@@ -33,6 +34,20 @@ public:
     }
     utils::Result<void> remove(const juce::String&) override { return {}; }
 };
+
+// An input that once hung or crashed a reader, as its fuzz target's corpus keeps it.
+std::string corpusInput(const char* target, const char* name)
+{
+    const auto corpus = juce::File(juce::SystemStats::getEnvironmentVariable("KC_SOURCE_DIR", {}))
+                            .getChildFile("projects/korvalund-control/source/app/fuzz/corpus");
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE(corpus.getChildFile(target).getChildFile(name).loadFileAsData(bytes)) << name;
+    return { static_cast<const char*>(bytes.getData()), bytes.getSize() };
+}
+
+// Preset files whose overlong UTF-8 ("C0 BF", which the framework reads as "?") made the
+// framework's XML reader loop for ever.
+constexpr const char* overlongUtf8Hangs[] = { "overlong-utf8-hang-330", "overlong-utf8-hang-2302" };
 
 class SettingsFileTest : public testing::Test
 {
@@ -123,6 +138,12 @@ TEST_F(SettingsFileTest, DamagedFilesLoadWhatTheyCan)
             std::nullopt },
         { "not XML", "settings", std::nullopt },
         { "empty", "", std::nullopt },
+        // The same made of an overlong form: the framework's reader sees "<?" where the bytes say
+        // "<" and a name.
+        { "an overlong form in a name", "<Settings><View windowPosition=\"7, 8\"/><\xC0\xBF_/>text</Settings>",
+            std::nullopt },
+        { overlongUtf8Hangs[0], corpusInput("fuzz_settings_file", overlongUtf8Hangs[0]), std::nullopt },
+        { overlongUtf8Hangs[1], corpusInput("fuzz_settings_file", overlongUtf8Hangs[1]), std::nullopt },
     };
     for (const auto& c : cases)
     {
@@ -318,6 +339,36 @@ TEST_F(PresetImportTest, PresetsOfTheShownProductAreImportedAndTheOthersReported
     EXPECT_EQ(failures, std::vector<Reason> { Reason::notAReadablePreset }) << "the last failure's reason";
     EXPECT_EQ(model.getPresets().size(), 2u);
     EXPECT_EQ(broughtToFront, 1);
+}
+
+// A downloaded preset that the framework's XML reader never finished: handed over by a second
+// launch, it froze the application for good.
+TEST_F(PresetImportTest, PresetsThatHungTheXmlReaderFailAsUnreadable)
+{
+    using Reason = actions::NotifyPresetImportFailed::FailReason;
+    Model model;
+    DeviceState state;
+    state.productId = 0x8215;
+    model.setDevice(state);
+    PresetsMediator mediator(model, bus);
+    testsupport::LogCapture log;
+    for (const auto* name : overlongUtf8Hangs)
+    {
+        SCOPED_TRACE(name);
+        failures.clear();
+        const auto file = juce::File(juce::String(folder.path().string())).getChildFile(juce::String(name) + ".kd2");
+        const auto bytes = corpusInput("fuzz_preset_file", name);
+        ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+        bus.dispatch<actions::ImportPresets>(
+            std::vector<juce::File> { file }, actions::ImportPresets::Method::secondLaunch);
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(failures, std::vector<Reason> { Reason::notAReadablePreset });
+        EXPECT_TRUE(model.getPresets().empty());
+        const auto messages = log.messages("presets");
+        EXPECT_NE(std::find(messages.begin(), messages.end(),
+                      "Not a readable preset: " + file.getFullPathName().toStdString()),
+            messages.end());
+    }
 }
 
 } // namespace

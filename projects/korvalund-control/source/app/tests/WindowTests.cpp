@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace windowTests
@@ -24,6 +25,17 @@ namespace
 {
 
 using namespace tamberly;
+
+// A model holding the window's stored size and centre, where given.
+Model storing(const std::optional<DeviceWindowSize>& size, const std::optional<juce::Point<int>>& centre)
+{
+    Model model;
+    if (size)
+        model.setApplicationWindowSize(*size);
+    if (centre)
+        model.setApplicationWindowPosition(*centre);
+    return model;
+}
 
 TEST(InitialPlacement, StoredSizeAndCentreElseTheDefaultOnThePrimaryDisplay)
 {
@@ -48,15 +60,67 @@ TEST(InitialPlacement, StoredSizeAndCentreElseTheDefaultOnThePrimaryDisplay)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Model model;
-        if (c.size)
-            model.setApplicationWindowSize(*c.size);
-        if (c.centre)
-            model.setApplicationWindowPosition(*c.centre);
-        EXPECT_EQ(getInitialBounds(model, c.defaults, userArea), c.expected);
+        EXPECT_EQ(getInitialBounds(storing(c.size, c.centre), c.defaults, { userArea }), c.expected);
     }
     EXPECT_EQ(getScreenCentre(std::nullopt), juce::Point<int>());
     EXPECT_EQ(getTitleBarButtons(), 5);
+}
+
+// The stored size and centre come from the settings file, whatever it holds: the window opens
+// whole on a screen, never larger than its user area, and no sum of the values overflows. A
+// size of 100000 × 100000 once took the process down on every start.
+TEST(InitialPlacement, StoredValuesOpenTheWholeWindowOnTheScreen)
+{
+    constexpr auto most = std::numeric_limits<int>::max();
+    constexpr auto least = std::numeric_limits<int>::min();
+    const juce::Rectangle<int> large { 0, 0, 1600, 1200 };
+    // Under a panel 30 points high.
+    const juce::Rectangle<int> small { 0, 30, 1280, 770 };
+    const juce::Rectangle<int> defaultBounds { 0, 0, 1000, 700 };
+    struct Case
+    {
+        const char* name;
+        std::optional<DeviceWindowSize> size;
+        std::optional<juce::Point<int>> centre;
+        juce::Rectangle<int> onLarge;
+        juce::Rectangle<int> onSmall;
+    };
+    const auto sized = [](int width, int height) { return DeviceWindowSize { width, height, 0x8215 }; };
+    const Case cases[] = {
+        { "fits where it was", sized(800, 600), juce::Point { 640, 400 }, { 240, 100, 800, 600 },
+            { 240, 100, 800, 600 } },
+        { "larger than any screen", sized(100000, 100000), std::nullopt, large, small },
+        { "larger than the small screen", sized(1500, 1000), std::nullopt, { 50, 100, 1500, 1000 }, small },
+        { "across the lower right corner", sized(800, 600), juce::Point { 1270, 790 }, { 800, 490, 800, 600 },
+            { 480, 200, 800, 600 } },
+        { "far away", sized(800, 600), juce::Point { 100000, -100000 }, { 800, 0, 800, 600 }, { 480, 30, 800, 600 } },
+        { "centred at the greatest int", sized(800, 600), juce::Point { most, most }, { 800, 600, 800, 600 },
+            { 480, 200, 800, 600 } },
+        { "centred at the least int", sized(800, 600), juce::Point { least, least }, { 0, 0, 800, 600 },
+            { 0, 30, 800, 600 } },
+        { "the greatest size at the least centre", sized(most, most), juce::Point { least, least }, large, small },
+        { "no size: the default", sized(-5, 600), juce::Point { 640, 400 }, { 140, 50, 1000, 700 },
+            { 140, 50, 1000, 700 } },
+        { "the least size: the default", sized(least, least), std::nullopt, { 300, 250, 1000, 700 },
+            { 140, 65, 1000, 700 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto model = storing(c.size, c.centre);
+        EXPECT_EQ(getInitialBounds(model, defaultBounds, { large }), c.onLarge);
+        EXPECT_EQ(getInitialBounds(model, defaultBounds, { small }), c.onSmall);
+    }
+
+    // A second display right of the primary one keeps a window that was on it; one unplugged
+    // since leaves it to the primary display.
+    const juce::Rectangle<int> right { 1280, 0, 1600, 1200 };
+    const auto onTheRight = storing(sized(800, 600), juce::Point { 2080, 600 });
+    EXPECT_EQ(getInitialBounds(onTheRight, defaultBounds, { small, right }), juce::Rectangle<int>(1680, 300, 800, 600));
+    EXPECT_EQ(getInitialBounds(onTheRight, defaultBounds, { small }), juce::Rectangle<int>(480, 200, 800, 600));
+    // Without a display nothing is constrained, and nothing overflows either.
+    EXPECT_EQ(getInitialBounds(storing(sized(800, 600), juce::Point { least, most }), defaultBounds, {}),
+        juce::Rectangle<int>(least, most - 300, 800, 600));
 }
 
 TEST(About, FirmwareVersionsHaveFourParts)

@@ -19,6 +19,7 @@
 #include "model/ViewStates.h"
 #include "model/WindowPosition.h"
 
+#include "korvalund/documents/UntrustedXml.h"
 #include "testsupport/FuzzMessageThread.h"
 
 #include <cstdint>
@@ -151,14 +152,12 @@ void readEverything(const juce::ValueTree& node)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     testsupport::becomeMessageThread();
-    // The framework takes only valid UTF-8 here, and its XML reader skips characters by their
-    // encoded length without a bound, so invalid UTF-8 walks it past the end of the text: a stored
-    // file is checked before it is read.
-    const auto* bytes = reinterpret_cast<const char*>(data);
-    if (! juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size)))
+    // Read as the application reads a stored file: the framework's own XML reader walks past the
+    // end of invalid UTF-8 and never returns from some damaged documents.
+    const auto xml = korvalund::parseUntrustedXml(data, size);
+    if (xml == nullptr)
         return 0;
-    const auto text = juce::String::fromUTF8(bytes, static_cast<int>(size));
-    const auto tree = juce::ValueTree::fromXml(text);
+    const auto tree = juce::ValueTree::fromXml(*xml);
     if (tree.isValid())
         readEverything(tree);
     return 0;

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
+#include <vector>
 
 namespace tamberly
 {
@@ -22,9 +23,14 @@ juce::Point<int> getScreenCentre(const std::optional<juce::Rectangle<int>>& user
 int getTitleBarButtons();
 
 // The window's first bounds in screen coordinates: the stored size (else the default's size)
-// centred on the stored centre (else on the primary display).
+// centred on the stored centre (else on the primary display), kept whole inside the user area of
+// the display that holds that centre (else the primary display's): no larger than it, and moved
+// in as far as needed. The stored values come from a file and may be anything: a window larger
+// than the screen took the process down, one far away showed a sliver or nothing, and a centre
+// at the integer limits overflowed.
 juce::Rectangle<int> getInitialBounds(const Model& model, const juce::Rectangle<int>& defaultBounds);
-juce::Rectangle<int> getInitialBounds(const Model& model, const juce::Rectangle<int>& defaultBounds,
-    const std::optional<juce::Rectangle<int>>& primaryUserArea);
+// The same on given user areas, the primary display's first; without any, nothing is constrained.
+juce::Rectangle<int> getInitialBounds(
+    const Model& model, const juce::Rectangle<int>& defaultBounds, const std::vector<juce::Rectangle<int>>& userAreas);
 
 } // namespace tamberly

@@ -67,6 +67,21 @@ std::unique_ptr<FileLogger> startLogFile();
 // Writes "Application shut down" and detaches the logger.
 void stopLogFile();
 
+// A run's log from startLogFile to stopLogFile, which its destruction calls. Built before every
+// part of the application that can report, it goes after the last of them: a part that reports as
+// it goes (a final settings save that fails) still reaches the file, and the end is the last line.
+class RunLog
+{
+public:
+    RunLog();
+    ~RunLog();
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
+
+private:
+    std::unique_ptr<FileLogger> logger;
+};
+
 // "--verbose" is among the arguments: debug records reach the log.
 bool isVerboseLogging();
 

@@ -30,6 +30,7 @@
 
 #include "korvalund/analytics/CrashLog.h"
 #include "korvalund/platform/CommandLine.h"
+#include "korvalund/platform/PrivateFiles.h"
 #include "korvalund/platform/ProjectInfo.h"
 #include "korvalund/platform/ThreadCheck.h"
 #include "pal/AlsaAudioDeviceService.h"
@@ -53,8 +54,8 @@ std::optional<juce::File> getInstanceFolder()
 // Everything the running instance owns, in construction order; destroyed in the reverse.
 struct Application::Parts
 {
-    // The log comes first, so that everything after it may log.
-    std::unique_ptr<FileLogger> logger = startLogFile();
+    // The log comes first and goes last, so that everything after it may log, up to its own end.
+    RunLog log;
     korvalund::ActionDispatcher dispatcher;
     std::unique_ptr<CredentialStore> credentialStore = credentials::openPlatformStore();
     Model model { SettingsFile::load() };
@@ -167,6 +168,8 @@ bool Application::claimInstanceOrHandOver()
 
 void Application::initialise(const juce::String&)
 {
+    // Before the first of the user's files or folders is made.
+    korvalund::makeNewFilesPrivate();
     if (const auto answer = answerBundledFirmwareQuery(getCommandLineParameterArray()))
     {
         std::cout << answer->line << std::endl;
@@ -221,8 +224,7 @@ void Application::shutdown()
     parts->remoteServer.reset();
     // The service's watcher thread ends with it, before the process's static objects go.
     utils::setAudioDeviceService(nullptr);
-    stopLogFile();
-    utils::log::setSink(std::unique_ptr<utils::log::Sink>());
+    // The log ends with the parts, in the destructor: the settings file may still report then.
 }
 
 std::unique_ptr<modelLocalisation::ScopedTranslator> Application::installModelTranslator()

@@ -89,6 +89,16 @@ void stopLogFile()
     juce::Logger::setCurrentLogger(nullptr);
 }
 
+RunLog::RunLog()
+    : logger(startLogFile())
+{
+}
+
+RunLog::~RunLog()
+{
+    stopLogFile();
+}
+
 bool isVerboseLogging()
 {
     return korvalund::getCommandLineParameters().contains("--verbose");

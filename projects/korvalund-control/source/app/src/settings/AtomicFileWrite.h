@@ -7,14 +7,14 @@
 
 #include <juce_core/juce_core.h>
 
-#include <sys/types.h>
-
 namespace tamberly
 {
 
-// Writes the text to a hidden temporary file beside the target, created with the given mode (less
-// what the umask takes away) and flushed to disk, then renames it over the target. The folder is
-// created when it is missing. On failure the target is untouched and no temporary file is left.
-utils::Result<void> replaceFileAtomically(const juce::File& target, const juce::String& text, mode_t mode);
+// Writes the text to a hidden temporary file beside the target, readable by the user alone and
+// flushed to disk, then renames it over the target. A target that is a symbolic link (a settings
+// file kept with the user's dotfiles) stays one: the file it leads to is replaced, from a
+// temporary file in that file's folder. The folder is created when it is missing. On failure the
+// target is untouched and no temporary file is left.
+utils::Result<void> replaceFileAtomically(const juce::File& target, const juce::String& text);
 
 } // namespace tamberly

@@ -22,8 +22,6 @@ namespace
 
 constexpr const char* presetsFolderName = "Presets";
 constexpr const char* customExportOption = "--custom-preset-export-location=";
-// Presets are the user's documents, readable as the user's other files are.
-constexpr mode_t presetFileMode = 0666;
 
 // "Tamberly Duon 4th Gen Orvane Edition" shares the folder of "Tamberly Duon 4th Gen".
 juce::String withoutEditionSuffix(const juce::String& fullName)
@@ -87,7 +85,7 @@ utils::Result<void> writeText(const juce::File& file, const juce::String& text)
 {
     if (text.isEmpty())
         return utils::unexpected(utils::error("the preset has nothing to write"));
-    return replaceFileAtomically(file, text, presetFileMode);
+    return replaceFileAtomically(file, text);
 }
 
 std::optional<juce::File> getFolder(const ProductName& product)

@@ -34,8 +34,6 @@ const juce::Identifier lastFeedbackPromptProperty { "lastFeedbackPrompt" };
 constexpr int runsBeforeFirstFeedback = 4;
 const juce::Identifier savedCustomChannelNamesType { "SavedCustomChannelNames" };
 const juce::Identifier firmwareUpdateDeviceCachesType { "FirmwareUpdateDeviceCaches" };
-// The file holds the user's paired phones and devices: nobody else on the machine reads it.
-constexpr mode_t settingsFileMode = 0600;
 
 bool commandLineHolds(const juce::String& option)
 {
@@ -100,8 +98,9 @@ void restoreMidi(const juce::ValueTree& midi, Model& model)
         if (identifier.isNotEmpty())
             model.setSelectedMidiDevice({ identifier, name, false });
     }
-    if (midi.hasProperty(midiTreeConstants::midiChannel))
-        model.setMidiChannel(static_cast<int>(vov::storedNumber::toInt64Or(midi[midiTreeConstants::midiChannel], -1)));
+    // Checked as read: narrowed first, 4294967299 became channel 3. The model takes only channels.
+    if (const auto channel = vov::storedNumber::toInt(midi[midiTreeConstants::midiChannel]))
+        model.setMidiChannel(*channel);
     if (midi.hasProperty(midiTreeConstants::midiPickupEnabled))
         model.setMidiPickupEnabled(
             vov::storedNumber::toBoolOr(midi[midiTreeConstants::midiPickupEnabled], model.getMidiPickupEnabled()));
@@ -362,7 +361,7 @@ bool SettingsFile::save()
     auto tree = createTree(model, feedback);
     tree.appendChild(customNames.createCopy(), nullptr);
     const auto xml = tree.createXml();
-    const auto written = xml != nullptr ? replaceFileAtomically(file, xml->toString(), settingsFileMode)
+    const auto written = xml != nullptr ? replaceFileAtomically(file, xml->toString())
                                         : utils::unexpected(utils::error("the settings have no XML form"));
     if (! written)
     {

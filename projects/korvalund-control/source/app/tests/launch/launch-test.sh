@@ -176,6 +176,35 @@ check "ALLOW_MULTIPLE_INSTANCES=ENABLED: both run" test "$both" -eq 1
 kill -INT "$fourth" 2>/dev/null
 wait "$fourth" 2>/dev/null
 
+# A downloaded preset whose overlong UTF-8 made the framework's XML reader loop for ever, named by
+# a second launch: the running copy (its own, in a session of its own) refuses it with its reason,
+# goes on answering, and an interrupt still ends it. Everything the application has made in the
+# user's settings folder by then is the user's alone.
+hanging_session=$home/hanging-preset-session
+mkdir -m 0700 "$hanging_session"
+hanging_preset=$home/hanging.kd2
+cp "$(dirname "$0")/../../fuzz/corpus/fuzz_preset_file/overlong-utf8-hang-330" "$hanging_preset"
+started=$(log_count "Application initialised: ")
+XDG_RUNTIME_DIR=$hanging_session "$app" "${args[@]}" --disable-oca-server &
+hanging_copy=$!
+pids+=("$hanging_copy")
+wait_for_start_after "$started"
+# Past the simulated Duon's connection: presets are imported for the device shown.
+sleep 2.5
+XDG_RUNTIME_DIR=$hanging_session "$app" "$hanging_preset" &
+pids+=($!)
+check "a launch naming a preset that hung the XML reader ends" timeout 15 tail --pid="$!" -f /dev/null
+check "its import fails as unreadable" wait_for_log "Not a readable preset: $hanging_preset"
+XDG_RUNTIME_DIR=$hanging_session "$app" --after-hanging-preset-marker &
+pids+=($!)
+check "the running copy still answers the next launch" wait_for_log "--after-hanging-preset-marker"
+kill -INT "$hanging_copy"
+check "and an interrupt ends it" timeout 15 tail --pid="$hanging_copy" -f /dev/null
+# A copy that did not end would take the later rows' window searches.
+kill -KILL "$hanging_copy" 2>/dev/null
+shared=$(find "$XDG_CONFIG_HOME/Korvalund" -perm /077 -printf '%m %p\n')
+check "the application's folders and files are the user's alone${shared:+: $shared}" test -z "$shared"
+
 kill -INT "$first"
 check "an interrupt ends the application" timeout 15 tail --pid="$first" -f /dev/null
 wait "$first"
