@@ -153,17 +153,25 @@ TEST_F(FeatureUsage, TrimsOfOneOutputInTwoGroupsLogTwice)
 
 TEST_F(FeatureUsage, PresetActionsNameTheirStep)
 {
+    using Write = actions::NotifyPresetWritten::Write;
     const auto file = juce::File("/tmp/one.preset");
+    // The requests to write are not counted: only their answers say whether anything was written.
     dispatch<actions::SavePreset>(juce::String("A"));
-    dispatch<actions::LoadPreset>(juce::String("A"));
     dispatch<actions::OverwritePreset>(juce::String("A"));
-    dispatch<actions::DeletePreset>(juce::String("A"));
     dispatch<actions::ExportPreset>(juce::String("A"), file);
+    for (const auto write : { Write::save, Write::overwrite, Write::rename, Write::exportToFile })
+        dispatch<actions::NotifyPresetWriteFailed>(write, juce::String("A"), juce::String("the disk is full"));
+    dispatch<actions::NotifyPresetWritten>(Write::save, juce::String("A"));
+    dispatch<actions::LoadPreset>(juce::String("A"));
+    dispatch<actions::NotifyPresetWritten>(Write::overwrite, juce::String("A"));
+    dispatch<actions::NotifyPresetWritten>(Write::rename, juce::String("A"));
+    dispatch<actions::DeletePreset>(juce::String("A"));
+    dispatch<actions::NotifyPresetWritten>(Write::exportToFile, juce::String("A"));
     dispatch<actions::ImportPresets>(std::vector<juce::File> {}, actions::ImportPresets::Method::loadPresetDialog);
     dispatch<actions::ImportPresets>(
         std::vector<juce::File> { file, file }, actions::ImportPresets::Method::loadPresetDialog);
-    dispatch<actions::NotifyPresetImportFailed>(
-        actions::NotifyPresetImportFailed::FailReason::otherProduct, actions::ImportPresets::Method::secondLaunch);
+    dispatch<actions::NotifyPresetImportFailed>(actions::NotifyPresetImportFailed::FailReason::otherProduct,
+        actions::ImportPresets::Method::secondLaunch, juce::String("one.preset: A preset of another product"));
 
     EXPECT_EQ(userEventNames(),
         (Strings { "preset-saved", "preset-loaded", "preset-overwritten", "preset-deleted", "preset-exported",
@@ -227,7 +235,7 @@ TEST(FeatureUsageUnderBypass, TheListenersListenButNothingIsLogged)
     fixture.model.setDevice(analyticsAppFixture::duonState(), tamberly::Model::DeviceKind::physical);
     tamberly::PresetsAnalytics presets(fixture.model, fixture.bus, *fixture.controller);
     tamberly::TalkbackAnalytics talkback(fixture.model, fixture.bus, *fixture.controller);
-    fixture.dispatch<actions::SavePreset>(juce::String("A"));
+    fixture.dispatch<actions::NotifyPresetWritten>(actions::NotifyPresetWritten::Write::save, juce::String("A"));
     fixture.dispatch<actions::SetTalkbackActive>(true);
     EXPECT_TRUE(fixture.controller->isSuspended());
     EXPECT_TRUE(fixture.recorded->empty());

@@ -2,6 +2,7 @@
 // presets mediator and its files under a preferences folder of the test's own.
 
 #include "DuonPresets.h"
+#include "FullDisk.h"
 #include "RunningContent.h"
 
 #include "app/PresetFile.h"
@@ -15,6 +16,7 @@
 #include "ui/modal/MainModalHost.h"
 
 #include "testsupport/MessageLoop.h"
+#include "testsupport/PopupMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,28 @@ protected:
         click(save.getFooter().getPrimaryButton());
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.hasPreset(name); }));
     }
+
+    // The user clicks into the field, selects what it holds and types the text.
+    void typeInto(TextField& field, const juce::String& text)
+    {
+        click(field);
+        ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0)));
+        for (const auto character : text)
+            ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(static_cast<int>(character), {}, character)));
+        testsupport::drainMessageLoop();
+        ASSERT_EQ(field.getText(), text);
+    }
+
+    // The named preset's row option, chosen from its ellipsis menu in the open load dialog.
+    void chooseRowOption(const juce::String& preset, const juce::Identifier& option)
+    {
+        auto* row = host().getLoadPresetDialog().findRow(preset);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(testsupport::chooseInMenu(parent, row->getEllipsisMenu().getOpener(), { localise(option) }));
+        testsupport::drainMessageLoop();
+    }
+
+    void screenshot(const char* file) { EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File(file))); }
 
     juce::File presetFileOf(const juce::String& name) const { return test::duonPresetFile(folder, name); }
     InputChannel firstPreamp() const { return test::firstPreampOf(model); }
@@ -153,6 +177,158 @@ TEST_F(PresetDialogsOnADuon, SaveLoadRenameDeleteAndAForeignImportThroughTheDial
     click(load.getFooter().getSecondaryButton());
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return host().getPresetImportFailureDialog().isShowing(); }));
     EXPECT_FALSE(model.hasPreset("Foreign"));
+}
+
+// A full disk: each write the user asks for fails, and each failure is told where the user looks.
+TEST_F(PresetDialogsOnADuon, EveryFailedWriteIsToldToTheUser)
+{
+    ASSERT_TRUE(connectDuon());
+    saveThroughTheDialog("Live");
+    const auto live = presetFileOf("Live").loadFileAsString();
+    auto& load = host().getLoadPresetDialog();
+    const auto exportTo = juce::File(juce::String(folder.path().string())).getChildFile("Exports/gig.kd2");
+    // The chooser answers when the test says, as a user picks the file a moment later.
+    std::function<void(juce::File)> chooserAnswer;
+    PresetFileRequests requests;
+    requests.chooseExportFile = [&chooserAnswer](const juce::String&, auto answer) { chooserAnswer = answer; };
+    host().setPresetFileRequests(requests);
+
+    // Save: the dialog stays open with the name and says what could not be written, and why.
+    click(content->getPresetsButton());
+    click(load.getFooter().getPrimaryButton());
+    auto& save = host().getSavePresetDialog();
+    typeInto(save.getNameField().getTextField(), "Gig");
+    {
+        const test::FullDisk full;
+        click(save.getFooter().getPrimaryButton());
+    }
+    EXPECT_TRUE(save.isShowing());
+    EXPECT_TRUE(save.getError().startsWith("The preset \"Gig\" could not be saved: could not write "))
+        << save.getError();
+    EXPECT_TRUE(save.getError().endsWith("File too large")) << save.getError();
+    EXPECT_EQ(save.getNameField().getTextField().getText(), "Gig");
+    EXPECT_FALSE(model.hasPreset("Gig"));
+    screenshot("preset-save-dialog-disk-full.png");
+    // Room again: the same click saves and the dialog closes.
+    click(save.getFooter().getPrimaryButton());
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! save.isVisible(); }));
+    EXPECT_TRUE(presetFileOf("Gig").existsAsFile());
+
+    // Rename: the same, in the rename dialog.
+    click(content->getPresetsButton());
+    chooseRowOption("Live", strings::rename);
+    auto& rename = host().getRenamePresetDialog();
+    ASSERT_TRUE(rename.isShowing());
+    typeInto(rename.getNameField().getTextField(), "Stage");
+    {
+        const test::FullDisk full;
+        click(rename.getFooter().getPrimaryButton());
+    }
+    EXPECT_TRUE(rename.isShowing());
+    EXPECT_TRUE(rename.getError().startsWith("The preset \"Live\" could not be renamed: ")) << rename.getError();
+    EXPECT_TRUE(presetFileOf("Live").existsAsFile());
+    EXPECT_FALSE(presetFileOf("Stage").exists());
+    screenshot("preset-rename-dialog-disk-full.png");
+    click(rename.getFooter().getSecondaryButton());
+
+    // Overwrite and export: asked from the list, told in the failure dialog.
+    struct Case
+    {
+        const char* label;
+        juce::Identifier option;
+        // The user's last step, which asks for the write.
+        std::function<void()> confirm;
+        const char* told;
+        const char* screenshotFile;
+    };
+    const Case cases[] = {
+        { "overwrite", strings::overwrite,
+            [&] { click(host().getPresetWarningDialog().getFooter().getPrimaryButton()); },
+            "The preset \"Live\" could not be overwritten: ", "preset-overwrite-failure-dialog.png" },
+        { "export", strings::_export,
+            [&]
+            {
+                ASSERT_TRUE(chooserAnswer);
+                std::exchange(chooserAnswer, nullptr)(exportTo);
+                testsupport::drainMessageLoop();
+                testsupport::drainMessageLoop();
+            },
+            "The preset \"Live\" could not be exported: ", "preset-export-failure-dialog.png" },
+    };
+    auto& failure = host().getPresetWriteFailureDialog();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        click(content->getPresetsButton());
+        chooseRowOption("Live", c.option);
+        {
+            const test::FullDisk full;
+            c.confirm();
+        }
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return failure.isShowing(); }));
+        const auto told = failure.getDescription().getText();
+        EXPECT_TRUE(told.startsWith(c.told)) << told;
+        EXPECT_TRUE(told.endsWith("File too large")) << told;
+        screenshot(c.screenshotFile);
+        click(failure.getFooter().getPrimaryButton());
+        EXPECT_FALSE(failure.isVisible());
+    }
+    EXPECT_EQ(presetFileOf("Live").loadFileAsString(), live);
+    EXPECT_FALSE(exportTo.exists());
+
+    // Import: the failure dialog names the file and the write's reason.
+    const auto drums = juce::File(juce::String(folder.path().string())).getChildFile("Drums.kd2");
+    ASSERT_TRUE(presetFile::writeText(drums, live));
+    requests.chooseFilesToImport = [drums](auto answer) { answer({ drums }); };
+    host().setPresetFileRequests(requests);
+    click(content->getPresetsButton());
+    {
+        const test::FullDisk full;
+        click(load.getFooter().getSecondaryButton());
+    }
+    auto& importFailure = host().getPresetImportFailureDialog();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return importFailure.isShowing(); }));
+    EXPECT_EQ(importFailure.getDescription().getText(), localise(strings::importWriteFailureDescription));
+    const auto details = importFailure.getNote().getText();
+    EXPECT_TRUE(details.startsWith("Drums.kd2: its copy could not be stored among your presets: ")) << details;
+    EXPECT_TRUE(details.endsWith("File too large")) << details;
+    screenshot("preset-import-failure-dialog-disk-full.png");
+    click(importFailure.getFooter().getPrimaryButton());
+    EXPECT_EQ(load.getPresetNames(), (std::vector<juce::String> { "Live", "Gig" }));
+}
+
+// An import from the getting-started dialog, which closes itself, ends in the list of presets; an
+// imported "Live" beside the user's own is numbered.
+TEST_F(PresetDialogsOnADuon, AnImportShowsTheListWithTheImportedPresetBesideTheUsersOwn)
+{
+    ASSERT_TRUE(connectDuon());
+    // A preset saved from this Duon elsewhere, which the user imports before having any.
+    saveThroughTheDialog("Live");
+    const auto elsewhere = juce::File(juce::String(folder.path().string())).getChildFile("Live.kd2");
+    ASSERT_TRUE(presetFileOf("Live").moveFileTo(elsewhere));
+    bus.dispatch<actions::DeletePreset>(juce::String("Live"));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getPresets().empty(); }));
+
+    PresetFileRequests requests;
+    requests.chooseFilesToImport = [elsewhere](auto answer) { answer({ elsewhere }); };
+    host().setPresetFileRequests(requests);
+    click(content->getPresetsButton());
+    auto& gettingStarted = host().getGettingStartedWithPresetsDialog();
+    ASSERT_TRUE(gettingStarted.isShowing());
+    click(gettingStarted.getFooter().getSecondaryButton());
+    auto& load = host().getLoadPresetDialog();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return load.isShowing(); }));
+    EXPECT_FALSE(gettingStarted.isVisible());
+    EXPECT_EQ(load.getPresetNames(), std::vector<juce::String> { "Live" });
+    screenshot("preset-import-result-list.png");
+
+    const auto users = presetFileOf("Live").loadFileAsString();
+    click(load.getFooter().getSecondaryButton());
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.hasPreset("Live 2"); }));
+    EXPECT_TRUE(load.isShowing());
+    EXPECT_EQ(load.getPresetNames(), (std::vector<juce::String> { "Live", "Live 2" }));
+    EXPECT_EQ(presetFileOf("Live").loadFileAsString(), users);
+    EXPECT_FALSE(host().getPresetImportFailureDialog().isVisible());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // under a preferences folder of the test's own, and the device's state as the mediation applies it.
 
 #include "DuonPresets.h"
+#include "FullDisk.h"
 
 #include "app/PresetFilePicker.h"
 #include "app/PresetsMediator.h"
@@ -11,7 +12,9 @@
 #include "device/testsupport/MediationKit.h"
 #include "model/DeviceTree.h"
 #include "model/FlattenedGroups.h"
+#include "model/PresetName.h"
 #include "model/actions/InputActions.h"
+#include "model/actions/PageActions.h"
 #include "model/actions/PresetActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
 #include "model/testsupport/ActionRecorder.h"
@@ -33,6 +36,8 @@ namespace
 
 using namespace std::chrono_literals;
 using Reason = actions::NotifyPresetImportFailed::FailReason;
+using Write = actions::NotifyPresetWritten::Write;
+using Method = actions::ImportPresets::Method;
 
 constexpr const char* duonSerial = "TDVD0000000112";
 
@@ -115,6 +120,48 @@ protected:
         return std::vector<juce::File>(found.begin(), found.end());
     }
 
+    // The writes the mediator answered as done, in order.
+    std::vector<Write> writesDone() const
+    {
+        std::vector<Write> done;
+        for (const auto* written : recorder.all<actions::NotifyPresetWritten>())
+            done.push_back(written->write);
+        return done;
+    }
+
+    // The dialogs the mediator asked to show, in order.
+    std::vector<Modal::Dialog> dialogsShown() const
+    {
+        std::vector<Modal::Dialog> shown;
+        for (const auto* show : recorder.all<actions::ShowModalDialog>())
+            shown.push_back(show->modal.dialog);
+        return shown;
+    }
+
+    // A preset of the shown Duon in a folder of the user's, its first preamp at the given gain.
+    juce::File presetElsewhere(const juce::String& fileName, const juce::String& storedName, utils::Level gain)
+    {
+        auto state = *model.getDeviceState();
+        for (auto& group : state.inputGroups)
+            for (auto& input : group.channels)
+                if (input.id == firstPreamp().id)
+                    input.controls.preampGain = gain;
+        const auto file = juce::File(juce::String(elsewhere.path().string())).getChildFile(fileName);
+        const auto now = juce::Time::getCurrentTime();
+        EXPECT_TRUE(presetFile::write(file, { storedName, 1, now, now }, buildDeviceTree(state)));
+        return file;
+    }
+
+    std::optional<utils::Level> savedGainOf(const juce::File& file)
+    {
+        const auto summary = presetFile::read(file);
+        if (! summary)
+            return std::nullopt;
+        const auto inputs = flattenInputGroups(DeviceState::build(summary->device).inputGroups);
+        const auto input = InputChannel::findById(inputs, firstPreamp().id);
+        return input ? input->controls.preampGain : std::nullopt;
+    }
+
     testsupport::TemporaryDirectory folder;
     testsupport::TemporaryDirectory elsewhere;
     korvalund::ScopedCommandLine commandLine { juce::StringArray {
@@ -189,6 +236,10 @@ TEST_F(PresetsOnASimulatedDuon, ASavedPresetLoadsOverwritesRenamesExportsAndDele
     EXPECT_FALSE(model.getActivePreset().has_value());
     EXPECT_TRUE(recorder.all<actions::NotifyPresetImportFailed>().empty());
     EXPECT_TRUE(everyFileUnder("Presets").empty()) << "no temporary file is left behind";
+    const std::vector<Write> answered { Write::save, Write::overwrite, Write::rename, Write::exportToFile,
+        Write::exportToFile };
+    EXPECT_EQ(writesDone(), answered);
+    EXPECT_TRUE(recorder.all<actions::NotifyPresetWriteFailed>().empty());
 }
 
 TEST_F(PresetsOnASimulatedDuon, ARestartListsTheProductsPresetsOldestFirst)
@@ -227,14 +278,18 @@ TEST_F(PresetsOnASimulatedDuon, NamesThatCannotNameAFileAreRefusedAndNothingIsWr
     const auto listed = model.getPresets();
 
     for (const auto& name : { juce::String("../x"), juce::String("a/b"), juce::String(),
-             juce::String::repeatedString("n", 101), juce::String("Taken") })
+             juce::String::repeatedString("n", presetName::maximumBytes + 1), juce::String("Taken") })
     {
         SCOPED_TRACE(name.toStdString());
+        recorder.clear();
         dispatchAndSettle<actions::SavePreset>(name);
         dispatchAndSettle<actions::RenamePreset>(juce::String("Live"), name);
         EXPECT_EQ(everyFileUnder(""), before);
         EXPECT_EQ(model.getPresets(), listed);
         EXPECT_EQ(model.getActivePreset(), juce::String("Taken"));
+        // Answered all the same, so that a dialog waiting for the answer says why.
+        EXPECT_EQ(recorder.all<actions::NotifyPresetWriteFailed>().size(), 2u);
+        EXPECT_TRUE(writesDone().empty());
     }
     EXPECT_TRUE(everyFileUnder(juce::String(elsewhere.path().string())).empty());
 }
@@ -313,8 +368,164 @@ TEST_F(PresetsOnASimulatedDuon, AFailedWriteLeavesThePresetAndTheModelAsTheyWere
     dispatchAndSettle<actions::OverwritePreset>(juce::String("Live"));
     EXPECT_EQ(model.getPresets(), listed);
     EXPECT_TRUE(live.getChildFile("keep").existsAsFile());
+    ASSERT_NE(recorder.single<actions::NotifyPresetWriteFailed>(), nullptr);
+    EXPECT_TRUE(recorder.single<actions::NotifyPresetWriteFailed>()->message.contains("could not replace"));
     const auto hidden = live.getParentDirectory().findChildFiles(juce::File::findFiles, false, ".*");
     EXPECT_TRUE(hidden.isEmpty()) << "the temporary file is removed";
+}
+
+TEST_F(PresetsOnASimulatedDuon, NamesUpToTheFileSystemsLimitAreWrittenAndLongerOnesRefused)
+{
+    ASSERT_TRUE(connectDuon());
+    const auto repeated = [](const char* utf8, int times)
+    { return juce::String::repeatedString(juce::String::fromUTF8(utf8), times); };
+    struct Case
+    {
+        const char* label;
+        juce::String name;
+        bool written;
+    };
+    const Case cases[] = {
+        { "Latin at the limit", repeated("a", 225), true },
+        { "Latin one past", repeated("b", 226), false },
+        { "CJK at the limit", repeated("\u97f3", 75), true },
+        { "CJK one past", repeated("\u697d", 75) + "a", false },
+        { "emoji at the limit", repeated("\U0001F3B8", 56) + "a", true },
+        { "emoji one past", repeated("\U0001F941", 56) + "ab", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        recorder.clear();
+        dispatchAndSettle<actions::SavePreset>(c.name);
+        EXPECT_EQ(presetFileOf(c.name).existsAsFile(), c.written);
+        EXPECT_EQ(model.hasPreset(c.name), c.written);
+        EXPECT_EQ(writesDone().size(), c.written ? 1u : 0u);
+        if (c.written)
+            continue;
+        const auto* refused = recorder.single<actions::NotifyPresetWriteFailed>();
+        ASSERT_NE(refused, nullptr);
+        EXPECT_TRUE(refused->message.contains("225 bytes")) << refused->message;
+    }
+    // The longest name also renames, and the renamed file lists on the next start.
+    const auto longest = repeated("\u97f3", 74) + "ab";
+    dispatchAndSettle<actions::RenamePreset>(repeated("a", 225), longest);
+    EXPECT_TRUE(presetFileOf(longest).existsAsFile());
+    restart();
+    ASSERT_TRUE(connectDuon());
+    EXPECT_TRUE(model.hasPreset(longest));
+    EXPECT_EQ(model.getPresets().size(), 3u);
+}
+
+// An import never takes the place of one of the user's presets: a name that is taken is numbered.
+TEST_F(PresetsOnASimulatedDuon, AnImportNeverTakesTheNameOfTheUsersPreset)
+{
+    ASSERT_TRUE(connectDuon());
+    const auto preamp = firstPreamp();
+    const auto savedGain = *preamp.controls.preampGain;
+    const auto range = *preamp.controls.preampGainRange;
+    const auto otherGain = savedGain == range.minimum ? range.maximum : range.minimum;
+    dispatchAndSettle<actions::SavePreset>(juce::String("Live"));
+    const auto users = presetFileOf("Live").loadFileAsString();
+    const auto incoming = presetElsewhere("Live.kd2", "Live", otherGain);
+
+    recorder.clear();
+    dispatchAndSettle<actions::ImportPresets>(std::vector<juce::File> { incoming, incoming }, Method::loadPresetDialog);
+    EXPECT_EQ(namesOf(model.getPresets()), (std::vector<juce::String> { "Live", "Live 2", "Live 3" }));
+    EXPECT_EQ(presetFileOf("Live").loadFileAsString(), users) << "the user's file is untouched";
+    EXPECT_EQ(savedGainOf(presetFileOf("Live 2")), otherGain);
+    EXPECT_EQ(presetFile::read(presetFileOf("Live 2"))->metadata.name, "Live 2");
+    EXPECT_TRUE(recorder.all<actions::NotifyPresetImportFailed>().empty());
+    EXPECT_EQ(dialogsShown(), std::vector<Modal::Dialog> { Modal::Dialog::loadPreset }) << "the list shows the result";
+
+    bus.dispatch<actions::SetPreampGain>(preamp.id, otherGain);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return gainOf(preamp.id) == otherGain; }));
+    dispatchAndSettle<actions::LoadPreset>(juce::String("Live"));
+    ASSERT_NE(recorder.single<actions::SetPresetDeviceState>(), nullptr);
+    EXPECT_TRUE(runUntilApplied([&] { return gainOf(preamp.id) == savedGain; })) << "the user's own preset loads";
+
+    // A name at the limit makes room for its number by a whole character.
+    const auto longest = juce::String::repeatedString(juce::String::fromUTF8("\u97f3"), 75);
+    dispatchAndSettle<actions::SavePreset>(longest);
+    dispatchAndSettle<actions::ImportPresets>(std::vector<juce::File> { presetElsewhere("long.kd2", longest, otherGain) },
+        Method::gettingStartedWithPresetsDialog);
+    const auto numbered = juce::String::repeatedString(juce::String::fromUTF8("\u97f3"), 74) + " 2";
+    EXPECT_TRUE(model.hasPreset(numbered));
+    EXPECT_EQ(savedGainOf(presetFileOf(numbered)), otherGain);
+    EXPECT_EQ(savedGainOf(presetFileOf(longest)), savedGain);
+}
+
+// A full disk: every write fails, as it would for any user, root included.
+TEST_F(PresetsOnASimulatedDuon, EveryFailedWriteIsAnsweredWithWhatAndWhyAndChangesNothing)
+{
+    ASSERT_TRUE(connectDuon());
+    dispatchAndSettle<actions::SavePreset>(juce::String("Live"));
+    const auto drums = presetElsewhere("Drums.kd2", "Drums", firstPreamp().controls.preampGain.value());
+    const auto chosen = juce::File(juce::String((elsewhere / "gig.kd2").string()));
+    const auto files = everyFileUnder("");
+    const auto live = presetFileOf("Live").loadFileAsString();
+    const auto listed = model.getPresets();
+
+    struct Case
+    {
+        const char* label;
+        std::function<void()> request;
+        Write write;
+        const char* told;
+    };
+    const Case cases[] = {
+        { "save", [&] { bus.dispatch<actions::SavePreset>(juce::String("Gig")); }, Write::save,
+            "The preset \"Gig\" could not be saved: " },
+        { "overwrite", [&] { bus.dispatch<actions::OverwritePreset>(juce::String("Live")); }, Write::overwrite,
+            "The preset \"Live\" could not be overwritten: " },
+        { "rename", [&] { bus.dispatch<actions::RenamePreset>(juce::String("Live"), juce::String("Stage")); },
+            Write::rename, "The preset \"Live\" could not be renamed: " },
+        { "export", [&] { bus.dispatch<actions::ExportPreset>(juce::String("Live"), chosen); }, Write::exportToFile,
+            "The preset \"Live\" could not be exported: " },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        recorder.clear();
+        {
+            const test::FullDisk full;
+            c.request();
+            testsupport::drainMessageLoop();
+            testsupport::drainMessageLoop();
+        }
+        const auto* failed = recorder.single<actions::NotifyPresetWriteFailed>();
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->write, c.write);
+        EXPECT_TRUE(failed->message.startsWith(c.told)) << failed->message;
+        EXPECT_TRUE(failed->message.endsWith("File too large")) << failed->message;
+        EXPECT_TRUE(writesDone().empty()) << "nothing is counted as written";
+        EXPECT_EQ(dialogsShown(), std::vector<Modal::Dialog> { Modal::Dialog::presetWriteFailure })
+            << "no name dialog waits: the failure dialog says it";
+        EXPECT_EQ(everyFileUnder(""), files);
+        EXPECT_EQ(presetFileOf("Live").loadFileAsString(), live);
+        EXPECT_FALSE(chosen.exists());
+        EXPECT_EQ(model.getPresets(), listed);
+        EXPECT_EQ(model.getActivePreset(), juce::String("Live"));
+    }
+
+    recorder.clear();
+    {
+        const test::FullDisk full;
+        bus.dispatch<actions::ImportPresets>(std::vector<juce::File> { drums }, Method::secondLaunch);
+        testsupport::drainMessageLoop();
+        testsupport::drainMessageLoop();
+    }
+    const auto* failed = recorder.single<actions::NotifyPresetImportFailed>();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->reason, Reason::notWritten);
+    EXPECT_EQ(failed->method, Method::secondLaunch);
+    EXPECT_TRUE(failed->details.startsWith("Drums.kd2: its copy could not be stored among your presets: "))
+        << failed->details;
+    EXPECT_TRUE(failed->details.endsWith("File too large")) << failed->details;
+    EXPECT_EQ(dialogsShown(), std::vector<Modal::Dialog> { Modal::Dialog::presetImportFailure });
+    EXPECT_EQ(recorder.names().back(), "BringAllWindowsToFront");
+    EXPECT_FALSE(model.hasPreset("Drums"));
+    EXPECT_EQ(everyFileUnder(""), files);
 }
 
 TEST_F(PresetsOnASimulatedDuon, WithACustomExportFolderTheCopyGoesThereAndNoChooserOpens)

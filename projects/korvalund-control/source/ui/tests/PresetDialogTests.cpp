@@ -18,6 +18,12 @@ namespace
 using namespace tamberly;
 using Method = actions::DismissModalDialog::Method;
 using ConfirmationKind = actions::ShowPresetConfirmationModal::Kind;
+using Write = actions::NotifyPresetWritten::Write;
+
+juce::String repeated(const char* utf8, int times)
+{
+    return juce::String::repeatedString(juce::String::fromUTF8(utf8), times);
+}
 
 PresetMetadata presetNamed(const juce::String& name, int minutesAgo)
 {
@@ -99,6 +105,8 @@ TEST_F(PresetDialogHost, EachNewKindShowsItsOwnDialogAndTheRulesCloseIt)
             [](MainModalHost& h) -> ModalDialog& { return h.getRenamePresetDialog(); } },
         { Modal::Dialog::presetConfirmation, "presetWarningDialog",
             [](MainModalHost& h) -> ModalDialog& { return h.getPresetWarningDialog(); } },
+        { Modal::Dialog::presetWriteFailure, "presetWriteFailureDialog",
+            [](MainModalHost& h) -> ModalDialog& { return h.getPresetWriteFailureDialog(); } },
     };
     for (const auto& c : cases)
     {
@@ -190,6 +198,9 @@ TEST_F(PresetDialogHost, ANameIsRefusedInPlaceForTheMediatorsReasons)
     };
     const auto taken = localise(strings::presetNameAlreadyExistsError);
     const auto empty = localise(strings::emptyPresetNameError);
+    const juce::String tooLong = "A preset name is too long for a file name: it may take 225 bytes, where a plain "
+                                 "Latin letter takes 1, an accented one 2, a Chinese, Japanese or Korean character 3 "
+                                 "and an emoji 4";
     const Case cases[] = {
         { "empty", "", empty },
         { "blank", "   ", empty },
@@ -199,7 +210,12 @@ TEST_F(PresetDialogHost, ANameIsRefusedInPlaceForTheMediatorsReasons)
         { "parent", "..", "A preset name may not contain \"..\"" },
         { "leading dot", ".Live", "A preset name may not start with a dot" },
         { "control", "Li\nve", "A preset name may not contain control characters" },
-        { "too long", juce::String::repeatedString("x", 101), "A preset name may have at most 100 characters" },
+        { "Latin at the limit", repeated("x", 225), "" },
+        { "Latin one past", repeated("x", 226), tooLong },
+        { "CJK at the limit", repeated("\u97f3", 75), "" },
+        { "CJK one past", repeated("\u97f3", 75) + "x", tooLong },
+        { "emoji at the limit", repeated("\U0001F3B8", 56) + "x", "" },
+        { "emoji one past", repeated("\U0001F3B8", 56) + "xy", tooLong },
         { "accepted", "  Live 2 ", "" },
     };
     auto& save = host->getSavePresetDialog();
@@ -221,152 +237,112 @@ TEST_F(PresetDialogHost, ANameIsRefusedInPlaceForTheMediatorsReasons)
         }
         const auto* saved = recorder.single<actions::SavePreset>();
         ASSERT_NE(saved, nullptr);
-        EXPECT_EQ(saved->name, "Live 2");
+        EXPECT_EQ(saved->name, c.typed.trim());
+        EXPECT_TRUE(save.isVisible()) << "it waits for the presets mediator's answer";
+        dispatcher.dispatch<actions::NotifyPresetWritten>(Write::save, saved->name);
+        testsupport::drainMessageLoop();
         EXPECT_FALSE(save.isVisible());
     }
 }
 
-TEST_F(PresetDialogHost, RenameSendsOnlyANewFreeName)
+// A name dialog closes once the presets mediator says its preset is written; when it is not, the
+// dialog stays open with the mediator's message, and the user may try again.
+TEST_F(PresetDialogHost, TheNameDialogsCloseOnlyOnceTheirPresetIsWritten)
 {
     struct Case
     {
-        juce::String typed;
-        bool refused;
-        bool renamed;
-    };
-    const Case cases[] = { { "Studio", true, false }, { "Live", false, false }, { "Gig", false, true } };
-    auto& rename = host->getRenamePresetDialog();
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.typed);
-        recorder.clear();
-        dispatcher.dispatch<actions::ShowRenamePresetModal>("Live");
-        testsupport::drainMessageLoop();
-        rename.getNameField().getTextField().setText(c.typed, juce::dontSendNotification);
-        click(rename.getFooter().getPrimaryButton());
-        EXPECT_EQ(rename.isVisible(), c.refused);
-        EXPECT_EQ(rename.getError().isNotEmpty(), c.refused);
-        const auto renames = recorder.all<actions::RenamePreset>();
-        ASSERT_EQ(renames.size(), c.renamed ? 1u : 0u);
-        if (c.renamed)
-        {
-            EXPECT_EQ(renames.front()->oldName, "Live");
-            EXPECT_EQ(renames.front()->newName, "Gig");
-        }
-        if (c.refused)
-            dismiss(Method::escapeKey);
-    }
-}
-
-TEST_F(PresetDialogHost, LoadListsThePresetsInTheModelsOrderAndLoadsTheClickedOne)
-{
-    model.setActivePreset("Studio");
-    show(Modal::Dialog::loadPreset);
-    auto& load = host->getLoadPresetDialog();
-    EXPECT_EQ(load.getPresetNames(), (std::vector<juce::String> { "Live", "Studio" }));
-    EXPECT_TRUE(load.findRow("Studio")->isToggled());
-    EXPECT_FALSE(load.findRow("Live")->isToggled());
-
-    click(*load.findRow("Live"));
-    const auto* loaded = recorder.single<actions::LoadPreset>();
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->name, "Live");
-    EXPECT_FALSE(load.isVisible());
-
-    // A preset added while the dialog is closed is there when it opens again.
-    model.addPreset(presetNamed("Gig", 1));
-    show(Modal::Dialog::loadPreset);
-    EXPECT_EQ(load.getPresetNames(), (std::vector<juce::String> { "Live", "Studio", "Gig" }));
-}
-
-TEST_F(PresetDialogHost, TheFooterSavesANewPresetOrImportsChosenFiles)
-{
-    const std::vector<juce::File> chosen { juce::File("/tmp/one.kd2"), juce::File("/tmp/two.kd2") };
-    PresetFileRequests requests;
-    requests.chooseFilesToImport = [&chosen](auto answer) { answer(chosen); };
-    host->setPresetFileRequests(requests);
-
-    struct Case
-    {
-        Modal::Dialog kind;
-        actions::ImportPresets::Method method;
-        std::function<ModalDialog&(MainModalHost&)> dialogOf;
+        const char* label;
+        std::function<void()> open;
+        PresetNameDialog& dialog;
+        Write write;
+        // The name the answer carries: the new preset's, or the renamed preset's old one.
+        juce::String answered;
     };
     const Case cases[] = {
-        { Modal::Dialog::loadPreset, actions::ImportPresets::Method::loadPresetDialog,
-            [](MainModalHost& h) -> ModalDialog& { return h.getLoadPresetDialog(); } },
-        { Modal::Dialog::gettingStartedWithPresets, actions::ImportPresets::Method::gettingStartedWithPresetsDialog,
-            [](MainModalHost& h) -> ModalDialog& { return h.getGettingStartedWithPresetsDialog(); } },
+        { "save", [this] { show(Modal::Dialog::savePreset); }, host->getSavePresetDialog(), Write::save, "Gig" },
+        { "rename",
+            [this]
+            {
+                dispatcher.dispatch<actions::ShowRenamePresetModal>("Live");
+                testsupport::drainMessageLoop();
+            },
+            host->getRenamePresetDialog(), Write::rename, "Live" },
     };
+    const juce::String refusal = "The preset \"Gig\" could not be saved: could not write /x/.Gig.kd2.partial-1: No "
+                                 "space left on device";
+    const auto requests = [this]
+    { return recorder.all<actions::SavePreset>().size() + recorder.all<actions::RenamePreset>().size(); };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(static_cast<int>(c.kind));
-        auto& dialog = c.dialogOf(*host);
-        show(c.kind);
+        SCOPED_TRACE(c.label);
+        c.open();
         recorder.clear();
-        click(dialog.getFooter().getSecondaryButton());
-        const auto* imported = recorder.single<actions::ImportPresets>();
-        ASSERT_NE(imported, nullptr);
-        EXPECT_EQ(imported->files, chosen);
-        EXPECT_EQ(imported->method, c.method);
+        c.dialog.getNameField().getTextField().setText("Gig", juce::dontSendNotification);
+        click(c.dialog.getFooter().getPrimaryButton());
+        click(c.dialog.getFooter().getPrimaryButton());
+        EXPECT_EQ(requests(), 1u) << "one request while it waits";
+        const auto otherWrite = c.write == Write::save ? Write::rename : Write::save;
+        dispatcher.dispatch<actions::NotifyPresetWritten>(otherWrite, c.answered);
+        dispatcher.dispatch<actions::NotifyPresetWritten>(c.write, juce::String("Other"));
+        testsupport::drainMessageLoop();
+        EXPECT_TRUE(c.dialog.isVisible()) << "another write's answer is not its own";
 
-        show(c.kind);
-        click(dialog.getFooter().getPrimaryButton());
-        EXPECT_EQ(shownKind(), Modal::Dialog::savePreset);
-        EXPECT_TRUE(host->getSavePresetDialog().isShowing());
-        dismiss(Method::escapeKey);
+        dispatcher.dispatch<actions::NotifyPresetWriteFailed>(c.write, c.answered, refusal);
+        testsupport::drainMessageLoop();
+        EXPECT_TRUE(c.dialog.isVisible());
+        EXPECT_EQ(c.dialog.getError(), refusal);
+        EXPECT_EQ(c.dialog.getNameField().getTextField().getText(), "Gig");
+
+        click(c.dialog.getFooter().getPrimaryButton());
+        EXPECT_EQ(requests(), 2u) << "asked again";
+        EXPECT_EQ(c.dialog.getError(), "");
+        dispatcher.dispatch<actions::NotifyPresetWritten>(c.write, c.answered);
+        testsupport::drainMessageLoop();
+        EXPECT_FALSE(c.dialog.isVisible());
     }
 }
 
-TEST_F(PresetDialogHost, RowOptionsAskFirstForDeleteAndOverwriteAndExportToTheChosenFile)
+// The failure dialogs say what the presets mediator reported; the mediator opens them.
+TEST_F(PresetDialogHost, TheFailureDialogsSayWhatWasNotImportedOrWritten)
 {
-    const juce::File exportTo("/tmp/Live.kd2");
-    PresetFileRequests requests;
-    requests.chooseExportFile = [&exportTo](const juce::String&, auto answer) { answer(exportTo); };
-    host->setPresetFileRequests(requests);
-    auto& load = host->getLoadPresetDialog();
-    auto& warning = host->getPresetWarningDialog();
+    using Reason = actions::NotifyPresetImportFailed::FailReason;
+    auto& importFailure = host->getPresetImportFailureDialog();
+    struct Case
+    {
+        Reason reason;
+        juce::String description;
+    };
+    const Case cases[] = {
+        { Reason::otherProduct, localise(strings::importFailureDescription) },
+        { Reason::notWritten, localise(strings::importWriteFailureDescription) },
+        { Reason::notAReadablePreset, localise(strings::importFailureDescription) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.reason));
+        const juce::String details = "Vocals.kd2: A preset of another product\nDrums.kd2: its copy could not be stored";
+        dispatcher.dispatch<actions::NotifyPresetImportFailed>(
+            c.reason, actions::ImportPresets::Method::loadPresetDialog, details);
+        testsupport::drainMessageLoop();
+        EXPECT_FALSE(importFailure.isVisible()) << "the notification alone does not open it";
+        show(Modal::Dialog::presetImportFailure);
+        ASSERT_TRUE(importFailure.isShowing());
+        EXPECT_EQ(importFailure.getDescription().getText(), c.description);
+        EXPECT_EQ(importFailure.getNote().getText(), details);
+        click(importFailure.getFooter().getPrimaryButton());
+        EXPECT_FALSE(importFailure.isVisible());
+    }
 
-    show(Modal::Dialog::loadPreset);
-    load.chooseOption("Live", LoadPresetDialog::deleteOption);
-    testsupport::drainMessageLoop();
-    ASSERT_TRUE(warning.isShowing());
-    EXPECT_TRUE(recorder.all<actions::DeletePreset>().empty());
-    click(warning.getFooter().getPrimaryButton());
-    ASSERT_NE(recorder.single<actions::DeletePreset>(), nullptr);
-    EXPECT_EQ(recorder.single<actions::DeletePreset>()->name, "Live");
-
-    show(Modal::Dialog::loadPreset);
-    load.chooseOption("Studio", LoadPresetDialog::overwriteOption);
-    testsupport::drainMessageLoop();
-    click(warning.getFooter().getPrimaryButton());
-    ASSERT_NE(recorder.single<actions::OverwritePreset>(), nullptr);
-    EXPECT_EQ(recorder.single<actions::OverwritePreset>()->name, "Studio");
-
-    show(Modal::Dialog::loadPreset);
-    load.chooseOption("Live", LoadPresetDialog::renameOption);
-    testsupport::drainMessageLoop();
-    EXPECT_TRUE(host->getRenamePresetDialog().isShowing());
-
-    show(Modal::Dialog::loadPreset);
-    load.chooseOption("Live", LoadPresetDialog::exportOption);
-    testsupport::drainMessageLoop();
-    const auto* exported = recorder.single<actions::ExportPreset>();
-    ASSERT_NE(exported, nullptr);
-    EXPECT_EQ(exported->name, "Live");
-    EXPECT_EQ(exported->file, exportTo);
-}
-
-TEST_F(PresetDialogHost, AFailedImportOpensTheFailureDialog)
-{
-    dispatcher.dispatch<actions::NotifyPresetImportFailed>(
-        actions::NotifyPresetImportFailed::FailReason::otherProduct, actions::ImportPresets::Method::loadPresetDialog);
-    testsupport::drainMessageLoop();
-    testsupport::drainMessageLoop();
-    auto& failure = host->getPresetImportFailureDialog();
-    ASSERT_TRUE(failure.isShowing());
-    click(failure.getFooter().getPrimaryButton());
-    EXPECT_FALSE(failure.isVisible());
+    auto& writeFailure = host->getPresetWriteFailureDialog();
+    const juce::String message
+        = "The preset \"Live\" could not be exported: could not write /x: No space left on device";
+    dispatcher.dispatch<actions::NotifyPresetWriteFailed>(Write::exportToFile, juce::String("Live"), message);
+    show(Modal::Dialog::presetWriteFailure);
+    ASSERT_TRUE(writeFailure.isShowing());
+    EXPECT_EQ(writeFailure.getDescription().getText(), message);
+    EXPECT_FALSE(writeFailure.getFooter().getSecondaryButton().isVisible());
+    click(writeFailure.getFooter().getPrimaryButton());
+    EXPECT_FALSE(writeFailure.isVisible());
 }
 
 TEST_F(PresetDialogHost, ScreenshotsOfThePresetDialogs)
@@ -393,7 +369,25 @@ TEST_F(PresetDialogHost, ScreenshotsOfThePresetDialogs)
     shoot([this] { dispatcher.dispatch<actions::ShowPresetConfirmationModal>(ConfirmationKind::deletePreset, "Live",
                        nullptr); },
         "preset-delete-warning-dialog.png");
-    shoot([this] { show(Modal::Dialog::presetImportFailure); }, "preset-import-failure-dialog.png");
+    shoot(
+        [this]
+        {
+            dispatcher.dispatch<actions::NotifyPresetImportFailed>(
+                actions::NotifyPresetImportFailed::FailReason::otherProduct,
+                actions::ImportPresets::Method::loadPresetDialog,
+                juce::String("Broken.kd2: Not a readable preset\nVocals.kd2: A preset of another product"));
+            show(Modal::Dialog::presetImportFailure);
+        },
+        "preset-import-failure-dialog.png");
+    shoot(
+        [this]
+        {
+            show(Modal::Dialog::savePreset);
+            host->getSavePresetDialog().getNameField().getTextField().setText(
+                repeated("\u97f3", 76), juce::dontSendNotification);
+            host->getSavePresetDialog().submit();
+        },
+        "preset-save-dialog-name-too-long.png");
 }
 
 TEST_F(PresetDialogHost, APhoneIsApprovedThenShownItsTokenAndTheDialogClosesOncePaired)

@@ -15,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 namespace tamberly
 {
@@ -71,7 +72,9 @@ private:
     // Nothing with "--disable-oca-server"; a server that cannot start is reported, and the
     // start-up goes on without it.
     void initialiseAes70();
-    void importPresetsFromArgs(const juce::String& commandLine) const;
+    // Imports the preset files named so far once a device is shown; until then they wait.
+    void importPresetsFromArgs(const juce::String& commandLine);
+    void importWaitingPresets();
     void restartVov();
 
     // Whether this launch goes on as the user's instance; when it does not, it has handed its
@@ -81,7 +84,9 @@ private:
     std::unique_ptr<InstanceLock> instanceLock;
     std::unique_ptr<modelLocalisation::ScopedTranslator> modelTranslator;
     std::unique_ptr<Parts> parts;
-    juce::String launchCommandLine;
+    // The preset files named on this launch's command line and on later launches', in order,
+    // while no device is shown to import them into.
+    std::vector<juce::File> presetFilesWaitingForADevice;
 };
 
 // Removes every component from the desktop.

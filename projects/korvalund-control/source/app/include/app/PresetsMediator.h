@@ -3,22 +3,21 @@
 // The user's presets of the shown product: lists the product's preset folder into the model while
 // a device is shown, and saves, loads, overwrites, renames, deletes, exports and imports preset
 // files as the preset actions ask. Whether the device still matches the active preset is kept up
-// to date as the device changes. Message thread only.
+// to date as the device changes. Every save, overwrite, rename and export is answered with
+// NotifyPresetWritten or NotifyPresetWriteFailed; an import or a load that fails opens the import
+// failure dialog, an import that succeeds the preset list. Message thread only.
 
 #include "app/PresetFile.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
 #include "model/Model.h"
+#include "model/actions/PresetActions.h"
 
 #include <optional>
+#include <vector>
 
 namespace tamberly
 {
-
-namespace actions
-{
-class ImportPresets;
-} // namespace actions
 
 class PresetsMediator : private korvalund::ActionDispatcher::Listener, private Model::Listener
 {
@@ -40,18 +39,31 @@ private:
     void onTamberlyDeviceDisconnected() override;
     void onDeviceStateChanged(const Model&) override;
 
+    // A file that was not imported or loaded: the reason analytics counts, and the file's name
+    // with what went wrong, for the user.
+    struct ImportFailure
+    {
+        actions::NotifyPresetImportFailed::FailReason reason;
+        juce::String details;
+    };
+
     void listPresetsOfShownProduct();
     void forgetActivePreset();
     void makeActive(const juce::String& name, DeviceState state);
-    std::optional<PresetFileSummary> readForShownProduct(const juce::File& file, bool reportFailure) const;
+    utils::expected<PresetFileSummary, ImportFailure> readForShownProduct(const juce::File& file) const;
+    void show(Modal::Dialog dialog) const;
+    void reportImportFailures(actions::ImportPresets::Method method, const std::vector<ImportFailure>& failures) const;
+    void finishWrite(
+        actions::NotifyPresetWritten::Write write, const juce::String& name, const utils::Result<void>& outcome) const;
 
-    void save(const juce::String& name);
+    utils::Result<void> save(const juce::String& name);
     void load(const juce::String& name);
-    void overwrite(const juce::String& name);
-    void rename(const juce::String& oldName, const juce::String& newName);
+    utils::Result<void> overwrite(const juce::String& name);
+    utils::Result<void> rename(const juce::String& oldName, const juce::String& newName);
     void remove(const juce::String& name);
-    void exportTo(const juce::String& name, const juce::File& chosen);
+    utils::Result<void> exportTo(const juce::String& name, const juce::File& chosen);
     void import(const actions::ImportPresets& action);
+    std::optional<ImportFailure> importFile(const juce::File& file);
 
     Model model;
     korvalund::ActionDispatcher dispatcher;

@@ -51,6 +51,9 @@ juce::String failReasonToString(actions::NotifyPresetImportFailed::FailReason re
             return "could-not-parse-file";
         case FailReason::otherProduct:
             return "preset-was-for-wrong-sku";
+        // The reports know no value for a copy that could not be written.
+        case FailReason::notWritten:
+            break;
     }
     return "unknown";
 }

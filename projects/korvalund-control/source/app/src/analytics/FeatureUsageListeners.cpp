@@ -60,16 +60,21 @@ void PresetsAnalytics::handleAction(const korvalund::Action& action)
         controller.addEvent(event);
     };
 
-    if (action.to<actions::SavePreset>() != nullptr)
-        send(CountlyEvent("preset-saved"));
+    using Write = actions::NotifyPresetWritten::Write;
+    // A save, overwrite or export counts once it is on disk, never when it failed.
+    if (const auto* written = action.to<actions::NotifyPresetWritten>())
+    {
+        if (written->write == Write::save)
+            send(CountlyEvent("preset-saved"));
+        else if (written->write == Write::overwrite)
+            send(CountlyEvent("preset-overwritten"));
+        else if (written->write == Write::exportToFile)
+            send(CountlyEvent("preset-exported"));
+    }
     else if (action.to<actions::LoadPreset>() != nullptr)
         send(CountlyEvent("preset-loaded"));
     else if (action.to<actions::DeletePreset>() != nullptr)
         send(CountlyEvent("preset-deleted"));
-    else if (action.to<actions::OverwritePreset>() != nullptr)
-        send(CountlyEvent("preset-overwritten"));
-    else if (action.to<actions::ExportPreset>() != nullptr)
-        send(CountlyEvent("preset-exported"));
     else if (const auto* import = action.to<actions::ImportPresets>())
     {
         if (import->files.empty())

@@ -38,6 +38,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <utility>
 
 namespace tamberly
 {
@@ -202,8 +203,8 @@ void Application::initialise(const juce::String&)
     parts->applicationMenu.becomeTheMainMenu();
     ignoreSigpipe();
     initialiseAes70();
-    // Stored before the model listener registers: a device already shown imports from it at once.
-    launchCommandLine = getCommandLineParameters();
+    // Before the model listener registers: a device already shown imports them at once.
+    importPresetsFromArgs(getCommandLineParameters());
     parts->dispatcher.addListener(*this);
     parts->model.addListener(*this, true);
     parts->midiInput.initialiseMidiDeviceListener();
@@ -235,11 +236,9 @@ std::unique_ptr<modelLocalisation::ScopedTranslator> Application::installModelTr
 void Application::anotherInstanceStarted(const juce::String& commandLine)
 {
     juce::Logger::writeToLog("Another instance was started: " + commandLine);
-    launchCommandLine = commandLine;
     if (parts == nullptr)
         return;
-    if (parts->model.hasDevice())
-        importPresetsFromArgs(commandLine);
+    importPresetsFromArgs(commandLine);
     parts->window.toFront(true);
 }
 
@@ -334,9 +333,8 @@ void Application::initialiseAes70()
 
 void Application::onTamberlyDeviceConnected()
 {
-    static int deviceConnectionCount = 0;
-    if (deviceConnectionCount++ == 0)
-        importPresetsFromArgs(launchCommandLine);
+    KC_ASSERT_MESSAGE_THREAD();
+    importWaitingPresets();
 }
 
 std::vector<juce::File> Application::findPresetFiles(const juce::String& commandLine)
@@ -355,13 +353,21 @@ std::vector<juce::File> Application::findPresetFiles(const juce::String& command
     return files;
 }
 
-void Application::importPresetsFromArgs(const juce::String& commandLine) const
+void Application::importPresetsFromArgs(const juce::String& commandLine)
 {
-    if (parts == nullptr)
+    const auto files = findPresetFiles(commandLine);
+    presetFilesWaitingForADevice.insert(presetFilesWaitingForADevice.end(), files.begin(), files.end());
+    importWaitingPresets();
+}
+
+// Files named while no device is shown are kept, never dropped: the next device that shows
+// imports them, or the import says why it could not.
+void Application::importWaitingPresets()
+{
+    if (parts == nullptr || ! parts->model.hasDevice() || presetFilesWaitingForADevice.empty())
         return;
-    if (auto files = findPresetFiles(commandLine); ! files.empty())
-        parts->dispatcher.dispatch<actions::ImportPresets>(
-            std::move(files), actions::ImportPresets::Method::secondLaunch);
+    parts->dispatcher.dispatch<actions::ImportPresets>(
+        std::exchange(presetFilesWaitingForADevice, {}), actions::ImportPresets::Method::secondLaunch);
 }
 
 void Application::restartVov()

@@ -1,10 +1,9 @@
 #include "app/PresetsMediator.h"
 
-#include "korvalund/platform/ThreadCheck.h"
-
 #include "model/FlattenedGroups.h"
 #include "model/PresetName.h"
 #include "model/actions/ApplicationActions.h"
+#include "model/actions/PageActions.h"
 #include "model/actions/PresetActions.h"
 
 #include "korvalund/platform/ThreadCheck.h"
@@ -21,10 +20,32 @@ namespace
 
 using PresetFailReason = actions::NotifyPresetImportFailed::FailReason;
 using PresetImportMethod = actions::ImportPresets::Method;
+using PresetWrite = actions::NotifyPresetWritten::Write;
 
 void logPresetProblem(const juce::String& message)
 {
     utils::log::warning("presets", message.toStdString());
+}
+
+utils::unexpected<utils::Error> refusal(const juce::String& reason)
+{
+    return utils::unexpected(utils::error(reason.toStdString()));
+}
+
+juce::String pastParticiple(PresetWrite write)
+{
+    switch (write)
+    {
+        case PresetWrite::save:
+            return "saved";
+        case PresetWrite::overwrite:
+            return "overwritten";
+        case PresetWrite::rename:
+            return "renamed";
+        case PresetWrite::exportToFile:
+            break;
+    }
+    return "exported";
 }
 
 bool isPresetFile(const juce::File& file)
@@ -94,17 +115,17 @@ void PresetsMediator::handleAction(const korvalund::Action& action)
 {
     KC_ASSERT_MESSAGE_THREAD();
     if (const auto* a = action.to<actions::SavePreset>())
-        save(a->name);
+        finishWrite(PresetWrite::save, a->name, save(a->name));
     else if (const auto* a = action.to<actions::LoadPreset>())
         load(a->name);
     else if (const auto* a = action.to<actions::OverwritePreset>())
-        overwrite(a->name);
+        finishWrite(PresetWrite::overwrite, a->name, overwrite(a->name));
     else if (const auto* a = action.to<actions::RenamePreset>())
-        rename(a->oldName, a->newName);
+        finishWrite(PresetWrite::rename, a->oldName, rename(a->oldName, a->newName));
     else if (const auto* a = action.to<actions::DeletePreset>())
         remove(a->name);
     else if (const auto* a = action.to<actions::ExportPreset>())
-        exportTo(a->name, a->file);
+        finishWrite(PresetWrite::exportToFile, a->name, exportTo(a->name, a->file));
     else if (const auto* a = action.to<actions::ImportPresets>())
         import(*a);
 }
@@ -147,7 +168,7 @@ void PresetsMediator::listPresetsOfShownProduct()
     {
         if (! isPresetFile(file))
             continue;
-        const auto summary = readForShownProduct(file, false);
+        const auto summary = readForShownProduct(file);
         // The file's name is the preset's name: the one every later action finds the file by.
         const auto name = file.getFileNameWithoutExtension();
         if (! summary || ! presetName::check(name))
@@ -175,56 +196,81 @@ void PresetsMediator::makeActive(const juce::String& name, DeviceState state)
     model.setDeviceMatchesActivePreset(shown && activePresetState->controlsMatch(*shown));
 }
 
-std::optional<PresetFileSummary> PresetsMediator::readForShownProduct(const juce::File& file, bool reportFailure) const
+utils::expected<PresetFileSummary, PresetsMediator::ImportFailure> PresetsMediator::readForShownProduct(
+    const juce::File& file) const
 {
-    const auto fail = [&](PresetFailReason reason, const juce::String& why) -> std::optional<PresetFileSummary>
+    const auto fail = [&](PresetFailReason reason, const juce::String& why)
     {
         logPresetProblem(why + ": " + file.getFullPathName());
-        if (reportFailure)
-            dispatcher.dispatch<actions::NotifyPresetImportFailed>(reason, PresetImportMethod::loadPresetDialog);
-        return std::nullopt;
+        return utils::unexpected(ImportFailure { reason, file.getFileName() + ": " + why });
     };
     const auto summary = presetFile::read(file);
     if (! summary)
         return fail(PresetFailReason::notAReadablePreset, "Not a readable preset");
     if (summary->productId != model.getProductId())
         return fail(PresetFailReason::otherProduct, "A preset of another product");
-    return summary;
+    return *summary;
 }
 
-void PresetsMediator::save(const juce::String& name)
+void PresetsMediator::show(Modal::Dialog dialog) const
+{
+    Modal modal;
+    modal.dialog = dialog;
+    dispatcher.dispatch<actions::ShowModalDialog>(modal);
+}
+
+void PresetsMediator::reportImportFailures(
+    actions::ImportPresets::Method method, const std::vector<ImportFailure>& failures) const
+{
+    if (failures.empty())
+        return;
+    juce::StringArray details;
+    for (const auto& failure : failures)
+        details.add(failure.details);
+    dispatcher.dispatch<actions::NotifyPresetImportFailed>(
+        failures.back().reason, method, details.joinIntoString("\n"));
+    show(Modal::Dialog::presetImportFailure);
+}
+
+void PresetsMediator::finishWrite(PresetWrite write, const juce::String& name, const utils::Result<void>& outcome) const
+{
+    if (outcome)
+    {
+        dispatcher.dispatch<actions::NotifyPresetWritten>(write, name);
+        return;
+    }
+    const auto message = "The preset \"" + name + "\" could not be " + pastParticiple(write) + ": "
+        + juce::String(outcome.error().what());
+    logPresetProblem(message);
+    dispatcher.dispatch<actions::NotifyPresetWriteFailed>(write, name, message);
+    // A name dialog waiting for its answer says it in place and stays open; otherwise, or when the
+    // user closed it meanwhile, the failure dialog says it.
+    const auto waiting = write == PresetWrite::save ? Modal::Dialog::savePreset : Modal::Dialog::renamePreset;
+    const auto saidInPlace = (write == PresetWrite::save || write == PresetWrite::rename)
+        && model.getCurrentModalDialog() == waiting;
+    if (! saidInPlace)
+        show(Modal::Dialog::presetWriteFailure);
+}
+
+utils::Result<void> PresetsMediator::save(const juce::String& name)
 {
     const auto shown = model.getDeviceState();
     if (! shown)
-    {
-        logPresetProblem("The preset \"" + name + "\" is not saved: no device is shown");
-        return;
-    }
+        return refusal("no device is shown");
     if (const auto valid = presetName::check(name); ! valid)
-    {
-        logPresetProblem("The preset \"" + name + "\" is not saved: " + valid.error().what());
-        return;
-    }
+        return valid;
     const auto file = getPresetFile(name);
     if (! file)
-    {
-        logPresetProblem("The preset \"" + name + "\" is not saved: the product has no preset folder");
-        return;
-    }
+        return refusal("the product has no preset folder");
     if (model.hasPreset(name) || file->exists())
-    {
-        logPresetProblem("The preset \"" + name + "\" is not saved: the name is taken");
-        return;
-    }
+        return refusal("the name is taken");
     const auto now = juce::Time::getCurrentTime();
     const PresetMetadata metadata { name, presetFile::formatVersion, now, now };
     if (const auto written = presetFile::write(*file, metadata, model.getDeviceSubtree()); ! written)
-    {
-        utils::log::error("presets", "The preset could not be saved: " + written.error().what());
-        return;
-    }
+        return written;
     model.addPreset(metadata);
     makeActive(name, *shown);
+    return {};
 }
 
 void PresetsMediator::load(const juce::String& name)
@@ -236,15 +282,18 @@ void PresetsMediator::load(const juce::String& name)
         logPresetProblem("The preset \"" + name + "\" cannot be loaded without a shown device and a valid name");
         return;
     }
-    const auto summary = readForShownProduct(*file, true);
+    const auto summary = readForShownProduct(*file);
     if (! summary)
+    {
+        reportImportFailures(PresetImportMethod::loadPresetDialog, { summary.error() });
         return;
+    }
     const auto state = confineToShownDevice(DeviceState::build(summary->device), *shown);
     makeActive(name, state);
     dispatcher.dispatch<actions::SetPresetDeviceState>(state);
 }
 
-void PresetsMediator::overwrite(const juce::String& name)
+utils::Result<void> PresetsMediator::overwrite(const juce::String& name)
 {
     const auto file = getPresetFile(name);
     const auto shown = model.getDeviceState();
@@ -252,61 +301,47 @@ void PresetsMediator::overwrite(const juce::String& name)
     const auto previous
         = std::find_if(presets.begin(), presets.end(), [&](const PresetMetadata& p) { return p.name == name; });
     if (! file || ! shown || previous == presets.end())
-    {
-        logPresetProblem("The preset \"" + name + "\" is not overwritten: there is no such preset");
-        return;
-    }
+        return refusal("there is no such preset");
     auto metadata = *previous;
     metadata.version = presetFile::formatVersion;
     metadata.dateModified = juce::Time::getCurrentTime();
     if (const auto written = presetFile::write(*file, metadata, model.getDeviceSubtree()); ! written)
-    {
-        utils::log::error("presets", "The preset could not be overwritten: " + written.error().what());
-        return;
-    }
+        return written;
     model.updatePreset(name, metadata);
     if (model.getActivePreset() == name)
         makeActive(name, *shown);
+    return {};
 }
 
-void PresetsMediator::rename(const juce::String& oldName, const juce::String& newName)
+utils::Result<void> PresetsMediator::rename(const juce::String& oldName, const juce::String& newName)
 {
     if (oldName == newName)
-        return;
+        return {};
     if (const auto valid = presetName::check(newName); ! valid)
-    {
-        logPresetProblem("The preset \"" + oldName + "\" is not renamed: " + valid.error().what());
-        return;
-    }
+        return valid;
     const auto from = getPresetFile(oldName);
     const auto to = getPresetFile(newName);
     if (! from || ! to || ! model.hasPreset(oldName))
-    {
-        logPresetProblem("The preset \"" + oldName + "\" is not renamed: there is no such preset");
-        return;
-    }
+        return refusal("there is no such preset");
     if (model.hasPreset(newName) || to->exists())
-    {
-        logPresetProblem("The preset \"" + oldName + "\" is not renamed: the name \"" + newName + "\" is taken");
-        return;
-    }
-    const auto summary = readForShownProduct(*from, true);
+        return refusal("the name \"" + newName + "\" is taken");
+    const auto summary = readForShownProduct(*from);
     if (! summary)
-        return;
+        return refusal(summary.error().details);
     auto metadata = summary->metadata;
     metadata.name = newName;
     // The new file is complete before the old one goes, so a failure leaves one of them whole.
     if (const auto written = presetFile::write(*to, metadata, summary->device); ! written)
-    {
-        utils::log::error("presets", "The preset could not be renamed: " + written.error().what());
-        return;
-    }
+        return written;
     if (! from->deleteFile())
-        utils::log::error(
-            "presets", "The preset's old file could not be removed: " + from->getFullPathName().toStdString());
+    {
+        to->deleteFile();
+        return refusal("its file " + from->getFullPathName() + " could not be removed");
+    }
     model.updatePreset(oldName, metadata);
     if (model.getActivePreset() == oldName)
         model.setActivePreset(newName);
+    return {};
 }
 
 void PresetsMediator::remove(const juce::String& name)
@@ -327,72 +362,73 @@ void PresetsMediator::remove(const juce::String& name)
     model.removePreset(name);
 }
 
-void PresetsMediator::exportTo(const juce::String& name, const juce::File& chosen)
+utils::Result<void> PresetsMediator::exportTo(const juce::String& name, const juce::File& chosen)
 {
     const auto file = getPresetFile(name);
     if (! file)
-    {
-        logPresetProblem("The preset \"" + name + "\" is not exported: there is no such preset");
-        return;
-    }
+        return refusal("there is no such preset");
     const auto customFolder = presetFile::getCustomExportFolder();
     const auto target = customFolder ? customFolder->getChildFile(name + presetFile::fileExtension)
                                      : presetFile::withPresetExtension(chosen);
     if ((! customFolder && chosen == juce::File()) || target == *file)
-    {
-        logPresetProblem("The preset \"" + name + "\" is not exported: no file was chosen");
-        return;
-    }
-    const auto summary = readForShownProduct(*file, true);
+        return refusal("no file was chosen");
+    const auto summary = readForShownProduct(*file);
     if (! summary)
-        return;
-    if (const auto written = presetFile::writeText(target, file->loadFileAsString()); ! written)
-        utils::log::error("presets", "The preset could not be exported: " + written.error().what());
+        return refusal(summary.error().details);
+    return presetFile::writeText(target, file->loadFileAsString());
 }
 
 void PresetsMediator::import(const actions::ImportPresets& action)
 {
-    std::optional<PresetFailReason> lastFailure;
-    const auto shownProduct = model.getProductId();
+    std::vector<ImportFailure> failures;
     for (const auto& file : action.files)
+        if (auto failure = importFile(file))
+            failures.push_back(std::move(*failure));
+
+    if (failures.empty())
+        show(Modal::Dialog::loadPreset);
+    else
+        reportImportFailures(action.method, failures);
+    if (action.method == PresetImportMethod::secondLaunch)
+        dispatcher.dispatch<actions::BringAllWindowsToFront>();
+}
+
+std::optional<PresetsMediator::ImportFailure> PresetsMediator::importFile(const juce::File& file)
+{
+    const auto summary = readForShownProduct(file);
+    if (! summary)
+        return summary.error();
+    auto metadata = summary->metadata;
+    // A file of the product's own folder under its own name is one of the user's presets already.
+    if (getPresetFile(metadata.name) == file)
     {
-        const auto summary = presetFile::read(file);
-        if (! summary)
-        {
-            logPresetProblem("Not a readable preset: " + file.getFullPathName());
-            lastFailure = PresetFailReason::notAReadablePreset;
-            continue;
-        }
-        if (! shownProduct || summary->productId != *shownProduct)
-        {
-            lastFailure = PresetFailReason::otherProduct;
-            continue;
-        }
-        const auto& metadata = summary->metadata;
-        const auto target = getPresetFile(metadata.name);
-        if (! target)
-        {
-            logPresetProblem("A preset whose name cannot name a file: " + file.getFullPathName());
-            lastFailure = PresetFailReason::notAReadablePreset;
-            continue;
-        }
-        // The copy in the product's folder is what later loads read, and what the next run lists.
-        if (*target != file)
-            if (const auto written = presetFile::write(*target, metadata, summary->device); ! written)
-            {
-                utils::log::error("presets", "The preset could not be imported: " + written.error().what());
-                continue;
-            }
         if (model.hasPreset(metadata.name))
             model.updatePreset(metadata.name, metadata);
         else
             model.addPreset(metadata);
+        return std::nullopt;
     }
 
-    if (lastFailure)
-        dispatcher.dispatch<actions::NotifyPresetImportFailed>(*lastFailure, action.method);
-    if (action.method == PresetImportMethod::secondLaunch)
-        dispatcher.dispatch<actions::BringAllWindowsToFront>();
+    const auto notWritten = [&](const juce::String& why)
+    {
+        logPresetProblem("The preset could not be imported: " + why);
+        return ImportFailure { PresetFailReason::notWritten, file.getFileName() + ": " + why };
+    };
+    // An import never takes the place of the user's own preset: a taken name is numbered.
+    const auto name = presetName::findFreeName(metadata.name,
+        [&](const juce::String& candidate)
+        {
+            const auto target = getPresetFile(candidate);
+            return ! target || target->exists() || model.hasPreset(candidate);
+        });
+    if (! name)
+        return notWritten("no free name is left for \"" + metadata.name + "\"");
+    metadata.name = *name;
+    // The copy in the product's folder is what later loads read, and what the next run lists.
+    if (const auto written = presetFile::write(*getPresetFile(*name), metadata, summary->device); ! written)
+        return notWritten("its copy could not be stored among your presets: " + juce::String(written.error().what()));
+    model.addPreset(metadata);
+    return std::nullopt;
 }
 
 } // namespace tamberly

@@ -317,6 +317,30 @@ sleep 1
 dump "$window" ctrl+shift+m model.xml
 check "Ctrl+Shift+- removes the Duon" bash -c "! grep -q Duon '$desktop/model.xml'"
 
+# A preset file named by a second launch while no device is shown waits for the next device: the
+# Duon, connected again through the connect dialog's Duon button, imports it into its list.
+launched=$home/Launched.kd2
+printf '<Preset name="Launched" version="1"><Device productId="%d"/></Preset>\n' 0x4E19 >"$launched"
+launched_copy() { find "$XDG_CONFIG_HOME" -path "*/Presets/Tamberly Duon 4th Gen/Launched.kd2" -print -quit; }
+"$app" "$launched" &
+pids+=($!)
+check "a launch naming a preset while the Duon is removed ends" timeout 15 tail --pid="$!" -f /dev/null
+check "and its command line arrives" wait_for_log "Another instance was started: $launched"
+sleep 0.5
+check "nothing is imported while no device is shown" test -z "$(launched_copy)"
+# Above the preferences window opened before, so that the click reaches the dialog.
+xdotool windowraise "$window"
+press "$window" ctrl+shift+equal
+sleep 0.5
+# The connect dialog's Duon button, where the dialog puts it at the window's default size.
+at 184 203
+xdotool click 1
+for _ in $(seq 100); do [[ -n $(launched_copy) ]] && break; sleep 0.1; done
+check "the Duon connected again imports the preset" test -n "$(launched_copy)"
+dump "$window" ctrl+shift+m model.xml
+check "which shows in the preset list" grep -q '<Preset [^>]*name="Launched"' "$desktop/model.xml"
+import -window "$window" "$shots/launch-test-preset-after-reconnection.png"
+
 ends_before=$(log_count "Application shut down")
 kill -INT "$developer"
 check "the developer run ends" timeout 15 tail --pid="$developer" -f /dev/null

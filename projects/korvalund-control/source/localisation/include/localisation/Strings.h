@@ -389,7 +389,9 @@
     KEY(haveExistingPresets)                                                                                           \
     KEY(importFromDisk)                                                                                                \
     KEY(importFailureTitle)                                                                                            \
-    KEY(importFailureDescription)
+    KEY(importFailureDescription)                                                                                      \
+    KEY(importWriteFailureDescription)                                                                                 \
+    KEY(presetWriteFailureTitle)
 
 namespace tamberly::strings
 {

@@ -41,7 +41,8 @@ class Component;
     X(mixerChannelVisibility, "mixerChannelVisibility")                                                                \
     X(mixerChannelRouting, "mixerChannelRouting")                                                                      \
     X(preampLinks, "preampLinks")                                                                                      \
-    X(autoGainCountInSettings, "autoGainCountInSettings")
+    X(autoGainCountInSettings, "autoGainCountInSettings")                                                              \
+    X(presetWriteFailure, "presetWriteFailure")
 
 namespace tamberly
 {

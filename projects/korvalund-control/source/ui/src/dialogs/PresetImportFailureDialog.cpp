@@ -2,7 +2,6 @@
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
-#include "model/actions/PageActions.h"
 #include "model/actions/PresetActions.h"
 
 #include <korvalund/platform/ThreadCheck.h>
@@ -16,10 +15,7 @@ PresetImportFailureDialog::PresetImportFailureDialog(
     , model(modelToUse)
 {
     setDescription(localise(strings::importFailureDescription));
-    auto& done = getFooter().getPrimaryButton();
-    done.setText(localise(strings::done));
-    done.onClick = [this] { close(); };
-    getFooter().getSecondaryButton().setVisible(false);
+    offerOnlyDone();
     dispatcher.addListener(*this);
 }
 
@@ -32,11 +28,13 @@ PresetImportFailureDialog::~PresetImportFailureDialog()
 void PresetImportFailureDialog::handleAction(const korvalund::Action& action)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (action.to<actions::NotifyPresetImportFailed>() == nullptr)
+    const auto* failed = action.to<actions::NotifyPresetImportFailed>();
+    if (failed == nullptr)
         return;
-    Modal modal;
-    modal.dialog = Modal::Dialog::presetImportFailure;
-    dispatcher.dispatch<actions::ShowModalDialog>(modal);
+    const auto notWritten = failed->reason == actions::NotifyPresetImportFailed::FailReason::notWritten;
+    setDescription(notWritten ? localise(strings::importWriteFailureDescription)
+                              : localise(strings::importFailureDescription));
+    setNote(failed->details);
 }
 
 } // namespace tamberly

@@ -1,5 +1,7 @@
 #include "ui/dialogs/PresetMessageDialog.h"
 
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
 #include "ui/look/FontId.h"
 
 #include <algorithm>
@@ -21,6 +23,14 @@ PresetMessageDialog::PresetMessageDialog(const juce::String& title, const korval
 }
 
 PresetMessageDialog::~PresetMessageDialog() = default;
+
+void PresetMessageDialog::offerOnlyDone()
+{
+    auto& done = getFooter().getPrimaryButton();
+    done.setText(localise(strings::done));
+    done.onClick = [this] { close(); };
+    getFooter().getSecondaryButton().setVisible(false);
+}
 
 float PresetMessageDialog::getMinimumWidth() const
 {

@@ -35,10 +35,12 @@ PresetNameDialog::PresetNameDialog(
     auto& cancel = getFooter().getSecondaryButton();
     cancel.setText(localise(strings::cancel));
     cancel.onClick = [this] { close(); };
+    dispatcher.addListener(*this);
 }
 
 PresetNameDialog::~PresetNameDialog()
 {
+    dispatcher.removeListener(*this);
     nameField.getTextField().onDeactivated = nullptr;
     getFooter().getPrimaryButton().onClick = nullptr;
     getFooter().getSecondaryButton().onClick = nullptr;
@@ -62,6 +64,9 @@ juce::String PresetNameDialog::findProblem(const juce::String& name) const
 void PresetNameDialog::submit()
 {
     KC_ASSERT_MESSAGE_THREAD();
+    // One request at a time: a second click while the first is written would ask again.
+    if (awaited)
+        return;
     const auto name = nameField.getTextField().getText().trim();
     if (const auto problem = findProblem(name); problem.isNotEmpty())
     {
@@ -70,8 +75,30 @@ void PresetNameDialog::submit()
         return;
     }
     nameField.clearError();
-    accept(name);
-    close();
+    relayOut();
+    awaited = accept(name);
+    if (! awaited)
+        close();
+}
+
+void PresetNameDialog::handleAction(const korvalund::Action& action)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    if (! awaited)
+        return;
+    const auto answers = [this](const auto* answer)
+    { return answer != nullptr && answer->write == getWrite() && answer->name == *awaited; };
+    if (answers(action.to<actions::NotifyPresetWritten>()))
+    {
+        awaited.reset();
+        close();
+    }
+    else if (const auto* failed = action.to<actions::NotifyPresetWriteFailed>(); answers(failed))
+    {
+        awaited.reset();
+        nameField.setError(failed->message);
+        relayOut();
+    }
 }
 
 void PresetNameDialog::relayOut()
@@ -90,7 +117,9 @@ void PresetNameDialog::close() const
 
 void PresetNameDialog::visibilityChanged()
 {
-    // Each opening starts afresh: the name it proposes and no error from last time.
+    // Each opening starts afresh: the name it proposes and no error from last time. A dialog that
+    // goes no longer waits: the mediator then tells a failure in its own dialog.
+    awaited.reset();
     if (! isVisible())
         return;
     nameField.clearError();

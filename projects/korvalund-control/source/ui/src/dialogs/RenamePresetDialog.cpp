@@ -22,10 +22,17 @@ void RenamePresetDialog::setPresetName(const juce::String& name)
     getNameField().getTextField().setText(name, juce::dontSendNotification);
 }
 
-void RenamePresetDialog::accept(const juce::String& name)
+actions::NotifyPresetWritten::Write RenamePresetDialog::getWrite() const
 {
-    if (name != presetName)
-        dispatcher.dispatch<actions::RenamePreset>(presetName, name);
+    return actions::NotifyPresetWritten::Write::rename;
+}
+
+std::optional<juce::String> RenamePresetDialog::accept(const juce::String& name)
+{
+    if (name == presetName)
+        return std::nullopt;
+    dispatcher.dispatch<actions::RenamePreset>(presetName, name);
+    return presetName;
 }
 
 } // namespace tamberly

@@ -21,9 +21,15 @@ juce::String SavePresetDialog::getInitialName() const
     return localise(strings::newPreset);
 }
 
-void SavePresetDialog::accept(const juce::String& name)
+actions::NotifyPresetWritten::Write SavePresetDialog::getWrite() const
+{
+    return actions::NotifyPresetWritten::Write::save;
+}
+
+std::optional<juce::String> SavePresetDialog::accept(const juce::String& name)
 {
     dispatcher.dispatch<actions::SavePreset>(name);
+    return name;
 }
 
 } // namespace tamberly

@@ -42,6 +42,7 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     , renamePresetDialog(modelToUse, dispatcherToUse)
     , scanQrCodeDialog(modelToUse, dispatcherToUse)
     , presetWarningDialog(dispatcherToUse)
+    , presetWriteFailureDialog(dispatcherToUse)
     , selectAutoGainChannelsDialog(modelToUse, dispatcherToUse)
     , autoGainCountInDialog(modelToUse, dispatcherToUse)
     , autoGainInProgressDialog(modelToUse, dispatcherToUse)
@@ -67,6 +68,8 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     addDialog(Modal::Dialog::renamePreset, renamePresetDialog, ChildComponentIds::renamePresetDialogId);
     addDialog(Modal::Dialog::scanQrCode, scanQrCodeDialog, ChildComponentIds::scanQrCodeDialogId);
     addDialog(Modal::Dialog::presetConfirmation, presetWarningDialog, ChildComponentIds::presetWarningDialogId);
+    addDialog(Modal::Dialog::presetWriteFailure, presetWriteFailureDialog,
+        ChildComponentIds::presetWriteFailureDialogId);
     addDialog(Modal::Dialog::selectAutoGainChannels, selectAutoGainChannelsDialog,
         ChildComponentIds::selectAutoGainChannelsDialogId);
     addDialog(Modal::Dialog::autoGainCountIn, autoGainCountInDialog, ChildComponentIds::autoGainCountInDialogId);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Says that preset files could not be imported. It opens itself when the presets mediator reports
-// a failed import, whichever way the files came. Message thread only.
+// Says that preset files could not be imported or a preset could not be loaded, naming each file
+// with its reason as the presets mediator reports them. The mediator opens it. Message thread only.
 
 #include "ui/dialogs/PresetMessageDialog.h"
 

@@ -27,6 +27,10 @@ public:
     float getMinimumHeight(float width) const override;
     void resized() override;
 
+protected:
+    // For the dialogs that only tell: the footer's one button, "Done", closes the dialog.
+    void offerOnlyDone();
+
 private:
     korvalund::Label description;
     korvalund::Label note;

@@ -22,7 +22,8 @@ public:
 private:
     juce::String getInitialName() const override { return presetName; }
     bool mayKeep(const juce::String& name) const override { return name == presetName; }
-    void accept(const juce::String& name) override;
+    actions::NotifyPresetWritten::Write getWrite() const override;
+    std::optional<juce::String> accept(const juce::String& name) override;
 
     juce::String presetName;
 };

@@ -17,7 +17,8 @@ public:
 
 private:
     juce::String getInitialName() const override;
-    void accept(const juce::String& name) override;
+    actions::NotifyPresetWritten::Write getWrite() const override;
+    std::optional<juce::String> accept(const juce::String& name) override;
 };
 
 } // namespace tamberly

@@ -9,6 +9,7 @@
 #include "ui/dialogs/LoadPresetDialog.h"
 #include "ui/dialogs/PresetImportFailureDialog.h"
 #include "ui/dialogs/PresetWarningDialog.h"
+#include "ui/dialogs/PresetWriteFailureDialog.h"
 #include "ui/dialogs/RenamePresetDialog.h"
 #include "ui/dialogs/SavePresetDialog.h"
 #include "ui/dialogs/ScanQrCodeDialog.h"
@@ -69,6 +70,7 @@ public:
     SavePresetDialog& getSavePresetDialog() noexcept { return savePresetDialog; }
     RenamePresetDialog& getRenamePresetDialog() noexcept { return renamePresetDialog; }
     PresetWarningDialog& getPresetWarningDialog() noexcept { return presetWarningDialog; }
+    PresetWriteFailureDialog& getPresetWriteFailureDialog() noexcept { return presetWriteFailureDialog; }
     SelectAutoGainChannelsDialog& getSelectAutoGainChannelsDialog() noexcept { return selectAutoGainChannelsDialog; }
     AutoGainCountInDialog& getAutoGainCountInDialog() noexcept { return autoGainCountInDialog; }
     AutoGainInProgressDialog& getAutoGainInProgressDialog() noexcept { return autoGainInProgressDialog; }
@@ -103,6 +105,7 @@ private:
     RenamePresetDialog renamePresetDialog;
     ScanQrCodeDialog scanQrCodeDialog;
     PresetWarningDialog presetWarningDialog;
+    PresetWriteFailureDialog presetWriteFailureDialog;
     SelectAutoGainChannelsDialog selectAutoGainChannelsDialog;
     AutoGainCountInDialog autoGainCountInDialog;
     AutoGainInProgressDialog autoGainInProgressDialog;

@@ -18,6 +18,7 @@ namespace tamberly::actions
 
 class ImportPresets;
 class NotifyPresetImportFailed;
+class NotifyPresetWritten;
 class ShowPresetConfirmationModal;
 
 template <>
@@ -39,6 +40,20 @@ struct ActionTypes<NotifyPresetImportFailed>
     {
         notAReadablePreset = 0,
         otherProduct = 1,
+        // The preset was read, but its copy in the product's folder could not be written.
+        notWritten = 2,
+    };
+};
+
+template <>
+struct ActionTypes<NotifyPresetWritten>
+{
+    enum class Write : std::int32_t
+    {
+        save = 0,
+        overwrite = 1,
+        rename = 2,
+        exportToFile = 3,
     };
 };
 
@@ -64,8 +79,14 @@ struct ActionTypes<ShowPresetConfirmationModal>
     X(RenamePreset, (juce::String, oldName), (juce::String, newName))                                                  \
     X(ExportPreset, (juce::String, name), (juce::File, file))                                                          \
     X(ImportPresets, (std::vector<juce::File>, files), (ImportPresets::Method, method))                                \
-    /* The reason is that of the last file that failed. */                                                             \
-    X(NotifyPresetImportFailed, (NotifyPresetImportFailed::FailReason, reason), (ImportPresets::Method, method))       \
+    /* The reason is that of the last file that failed; the details name each file that failed with its reason. */    \
+    X(NotifyPresetImportFailed, (NotifyPresetImportFailed::FailReason, reason), (ImportPresets::Method, method),       \
+        (juce::String, details))                                                                                       \
+    /* A save, overwrite, rename or export that reached the disk; the name is the one the request gave (a rename's */  \
+    /* old name). */                                                                                                   \
+    X(NotifyPresetWritten, (NotifyPresetWritten::Write, write), (juce::String, name))                                  \
+    /* One that did not: the message says, for the user, what was not written and why. */                              \
+    X(NotifyPresetWriteFailed, (NotifyPresetWritten::Write, write), (juce::String, name), (juce::String, message))     \
     /* onConfirm runs when the user confirms. */                                                                       \
     X(ShowPresetConfirmationModal, (ShowPresetConfirmationModal::Kind, kind), (juce::String, name),                    \
         (std::function<void()>, onConfirm))                                                                            \
