@@ -3,6 +3,7 @@
 
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/PresetActions.h"
+#include "model/testsupport/KeyringStandIn.h"
 
 #include "korvalund/platform/CommandLine.h"
 
@@ -32,6 +33,7 @@ public:
         return utils::unexpected(utils::error("locked"));
     }
     utils::Result<void> remove(const juce::String&) override { return {}; }
+    bool keepsAcrossRuns() const override { return true; }
 };
 
 class SettingsFileTest : public testing::Test
@@ -234,14 +236,15 @@ TEST_F(SettingsFileTest, ConnectionKeyMovesToTheStoreAndNeverBackIntoTheFile)
         testsupport::drainMessageLoop();
         EXPECT_EQ(file().loadFileAsString(), oldFile) << "a key the store refused stays where it was";
     }
+    test::KeyringStandIn keyring;
     {
         Model model(SettingsFile::load());
         model.setRemoteConnectionKey("live-key");
-        SettingsFile settings(model, bus, store);
+        SettingsFile settings(model, bus, keyring);
         model.setApplicationWindowPosition({ 5, 5 });
         testsupport::drainMessageLoop();
     }
-    EXPECT_EQ(store.read(credentials::remoteConnectionKeyName).value(), juce::String("old-secret-key"));
+    EXPECT_EQ(keyring.read(credentials::remoteConnectionKeyName).value(), juce::String("old-secret-key"));
     const auto written = file().loadFileAsString();
     EXPECT_FALSE(written.contains("old-secret-key"));
     EXPECT_FALSE(written.contains("live-key"));

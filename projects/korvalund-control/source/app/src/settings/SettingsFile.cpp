@@ -216,7 +216,7 @@ SettingsFile::SettingsFile(
         customNames = juce::ValueTree(savedCustomChannelNamesType);
 
     bool keyMoved = false;
-    if (auto result = credentials::moveRemoteConnectionKeyToStore(read, credentials); result)
+    if (auto result = credentials::handRemoteConnectionKeyToStore(read, credentials); result)
         keyMoved = *result;
     else
     {
@@ -226,13 +226,18 @@ SettingsFile::SettingsFile(
         legacySecrets = read;
     }
 
+    const auto keptInFile = credentials.keepsAcrossRuns() ? std::nullopt : credentials::findRemoteConnectionKey(read);
+    if (keptInFile)
+        model.setRemoteConnectionKey(*keptInFile);
+
     feedback = read.getChildWithName(feedbackTreeType).createCopy();
     const auto hasFeedbackState
         = feedback.hasProperty(runsTillFirstTimeFeedbackIsDue) || feedback.hasProperty(lastFeedbackPromptProperty);
     if (! hasFeedbackState)
         feedback = makeFeedbackNode();
-    // A key an older version left in the file goes from the disk as soon as the store has it.
-    if (! hasFeedbackState || keyMoved)
+    // A key leaves the disk as soon as a store keeps it; one that stays is written again at once,
+    // so that a file an older version left open to others is the user's alone from now on.
+    if (! hasFeedbackState || keyMoved || keptInFile)
         save();
     model.addListener(*this);
 }
@@ -338,7 +343,7 @@ bool SettingsFile::moveLegacySecrets()
 {
     if (! legacySecrets.isValid())
         return true;
-    if (! credentials::moveRemoteConnectionKeyToStore(legacySecrets, credentials))
+    if (! credentials::handRemoteConnectionKeyToStore(legacySecrets, credentials))
         return false;
     legacySecrets = {};
     return true;
@@ -361,6 +366,14 @@ bool SettingsFile::save()
     }
     auto tree = createTree(model, feedback);
     tree.appendChild(customNames.createCopy(), nullptr);
+    // Without a store that keeps it across runs the key lives here, or every paired phone would
+    // have to pair again after a restart.
+    if (const auto key = model.getRemoteConnectionKey(); key && ! credentials.keepsAcrossRuns())
+    {
+        juce::ValueTree mobile(mobileTreeConstants::mobileTreeType);
+        mobile.setProperty(mobileTreeConstants::remoteConnectionKey, *key, nullptr);
+        tree.appendChild(mobile, nullptr);
+    }
     const auto xml = tree.createXml();
     const auto written = xml != nullptr ? replaceFileAtomically(file, xml->toString(), settingsFileMode)
                                         : utils::unexpected(utils::error("the settings have no XML form"));
@@ -411,6 +424,13 @@ void SettingsFile::onTamberlyDeviceConnected()
         return;
     if (const auto saved = findDeviceNamesNode(customNames, *serialNumber); saved.isValid())
         model.setCustomNames(Model::getCustomInputNameEntries(saved));
+}
+
+void SettingsFile::onRemoteConnectionKeyChanged()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    if (! credentials.keepsAcrossRuns())
+        scheduleSave();
 }
 
 void SettingsFile::scheduleSave()

@@ -537,7 +537,8 @@ public:
     bool getDeviceNeedsFirmwareUpdate() const;
 
     // Phones paired for remote control. The connection key and the pairing token are secrets:
-    // the dump leaves them out, and only the credential store keeps the key across runs.
+    // the dump leaves them out; a credential store keeps the key across runs, or the settings
+    // file where no store does.
     juce::ValueTree getMobileSubTree() const;
     juce::ValueTree getPendingRemoteClientSubtree() const;
     juce::ValueTree getRemoteClientsSubtree() const;

@@ -3,8 +3,8 @@
 // The remote-control server. Its network thread runs the event loop with both endpoints: the
 // insecure one carries only the pairing agent and the advertisement, the secure one the tree of
 // the shown interface for paired phones. The message thread hands work over through the task
-// queue; the network thread answers only through the action bus. The server's secret key lives in
-// the credential store alone.
+// queue; the network thread answers only through the action bus. The server reads and writes its
+// secret key through the credential store; the settings file keeps it where no store does.
 
 #include "app/remote/Aes70MaxMeterLevelsCache.h"
 #include "app/remote/Aes70ServerUpdates.h"
