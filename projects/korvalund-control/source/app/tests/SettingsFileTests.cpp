@@ -4,6 +4,7 @@
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/PresetActions.h"
 #include "model/testsupport/KeyringStandIn.h"
+#include "model/testsupport/RecordingModelListener.h"
 
 #include "korvalund/platform/CommandLine.h"
 
@@ -250,6 +251,40 @@ TEST_F(SettingsFileTest, ConnectionKeyMovesToTheStoreAndNeverBackIntoTheFile)
     EXPECT_FALSE(written.contains("live-key"));
     EXPECT_FALSE(written.contains("remoteConnectionKey"));
     EXPECT_TRUE(written.contains("5, 5"));
+}
+
+// Paired phones once restored one by one, each searching all before it, and every one of them
+// reported. They restore as one change now, the newest pairings up to the cap and the rest left
+// out with one log line; a phone the file names twice keeps its later place and name.
+TEST_F(SettingsFileTest, PairedPhonesRestoreInOneChangeUpToTheCap)
+{
+    const auto cap = SettingsFile::maximumRemoteClients;
+    const auto keyOf = [](std::size_t i) { return juce::String(static_cast<int>(i)).paddedLeft('0', 64); };
+    const std::size_t entries = cap + 3;
+    juce::MemoryOutputStream xml;
+    xml << "<Settings><RemoteClients>";
+    for (std::size_t i = 0; i < entries; ++i)
+        xml << "<RemoteClient publicKey=\"" << keyOf(i) << "\" name=\"Phone " << static_cast<int>(i) << "\"/>";
+    xml << "<RemoteClient publicKey=\"" << keyOf(5) << "\" name=\"Renamed\"/>";
+    xml << "</RemoteClients></Settings>";
+    ASSERT_TRUE(file().replaceWithData(xml.getData(), xml.getDataSize()));
+
+    testsupport::LogCapture log;
+    const auto tree = SettingsFile::load();
+    Model model(tree);
+    test::RecordingModelListener changes(model);
+    SettingsFile::restore(tree, model);
+
+    EXPECT_EQ(changes.count("onRemoteClientsChanged"), 1u);
+    const auto clients = model.getRemoteClients();
+    ASSERT_EQ(clients.size(), cap - 1) << "four left out, one named twice";
+    EXPECT_EQ(clients.front().publicKey, keyOf(4).toStdString());
+    EXPECT_EQ(clients[1].publicKey, keyOf(6).toStdString());
+    EXPECT_EQ(clients[clients.size() - 2].publicKey, keyOf(entries - 1).toStdString());
+    EXPECT_EQ(clients.back(), (RemoteClient { keyOf(5).toStdString(), "Renamed", 0 }));
+    EXPECT_EQ(log.messages("settings"),
+        std::vector<std::string> {
+            "The settings file holds more paired phones than are kept; the 4 paired first were left out" });
 }
 
 class PresetImportTest : public SettingsFileTest, public korvalund::ActionDispatcher::Listener

@@ -31,6 +31,9 @@ public:
     // The saved views (page and mix per device ever shown) restored from a file, in file order;
     // far more devices than one person ever connects.
     static constexpr std::size_t maximumSavedDeviceViews = 10'000;
+    // The paired phones restored from a file, the newest pairings; far more phones than one
+    // person ever pairs.
+    static constexpr std::size_t maximumRemoteClients = 5'000;
 
     // Restores the persisted values into the model. The connection key in the file moves to a
     // credential store that keeps it across runs before the file is written again; without such a

@@ -90,15 +90,14 @@ std::unique_ptr<korvalund::crypto::KeyPair> loadKeyPair(Model& model, Credential
         const juce::String hex(korvalund::crypto::stringToHex(std::string(secret.begin(), secret.end())));
         if (const auto written = store.write(credentials::remoteConnectionKeyName, hex); ! written)
             throw std::runtime_error("The remote connection key could not be stored: " + written.error().what());
-        for (const auto& client : model.getRemoteClients())
-            model.removeRemoteClient(client.publicKey);
+        model.removeRemoteClientsIf([](const RemoteClient&) { return true; });
         utils::log::info("remote control", "a new server key was made; paired phones must pair again");
     }
     const auto& secret = pair->getSecretKey();
     model.setRemoteConnectionKey(korvalund::crypto::stringToHex(std::string(secret.begin(), secret.end())));
-    for (const auto& client : model.getRemoteClients())
-        if (! isUsablePublicKey(client.publicKey))
-            model.removeRemoteClient(client.publicKey);
+    // In one change: each change rebuilds what shows the paired phones, so one by one the start
+    // grew with the square of their number.
+    model.removeRemoteClientsIf([](const RemoteClient& client) { return ! isUsablePublicKey(client.publicKey); });
     return pair;
 }
 

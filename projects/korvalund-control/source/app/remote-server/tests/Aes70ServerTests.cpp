@@ -17,6 +17,7 @@
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/PageActions.h"
 #include "model/actions/RemoteDeviceActions.h"
+#include "model/testsupport/RecordingModelListener.h"
 #include "testsupport/MessageLoop.h"
 #include "zeroconf/DnsSd.h"
 
@@ -89,9 +90,11 @@ struct ServerFixture : testing::Test
 
 TEST_F(ServerFixture, TheKeyComesFromTheStoreAndANewOneUnpairsEveryPhone)
 {
-    const KeyPair kept, phone;
+    const KeyPair kept, phone, tablet;
     const auto phoneKey = phone.getPublicKey().toHexString();
+    const auto tabletKey = tablet.getPublicKey().toHexString();
     const auto shortKey = std::string(60, 'a');
+    const auto notHexadecimal = std::string(64, 'g');
     struct Case
     {
         const char* name;
@@ -109,7 +112,11 @@ TEST_F(ServerFixture, TheKeyComesFromTheStoreAndANewOneUnpairsEveryPhone)
         SCOPED_TRACE(c.name);
         model.addRemoteClient(juce::String(phoneKey), "Pixel");
         model.addRemoteClient(juce::String(shortKey), "Broken");
+        model.addRemoteClient(juce::String(tabletKey), "Tablet");
+        model.addRemoteClient(juce::String(notHexadecimal), "Garbled");
         store = {};
+        // Every change of the list rebuilds the rows that show it.
+        tamberly::test::RecordingModelListener changes(model);
         if (c.stored)
         {
             ASSERT_TRUE(store.write(tamberly::credentials::remoteConnectionKeyName, juce::String(*c.stored)));
@@ -121,14 +128,15 @@ TEST_F(ServerFixture, TheKeyComesFromTheStoreAndANewOneUnpairsEveryPhone)
         if (c.sameKey)
         {
             EXPECT_EQ(server->getPublicKeyHex(), kept.getPublicKey().toHexString());
-            EXPECT_EQ(model.getRemoteClientKeys(), std::vector<std::string> { phoneKey })
-                << "only the unusable key goes";
+            EXPECT_EQ(model.getRemoteClientKeys(), (std::vector<std::string> { phoneKey, tabletKey }))
+                << "only the unusable keys go";
         }
         else
         {
             EXPECT_NE(server->getPublicKeyHex(), kept.getPublicKey().toHexString());
             EXPECT_TRUE(model.getRemoteClients().empty());
         }
+        EXPECT_EQ(changes.count("onRemoteClientsChanged"), 1u) << "the phones go in one change";
         server.reset();
     }
 }
@@ -182,18 +190,6 @@ TEST_F(ServerFixture, TheEndpointsTakeTheFirstFreePortsOfTheirRanges)
     }
 }
 
-bool accepts(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return connected;
-}
-
 TEST_F(ServerFixture, ALoopThatFailsShutsTheServerDownAndSaysSo)
 {
     tamberly::Aes70Server::Options options;
@@ -204,7 +200,7 @@ TEST_F(ServerFixture, ALoopThatFailsShutsTheServerDownAndSaysSo)
     EXPECT_TRUE(server->isShutDown());
     EXPECT_FALSE(server->addTask([] {})) << "no task runs after the failure";
     const auto port = server->getInsecurePort();
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([port] { return ! accepts(port); })) << "the listeners close";
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([port] { return ! remoteServerTestSupport::acceptsConnections(port); })) << "the listeners close";
     server.reset();
 }
 

@@ -107,6 +107,24 @@ void restoreMidi(const juce::ValueTree& midi, Model& model)
             vov::storedNumber::toBoolOr(midi[midiTreeConstants::midiPickupEnabled], model.getMidiPickupEnabled()));
 }
 
+// A phone pairs at the end of the list, so the newest pairings are the last ones.
+void restoreRemoteClients(const juce::ValueTree& stored, Model& model)
+{
+    std::vector<RemoteClient> clients;
+    for (const auto& node : stored)
+        if (auto client = RemoteClient::fromValueTreeFromDisk(node))
+            clients.push_back(std::move(*client));
+    if (clients.size() > SettingsFile::maximumRemoteClients)
+    {
+        const auto leftOut = clients.size() - SettingsFile::maximumRemoteClients;
+        clients.erase(clients.begin(), clients.begin() + static_cast<std::ptrdiff_t>(leftOut));
+        utils::log::warning("settings",
+            "The settings file holds more paired phones than are kept; the " + std::to_string(leftOut)
+                + " paired first were left out");
+    }
+    model.addRemoteClients(clients);
+}
+
 juce::ValueTree createMidiTree(const Model& model)
 {
     juce::ValueTree midi(midiTreeConstants::midiTreeType);
@@ -302,9 +320,7 @@ void SettingsFile::restore(const juce::ValueTree& settings, Model& model)
     if (const auto stream = settings.getChildWithName(updateTreeConstants::updateTreeType); stream.isValid())
         model.setPreReleaseUpdateStream(PreReleaseUpdateStream::fromValueTree(stream));
     restoreMidi(settings.getChildWithName(midiTreeConstants::midiTreeType), model);
-    for (const auto& node : settings.getChildWithName(remoteClientsTreeConstants::remoteClientsTreeType))
-        if (const auto client = RemoteClient::fromValueTreeFromDisk(node))
-            model.addRemoteClient(client->publicKey, client->name);
+    restoreRemoteClients(settings.getChildWithName(remoteClientsTreeConstants::remoteClientsTreeType), model);
     // Before any device is shown, so that a device back from a firmware update gets its settings.
     for (const auto& cache : settings.getChildWithName(firmwareUpdateDeviceCachesType))
         if (cache.hasType(deviceFirmwareUpdateTreeConstants::deviceCacheTreeType)
