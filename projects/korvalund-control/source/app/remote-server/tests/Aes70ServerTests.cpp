@@ -1,6 +1,7 @@
 #include "app/remote/Aes70Device.h"
 #include "app/remote/Aes70Server.h"
 
+#include "ManualClock.h"
 #include "NetTestSupport.h"
 #include "NodePhone.h"
 #include "Ocp1TestSupport.h"
@@ -25,7 +26,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -75,7 +78,13 @@ struct ServerFixture : testing::Test
         bus.removeListener(recorder);
     }
 
-    void start() { server = std::make_unique<tamberly::Aes70Server>(model, bus, store); }
+    // Its countdowns run on the fixture's clock.
+    void start()
+    {
+        tamberly::Aes70Server::Options options;
+        options.countdowns = clock.makeCountdown();
+        server = std::make_unique<tamberly::Aes70Server>(model, bus, store, options);
+    }
 
     // Every task queued so far has run on the network thread.
     bool settle() { return remoteServerTestSupport::settle(*server); }
@@ -85,6 +94,7 @@ struct ServerFixture : testing::Test
     korvalund::ActionDispatcher bus;
     Recorder recorder;
     tamberly::InMemoryCredentialStore store;
+    remoteServerTestSupport::ManualClock clock;
     std::unique_ptr<tamberly::Aes70Server> server;
 };
 
@@ -300,6 +310,8 @@ struct PairingFixture : ServerFixture
         ASSERT_EQ(phone.answer(2), "approved");
     }
 
+    bool dialogDismissed() const { return recorder.saw<tamberly::actions::DismissModalDialog>(); }
+
     int connections(const KeyPair& keys)
     {
         const auto client = model.findRemoteClient(juce::String(keys.getPublicKey().toHexString()));
@@ -416,6 +428,92 @@ TEST_F(PairingFixture, TheOnboardingStateReadsBackAtEachStep)
     EXPECT_EQ(state(), "scanning");
     server->handleModalDialogClosed(tamberly::Modal::Dialog::scanQrCode);
     EXPECT_EQ(state(), "ready");
+}
+
+// A wrong answer to the QR code from another connection is a stranger's: it is refused, and the
+// pairing of the phone that asked goes on to that phone's own answer.
+TEST_F(PairingFixture, AnAnswerFromAnotherConnectionLeavesThePairingToThePhoneThatAsked)
+{
+    const KeyPair phone;
+    Phone asking(server->getInsecurePort());
+    ask(asking, phone, "Pixel", 1);
+    decide(phone, true);
+    ASSERT_EQ(asking.answer(1), "approved");
+
+    Phone stranger(server->getInsecurePort());
+    stranger.call(5, ids::send_qr_data, blob(std::string(40, '\x02')));
+    EXPECT_EQ(stranger.answer(5), "rejected");
+    ASSERT_TRUE(model.getPendingRemoteClient());
+    EXPECT_EQ(model.getPendingRemoteClient()->state, State::awaitingConnection);
+    testsupport::drainMessageLoop();
+    EXPECT_FALSE(recorder.saw<tamberly::actions::DismissModalDialog>()) << "the QR code stays on screen";
+
+    asking.call(2, ids::send_qr_data, blob(qrAnswer(phone)));
+    EXPECT_EQ(asking.answer(2), "approved");
+    EXPECT_TRUE(model.findRemoteClient(juce::String(phone.getPublicKey().toHexString())));
+}
+
+// A request ends with the connection that made it, at either step: its dialog closes, and the
+// phone that was refused while it waited is asked about when it tries again.
+TEST_F(PairingFixture, ARequestEndsWithItsConnectionAndTheNextPhoneIsAsked)
+{
+    const KeyPair stranger, phone;
+    std::uint32_t handle = 1;
+    for (const bool accepted : { false, true })
+    {
+        SCOPED_TRACE(accepted ? "while the QR code is shown" : "while the user decides");
+        recorder.names.clear();
+        auto leaving = std::make_optional<Phone>(server->getInsecurePort());
+        ask(*leaving, stranger, "Stranger", ++handle);
+        if (accepted)
+        {
+            decide(stranger, true);
+            ASSERT_EQ(leaving->answer(handle), "approved");
+        }
+        Phone other(server->getInsecurePort());
+        ask(other, phone, "Pixel", ++handle);
+        EXPECT_EQ(other.answer(handle), "rejected") << "one pairing at a time";
+
+        leaving.reset();
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return dialogDismissed(); }));
+        EXPECT_FALSE(model.getPendingRemoteClient());
+        ask(other, phone, "Pixel", ++handle);
+        EXPECT_EQ(model.getPendingRemoteClient()->publicKey, phone.getPublicKey().toHexString());
+        decide(phone, false);
+        EXPECT_EQ(other.answer(handle), "rejected");
+    }
+}
+
+// A request that nobody finishes cannot keep other phones out: each step waits a limited time,
+// then the phone that asked is refused as if the user had, and the dialog closes.
+TEST_F(PairingFixture, AStepThatWaitsTooLongEndsThePairing)
+{
+    using namespace std::chrono_literals;
+    const auto limit = std::chrono::duration<double>(tamberly::Aes70Server::pairingStepTimeLimit);
+    const KeyPair phone;
+    Phone asking(server->getInsecurePort());
+    ask(asking, phone, "Pixel", 1);
+    clock.advanceTo(limit - 1s);
+    EXPECT_TRUE(model.getPendingRemoteClient());
+    clock.advanceTo(limit);
+    EXPECT_EQ(asking.answer(1), "rejected");
+    EXPECT_FALSE(model.getPendingRemoteClient());
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return dialogDismissed(); }));
+
+    // Accepting starts the wait for the phone's answer afresh.
+    recorder.names.clear();
+    ask(asking, phone, "Pixel", 2);
+    const auto acceptedAt = limit + limit - 1s;
+    clock.advanceTo(acceptedAt);
+    decide(phone, true);
+    ASSERT_EQ(asking.answer(2), "approved");
+    clock.advanceTo(acceptedAt + limit - 1s);
+    EXPECT_TRUE(model.getPendingRemoteClient());
+    clock.advanceTo(acceptedAt + limit);
+    EXPECT_FALSE(model.getPendingRemoteClient());
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return dialogDismissed(); }));
+    asking.call(3, ids::send_qr_data, blob(std::string(40, '\x03')));
+    EXPECT_EQ(asking.answer(3), "rejected") << "too late";
 }
 
 // A phone of its own, on Node: it pairs, runs the challenge and hands the stream to the stock
