@@ -63,11 +63,13 @@ void checkPdus(const std::vector<std::uint8_t>& written)
 // Answers every other request at once and keeps the rest for the end.
 struct PairingAdapter : AuthenticationAdapter
 {
-    void requestApproval(std::vector<std::uint8_t>, std::vector<std::uint8_t>, ReplyCallback reply) override
+    void requestApproval(
+        RequesterId, std::vector<std::uint8_t>, std::vector<std::uint8_t>, ReplyCallback reply) override
     {
         take(std::move(reply));
     }
-    void sendQRData(std::vector<std::uint8_t>, ReplyCallback reply) override { take(std::move(reply)); }
+    void sendQRData(RequesterId, std::vector<std::uint8_t>, ReplyCallback reply) override { take(std::move(reply)); }
+    void requesterLeft(RequesterId) override { }
 
     void take(ReplyCallback reply)
     {

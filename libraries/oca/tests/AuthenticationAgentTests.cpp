@@ -21,22 +21,27 @@ struct RecordingAuthenticationAdapter : AuthenticationAdapter
 {
     struct Request
     {
+        RequesterId requester;
         std::vector<std::uint8_t> first;
         std::vector<std::uint8_t> second;
         ReplyCallback reply;
     };
 
-    void requestApproval(std::vector<std::uint8_t> key, std::vector<std::uint8_t> name, ReplyCallback reply) override
+    void requestApproval(RequesterId requester, std::vector<std::uint8_t> key, std::vector<std::uint8_t> name,
+        ReplyCallback reply) override
     {
-        requests.push_back({ std::move(key), std::move(name), std::move(reply) });
+        requests.push_back({ requester, std::move(key), std::move(name), std::move(reply) });
     }
 
-    void sendQRData(std::vector<std::uint8_t> data, ReplyCallback reply) override
+    void sendQRData(RequesterId requester, std::vector<std::uint8_t> data, ReplyCallback reply) override
     {
-        requests.push_back({ std::move(data), {}, std::move(reply) });
+        requests.push_back({ requester, std::move(data), {}, std::move(reply) });
     }
+
+    void requesterLeft(RequesterId requester) override { left.push_back(requester); }
 
     std::vector<Request> requests;
+    std::vector<RequesterId> left;
 };
 
 bytes blob(std::size_t size, std::uint8_t fill)
@@ -176,6 +181,33 @@ TEST_F(AgentFixture, AReplyForAClosedConnectionSendsNothing)
     delete other;
     EXPECT_EQ(adapter->requests[0].reply(Decision::approve), ResultSent::notSent);
     EXPECT_TRUE(connection.take_written().empty());
+}
+
+// The server ties a pairing to the connection that asked: each request names it, and its leaving
+// is heard once, whether it closes or is destroyed; a connection that never asked is not heard of.
+TEST_F(AgentFixture, EachRequestNamesItsConnectionAndThoseThatAskedAreHeardLeaving)
+{
+    auto asking = std::make_unique<aes70::testing::memory_connection>(device, clock);
+    auto silent = std::make_unique<aes70::testing::memory_connection>(device, clock);
+    asking->read(
+        commands_rrq({ command(1, agentNumber, ids::request_approval, concat({ blob(32, 1), blob(4, 2) }), 1) }));
+    send(ids::send_qr_data, blob(3, 7), 2);
+    ASSERT_EQ(adapter->requests.size(), 2u);
+    const auto askingId = *asking->get_connection_id();
+    EXPECT_EQ(adapter->requests[0].requester, askingId);
+    EXPECT_EQ(adapter->requests[1].requester, *connection.get_connection_id());
+    adapter->requests[0].reply(Decision::approve);
+    asking->read(commands_rrq({ command(3, agentNumber, ids::send_qr_data, blob(2, 5), 1) }));
+    ASSERT_EQ(adapter->requests.size(), 3u);
+    EXPECT_EQ(adapter->requests[2].requester, askingId) << "the same connection, the same requester";
+
+    silent.reset();
+    EXPECT_TRUE(adapter->left.empty());
+    asking->close();
+    EXPECT_EQ(adapter->left, std::vector<RequesterId> { askingId });
+    EXPECT_EQ(adapter->requests[2].reply(Decision::approve), ResultSent::notSent);
+    asking.reset();
+    EXPECT_EQ(adapter->left, std::vector<RequesterId> { askingId }) << "heard once";
 }
 
 TEST_F(AgentFixture, AReplyAfterTheAgentIsGoneSendsNothing)

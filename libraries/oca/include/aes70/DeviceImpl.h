@@ -12,6 +12,7 @@
 #include "aes70/SubscriptionManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,11 @@ public:
     void uncork() override;
     void cork() override;
 
+    // Hears each connection that leaves, by the id it had, once it has left; null hears none. One
+    // listener at a time: a later call replaces it. Connections forgotten as the device goes are
+    // not heard of.
+    void on_connection_left(std::function<void(std::uint64_t)> listener);
+
 protected:
     // Closes every connection, then forgets those that did not leave.
     void close_connections() noexcept;
@@ -53,6 +59,7 @@ private:
     std::map<std::uint64_t, aes70::device::connection*> connections;
     std::uint64_t next_connection_id = 0;
     std::optional<pending_notification> pending;
+    std::function<void(std::uint64_t)> connection_left;
 };
 
 struct object_entry

@@ -88,6 +88,13 @@ void device_base::remove_connection(aes70::device::connection& connection)
     connection.set_connection_id(std::nullopt);
     if (pending && pending->connection_id == *id)
         pending.reset();
+    if (connection_left)
+        connection_left(*id);
+}
+
+void device_base::on_connection_left(std::function<void(std::uint64_t)> listener)
+{
+    connection_left = std::move(listener);
 }
 
 aes70::device::connection* device_base::find_connection(std::uint64_t id) const

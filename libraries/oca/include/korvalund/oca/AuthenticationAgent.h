@@ -8,6 +8,8 @@
 //
 // Every parameter comes from anyone on the network: lengths are checked before anything is
 // copied, and a connection holds at most one open request, so a peer cannot pile up requests.
+// Each request names the connection that made it, so that the adapter can tell one requester from
+// another and hear when a requester's connection closes.
 
 #include "aes70/ClassTemplates.h"
 #include "aes70/DeviceImpl.h"
@@ -17,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,14 +53,21 @@ std::string_view onboardingStateToString(OnboardingState state) noexcept;
 // calls send nothing and report notSent.
 using ReplyCallback = std::function<ResultSent(Decision)>;
 
+// The connection that made a request: the same for each request it makes, never another's, even
+// after it has closed.
+using RequesterId = std::uint64_t;
+
 class AuthenticationAdapter
 {
 public:
     virtual ~AuthenticationAdapter() = default;
-    virtual void requestApproval(
-        std::vector<std::uint8_t> publicKey, std::vector<std::uint8_t> encryptedName, ReplyCallback reply)
+    virtual void requestApproval(RequesterId requester, std::vector<std::uint8_t> publicKey,
+        std::vector<std::uint8_t> encryptedName, ReplyCallback reply)
         = 0;
-    virtual void sendQRData(std::vector<std::uint8_t> data, ReplyCallback reply) = 0;
+    virtual void sendQRData(RequesterId requester, std::vector<std::uint8_t> data, ReplyCallback reply) = 0;
+    // The connection of a requester closed: a reply still open for it sends nothing. Once per
+    // requester, and only for connections that made a request.
+    virtual void requesterLeft(RequesterId requester) = 0;
 };
 
 namespace authentication
@@ -92,6 +102,8 @@ public:
     bool requestApproval(
         const std::uint8_t* begin, const std::uint8_t* end, aes70::device::response_generator& response);
     bool sendQRData(const std::uint8_t* begin, const std::uint8_t* end, aes70::device::response_generator& response);
+    // The connection with this id left the device.
+    void connectionLeft(std::uint64_t id);
 
 private:
     // What the reply callbacks reach: gone with the agent, so a late reply sends nothing.
@@ -100,6 +112,8 @@ private:
         aes70::device::object* object = nullptr;
         // The open request of each connection, by its command handle.
         std::map<std::uint64_t, std::uint32_t> open;
+        // The connections that made a request, until they leave.
+        std::set<std::uint64_t> requesters;
     };
 
     // Null when the request was answered at once.
@@ -155,11 +169,17 @@ public:
 class AuthenticationModelImplementation : public AuthenticationModel
 {
 public:
+    // Hears the device's connections leave for as long as it lives.
     AuthenticationModelImplementation(
         aes70::dynamic_device::device_impl& device, std::shared_ptr<AuthenticationAdapter> adapter);
+    ~AuthenticationModelImplementation() override;
+    AuthenticationModelImplementation(const AuthenticationModelImplementation&) = delete;
+    AuthenticationModelImplementation& operator=(const AuthenticationModelImplementation&) = delete;
+
     void updateOnboardingState(OnboardingState state) override;
 
 private:
+    aes70::dynamic_device::device_impl& device;
     DeviceMemberContext<AuthenticationAgent> agent;
 };
 

@@ -50,6 +50,14 @@ void AuthenticationAgent_impl::unbind() noexcept
 {
     link->object = nullptr;
     link->open.clear();
+    link->requesters.clear();
+}
+
+void AuthenticationAgent_impl::connectionLeft(std::uint64_t id)
+{
+    link->open.erase(id);
+    if (link->requesters.erase(id) != 0)
+        adapter->requesterLeft(id);
 }
 
 void AuthenticationAgent_impl::updateOnboardingState(OnboardingState state)
@@ -73,7 +81,8 @@ bool AuthenticationAgent_impl::requestApproval(
     auto reply = openRequest(response);
     if (! reply)
         return response.send_success(1, rejected);
-    adapter->requestApproval(copy(publicKey), copy(encryptedName), std::move(reply));
+    adapter->requestApproval(
+        *response.get_connection().get_connection_id(), copy(publicKey), copy(encryptedName), std::move(reply));
     return true;
 }
 
@@ -87,7 +96,7 @@ bool AuthenticationAgent_impl::sendQRData(
     auto reply = openRequest(response);
     if (! reply)
         return response.send_success(1, rejected);
-    adapter->sendQRData(copy(data), std::move(reply));
+    adapter->sendQRData(*response.get_connection().get_connection_id(), copy(data), std::move(reply));
     return true;
 }
 
@@ -97,12 +106,11 @@ ReplyCallback AuthenticationAgent_impl::openRequest(aes70::device::response_gene
     auto* const device = link->object != nullptr ? link->object->get_device() : nullptr;
     if (! id || device == nullptr)
         return nullptr;
-    // Requests of connections that closed are forgotten; their replies find no connection.
-    std::erase_if(link->open, [&](const auto& entry) { return device->find_connection(entry.first) == nullptr; });
     if (link->open.contains(*id))
         return nullptr;
     const auto handle = response.get_handle();
     link->open.emplace(*id, handle);
+    link->requesters.insert(*id);
     return [weakLink = std::weak_ptr<Link>(link), connectionId = *id, handle, target = response.get_target(),
                required = response.is_response_required()](Decision decision)
     {
@@ -126,8 +134,20 @@ ReplyCallback AuthenticationAgent_impl::openRequest(aes70::device::response_gene
 
 AuthenticationModelImplementation::AuthenticationModelImplementation(
     aes70::dynamic_device::device_impl& device, std::shared_ptr<AuthenticationAdapter> adapter)
-    : agent(device, std::make_shared<AuthenticationAgent>(std::move(adapter)))
+    : device(device)
+    , agent(device, std::make_shared<AuthenticationAgent>(std::move(adapter)))
 {
+    device.on_connection_left(
+        [this](std::uint64_t id)
+        {
+            if (const auto& object = agent.get())
+                object->get_impl().connectionLeft(id);
+        });
+}
+
+AuthenticationModelImplementation::~AuthenticationModelImplementation()
+{
+    device.on_connection_left(nullptr);
 }
 
 void AuthenticationModelImplementation::updateOnboardingState(OnboardingState state)

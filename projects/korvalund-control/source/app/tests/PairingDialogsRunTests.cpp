@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace pairingDialogsRunTests
 {
 
@@ -95,6 +99,32 @@ TEST_F(PairingThroughTheDialogs, TheScannedCodePairsThePhoneAndTheDialogCloses)
     EXPECT_FALSE(scan.getQrCodeArea().isVisible());
     for (const auto& line : log.lines)
         EXPECT_FALSE(line.contains(token)) << "the token is never logged";
+}
+
+// A phone that leaves while the connect dialog asks about it takes the dialog with it, and the
+// next phone that asks is shown.
+TEST_F(PairingThroughTheDialogs, TheDialogOfAPhoneThatLeftClosesAndTheNextPhoneIsAsked)
+{
+    const auto peers = remoteServerTestSupport::NodePhone::findPeers();
+    if (! peers)
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    const std::vector<std::string> arguments { std::to_string(server->getInsecurePort()),
+        std::to_string(server->getSecurePort()), server->getPublicKeyHex() };
+    auto& connect = host->getConnectMobileAppDialog();
+    const auto asked = [&] { return connect.isShowing() && model.getPendingRemoteClient().has_value(); };
+
+    auto leaving = std::make_optional<remoteServerTestSupport::NodePhone>(*peers, arguments);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(asked, std::chrono::seconds(30)))
+        << testing::PrintToString(leaving->getLines());
+    const auto leavingKey = model.getPendingRemoteClient()->publicKey;
+    leaving.reset();
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! connect.isVisible(); }));
+    EXPECT_FALSE(model.getPendingRemoteClient().has_value());
+
+    remoteServerTestSupport::NodePhone next(*peers, arguments);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(asked, std::chrono::seconds(30)))
+        << testing::PrintToString(next.getLines());
+    EXPECT_NE(model.getPendingRemoteClient()->publicKey, leavingKey);
 }
 
 } // namespace

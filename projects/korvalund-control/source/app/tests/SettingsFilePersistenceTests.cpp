@@ -4,13 +4,20 @@
 
 #include "app/PlatformCredentialStore.h"
 #include "app/SettingsFile.h"
+#include "app/remote/Aes70Server.h"
 
 #include "PrivateSecretService.h"
+#include "SecurePhone.h"
+#include "ServerTestSupport.h"
 
+#include "crypto/Hex.h"
+#include "crypto/KeyPair.h"
 #include "model/TreeSchema.h"
+#include "model/testsupport/KeyringStandIn.h"
 
 #include "korvalund/platform/CommandLine.h"
 
+#include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
 
@@ -178,10 +185,11 @@ TEST_F(SettingsPersistence, EachValueComesBackInTheNextRun)
     }
 }
 
-TEST_F(SettingsPersistence, TheFileIsTheUsersAloneAndHoldsNoSecret)
+TEST_F(SettingsPersistence, TheFileIsTheUsersAloneAndHoldsNoSecretWhileAKeyringKeepsTheKey)
 {
+    test::KeyringStandIn keyring;
     {
-        Run run(store);
+        Run run(keyring);
         run.model.setRemoteConnectionKey(oldConnectionKey);
         run.model.addRemoteClient(phoneKey, "Stage phone");
         run.model.addPendingRemoteClient("feedface", "Stranger", Token { "pairing-token-123" });
@@ -318,6 +326,81 @@ TEST_F(SettingsPersistence, AnOldFilesKeyMovesIntoTheSecretServiceAndLeavesTheFi
 
     const auto afterRestart = credentials::openPlatformStore();
     EXPECT_EQ(afterRestart->read(credentials::remoteConnectionKeyName).value(), oldConnectionKey);
+}
+
+// A desktop without a keyring: the platform's store forgets at exit, so the settings file keeps
+// the server's key, and a phone paired in one run gets in at the next as it did before.
+TEST_F(SettingsPersistence, WithoutAKeyringAPairedPhoneStillConnectsAfterARestart)
+{
+    using namespace secretServiceTesting;
+    const remoteServerTestSupport::RefusedAdvertising advertising;
+    const SessionBusAddress noBus("unix:path=" + (folder / "no-bus").string());
+    const korvalund::crypto::KeyPair phone, earlierServer;
+    const auto& earlierSecret = earlierServer.getSecretKey();
+    const juce::String earlierKey(
+        korvalund::crypto::stringToHex(std::string(earlierSecret.begin(), earlierSecret.end())));
+    struct Case
+    {
+        const char* what;
+        juce::String file;
+        std::optional<std::string> serverKey;
+    };
+    const Case cases[] = {
+        { "a key an earlier version left in the file",
+            "<Settings><Mobile remoteConnectionKey=\"" + earlierKey + "\"/></Settings>",
+            earlierServer.getPublicKey().toHexString() },
+        { "no key before the first run", {}, std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(! file().exists() || file().deleteFile());
+        if (c.file.isNotEmpty())
+        {
+            ASSERT_TRUE(file().replaceWithText(c.file));
+        }
+        auto serverKey = c.serverKey;
+        for (const bool restarted : { false, true })
+        {
+            SCOPED_TRACE(restarted ? "second run" : "first run");
+            testsupport::LogCapture log;
+            const auto platformStore = credentials::openPlatformStore();
+            ASSERT_FALSE(platformStore->keepsAcrossRuns());
+            Run settings(*platformStore);
+            Aes70Server server(settings.model, settings.bus, *platformStore);
+            if (serverKey)
+            {
+                EXPECT_EQ(server.getPublicKeyHex(), *serverKey) << "the key of the run before";
+            }
+            serverKey = server.getPublicKeyHex();
+
+            // Paired in the first run, as a completed pairing leaves it; only connected in the second.
+            const auto key = juce::String(phone.getPublicKey().toHexString());
+            const auto connected = restarted
+                ? remoteServerTestSupport::connectPhone(server, phone)
+                : remoteServerTestSupport::connectPairedPhone(server, settings.model, phone);
+            ASSERT_TRUE(connected);
+            EXPECT_TRUE(testsupport::runMessageLoopUntil(
+                [&]
+                {
+                    const auto client = settings.model.findRemoteClient(key);
+                    return client && client->numConnections == 1;
+                }))
+                << "the phone passes the secure endpoint's challenge";
+
+            const auto where = log.lines("credentials");
+            ASSERT_EQ(where.size(), 1u) << "said once per start";
+            EXPECT_TRUE(juce::String(where[0]).contains("kept in the settings file")) << where[0];
+            for (const auto& line : log.lines())
+                EXPECT_FALSE(juce::String(line).containsIgnoreCase(*settings.model.getRemoteConnectionKey()));
+        }
+        testsupport::drainMessageLoop();
+        struct stat status
+        {
+        };
+        ASSERT_EQ(::stat(file().getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/PresetActions.h"
+#include "model/testsupport/KeyringStandIn.h"
+#include "model/testsupport/RecordingModelListener.h"
 
 #include "korvalund/platform/CommandLine.h"
 
@@ -33,6 +35,7 @@ public:
         return utils::unexpected(utils::error("locked"));
     }
     utils::Result<void> remove(const juce::String&) override { return {}; }
+    bool keepsAcrossRuns() const override { return true; }
 };
 
 // An input that once hung or crashed a reader, as its fuzz target's corpus keeps it.
@@ -255,19 +258,54 @@ TEST_F(SettingsFileTest, ConnectionKeyMovesToTheStoreAndNeverBackIntoTheFile)
         testsupport::drainMessageLoop();
         EXPECT_EQ(file().loadFileAsString(), oldFile) << "a key the store refused stays where it was";
     }
+    test::KeyringStandIn keyring;
     {
         Model model(SettingsFile::load());
         model.setRemoteConnectionKey("live-key");
-        SettingsFile settings(model, bus, store);
+        SettingsFile settings(model, bus, keyring);
         model.setApplicationWindowPosition({ 5, 5 });
         testsupport::drainMessageLoop();
     }
-    EXPECT_EQ(store.read(credentials::remoteConnectionKeyName).value(), juce::String("old-secret-key"));
+    EXPECT_EQ(keyring.read(credentials::remoteConnectionKeyName).value(), juce::String("old-secret-key"));
     const auto written = file().loadFileAsString();
     EXPECT_FALSE(written.contains("old-secret-key"));
     EXPECT_FALSE(written.contains("live-key"));
     EXPECT_FALSE(written.contains("remoteConnectionKey"));
     EXPECT_TRUE(written.contains("5, 5"));
+}
+
+// Paired phones once restored one by one, each searching all before it, and every one of them
+// reported. They restore as one change now, the newest pairings up to the cap and the rest left
+// out with one log line; a phone the file names twice keeps its later place and name.
+TEST_F(SettingsFileTest, PairedPhonesRestoreInOneChangeUpToTheCap)
+{
+    const auto cap = SettingsFile::maximumRemoteClients;
+    const auto keyOf = [](std::size_t i) { return juce::String(static_cast<int>(i)).paddedLeft('0', 64); };
+    const std::size_t entries = cap + 3;
+    juce::MemoryOutputStream xml;
+    xml << "<Settings><RemoteClients>";
+    for (std::size_t i = 0; i < entries; ++i)
+        xml << "<RemoteClient publicKey=\"" << keyOf(i) << "\" name=\"Phone " << static_cast<int>(i) << "\"/>";
+    xml << "<RemoteClient publicKey=\"" << keyOf(5) << "\" name=\"Renamed\"/>";
+    xml << "</RemoteClients></Settings>";
+    ASSERT_TRUE(file().replaceWithData(xml.getData(), xml.getDataSize()));
+
+    testsupport::LogCapture log;
+    const auto tree = SettingsFile::load();
+    Model model(tree);
+    test::RecordingModelListener changes(model);
+    SettingsFile::restore(tree, model);
+
+    EXPECT_EQ(changes.count("onRemoteClientsChanged"), 1u);
+    const auto clients = model.getRemoteClients();
+    ASSERT_EQ(clients.size(), cap - 1) << "four left out, one named twice";
+    EXPECT_EQ(clients.front().publicKey, keyOf(4).toStdString());
+    EXPECT_EQ(clients[1].publicKey, keyOf(6).toStdString());
+    EXPECT_EQ(clients[clients.size() - 2].publicKey, keyOf(entries - 1).toStdString());
+    EXPECT_EQ(clients.back(), (RemoteClient { keyOf(5).toStdString(), "Renamed", 0 }));
+    EXPECT_EQ(log.messages("settings"),
+        std::vector<std::string> {
+            "The settings file holds more paired phones than are kept; the 4 paired first were left out" });
 }
 
 class PresetImportTest : public SettingsFileTest, public korvalund::ActionDispatcher::Listener

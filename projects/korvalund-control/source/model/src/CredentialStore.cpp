@@ -29,18 +29,38 @@ utils::Result<void> InMemoryCredentialStore::remove(const juce::String& name)
 namespace credentials
 {
 
-utils::Result<bool> moveRemoteConnectionKeyToStore(juce::ValueTree& settings, CredentialStore& store)
+namespace
+{
+
+std::vector<juce::ValueTree> findKeyHolders(const juce::ValueTree& settings)
 {
     const auto& property = mobileTreeConstants::remoteConnectionKey.get();
-    const auto holders = korvalund::findMatchingTrees(
+    return korvalund::findMatchingTrees(
         settings, [&property](const juce::ValueTree& node) { return node.hasProperty(property); });
+}
+
+} // namespace
+
+std::optional<juce::String> findRemoteConnectionKey(const juce::ValueTree& settings)
+{
+    const auto holders = findKeyHolders(settings);
     if (holders.empty())
+        return std::nullopt;
+    return holders.front()[mobileTreeConstants::remoteConnectionKey].toString();
+}
+
+utils::Result<bool> handRemoteConnectionKeyToStore(juce::ValueTree& settings, CredentialStore& store)
+{
+    const auto key = findRemoteConnectionKey(settings);
+    if (! key)
         return false;
-    // The key leaves the settings only once the store holds it.
-    if (auto written = store.write(remoteConnectionKeyName, holders.front()[property].toString()); ! written)
+    if (auto written = store.write(remoteConnectionKeyName, *key); ! written)
         return utils::unexpected(written.error());
-    for (auto node : holders)
-        node.removeProperty(property, nullptr);
+    // Out of the settings only into a store that still holds it at the next start.
+    if (! store.keepsAcrossRuns())
+        return false;
+    for (auto node : findKeyHolders(settings))
+        node.removeProperty(mobileTreeConstants::remoteConnectionKey, nullptr);
     return true;
 }
 

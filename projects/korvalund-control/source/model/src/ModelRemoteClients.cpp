@@ -2,6 +2,9 @@
 #include "model/StoredNames.h"
 #include "model/TreeSchema.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace tamberly
 {
 
@@ -72,6 +75,24 @@ void Model::addRemoteClient(const juce::String& publicKey, const juce::String& n
     callListeners(&Listener::onRemoteClientsChanged);
 }
 
+void Model::addRemoteClients(const std::vector<RemoteClient>& added)
+{
+    auto node = getRemoteClientsSubtree();
+    if (! node.isValid() || added.empty())
+        return;
+    // A key given twice keeps its last place, as adding one by one leaves it.
+    std::unordered_map<std::string, std::size_t> lastPlace;
+    for (std::size_t i = 0; i < added.size(); ++i)
+        lastPlace[added[i].publicKey] = i;
+    for (int i = node.getNumChildren(); --i >= 0;)
+        if (lastPlace.contains(node.getChild(i)[clients::publicKey].toString().toStdString()))
+            node.removeChild(i, nullptr);
+    for (std::size_t i = 0; i < added.size(); ++i)
+        if (lastPlace.at(added[i].publicKey) == i)
+            node.appendChild(RemoteClient { added[i].publicKey, added[i].name, 0 }.toValueTree(), nullptr);
+    callListeners(&Listener::onRemoteClientsChanged);
+}
+
 void Model::removeRemoteClient(const juce::String& publicKey)
 {
     auto node = getRemoteClientsSubtree();
@@ -80,6 +101,21 @@ void Model::removeRemoteClient(const juce::String& publicKey)
         return;
     node.removeChild(client, nullptr);
     callListeners(&Listener::onRemoteClientsChanged);
+}
+
+void Model::removeRemoteClientsIf(const std::function<bool(const RemoteClient&)>& remove)
+{
+    auto node = getRemoteClientsSubtree();
+    bool removed = false;
+    // From the end, so that each removal moves no child that is still to be looked at.
+    for (int i = node.getNumChildren(); --i >= 0;)
+        if (remove(RemoteClient::fromValueTree(node.getChild(i))))
+        {
+            node.removeChild(i, nullptr);
+            removed = true;
+        }
+    if (removed)
+        callListeners(&Listener::onRemoteClientsChanged);
 }
 
 void Model::updateRemoteClientNumConnections(const juce::String& publicKey, int count)

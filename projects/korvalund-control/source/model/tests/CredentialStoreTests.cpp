@@ -1,4 +1,5 @@
 #include "model/CredentialStore.h"
+#include "model/testsupport/KeyringStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ struct RefusingStore : CredentialStore
         return utils::unexpected(utils::error("locked"));
     }
     utils::Result<void> remove(const juce::String&) override { return {}; }
+    bool keepsAcrossRuns() const override { return true; }
 };
 
 juce::ValueTree settingsWithKey()
@@ -32,22 +34,36 @@ juce::ValueTree settingsWithKey()
     return settings;
 }
 
-TEST(CredentialStore, AKeyInOldSettingsMovesToTheStore)
+TEST(CredentialStore, AKeyInTheSettingsLeavesThemOnlyForAStoreThatKeepsIt)
 {
-    InMemoryCredentialStore store;
-    auto settings = settingsWithKey();
-    EXPECT_EQ(credentials::moveRemoteConnectionKeyToStore(settings, store), true);
-    EXPECT_FALSE(settings.getChild(0).hasProperty("remoteConnectionKey"));
-    EXPECT_FALSE(settings.toXmlString().contains("00ff"));
-    EXPECT_EQ(store.read(credentials::remoteConnectionKeyName).value(), juce::String("00ff"));
-    EXPECT_EQ(credentials::moveRemoteConnectionKeyToStore(settings, store), false) << "nothing left to move";
+    test::KeyringStandIn keyring;
+    InMemoryCredentialStore forgetting;
+    struct Case
+    {
+        const char* what;
+        CredentialStore& store;
+        bool leavesTheSettings;
+    };
+    const Case cases[] = { { "a keyring", keyring, true }, { "a store that forgets at exit", forgetting, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto settings = settingsWithKey();
+        EXPECT_EQ(credentials::handRemoteConnectionKeyToStore(settings, c.store), c.leavesTheSettings);
+        EXPECT_EQ(c.store.read(credentials::remoteConnectionKeyName).value(), juce::String("00ff"));
+        EXPECT_EQ(credentials::findRemoteConnectionKey(settings),
+            c.leavesTheSettings ? std::nullopt : std::optional<juce::String>("00ff"));
+        EXPECT_EQ(settings.toXmlString().contains("00ff"), ! c.leavesTheSettings);
+        EXPECT_EQ(credentials::handRemoteConnectionKeyToStore(settings, c.store), false)
+            << "nothing changes the second time";
+    }
 }
 
 TEST(CredentialStore, AKeyTheStoreRefusesStaysInTheSettings)
 {
     RefusingStore store;
     auto settings = settingsWithKey();
-    EXPECT_FALSE(credentials::moveRemoteConnectionKeyToStore(settings, store).has_value());
+    EXPECT_FALSE(credentials::handRemoteConnectionKeyToStore(settings, store).has_value());
     EXPECT_TRUE(settings.getChild(0).hasProperty("remoteConnectionKey"));
 }
 

@@ -15,9 +15,9 @@ std::unique_ptr<CredentialStore> openPlatformStore()
     // said once at start, with what the user can do about it.
     utils::log::info("credentials",
         std::string(secretService.error().what())
-            + "; the remote connection key is kept for this run only, so phones paired now pair again after a "
-              "restart. To keep pairings, run a Secret Service (a desktop keyring such as GNOME Keyring) in the "
-              "session.");
+            + "; the remote connection key is kept in the settings file, readable by this user alone. To keep it "
+              "in a keyring instead, run a Secret Service (a desktop keyring such as GNOME Keyring) in the "
+              "session: the key moves there at the next start.");
     return std::make_unique<InMemoryCredentialStore>();
 }
 

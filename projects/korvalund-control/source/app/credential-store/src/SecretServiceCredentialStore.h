@@ -26,6 +26,7 @@ public:
     utils::Result<std::optional<juce::String>> read(const juce::String& name) override;
     utils::Result<void> write(const juce::String& name, const juce::String& secret) override;
     utils::Result<void> remove(const juce::String& name) override;
+    bool keepsAcrossRuns() const override { return true; }
 
 private:
     explicit SecretServiceCredentialStore(SecretService* service)

@@ -54,6 +54,7 @@ TEST(PlatformCredentialStore, TheSecretServiceKeepsTheKeyAcrossRestarts)
 
     {
         const auto store = credentials::openPlatformStore();
+        EXPECT_TRUE(store->keepsAcrossRuns());
         const juce::String key = credentials::remoteConnectionKeyName;
         EXPECT_EQ(store->read(key).value(), std::nullopt);
         ASSERT_TRUE(store->write(key, "first"));
@@ -72,7 +73,8 @@ TEST(PlatformCredentialStore, TheSecretServiceKeepsTheKeyAcrossRestarts)
     EXPECT_TRUE(log.lines().empty()) << joined(log.lines());
 }
 
-TEST(PlatformCredentialStore, WithoutASecretServiceTheKeyLastsOneRun)
+// The store itself forgets at exit; the settings file keeps the key then, and the log says so.
+TEST(PlatformCredentialStore, WithoutASecretServiceTheStoreLastsOneRun)
 {
     TemporaryDirectory folder;
     struct Case
@@ -97,6 +99,7 @@ TEST(PlatformCredentialStore, WithoutASecretServiceTheKeyLastsOneRun)
         testsupport::LogCapture log;
         {
             const auto store = credentials::openPlatformStore();
+            EXPECT_FALSE(store->keepsAcrossRuns());
             ASSERT_TRUE(store->write(credentials::remoteConnectionKeyName, connectionKey));
             EXPECT_EQ(store->read(credentials::remoteConnectionKeyName).value(), connectionKey);
         }
@@ -104,9 +107,10 @@ TEST(PlatformCredentialStore, WithoutASecretServiceTheKeyLastsOneRun)
             << "a restart forgets the key";
         EXPECT_EQ(joined(log.lines("credentials")).find("WARNING: "), std::string::npos) << joined(log.lines());
         EXPECT_NE(joined(log.lines("credentials")).find("INFO: "), std::string::npos) << joined(log.lines());
-        EXPECT_NE(joined(log.lines("credentials")).find("To keep pairings, run a Secret Service"), std::string::npos)
+        EXPECT_NE(joined(log.lines("credentials")).find("run a Secret Service"), std::string::npos)
             << joined(log.lines());
-        EXPECT_NE(joined(log.lines("credentials")).find("kept for this run only"), std::string::npos)
+        EXPECT_NE(joined(log.lines("credentials")).find("the remote connection key is kept in the settings file"),
+            std::string::npos)
             << joined(log.lines());
         expectNoSecretIn(log.lines());
     }

@@ -31,9 +31,13 @@ public:
     // The saved views (page and mix per device ever shown) restored from a file, in file order;
     // far more devices than one person ever connects.
     static constexpr std::size_t maximumSavedDeviceViews = 10'000;
+    // The paired phones restored from a file, the newest pairings; far more phones than one
+    // person ever pairs.
+    static constexpr std::size_t maximumRemoteClients = 5'000;
 
-    // Restores the persisted values into the model; a connection key that an older version left in
-    // the file moves to the credential store before the file is written again.
+    // Restores the persisted values into the model. The connection key in the file moves to a
+    // credential store that keeps it across runs before the file is written again; without such a
+    // store it stays in the file, and the model holds it.
     SettingsFile(const Model& model, const korvalund::ActionDispatcher& dispatcher, CredentialStore& store);
     ~SettingsFile() override;
 
@@ -87,6 +91,7 @@ private:
     void onMidiChannelChanged(const Model&) override { scheduleSave(); }
     void onMidiPickupEnabledChanged(const Model&) override { scheduleSave(); }
     void onRemoteClientsChanged() override { scheduleSave(); }
+    void onRemoteConnectionKeyChanged() override;
     void onDeviceFirmwareUpdateCacheUpdated(const Model&) override { scheduleSave(); }
     void onCustomInputNameChanged(const Model&, const customChannelName::Entry&) override;
     void onTamberlyDeviceConnected() override;

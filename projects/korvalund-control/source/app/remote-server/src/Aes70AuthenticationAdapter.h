@@ -1,12 +1,15 @@
 #pragma once
 
 // The pairing agent's side on the network thread: each of the phone's two requests becomes an
-// action for the message thread, and its reply waits here until the message thread's decision
-// comes back as a task. One reply waits at a time; a second request meanwhile is refused at once.
+// action for the message thread, which names the connection that asked, and its reply waits here
+// until the message thread's decision for that connection comes back as a task. A connection
+// holds one open request at a time (the agent refuses a second); requests of different
+// connections wait side by side, so that none holds up another's answer.
 
 #include "korvalund/actions/ActionDispatcher.h"
 #include "korvalund/oca/AuthenticationAgent.h"
 
+#include <map>
 #include <variant>
 
 namespace tamberly
@@ -27,20 +30,23 @@ public:
     // The server's own bus, which outlives the adapter's use on the network thread.
     explicit Aes70AuthenticationAdapter(const korvalund::ActionDispatcher& dispatcher);
 
-    void requestApproval(std::vector<std::uint8_t> publicKey, std::vector<std::uint8_t> encryptedName,
+    void requestApproval(korvalund::oca::RequesterId requester, std::vector<std::uint8_t> publicKey,
+        std::vector<std::uint8_t> encryptedName, korvalund::oca::ReplyCallback reply) override;
+    void sendQRData(korvalund::oca::RequesterId requester, std::vector<std::uint8_t> data,
         korvalund::oca::ReplyCallback reply) override;
-    void sendQRData(std::vector<std::uint8_t> data, korvalund::oca::ReplyCallback reply) override;
+    void requesterLeft(korvalund::oca::RequesterId requester) override;
 
-    // Each answers only a waiting reply of its own kind, once.
-    void sendApprovalRequestResponse(korvalund::oca::Decision decision);
-    void sendVerifyQrDataResponse(korvalund::oca::Decision decision);
+    // Each answers only the requester's waiting reply of its own kind, once.
+    void sendApprovalRequestResponse(korvalund::oca::RequesterId requester, korvalund::oca::Decision decision);
+    void sendVerifyQrDataResponse(korvalund::oca::RequesterId requester, korvalund::oca::Decision decision);
 
 private:
     template <class State>
-    void answer(korvalund::oca::Decision decision);
+    void answer(korvalund::oca::RequesterId requester, korvalund::oca::Decision decision);
 
     const korvalund::ActionDispatcher& dispatcher;
-    std::variant<std::monostate, RequestApprovalState, SendQrDataState> pending;
+    // At most one per open connection: an entry goes with its answer or its connection.
+    std::map<korvalund::oca::RequesterId, std::variant<RequestApprovalState, SendQrDataState>> pending;
 };
 
 } // namespace tamberly

@@ -90,15 +90,14 @@ std::unique_ptr<korvalund::crypto::KeyPair> loadKeyPair(Model& model, Credential
         const juce::String hex(korvalund::crypto::stringToHex(std::string(secret.begin(), secret.end())));
         if (const auto written = store.write(credentials::remoteConnectionKeyName, hex); ! written)
             throw std::runtime_error("The remote connection key could not be stored: " + written.error().what());
-        for (const auto& client : model.getRemoteClients())
-            model.removeRemoteClient(client.publicKey);
+        model.removeRemoteClientsIf([](const RemoteClient&) { return true; });
         utils::log::info("remote control", "a new server key was made; paired phones must pair again");
     }
     const auto& secret = pair->getSecretKey();
     model.setRemoteConnectionKey(korvalund::crypto::stringToHex(std::string(secret.begin(), secret.end())));
-    for (const auto& client : model.getRemoteClients())
-        if (! isUsablePublicKey(client.publicKey))
-            model.removeRemoteClient(client.publicKey);
+    // In one change: each change rebuilds what shows the paired phones, so one by one the start
+    // grew with the square of their number.
+    model.removeRemoteClientsIf([](const RemoteClient& client) { return ! isUsablePublicKey(client.publicKey); });
     return pair;
 }
 
@@ -424,6 +423,7 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
     : model(model)
     , dispatcher(dispatcher)
     , keyPair(loadKeyPair(model, store))
+    , makeCountdown(options.countdowns)
     , authenticationAdapter(std::make_shared<Aes70AuthenticationAdapter>(this->dispatcher))
     , remoteActions(std::make_shared<Aes70RemoteActionHandler>(model, this->dispatcher))
     , autoGainStartHoldOff(std::make_unique<AutoGainStartHoldOff>([this](vov::SourceId source)
@@ -433,7 +433,7 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
               if (generation == deviceGeneration)
                   setAutoGainStartEnabled(source, isAutoGainStartAllowed(this->model, source));
           },
-          std::move(options.holdOffCountdowns)))
+          options.countdowns))
 {
     network = std::make_unique<Network>(*this, options);
     turnTasks = std::make_unique<TurnTasks>(*network->queue);
@@ -458,6 +458,7 @@ Aes70Server::~Aes70Server()
     stopFollowingModel();
     dispatcher.removeListener(*this);
     autoGainStartHoldOff.reset();
+    pairingTimeLimit.reset();
     // What this turn queued runs before the shutdown.
     turnTasks->flush();
     turnTasks.reset();
@@ -646,9 +647,11 @@ void Aes70Server::handleAction(const korvalund::Action& action)
     if (remoteActions->handle(action))
         return;
     if (const auto* request = action.to<oca::actions::RequestRemoteConnection>())
-        handleRemoteConnectionRequest(request->publicKey, request->requestData);
+        handleRemoteConnectionRequest(request->publicKey, request->requestData, request->requester);
     else if (const auto* answer = action.to<oca::actions::VerifyQrData>())
-        handleQrDataVerification(answer->qrData);
+        handleQrDataVerification(answer->qrData, answer->requester);
+    else if (const auto* left = action.to<oca::actions::RemoteConnectionRequesterLeft>())
+        handleRequesterLeft(left->requester);
     else if (const auto* response = action.to<actions::SendPendingRemoteConnectionResponse>())
         handleRemoteConnectionRequestResponse(
             response->publicKey, response->response == actions::SendPendingRemoteConnectionResponse::Response::accept);
@@ -663,12 +666,13 @@ void Aes70Server::handleAction(const korvalund::Action& action)
         confirmRemoval();
 }
 
-void Aes70Server::handleRemoteConnectionRequest(const std::string& publicKey, const std::string& encryptedName)
+void Aes70Server::handleRemoteConnectionRequest(
+    const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester)
 {
     const auto phone = korvalund::crypto::PublicKey::fromBytes(publicKey);
     if (model.getPendingRemoteClient() || ! phone || encryptedName.size() < korvalund::crypto::nonceBytes)
     {
-        respondToRemoteConnectionRequest(Decision::deny);
+        respondToRemoteConnectionRequest(requester, Decision::deny);
         return;
     }
     const std::string_view sealed(encryptedName);
@@ -676,7 +680,7 @@ void Aes70Server::handleRemoteConnectionRequest(const std::string& publicKey, co
         *phone, sealed.substr(korvalund::crypto::nonceBytes), sealed.substr(0, korvalund::crypto::nonceBytes));
     if (! name)
     {
-        respondToRemoteConnectionRequest(Decision::deny);
+        respondToRemoteConnectionRequest(requester, Decision::deny);
         return;
     }
     auto attempt
@@ -686,6 +690,8 @@ void Aes70Server::handleRemoteConnectionRequest(const std::string& publicKey, co
         Token { juce::String(korvalund::crypto::stringToHex(attempt->getQrCodeData())) });
     show(Modal::Dialog::connectMobileApp);
     onboardingAttempt = std::move(attempt);
+    pairingRequester = requester;
+    restartPairingTimeLimit();
     updateOnboardingState(OnboardingState::pending);
 }
 
@@ -699,14 +705,14 @@ void Aes70Server::handleRemoteConnectionRequestResponse(const juce::String& publ
     {
         model.updatePendingRemoteClientState(publicKey, PendingRemoteClient::State::awaitingConnection);
         show(Modal::Dialog::scanQrCode);
+        restartPairingTimeLimit();
         updateOnboardingState(OnboardingState::scanning);
-        respondToRemoteConnectionRequest(Decision::approve);
+        respondToRemoteConnectionRequest(pairingRequester, Decision::approve);
         return;
     }
     model.updatePendingRemoteClientState(publicKey, PendingRemoteClient::State::requestRejected);
-    onboardingAttempt.reset();
-    updateOnboardingState(OnboardingState::ready);
-    respondToRemoteConnectionRequest(Decision::deny);
+    endPairing();
+    respondToRemoteConnectionRequest(pairingRequester, Decision::deny);
 }
 
 void Aes70Server::handleModalDialogClosed(Modal::Dialog dialog)
@@ -727,17 +733,17 @@ void Aes70Server::handleScanningCancelled()
         return;
     model.updatePendingRemoteClientState(
         juce::String(pending->publicKey), PendingRemoteClient::State::connectionFailed);
-    onboardingAttempt.reset();
-    updateOnboardingState(OnboardingState::ready);
+    endPairing();
 }
 
-void Aes70Server::handleQrDataVerification(const std::string& answer)
+void Aes70Server::handleQrDataVerification(const std::string& answer, std::uint64_t requester)
 {
+    // An answer from any other connection is a stranger's: refused, and the pairing goes on.
     const auto pending = model.getPendingRemoteClient();
-    if (onboardingAttempt == nullptr || ! pending
+    if (onboardingAttempt == nullptr || requester != pairingRequester || ! pending
         || pending->publicKey != onboardingAttempt->getPublicKey().toHexString())
     {
-        respondToQrDataVerification(Decision::deny);
+        respondToQrDataVerification(requester, Decision::deny);
         return;
     }
     const juce::String key(pending->publicKey);
@@ -750,10 +756,48 @@ void Aes70Server::handleQrDataVerification(const std::string& answer)
     }
     else
         model.updatePendingRemoteClientState(key, PendingRemoteClient::State::connectionFailed);
-    onboardingAttempt.reset();
+    endPairing();
     dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+    respondToQrDataVerification(requester, passed ? Decision::approve : Decision::deny);
+}
+
+void Aes70Server::handleRequesterLeft(std::uint64_t requester)
+{
+    // Nobody is left to answer the code, and the dialog would wait for nothing.
+    if (onboardingAttempt != nullptr && requester == pairingRequester)
+        abandonPairing();
+}
+
+void Aes70Server::restartPairingTimeLimit()
+{
+    if (pairingTimeLimit == nullptr)
+        pairingTimeLimit = makeCountdown(
+            [this]
+            {
+                if (onboardingAttempt != nullptr)
+                    abandonPairing();
+            });
+    pairingTimeLimit->restart(pairingStepTimeLimit);
+}
+
+void Aes70Server::abandonPairing()
+{
+    if (const auto pending = model.getPendingRemoteClient())
+    {
+        const bool undecided = pending->state == PendingRemoteClient::State::awaitingApproval;
+        model.updatePendingRemoteClientState(juce::String(pending->publicKey),
+            undecided ? PendingRemoteClient::State::requestRejected : PendingRemoteClient::State::connectionFailed);
+        if (undecided)
+            respondToRemoteConnectionRequest(pairingRequester, Decision::deny);
+    }
+    endPairing();
+    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+}
+
+void Aes70Server::endPairing()
+{
+    onboardingAttempt.reset();
     updateOnboardingState(OnboardingState::ready);
-    respondToQrDataVerification(passed ? Decision::approve : Decision::deny);
 }
 
 void Aes70Server::handleUpdateRemoteConnectionCount(const std::string& publicKey, bool opened)
@@ -775,23 +819,23 @@ void Aes70Server::confirmRemoval()
     addTask([net = network.get()] { net->secure->getDevice().close(); });
 }
 
-void Aes70Server::respondToRemoteConnectionRequest(Decision decision)
+void Aes70Server::respondToRemoteConnectionRequest(std::uint64_t requester, Decision decision)
 {
     addTask(
-        [adapter = std::weak_ptr(authenticationAdapter), decision]
+        [adapter = std::weak_ptr(authenticationAdapter), requester, decision]
         {
             if (const auto locked = adapter.lock())
-                locked->sendApprovalRequestResponse(decision);
+                locked->sendApprovalRequestResponse(requester, decision);
         });
 }
 
-void Aes70Server::respondToQrDataVerification(Decision decision)
+void Aes70Server::respondToQrDataVerification(std::uint64_t requester, Decision decision)
 {
     addTask(
-        [adapter = std::weak_ptr(authenticationAdapter), decision]
+        [adapter = std::weak_ptr(authenticationAdapter), requester, decision]
         {
             if (const auto locked = adapter.lock())
-                locked->sendVerifyQrDataResponse(decision);
+                locked->sendVerifyQrDataResponse(requester, decision);
         });
 }
 

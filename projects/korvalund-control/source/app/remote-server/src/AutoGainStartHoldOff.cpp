@@ -1,33 +1,7 @@
 #include "app/remote/AutoGainStartHoldOff.h"
 
-#include "korvalund/platform/DelayedTask.h"
-
 namespace tamberly
 {
-
-namespace
-{
-
-class DelayedTaskCountdown final : public AutoGainStartHoldOff::Countdown
-{
-public:
-    explicit DelayedTaskCountdown(std::function<void()> expired)
-        : task(std::move(expired))
-    {
-    }
-
-    void restart(std::chrono::duration<double> delay) override { task.invokeAfter(delay); }
-
-private:
-    korvalund::DelayedTask task;
-};
-
-} // namespace
-
-AutoGainStartHoldOff::MakeCountdown AutoGainStartHoldOff::messageThreadCountdowns()
-{
-    return [](std::function<void()> expired) { return std::make_unique<DelayedTaskCountdown>(std::move(expired)); };
-}
 
 AutoGainStartHoldOff::AutoGainStartHoldOff(std::function<void(vov::SourceId)> disable,
     std::function<void(vov::SourceId, std::uint64_t)> restore, MakeCountdown makeCountdown)

@@ -445,7 +445,7 @@ struct PhoneServerFixture : testing::Test
     PhoneServerFixture()
     {
         Aes70Server::Options options;
-        options.holdOffCountdowns = [this](std::function<void()>)
+        options.countdowns = [this](std::function<void()>)
         {
             ++countdowns;
             return nullptr;

@@ -1,6 +1,7 @@
 #include "app/remote/Aes70Device.h"
 #include "app/remote/Aes70Server.h"
 
+#include "ManualClock.h"
 #include "NetTestSupport.h"
 #include "NodePhone.h"
 #include "Ocp1TestSupport.h"
@@ -17,6 +18,7 @@
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/PageActions.h"
 #include "model/actions/RemoteDeviceActions.h"
+#include "model/testsupport/RecordingModelListener.h"
 #include "testsupport/MessageLoop.h"
 #include "zeroconf/DnsSd.h"
 
@@ -24,7 +26,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -74,7 +78,13 @@ struct ServerFixture : testing::Test
         bus.removeListener(recorder);
     }
 
-    void start() { server = std::make_unique<tamberly::Aes70Server>(model, bus, store); }
+    // Its countdowns run on the fixture's clock.
+    void start()
+    {
+        tamberly::Aes70Server::Options options;
+        options.countdowns = clock.makeCountdown();
+        server = std::make_unique<tamberly::Aes70Server>(model, bus, store, options);
+    }
 
     // Every task queued so far has run on the network thread.
     bool settle() { return remoteServerTestSupport::settle(*server); }
@@ -84,14 +94,17 @@ struct ServerFixture : testing::Test
     korvalund::ActionDispatcher bus;
     Recorder recorder;
     tamberly::InMemoryCredentialStore store;
+    remoteServerTestSupport::ManualClock clock;
     std::unique_ptr<tamberly::Aes70Server> server;
 };
 
 TEST_F(ServerFixture, TheKeyComesFromTheStoreAndANewOneUnpairsEveryPhone)
 {
-    const KeyPair kept, phone;
+    const KeyPair kept, phone, tablet;
     const auto phoneKey = phone.getPublicKey().toHexString();
+    const auto tabletKey = tablet.getPublicKey().toHexString();
     const auto shortKey = std::string(60, 'a');
+    const auto notHexadecimal = std::string(64, 'g');
     struct Case
     {
         const char* name;
@@ -109,7 +122,11 @@ TEST_F(ServerFixture, TheKeyComesFromTheStoreAndANewOneUnpairsEveryPhone)
         SCOPED_TRACE(c.name);
         model.addRemoteClient(juce::String(phoneKey), "Pixel");
         model.addRemoteClient(juce::String(shortKey), "Broken");
+        model.addRemoteClient(juce::String(tabletKey), "Tablet");
+        model.addRemoteClient(juce::String(notHexadecimal), "Garbled");
         store = {};
+        // Every change of the list rebuilds the rows that show it.
+        tamberly::test::RecordingModelListener changes(model);
         if (c.stored)
         {
             ASSERT_TRUE(store.write(tamberly::credentials::remoteConnectionKeyName, juce::String(*c.stored)));
@@ -121,14 +138,15 @@ TEST_F(ServerFixture, TheKeyComesFromTheStoreAndANewOneUnpairsEveryPhone)
         if (c.sameKey)
         {
             EXPECT_EQ(server->getPublicKeyHex(), kept.getPublicKey().toHexString());
-            EXPECT_EQ(model.getRemoteClientKeys(), std::vector<std::string> { phoneKey })
-                << "only the unusable key goes";
+            EXPECT_EQ(model.getRemoteClientKeys(), (std::vector<std::string> { phoneKey, tabletKey }))
+                << "only the unusable keys go";
         }
         else
         {
             EXPECT_NE(server->getPublicKeyHex(), kept.getPublicKey().toHexString());
             EXPECT_TRUE(model.getRemoteClients().empty());
         }
+        EXPECT_EQ(changes.count("onRemoteClientsChanged"), 1u) << "the phones go in one change";
         server.reset();
     }
 }
@@ -182,18 +200,6 @@ TEST_F(ServerFixture, TheEndpointsTakeTheFirstFreePortsOfTheirRanges)
     }
 }
 
-bool accepts(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return connected;
-}
-
 TEST_F(ServerFixture, ALoopThatFailsShutsTheServerDownAndSaysSo)
 {
     tamberly::Aes70Server::Options options;
@@ -204,7 +210,7 @@ TEST_F(ServerFixture, ALoopThatFailsShutsTheServerDownAndSaysSo)
     EXPECT_TRUE(server->isShutDown());
     EXPECT_FALSE(server->addTask([] {})) << "no task runs after the failure";
     const auto port = server->getInsecurePort();
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([port] { return ! accepts(port); })) << "the listeners close";
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([port] { return ! remoteServerTestSupport::acceptsConnections(port); })) << "the listeners close";
     server.reset();
 }
 
@@ -303,6 +309,8 @@ struct PairingFixture : ServerFixture
         phone.call(2, ids::send_qr_data, blob(qrAnswer(keys)));
         ASSERT_EQ(phone.answer(2), "approved");
     }
+
+    bool dialogDismissed() const { return recorder.saw<tamberly::actions::DismissModalDialog>(); }
 
     int connections(const KeyPair& keys)
     {
@@ -420,6 +428,92 @@ TEST_F(PairingFixture, TheOnboardingStateReadsBackAtEachStep)
     EXPECT_EQ(state(), "scanning");
     server->handleModalDialogClosed(tamberly::Modal::Dialog::scanQrCode);
     EXPECT_EQ(state(), "ready");
+}
+
+// A wrong answer to the QR code from another connection is a stranger's: it is refused, and the
+// pairing of the phone that asked goes on to that phone's own answer.
+TEST_F(PairingFixture, AnAnswerFromAnotherConnectionLeavesThePairingToThePhoneThatAsked)
+{
+    const KeyPair phone;
+    Phone asking(server->getInsecurePort());
+    ask(asking, phone, "Pixel", 1);
+    decide(phone, true);
+    ASSERT_EQ(asking.answer(1), "approved");
+
+    Phone stranger(server->getInsecurePort());
+    stranger.call(5, ids::send_qr_data, blob(std::string(40, '\x02')));
+    EXPECT_EQ(stranger.answer(5), "rejected");
+    ASSERT_TRUE(model.getPendingRemoteClient());
+    EXPECT_EQ(model.getPendingRemoteClient()->state, State::awaitingConnection);
+    testsupport::drainMessageLoop();
+    EXPECT_FALSE(recorder.saw<tamberly::actions::DismissModalDialog>()) << "the QR code stays on screen";
+
+    asking.call(2, ids::send_qr_data, blob(qrAnswer(phone)));
+    EXPECT_EQ(asking.answer(2), "approved");
+    EXPECT_TRUE(model.findRemoteClient(juce::String(phone.getPublicKey().toHexString())));
+}
+
+// A request ends with the connection that made it, at either step: its dialog closes, and the
+// phone that was refused while it waited is asked about when it tries again.
+TEST_F(PairingFixture, ARequestEndsWithItsConnectionAndTheNextPhoneIsAsked)
+{
+    const KeyPair stranger, phone;
+    std::uint32_t handle = 1;
+    for (const bool accepted : { false, true })
+    {
+        SCOPED_TRACE(accepted ? "while the QR code is shown" : "while the user decides");
+        recorder.names.clear();
+        auto leaving = std::make_optional<Phone>(server->getInsecurePort());
+        ask(*leaving, stranger, "Stranger", ++handle);
+        if (accepted)
+        {
+            decide(stranger, true);
+            ASSERT_EQ(leaving->answer(handle), "approved");
+        }
+        Phone other(server->getInsecurePort());
+        ask(other, phone, "Pixel", ++handle);
+        EXPECT_EQ(other.answer(handle), "rejected") << "one pairing at a time";
+
+        leaving.reset();
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return dialogDismissed(); }));
+        EXPECT_FALSE(model.getPendingRemoteClient());
+        ask(other, phone, "Pixel", ++handle);
+        EXPECT_EQ(model.getPendingRemoteClient()->publicKey, phone.getPublicKey().toHexString());
+        decide(phone, false);
+        EXPECT_EQ(other.answer(handle), "rejected");
+    }
+}
+
+// A request that nobody finishes cannot keep other phones out: each step waits a limited time,
+// then the phone that asked is refused as if the user had, and the dialog closes.
+TEST_F(PairingFixture, AStepThatWaitsTooLongEndsThePairing)
+{
+    using namespace std::chrono_literals;
+    const auto limit = std::chrono::duration<double>(tamberly::Aes70Server::pairingStepTimeLimit);
+    const KeyPair phone;
+    Phone asking(server->getInsecurePort());
+    ask(asking, phone, "Pixel", 1);
+    clock.advanceTo(limit - 1s);
+    EXPECT_TRUE(model.getPendingRemoteClient());
+    clock.advanceTo(limit);
+    EXPECT_EQ(asking.answer(1), "rejected");
+    EXPECT_FALSE(model.getPendingRemoteClient());
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return dialogDismissed(); }));
+
+    // Accepting starts the wait for the phone's answer afresh.
+    recorder.names.clear();
+    ask(asking, phone, "Pixel", 2);
+    const auto acceptedAt = limit + limit - 1s;
+    clock.advanceTo(acceptedAt);
+    decide(phone, true);
+    ASSERT_EQ(asking.answer(2), "approved");
+    clock.advanceTo(acceptedAt + limit - 1s);
+    EXPECT_TRUE(model.getPendingRemoteClient());
+    clock.advanceTo(acceptedAt + limit);
+    EXPECT_FALSE(model.getPendingRemoteClient());
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return dialogDismissed(); }));
+    asking.call(3, ids::send_qr_data, blob(std::string(40, '\x03')));
+    EXPECT_EQ(asking.answer(3), "rejected") << "too late";
 }
 
 // A phone of its own, on Node: it pairs, runs the challenge and hands the stream to the stock

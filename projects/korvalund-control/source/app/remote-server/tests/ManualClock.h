@@ -1,9 +1,9 @@
 #pragma once
 
-// Time that moves only when the test says so, behind the hold-off's countdown seam: each
-// countdown fires once the clock reaches its deadline. Message thread, as the countdowns are.
+// Time that moves only when the test says so, behind the server's countdown seam: each countdown
+// fires once the clock reaches its deadline. Message thread, as the countdowns are.
 
-#include "app/remote/AutoGainStartHoldOff.h"
+#include "app/remote/Countdown.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +18,7 @@ namespace remoteServerTestSupport
 class ManualClock
 {
 public:
-    class Countdown final : public tamberly::AutoGainStartHoldOff::Countdown
+    class Countdown final : public tamberly::Countdown
     {
     public:
         Countdown(ManualClock& clock, std::function<void()> expired)
@@ -36,7 +36,7 @@ public:
         std::optional<std::chrono::duration<double>> deadline;
     };
 
-    tamberly::AutoGainStartHoldOff::MakeCountdown makeCountdown()
+    tamberly::MakeCountdown makeCountdown()
     {
         return [this](std::function<void()> expired) { return std::make_unique<Countdown>(*this, std::move(expired)); };
     }

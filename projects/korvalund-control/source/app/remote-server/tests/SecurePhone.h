@@ -106,6 +106,19 @@ public:
     std::uint32_t nextHandle = 1;
 };
 
+// The phone with these keys on the secure endpoint, as the server's key pair lets it in; none when
+// the key exchange fails.
+inline std::unique_ptr<SecurePhone> connectPhone(tamberly::Aes70Server& server, const korvalund::crypto::KeyPair& keys)
+{
+    const auto serverKey = *korvalund::crypto::hexToString(server.getPublicKeyHex());
+    aes70::secretstream::key receive {}, transmit {};
+    if (crypto_kx_client_session_keys(receive.data(), transmit.data(), keys.getPublicKey().get().data(),
+            keys.getSecretKey().data(), reinterpret_cast<const unsigned char*>(serverKey.data()))
+        != 0)
+        return nullptr;
+    return std::make_unique<SecurePhone>(server.getSecurePort(), receive, "/" + keys.getPublicKey().toHexString());
+}
+
 // The phone is paired through the model, as a completed pairing leaves it, and connected; none
 // when the server does not take it.
 inline std::unique_ptr<SecurePhone> connectPairedPhone(
@@ -115,13 +128,7 @@ inline std::unique_ptr<SecurePhone> connectPairedPhone(
     server.updateAuthorisedKeys();
     if (! settle(server))
         return nullptr;
-    const auto serverKey = *korvalund::crypto::hexToString(server.getPublicKeyHex());
-    aes70::secretstream::key receive {}, transmit {};
-    if (crypto_kx_client_session_keys(receive.data(), transmit.data(), keys.getPublicKey().get().data(),
-            keys.getSecretKey().data(), reinterpret_cast<const unsigned char*>(serverKey.data()))
-        != 0)
-        return nullptr;
-    return std::make_unique<SecurePhone>(server.getSecurePort(), receive, "/" + keys.getPublicKey().toHexString());
+    return connectPhone(server, keys);
 }
 
 } // namespace remoteServerTestSupport

@@ -78,7 +78,7 @@ struct StockController : testing::Test
     StockController()
     {
         Aes70Server::Options options;
-        options.holdOffCountdowns = clock.makeCountdown();
+        options.countdowns = clock.makeCountdown();
         server = std::make_unique<Aes70Server>(model, bus, store, options);
         auto duon = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
         duon.serialNumber = "SYVD0000000191";

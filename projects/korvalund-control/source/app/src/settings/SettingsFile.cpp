@@ -106,6 +106,24 @@ void restoreMidi(const juce::ValueTree& midi, Model& model)
             vov::storedNumber::toBoolOr(midi[midiTreeConstants::midiPickupEnabled], model.getMidiPickupEnabled()));
 }
 
+// A phone pairs at the end of the list, so the newest pairings are the last ones.
+void restoreRemoteClients(const juce::ValueTree& stored, Model& model)
+{
+    std::vector<RemoteClient> clients;
+    for (const auto& node : stored)
+        if (auto client = RemoteClient::fromValueTreeFromDisk(node))
+            clients.push_back(std::move(*client));
+    if (clients.size() > SettingsFile::maximumRemoteClients)
+    {
+        const auto leftOut = clients.size() - SettingsFile::maximumRemoteClients;
+        clients.erase(clients.begin(), clients.begin() + static_cast<std::ptrdiff_t>(leftOut));
+        utils::log::warning("settings",
+            "The settings file holds more paired phones than are kept; the " + std::to_string(leftOut)
+                + " paired first were left out");
+    }
+    model.addRemoteClients(clients);
+}
+
 juce::ValueTree createMidiTree(const Model& model)
 {
     juce::ValueTree midi(midiTreeConstants::midiTreeType);
@@ -215,7 +233,7 @@ SettingsFile::SettingsFile(
         customNames = juce::ValueTree(savedCustomChannelNamesType);
 
     bool keyMoved = false;
-    if (auto result = credentials::moveRemoteConnectionKeyToStore(read, credentials); result)
+    if (auto result = credentials::handRemoteConnectionKeyToStore(read, credentials); result)
         keyMoved = *result;
     else
     {
@@ -225,13 +243,18 @@ SettingsFile::SettingsFile(
         legacySecrets = read;
     }
 
+    const auto keptInFile = credentials.keepsAcrossRuns() ? std::nullopt : credentials::findRemoteConnectionKey(read);
+    if (keptInFile)
+        model.setRemoteConnectionKey(*keptInFile);
+
     feedback = read.getChildWithName(feedbackTreeType).createCopy();
     const auto hasFeedbackState
         = feedback.hasProperty(runsTillFirstTimeFeedbackIsDue) || feedback.hasProperty(lastFeedbackPromptProperty);
     if (! hasFeedbackState)
         feedback = makeFeedbackNode();
-    // A key an older version left in the file goes from the disk as soon as the store has it.
-    if (! hasFeedbackState || keyMoved)
+    // A key leaves the disk as soon as a store keeps it; one that stays is written again at once,
+    // so that a file an older version left open to others is the user's alone from now on.
+    if (! hasFeedbackState || keyMoved || keptInFile)
         save();
     model.addListener(*this);
 }
@@ -296,9 +319,7 @@ void SettingsFile::restore(const juce::ValueTree& settings, Model& model)
     if (const auto stream = settings.getChildWithName(updateTreeConstants::updateTreeType); stream.isValid())
         model.setPreReleaseUpdateStream(PreReleaseUpdateStream::fromValueTree(stream));
     restoreMidi(settings.getChildWithName(midiTreeConstants::midiTreeType), model);
-    for (const auto& node : settings.getChildWithName(remoteClientsTreeConstants::remoteClientsTreeType))
-        if (const auto client = RemoteClient::fromValueTreeFromDisk(node))
-            model.addRemoteClient(client->publicKey, client->name);
+    restoreRemoteClients(settings.getChildWithName(remoteClientsTreeConstants::remoteClientsTreeType), model);
     // Before any device is shown, so that a device back from a firmware update gets its settings.
     for (const auto& cache : settings.getChildWithName(firmwareUpdateDeviceCachesType))
         if (cache.hasType(deviceFirmwareUpdateTreeConstants::deviceCacheTreeType)
@@ -337,7 +358,7 @@ bool SettingsFile::moveLegacySecrets()
 {
     if (! legacySecrets.isValid())
         return true;
-    if (! credentials::moveRemoteConnectionKeyToStore(legacySecrets, credentials))
+    if (! credentials::handRemoteConnectionKeyToStore(legacySecrets, credentials))
         return false;
     legacySecrets = {};
     return true;
@@ -360,6 +381,14 @@ bool SettingsFile::save()
     }
     auto tree = createTree(model, feedback);
     tree.appendChild(customNames.createCopy(), nullptr);
+    // Without a store that keeps it across runs the key lives here, or every paired phone would
+    // have to pair again after a restart.
+    if (const auto key = model.getRemoteConnectionKey(); key && ! credentials.keepsAcrossRuns())
+    {
+        juce::ValueTree mobile(mobileTreeConstants::mobileTreeType);
+        mobile.setProperty(mobileTreeConstants::remoteConnectionKey, *key, nullptr);
+        tree.appendChild(mobile, nullptr);
+    }
     const auto xml = tree.createXml();
     const auto written = xml != nullptr ? replaceFileAtomically(file, xml->toString())
                                         : utils::unexpected(utils::error("the settings have no XML form"));
@@ -410,6 +439,13 @@ void SettingsFile::onTamberlyDeviceConnected()
         return;
     if (const auto saved = findDeviceNamesNode(customNames, *serialNumber); saved.isValid())
         model.setCustomNames(Model::getCustomInputNameEntries(saved));
+}
+
+void SettingsFile::onRemoteConnectionKeyChanged()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    if (! credentials.keepsAcrossRuns())
+        scheduleSave();
 }
 
 void SettingsFile::scheduleSave()

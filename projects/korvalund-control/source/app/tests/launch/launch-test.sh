@@ -412,10 +412,14 @@ BUS
     check "the server's key is stored in the test's keyring" test "$stored" -eq 1
     settings=$(find "$XDG_CONFIG_HOME" -name settings.xml -print -quit)
     check "the earlier runs wrote a settings file" test -n "$settings"
+    # The earlier runs had no keyring, so the file kept the key they made; a keyring that holds the
+    # key has taken it out of the file, as the application leaves it.
     python3 - "$settings" "$phone_public" <<'PY'
 import sys, xml.etree.ElementTree as tree
 path, key = sys.argv[1], sys.argv[2]
 document = tree.parse(path)
+for mobile in document.getroot().findall("Mobile"):
+    document.getroot().remove(mobile)
 clients = document.getroot().find("RemoteClients")
 if clients is None:
     clients = tree.SubElement(document.getroot(), "RemoteClients")

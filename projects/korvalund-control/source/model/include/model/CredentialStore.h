@@ -1,8 +1,9 @@
 #pragma once
 
-// Where the remote-control connection key lives across runs: a credential store of the
-// platform, never the settings file, a log or a dump. The platform's store is opened by the
-// application (app/PlatformCredentialStore.h). Message thread only.
+// Where the remote-control connection key lives across runs: a credential store of the platform
+// that keeps it, otherwise the settings file (readable by the user alone); never a log or a dump.
+// The platform's store is opened by the application (app/PlatformCredentialStore.h). Message
+// thread only.
 
 #include "utils/Error.h"
 
@@ -25,16 +26,19 @@ public:
     virtual utils::Result<std::optional<juce::String>> read(const juce::String& name) = 0;
     virtual utils::Result<void> write(const juce::String& name, const juce::String& secret) = 0;
     virtual utils::Result<void> remove(const juce::String& name) = 0;
+    // Whether what it holds is still there at the next start. A store that forgets is no home for
+    // the connection key: every paired phone would have to pair again after a restart.
+    virtual bool keepsAcrossRuns() const = 0;
 };
 
-// For a run without a platform store: the secret lasts as long as the process, so phones pair
-// again after a restart.
+// For a run without a platform store: the secret lasts as long as the process.
 class InMemoryCredentialStore : public CredentialStore
 {
 public:
     utils::Result<std::optional<juce::String>> read(const juce::String& name) override;
     utils::Result<void> write(const juce::String& name, const juce::String& secret) override;
     utils::Result<void> remove(const juce::String& name) override;
+    bool keepsAcrossRuns() const override { return false; }
 
 private:
     std::map<juce::String, juce::String> secrets;
@@ -46,10 +50,14 @@ namespace credentials
 // The name under which the store keeps the connection key.
 inline constexpr const char* remoteConnectionKeyName = "remoteConnectionKey";
 
-// Moves a connection key that an earlier version left in the settings into the store and
-// removes it from the settings. True when the settings changed and must be written again; an
-// error, with the settings untouched, when the store refused the key.
-utils::Result<bool> moveRemoteConnectionKeyToStore(juce::ValueTree& settings, CredentialStore& store);
+// The connection key that the settings hold, if any.
+std::optional<juce::String> findRemoteConnectionKey(const juce::ValueTree& settings);
+
+// Hands the connection key that the settings hold to the store. The key leaves the settings only
+// for a store that keeps it across runs; a store that forgets gets it for this run, and the
+// settings keep it. True when the settings changed and must be written again; an error, with the
+// settings untouched, when the store refused the key.
+utils::Result<bool> handRemoteConnectionKeyToStore(juce::ValueTree& settings, CredentialStore& store);
 
 } // namespace credentials
 

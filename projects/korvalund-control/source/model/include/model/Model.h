@@ -537,7 +537,8 @@ public:
     bool getDeviceNeedsFirmwareUpdate() const;
 
     // Phones paired for remote control. The connection key and the pairing token are secrets:
-    // the dump leaves them out, and only the credential store keeps the key across runs.
+    // the dump leaves them out; a credential store keeps the key across runs, or the settings
+    // file where no store does.
     juce::ValueTree getMobileSubTree() const;
     juce::ValueTree getPendingRemoteClientSubtree() const;
     juce::ValueTree getRemoteClientsSubtree() const;
@@ -546,7 +547,11 @@ public:
     std::optional<RemoteClient> findRemoteClient(const juce::String& publicKey) const;
     // A phone paired again moves to the end with its new name and no connections.
     void addRemoteClient(const juce::String& publicKey, const juce::String& name);
+    // Each as addRemoteClient adds it, in order, as one change: one report, however many.
+    void addRemoteClients(const std::vector<RemoteClient>& added);
     void removeRemoteClient(const juce::String& publicKey);
+    // Every phone for which `remove` holds, as one change: one report when any went.
+    void removeRemoteClientsIf(const std::function<bool(const RemoteClient&)>& remove);
     void updateRemoteClientNumConnections(const juce::String& publicKey, int count);
     std::optional<juce::String> getRemoteClientToRemove() const;
     void setRemoteClientToRemove(const std::optional<juce::String>& publicKey);

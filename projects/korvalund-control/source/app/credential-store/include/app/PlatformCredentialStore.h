@@ -11,8 +11,8 @@ namespace tamberly::credentials
 {
 
 // The store to use for this run, chosen at start: the Secret Service of the user's session when
-// one answers, otherwise an in-memory store (with a warning in the log), so that phones pair
-// again after a restart rather than the key going to the settings file.
+// one answers, otherwise an in-memory store, which keeps nothing across runs, so that the
+// settings file keeps the connection key (the log says so once).
 std::unique_ptr<CredentialStore> openPlatformStore();
 
 } // namespace tamberly::credentials

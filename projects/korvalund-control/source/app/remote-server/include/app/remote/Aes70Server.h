@@ -3,12 +3,13 @@
 // The remote-control server. Its network thread runs the event loop with both endpoints: the
 // insecure one carries only the pairing agent and the advertisement, the secure one the tree of
 // the shown interface for paired phones. The message thread hands work over through the task
-// queue; the network thread answers only through the action bus. The server's secret key lives in
-// the credential store alone.
+// queue; the network thread answers only through the action bus. The server reads and writes its
+// secret key through the credential store; the settings file keeps it where no store does.
 
 #include "app/remote/Aes70MaxMeterLevelsCache.h"
 #include "app/remote/Aes70ServerUpdates.h"
 #include "app/remote/AutoGainStartHoldOff.h"
+#include "app/remote/Countdown.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
 #include "korvalund/oca/Endpoints.h"
@@ -18,6 +19,8 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,14 +63,20 @@ juce::String makePhoneName(std::string_view decrypted);
 class Aes70Server : public korvalund::ActionDispatcher::Listener
 {
 public:
+    // A pairing is tied to the connection that asked: only its answer to the QR code counts, and
+    // it ends when that connection closes. Meanwhile other requests are refused, so each of its two
+    // steps (the user's decision, then the phone's answer) waits this long at most; then the
+    // pairing ends as if refused, and its dialog closes.
+    static constexpr std::chrono::seconds pairingStepTimeLimit { 120 };
+
     struct Options
     {
         korvalund::oca::PortRange securePorts = korvalund::oca::securePortRange;
         korvalund::oca::PortRange insecurePorts = korvalund::oca::insecurePortRange;
         // Closed when the challenge has not completed by then.
         std::uint64_t challengeTimeoutMs = 10'000;
-        // The countdowns of the auto-gain start hold-off.
-        AutoGainStartHoldOff::MakeCountdown holdOffCountdowns = AutoGainStartHoldOff::messageThreadCountdowns();
+        // The server's countdowns: the auto-gain start hold-off's and the pairing's time limit.
+        MakeCountdown countdowns = messageThreadCountdowns();
         // Runs the event loop on the network thread until it stops; uv_run when empty. An
         // exception out of it is the loop failing.
         std::function<void(uv_loop_t&)> runLoop;
@@ -188,14 +197,21 @@ private:
     class TurnTasks;
 
     void stopFollowingModel();
-    void handleRemoteConnectionRequest(const std::string& publicKey, const std::string& encryptedName);
+    void handleRemoteConnectionRequest(
+        const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester);
     void handleRemoteConnectionRequestResponse(const juce::String& publicKey, bool accepted);
     void handleScanningCancelled();
-    void handleQrDataVerification(const std::string& answer);
+    void handleQrDataVerification(const std::string& answer, std::uint64_t requester);
+    void handleRequesterLeft(std::uint64_t requester);
     void handleUpdateRemoteConnectionCount(const std::string& publicKey, bool opened);
     void confirmRemoval();
-    void respondToRemoteConnectionRequest(korvalund::oca::Decision decision);
-    void respondToQrDataVerification(korvalund::oca::Decision decision);
+    void restartPairingTimeLimit();
+    // The pairing in progress ends unfinished: the pending phone goes and the dialog closes; a
+    // requester still waiting for the user's decision is refused.
+    void abandonPairing();
+    void endPairing();
+    void respondToRemoteConnectionRequest(std::uint64_t requester, korvalund::oca::Decision decision);
+    void respondToQrDataVerification(std::uint64_t requester, korvalund::oca::Decision decision);
     void updateOnboardingState(korvalund::oca::OnboardingState state);
     void show(Modal::Dialog dialog);
     void setAutoGainStartEnabled(vov::SourceId source, bool enabled);
@@ -217,6 +233,12 @@ private:
     korvalund::ActionDispatcher dispatcher;
     std::unique_ptr<korvalund::crypto::KeyPair> keyPair;
     std::unique_ptr<korvalund::crypto::OnboardingAttempt> onboardingAttempt;
+    // The connection that asked for the pairing in progress.
+    std::uint64_t pairingRequester = 0;
+    MakeCountdown makeCountdown;
+    // Made at the first pairing and kept: it may run out after its pairing ended, which changes
+    // nothing, and each step of the next pairing starts it again.
+    std::unique_ptr<Countdown> pairingTimeLimit;
     std::shared_ptr<Aes70AuthenticationAdapter> authenticationAdapter;
     std::shared_ptr<Aes70RemoteActionHandler> remoteActions;
     Aes70MaxMeterLevelsCache meterLevels;

@@ -5,6 +5,8 @@
 // taken then would set the wrong gain. One countdown per input, restarted by every change, kept
 // for the owner's lifetime. Message thread: the countdowns run and fire there.
 
+#include "app/remote/Countdown.h"
+
 #include "vov/Identifiers.h"
 
 #include <chrono>
@@ -20,17 +22,6 @@ class AutoGainStartHoldOff
 {
 public:
     static constexpr std::chrono::duration<double> holdOff { 3.0 };
-
-    // A restartable countdown that calls its function once it has run out.
-    class Countdown
-    {
-    public:
-        virtual ~Countdown() = default;
-        virtual void restart(std::chrono::duration<double> delay) = 0;
-    };
-    using MakeCountdown = std::function<std::unique_ptr<Countdown>(std::function<void()> expired)>;
-    // Countdowns on the message thread's timers.
-    static MakeCountdown messageThreadCountdowns();
 
     // `disable` takes the start away from the phone; `restore` gives the input back what the
     // model now allows, given the device generation of the input's last change.
