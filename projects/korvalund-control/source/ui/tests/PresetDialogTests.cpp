@@ -226,6 +226,64 @@ TEST_F(PresetDialogHost, ANameIsRefusedInPlaceForTheMediatorsReasons)
     }
 }
 
+// A name dialog opens with the keyboard in its field and the proposed name selected: what the user
+// types replaces it and Return confirms.
+TEST_F(PresetDialogHost, ANameDialogOpensTypingInItsFieldAndReturnConfirms)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<PresetNameDialog&()> dialog;
+        std::function<bool()> confirmed;
+    };
+    const Case cases[] = {
+        { "save", [this] { show(Modal::Dialog::savePreset); },
+            [this]() -> PresetNameDialog& { return host->getSavePresetDialog(); },
+            [this]
+            {
+                const auto* saved = recorder.single<actions::SavePreset>();
+                return saved != nullptr && saved->name == "Gig";
+            } },
+        { "rename",
+            [this]
+            {
+                dispatcher.dispatch<actions::ShowRenamePresetModal>("Live");
+                testsupport::drainMessageLoop();
+            },
+            [this]() -> PresetNameDialog& { return host->getRenamePresetDialog(); },
+            [this]
+            {
+                const auto* renamed = recorder.single<actions::RenamePreset>();
+                return renamed != nullptr && renamed->oldName == "Live" && renamed->newName == "Gig";
+            } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        recorder.clear();
+        c.open();
+        auto& dialog = c.dialog();
+        ASSERT_TRUE(dialog.isShowing());
+        auto& editor = dialog.getNameField().getTextField().getEditor();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return editor.hasKeyboardFocus(false); }));
+        EXPECT_EQ(editor.getHighlightedRegion().getLength(), editor.getTotalNumChars());
+        if (std::string(c.name) == "save")
+        {
+            EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("save-preset-dialog-opened.png")));
+        }
+        for (const auto character : juce::String("Gig"))
+        {
+            testsupport::pressKey(window, juce::KeyPress(static_cast<int>(character), {}, character));
+            testsupport::drainMessageLoop();
+        }
+        testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::returnKey));
+        testsupport::drainMessageLoop();
+        EXPECT_TRUE(c.confirmed()) << recorder.names().size();
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
 TEST_F(PresetDialogHost, RenameSendsOnlyANewFreeName)
 {
     struct Case

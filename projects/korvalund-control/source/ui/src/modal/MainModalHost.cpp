@@ -175,7 +175,7 @@ void MainModalHost::updateDialogVisibility()
         if (show)
         {
             if (dialog->isShowing())
-                dialog->grabKeyboardFocus();
+                dialog->grabInitialFocus();
         }
         else if (wasVisible)
         {
