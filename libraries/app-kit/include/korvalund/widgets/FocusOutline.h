@@ -1,9 +1,11 @@
 #pragma once
 
-// One focus outline over the whole content: it follows the global keyboard focus and draws a
-// rounded stroke around a focused component that mixes in FocusOutline::Target and asks to be
-// outlined, in the colour that component chooses. Movement hides it until the next focus change,
-// refresh or press inside the target. Message thread only.
+// One focus outline over a window's whole content: it follows the keyboard focus inside the
+// component it lies in and draws a rounded stroke around a focused component that mixes in
+// FocusOutline::Target and asks to be outlined, in the colour that component chooses. A halo, a
+// band of a second colour between the component and the stroke, keeps the outline apart from a
+// fill as light as the stroke. Movement hides it until the next focus change, refresh or press
+// inside the target. Message thread only.
 
 #include "korvalund/widgets/Canvas.h"
 #include "korvalund/widgets/LookAndFeel.h"
@@ -20,6 +22,7 @@ public:
     enum ColourIds
     {
         outlineColourId = focusOutlineColourId,
+        haloColourId = focusOutlineHaloColourId,
     };
 
     class Target
@@ -57,9 +60,13 @@ public:
     void setOffset(float newOffset);
     void setStrokeType(juce::PathStrokeType newStrokeType);
     void setCornerRadius(float radius);
+    // 0, the default, draws no halo.
+    void setHaloThickness(float thickness);
 
     void updateOutlineBounds();
     juce::Path getOutlinePath() const;
+    // The centre line of the halo band, inside the outline's stroke.
+    juce::Path getHaloPath() const;
 
     juce::Component* getOutlinedComponent() const { return outlined.getComponent(); }
     bool isOutlineShowing() const { return canvas.isVisible(); }
@@ -70,6 +77,8 @@ public:
 
 private:
     static bool shouldShow(const juce::Component* component);
+    // A window's outline leaves the focus of other windows to their own outlines.
+    bool covers(const juce::Component& component) const;
     void paintOutline(juce::Graphics& g) const;
 
     Canvas canvas;
@@ -78,6 +87,7 @@ private:
     float offset = 0.0f;
     juce::PathStrokeType strokeType { 1.0f };
     float cornerRadius = 0.0f;
+    float haloThickness = 0.0f;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(FocusOutline)
 };

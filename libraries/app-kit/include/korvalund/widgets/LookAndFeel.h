@@ -41,8 +41,9 @@ enum KitColourId : int
     disabledIconColourId = 0x0C000009,
     qrCodeModuleColourId = 0x0C00000A,
     qrCodeBackgroundColourId = 0x0C00000B,
-    // No kit default: the application's look and feel sets it.
+    // No kit default: the application's look and feel sets them.
     focusOutlineColourId = 0x0C00000C,
+    focusOutlineHaloColourId = 0x0C00000D,
 };
 
 class LookAndFeel : public juce::LookAndFeel_V4

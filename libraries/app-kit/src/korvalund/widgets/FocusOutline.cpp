@@ -57,6 +57,13 @@ void FocusOutline::setCornerRadius(float radius)
     canvas.repaint();
 }
 
+void FocusOutline::setHaloThickness(float thickness)
+{
+    haloThickness = juce::jmax(0.0f, thickness);
+    updateOutlineBounds();
+    canvas.repaint();
+}
+
 bool FocusOutline::shouldShow(const juce::Component* component)
 {
     const auto* target = dynamic_cast<const Target*>(component);
@@ -69,19 +76,37 @@ void FocusOutline::updateOutlineBounds()
     if (component == nullptr)
         return;
     const auto area = getLocalArea(component, component->getLocalBounds());
-    const auto e = static_cast<int>(std::ceil(offset + strokeType.getStrokeThickness()));
+    const auto e = static_cast<int>(std::ceil(offset + haloThickness + strokeType.getStrokeThickness()));
     canvas.setBounds(area.getX() - e, area.getY() - e, juce::jmax(0, area.getWidth() + 2 * e),
         juce::jmax(0, area.getHeight() + 2 * e));
 }
 
+namespace
+{
+
+// A rounded rectangle whose edges lie `inset` inside the bounds, its corners following the
+// outline's radius inwards.
+juce::Path insetRoundedRectangle(juce::Rectangle<float> bounds, float inset, float cornerRadius)
+{
+    const auto radius = juce::jmax(0.0f, cornerRadius - inset);
+    juce::Path path;
+    path.addRoundedRectangle(inset, inset, juce::jmax(0.0f, bounds.getWidth() - 2.0f * inset),
+        juce::jmax(0.0f, bounds.getHeight() - 2.0f * inset), radius, radius);
+    return path;
+}
+
+} // namespace
+
 juce::Path FocusOutline::getOutlinePath() const
 {
-    const auto t = strokeType.getStrokeThickness() / 2.0f;
-    const auto bounds = canvas.getLocalBounds().toFloat();
-    juce::Path path;
-    path.addRoundedRectangle(t, t, juce::jmax(0.0f, bounds.getWidth() - 2.0f * t),
-        juce::jmax(0.0f, bounds.getHeight() - 2.0f * t), cornerRadius - t, cornerRadius - t);
-    return path;
+    return insetRoundedRectangle(
+        canvas.getLocalBounds().toFloat(), strokeType.getStrokeThickness() / 2.0f, cornerRadius);
+}
+
+juce::Path FocusOutline::getHaloPath() const
+{
+    return insetRoundedRectangle(canvas.getLocalBounds().toFloat(),
+        strokeType.getStrokeThickness() + haloThickness / 2.0f, cornerRadius);
 }
 
 void FocusOutline::paintOutline(juce::Graphics& g) const
@@ -89,15 +114,26 @@ void FocusOutline::paintOutline(juce::Graphics& g) const
     auto* component = outlined.getComponent();
     if (component == nullptr)
         return;
+    if (haloThickness > 0.0f)
+    {
+        g.setColour(component->findColour(haloColourId, true));
+        g.strokePath(getHaloPath(), juce::PathStrokeType(haloThickness));
+    }
     g.setColour(component->findColour(outlineColourId, true));
     g.strokePath(getOutlinePath(), strokeType);
+}
+
+bool FocusOutline::covers(const juce::Component& component) const
+{
+    const auto* area = getParentComponent();
+    return area == nullptr || area->isParentOf(&component);
 }
 
 void FocusOutline::globalFocusChanged(juce::Component* focused)
 {
     movementWatcher.reset();
     auto* target = dynamic_cast<Target*>(focused);
-    if (target == nullptr)
+    if (target == nullptr || ! covers(*focused))
     {
         outlined = nullptr;
         canvas.setVisible(false);

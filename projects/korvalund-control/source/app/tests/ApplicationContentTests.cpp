@@ -182,7 +182,7 @@ TEST_F(ContentTest, AtStartTheDialogHostLetsClicksAndDragsReachThePage)
 }
 
 // Keyboard users see where the focus is: each Tab stop on the Duon's inputs page gets the outline
-// round it, two pixels out on every side.
+// round it, its halo and its ring four pixels out on every side.
 TEST_F(ContentTest, TabWalksTheInputsPageWithTheFocusOutlineOnEachStop)
 {
     start();
@@ -206,7 +206,7 @@ TEST_F(ContentTest, TabWalksTheInputsPageWithTheFocusOutlineOnEachStop)
             + focused->getParentComponent()->getComponentID());
         EXPECT_TRUE(outline.isOutlineShowing());
         EXPECT_EQ(outline.getOutlinedComponent(), focused);
-        const auto around = content->getLocalArea(focused, focused->getLocalBounds()).expanded(2);
+        const auto around = content->getLocalArea(focused, focused->getLocalBounds()).expanded(4);
         EXPECT_EQ(content->getLocalArea(&outline, outline.getCanvas().getBounds()), around);
         if (stops.size() == 6)
         {

@@ -229,6 +229,24 @@ TEST_F(DeviceCategoryFixture, EachMenuChoiceSendsExactlyItsActionAndTheMenuStays
     }
 }
 
+TEST_F(DeviceCategoryFixture, TheTalkbackListCallsARenamedMixByItsNewName)
+{
+    auto state = everySetting();
+    state.customNames.push_back(customChannelName::StereoEntry { "", { vov::SourceId { 42 }, "" }, { vov::SourceId { 43 }, "" } });
+    model.setDevice(state);
+    model.setStereoCustomName(vov::SourceId { 42 }, "Vocals");
+    const auto entryTexts = [this]
+    {
+        juce::StringArray texts;
+        for (auto* entry : control<juce::Component>(Ids::talkbackDestinationListId).getChildren())
+            if (const auto* box = dynamic_cast<Checkbox*>(entry))
+                texts.add(box->getButtonText());
+        return texts;
+    };
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return entryTexts() == juce::StringArray { "Mix A", "Vocals" }; }))
+        << entryTexts().joinIntoString(", ");
+}
+
 TEST_F(DeviceCategoryFixture, EachSwitchCheckBoxAndButtonSendsExactlyItsActionAndWaitsForTheModel)
 {
     struct Case

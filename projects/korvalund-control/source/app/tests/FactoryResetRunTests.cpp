@@ -3,6 +3,7 @@
 #include "app/PreferencesComponent.h"
 
 #include "device/models/VirtualDuon4thGen.h"
+#include "device/models/VirtualVesk4thGen.h"
 #include "model/actions/DeviceRestartActions.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/FactoryResetActions.h"
@@ -22,11 +23,11 @@ using Dialog = Modal::Dialog;
 using Stage = FactoryResetProcess::Stage;
 
 // The running main content and the preferences window's content, each on the desktop, with a
-// simulated Duon shown on its inputs page.
-class DuonPreferences : public testing::Test, protected test::RunningContent
+// simulated device shown on its inputs page.
+class SimulatedDevicePreferences : public testing::Test, protected test::RunningContent
 {
 protected:
-    DuonPreferences()
+    SimulatedDevicePreferences()
     {
         start();
         parent.addToDesktop(0);
@@ -40,7 +41,7 @@ protected:
         preferencesWindow.setVisible(true);
     }
 
-    ~DuonPreferences() override
+    ~SimulatedDevicePreferences() override
     {
         preferencesWindow.removeFromDesktop();
         preferencesWindow.removeAllChildren();
@@ -50,10 +51,15 @@ protected:
 
     bool connectDuon()
     {
-        // Answered, so that the pages after a reset are the device's own.
-        model.setAnalyticsConsent(korvalund::analytics::Model::Consent::denied);
         auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
         options.serialNumber = "TDVD0000000111";
+        return connectShown(options);
+    }
+
+    bool connectShown(const VirtualDevice::Options& options)
+    {
+        // Answered, so that the pages after a reset are the device's own.
+        model.setAnalyticsConsent(korvalund::analytics::Model::Consent::denied);
         const auto connected = connectSimulated(options, [&] { return ! model.getInputChannels().isEmpty(); });
         model.setActivePage(Page::inputsPage);
         testsupport::drainMessageLoop();
@@ -85,9 +91,31 @@ protected:
         return content != nullptr ? content->getComponentID() : juce::String();
     }
 
+    // The user asks for the reset in the preferences and confirms it; true once the device is back.
+    bool resetFromThePreferences()
+    {
+        bus.dispatch<actions::factoryReset::Initiate>();
+        if (! waitForPreferencesDialog(Dialog::factoryResetConfirmation))
+            return false;
+        click(preferencesWindow, preferencesHost().getFactoryResetDialog().getConfirmButton());
+        if (! testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::factoryResetPage; }))
+            return false;
+        testsupport::drainMessageLoop();
+        delays->fire(VovMediator::simulatedFactoryResetDelay);
+        return testsupport::runMessageLoopUntil([&] { return resetContentId() == "factoryResetSucceededPage"; });
+    }
+
     test::ActionRecorder recorder { bus };
     juce::Component preferencesWindow;
     PreferencesComponent preferences { model, bus };
+};
+
+class DuonPreferences : public SimulatedDevicePreferences
+{
+};
+
+class VeskPreferences : public SimulatedDevicePreferences
+{
 };
 
 TEST_F(DuonPreferences, AResetConfirmedTwiceRunsOnceToItsResultAndContinueReturnsToTheInputs)
@@ -158,6 +186,20 @@ TEST_F(DuonPreferences, ARestartIsConfirmedInThePreferencesAndItsProgressBlocksB
     EXPECT_FALSE(preferencesHost().isVisible());
     EXPECT_FALSE(content->getModalHost().isVisible());
     EXPECT_FALSE(model.hasCurrentModalDialog());
+}
+
+TEST_F(VeskPreferences, AResetAtNinetySixKilohertzBringsTheDeviceBackAtItsFactoryRate)
+{
+    auto options = getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults);
+    const auto factoryRate = options.sampleRate;
+    ASSERT_NE(factoryRate, utils::Hertz { 96000 });
+    options.sampleRate = utils::Hertz { 96000 };
+    ASSERT_TRUE(connectShown(options));
+    ASSERT_EQ(model.getSampleRate(), utils::Hertz { 96000 });
+
+    ASSERT_TRUE(resetFromThePreferences()) << resetContentId();
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getSampleRate() == factoryRate; }))
+        << (model.getSampleRate() ? model.getSampleRate()->value : 0);
 }
 
 } // namespace

@@ -11,7 +11,11 @@
 #include "device/models/VirtualVesk3rdGen.h"
 #include "device/models/VirtualZeqZenth.h"
 
+#include "korvalund/widgets/Focus.h"
+
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 namespace preferencesWindowRunTests
 {
@@ -141,6 +145,49 @@ TEST_F(PreferencesBesideTheContent, EveryCategoryOfADuonAndAVesk4thGenIsSaved)
         bus.dispatch<actions::DisconnectVirtualDevice>();
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.hasDevice(); }));
     }
+}
+
+// Keyboard users see where the focus is in the preferences window too, and only there: each Tab stop
+// gets the window's own outline round it and the main window outlines none of them.
+TEST_F(PreferencesBesideTheContent, TabShowsTheOutlineOnEachStopOfThePreferencesWindowOnly)
+{
+    ASSERT_TRUE(connect(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.getDeviceCategoryPage() != nullptr; }));
+    showCategory(Category::device);
+    // As the window does when it becomes active.
+    korvalund::focusFirstAccessibleChildComponent(&preferences);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.hasKeyboardFocus(true); }));
+
+    const auto& outline = preferences.getFocusOutline();
+    juce::Array<juce::Component*> stops;
+    auto outlined = 0;
+    for (int press = 0; press < 12; ++press)
+    {
+        testsupport::pressKey(preferencesWindow, juce::KeyPress(juce::KeyPress::tabKey));
+        testsupport::drainMessageLoop();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(preferences.isParentOf(focused));
+        if (stops.contains(focused))
+            break;
+        stops.add(focused);
+        SCOPED_TRACE(juce::String(typeid(*focused).name()) + " " + focused->getComponentID());
+        EXPECT_EQ(content->getFocusOutline().getOutlinedComponent(), nullptr);
+        const auto* target = dynamic_cast<const korvalund::FocusOutline::Target*>(focused);
+        if (target == nullptr
+            || target->getFocusOutlineBehaviour() != korvalund::FocusOutline::Target::FocusOutlineBehaviour::show)
+            continue;
+        ++outlined;
+        EXPECT_TRUE(outline.isOutlineShowing());
+        EXPECT_EQ(outline.getOutlinedComponent(), focused);
+        const auto around = preferences.getLocalArea(focused, focused->getLocalBounds());
+        EXPECT_TRUE(preferences.getLocalArea(&outline, outline.getCanvas().getBounds()).contains(around));
+        if (outlined == 3)
+        {
+            EXPECT_TRUE(testsupport::saveScreenshot(preferencesWindow, juce::File("preferences-focus-outline.png")));
+        }
+    }
+    EXPECT_GE(outlined, 3) << "the category list and the device page's controls";
 }
 
 } // namespace

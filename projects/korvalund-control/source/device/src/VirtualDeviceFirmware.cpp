@@ -132,6 +132,8 @@ vov::Result<void> VirtualDevice::reset()
 vov::Result<void> VirtualDevice::restoreFactoryDefaults()
 {
     options.state = options.factoryDefaultState;
+    if (options.factoryDefaultSampleRate)
+        options.sampleRate = options.factoryDefaultSampleRate;
     if (options.msdMode)
         options.msdMode = false;
     return {};

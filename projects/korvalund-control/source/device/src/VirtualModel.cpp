@@ -269,7 +269,8 @@ VirtualDevice::Options buildOptions(const Identity& identity, const Tables& tabl
     options.firmwareVersion = identity.firmwareVersion;
     options.firmwareIsEncrypted = identity.firmwareIsEncrypted;
     options.msdMode = false;
-    options.sampleRate = utils::SampleRate { 44100 };
+    options.factoryDefaultSampleRate = utils::SampleRate { 44100 };
+    options.sampleRate = options.factoryDefaultSampleRate;
     options.productName = identity.productName;
     options.serialNumber = VirtualDevice::generateSerialNumber(identity.serialPrefix);
     options.mixes = tables.mixes;

@@ -197,6 +197,21 @@ TEST_F(SimulatedFirmware, FactoryDefaultsReplaceTheStateSilently)
     EXPECT_TRUE(devicetest::isNotImplemented(withoutMassStorage.getMsdMode().get()));
 }
 
+TEST_F(SimulatedFirmware, FactoryDefaultsRestoreTheRateTheDeviceStartedFrom)
+{
+    PostedActions posted(dispatcher);
+    auto& device = connect(getTamberlyVesk4thGenOptions(InitialState::defaults));
+    const auto factoryRate = device.getSampleRate().get().value();
+    ASSERT_TRUE(device.setSampleRate(utils::Hertz { 96000 }).get().has_value());
+
+    ASSERT_TRUE(device.restoreFactoryDefaults().get().has_value());
+    EXPECT_EQ(device.getSampleRate().get().value(), factoryRate);
+    // The restart that ends a reset builds the device again from what it holds.
+    ASSERT_TRUE(device.reset().get().has_value());
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! posted.restarts.empty(); }));
+    EXPECT_EQ(posted.restarts.front().sampleRate, factoryRate);
+}
+
 TEST_F(SimulatedFirmware, AZeqZenthGetsItsRoutingsBackInOrder)
 {
     auto& device = connect(getZeqZenthOptions(InitialState::defaults));

@@ -64,6 +64,22 @@ std::optional<customChannelName::Entry> Model::findCustomNameEntry(const vov::So
     return customChannelName::fromValueTree(getStereoCustomNameParent(node).value_or(node));
 }
 
+std::optional<juce::String> Model::getCustomMixName(const Mix& mix) const
+{
+    if (! mix.leftMixerSource.isValid())
+        return std::nullopt;
+    const auto entry = findCustomNameEntry(mix.leftMixerSource);
+    const auto* pair = entry.has_value() ? std::get_if<customChannelName::StereoEntry>(&*entry) : nullptr;
+    if (pair == nullptr || pair->customName.isEmpty())
+        return std::nullopt;
+    return pair->customName;
+}
+
+juce::String Model::getMixDisplayName(const Mix& mix) const
+{
+    return getCustomMixName(mix).value_or(mix.name);
+}
+
 void Model::setMonoCustomName(const vov::SourceId& id, const juce::String& name)
 {
     auto node = findEntryNode(*this, id);

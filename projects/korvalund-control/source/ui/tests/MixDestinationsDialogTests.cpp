@@ -247,6 +247,22 @@ TEST_F(MixDestinationsDialogFixture, TheTitleAndEveryRowFollowTheActiveMix)
     EXPECT_EQ(item("Line 3 - 4").getSecondaryTextLabel().getText(), "Mix A");
 }
 
+TEST_F(MixDestinationsDialogFixture, ARenamedMixIsCalledByItsNewNameInTheTitleAndTheRows)
+{
+    show(destinationsDevice().stereoCustomName(20, 21, "").stereoCustomName(22, 23, "").build());
+    model.setStereoCustomName(vov::SourceId { 22 }, "Vocals");
+    EXPECT_EQ(dialog->getHeader().getTitle().getText(), "Mix A destinations");
+    EXPECT_EQ(item("Headphones 1").getSecondaryTextLabel().getText(), "Vocals") << "the mix feeding the output";
+
+    model.setActiveMix(vov::MixId { 1 });
+    EXPECT_EQ(dialog->getHeader().getTitle().getText(), "Vocals destinations");
+    model.setStereoCustomName(vov::SourceId { 20 }, "Band");
+    EXPECT_EQ(item("Line 3 - 4").getSecondaryTextLabel().getText(), "Band");
+    // A name cleared again gives the mix back its own.
+    model.setStereoCustomName(vov::SourceId { 22 }, "");
+    EXPECT_EQ(dialog->getHeader().getTitle().getText(), "Mix B destinations");
+}
+
 TEST_F(MixDestinationsDialogFixture, SixRowsShowWholeAndFromSevenHalfARowSaysTheListScrolls)
 {
     show(destinationsDevice().build());

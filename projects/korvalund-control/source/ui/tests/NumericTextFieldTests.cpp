@@ -83,7 +83,9 @@ TEST(NumericTextField, TypedNumbersCommitClampedAndEscapeReverts)
                 testsupport::drainMessageLoop();
             },
             "0", { 0.0 } },
-        { "-1.5", returnKey, "-15", { -15.0 } },
+        // A decimal rounds to the step; text that is no number leaves the value as it was.
+        { "-1.5", returnKey, "-1", { -1.0 } },
+        { "-1.5x", returnKey, "-10", {} },
         { "-10", returnKey, "-10", { -10.0 } },
         { "-64", [](Window& w) { w.key(juce::KeyPress(juce::KeyPress::escapeKey)); }, "-10", {} },
         // The focus moving on after Return commits nothing again.
@@ -112,7 +114,7 @@ TEST(NumericTextField, TypedNumbersCommitClampedAndEscapeReverts)
     }
 }
 
-TEST(NumericTextField, TheFilterKeepsDigitsAndOnlyALeadingMinus)
+TEST(NumericTextField, TheFilterJoinsNoDigitsAndCapsTheLength)
 {
     struct Case
     {
@@ -121,10 +123,9 @@ TEST(NumericTextField, TheFilterKeepsDigitsAndOnlyALeadingMinus)
         const char* result;
     };
     const Case cases[] = {
-        { "12-3", 1, "91239" },
-        { "-12", 1, "9-129" },
-        { "1-2", 0, "1-299" },
-        { "1.5e3", 2, "99153" },
+        { "12-3", 1, "912-39" },
+        { "1.5e3", 2, "991.5e3" },
+        { "1\n5", 0, "1 599" },
         { "123456789012345", 2,
             "99"
             "1234567890" },

@@ -245,6 +245,71 @@ TEST_F(PresetDialogHost, ANameIsRefusedInPlaceForTheMediatorsReasons)
     }
 }
 
+// A name dialog opens with the keyboard in its field and the proposed name selected: what the user
+// types replaces it and Return confirms.
+TEST_F(PresetDialogHost, ANameDialogOpensTypingInItsFieldAndReturnConfirms)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<PresetNameDialog&()> dialog;
+        std::function<bool()> confirmed;
+        Write write;
+        // The name the mediator's answer carries: the new preset's, or the renamed preset's old one.
+        juce::String answered;
+    };
+    const Case cases[] = {
+        { "save", [this] { show(Modal::Dialog::savePreset); },
+            [this]() -> PresetNameDialog& { return host->getSavePresetDialog(); },
+            [this]
+            {
+                const auto* saved = recorder.single<actions::SavePreset>();
+                return saved != nullptr && saved->name == "Gig";
+            },
+            Write::save, "Gig" },
+        { "rename",
+            [this]
+            {
+                dispatcher.dispatch<actions::ShowRenamePresetModal>("Live");
+                testsupport::drainMessageLoop();
+            },
+            [this]() -> PresetNameDialog& { return host->getRenamePresetDialog(); },
+            [this]
+            {
+                const auto* renamed = recorder.single<actions::RenamePreset>();
+                return renamed != nullptr && renamed->oldName == "Live" && renamed->newName == "Gig";
+            },
+            Write::rename, "Live" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        recorder.clear();
+        c.open();
+        auto& dialog = c.dialog();
+        ASSERT_TRUE(dialog.isShowing());
+        auto& editor = dialog.getNameField().getTextField().getEditor();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return editor.hasKeyboardFocus(false); }));
+        EXPECT_EQ(editor.getHighlightedRegion().getLength(), editor.getTotalNumChars());
+        if (std::string(c.name) == "save")
+        {
+            EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("save-preset-dialog-opened.png")));
+        }
+        for (const auto character : juce::String("Gig"))
+        {
+            testsupport::pressKey(window, juce::KeyPress(static_cast<int>(character), {}, character));
+            testsupport::drainMessageLoop();
+        }
+        testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::returnKey));
+        testsupport::drainMessageLoop();
+        EXPECT_TRUE(c.confirmed()) << recorder.names().size();
+        dispatcher.dispatch<actions::NotifyPresetWritten>(c.write, c.answered);
+        testsupport::drainMessageLoop();
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
 // A name dialog closes once the presets mediator says its preset is written; when it is not, the
 // dialog stays open with the mediator's message, and the user may try again.
 TEST_F(PresetDialogHost, TheNameDialogsCloseOnlyOnceTheirPresetIsWritten)
@@ -300,6 +365,140 @@ TEST_F(PresetDialogHost, TheNameDialogsCloseOnlyOnceTheirPresetIsWritten)
         testsupport::drainMessageLoop();
         EXPECT_FALSE(c.dialog.isVisible());
     }
+}
+
+TEST_F(PresetDialogHost, RenameSendsOnlyANewFreeName)
+{
+    struct Case
+    {
+        juce::String typed;
+        bool refused;
+        bool renamed;
+    };
+    const Case cases[] = { { "Studio", true, false }, { "Live", false, false }, { "Gig", false, true } };
+    auto& rename = host->getRenamePresetDialog();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        recorder.clear();
+        dispatcher.dispatch<actions::ShowRenamePresetModal>("Live");
+        testsupport::drainMessageLoop();
+        rename.getNameField().getTextField().setText(c.typed, juce::dontSendNotification);
+        click(rename.getFooter().getPrimaryButton());
+        EXPECT_EQ(rename.isVisible(), c.refused || c.renamed) << "a rename waits for the mediator's answer";
+        EXPECT_EQ(rename.getError().isNotEmpty(), c.refused);
+        const auto renames = recorder.all<actions::RenamePreset>();
+        ASSERT_EQ(renames.size(), c.renamed ? 1u : 0u);
+        if (c.renamed)
+        {
+            EXPECT_EQ(renames.front()->oldName, "Live");
+            EXPECT_EQ(renames.front()->newName, "Gig");
+            dispatcher.dispatch<actions::NotifyPresetWritten>(Write::rename, juce::String("Live"));
+            testsupport::drainMessageLoop();
+            EXPECT_FALSE(rename.isVisible());
+        }
+        if (c.refused)
+            dismiss(Method::escapeKey);
+    }
+}
+
+TEST_F(PresetDialogHost, LoadListsThePresetsInTheModelsOrderAndLoadsTheClickedOne)
+{
+    model.setActivePreset("Studio");
+    show(Modal::Dialog::loadPreset);
+    auto& load = host->getLoadPresetDialog();
+    EXPECT_EQ(load.getPresetNames(), (std::vector<juce::String> { "Live", "Studio" }));
+    EXPECT_TRUE(load.findRow("Studio")->isToggled());
+    EXPECT_FALSE(load.findRow("Live")->isToggled());
+
+    click(*load.findRow("Live"));
+    const auto* loaded = recorder.single<actions::LoadPreset>();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->name, "Live");
+    EXPECT_FALSE(load.isVisible());
+
+    // A preset added while the dialog is closed is there when it opens again.
+    model.addPreset(presetNamed("Gig", 1));
+    show(Modal::Dialog::loadPreset);
+    EXPECT_EQ(load.getPresetNames(), (std::vector<juce::String> { "Live", "Studio", "Gig" }));
+}
+
+TEST_F(PresetDialogHost, TheFooterSavesANewPresetOrImportsChosenFiles)
+{
+    const std::vector<juce::File> chosen { juce::File("/tmp/one.kd2"), juce::File("/tmp/two.kd2") };
+    PresetFileRequests requests;
+    requests.chooseFilesToImport = [&chosen](auto answer) { answer(chosen); };
+    host->setPresetFileRequests(requests);
+
+    struct Case
+    {
+        Modal::Dialog kind;
+        actions::ImportPresets::Method method;
+        std::function<ModalDialog&(MainModalHost&)> dialogOf;
+    };
+    const Case cases[] = {
+        { Modal::Dialog::loadPreset, actions::ImportPresets::Method::loadPresetDialog,
+            [](MainModalHost& h) -> ModalDialog& { return h.getLoadPresetDialog(); } },
+        { Modal::Dialog::gettingStartedWithPresets, actions::ImportPresets::Method::gettingStartedWithPresetsDialog,
+            [](MainModalHost& h) -> ModalDialog& { return h.getGettingStartedWithPresetsDialog(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        auto& dialog = c.dialogOf(*host);
+        show(c.kind);
+        recorder.clear();
+        click(dialog.getFooter().getSecondaryButton());
+        const auto* imported = recorder.single<actions::ImportPresets>();
+        ASSERT_NE(imported, nullptr);
+        EXPECT_EQ(imported->files, chosen);
+        EXPECT_EQ(imported->method, c.method);
+
+        show(c.kind);
+        click(dialog.getFooter().getPrimaryButton());
+        EXPECT_EQ(shownKind(), Modal::Dialog::savePreset);
+        EXPECT_TRUE(host->getSavePresetDialog().isShowing());
+        dismiss(Method::escapeKey);
+    }
+}
+
+TEST_F(PresetDialogHost, RowOptionsAskFirstForDeleteAndOverwriteAndExportToTheChosenFile)
+{
+    const juce::File exportTo("/tmp/Live.kd2");
+    PresetFileRequests requests;
+    requests.chooseExportFile = [&exportTo](const juce::String&, auto answer) { answer(exportTo); };
+    host->setPresetFileRequests(requests);
+    auto& load = host->getLoadPresetDialog();
+    auto& warning = host->getPresetWarningDialog();
+
+    show(Modal::Dialog::loadPreset);
+    load.chooseOption("Live", LoadPresetDialog::deleteOption);
+    testsupport::drainMessageLoop();
+    ASSERT_TRUE(warning.isShowing());
+    EXPECT_TRUE(recorder.all<actions::DeletePreset>().empty());
+    click(warning.getFooter().getPrimaryButton());
+    ASSERT_NE(recorder.single<actions::DeletePreset>(), nullptr);
+    EXPECT_EQ(recorder.single<actions::DeletePreset>()->name, "Live");
+
+    show(Modal::Dialog::loadPreset);
+    load.chooseOption("Studio", LoadPresetDialog::overwriteOption);
+    testsupport::drainMessageLoop();
+    click(warning.getFooter().getPrimaryButton());
+    ASSERT_NE(recorder.single<actions::OverwritePreset>(), nullptr);
+    EXPECT_EQ(recorder.single<actions::OverwritePreset>()->name, "Studio");
+
+    show(Modal::Dialog::loadPreset);
+    load.chooseOption("Live", LoadPresetDialog::renameOption);
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(host->getRenamePresetDialog().isShowing());
+
+    show(Modal::Dialog::loadPreset);
+    load.chooseOption("Live", LoadPresetDialog::exportOption);
+    testsupport::drainMessageLoop();
+    const auto* exported = recorder.single<actions::ExportPreset>();
+    ASSERT_NE(exported, nullptr);
+    EXPECT_EQ(exported->name, "Live");
+    EXPECT_EQ(exported->file, exportTo);
 }
 
 // The failure dialogs say what the presets mediator reported; the mediator opens them.

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace routingListTests
 {
@@ -198,6 +200,59 @@ TEST_F(RoutingListFixture, RowsShowTheirOutputAndReportTrimAndSource)
     EXPECT_EQ(sources[0].first, OutputChannel(pair(0)));
     EXPECT_EQ(sources[0].second, RoutingSource(*model.getStereoRoutingSource(vov::SourceId { 100 })));
     ASSERT_TRUE(line.getMeters().getSource().has_value()) << "the meters show the chosen source";
+}
+
+// A level is taken as the number the user reads in what he typed: a decimal rounds to the whole
+// decibel, text that reads as no number is refused and the field keeps its level.
+TEST_F(RoutingListFixture, ATypedLevelIsTheNumberItReadsOrNothing)
+{
+    struct Case
+    {
+        const char* typed;
+        std::optional<double> reportedDecibels;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "-6.5", -6.0, "-6" },
+        { "-6,5", -6.0, "-6" },
+        { "6,5", 0.0, "0" },
+        { "--6", std::nullopt, "-10" },
+        { "1e3", std::nullopt, "-10" },
+        { "", std::nullopt, "-10" },
+        { " -7 ", -7.0, "-7" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String("\"") + c.typed + "\"");
+        list.clearRows();
+        auto& row = addPair(0);
+        auto& field = row.stereoRow->getTrimControl();
+        row.stereoRow->setTrim(utils::Level::fromDecibels(-10.0, -128.0f));
+        std::vector<double> reported;
+        row.onTrimChanged = [&](const OutputChannel&, const utils::Level& level)
+        { reported.push_back(std::round(level.toDecibels() * 1000.0f) / 1000.0); };
+
+        // The user opens the field with Return, clears it, types and confirms with Return.
+        auto& slider = field.getOverlay().getInnerSlider();
+        slider.grabKeyboardFocus();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&slider] { return slider.hasKeyboardFocus(false); }));
+        std::vector<juce::KeyPress> keys { juce::KeyPress(juce::KeyPress::returnKey),
+            juce::KeyPress(juce::KeyPress::backspaceKey) };
+        for (const auto character : juce::String(c.typed))
+            keys.emplace_back(static_cast<int>(character), juce::ModifierKeys(), character);
+        keys.emplace_back(juce::KeyPress::returnKey);
+        for (const auto& key : keys)
+        {
+            testsupport::pressKey(window, key);
+            testsupport::drainMessageLoop();
+        }
+
+        EXPECT_FALSE(field.isEditingText());
+        EXPECT_EQ(field.getTextField().getText(), c.shown);
+        const auto expected
+            = c.reportedDecibels.has_value() ? std::vector { *c.reportedDecibels } : std::vector<double> {};
+        EXPECT_EQ(reported, expected);
+    }
 }
 
 TEST_F(RoutingListFixture, AHeadphoneRowNeverShowsItsTrim)

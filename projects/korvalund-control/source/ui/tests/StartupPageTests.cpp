@@ -321,6 +321,17 @@ TEST_F(WelcomePageTest, GlowFollowsThePointerAndGetStartedDismissesThePage)
     EXPECT_EQ(recorder.names(), std::vector<std::string> { "DismissWelcomePage" });
 }
 
+// The page takes the keyboard as it shows: Return presses "Get started" without a Tab first.
+TEST_F(WelcomePageTest, ReturnPressesGetStartedAsSoonAsThePageShows)
+{
+    ShownPage shown(page);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return page.hasKeyboardFocus(true); }));
+    ASSERT_FALSE(page.getGetStartedButton().hasKeyboardFocus(false));
+    testsupport::pressKey(shown.window, juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! recorder.names().empty(); }));
+    EXPECT_EQ(recorder.names(), std::vector<std::string> { "DismissWelcomePage" });
+}
+
 TEST(Kd1UninstallPromptPage, FocusGoesToTheTitleOnEachShowingAndEveryPressAsks)
 {
     korvalund::ActionDispatcher bus;

@@ -103,6 +103,7 @@ const SchemeColour schemeColours[] = {
     { &ColourScheme::digitalGroupAccent, 1.0f, { 258 } },
     { &ColourScheme::progressBarFill, 1.0f, { korvalund::progressBarFillColourId } },
     { &ColourScheme::focusOutline, 1.0f, { korvalund::focusOutlineColourId } },
+    { &ColourScheme::focusOutlineHalo, 1.0f, { korvalund::focusOutlineHaloColourId } },
 };
 
 const FixedColour fixedColours[] = {

@@ -14,12 +14,12 @@
 
 #include "korvalund/actions/ActionDispatcher.h"
 #include "korvalund/widgets/Canvas.h"
-#include "korvalund/widgets/FocusOutline.h"
 #include "model/Model.h"
 #include "ui/ComponentIds.h"
 #include "ui/buttons/IconButton.h"
 #include "ui/inputs/InputsPage.h"
 #include "ui/inputs/InputsPageHeaderControls.h"
+#include "ui/look/FocusOutline.h"
 #include "ui/metering/MeteringPage.h"
 #include "ui/menus/RadioPopupMenu.h"
 #include "ui/mixer/MixerPage.h"
@@ -227,7 +227,7 @@ private:
     std::optional<RoutingPage> routingPage;
     std::optional<MixerPage> mixerPage;
     std::optional<OutputsPanel> outputsPanel;
-    korvalund::FocusOutline focusOutline;
+    FocusOutline focusOutline;
 };
 
 } // namespace tamberly

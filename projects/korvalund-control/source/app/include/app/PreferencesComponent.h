@@ -10,6 +10,7 @@
 #include "app/preferences/RemoteDevicesCategoryPage.h"
 #include "ui/buttons/TextButtonStyles.h"
 #include "ui/dialogs/PreferencesModalHost.h"
+#include "ui/look/FocusOutline.h"
 #include "ui/navigation/ScrollContainer.h"
 
 #include "model/Model.h"
@@ -42,6 +43,7 @@ public:
 
     int getMinimumWidth() const;
     PreferencesModalHost& getModalHost() noexcept { return modalHost; }
+    const korvalund::FocusOutline& getFocusOutline() const noexcept { return focusOutline; }
 
     // The categories the list offers, top to bottom.
     std::vector<Category> getCategories() const;
@@ -92,6 +94,8 @@ private:
     ScrollContainer scrollContainer;
     Category selected = Category::application;
     PreferencesModalHost modalHost;
+    // Over the dialog host too: a dialog's controls are outlined as well.
+    FocusOutline focusOutline;
 };
 
 } // namespace tamberly

@@ -564,11 +564,7 @@ std::vector<CustomChannelName> getCustomNamesForStereoMixerChannel(
 
 std::string getCustomMixName(const tamberly::Model& model, const tamberly::Mix& mix)
 {
-    if (! mix.leftMixerSource.isValid())
-        return {};
-    const auto entry = model.findCustomNameEntry(mix.leftMixerSource);
-    const auto* stereo = entry ? std::get_if<tamberly::customChannelName::StereoEntry>(&*entry) : nullptr;
-    return stereo == nullptr ? std::string() : text(stereo->customName);
+    return text(model.getCustomMixName(mix).value_or(juce::String()));
 }
 
 std::optional<RemoteDeviceConfiguration> RemoteDeviceConfiguration::fromModel(const tamberly::Model& model)

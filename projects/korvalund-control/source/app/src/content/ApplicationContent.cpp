@@ -170,9 +170,6 @@ ApplicationContent::ApplicationContent(
     , quickwellNotification(model, dispatcher)
     , ratingNotification(dispatcher)
 {
-    focusOutline.setCornerRadius(6.0f);
-    focusOutline.setOffset(1.0f);
-    focusOutline.setStrokeType(juce::PathStrokeType(1.0f));
     background.setPaintFunction(
         [this](juce::Graphics& g)
         {

@@ -197,7 +197,7 @@ std::vector<OutputChannel> hardwareControllableOutputs(const Model& model)
 juce::String talkbackMixName(const Model& model, const vov::MixId& id)
 {
     const auto mix = model.getMix(id);
-    return mix.has_value() ? mix->name : juce::String();
+    return mix.has_value() ? model.getMixDisplayName(*mix) : juce::String();
 }
 
 // What the device offers, as text: the sections are built again only when it changes.

@@ -91,6 +91,8 @@ PreferencesComponent::PreferencesComponent(const Model& modelToUse, const korval
 
     modalHost.setAlwaysOnTop(true);
     addChildComponent(modalHost);
+    focusOutline.setAlwaysOnTop(true);
+    addAndMakeVisible(focusOutline);
     // Hears at once of a device shown before the window was built.
     model.addListener(*this, true);
 }
@@ -103,6 +105,7 @@ PreferencesComponent::~PreferencesComponent()
     for (auto& entry : entries)
         entry.button->onClick = nullptr;
     scrollContainer.setViewedComponent(nullptr, false);
+    removeChildComponent(&focusOutline);
     removeChildComponent(&modalHost);
 }
 
@@ -264,6 +267,7 @@ void PreferencesComponent::resized()
     scrollContainer.setBounds(area);
     layOutPage();
     modalHost.setBounds(getLocalBounds());
+    focusOutline.setBounds(getLocalBounds());
 }
 
 void PreferencesComponent::onTamberlyDeviceConnected()

@@ -141,8 +141,10 @@ public:
         // The default limits nothing: no table, and mixer sources in every band.
         vov::StaticChannelAvailabilitySpecs channelAvailability { .mixerSourcesAvailableInHighBand = true };
         State state;
-        // What restoring factory defaults copies over `state`.
+        // What restoring factory defaults copies over `state`, and the rate it sets: the rate is a
+        // setting like the rest, and the reset promises the user to erase every setting.
         State factoryDefaultState;
+        std::optional<utils::SampleRate> factoryDefaultSampleRate;
         // Phantom power switches the chosen input with its linked partner, rather than in groups.
         bool phantomPowerPerChannel = false;
         // Inputs with phantom power that share one switch, counted in order; below 1: one switch for all.

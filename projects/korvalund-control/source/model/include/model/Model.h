@@ -404,6 +404,11 @@ public:
     void setStereoCustomName(const vov::SourceId& id, const juce::String& name);
     void setCustomNames(const std::vector<customChannelName::Entry>& entries);
     void clearCustomNames();
+    // A mix is renamed through the pair of sources it feeds the router with: the pair's own name,
+    // when it has a non-empty one, is the mix's.
+    std::optional<juce::String> getCustomMixName(const Mix& mix) const;
+    // What the interface calls the mix: the user's name for it, else the device's.
+    juce::String getMixDisplayName(const Mix& mix) const;
 
     // Talkback, for a device that has it.
     juce::ValueTree getTalkbackSubtree() const;

@@ -62,7 +62,7 @@ void PreferencesModalHost::updateDialogVisibility()
         dialog->setVisible(show);
         dialog->setUserDismissible(dismissible);
         if (show && dialog->isShowing())
-            dialog->grabKeyboardFocus();
+            dialog->grabInitialFocus();
     }
 }
 

@@ -371,6 +371,7 @@ void LookAndFeel::assignColoursFromCurrentColourScheme()
         { korvalund::qrCodeModuleColourId, juce::Colours::black },
         { korvalund::qrCodeBackgroundColourId, juce::Colours::white },
         { korvalund::focusOutlineColourId, s.focusOutline },
+        { korvalund::focusOutlineHaloColourId, s.focusOutlineHalo },
     };
     for (const auto& [id, colour] : assignments)
         setColour(id, colour);

@@ -148,11 +148,7 @@ void MixPickerTabButton::setEditorText(const juce::String& text)
 
 juce::String MixPickerTabButton::getDisplayedName() const
 {
-    if (const auto entry = model.findCustomNameEntry(mix.leftMixerSource))
-        if (const auto* stereo = std::get_if<customChannelName::StereoEntry>(&*entry);
-            stereo != nullptr && stereo->customName.isNotEmpty())
-            return stereo->customName;
-    return mix.name;
+    return model.getMixDisplayName(mix);
 }
 
 void MixPickerTabButton::submitCustomName()

@@ -47,17 +47,6 @@ int mixBusCeilToInt(float value)
 
 } // namespace
 
-std::optional<juce::String> getCustomName(const Mix& mix, const Model& model)
-{
-    const auto entry = model.findCustomNameEntry(mix.leftMixerSource);
-    if (! entry.has_value())
-        return std::nullopt;
-    const auto* stereo = std::get_if<customChannelName::StereoEntry>(&*entry);
-    if (stereo == nullptr || stereo->customName.isEmpty())
-        return std::nullopt;
-    return stereo->customName;
-}
-
 // The header ------------------------------------------------------------------------------------
 
 MixBusChannelStrip::Header::Header(
@@ -94,7 +83,7 @@ MixBusChannelStrip::Header::Header(
     addAndMakeVisible(nameEditor);
     addChildComponent(defaultNameLabel);
     addChildComponent(staticNameLabel);
-    defaultNameLabel.setVisible(getCustomName(mix, model).has_value());
+    defaultNameLabel.setVisible(model.getCustomMixName(mix).has_value());
 
     colourStripe.setComponentID(ChildComponentIds::colourStripeId);
     colourStripe.setAccessible(false);
@@ -122,7 +111,7 @@ float MixBusChannelStrip::Header::getMinimumHeight() const
 
 juce::String MixBusChannelStrip::Header::getShownName() const
 {
-    return getCustomName(mix, model).value_or(mix.name);
+    return model.getMixDisplayName(mix);
 }
 
 void MixBusChannelStrip::Header::updateMixColour(const vov::MixId& mixId, MixColour colour)
@@ -138,7 +127,7 @@ void MixBusChannelStrip::Header::updateMixColour(const vov::MixId& mixId, MixCol
 
 void MixBusChannelStrip::Header::updatePreviewText()
 {
-    if (getCustomName(mix, model).has_value())
+    if (model.getCustomMixName(mix).has_value())
         nameEditor.clearCustomPreviewText();
     else
         nameEditor.setCustomPreviewText(mix.name);
@@ -171,7 +160,7 @@ void MixBusChannelStrip::Header::handleEditEnded(TextField::DeactivationCause ca
         submitCustomName();
     else
         nameEditor.setText(getShownName(), juce::dontSendNotification);
-    defaultNameLabel.setVisible(! staticNameLabel.isVisible() && getCustomName(mix, model).has_value());
+    defaultNameLabel.setVisible(! staticNameLabel.isVisible() && model.getCustomMixName(mix).has_value());
     layOutIfSized();
 }
 
@@ -185,7 +174,7 @@ void MixBusChannelStrip::Header::onCustomInputNameChanged(const Model&, const cu
         return;
     nameEditor.setText(getShownName(), juce::dontSendNotification);
     // A name the side bar forces stays in place.
-    defaultNameLabel.setVisible(! staticNameLabel.isVisible() && getCustomName(mix, model).has_value());
+    defaultNameLabel.setVisible(! staticNameLabel.isVisible() && model.getCustomMixName(mix).has_value());
     layOutIfSized();
     updatePreviewText();
 }
@@ -325,7 +314,7 @@ MixBusChannelStrip::MixBusChannelStrip(
     addChildComponent(directMonitorSwitch);
     setWantsKeyboardFocus(false);
     setFocusContainerType(FocusContainerType::focusContainer);
-    setTitle(mix.name);
+    setTitle(model.getMixDisplayName(mix));
 
     const auto directMonitorEnabled = model.getDirectMonitorEnabled();
     if (directMonitorEnabled.has_value() && mix.name.contains("Direct"))
@@ -464,6 +453,16 @@ void MixBusChannelStrip::onModelDirectMonitorModeChanged(vov::DirectMonitorMode 
     KC_ASSERT_MESSAGE_THREAD();
     directMonitorSwitch.setTitle(getDirectMonitorButtonText(mode));
     if (auto* handler = directMonitorSwitch.getAccessibilityHandler())
+        handler->notifyAccessibilityEvent(juce::AccessibilityEvent::titleChanged);
+}
+
+void MixBusChannelStrip::onCustomInputNameChanged(const Model&, const customChannelName::Entry& entry)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    if (! customChannelName::isEntryFor(mix.leftMixerSource, entry))
+        return;
+    setTitle(model.getMixDisplayName(mix));
+    if (auto* handler = getAccessibilityHandler())
         handler->notifyAccessibilityEvent(juce::AccessibilityEvent::titleChanged);
 }
 

@@ -31,7 +31,8 @@ MixBusSideBar::MixBusSideBar(const Model& modelToUse, const korvalund::ActionDis
     divider.setInterceptsMouseClicks(false, false);
     divider.setPaintFunction([this](juce::Graphics& g) { g.fillAll(findColour(toolBarBackgroundColourId, true)); });
     addAndMakeVisible(divider);
-    model.addListener(*this, true);
+    // The immediate call of the registration would build the strip a second time.
+    model.addListener(*this);
     if (model.hasDevice())
         onTamberlyDeviceConnected();
 }

@@ -4,6 +4,7 @@
 #include "ui/look/Icons.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/metering/MeteringPage.h"
+#include "ui/routing/RoutingLevels.h"
 #include "ui/text/TextField.h"
 
 #include "localisation/Localise.h"
@@ -86,6 +87,12 @@ bool areAnyMixerChannelsVisible(const Model& model)
     return mix.has_value() && std::any_of(mix->groups.begin(), mix->groups.end(), isMixerGroupVisibleOnPage);
 }
 
+juce::NormalisableRange<double> getOutputLevelKnobRange()
+{
+    // The knob travels over the decibels a routing row's level field takes, with the same feel.
+    return getLevelRange();
+}
+
 MixerPage::MixerPage(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : model(modelToUse)
     , dispatcher(dispatcherToUse)
@@ -114,7 +121,7 @@ MixerPage::MixerPage(const Model& modelToUse, const korvalund::ActionDispatcher&
     routesToolBar.onBarUpdated = [this] { updateMixBusWarning(); };
 
     scrollContent.setComponentID(ChildComponentIds::scrollContentId);
-    scrollContainer.setScrollBarPosition(true, true);
+    scrollContainer.setScrollBarPosition(false, true);
     scrollContainer.setScrollBarPadding(static_cast<int>(mixerPageOuterGroupPadding));
     scrollContainer.setViewedComponent(&scrollContent, false);
 

@@ -178,7 +178,7 @@ void MainModalHost::updateDialogVisibility()
         if (show)
         {
             if (dialog->isShowing())
-                dialog->grabKeyboardFocus();
+                dialog->grabInitialFocus();
         }
         else if (wasVisible)
         {

@@ -7,6 +7,9 @@
 #include "ui/look/FontId.h"
 #include "ui/look/Icons.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/text/TextField.h"
+
+#include "korvalund/widgets/Focus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,6 +243,19 @@ float ModalDialog::getMinimumWidth() const
 float ModalDialog::getMinimumHeight(float) const
 {
     return getFrameHeight() + contentPadding.getTop() + contentPadding.getBottom();
+}
+
+void ModalDialog::grabInitialFocus()
+{
+    auto* field = korvalund::findChildWithTypeRecursively<TextField>(content);
+    if (field == nullptr || ! field->isShowing() || ! field->isEnabled() || field->getReadOnly())
+    {
+        grabKeyboardFocus();
+        return;
+    }
+    field->getEditor().grabKeyboardFocus();
+    // The text the dialog proposes goes as soon as the user types.
+    field->selectAll();
 }
 
 float ModalDialog::getFrameHeight() const

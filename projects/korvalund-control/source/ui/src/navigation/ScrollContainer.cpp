@@ -3,6 +3,8 @@
 #include "ui/look/ColourId.h"
 #include "ui/look/LookAndFeel.h"
 
+#include "korvalund/widgets/FocusOutline.h"
+
 namespace tamberly
 {
 
@@ -260,6 +262,11 @@ void ScrollContainer::globalFocusChanged(juce::Component* focused)
         scrollSoComponentIsOnScreen(*container);
     else
         scrollSoComponentIsOnScreen(*focused);
+    // The scroll moved the control, which hides its focus outline as any movement does; it was
+    // scrolled to so that the user sees it, and the outline with it.
+    if (auto* target = dynamic_cast<korvalund::FocusOutline::Target*>(focused))
+        if (const auto refresh = target->updateFocusOutline)
+            refresh();
 }
 
 } // namespace tamberly

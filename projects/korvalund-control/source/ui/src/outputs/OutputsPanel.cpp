@@ -5,6 +5,7 @@
 #include "ui/look/FontId.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/meters/MeterScale.h"
+#include "ui/mixer/MixerPage.h"
 #include "ui/routing/MonitorGroupsSection.h"
 #include "ui/routing/RoutingLevels.h"
 #include "ui/text/TextField.h"
@@ -108,7 +109,7 @@ OutputsPanel::OutputsPanel(const Model& modelToUse, const korvalund::ActionDispa
     , dispatcher(dispatcherToUse)
     , title(h6FontId)
     , outputDropDown(buildOutputDropDownEntries(modelToUse))
-    , levelKnob(getLevelRange())
+    , levelKnob(getOutputLevelKnobRange())
     , monitorGroupButtons(createMonitorGroups(modelToUse))
     , monitorGroupPicker(referencesTo(monitorGroupButtons))
     , meter(getStandardMeterRange(), buildOutputsPanelLegending())

@@ -110,6 +110,14 @@ void WelcomePage::updateTargetBoundsMap()
     }
 }
 
+bool WelcomePage::keyPressed(const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::returnKey || ! getStartedButton.isEnabled())
+        return false;
+    getStartedButton.triggerClick();
+    return true;
+}
+
 void WelcomePage::resized()
 {
     PageComponent::resized();

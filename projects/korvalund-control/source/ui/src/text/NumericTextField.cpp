@@ -7,7 +7,9 @@
 
 #include "korvalund/widgets/Focus.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace tamberly
 {
@@ -18,16 +20,9 @@ namespace
 const auto colourTransitionTime = juce::RelativeTime::milliseconds(100);
 constexpr int suffixRightInset = 4;
 
-const juce::String& minusSign()
+bool isControlCharacter(juce::juce_wchar character)
 {
-    static const juce::String sign { "-" };
-    return sign;
-}
-
-const juce::String& numericChars()
-{
-    static const juce::String digits { "0123456789" };
-    return digits;
+    return character < ' ' || character == 0x7f;
 }
 
 } // namespace
@@ -46,14 +41,29 @@ NumericTextField::OverlaySlider::OverlaySlider()
 
 juce::String NumericTextField::NumericInputFilter::filterNewText(juce::TextEditor& editor, const juce::String& newInput)
 {
-    auto result = newInput.retainCharacters(minusSign() + numericChars());
-    const auto firstMinus = result.indexOf(minusSign());
-    if (! (firstMinus == 0 || editor.getCaretPosition() == 0))
-        result = result.removeCharacters(minusSign());
+    juce::String result;
+    for (const auto character : newInput)
+        result += isControlCharacter(character) ? juce::juce_wchar { ' ' } : character;
     // The typed text is capped: the value clamps to the range anyway, and a paste of a long run of
     // digits must not grow the field's text without end.
     const auto kept = editor.getTotalNumChars() - editor.getHighlightedRegion().getLength();
     return result.substring(0, std::max(0, maximumTextLength - kept));
+}
+
+std::optional<double> NumericTextField::readTypedNumber(const juce::String& text)
+{
+    const auto number = text.trim().replaceCharacter(',', '.');
+    const auto unsignedPart = number.startsWithChar('-') ? number.substring(1) : number;
+    if (! unsignedPart.containsOnly("0123456789.") || ! unsignedPart.containsAnyOf("0123456789")
+        || unsignedPart.indexOfChar('.') != unsignedPart.lastIndexOfChar('.'))
+        return std::nullopt;
+    const auto digits = number.toStdString();
+    double value = 0.0;
+    const auto [end, error]
+        = std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+    if (error != std::errc {} || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
 }
 
 NumericTextField::NumericTextField()
@@ -145,12 +155,18 @@ void NumericTextField::endEditing(TextField::DeactivationCause cause)
         case Cause::returnKey:
         case Cause::focusLost:
         case Cause::clickOutside:
-            overlay.setValue(textField.getText().getDoubleValue(), Slider::CalloutBehaviour::noCallout);
-            updateTextField();
-            takeMouseClicksOnOverlay();
-            updateColourState();
-            notifyValueChange();
-            break;
+            // Text that reads as no number is refused as Escape would refuse it: committing a
+            // guess (0, or the digits it holds) would send the device a level nobody typed.
+            if (const auto typed = readTypedNumber(textField.getText()))
+            {
+                overlay.setValue(*typed, Slider::CalloutBehaviour::noCallout);
+                updateTextField();
+                takeMouseClicksOnOverlay();
+                updateColourState();
+                notifyValueChange();
+                break;
+            }
+            [[fallthrough]];
         case Cause::escapeKey:
         case Cause::disabled:
             updateTextField();

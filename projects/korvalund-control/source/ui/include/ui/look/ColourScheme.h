@@ -65,9 +65,10 @@
     X(shadow, colourPalette::grey16.withAlpha(0.6f))                                                                   \
     X(error, colourPalette::red300)                                                                                    \
     X(textHighlight, colourPalette::slateBlue.withAlpha(0.8f))                                                         \
-    X(focusOutline, colourPalette::green500)                                                                           \
+    X(focusOutline, colourPalette::green300)                                                                           \
     X(progressBarFill, colourPalette::green500)                                                                        \
-    X(background, colourPalette::grey15)
+    X(background, colourPalette::grey15)                                                                               \
+    X(focusOutlineHalo, colourPalette::grey16)
 
 namespace tamberly
 {

@@ -24,9 +24,6 @@
 namespace tamberly
 {
 
-// The mix's own name: only a stereo entry with a non-empty name counts.
-std::optional<juce::String> getCustomName(const Mix& mix, const Model& model);
-
 class MixBusChannelStrip : public juce::Component, public Model::Listener, public MeterRefreshClient
 {
 public:
@@ -124,6 +121,8 @@ public:
     void onModelMixMuteChanged(const vov::MixId& mixId, const Mute& mute) override;
     void onModelDirectMonitorEnabledChanged(bool enabled) override;
     void onModelDirectMonitorModeChanged(vov::DirectMonitorMode mode) override;
+    // A screen reader names the strip as the page shows the mix.
+    void onCustomInputNameChanged(const Model& model, const customChannelName::Entry& entry) override;
 
 private:
 

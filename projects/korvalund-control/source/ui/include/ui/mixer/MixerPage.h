@@ -37,6 +37,8 @@ namespace tamberly
 std::vector<const MixerChannelGroup*> getVisibleGroups(const Mix& mix);
 // False without an active mix.
 bool areAnyMixerChannelsVisible(const Model& model);
+// The travel of an output level knob: whole decibels from -127 to 0, with -25 dB at its middle.
+juce::NormalisableRange<double> getOutputLevelKnobRange();
 
 class MixerPage : public PageComponent, public MeterRefreshHost, public Model::Listener
 {

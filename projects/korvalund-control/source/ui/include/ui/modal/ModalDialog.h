@@ -112,6 +112,10 @@ public:
     // The dialog's height at that width.
     virtual float getMinimumHeight(float width) const;
 
+    // Where the keyboard goes as the dialog opens: into its first text field that takes typing, its
+    // text selected, so that the user types at once and Return confirms; else to its first control.
+    void grabInitialFocus();
+
     void resized() override;
     void lookAndFeelChanged() override;
     void parentHierarchyChanged() override;

@@ -55,6 +55,8 @@ public:
 
     void resized() override;
     void mouseMove(const juce::MouseEvent& event) override;
+    // The page's one button is its default: Return presses it from anywhere on the page.
+    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     void pageShown() override;

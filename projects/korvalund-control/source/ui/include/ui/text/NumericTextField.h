@@ -1,9 +1,9 @@
 #pragma once
 
-// A whole number shown as text with a unit suffix (an output trim in "dB"). The user drags up or
-// down on it, types a new number, or resets it with Backspace or Delete; the owner hears of every
-// change the user makes through one callback. The value lives in an invisible slider laid over
-// the field. Message thread only.
+// A number shown as text with a unit suffix (an output trim in "dB"). The user drags up or down on
+// it, types a new number, or resets it with Backspace or Delete; the owner hears of every change
+// the user makes through one callback. The value lives in an invisible slider laid over the field.
+// Message thread only.
 
 #include "ui/sliders/Slider.h"
 #include "ui/text/TextField.h"
@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tamberly
 {
@@ -31,13 +32,18 @@ public:
         OverlaySlider();
     };
 
-    // Lets through digits and a leading minus sign; a minus sign anywhere else is dropped unless
-    // the text is inserted at the start.
+    // Keeps what the user types, up to a length, with control characters as spaces: dropping a
+    // character from the middle of a number would join its digits into a different one ("-6.5"
+    // into -65). The commit decides whether the text is a number.
     class NumericInputFilter : public juce::TextEditor::InputFilter
     {
     public:
         juce::String filterNewText(juce::TextEditor& editor, const juce::String& newInput) override;
     };
+
+    // The typed text as a decimal number: a leading minus sign, digits and at most one decimal
+    // mark, "." or ",", with white space around. Anything else is no number.
+    static std::optional<double> readTypedNumber(const juce::String& text);
 
     NumericTextField();
     ~NumericTextField() override;

@@ -222,7 +222,7 @@ void OutputMenuItem::showRoutingStatus(int status)
     juce::String feedingMix;
     if (status == mixDestinations::notRouted)
         if (const auto other = model.getMixRoutedToOutput(output))
-            feedingMix = other->name;
+            feedingMix = model.getMixDisplayName(*other);
     setSecondaryText(feedingMix);
     setEnabled(model.isOutputAvailable(output.left.id));
 }
@@ -271,6 +271,12 @@ void OutputMenuItem::onOutputAvailabilityChanged(const Model&, const vov::Destin
     KC_ASSERT_MESSAGE_THREAD();
     if (destination == output.left.id)
         updateContent();
+}
+
+void OutputMenuItem::onCustomInputNameChanged(const Model&, const customChannelName::Entry&)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    updateContent();
 }
 
 MixDestinationsDialog::MixDestinationsDialog(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
@@ -327,7 +333,8 @@ void MixDestinationsDialog::updateHeader()
     const auto mix = model.getActiveMix();
     if (! mix.has_value())
         return;
-    setHeaderText(korvalund::formatString(localise(strings::mixDestinationsDialogTitle), { { "MixName", mix->name } }));
+    setHeaderText(korvalund::formatString(
+        localise(strings::mixDestinationsDialogTitle), { { "MixName", model.getMixDisplayName(*mix) } }));
     layOutIfSized();
 }
 
@@ -437,6 +444,12 @@ void MixDestinationsDialog::onMonitorGroupChannelsChanged(const Model&)
 }
 
 void MixDestinationsDialog::onActiveMixChanged(const Mix&)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    updateHeader();
+}
+
+void MixDestinationsDialog::onCustomInputNameChanged(const Model&, const customChannelName::Entry&)
 {
     KC_ASSERT_MESSAGE_THREAD();
     updateHeader();

@@ -102,6 +102,8 @@ private:
     void onModelRoutingsChanged(const juce::Array<Routing>& routings) override;
     void onActiveMixChanged(const Mix& mix) override;
     void onOutputAvailabilityChanged(const Model& changed, const vov::DestinationId& destination) override;
+    // The row names the mix that feeds its output by the name the user gave it.
+    void onCustomInputNameChanged(const Model& changed, const customChannelName::Entry& entry) override;
 
     StereoOutputChannel output;
 };
@@ -137,6 +139,7 @@ private:
     void onTamberlyDeviceConnected() override;
     void onMonitorGroupChannelsChanged(const Model& changed) override;
     void onActiveMixChanged(const Mix& mix) override;
+    void onCustomInputNameChanged(const Model& changed, const customChannelName::Entry& entry) override;
 
     juce::OwnedArray<MonitorGroupMenuItem> monitorGroupItems;
     juce::OwnedArray<OutputMenuItem> outputItems;
