@@ -48,12 +48,15 @@ TEST(Page, NinePagesHoldDialogsBack)
 
 TEST(Modal, OneDialogIsStoredUnderAnotherName)
 {
+#define TAMBERLY_COUNT_MODAL_DIALOG(kind, stored) +1
+    constexpr int kinds = 0 TAMBERLY_MODAL_DIALOGS(TAMBERLY_COUNT_MODAL_DIALOG);
+#undef TAMBERLY_COUNT_MODAL_DIALOG
     EXPECT_EQ(Modal::toString(Modal::Dialog::deviceRestartInProgress), "digitalRestartInProgress");
     EXPECT_EQ(Modal::fromString("digitalRestartInProgress"), Modal::Dialog::deviceRestartInProgress);
     EXPECT_EQ(Modal::fromString("deviceRestartInProgress"), std::nullopt);
     EXPECT_EQ(modalDialogStrings::deviceRestartInProgress.get(), "digitalRestartInProgress");
-    EXPECT_EQ(Modal::toString(static_cast<Modal::Dialog>(25)), "");
-    for (int value = 0; value < 25; ++value)
+    EXPECT_EQ(Modal::toString(static_cast<Modal::Dialog>(kinds)), "");
+    for (int value = 0; value < kinds; ++value)
     {
         const auto dialog = static_cast<Modal::Dialog>(value);
         SCOPED_TRACE(Modal::toString(dialog));
