@@ -103,9 +103,10 @@ protected:
 };
 
 // How much output a connection holds for a peer that does not read it. Over the bound it stops
-// reading (a peer that pipelines requests and never reads their answers cannot make them pile up
-// without end) and protocols drop what may be dropped; at the bound for `stalled_close_ms` it is
-// closed, giving its place back.
+// reading until the peer has taken enough (a peer that pipelines requests and never reads their
+// answers cannot make them pile up without end, and one that reads is answered at its own pace),
+// and protocols drop what may be dropped; at the bound for `stalled_close_ms` without the peer
+// taking a byte it is closed, giving its place back.
 struct flow_limits
 {
     std::size_t largest_unsent = 256 * 1024;
@@ -153,6 +154,8 @@ public:
     // Closes every open connection of the loop, whatever protocol it carries: the loop's owner
     // ends them this way once it stops serving.
     static void close_all(uv_loop_t& loop) noexcept;
+    // Since the last read, no time passes while reading is held back: the peer cannot be heard
+    // then, which is no silence of its own.
     aes70::idle_time get_idle_time() const noexcept;
     // Ticks every ms / 2 (every 1 ms for 1); 0 removes the timer.
     void set_poll_interval(std::uint32_t ms);
@@ -166,6 +169,8 @@ public:
     std::size_t get_unsent() const noexcept;
     // At or over the bound: what can be dropped (notifications, meters among them) should be.
     bool is_congested() const noexcept { return get_unsent() >= flow.largest_unsent; }
+    // Whether reading waits for the peer to take the output.
+    bool is_held_back() const noexcept { return wants_reading && ! reading; }
     bool is_reading() const noexcept { return reading; }
     void set_flow_limits(const flow_limits& limits) noexcept { flow = limits; }
     // The pending output. Its contents stay in place until a flush hands them to a write; the
@@ -202,6 +207,8 @@ private:
     timer_handle poll_timer;
     timer_handle deadline_timer;
     timer_handle stall_timer;
+    // The unsent output when the stall timer was last started.
+    std::size_t unsent_when_stalled = 0;
     flow_limits flow;
     // Whether reading was started (by `start`), and whether it runs now.
     bool wants_reading = false;

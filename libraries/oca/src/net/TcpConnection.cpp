@@ -91,6 +91,21 @@ void connection_slot::release() noexcept
         --std::exchange(slots, nullptr)->open;
 }
 
+namespace
+{
+
+timer_handle make_timer(uv_loop_t& loop, void* data)
+{
+    timer_handle timer(static_cast<uv_timer_t*>(std::calloc(1, sizeof(uv_timer_t))));
+    if (! timer)
+        return timer;
+    uv_timer_init(&loop, timer.get());
+    timer->data = data;
+    return timer;
+}
+
+} // namespace
+
 // One uv_write: its bytes are either the connection's former output buffer, owned here, or
 // constant text. The strong reference keeps the connection alive until libuv is done.
 struct connection::write_request
@@ -186,32 +201,45 @@ void connection::follow_flow()
         uv_read_stop(reinterpret_cast<uv_stream_t*>(socket.get()));
         reading = false;
     }
-    else if (! over && ! reading && wants_reading && ! read_start())
+    else if (! over && ! reading && wants_reading)
     {
-        close();
-        return;
+        if (! read_start())
+        {
+            close();
+            return;
+        }
+        // The peer's silence is counted from here: it could not be heard while reading waited.
+        last_read = uv_now(&loop);
     }
     if (! is_congested())
         stall_timer.reset();
     else if (! stall_timer)
     {
-        stall_timer.reset(static_cast<uv_timer_t*>(std::calloc(1, sizeof(uv_timer_t))));
+        stall_timer = make_timer(loop, this);
         if (! stall_timer)
             return;
-        uv_timer_init(&loop, stall_timer.get());
-        stall_timer->data = this;
+        unsent_when_stalled = get_unsent();
         uv_timer_start(stall_timer.get(), &connection::on_stalled, flow.stalled_close_ms, 0);
     }
 }
 
 void connection::on_stalled(uv_timer_t* timer)
 {
-    // The peer read nothing of a full output for the whole time: it is gone or hostile.
-    if (auto* const stalled = static_cast<connection*>(timer->data))
+    auto* const stalled = static_cast<connection*>(timer->data);
+    if (stalled == nullptr)
+        return;
+    // A peer that took some of the output meanwhile reads, however slowly: it is waited for.
+    // Nothing is added to a congested output but a keep-alive, so less unsent output is progress.
+    const auto unsent = stalled->get_unsent();
+    if (unsent < stalled->unsent_when_stalled)
     {
-        const auto hold = stalled->self;
-        stalled->close();
+        stalled->unsent_when_stalled = unsent;
+        uv_timer_start(timer, &connection::on_stalled, stalled->flow.stalled_close_ms, 0);
+        return;
     }
+    // The peer read nothing of a full output for the whole time: it is gone or hostile.
+    const auto hold = stalled->self;
+    stalled->close();
 }
 
 void connection::on_alloc(uv_handle_t*, std::size_t suggested, uv_buf_t* buf)
@@ -349,23 +377,8 @@ aes70::idle_time connection::get_idle_time() const noexcept
         return static_cast<std::uint32_t>(
             std::min<std::uint64_t>(now - std::min(now, then), std::numeric_limits<std::uint32_t>::max()));
     };
-    return { since(last_write), since(last_read) };
+    return { since(last_write), is_held_back() ? 0 : since(last_read) };
 }
-
-namespace
-{
-
-timer_handle make_timer(uv_loop_t& loop, void* data)
-{
-    timer_handle timer(static_cast<uv_timer_t*>(std::calloc(1, sizeof(uv_timer_t))));
-    if (! timer)
-        return timer;
-    uv_timer_init(&loop, timer.get());
-    timer->data = data;
-    return timer;
-}
-
-} // namespace
 
 void connection::set_poll_interval(std::uint32_t ms)
 {
