@@ -7,6 +7,7 @@
 #include "websocket/WebSocketConnection.h"
 
 #include "aes70/DeviceImpl.h"
+#include "aes70/testing/ReconnectingPeers.h"
 
 #include "testsupport/LogCapture.h"
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -69,7 +71,7 @@ struct listed_keys_upgrade : static_http::secure_upgrade
     {
     }
     bool is_authorised(std::string_view key) override { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
-    void upgrade(
+    void upgrade_authorised(
         libuv::tcp::connection& from, std::string_view, const std::uint8_t* first, const std::uint8_t* last) override
     {
         websocket::connection::upgrade<websocket::connection>(from, first, last, device);
@@ -98,9 +100,10 @@ struct TransportFixture : testing::Test
             [&]
             {
                 server = std::make_unique<static_http::server>(loop.get(), std::move(policy), limits);
+                slots = std::make_shared<libuv::tcp::connection_slots>(connection_limit);
                 port = std::make_unique<libuv::tcp::port>(
                     loop.get(), [this](auto socket, auto slot) { server->accept(std::move(socket), std::move(slot)); },
-                    std::make_shared<libuv::tcp::connection_slots>(connection_limit));
+                    slots);
                 port->listen(0, "127.0.0.1");
                 return port->get_bound_port();
             });
@@ -129,6 +132,7 @@ struct TransportFixture : testing::Test
     std::unique_ptr<static_http::server> secure_server;
     std::unique_ptr<libuv::tcp::port> secure_port;
     std::shared_ptr<capturing_upgrade> capture;
+    std::shared_ptr<libuv::tcp::connection_slots> slots;
     std::uint16_t number = 0;
 };
 
@@ -353,26 +357,60 @@ TEST_F(TransportFixture, HostileHttpPeersAreClosedWithoutAnswer)
     }
 }
 
-TEST_F(TransportFixture, ConnectionsBeyondTheEndpointLimitAreClosedAtOnce)
+// A full endpoint gives a newcomer (who may be a phone) the place of the oldest connection that
+// has shown nothing, from the address that holds the most of those; connections that presented
+// an authorised key keep theirs.
+TEST_F(TransportFixture, ANewcomerToAFullEndpointTakesThePlaceOfAConnectionThatShowedNothing)
 {
-    start(std::make_shared<static_http::websocket_upgrade>(device), {}, 2);
-    client first(number), second(number);
-    second.send(upgrade_request());
-    EXPECT_EQ(second.read_head(), switching_protocols(rfc_accept));
-    first.send("GET / HTTP/1.1\r\n\r\n");
-    EXPECT_EQ(first.read(80).size(), 80u);
+    start(std::make_shared<listed_keys_upgrade>(device), {}, 3);
+    const auto open_places = [this] { return loop.run([this] { return slots->get_open(); }); };
+    const auto phone_from = [this](const char* address)
+    {
+        auto phone = std::make_unique<client>(number, address);
+        phone->send(upgrade_request("/" + paired_key));
+        EXPECT_EQ(phone->read_head(), switching_protocols(rfc_accept)) << address;
+        return phone;
+    };
+    // Served a "404" while it still has its place.
+    const auto is_served = [](client& peer)
+    {
+        peer.send("GET / HTTP/1.1\r\n\r\n");
+        return peer.read(80).size() == 80;
+    };
 
-    client refused(number);
+    const auto phone = phone_from("127.0.0.2");
+    client a1(number, "127.0.0.3"), b1(number, "127.0.0.4");
+    ASSERT_TRUE(wait_until([&] { return open_places() == 3; }));
+
+    // 127.0.0.3 and 127.0.0.4 hold one each: the older goes.
+    client b2(number, "127.0.0.4");
+    EXPECT_TRUE(a1.closed_within(5000));
+    EXPECT_TRUE(is_served(b2));
+    // 127.0.0.4 holds two now: its older goes, though it was served a request.
+    client c1(number, "127.0.0.5");
+    EXPECT_TRUE(b1.closed_within(5000));
+    EXPECT_TRUE(is_served(c1));
+    EXPECT_TRUE(is_served(b2));
+    // Two more phones take the last places that showed nothing.
+    const auto second = phone_from("127.0.0.6");
+    EXPECT_TRUE(b2.closed_within(5000));
+    const auto third = phone_from("127.0.0.7");
+    EXPECT_TRUE(c1.closed_within(5000));
+
+    // Every place is kept: a newcomer is closed at once.
+    client refused(number, "127.0.0.8");
     const auto answer = refused.read_until_closed();
     ASSERT_TRUE(answer);
     EXPECT_TRUE(answer->empty());
+    for (auto* kept : { phone.get(), second.get(), third.get() })
+        expect_open_and_quiet(*kept);
 
     // A closed connection gives its place back.
-    second.send(frame(0x88, {}));
-    ASSERT_TRUE(second.read_until_closed());
-    client later(number);
-    later.send("GET / HTTP/1.1\r\n\r\n");
-    EXPECT_EQ(later.read(80).size(), 80u);
+    third->send(frame(0x88, {}));
+    ASSERT_TRUE(third->read_until_closed());
+    ASSERT_TRUE(wait_until([&] { return open_places() == 2; }));
+    client later(number, "127.0.0.8");
+    EXPECT_TRUE(is_served(later));
 }
 
 TEST_F(TransportFixture, ListeningOnATakenPortThrowsWithLibuvsText)
@@ -712,13 +750,24 @@ TEST_F(TransportFixture, OneAddressHasAtMostEightUnauthenticatedPlacesAndIsLogge
     EXPECT_TRUE(served_again);
 }
 
-// 70 hostile peers on other addresses (some sharing one) against an endpoint of 48 places: a
-// paired phone from 127.0.0.1 is served once the hostile peers' time from acceptance is up.
-TEST_F(TransportFixture, APairedPhoneConnectsWhileSeventyHostilePeersHoldOn)
+// A paired phone from 127.0.0.1 tries once, when hostile peers hold every place of the endpoint:
+// it gets a place and keeps it while the attack goes on.
+void expect_first_try_gets_in(TransportFixture& server, const std::function<void()>& attack_goes_on)
 {
-    static_http::limits limits;
-    limits.idle_timeout_ms = 400;
-    start(std::make_shared<listed_keys_upgrade>(device), limits, 48);
+    ASSERT_TRUE(wait_until([&]
+        { return server.loop.run([&] { return server.slots->get_open() == server.slots->get_limit(); }); }));
+    client phone(server.number, "127.0.0.1");
+    phone.send(upgrade_request("/" + paired_key));
+    ASSERT_EQ(phone.read_head(), switching_protocols(rfc_accept)) << "the phone found no place";
+    attack_goes_on();
+    expect_open_and_quiet(phone);
+}
+
+// 70 hostile peers on other addresses (some sharing one), each trickling a head that never
+// ends, against an endpoint of 48 places.
+TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhileSeventyHostilePeersTrickleHeads)
+{
+    start(std::make_shared<listed_keys_upgrade>(device), {}, 48);
     std::vector<std::unique_ptr<client>> hostile;
     for (int i = 0; i < 40; ++i)
         hostile.push_back(std::make_unique<client>(number, ("127.0.0." + std::to_string(2 + i)).c_str()));
@@ -726,39 +775,46 @@ TEST_F(TransportFixture, APairedPhoneConnectsWhileSeventyHostilePeersHoldOn)
         hostile.push_back(std::make_unique<client>(number, ("127.0.1." + std::to_string(2 + i)).c_str()));
     for (int i = 0; i < 16; ++i)
         hostile.push_back(std::make_unique<client>(number, "127.0.2.2"));
-
-    // Each keeps trickling a head that never ends: the first 40 a byte at a time, the next 14 a
-    // line at a time, the rest a byte at a time too.
+    // The first 40 trickle a byte at a time, the next 14 a line at a time, the rest a byte at a
+    // time too.
     const std::string head = "GET / HTTP/1.1\r\nX-Long: " + std::string(4000, 'a');
     const auto trickles_lines = [](std::size_t i) { return i >= 40 && i < 54; };
-    for (std::size_t i = 0; i < hostile.size(); ++i)
-        if (trickles_lines(i))
-            hostile[i]->send("GET / HTTP/1.1\r\n");
-
-    const auto started = std::chrono::steady_clock::now();
-    std::optional<std::chrono::steady_clock::duration> waited;
-    for (std::size_t round = 0;
-         ! waited && std::chrono::steady_clock::now() - started < std::chrono::seconds(4) && round < head.size(); ++round)
+    const auto trickle = [&](std::size_t round)
     {
         for (std::size_t i = 0; i < hostile.size(); ++i)
         {
-            const std::string piece = trickles_lines(i) ? std::string("X-A: 1\r\n") : head.substr(round, 1);
+            const std::string piece = trickles_lines(i) ? std::string(round == 0 ? "GET / HTTP/1.1\r\n" : "X-A: 1\r\n")
+                                                        : head.substr(round, 1);
             ::send(hostile[i]->get_fd(), piece.data(), piece.size(), MSG_NOSIGNAL);
         }
-        // The hostile peers' own pace, not a wait for the server.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        client phone(number, "127.0.0.1");
-        phone.send(upgrade_request("/" + paired_key));
-        if (phone.read_head() == switching_protocols(rfc_accept))
+    };
+    trickle(0);
+    expect_first_try_gets_in(*this,
+        [&]
         {
-            waited = std::chrono::steady_clock::now() - started;
-            expect_open_and_quiet(phone);
-        }
-    }
-    ASSERT_TRUE(waited) << "the phone never got a place";
-    // Not before the hostile peers' time was up (the places were all taken), and soon after.
-    EXPECT_GE(*waited, std::chrono::milliseconds(300));
-    EXPECT_LT(*waited, std::chrono::seconds(2));
+            for (std::size_t round = 1; round < 10; ++round)
+                trickle(round);
+        });
+}
+
+// 12 addresses with 8 half-finished requests each (within each address's limit, and 96 against
+// 64 places), each connecting again the moment the server closes it.
+TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhilePeersFromTwelveAddressesReconnectWhenClosed)
+{
+    start(std::make_shared<listed_keys_upgrade>(device));
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 12; ++i)
+        addresses.push_back("127.0.3." + std::to_string(2 + i));
+    aes70::testing::reconnecting_peers hostile(number, addresses, 8);
+    // They are closed and come back, again and again, while places are short.
+    constexpr auto generous = std::chrono::seconds(60);
+    ASSERT_TRUE(wait_until([&] { return hostile.get_reconnections() >= 100; }, generous));
+    expect_first_try_gets_in(*this,
+        [&]
+        {
+            const auto before = hostile.get_reconnections();
+            ASSERT_TRUE(wait_until([&] { return hostile.get_reconnections() >= before + 300; }, generous));
+        });
 }
 
 // One end of a local socket pair accepted as the port accepts a socket, the other end the peer's.

@@ -83,6 +83,7 @@ public:
     bool on_received(const std::uint8_t* first, const std::uint8_t* last) override;
     void on_poll() override { poll(); }
     void on_deadline() override { close(); }
+    void on_evicted() override { close(); }
 
     bool is_open() const noexcept { return tcp.is_open(); }
     libuv::tcp::connection& get_tcp() noexcept { return tcp; }

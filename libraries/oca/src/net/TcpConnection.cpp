@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,24 +43,38 @@ bool connection_slots::should_log_refusal(const std::string& address, std::uint6
     return true;
 }
 
+bool connection_slots::make_room()
+{
+    std::map<std::string_view, std::size_t> unproven;
+    for (const auto& each : holders)
+        if (each.owner != nullptr && ! each.kept)
+            ++unproven[each.address];
+    if (unproven.empty())
+        return false;
+    const auto most = std::max_element(unproven.begin(), unproven.end(),
+        [](const auto& a, const auto& b) { return a.second < b.second; })->second;
+    const auto oldest = std::find_if(holders.begin(), holders.end(),
+        [&](const holder& each) { return each.owner != nullptr && ! each.kept && unproven[each.address] == most; });
+    // Closing it gives its place back at once.
+    oldest->owner->evict();
+    return true;
+}
+
 std::optional<connection_slot> connection_slot::take(
     const std::shared_ptr<connection_slots>& slots, const std::string& address)
 {
-    if (slots->open >= slots->limit || slots->is_address_full(address))
+    if (slots->holders.size() >= slots->limit || slots->is_address_full(address))
         return std::nullopt;
-    ++slots->open;
     ++slots->unauthenticated[address];
     connection_slot slot;
     slot.slots = slots;
-    slot.address = address;
-    slot.counted = true;
+    slot.held = slots->holders.insert(slots->holders.end(), connection_slots::holder { address });
     return slot;
 }
 
 connection_slot::connection_slot(connection_slot&& other) noexcept
     : slots(std::move(other.slots))
-    , address(std::move(other.address))
-    , counted(std::exchange(other.counted, false))
+    , held(other.held)
 {
 }
 
@@ -69,17 +84,31 @@ connection_slot& connection_slot::operator=(connection_slot&& other) noexcept
     {
         release();
         slots = std::move(other.slots);
-        address = std::move(other.address);
-        counted = std::exchange(other.counted, false);
+        held = other.held;
     }
     return *this;
 }
 
+void connection_slot::attach(connection* owner) noexcept
+{
+    if (slots)
+        held->owner = owner;
+}
+
+void connection_slot::keep() noexcept
+{
+    if (slots)
+        held->kept = true;
+}
+
 void connection_slot::authenticated() noexcept
 {
-    if (! slots || ! std::exchange(counted, false))
+    if (! slots)
         return;
-    const auto entry = slots->unauthenticated.find(address);
+    held->kept = true;
+    if (! std::exchange(held->counted, false))
+        return;
+    const auto entry = slots->unauthenticated.find(held->address);
     if (entry != slots->unauthenticated.end() && --entry->second == 0)
         slots->unauthenticated.erase(entry);
 }
@@ -88,7 +117,7 @@ void connection_slot::release() noexcept
 {
     authenticated();
     if (slots)
-        --std::exchange(slots, nullptr)->open;
+        std::exchange(slots, nullptr)->holders.erase(held);
 }
 
 namespace
@@ -135,6 +164,7 @@ void connection::adopt(socket_handle accepted, connection_slot taken) noexcept
 {
     socket = std::move(accepted);
     slot = std::move(taken);
+    slot.attach(this);
     socket->data = this;
     accepted_at = uv_now(&loop);
 }
@@ -153,6 +183,7 @@ void connection::take_over(connection& from) noexcept
     flow = from.flow;
     socket = std::move(from.socket);
     slot = std::move(from.slot);
+    slot.attach(this);
     output = std::move(from.output);
     accepted_at = from.accepted_at;
     if (socket)
@@ -240,6 +271,13 @@ void connection::on_stalled(uv_timer_t* timer)
     // The peer read nothing of a full output for the whole time: it is gone or hostile.
     const auto hold = stalled->self;
     stalled->close();
+}
+
+void connection::evict()
+{
+    const auto hold = self;
+    handler.on_evicted();
+    close();
 }
 
 void connection::on_alloc(uv_handle_t*, std::size_t suggested, uv_buf_t* buf)
