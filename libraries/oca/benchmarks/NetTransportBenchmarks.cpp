@@ -1,7 +1,8 @@
 // What the network thread does per command, through a real loopback WebSocket into the OCP.1
 // device, what idle connections with a keep-alive cost it, and how long a paired phone waits for
-// a place while hostile peers hold the endpoint's.
+// a place while hostile peers keep the endpoint's taken.
 #include "aes70/DeviceImpl.h"
+#include "aes70/testing/ReconnectingPeers.h"
 #include "libuv/TcpPort.h"
 #include "static_http/HttpConnection.h"
 #include "static_http/WebSocketUpgrade.h"
@@ -57,8 +58,7 @@ public:
             {
                 http = std::make_unique<static_http::server>(loop, make_policy(device));
                 listener = std::make_unique<libuv::tcp::port>(
-                    loop, [this](auto socket, auto slot) { http->accept(std::move(socket), std::move(slot)); },
-                    std::make_shared<libuv::tcp::connection_slots>(libuv::tcp::port::default_connection_limit));
+                    loop, [this](auto socket, auto slot) { http->accept(std::move(socket), std::move(slot)); }, slots);
                 listener->listen(0, "127.0.0.1");
                 return listener->get_bound_port();
             });
@@ -89,6 +89,12 @@ public:
         return result.get();
     }
 
+    // Whether every place of the endpoint is taken.
+    bool is_full()
+    {
+        return post([this] { return slots->get_open() == slots->get_limit(); });
+    }
+
     std::uint16_t port_number = 0;
 
 private:
@@ -110,6 +116,8 @@ private:
     std::mutex mutex;
     std::vector<std::function<void()>> queue;
     std::unique_ptr<static_http::server> http;
+    const std::shared_ptr<libuv::tcp::connection_slots> slots
+        = std::make_shared<libuv::tcp::connection_slots>(libuv::tcp::port::default_connection_limit);
     std::unique_ptr<libuv::tcp::port> listener;
 };
 
@@ -337,14 +345,13 @@ public:
         : device(device)
     {
     }
-    void upgrade(
+private:
+    bool is_authorised(std::string_view key) override { return key == paired_key; }
+    void upgrade_authorised(
         libuv::tcp::connection& from, std::string_view, const std::uint8_t* first, const std::uint8_t* last) override
     {
         websocket::connection::upgrade<websocket::connection>(from, first, last, device);
     }
-
-private:
-    bool is_authorised(std::string_view key) override { return key == paired_key; }
 
     aes70::device::device& device;
 };
@@ -381,45 +388,65 @@ struct trickling_peer
     std::size_t sent = 0;
 };
 
-// A paired phone's wait for the secure endpoint while 70 hostile peers trickle request heads
-// that never end, a byte or a line at a time: 58 from addresses of their own and 12 from one
-// address, of which that address's limit admits 8. They take the endpoint's 64 places; a place
-// is given back 10 s after its peer was accepted, however many bytes the peer sent meanwhile,
-// so the phone, trying every 50 ms, gets in when that time is up and no later.
+// A paired phone's wait for the secure endpoint while hostile peers keep every place taken: 70
+// that trickle request heads that never end, a byte or a line at a time (58 from addresses of
+// their own and 12 from one address, of which that address's limit admits 8), or 12 addresses
+// with 8 half-finished requests each (96 against 64 places), each connecting again the moment it
+// is closed. The phone, trying every 50 ms from the moment every place is taken, gets in within
+// 2 s whatever they do.
 void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
 {
-    constexpr auto head_limit = std::chrono::milliseconds(static_http::limits {}.idle_timeout_ms);
     constexpr auto retry = std::chrono::milliseconds(50);
-    constexpr auto slack = std::chrono::milliseconds(500);
+    constexpr auto limit = std::chrono::seconds(2);
+    const bool reconnecting = state.range(0) == 1;
+    state.SetLabel(reconnecting ? "96 reconnecting from 12 addresses" : "70 trickling");
     double longest = 0;
     for (auto _ : state)
     {
         server endpoint([](aes70::device::device& device) { return std::make_shared<paired_phone_upgrade>(device); });
-        std::vector<std::unique_ptr<trickling_peer>> hostile;
-        for (int i = 0; i < 12; ++i)
-            hostile.push_back(std::make_unique<trickling_peer>(endpoint.port_number, "127.0.1.2", false));
-        for (int i = 0; i < 58; ++i)
-            hostile.push_back(
-                std::make_unique<trickling_peer>(endpoint.port_number, "127.0.0." + std::to_string(2 + i), i % 4 == 0));
+        std::vector<std::unique_ptr<trickling_peer>> trickling;
+        std::unique_ptr<aes70::testing::reconnecting_peers> reconnecting_peers;
+        if (reconnecting)
+        {
+            std::vector<std::string> addresses;
+            for (int i = 0; i < 12; ++i)
+                addresses.push_back("127.0.3." + std::to_string(2 + i));
+            reconnecting_peers
+                = std::make_unique<aes70::testing::reconnecting_peers>(endpoint.port_number, addresses, 8);
+        }
+        else
+        {
+            for (int i = 0; i < 12; ++i)
+                trickling.push_back(std::make_unique<trickling_peer>(endpoint.port_number, "127.0.1.2", false));
+            for (int i = 0; i < 58; ++i)
+                trickling.push_back(std::make_unique<trickling_peer>(
+                    endpoint.port_number, "127.0.0." + std::to_string(2 + i), i % 4 == 0));
+        }
+        const auto taking_from = std::chrono::steady_clock::now();
+        while (! endpoint.is_full() && std::chrono::steady_clock::now() - taking_from < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (! endpoint.is_full())
+        {
+            state.SkipWithError("the hostile peers did not take every place");
+            return;
+        }
         const auto started = std::chrono::steady_clock::now();
         std::optional<std::chrono::steady_clock::duration> waited;
-        while (! waited && std::chrono::steady_clock::now() - started < 2 * head_limit)
+        while (! waited && std::chrono::steady_clock::now() - started < 10 * limit)
         {
-            for (auto& peer : hostile)
-                peer->trickle();
-            // The phone's own pace of retrying, not a wait for the server.
-            std::this_thread::sleep_for(retry);
             if (websocket_client(endpoint.port_number, "127.0.0.1", "/" + paired_key).ok)
                 waited = std::chrono::steady_clock::now() - started;
+            else
+            {
+                // The phone's own pace of retrying, not a wait for the server.
+                std::this_thread::sleep_for(retry);
+                for (auto& peer : trickling)
+                    peer->trickle();
+            }
         }
         if (! waited)
         {
-            state.SkipWithError("the paired phone got no place within twice the time a head may take");
-            return;
-        }
-        if (*waited < head_limit / 2)
-        {
-            state.SkipWithError("the hostile peers did not take every place");
+            state.SkipWithError("the paired phone got no place within 20 s");
             return;
         }
         const auto seconds = std::chrono::duration<double>(*waited).count();
@@ -427,9 +454,14 @@ void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
         longest = std::max(longest, seconds);
     }
     state.counters["longest_wait_s"] = longest;
-    if (longest > std::chrono::duration<double>(head_limit + retry + slack).count())
-        state.SkipWithError("the paired phone waited longer than the 10 s a peer may take to finish its head");
+    if (longest > std::chrono::duration<double>(limit).count())
+        state.SkipWithError("the paired phone waited longer than 2 s for a place");
 }
-BENCHMARK(BM_PairedPhoneWaitAmongSeventyHostilePeers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PairedPhoneWaitAmongSeventyHostilePeers)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace

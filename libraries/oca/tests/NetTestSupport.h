@@ -108,6 +108,21 @@ private:
     std::vector<std::function<void()>> queue;
 };
 
+// Whether the condition comes to hold within the time-out; it is asked again every millisecond
+// (a condition on the server's state reads it on the loop's thread).
+template <class Condition>
+bool wait_until(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class client
 {
 public:

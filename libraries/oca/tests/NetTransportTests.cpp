@@ -7,6 +7,7 @@
 #include "websocket/WebSocketConnection.h"
 
 #include "aes70/DeviceImpl.h"
+#include "aes70/testing/ReconnectingPeers.h"
 
 #include "testsupport/LogCapture.h"
 
@@ -20,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -68,7 +71,7 @@ struct listed_keys_upgrade : static_http::secure_upgrade
     {
     }
     bool is_authorised(std::string_view key) override { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
-    void upgrade(
+    void upgrade_authorised(
         libuv::tcp::connection& from, std::string_view, const std::uint8_t* first, const std::uint8_t* last) override
     {
         websocket::connection::upgrade<websocket::connection>(from, first, last, device);
@@ -97,9 +100,10 @@ struct TransportFixture : testing::Test
             [&]
             {
                 server = std::make_unique<static_http::server>(loop.get(), std::move(policy), limits);
+                slots = std::make_shared<libuv::tcp::connection_slots>(connection_limit);
                 port = std::make_unique<libuv::tcp::port>(
                     loop.get(), [this](auto socket, auto slot) { server->accept(std::move(socket), std::move(slot)); },
-                    std::make_shared<libuv::tcp::connection_slots>(connection_limit));
+                    slots);
                 port->listen(0, "127.0.0.1");
                 return port->get_bound_port();
             });
@@ -128,6 +132,7 @@ struct TransportFixture : testing::Test
     std::unique_ptr<static_http::server> secure_server;
     std::unique_ptr<libuv::tcp::port> secure_port;
     std::shared_ptr<capturing_upgrade> capture;
+    std::shared_ptr<libuv::tcp::connection_slots> slots;
     std::uint16_t number = 0;
 };
 
@@ -352,26 +357,60 @@ TEST_F(TransportFixture, HostileHttpPeersAreClosedWithoutAnswer)
     }
 }
 
-TEST_F(TransportFixture, ConnectionsBeyondTheEndpointLimitAreClosedAtOnce)
+// A full endpoint gives a newcomer (who may be a phone) the place of the oldest connection that
+// has shown nothing, from the address that holds the most of those; connections that presented
+// an authorised key keep theirs.
+TEST_F(TransportFixture, ANewcomerToAFullEndpointTakesThePlaceOfAConnectionThatShowedNothing)
 {
-    start(std::make_shared<static_http::websocket_upgrade>(device), {}, 2);
-    client first(number), second(number);
-    second.send(upgrade_request());
-    EXPECT_EQ(second.read_head(), switching_protocols(rfc_accept));
-    first.send("GET / HTTP/1.1\r\n\r\n");
-    EXPECT_EQ(first.read(80).size(), 80u);
+    start(std::make_shared<listed_keys_upgrade>(device), {}, 3);
+    const auto open_places = [this] { return loop.run([this] { return slots->get_open(); }); };
+    const auto phone_from = [this](const char* address)
+    {
+        auto phone = std::make_unique<client>(number, address);
+        phone->send(upgrade_request("/" + paired_key));
+        EXPECT_EQ(phone->read_head(), switching_protocols(rfc_accept)) << address;
+        return phone;
+    };
+    // Served a "404" while it still has its place.
+    const auto is_served = [](client& peer)
+    {
+        peer.send("GET / HTTP/1.1\r\n\r\n");
+        return peer.read(80).size() == 80;
+    };
 
-    client refused(number);
+    const auto phone = phone_from("127.0.0.2");
+    client a1(number, "127.0.0.3"), b1(number, "127.0.0.4");
+    ASSERT_TRUE(wait_until([&] { return open_places() == 3; }));
+
+    // 127.0.0.3 and 127.0.0.4 hold one each: the older goes.
+    client b2(number, "127.0.0.4");
+    EXPECT_TRUE(a1.closed_within(5000));
+    EXPECT_TRUE(is_served(b2));
+    // 127.0.0.4 holds two now: its older goes, though it was served a request.
+    client c1(number, "127.0.0.5");
+    EXPECT_TRUE(b1.closed_within(5000));
+    EXPECT_TRUE(is_served(c1));
+    EXPECT_TRUE(is_served(b2));
+    // Two more phones take the last places that showed nothing.
+    const auto second = phone_from("127.0.0.6");
+    EXPECT_TRUE(b2.closed_within(5000));
+    const auto third = phone_from("127.0.0.7");
+    EXPECT_TRUE(c1.closed_within(5000));
+
+    // Every place is kept: a newcomer is closed at once.
+    client refused(number, "127.0.0.8");
     const auto answer = refused.read_until_closed();
     ASSERT_TRUE(answer);
     EXPECT_TRUE(answer->empty());
+    for (auto* kept : { phone.get(), second.get(), third.get() })
+        expect_open_and_quiet(*kept);
 
     // A closed connection gives its place back.
-    second.send(frame(0x88, {}));
-    ASSERT_TRUE(second.read_until_closed());
-    client later(number);
-    later.send("GET / HTTP/1.1\r\n\r\n");
-    EXPECT_EQ(later.read(80).size(), 80u);
+    third->send(frame(0x88, {}));
+    ASSERT_TRUE(third->read_until_closed());
+    ASSERT_TRUE(wait_until([&] { return open_places() == 2; }));
+    client later(number, "127.0.0.8");
+    EXPECT_TRUE(is_served(later));
 }
 
 TEST_F(TransportFixture, ListeningOnATakenPortThrowsWithLibuvsText)
@@ -399,13 +438,16 @@ TEST_F(TransportFixture, FramesAreReadByTheRulesOfRfc6455)
 {
     const auto ping_abc = frame(0x89, to_bytes("abc"));
     const auto command = frame(0x82, class_id_command(7));
-    const auto fragmented = [&]
+    // The command in three fragments, read in two pieces: the first fragment and the frame
+    // given, then the rest.
+    const auto fragmented = [&](const bytes& between)
     {
         const auto pdu = class_id_command(7);
         const bytes a(pdu.begin(), pdu.begin() + 5), b(pdu.begin() + 5, pdu.begin() + 12),
             c(pdu.begin() + 12, pdu.end());
-        return ocp1TestSupport::concat({ frame(0x02, a), frame(0x00, b), frame(0x80, c) });
-    }();
+        return std::vector<bytes> { ocp1TestSupport::concat({ frame(0x02, a), between }),
+            ocp1TestSupport::concat({ frame(0x00, b), frame(0x80, c) }) };
+    };
     const auto cut = [](const bytes& data, std::initializer_list<std::size_t> at)
     {
         std::vector<bytes> pieces;
@@ -434,7 +476,8 @@ TEST_F(TransportFixture, FramesAreReadByTheRulesOfRfc6455)
         { "a header split after its first byte", cut(ping_abc, { 1 }), { "abc" } },
         { "a header split inside its masking key", cut(ping_abc, { 4 }), { "abc" } },
         { "a payload over three reads", cut(command, { 8, 20 }), {}, true },
-        { "a fragmented binary message", { fragmented }, {}, true },
+        { "a fragmented binary message", fragmented({}), {}, true },
+        { "a ping between the fragments of a message", fragmented(ping_abc), { "abc" }, true },
         { "text, pong and empty binary frames are dropped",
             { frame(0x81, to_bytes("hi")), frame(0x8A, to_bytes("x")), frame(0x82, {}) }, {} },
     };
@@ -468,7 +511,6 @@ TEST_F(TransportFixture, FramesAreReadByTheRulesOfRfc6455)
         { "a close frame, answered by nothing",
             { ocp1TestSupport::concat({ frame(0x88, { 0x03, 0xE8 }), ping_abc }) } },
         { "a continuation without a message", { frame(0x80, to_bytes("a")) } },
-        { "a message above 64 KiB", { frame(0x82, bytes(64 * 1024 + 1, 0)) } },
         { "OCP.1 that is not a PDU", { frame(0x82, bytes(12, 0)) } },
     };
     for (const auto& c : closing)
@@ -708,13 +750,24 @@ TEST_F(TransportFixture, OneAddressHasAtMostEightUnauthenticatedPlacesAndIsLogge
     EXPECT_TRUE(served_again);
 }
 
-// 70 hostile peers on other addresses (some sharing one) against an endpoint of 48 places: a
-// paired phone from 127.0.0.1 is served once the hostile peers' time from acceptance is up.
-TEST_F(TransportFixture, APairedPhoneConnectsWhileSeventyHostilePeersHoldOn)
+// A paired phone from 127.0.0.1 tries once, when hostile peers hold every place of the endpoint:
+// it gets a place and keeps it while the attack goes on.
+void expect_first_try_gets_in(TransportFixture& server, const std::function<void()>& attack_goes_on)
 {
-    static_http::limits limits;
-    limits.idle_timeout_ms = 400;
-    start(std::make_shared<listed_keys_upgrade>(device), limits, 48);
+    ASSERT_TRUE(wait_until([&]
+        { return server.loop.run([&] { return server.slots->get_open() == server.slots->get_limit(); }); }));
+    client phone(server.number, "127.0.0.1");
+    phone.send(upgrade_request("/" + paired_key));
+    ASSERT_EQ(phone.read_head(), switching_protocols(rfc_accept)) << "the phone found no place";
+    attack_goes_on();
+    expect_open_and_quiet(phone);
+}
+
+// 70 hostile peers on other addresses (some sharing one), each trickling a head that never
+// ends, against an endpoint of 48 places.
+TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhileSeventyHostilePeersTrickleHeads)
+{
+    start(std::make_shared<listed_keys_upgrade>(device), {}, 48);
     std::vector<std::unique_ptr<client>> hostile;
     for (int i = 0; i < 40; ++i)
         hostile.push_back(std::make_unique<client>(number, ("127.0.0." + std::to_string(2 + i)).c_str()));
@@ -722,66 +775,127 @@ TEST_F(TransportFixture, APairedPhoneConnectsWhileSeventyHostilePeersHoldOn)
         hostile.push_back(std::make_unique<client>(number, ("127.0.1." + std::to_string(2 + i)).c_str()));
     for (int i = 0; i < 16; ++i)
         hostile.push_back(std::make_unique<client>(number, "127.0.2.2"));
-
-    // Each keeps trickling a head that never ends: the first 40 a byte at a time, the next 14 a
-    // line at a time, the rest a byte at a time too.
+    // The first 40 trickle a byte at a time, the next 14 a line at a time, the rest a byte at a
+    // time too.
     const std::string head = "GET / HTTP/1.1\r\nX-Long: " + std::string(4000, 'a');
     const auto trickles_lines = [](std::size_t i) { return i >= 40 && i < 54; };
-    for (std::size_t i = 0; i < hostile.size(); ++i)
-        if (trickles_lines(i))
-            hostile[i]->send("GET / HTTP/1.1\r\n");
-
-    const auto started = std::chrono::steady_clock::now();
-    std::optional<std::chrono::steady_clock::duration> waited;
-    for (std::size_t round = 0;
-         ! waited && std::chrono::steady_clock::now() - started < std::chrono::seconds(4) && round < head.size(); ++round)
+    const auto trickle = [&](std::size_t round)
     {
         for (std::size_t i = 0; i < hostile.size(); ++i)
         {
-            const std::string piece = trickles_lines(i) ? std::string("X-A: 1\r\n") : head.substr(round, 1);
+            const std::string piece = trickles_lines(i) ? std::string(round == 0 ? "GET / HTTP/1.1\r\n" : "X-A: 1\r\n")
+                                                        : head.substr(round, 1);
             ::send(hostile[i]->get_fd(), piece.data(), piece.size(), MSG_NOSIGNAL);
         }
-        // The hostile peers' own pace, not a wait for the server.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        client phone(number, "127.0.0.1");
-        phone.send(upgrade_request("/" + paired_key));
-        if (phone.read_head() == switching_protocols(rfc_accept))
+    };
+    trickle(0);
+    expect_first_try_gets_in(*this,
+        [&]
         {
-            waited = std::chrono::steady_clock::now() - started;
-            expect_open_and_quiet(phone);
-        }
-    }
-    ASSERT_TRUE(waited) << "the phone never got a place";
-    // Not before the hostile peers' time was up (the places were all taken), and soon after.
-    EXPECT_GE(*waited, std::chrono::milliseconds(300));
-    EXPECT_LT(*waited, std::chrono::seconds(2));
+            for (std::size_t round = 1; round < 10; ++round)
+                trickle(round);
+        });
 }
+
+// 12 addresses with 8 half-finished requests each (within each address's limit, and 96 against
+// 64 places), each connecting again the moment the server closes it.
+TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhilePeersFromTwelveAddressesReconnectWhenClosed)
+{
+    start(std::make_shared<listed_keys_upgrade>(device));
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 12; ++i)
+        addresses.push_back("127.0.3." + std::to_string(2 + i));
+    aes70::testing::reconnecting_peers hostile(number, addresses, 8);
+    // They are closed and come back, again and again, while places are short.
+    constexpr auto generous = std::chrono::seconds(60);
+    ASSERT_TRUE(wait_until([&] { return hostile.get_reconnections() >= 100; }, generous));
+    expect_first_try_gets_in(*this,
+        [&]
+        {
+            const auto before = hostile.get_reconnections();
+            ASSERT_TRUE(wait_until([&] { return hostile.get_reconnections() >= before + 300; }, generous));
+        });
+}
+
+// One end of a local socket pair accepted as the port accepts a socket, the other end the peer's.
+// Both ends' kernel buffers are small, so that answers wait in the server's own queue and a peer
+// that sends faster than the server reads is held back.
+struct SocketPairFixture : testing::Test
+{
+    SocketPairFixture() { open_pair(); }
+
+    ~SocketPairFixture() override
+    {
+        ::close(fds[1]);
+        loop.finish(
+            [this]
+            {
+                libuv::tcp::connection::close_all(loop.get());
+                capture.reset();
+                members.clear();
+            });
+    }
+
+    void open_pair()
+    {
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds), 0);
+        const int small = 4096;
+        for (const int fd : fds)
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
+    }
+
+    // The server's end as a connection of the policy, its output held to the limits.
+    std::shared_ptr<static_http::connection> accept(
+        std::shared_ptr<static_http::upgrade_policy> policy, libuv::tcp::flow_limits flow)
+    {
+        return loop.run(
+            [&]
+            {
+                libuv::tcp::socket_handle socket(static_cast<uv_tcp_t*>(std::calloc(1, sizeof(uv_tcp_t))));
+                uv_tcp_init(&loop.get(), socket.get());
+                uv_tcp_open(socket.get(), fds[0]);
+                auto started = static_http::connection::start(loop.get(), std::move(policy), {}, std::move(socket),
+                    std::move(*libuv::tcp::connection_slot::take(slots)));
+                if (started)
+                    started->set_flow_limits(flow);
+                return started;
+            });
+    }
+
+    // The server's WebSocket once the peer has sent the upgrade request and read the "101".
+    std::shared_ptr<websocket::connection> upgrade(libuv::tcp::flow_limits flow)
+    {
+        capture = std::make_shared<capturing_upgrade>(device);
+        EXPECT_TRUE(accept(capture, flow));
+        const auto request = upgrade_request();
+        EXPECT_EQ(::send(fds[1], request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        const auto expected = switching_protocols(rfc_accept);
+        std::string head;
+        for (pollfd p { fds[1], POLLIN, 0 }; head.size() < expected.size() && ::poll(&p, 1, 10'000) == 1;)
+        {
+            char c = 0;
+            if (::recv(fds[1], &c, 1, 0) != 1)
+                break;
+            head.push_back(c);
+        }
+        EXPECT_EQ(head, expected);
+        return loop.run([this] { return capture->connections.empty() ? nullptr : capture->connections.back(); });
+    }
+
+    loop_thread loop;
+    aes70::dynamic_device::device_impl device;
+    std::vector<std::shared_ptr<aes70::dynamic_device::dynamic_block>> members;
+    std::shared_ptr<capturing_upgrade> capture;
+    std::shared_ptr<libuv::tcp::connection_slots> slots = std::make_shared<libuv::tcp::connection_slots>(4);
+    int fds[2] {};
+};
 
 // A peer that pipelines requests and never reads their answers: the server stops reading while
 // its unsent answers are over the bound, and once they stay at the bound, closes the connection
 // and gives its place back.
-TEST(TransportFlow, PipelinedRequestsIntoAPeerThatNeverReadsStopReadingThenClose)
+TEST_F(SocketPairFixture, PipelinedRequestsIntoAPeerThatNeverReadsStopReadingThenClose)
 {
-    loop_thread loop;
-    aes70::dynamic_device::device_impl device;
-    int fds[2] {};
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds), 0);
-    // The kernel takes little of the answers, so that they wait in the server's queue.
-    const int small = 4096;
-    ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
-    const auto slots = std::make_shared<libuv::tcp::connection_slots>(4);
-    const auto http = loop.run(
-        [&]
-        {
-            libuv::tcp::socket_handle socket(static_cast<uv_tcp_t*>(std::calloc(1, sizeof(uv_tcp_t))));
-            uv_tcp_init(&loop.get(), socket.get());
-            uv_tcp_open(socket.get(), fds[0]);
-            auto started = static_http::connection::start(loop.get(),
-                std::make_shared<static_http::websocket_upgrade>(device), {}, std::move(socket),
-                std::move(*libuv::tcp::connection_slot::take(slots)));
-            started->set_flow_limits({ 16 * 1024, 1000 });
-            return started;
-        });
+    const auto http = accept(std::make_shared<static_http::websocket_upgrade>(device), { 16 * 1024, 1000 });
     ASSERT_TRUE(http);
 
     const std::string request = "GET / HTTP/1.1\r\nHost: a\r\n\r\n";
@@ -809,8 +923,218 @@ TEST(TransportFlow, PipelinedRequestsIntoAPeerThatNeverReadsStopReadingThenClose
     while (! closed && std::chrono::steady_clock::now() - waited_from < std::chrono::seconds(5))
         closed = loop.run([&] { return ! http->is_open() && slots->get_open() == 0; });
     EXPECT_TRUE(closed) << "a peer that reads nothing keeps its place";
-    ::close(fds[1]);
-    loop.finish([] {});
+}
+
+// The phone's side of a burst on its end of the socket pair: the commands leave as fast as the
+// server takes them, and the answers are read, frame by frame, at the phone's own pace.
+class burst_peer
+{
+public:
+    burst_peer(int fd, bytes outgoing)
+        : fd(fd)
+        , outgoing(std::move(outgoing))
+    {
+    }
+
+    // Sends what the socket takes now; true when anything left.
+    bool send_available()
+    {
+        const auto before = sent;
+        while (sent < outgoing.size())
+        {
+            const auto n = ::send(fd, outgoing.data() + sent, outgoing.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += static_cast<std::size_t>(n);
+        }
+        return sent > before;
+    }
+
+    // Reads at most `most` bytes of what waits now and counts the answers they complete.
+    void read_available(std::size_t most)
+    {
+        std::uint8_t block[65536];
+        const auto n = ::recv(fd, block, std::min(sizeof(block), most), 0);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            closed = true;
+        if (n <= 0)
+            return;
+        incoming.insert(incoming.end(), block, block + n);
+        for (;;)
+        {
+            const auto frame = take_frame();
+            if (! frame)
+                break;
+            payload.insert(payload.end(), frame->begin(), frame->end());
+            for (const auto& r : ocp1TestSupport::responses(ocp1TestSupport::take_whole_pdus(payload)))
+                answered += r.status == 0 ? 1 : 0;
+        }
+    }
+
+    // Sends and reads, `most` bytes every `pace`, until `answers` came, the server closed or
+    // the time-out passed.
+    void run_until(std::size_t answers, std::size_t most, std::chrono::milliseconds pace)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (answered < answers && ! closed && std::chrono::steady_clock::now() < until)
+        {
+            send_available();
+            read_available(most);
+            // The phone's own pace of reading, not a wait for the server.
+            pollfd p { fd, static_cast<short>(POLLIN | (all_sent() ? 0 : POLLOUT)), 0 };
+            if (pace.count() > 0)
+                std::this_thread::sleep_for(pace);
+            else
+                ::poll(&p, 1, 100);
+        }
+    }
+
+    bool all_sent() const noexcept { return sent == outgoing.size(); }
+
+    int fd;
+    bytes outgoing;
+    std::size_t sent = 0;
+    bytes incoming;
+    bytes payload;
+    std::size_t answered = 0;
+    bool closed = false;
+
+private:
+    // The payload of the next whole server frame, taken off the bytes read.
+    std::optional<bytes> take_frame()
+    {
+        if (incoming.size() < 2)
+            return std::nullopt;
+        std::size_t length = incoming[1] & 0x7F;
+        std::size_t header = 2;
+        if (length >= 126)
+        {
+            header += length == 126 ? 2 : 8;
+            if (incoming.size() < header)
+                return std::nullopt;
+            length = 0;
+            for (std::size_t i = 2; i < header; ++i)
+                length = (length << 8) | incoming[i];
+        }
+        if (incoming.size() < header + length)
+            return std::nullopt;
+        bytes frame_payload(incoming.begin() + static_cast<std::ptrdiff_t>(header),
+            incoming.begin() + static_cast<std::ptrdiff_t>(header + length));
+        incoming.erase(incoming.begin(), incoming.begin() + static_cast<std::ptrdiff_t>(header + length));
+        return frame_payload;
+    }
+};
+
+// Each command a PDU of its own, as a stock controller sends them.
+bytes commands_each_in_a_pdu(std::size_t count, aes70::OcaONo target, aes70::OcaMethodID method)
+{
+    bytes out;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const auto one = ocp1TestSupport::commands_rrq(
+            { ocp1TestSupport::command(static_cast<std::uint32_t>(i + 1), target, method) });
+        out.insert(out.end(), one.begin(), one.end());
+    }
+    return out;
+}
+
+// A phone may send as many commands at once as it likes, in one message of any length: the
+// server stops reading while the answers wait for the phone, and answers every one as the phone
+// reads them.
+TEST_F(SocketPairFixture, ABurstOfTenThousandCommandsInOneMessageIsAnsweredWhole)
+{
+    constexpr std::size_t commands = 10'000;
+    constexpr std::size_t bound = 16 * 1024;
+    const auto server_side = upgrade({ bound, 10'000 });
+    ASSERT_TRUE(server_side);
+    const auto burst = commands_each_in_a_pdu(commands, aes70::object_numbers::root_block, { 1, 1 });
+    ASSERT_GT(burst.size(), 4 * 64 * 1024u);
+    burst_peer phone(fds[1], frame(0x82, burst));
+
+    // The phone reads nothing yet: the server takes the commands until their answers fill its
+    // queue, and then no more.
+    pollfd writable { fds[1], POLLOUT, 0 };
+    while (! phone.all_sent() && ::poll(&writable, 1, 300) == 1 && phone.send_available())
+        continue;
+    EXPECT_FALSE(phone.all_sent()) << "the server read the whole burst without its answers being read";
+    const auto [unsent, held_back, open] = loop.run(
+        [&]
+        {
+            const auto& tcp = server_side->get_tcp();
+            return std::tuple(tcp.get_unsent(), tcp.is_held_back(), tcp.is_open());
+        });
+    EXPECT_TRUE(held_back);
+    EXPECT_TRUE(open);
+    // The bound and the answers to one read of commands, each answer smaller than its command.
+    EXPECT_LT(unsent, bound + 65536);
+
+    phone.run_until(commands, 65536, std::chrono::milliseconds(0));
+    EXPECT_EQ(phone.answered, commands);
+    EXPECT_FALSE(phone.closed);
+}
+
+// A phone that reads slowly, or pauses, is waited for: the server holds back reading while its
+// answers wait, counts neither the wait as the phone's silence nor a slow drain as a stall, and
+// answers every command.
+TEST_F(SocketPairFixture, APhoneThatReadsIsAnsweredAtItsOwnPaceAndNeverClosed)
+{
+    // GetMembers of a block of 100: each answer is a kilobyte or so, so that 50 commands in one
+    // read fill the queue for a while.
+    for (int i = 0; i < 100; ++i)
+        members.push_back(
+            device.get_root_block().create_child<aes70::dynamic_device::dynamic_block>("B" + std::to_string(i)));
+    constexpr std::size_t commands = 50;
+    struct Case
+    {
+        const char* name;
+        // The keep-alive the phone asks for first; 0 for none.
+        std::uint32_t keepalive_ms;
+        std::uint64_t stalled_close_ms;
+        // How long the phone reads nothing after its burst, then how much it reads how often.
+        std::chrono::milliseconds pause;
+        std::size_t most;
+        std::chrono::milliseconds pace;
+    };
+    const Case cases[] = {
+        { "a slow reader drains the queue for longer than a stall may last", 0, 300, std::chrono::milliseconds(0), 1024,
+            std::chrono::milliseconds(20) },
+        { "a pause longer than three keep-alive intervals while reading is held back", 100, 60'000,
+            std::chrono::milliseconds(1200), 65536, std::chrono::milliseconds(0) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto server_side = upgrade({ 16 * 1024, c.stalled_close_ms });
+        ASSERT_TRUE(server_side);
+        bytes burst;
+        if (c.keepalive_ms != 0)
+        {
+            bytes interval;
+            ocp1TestSupport::put32(interval, c.keepalive_ms);
+            burst = ocp1TestSupport::pdu(4, 1, interval);
+        }
+        const auto members_commands
+            = commands_each_in_a_pdu(commands, aes70::object_numbers::root_block, aes70::classes::block::get_members);
+        burst.insert(burst.end(), members_commands.begin(), members_commands.end());
+        burst_peer phone(fds[1], frame(0x82, burst));
+        phone.send_available();
+        ASSERT_TRUE(phone.all_sent());
+        // The phone's own pause, not a wait for the server.
+        std::this_thread::sleep_for(c.pause);
+        phone.run_until(commands, c.most, c.pace);
+        EXPECT_EQ(phone.answered, commands);
+        EXPECT_FALSE(phone.closed);
+        // The next case's connection starts on a fresh pair.
+        loop.run(
+            [&]
+            {
+                server_side->close();
+                server_side.reset();
+                capture.reset();
+            });
+        ::close(fds[1]);
+        open_pair();
+    }
 }
 
 // Meters are notifications: a phone that falls behind misses them first, never the answers.

@@ -108,7 +108,7 @@ public:
     bool is_challenge_complete() const noexcept { return challenge_state == open; }
 
 protected:
-    bool on_message(const std::uint8_t* first, const std::uint8_t* last) override;
+    bool on_payload(const std::uint8_t* first, const std::uint8_t* last) override;
     bool on_upgraded() override;
 
 private:

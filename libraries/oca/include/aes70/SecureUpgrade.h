@@ -36,11 +36,10 @@ public:
     secure_websocket_upgrade(aes70::device::device& device, authorised_keys_function authorised_keys,
         open_session_function open_session, limits limits = {});
 
-    void upgrade(libuv::tcp::connection& from, std::string_view target, const std::uint8_t* first,
-        const std::uint8_t* last) override;
-
 protected:
     bool is_authorised(std::string_view key) override;
+    void upgrade_authorised(libuv::tcp::connection& from, std::string_view target, const std::uint8_t* first,
+        const std::uint8_t* last) override;
 
 private:
     aes70::device::device& device;

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,9 +34,13 @@ struct close_handle
 using socket_handle = std::unique_ptr<uv_tcp_t, close_handle>;
 using timer_handle = std::unique_ptr<uv_timer_t, close_handle>;
 
+class connection;
+
 // The open connections of one endpoint, its HTTP and WebSocket connections together: a hostile
 // peer cannot open sockets without end. Connections that have not authenticated are also counted
-// per remote address, so that one machine cannot take every place from the phones.
+// per remote address, so that one machine cannot take every place from the phones. Once every
+// place is taken, a newcomer (who may be a phone) takes the place of a connection that has shown
+// nothing yet, instead of waiting behind peers that keep the endpoint full.
 class connection_slots
 {
 public:
@@ -46,7 +51,7 @@ public:
         , per_address_limit(per_address_limit)
     {
     }
-    std::size_t get_open() const noexcept { return open; }
+    std::size_t get_open() const noexcept { return holders.size(); }
     std::size_t get_limit() const noexcept { return limit; }
     std::size_t get_unauthenticated(const std::string& address) const noexcept;
     bool is_address_full(const std::string& address) const noexcept
@@ -55,12 +60,29 @@ public:
     }
     // Whether a refusal of the address is to be logged now: at most once a minute per address.
     bool should_log_refusal(const std::string& address, std::uint64_t now_ms);
+    // Frees a place by closing the oldest connection that has neither authenticated nor
+    // presented an authorised key, of the address that holds the most such ones: peers that keep
+    // an endpoint full from a few machines lose their own connections first, and a phone that
+    // presented its key keeps its place. False when there is none.
+    bool make_room();
 
 private:
     friend class connection_slot;
+    struct holder
+    {
+        std::string address;
+        // The connection on the place, once one has adopted it.
+        connection* owner = nullptr;
+        // Counted against its address until it authenticates.
+        bool counted = true;
+        // Authenticated, or presented an authorised key: never closed for a newcomer.
+        bool kept = false;
+    };
+
     std::size_t limit;
     std::size_t per_address_limit;
-    std::size_t open = 0;
+    // In the order of acceptance.
+    std::list<holder> holders;
     std::map<std::string, std::size_t> unauthenticated;
     std::map<std::string, std::uint64_t> last_logged;
 };
@@ -78,13 +100,17 @@ public:
     connection_slot& operator=(connection_slot&& other) noexcept;
     ~connection_slot() { release(); }
     void release() noexcept;
+    // The connection that holds the place now.
+    void attach(connection* owner) noexcept;
+    // The peer presented an authorised key: its place is kept, though it still counts against
+    // its address until it authenticates.
+    void keep() noexcept;
     // The peer proved who it is: it no longer counts against its address.
     void authenticated() noexcept;
 
 private:
     std::shared_ptr<connection_slots> slots;
-    std::string address;
-    bool counted = false;
+    std::list<connection_slots::holder>::iterator held;
 };
 
 // What the socket reports to the protocol object that carries it.
@@ -97,15 +123,18 @@ public:
     virtual void on_poll() { }
     // The deadline passed without being set again.
     virtual void on_deadline() = 0;
+    // A newcomer takes the place: the socket closes right after this.
+    virtual void on_evicted() { }
 
 protected:
     ~stream_handler() = default;
 };
 
 // How much output a connection holds for a peer that does not read it. Over the bound it stops
-// reading (a peer that pipelines requests and never reads their answers cannot make them pile up
-// without end) and protocols drop what may be dropped; at the bound for `stalled_close_ms` it is
-// closed, giving its place back.
+// reading until the peer has taken enough (a peer that pipelines requests and never reads their
+// answers cannot make them pile up without end, and one that reads is answered at its own pace),
+// and protocols drop what may be dropped; at the bound for `stalled_close_ms` without the peer
+// taking a byte it is closed, giving its place back.
 struct flow_limits
 {
     std::size_t largest_unsent = 256 * 1024;
@@ -128,6 +157,10 @@ public:
     std::uint64_t remaining_since_accept(std::uint64_t limit_ms) const noexcept;
     // The peer has authenticated: it no longer counts against its address's limit.
     void mark_authenticated() noexcept { slot.authenticated(); }
+    // The peer presented an authorised key: no newcomer takes its place.
+    void mark_key_presented() noexcept { slot.keep(); }
+    // Closes the connection for a newcomer that needs its place.
+    void evict();
     // Takes the socket, the pending output and the slot of another connection (the HTTP
     // connection that upgrades); reading stops until `start`.
     void take_over(connection& from) noexcept;
@@ -153,6 +186,8 @@ public:
     // Closes every open connection of the loop, whatever protocol it carries: the loop's owner
     // ends them this way once it stops serving.
     static void close_all(uv_loop_t& loop) noexcept;
+    // Since the last read, no time passes while reading is held back: the peer cannot be heard
+    // then, which is no silence of its own.
     aes70::idle_time get_idle_time() const noexcept;
     // Ticks every ms / 2 (every 1 ms for 1); 0 removes the timer.
     void set_poll_interval(std::uint32_t ms);
@@ -166,6 +201,8 @@ public:
     std::size_t get_unsent() const noexcept;
     // At or over the bound: what can be dropped (notifications, meters among them) should be.
     bool is_congested() const noexcept { return get_unsent() >= flow.largest_unsent; }
+    // Whether reading waits for the peer to take the output.
+    bool is_held_back() const noexcept { return wants_reading && ! reading; }
     bool is_reading() const noexcept { return reading; }
     void set_flow_limits(const flow_limits& limits) noexcept { flow = limits; }
     // The pending output. Its contents stay in place until a flush hands them to a write; the
@@ -202,6 +239,8 @@ private:
     timer_handle poll_timer;
     timer_handle deadline_timer;
     timer_handle stall_timer;
+    // The unsent output when the stall timer was last started.
+    std::size_t unsent_when_stalled = 0;
     flow_limits flow;
     // Whether reading was started (by `start`), and whether it runs now.
     bool wants_reading = false;

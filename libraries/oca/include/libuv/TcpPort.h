@@ -1,8 +1,9 @@
 #pragma once
 
 // A listening TCP socket on the server's event loop. Each accepted socket takes a place among the
-// endpoint's open connections and goes to the accept function; a socket beyond the limit is
-// closed at once. Used on the event-loop thread only.
+// endpoint's open connections, if need be one that a connection which has shown nothing gives
+// up, and goes to the accept function; a socket beyond the limits is closed at once. Used on the
+// event-loop thread only.
 
 #include "libuv/TcpConnection.h"
 

@@ -52,10 +52,21 @@ public:
         const auto key = key_of_target(target);
         return key && is_authorised(*key);
     }
+    // A peer that presented an authorised key keeps its place while it proves that it holds it.
+    void upgrade(libuv::tcp::connection& from, std::string_view target, const std::uint8_t* first,
+        const std::uint8_t* last) final
+    {
+        from.mark_key_presented();
+        upgrade_authorised(from, target, first, last);
+    }
 
 protected:
     // Whether the 64 characters name an authorised key, compared in constant time.
     virtual bool is_authorised(std::string_view key) = 0;
+    // The upgrade of a target that `accepts` took, as `upgrade_policy::upgrade`.
+    virtual void upgrade_authorised(
+        libuv::tcp::connection& from, std::string_view target, const std::uint8_t* first, const std::uint8_t* last)
+        = 0;
 };
 
 } // namespace static_http

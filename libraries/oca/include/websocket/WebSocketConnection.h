@@ -1,10 +1,13 @@
 #pragma once
 
 // The server side of a WebSocket (RFC 6455) that carries OCP.1 in binary messages. wslay reads
-// the client's frames (masking, fragmentation, control frames, the 64 KiB message limit) and
-// answers pings; this class writes the data frames itself, so that the OCP.1 messages written
-// before a flush share one frame. Text and pong messages are dropped; a close frame or any
-// violation closes the socket without a close frame in reply. Used on the event-loop thread only.
+// the client's frames (masking, fragmentation, control frames) and answers pings; this class
+// writes the data frames itself, so that the OCP.1 messages written before a flush share one
+// frame. Binary payload is handed on in pieces as it arrives, never gathered into whole messages:
+// a message may be of any length (a phone's burst of commands is one), and what the connection
+// holds of it is bounded by the layers above. Text and pong messages are dropped; a close frame or
+// any violation closes the socket without a close frame in reply. Used on the event-loop thread
+// only.
 
 #include "aes70/DynamicConnection.h"
 #include "libuv/TcpConnection.h"
@@ -29,8 +32,6 @@ enum opcode : std::uint8_t
     pong = 10,
 };
 
-// The largest message a client may send; larger ones close the connection.
-inline constexpr std::size_t largest_message = 64 * 1024;
 // Writes are merged into the last frame while its payload stays within the 2-byte length form.
 inline constexpr std::size_t largest_merged_payload = 65'535;
 
@@ -82,13 +83,15 @@ public:
     bool on_received(const std::uint8_t* first, const std::uint8_t* last) override;
     void on_poll() override { poll(); }
     void on_deadline() override { close(); }
+    void on_evicted() override { close(); }
 
     bool is_open() const noexcept { return tcp.is_open(); }
     libuv::tcp::connection& get_tcp() noexcept { return tcp; }
 
 protected:
-    // A complete binary message; false closes the connection. OCP.1 input by default.
-    virtual bool on_message(const std::uint8_t* first, const std::uint8_t* last) { return receive(first, last); }
+    // The next piece of binary payload, of one message or the next; false closes the connection.
+    // OCP.1 input by default.
+    virtual bool on_payload(const std::uint8_t* first, const std::uint8_t* last) { return receive(first, last); }
     // Called once the socket is taken and reading runs, before the first bytes are read.
     virtual bool on_upgraded() { return true; }
 
@@ -103,6 +106,10 @@ private:
     const std::uint8_t* input = nullptr;
     const std::uint8_t* input_end = nullptr;
     bool failed = false;
+    // The opcode of the data message being read, and of the frame being read (a continuation
+    // frame's is its message's).
+    std::uint8_t message_opcode = 0;
+    std::uint8_t frame_opcode = 0;
     // The frame written last, while it is still pending in the output.
     std::uint8_t last_opcode = 0xFF;
     std::size_t last_frame_start = 0;

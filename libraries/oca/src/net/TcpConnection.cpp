@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,24 +43,38 @@ bool connection_slots::should_log_refusal(const std::string& address, std::uint6
     return true;
 }
 
+bool connection_slots::make_room()
+{
+    std::map<std::string_view, std::size_t> unproven;
+    for (const auto& each : holders)
+        if (each.owner != nullptr && ! each.kept)
+            ++unproven[each.address];
+    if (unproven.empty())
+        return false;
+    const auto most = std::max_element(unproven.begin(), unproven.end(),
+        [](const auto& a, const auto& b) { return a.second < b.second; })->second;
+    const auto oldest = std::find_if(holders.begin(), holders.end(),
+        [&](const holder& each) { return each.owner != nullptr && ! each.kept && unproven[each.address] == most; });
+    // Closing it gives its place back at once.
+    oldest->owner->evict();
+    return true;
+}
+
 std::optional<connection_slot> connection_slot::take(
     const std::shared_ptr<connection_slots>& slots, const std::string& address)
 {
-    if (slots->open >= slots->limit || slots->is_address_full(address))
+    if (slots->holders.size() >= slots->limit || slots->is_address_full(address))
         return std::nullopt;
-    ++slots->open;
     ++slots->unauthenticated[address];
     connection_slot slot;
     slot.slots = slots;
-    slot.address = address;
-    slot.counted = true;
+    slot.held = slots->holders.insert(slots->holders.end(), connection_slots::holder { address });
     return slot;
 }
 
 connection_slot::connection_slot(connection_slot&& other) noexcept
     : slots(std::move(other.slots))
-    , address(std::move(other.address))
-    , counted(std::exchange(other.counted, false))
+    , held(other.held)
 {
 }
 
@@ -69,17 +84,31 @@ connection_slot& connection_slot::operator=(connection_slot&& other) noexcept
     {
         release();
         slots = std::move(other.slots);
-        address = std::move(other.address);
-        counted = std::exchange(other.counted, false);
+        held = other.held;
     }
     return *this;
 }
 
+void connection_slot::attach(connection* owner) noexcept
+{
+    if (slots)
+        held->owner = owner;
+}
+
+void connection_slot::keep() noexcept
+{
+    if (slots)
+        held->kept = true;
+}
+
 void connection_slot::authenticated() noexcept
 {
-    if (! slots || ! std::exchange(counted, false))
+    if (! slots)
         return;
-    const auto entry = slots->unauthenticated.find(address);
+    held->kept = true;
+    if (! std::exchange(held->counted, false))
+        return;
+    const auto entry = slots->unauthenticated.find(held->address);
     if (entry != slots->unauthenticated.end() && --entry->second == 0)
         slots->unauthenticated.erase(entry);
 }
@@ -88,8 +117,23 @@ void connection_slot::release() noexcept
 {
     authenticated();
     if (slots)
-        --std::exchange(slots, nullptr)->open;
+        std::exchange(slots, nullptr)->holders.erase(held);
 }
+
+namespace
+{
+
+timer_handle make_timer(uv_loop_t& loop, void* data)
+{
+    timer_handle timer(static_cast<uv_timer_t*>(std::calloc(1, sizeof(uv_timer_t))));
+    if (! timer)
+        return timer;
+    uv_timer_init(&loop, timer.get());
+    timer->data = data;
+    return timer;
+}
+
+} // namespace
 
 // One uv_write: its bytes are either the connection's former output buffer, owned here, or
 // constant text. The strong reference keeps the connection alive until libuv is done.
@@ -120,6 +164,7 @@ void connection::adopt(socket_handle accepted, connection_slot taken) noexcept
 {
     socket = std::move(accepted);
     slot = std::move(taken);
+    slot.attach(this);
     socket->data = this;
     accepted_at = uv_now(&loop);
 }
@@ -138,6 +183,7 @@ void connection::take_over(connection& from) noexcept
     flow = from.flow;
     socket = std::move(from.socket);
     slot = std::move(from.slot);
+    slot.attach(this);
     output = std::move(from.output);
     accepted_at = from.accepted_at;
     if (socket)
@@ -186,32 +232,52 @@ void connection::follow_flow()
         uv_read_stop(reinterpret_cast<uv_stream_t*>(socket.get()));
         reading = false;
     }
-    else if (! over && ! reading && wants_reading && ! read_start())
+    else if (! over && ! reading && wants_reading)
     {
-        close();
-        return;
+        if (! read_start())
+        {
+            close();
+            return;
+        }
+        // The peer's silence is counted from here: it could not be heard while reading waited.
+        last_read = uv_now(&loop);
     }
     if (! is_congested())
         stall_timer.reset();
     else if (! stall_timer)
     {
-        stall_timer.reset(static_cast<uv_timer_t*>(std::calloc(1, sizeof(uv_timer_t))));
+        stall_timer = make_timer(loop, this);
         if (! stall_timer)
             return;
-        uv_timer_init(&loop, stall_timer.get());
-        stall_timer->data = this;
+        unsent_when_stalled = get_unsent();
         uv_timer_start(stall_timer.get(), &connection::on_stalled, flow.stalled_close_ms, 0);
     }
 }
 
 void connection::on_stalled(uv_timer_t* timer)
 {
-    // The peer read nothing of a full output for the whole time: it is gone or hostile.
-    if (auto* const stalled = static_cast<connection*>(timer->data))
+    auto* const stalled = static_cast<connection*>(timer->data);
+    if (stalled == nullptr)
+        return;
+    // A peer that took some of the output meanwhile reads, however slowly: it is waited for.
+    // Nothing is added to a congested output but a keep-alive, so less unsent output is progress.
+    const auto unsent = stalled->get_unsent();
+    if (unsent < stalled->unsent_when_stalled)
     {
-        const auto hold = stalled->self;
-        stalled->close();
+        stalled->unsent_when_stalled = unsent;
+        uv_timer_start(timer, &connection::on_stalled, stalled->flow.stalled_close_ms, 0);
+        return;
     }
+    // The peer read nothing of a full output for the whole time: it is gone or hostile.
+    const auto hold = stalled->self;
+    stalled->close();
+}
+
+void connection::evict()
+{
+    const auto hold = self;
+    handler.on_evicted();
+    close();
 }
 
 void connection::on_alloc(uv_handle_t*, std::size_t suggested, uv_buf_t* buf)
@@ -349,23 +415,8 @@ aes70::idle_time connection::get_idle_time() const noexcept
         return static_cast<std::uint32_t>(
             std::min<std::uint64_t>(now - std::min(now, then), std::numeric_limits<std::uint32_t>::max()));
     };
-    return { since(last_write), since(last_read) };
+    return { since(last_write), is_held_back() ? 0 : since(last_read) };
 }
-
-namespace
-{
-
-timer_handle make_timer(uv_loop_t& loop, void* data)
-{
-    timer_handle timer(static_cast<uv_timer_t*>(std::calloc(1, sizeof(uv_timer_t))));
-    if (! timer)
-        return timer;
-    uv_timer_init(&loop, timer.get());
-    timer->data = data;
-    return timer;
-}
-
-} // namespace
 
 void connection::set_poll_interval(std::uint32_t ms)
 {

@@ -103,10 +103,12 @@ void port::do_accept(int status)
         return;
     if (uv_accept(reinterpret_cast<uv_stream_t*>(listener.get()), reinterpret_cast<uv_stream_t*>(socket.get())) != 0)
         return;
-    // Beyond the endpoint's limit, or its address's, the socket is closed at once (the handle's
-    // deleter).
+    // Beyond its address's limit, or the endpoint's when no connection may give its place up,
+    // the socket is closed at once (the handle's deleter).
     const auto address = peer_address_of(socket.get());
     auto slot = connection_slot::take(slots, address);
+    if (! slot && ! slots->is_address_full(address) && slots->make_room())
+        slot = connection_slot::take(slots, address);
     if (! slot)
     {
         if (slots->is_address_full(address) && slots->should_log_refusal(address, uv_now(&loop)))

@@ -78,29 +78,41 @@ struct connection::callbacks
         return static_cast<ssize_t>(length);
     }
 
+    static void fail(wslay_event_context_ptr context, connection& self)
+    {
+        self.failed = true;
+        wslay_event_shutdown_read(context);
+    }
+
     static void frame_start(
         wslay_event_context_ptr context, const wslay_event_on_frame_recv_start_arg* arg, void* user_data)
     {
+        auto& self = of(user_data);
         // Opcodes RFC 6455 reserves fail the connection; the library reads the data ones.
         if (is_reserved(arg->opcode))
-        {
-            of(user_data).failed = true;
-            wslay_event_shutdown_read(context);
-        }
+            fail(context, self);
+        else if (arg->opcode == text || arg->opcode == binary)
+            self.message_opcode = arg->opcode;
+        // A control frame may come between the fragments of a message (wslay checks the order):
+        // the continuation that follows it is still of the message.
+        self.frame_opcode = arg->opcode == continuation ? self.message_opcode : arg->opcode;
     }
 
-    static void message(wslay_event_context_ptr context, const wslay_event_on_msg_recv_arg* arg, void* user_data)
+    static void chunk(
+        wslay_event_context_ptr context, const wslay_event_on_frame_recv_chunk_arg* arg, void* user_data)
     {
         auto& self = of(user_data);
-        if (arg->opcode != binary || self.failed)
+        if (self.frame_opcode != binary || self.failed)
             return;
-        if (self.message_timeout_ms != 0)
+        if (! self.on_payload(arg->data, arg->data + arg->data_length))
+            fail(context, self);
+    }
+
+    static void message(wslay_event_context_ptr, const wslay_event_on_msg_recv_arg* arg, void* user_data)
+    {
+        auto& self = of(user_data);
+        if (arg->opcode == binary && ! self.failed && self.message_timeout_ms != 0)
             self.tcp.set_deadline(self.message_timeout_ms);
-        if (! self.on_message(arg->msg, arg->msg + arg->msg_length))
-        {
-            self.failed = true;
-            wslay_event_shutdown_read(context);
-        }
     }
 };
 
@@ -113,13 +125,16 @@ connection::connection(uv_loop_t& loop, aes70::device::device& device)
         &callbacks::send,
         nullptr,
         &callbacks::frame_start,
-        nullptr,
+        &callbacks::chunk,
         nullptr,
         &callbacks::message,
     };
     if (wslay_event_context_server_init(&context, &functions, this) != 0)
         throw std::bad_alloc();
-    wslay_event_config_set_max_recv_msg_length(context, largest_message);
+    // Data frames pass through in pieces: nothing limits their length. Control frames, which
+    // wslay still gathers, are held to 125 bytes by the protocol.
+    wslay_event_config_set_no_buffering(context, 1);
+    wslay_event_config_set_max_recv_msg_length(context, std::numeric_limits<std::uint64_t>::max());
 }
 
 connection::~connection()

@@ -194,7 +194,7 @@ bool connection::on_upgraded()
     return is_open();
 }
 
-bool connection::on_message(const std::uint8_t* first, const std::uint8_t* last)
+bool connection::on_payload(const std::uint8_t* first, const std::uint8_t* last)
 {
     return pull(first, last, [this](const std::uint8_t* a, const std::uint8_t* b) { return on_record(a, b); });
 }

@@ -19,7 +19,7 @@ bool secure_websocket_upgrade::is_authorised(std::string_view key)
     return korvalund::crypto::matchesAnyOf(key, authorised_keys());
 }
 
-void secure_websocket_upgrade::upgrade(
+void secure_websocket_upgrade::upgrade_authorised(
     libuv::tcp::connection& from, std::string_view target, const std::uint8_t* first, const std::uint8_t* last)
 {
     const auto hex_key = key_of_target(target);

@@ -6,7 +6,9 @@
 // With PHONE_SECRET_KEY (hexadecimal) the phone is one the server has paired already: it takes that
 // key and goes straight to the secure endpoint.
 // Checks, run in order on the controller: "version" prints "ocaVersion <n>"; "roles" prints
-// "roles <role>,<role>..." for the root block's members; "wait" prints "waiting" and goes on
+// "roles <role>,<role>..." for the root block's members; "rolemap" runs the controller's own
+// discovery of the whole tree (its commands sent without waiting for answers) and prints
+// "rolemap <objects> <milliseconds>"; "wait" prints "waiting" and goes on
 // once a line arrives on standard input. Objects are named by their role path from the root
 // (Inputs/1/Gain): "subscribe:<path>" prints "subscribed <path>", then "event <path> <property>
 // <value>" for each PropertyChanged (a 4-byte value as float32, shorter ones as unsigned
@@ -98,9 +100,16 @@ const { sharedRx: key } = sodium.crypto_kx_client_session_keys(phoneKey, phoneSe
 const MESSAGE = sodium.crypto_secretstream_xchacha20poly1305_TAG_MESSAGE;
 const secure = new WebSocket(`ws://127.0.0.1:${securePort}/${sodium.to_hex(phoneKey)}`);
 const push = sodium.crypto_secretstream_xchacha20poly1305_init_push(key);
+// A record holds at most 1283 bytes of plaintext: longer writes are cut into several.
+const largestChunk = 1283;
 const record = (plaintext) => {
-  const sealed = sodium.crypto_secretstream_xchacha20poly1305_push(push.state, plaintext, null, MESSAGE);
-  return Buffer.concat([Buffer.from([sealed.length >> 8, sealed.length & 255]), Buffer.from(sealed)]);
+  const records = [];
+  for (let at = 0; at < plaintext.length; at += largestChunk) {
+    const chunk = plaintext.subarray(at, at + largestChunk);
+    const sealed = sodium.crypto_secretstream_xchacha20poly1305_push(push.state, chunk, null, MESSAGE);
+    records.push(Buffer.from([sealed.length >> 8, sealed.length & 255]), Buffer.from(sealed));
+  }
+  return Buffer.concat(records);
 };
 let pull = null;
 let incoming = Buffer.alloc(0);
@@ -165,7 +174,7 @@ onRecord = (plaintext) => {
 };
 secure.on('close', () => listeners.close.forEach((listener) => listener()));
 const device = new RemoteDevice(new WebSocketConnection(socket));
-// One command at a time, level by level: the secure stream's records are small.
+// Level by level, reading only the members of the blocks on the path.
 const find = async (path) => {
   let object = device.Root;
   for (const role of path.split('/')) {
@@ -222,6 +231,10 @@ for (const check of checks) {
     const roles = [];
     for (const member of await device.Root.GetMembers()) roles.push(await device.resolve_object(member).GetRole());
     console.log(`roles ${roles.join(',')}`);
+  } else if (check === 'rolemap') {
+    const started = performance.now();
+    const roles = await device.get_role_map();
+    console.log(`rolemap ${roles.size} ${Math.round(performance.now() - started)}`);
   } else if (check === 'wait') {
     console.log('waiting');
     await lines.next();

@@ -4,18 +4,11 @@
 #include "app/ViewMediator.h"
 
 #include "device/VovMediator.h"
-#include "device/models/VirtualBrask4thGen.h"
 #include "device/models/VirtualDuon4thGen.h"
-#include "device/models/VirtualHexor4thGen.h"
-#include "device/models/VirtualNarvo2ndGen.h"
-#include "device/models/VirtualPimo4thGen.h"
-#include "device/models/VirtualQuarn4thGen.h"
-#include "device/models/VirtualVesk2ndGen.h"
-#include "device/models/VirtualVesk3rdGen.h"
 #include "device/models/VirtualVesk4thGen.h"
-#include "device/models/VirtualVorstenOstvo.h"
 #include "device/models/VirtualZeqZenth.h"
 #include "device/testsupport/MediationKit.h"
+#include "device/testsupport/SimulatedModels.h"
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/DeviceSettingsActions.h"
@@ -286,16 +279,7 @@ TEST_F(ContentTest, SimulatedZenthShowsItsInputsAndLoopbackStrips)
 // Every simulated model's inputs page at the window's default size: each text of a strip is
 // drawn whole, or cut at its end with one ellipsis ("Loop...ck 1" reads as another name), and
 // never under an icon or a drop-down's chevron.
-struct SimulatedModel
-{
-    const char* name;
-    VirtualDevice::Options (*options)(VirtualDevice::InitialState);
-};
-
-void PrintTo(const SimulatedModel& model, std::ostream* out)
-{
-    *out << model.name;
-}
+using mediationkit::SimulatedModel;
 
 class StripLabelWidths : public ContentTest, public testing::WithParamInterface<SimulatedModel>
 {
@@ -332,7 +316,7 @@ juce::Rectangle<int> drawnTextArea(juce::Component& strip, const korvalund::Labe
 
 TEST_P(StripLabelWidths, EveryTextFitsOrEndsInOneEllipsisClearOfItsIcons)
 {
-    auto* page = showInputsPageAtTheDefaultSize(GetParam().options(VirtualDevice::InitialState::defaults));
+    auto* page = showInputsPageAtTheDefaultSize(GetParam().make(VirtualDevice::InitialState::defaults));
     ASSERT_NE(page, nullptr);
 
     const auto ellipsis = korvalund::horizontalEllipsisCharacter;
@@ -367,23 +351,7 @@ TEST_P(StripLabelWidths, EveryTextFitsOrEndsInOneEllipsisClearOfItsIcons)
     EXPECT_GT(labelsSeen, 0);
 }
 
-const SimulatedModel simulatedModels[] = {
-    { "Pimo", getTamberlyPimo4thGenOptions },
-    { "Duon", getTamberlyDuon4thGenOptions },
-    { "DuonFF", getTamberlyDuonFF4thGenOptions },
-    { "Quarn", getTamberlyQuarn4thGenOptions },
-    { "Hexor", getTamberlyHexor4thGenOptions },
-    { "Brask", getTamberlyBrask4thGenOptions },
-    { "Vesk4thGen", getTamberlyVesk4thGenOptions },
-    { "Vesk3rdGen", getTamberlyVesk3rdGenOptions },
-    { "Vesk2ndGen", getTamberlyVesk2ndGenOptions },
-    { "Narvo2ndGen", getTamberlyNarvo2ndGenOptions },
-    { "VorstenPlusOstvo", getVorstenPlusOstvoOptions },
-    { "VorstenUsbOstvo", getVorstenUsbOstvoOptions },
-    { "Zenth", getZeqZenthOptions },
-};
-
-INSTANTIATE_TEST_SUITE_P(SimulatedModels, StripLabelWidths, testing::ValuesIn(simulatedModels),
+INSTANTIATE_TEST_SUITE_P(SimulatedModels, StripLabelWidths, testing::ValuesIn(mediationkit::simulatedModels),
     [](const testing::TestParamInfo<SimulatedModel>& info) { return std::string(info.param.name); });
 
 // At the default size the Duon's strips take the room their bottom row needs: the Velvane

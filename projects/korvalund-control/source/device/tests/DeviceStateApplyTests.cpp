@@ -6,17 +6,7 @@
 #include "device/DeviceStateWriter.h"
 #include "device/OutputGroups.h"
 #include "device/VirtualProtocol.h"
-#include "device/models/VirtualBrask4thGen.h"
-#include "device/models/VirtualDuon4thGen.h"
-#include "device/models/VirtualHexor4thGen.h"
-#include "device/models/VirtualNarvo2ndGen.h"
-#include "device/models/VirtualPimo4thGen.h"
-#include "device/models/VirtualQuarn4thGen.h"
-#include "device/models/VirtualVesk2ndGen.h"
-#include "device/models/VirtualVesk3rdGen.h"
-#include "device/models/VirtualVesk4thGen.h"
-#include "device/models/VirtualVorstenOstvo.h"
-#include "device/models/VirtualZeqZenth.h"
+#include "device/testsupport/SimulatedModels.h"
 
 #include "model/Model.h"
 
@@ -38,29 +28,7 @@ namespace
 {
 
 using InitialState = VirtualDevice::InitialState;
-using MakeOptions = VirtualDevice::Options (*)(InitialState);
-
-struct SimulatedModel
-{
-    const char* name;
-    MakeOptions make;
-};
-
-const SimulatedModel simulatedModels[] = {
-    { "Pimo", getTamberlyPimo4thGenOptions },
-    { "Duon", getTamberlyDuon4thGenOptions },
-    { "DuonFF", getTamberlyDuonFF4thGenOptions },
-    { "Quarn", getTamberlyQuarn4thGenOptions },
-    { "Hexor", getTamberlyHexor4thGenOptions },
-    { "Brask", getTamberlyBrask4thGenOptions },
-    { "Vesk 4th Gen", getTamberlyVesk4thGenOptions },
-    { "Vesk 3rd Gen", getTamberlyVesk3rdGenOptions },
-    { "Vesk 2nd Gen", getTamberlyVesk2ndGenOptions },
-    { "Narvo 2nd Gen", getTamberlyNarvo2ndGenOptions },
-    { "Vorsten Plus Ostvo", getVorstenPlusOstvoOptions },
-    { "Vorsten USB Ostvo", getVorstenUsbOstvoOptions },
-    { "Zeq Zenth", getZeqZenthOptions },
-};
+using mediationkit::simulatedModels;
 
 // One simulated device in a registry of its own, connected as the application connects one.
 class ConnectedModel

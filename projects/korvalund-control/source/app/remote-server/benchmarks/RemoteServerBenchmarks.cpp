@@ -1,15 +1,18 @@
 // What keeping four phones in step costs: a burst of model changes, and the meters at the
 // device's rate. The phones are paired secure clients on loopback, subscribed as a phone
-// subscribes; a simulated interface is shown through the real device mediation.
+// subscribes; a simulated interface is shown through the real device mediation. And how long a
+// stock controller's discovery of the largest tree takes.
 
 #include "app/remote/Aes70Server.h"
 
+#include "NodePhone.h"
 #include "PhonesAndServer.h"
 #include "SecurePhone.h"
 #include "ServerTestSupport.h"
 
 #include "device/models/VirtualBrask4thGen.h"
 #include "device/models/VirtualHexor4thGen.h"
+#include "device/models/VirtualVesk4thGen.h"
 #include "model/Model.h"
 #include "model/actions/InputActions.h"
 
@@ -25,6 +28,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +36,7 @@
 namespace
 {
 
+using remoteServerTestSupport::NodePhone;
 using remoteServerTestSupport::PhonesAndServer;
 using remoteServerTestSupport::SecurePhone;
 using Clock = std::chrono::steady_clock;
@@ -282,5 +287,57 @@ void meterBatchesAtThirtyHertzToFourPhones(benchmark::State& state)
 }
 
 BENCHMARK(meterBatchesAtThirtyHertzToFourPhones)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A paired phone's first look at a simulated Vesk 4th Gen, the largest tree: the stock AES70
+// controller on Node, behind the test relay's encrypted stream, runs its own discovery of the
+// whole tree (a command for every object, sent without waiting for the answers). Reports the
+// discovery's time as the controller measures it, and the objects it found.
+void stockControllerDiscoveryOfVesk4thGen(benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    auto options = tamberly::getTamberlyVesk4thGenOptions(tamberly::VirtualDevice::InitialState::defaults);
+    options.serialNumber = "SYVD0000000401";
+    PhonesAndServer setup;
+    if (! setup.shown.connect(std::move(options)) || ! setup.startServer(0))
+    {
+        state.SkipWithError("the server did not show the Vesk");
+        return;
+    }
+    double longest = 0.0;
+    int objects = 0;
+    for (auto _ : state)
+    {
+        auto phone = NodePhone::start(*setup.server, { "rolemap" });
+        if (! phone)
+        {
+            state.SkipWithError("node or its packages are missing (npm ci in libraries/oca/tests/node)");
+            return;
+        }
+        if (! phone->pair(setup.model, setup.bus) || phone->wait() != 0)
+        {
+            state.SkipWithError("the discovery failed");
+            return;
+        }
+        const auto& lines = phone->getLines();
+        const auto found = std::find_if(
+            lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("rolemap ", 0) == 0; });
+        if (found == lines.end())
+        {
+            state.SkipWithError("the phone reported no discovery");
+            return;
+        }
+        std::istringstream report(found->substr(8));
+        double milliseconds = 0.0;
+        report >> objects >> milliseconds;
+        state.SetIterationTime(milliseconds / 1000.0);
+        longest = std::max(longest, milliseconds / 1000.0);
+    }
+    state.counters["objects"] = objects;
+    state.counters["longest discovery s"] = longest;
+    if (longest > 10.0)
+        state.SkipWithError("the discovery took 10 s or more");
+}
+
+BENCHMARK(stockControllerDiscoveryOfVesk4thGen)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,8 @@
 // child process. Its lines are read while the test drives the message thread, which the server
 // needs for pairing, and the test answers on its input.
 
+#include "app/remote/Aes70Server.h"
+
 #include "korvalund/actions/ActionDispatcher.h"
 #include "model/Model.h"
 #include "model/actions/RemoteDeviceActions.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +42,19 @@ public:
     NodePhone(const std::string& folder, std::vector<std::string> arguments)
         : process(withScript(folder, std::move(arguments)), {}, {}, testsupport::BackgroundProcess::Input::keptOpen)
     {
+    }
+
+    // A phone of the server that pairs and then runs the checks; none without node or its
+    // packages.
+    static std::unique_ptr<NodePhone> start(const tamberly::Aes70Server& server, std::vector<std::string> checks)
+    {
+        const auto peers = findPeers();
+        if (! peers)
+            return nullptr;
+        checks.insert(checks.begin(),
+            { std::to_string(server.getInsecurePort()), std::to_string(server.getSecurePort()),
+                server.getPublicKeyHex() });
+        return std::make_unique<NodePhone>(*peers, std::move(checks));
     }
 
     // Drives the message thread until the phone has printed the line after the one found last.

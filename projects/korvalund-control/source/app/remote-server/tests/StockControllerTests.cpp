@@ -6,10 +6,12 @@
 
 #include "ManualClock.h"
 #include "NodePhone.h"
+#include "PhonesAndServer.h"
 #include "ServerTestSupport.h"
 #include "SimulatedDeviceShown.h"
 
 #include "device/models/VirtualDuon4thGen.h"
+#include "device/testsupport/SimulatedModels.h"
 #include "model/CredentialStore.h"
 #include "model/Model.h"
 #include "model/actions/InputActions.h"
@@ -94,16 +96,9 @@ struct StockController : testing::Test
 
     bool settle() { return remoteServerTestSupport::settle(*server); }
 
-    // A phone that pairs and then runs the checks; none without node or its packages.
     std::unique_ptr<NodePhone> startPhone(std::vector<std::string> checks)
     {
-        const auto peers = NodePhone::findPeers();
-        if (! peers)
-            return nullptr;
-        checks.insert(checks.begin(),
-            { std::to_string(server->getInsecurePort()), std::to_string(server->getSecurePort()),
-                server->getPublicKeyHex() });
-        return std::make_unique<NodePhone>(*peers, std::move(checks));
+        return NodePhone::start(*server, std::move(checks));
     }
 
     remoteServerTestSupport::ManualClock clock;
@@ -232,6 +227,33 @@ TEST_F(StockController, MeterBatchesReachThePhoneClampedAndOneWriteEach)
     // Both sensors of a batch leave in one record; two batches may share one.
     for (const auto& record : recordsSince(lines))
         EXPECT_EQ(std::stoi(record.substr(7)) % 2, 0) << record;
+}
+
+// The controller's own discovery of a whole tree sends a command for every object without
+// waiting for the answers: tens of kilobytes at once for the largest interfaces, which the
+// phone's stream carries in records of at most 1283 bytes and in messages of any length.
+TEST(StockControllerDiscovery, FindsEveryObjectOfEverySimulatedInterface)
+{
+    if (! NodePhone::findPeers())
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    int serial = 300;
+    for (const auto& simulated : mediationkit::simulatedModels)
+    {
+        SCOPED_TRACE(simulated.name);
+        remoteServerTestSupport::PhonesAndServer setup;
+        auto options = simulated.make(VirtualDevice::InitialState::defaults);
+        options.serialNumber = "SYVD0000000" + std::to_string(++serial);
+        ASSERT_TRUE(setup.shown.connect(std::move(options)));
+        ASSERT_TRUE(setup.startServer(0));
+        auto phone = NodePhone::start(*setup.server, { "rolemap" });
+        ASSERT_TRUE(phone);
+        ASSERT_TRUE(phone->pair(setup.model, setup.bus)) << testing::PrintToString(phone->getLines());
+        // The phone ends well only once every command of the discovery was answered.
+        ASSERT_EQ(phone->wait(), 0) << testing::PrintToString(phone->getLines());
+        const auto found = linesStartingWith(phone->getLines(), "rolemap ");
+        ASSERT_EQ(found.size(), 1u) << testing::PrintToString(phone->getLines());
+        EXPECT_GT(std::stoi(found[0].substr(8)), 0) << found[0];
+    }
 }
 
 } // namespace

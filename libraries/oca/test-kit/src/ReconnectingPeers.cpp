@@ -1,0 +1,108 @@
+#include "aes70/testing/ReconnectingPeers.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+namespace aes70::testing
+{
+
+namespace
+{
+
+constexpr std::string_view unfinished_head = "GET / HTTP/1.1\r\nHost: a\r\n";
+
+} // namespace
+
+reconnecting_peers::reconnecting_peers(
+    std::uint16_t port, const std::vector<std::string>& addresses, std::size_t per_address)
+    : port(port)
+{
+    for (const auto& address : addresses)
+        for (std::size_t i = 0; i < per_address; ++i)
+            peers.push_back({ address });
+    for (auto& each : peers)
+        connect(each);
+    thread = std::thread([this] { run(); });
+}
+
+reconnecting_peers::~reconnecting_peers()
+{
+    stopping = true;
+    thread.join();
+    for (const auto& each : peers)
+        if (each.fd >= 0)
+            ::close(each.fd);
+}
+
+void reconnecting_peers::connect(peer& each) const
+{
+    each.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in from {};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, each.address.c_str(), &from.sin_addr);
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (each.fd < 0 || ::bind(each.fd, reinterpret_cast<const sockaddr*>(&from), sizeof(from)) != 0
+        || (::connect(each.fd, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) != 0 && errno != EINPROGRESS))
+    {
+        // Tried again on the next turn.
+        if (each.fd >= 0)
+            ::close(each.fd);
+        each.fd = -1;
+        return;
+    }
+    each.connecting = true;
+}
+
+void reconnecting_peers::run()
+{
+    std::vector<pollfd> polled(peers.size());
+    while (! stopping)
+    {
+        for (std::size_t i = 0; i < peers.size(); ++i)
+        {
+            if (peers[i].fd < 0)
+                connect(peers[i]);
+            polled[i] = { peers[i].fd, static_cast<short>(peers[i].connecting ? POLLOUT : POLLIN), 0 };
+        }
+        if (::poll(polled.data(), polled.size(), 10) <= 0)
+            continue;
+        for (std::size_t i = 0; i < peers.size(); ++i)
+        {
+            auto& each = peers[i];
+            if (each.fd < 0 || polled[i].revents == 0)
+                continue;
+            bool closed = (polled[i].revents & (POLLERR | POLLHUP)) != 0;
+            if (! closed && each.connecting)
+            {
+                closed = ::send(each.fd, unfinished_head.data(), unfinished_head.size(), MSG_NOSIGNAL)
+                    != static_cast<ssize_t>(unfinished_head.size());
+                each.connecting = false;
+            }
+            else if (! closed)
+            {
+                char unexpected[256];
+                const auto n = ::recv(each.fd, unexpected, sizeof(unexpected), 0);
+                closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+            }
+            if (closed)
+            {
+                ::close(each.fd);
+                each.fd = -1;
+                ++reconnections;
+                // At once, not on the next turn: the place the server just gave back is wanted.
+                connect(each);
+            }
+        }
+    }
+}
+
+} // namespace aes70::testing
