@@ -33,6 +33,7 @@
 #include "korvalund/platform/ProjectInfo.h"
 #include "korvalund/platform/ThreadCheck.h"
 #include "pal/AlsaAudioDeviceService.h"
+#include "pal/AlsaMessageLog.h"
 #include "utils/AudioDeviceService.h"
 
 #include <csignal>
@@ -55,6 +56,8 @@ struct Application::Parts
 {
     // The log comes first, so that everything after it may log.
     std::unique_ptr<FileLogger> logger = startLogFile();
+    // alsa-lib's messages go to the log, before anything below asks ALSA for a device.
+    Pal::AlsaMessageLog alsaMessages;
     korvalund::ActionDispatcher dispatcher;
     std::unique_ptr<CredentialStore> credentialStore = credentials::openPlatformStore();
     Model model { SettingsFile::load() };
