@@ -1,10 +1,15 @@
 #include "app/Application.h"
+#include "app/MissingDisplay.h"
+
+#include "korvalund/platform/Environment.h"
 
 #include "testsupport/Process.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
+#include <vector>
 
 namespace applicationTests
 {
@@ -75,6 +80,33 @@ TEST(Application, EveryDesktopComponentIsRemoved)
     EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), 0);
     for (const auto& component : components)
         EXPECT_FALSE(component->isOnDesktop());
+}
+
+// A start without a display ends with its reason, which names what the user can set; the test's
+// own display (a private Xvfb) opens.
+TEST(Application, AStartWithoutADisplaySaysWhatItNeeds)
+{
+    struct Case
+    {
+        std::map<juce::String, juce::String> environment;
+        std::vector<const char*> named;
+    };
+    const Case cases[] = {
+        { {}, { "needs a display", "neither DISPLAY nor WAYLAND_DISPLAY", "ssh -X" } },
+        { { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" } }, { "neither DISPLAY nor WAYLAND_DISPLAY" } },
+        { { { "WAYLAND_DISPLAY", "wayland-0" } }, { "\"wayland-0\"", "DISPLAY is not set", "XWayland" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.named));
+        const korvalund::ScopedEnvironment environment(c.environment);
+        const auto reason = describeMissingDisplay();
+        ASSERT_TRUE(reason.has_value());
+        for (const auto* text : c.named)
+            EXPECT_TRUE(reason->contains(text)) << *reason;
+    }
+    const korvalund::ScopedEnvironment shown({ { "DISPLAY", juce::SystemStats::getEnvironmentVariable("DISPLAY", {}) } });
+    EXPECT_EQ(describeMissingDisplay(), std::nullopt);
 }
 
 } // namespace

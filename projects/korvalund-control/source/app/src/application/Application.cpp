@@ -9,6 +9,7 @@
 #include "app/KD1UpdateController.h"
 #include "app/KeyboardCommandHandler.h"
 #include "app/Logging.h"
+#include "app/MissingDisplay.h"
 #include "app/PlatformCredentialStore.h"
 #include "app/PreferencesComponent.h"
 #include "app/PresetsMediator.h"
@@ -174,6 +175,15 @@ void Application::initialise(const juce::String&)
     {
         std::cout << answer->line << std::endl;
         setApplicationReturnValue(answer->exitCode);
+        quit();
+        return;
+    }
+    if (const auto missing = describeMissingDisplay())
+    {
+        // The help needs no display: it is printed as in any other run, before the reason to end.
+        [[maybe_unused]] const ArgumentPrinter printsTheHelpWhenAsked;
+        std::cerr << *missing << std::endl;
+        setApplicationReturnValue(1);
         quit();
         return;
     }
