@@ -55,7 +55,10 @@ std::optional<juce::File> getInstanceFolder()
 // Everything the running instance owns, in construction order; destroyed in the reverse.
 struct Application::Parts
 {
-    // The log comes first, so that everything after it may log.
+    // Asked before anything touches the user's files: building the settings file writes the
+    // user's first file, after which no run would count as the first.
+    const bool firstRun = ViewMediator::isFirstRun();
+    // The log comes next, so that everything after it may log.
     std::unique_ptr<FileLogger> logger = startLogFile();
     // alsa-lib's messages go to the log, before anything below asks ALSA for a device.
     Pal::AlsaMessageLog alsaMessages;
@@ -63,7 +66,7 @@ struct Application::Parts
     std::unique_ptr<CredentialStore> credentialStore = credentials::openPlatformStore();
     Model model { SettingsFile::load() };
     SettingsFile settingsFile { model, dispatcher, *credentialStore };
-    ViewMediator viewMediator { model, dispatcher };
+    ViewMediator viewMediator { model, dispatcher, firstRun };
     MidiDeviceManager midiDeviceManager { model, dispatcher };
     MidiInputChain midiInput { model, dispatcher };
     PresetsMediator presetsMediator { model, dispatcher };
