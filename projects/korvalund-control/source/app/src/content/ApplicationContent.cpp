@@ -213,6 +213,11 @@ ApplicationContent::ApplicationContent(
         [this](const juce::String& name, auto onChosen) { presetFilePicker.openForExport(name, std::move(onChosen)); },
     });
     modalHost.setComponentID(ChildComponentIds::modalHostId);
+    modalHost.onDialogOpening = [this]
+    {
+        if (onDialogOpening)
+            onDialogOpening();
+    };
 
     deviceMenu.setComponentID(ChildComponentIds::deviceMenuButtonId);
     deviceMenu.setUseSeparateModalGroupForEachSubmenu(true);
@@ -241,6 +246,7 @@ ApplicationContent::ApplicationContent(
 
 ApplicationContent::~ApplicationContent()
 {
+    modalHost.onDialogOpening = nullptr;
     model.removeListener(*this);
     dispatcher.removeListener(*this);
 }
