@@ -8,6 +8,7 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace alsaMessageLogTests
 {
@@ -52,6 +53,27 @@ TEST(AlsaMessageLog, AlsaLibMessagesGoToTheLogOncePerKindAndNeverToStandardError
     EXPECT_EQ(countContaining(lines, "no-such-pcm"), 1u);
     EXPECT_EQ(countContaining(lines, "no-such-control"), 1u);
     EXPECT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+}
+
+// alsa-lib reports from whichever thread asks it (the MIDI poll on the message thread, the audio
+// device service's watcher): a kind met on two threads at once is still logged once.
+TEST(AlsaMessageLog, AKindMetOnTwoThreadsAtOnceIsLoggedOnce)
+{
+    testsupport::LogCapture log;
+    testsupport::StandardErrorCapture standardError;
+    {
+        Pal::AlsaMessageLog messages;
+        const auto openRepeatedly = []
+        {
+            for (int i = 0; i < 20; ++i)
+                openMissingPcm("no-such-pcm-on-two-threads");
+        };
+        std::thread other(openRepeatedly);
+        openRepeatedly();
+        other.join();
+    }
+    EXPECT_EQ(standardError.text(), "");
+    EXPECT_EQ(countContaining(log.messages("alsa"), "no-such-pcm-on-two-threads"), 1u);
 }
 
 TEST(AlsaMessageLog, OnceItIsGoneAlsaLibPrintsAsBefore)
