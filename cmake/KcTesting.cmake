@@ -2,6 +2,14 @@
 include_guard(GLOBAL)
 
 set(KC_DISPLAY_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/with-display.sh)
+set(KC_OWN_HOME_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/with-own-home.sh)
+set(KC_PRIVATE_NETWORK_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/with-private-network.sh)
+
+# kc_add_test_command(<name> <command> [<argument>...]): a ctest test whose command runs with a
+# home folder and a runtime folder of its own (cmake/with-own-home.sh), as every test here does.
+function(kc_add_test_command name)
+    add_test(NAME ${name} COMMAND ${KC_OWN_HOME_WRAPPER} ${ARGN})
+endfunction()
 
 # Tests of the libraries without JUCE are built in one configuration only: `make test` builds
 # them in the sanitizer build, where they also run under AddressSanitizer and
@@ -119,9 +127,9 @@ function(kc_add_test name)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     if(ARG_DISPLAY)
-        add_test(NAME ${name} COMMAND ${KC_DISPLAY_WRAPPER} $<TARGET_FILE:${name}>)
+        kc_add_test_command(${name} ${KC_DISPLAY_WRAPPER} $<TARGET_FILE:${name}>)
     else()
-        add_test(NAME ${name} COMMAND ${name})
+        kc_add_test_command(${name} $<TARGET_FILE:${name}>)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "KC_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     kc_sanitizer_suppressions(${name})
@@ -166,7 +174,7 @@ function(kc_add_fuzzer name)
         kc_see_private_headers(${name}_replay)
         target_compile_options(${name}_replay PRIVATE ${KC_WARNINGS})
         target_link_libraries(${name}_replay PRIVATE ${ARG_LINK} fuzz_replay_main)
-        add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
+        kc_add_test_command(${name}_corpus $<TARGET_FILE:${name}_replay> ${ARG_CORPUS})
         kc_sanitizer_suppressions(${name}_corpus)
     endif()
 endfunction()

@@ -6,7 +6,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace testsupport
 {
@@ -14,12 +17,20 @@ namespace testsupport
 namespace
 {
 
-bool setWindowManagerState(juce::Component& topLevel, bool minimised)
+std::optional<::Window> findWindow(const juce::Component& topLevel)
 {
     auto* peer = topLevel.getPeer();
     if (peer == nullptr)
+        return std::nullopt;
+    return static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
+}
+
+bool setWindowManagerState(juce::Component& topLevel, bool minimised)
+{
+    const auto found = findWindow(topLevel);
+    if (! found)
         return false;
-    const auto window = static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
+    const auto window = *found;
     const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
     if (display == nullptr)
         return false;
@@ -59,6 +70,52 @@ bool minimiseAsWindowManager(juce::Component& topLevel)
 bool restoreAsWindowManager(juce::Component& topLevel)
 {
     return setWindowManagerState(topLevel, false);
+}
+
+struct WindowManagerRequests::Connection
+{
+    struct Request
+    {
+        Atom type;
+        ::Window window;
+    };
+
+    std::unique_ptr<Display, int (*)(Display*)> display { XOpenDisplay(nullptr), XCloseDisplay };
+    std::vector<Request> received;
+};
+
+WindowManagerRequests::WindowManagerRequests()
+    : connection(std::make_unique<Connection>())
+{
+    if (auto* x = connection->display.get())
+    {
+        // Requests go to the root window for those that watch its children's structure; any client
+        // may watch it, as long as none redirects it.
+        XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+        XSync(x, False);
+    }
+}
+
+WindowManagerRequests::~WindowManagerRequests() = default;
+
+bool WindowManagerRequests::lastAskedBy(const juce::Component& topLevel, const char* request)
+{
+    auto* x = connection->display.get();
+    const auto window = findWindow(topLevel);
+    if (x == nullptr || ! window)
+        return false;
+    XSync(x, False);
+    while (XPending(x) > 0)
+    {
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type == ClientMessage)
+            connection->received.push_back({ event.xclient.message_type, event.xclient.window });
+    }
+    const auto type = XInternAtom(x, request, False);
+    const auto last = std::find_if(connection->received.rbegin(), connection->received.rend(),
+        [&](const Connection::Request& received) { return received.type == type; });
+    return last != connection->received.rend() && last->window == *window;
 }
 
 } // namespace testsupport

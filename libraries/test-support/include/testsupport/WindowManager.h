@@ -1,11 +1,13 @@
 #pragma once
 
 // A window manager's part on a display that has none (the tests' Xvfb): what one does to a
-// top-level window when the user minimises it and when he restores it. Minimising sets the
+// top-level window when the user minimises it and when he restores it, and what windows ask one. Minimising sets the
 // window's WM_STATE to IconicState, adds _NET_WM_STATE_HIDDEN and unmaps it; restoring maps it and
 // sets them back. Both go through a display connection of their own, as a window manager is
 // another client, and return once the display has them; the application hears of them through its
 // own event queue. They return false when the component has no window.
+
+#include <memory>
 
 namespace juce
 {
@@ -17,5 +19,25 @@ namespace testsupport
 
 bool minimiseAsWindowManager(juce::Component& topLevel);
 bool restoreAsWindowManager(juce::Component& topLevel);
+
+// What windows ask of a window manager, as one receives it: the client messages sent to the root
+// window from construction on, such as _NET_ACTIVE_WINDOW, by which a window asks to be raised and
+// made active (on a display without a window manager nobody acts on them). Message thread.
+class WindowManagerRequests
+{
+public:
+    WindowManagerRequests();
+    ~WindowManagerRequests();
+    WindowManagerRequests(const WindowManagerRequests&) = delete;
+    WindowManagerRequests& operator=(const WindowManagerRequests&) = delete;
+
+    // Whether the component's window is the last so far to have asked what the named atom asks: a
+    // window manager acts on the requests in order.
+    bool lastAskedBy(const juce::Component& topLevel, const char* request);
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection;
+};
 
 } // namespace testsupport

@@ -1,4 +1,7 @@
 #include "app/Application.h"
+#include "app/MissingDisplay.h"
+
+#include "korvalund/platform/Environment.h"
 
 #include "korvalund/platform/CommandLine.h"
 
@@ -12,8 +15,10 @@
 #include <array>
 #include <csignal>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace applicationTests
 {
@@ -148,6 +153,33 @@ TEST(Application, TheLogStaysUntilTheLastPartIsGone)
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[lines.size() - 2].endsWith(" reported by a part as it goes")) << lines[lines.size() - 2];
     EXPECT_TRUE(lines[lines.size() - 1].endsWith(" Application shut down")) << lines[lines.size() - 1];
+}
+
+// A start without a display ends with its reason, which names what the user can set; the test's
+// own display (a private Xvfb) opens.
+TEST(Application, AStartWithoutADisplaySaysWhatItNeeds)
+{
+    struct Case
+    {
+        std::map<juce::String, juce::String> environment;
+        std::vector<const char*> named;
+    };
+    const Case cases[] = {
+        { {}, { "needs a display", "neither DISPLAY nor WAYLAND_DISPLAY", "ssh -X" } },
+        { { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" } }, { "neither DISPLAY nor WAYLAND_DISPLAY" } },
+        { { { "WAYLAND_DISPLAY", "wayland-0" } }, { "\"wayland-0\"", "DISPLAY is not set", "XWayland" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.named));
+        const korvalund::ScopedEnvironment environment(c.environment);
+        const auto reason = describeMissingDisplay();
+        ASSERT_TRUE(reason.has_value());
+        for (const auto* text : c.named)
+            EXPECT_TRUE(reason->contains(text)) << *reason;
+    }
+    const korvalund::ScopedEnvironment shown({ { "DISPLAY", juce::SystemStats::getEnvironmentVariable("DISPLAY", {}) } });
+    EXPECT_EQ(describeMissingDisplay(), std::nullopt);
 }
 
 } // namespace

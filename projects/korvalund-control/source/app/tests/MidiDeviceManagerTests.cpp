@@ -4,6 +4,7 @@
 #include "model/actions/MidiActions.h"
 
 #include "testsupport/MessageLoop.h"
+#include "testsupport/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,17 @@ TEST(MidiDeviceListener, CallbackHandsEveryMessageOnAsItCame)
     ASSERT_EQ(received.size(), 1u);
     EXPECT_TRUE(received[0].isNoteOn());
     EXPECT_EQ(received[0].getChannel(), 2);
+}
+
+// The system's list, asked for as the manager polls it. Where there is no sequencer (a machine
+// without the snd-seq module, a container without /dev/snd), asking opens it in vain and alsa-lib
+// says so on the terminal each time; the list is then not asked for at all.
+TEST(MidiDeviceManager, PollingTheSystemsInputsPrintsNothing)
+{
+    const testsupport::StandardErrorCapture standardError;
+    for (int poll = 0; poll < 3; ++poll)
+        MidiDeviceManager::enumerateDevices();
+    EXPECT_EQ(standardError.text(), "");
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 // The whole preferences content beside the running main content, with a simulated device shown
 // through the real mediation: the device category comes with the device and goes with it while the
-// window stays, and every category is saved as a picture for a Duon and a Vesk 4th Gen.
+// window stays, and every category is saved as a picture for a Duon and a Vesk 4th Gen. Then the
+// real windows: a dialog asked for in the preferences that the main window shows.
 
 #include "RunningContent.h"
 
+#include "app/AboutContent.h"
+#include "app/ApplicationWindow.h"
 #include "app/PreferencesComponent.h"
+#include "app/ToolWindow.h"
+#include "app/WindowController.h"
 
 #include "device/models/VirtualDuon4thGen.h"
 #include "device/models/VirtualVesk4thGen.h"
@@ -12,6 +17,9 @@
 #include "device/models/VirtualZeqZenth.h"
 
 #include "korvalund/widgets/Focus.h"
+
+#include "model/actions/ApplicationActions.h"
+#include "testsupport/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +196,65 @@ TEST_F(PreferencesBesideTheContent, TabShowsTheOutlineOnEachStopOfThePreferences
         }
     }
     EXPECT_GE(outlined, 3) << "the category list and the device page's controls";
+}
+
+// The application's real windows around the running content, moved by their controller: the
+// main window holds the content, the preferences window opens over it.
+class PreferencesOverTheMainWindow : public testing::Test, protected test::RunningContent
+{
+protected:
+    PreferencesOverTheMainWindow()
+    {
+        model.setAnalyticsConsent(korvalund::analytics::Model::Consent::granted);
+        start();
+        // The main window takes the content over from the test's own parent.
+        parent.removeFromDesktop();
+        window = std::make_unique<ApplicationWindow>(model, bus, *content);
+        preferencesWindow = std::make_unique<PreferencesWindow>(bus, preferences);
+        aboutWindow = std::make_unique<ToolWindow>(bus, aboutContent, juce::String(), Window::about);
+        controller = std::make_unique<WindowController>(
+            *window, *preferencesWindow, *aboutWindow, model, bus, commands, target);
+    }
+
+    ~PreferencesOverTheMainWindow() override
+    {
+        controller.reset();
+        aboutWindow.reset();
+        preferencesWindow.reset();
+        window.reset();
+    }
+
+    bool clickInPreferences(juce::Component& component)
+    {
+        return testsupport::clickAt(*preferencesWindow, testsupport::centreIn(*preferencesWindow, component));
+    }
+
+    PreferencesComponent preferences { model, bus };
+    AboutContent aboutContent { model };
+    std::unique_ptr<ApplicationWindow> window;
+    std::unique_ptr<PreferencesWindow> preferencesWindow;
+    std::unique_ptr<ToolWindow> aboutWindow;
+    std::unique_ptr<WindowController> controller;
+};
+
+// The phone's dialog belongs to the main window: asked for in the preferences, it shows there, and
+// the main window asks to come to the front with it (its window manager raises it) instead of
+// leaving it unseen behind the preferences, which stay open.
+TEST_F(PreferencesOverTheMainWindow, ConnectingAPhoneBringsTheMainWindowWithItsDialogToTheFront)
+{
+    bus.dispatch<actions::ShowPreferences>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferencesWindow->isActiveWindow(); }));
+    ASSERT_TRUE(clickInPreferences(*preferences.getCategoryButton(Category::remoteDevices)));
+    auto& connect = preferences.getRemoteDevicesCategoryPage().getConnectButton();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connect.isShowing(); }));
+
+    testsupport::WindowManagerRequests requests;
+    ASSERT_TRUE(clickInPreferences(connect));
+    auto& dialog = content->getModalHost().getConnectMobileAppDialog();
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return dialog.isShowing(); }));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return requests.lastAskedBy(*window, "_NET_ACTIVE_WINDOW"); }));
+    EXPECT_TRUE(preferencesWindow->isVisible());
+    EXPECT_TRUE(testsupport::saveScreenshot(*window, juce::File("connect-phone-from-preferences.png")));
 }
 
 } // namespace

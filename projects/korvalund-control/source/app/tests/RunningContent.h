@@ -53,7 +53,7 @@ struct RunningContent
     // the content over the parent.
     void start(bool pastLoadingPage = true)
     {
-        viewMediator = std::make_unique<ViewMediator>(model, bus);
+        viewMediator = std::make_unique<ViewMediator>(model, bus, ViewMediator::isFirstRun());
         if (pastLoadingPage)
             bus.dispatch<actions::DismissLoadingPage>();
         testsupport::drainMessageLoop();

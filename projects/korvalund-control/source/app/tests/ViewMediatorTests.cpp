@@ -74,7 +74,7 @@ protected:
     // The mediator as the application starts it: the loading page is dismissed at once.
     std::unique_ptr<ViewMediator> start(std::chrono::duration<double> ratingDelay = ViewMediator::ratingDelay)
     {
-        auto mediator = std::make_unique<ViewMediator>(model, bus, ratingDelay);
+        auto mediator = std::make_unique<ViewMediator>(model, bus, ViewMediator::isFirstRun(), ratingDelay);
         dispatchAndDeliver(std::make_unique<actions::DismissLoadingPage>());
         return mediator;
     }
@@ -120,8 +120,8 @@ TEST_F(ViewMediatorTest, FirstRunFollowsTheOptionsThenTheSettingsFile)
 
         Model fresh;
         fresh.setAnalyticsConsent(Consent::granted);
-        const ViewMediator mediator(fresh, bus);
         EXPECT_EQ(ViewMediator::isFirstRun(), c.firstRun);
+        const ViewMediator mediator(fresh, bus, ViewMediator::isFirstRun());
         EXPECT_EQ(fresh.getWelcomePageState(), c.firstRun ? WelcomePageState::show : WelcomePageState::skip);
     }
 }

@@ -31,6 +31,8 @@ public:
 
         // Called when the least size changes.
         std::function<void()> onSizeLimitsChanged;
+        // Called when one of the content's dialogs is about to show.
+        std::function<void()> onDialogOpening;
     };
 
     static constexpr int maximumSize = 0x3FFFFFF;
@@ -53,6 +55,7 @@ public:
 private:
     void customiseNativeTitleBar();
     void updateResizeLimits();
+    void comeForwardWithDialog();
     void onTamberlyDeviceConnected() override;
 
     Model model;

@@ -24,8 +24,10 @@ class ViewMediator : public korvalund::ActionDispatcher::Listener,
 public:
     static constexpr std::chrono::duration<double> ratingDelay { 3.0 };
 
-    // The rating delay is a seam for tests; a simulated device always has none.
-    ViewMediator(const Model& model, const korvalund::ActionDispatcher& dispatcher,
+    // `firstRun` is what isFirstRun() answered before anything wrote the settings file, which is
+    // written as soon as it is built. The rating delay is a seam for tests; a simulated device
+    // always has none.
+    ViewMediator(const Model& model, const korvalund::ActionDispatcher& dispatcher, bool firstRun,
         std::chrono::duration<double> delayBeforeRating = ratingDelay);
     ~ViewMediator() override;
 
@@ -33,7 +35,7 @@ public:
     ViewMediator& operator=(const ViewMediator&) = delete;
 
     // "--bypass-first-run-experience" beats "--trigger-first-run-experience"; without either, a
-    // first run is one without a settings file.
+    // first run is one without a settings file. Asked once, before the settings file is built.
     static bool isFirstRun();
 
     Page determineNextPage() const;

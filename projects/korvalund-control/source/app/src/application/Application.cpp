@@ -9,6 +9,7 @@
 #include "app/KD1UpdateController.h"
 #include "app/KeyboardCommandHandler.h"
 #include "app/Logging.h"
+#include "app/MissingDisplay.h"
 #include "app/PlatformCredentialStore.h"
 #include "app/PreferencesComponent.h"
 #include "app/PresetsMediator.h"
@@ -34,6 +35,7 @@
 #include "korvalund/platform/ProjectInfo.h"
 #include "korvalund/platform/ThreadCheck.h"
 #include "pal/AlsaAudioDeviceService.h"
+#include "pal/AlsaMessageLog.h"
 #include "utils/AudioDeviceService.h"
 
 #include <csignal>
@@ -55,13 +57,18 @@ std::optional<juce::File> getInstanceFolder()
 // Everything the running instance owns, in construction order; destroyed in the reverse.
 struct Application::Parts
 {
-    // The log comes first and goes last, so that everything after it may log, up to its own end.
+    // Asked before anything touches the user's files: building the settings file writes the
+    // user's first file, after which no run would count as the first.
+    const bool firstRun = ViewMediator::isFirstRun();
+    // The log comes next and goes last, so that everything after it may log, up to its own end.
     RunLog log;
+    // alsa-lib's messages go to the log, before anything below asks ALSA for a device.
+    Pal::AlsaMessageLog alsaMessages;
     korvalund::ActionDispatcher dispatcher;
     std::unique_ptr<CredentialStore> credentialStore = credentials::openPlatformStore();
     Model model { SettingsFile::load() };
     SettingsFile settingsFile { model, dispatcher, *credentialStore };
-    ViewMediator viewMediator { model, dispatcher };
+    ViewMediator viewMediator { model, dispatcher, firstRun };
     MidiDeviceManager midiDeviceManager { model, dispatcher };
     MidiInputChain midiInput { model, dispatcher };
     PresetsMediator presetsMediator { model, dispatcher };
@@ -175,6 +182,15 @@ void Application::initialise(const juce::String&)
     {
         std::cout << answer->line << std::endl;
         setApplicationReturnValue(answer->exitCode);
+        quit();
+        return;
+    }
+    if (const auto missing = describeMissingDisplay())
+    {
+        // The help needs no display: it is printed as in any other run, before the reason to end.
+        [[maybe_unused]] const ArgumentPrinter printsTheHelpWhenAsked;
+        std::cerr << *missing << std::endl;
+        setApplicationReturnValue(1);
         quit();
         return;
     }

@@ -210,6 +210,11 @@ ApplicationContent::ApplicationContent(
         [this](const juce::String& name, auto onChosen) { presetFilePicker.openForExport(name, std::move(onChosen)); },
     });
     modalHost.setComponentID(ChildComponentIds::modalHostId);
+    modalHost.onDialogOpening = [this]
+    {
+        if (onDialogOpening)
+            onDialogOpening();
+    };
 
     deviceMenu.setComponentID(ChildComponentIds::deviceMenuButtonId);
     deviceMenu.setUseSeparateModalGroupForEachSubmenu(true);
@@ -238,6 +243,7 @@ ApplicationContent::ApplicationContent(
 
 ApplicationContent::~ApplicationContent()
 {
+    modalHost.onDialogOpening = nullptr;
     model.removeListener(*this);
     dispatcher.removeListener(*this);
 }

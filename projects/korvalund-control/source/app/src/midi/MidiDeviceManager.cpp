@@ -3,6 +3,7 @@
 #include "korvalund/platform/ThreadCheck.h"
 
 #include "model/actions/MidiActions.h"
+#include "pal/AlsaMessageLog.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -36,6 +37,10 @@ MidiDeviceManager::~MidiDeviceManager()
 
 std::vector<MidiDevice> MidiDeviceManager::enumerateDevices()
 {
+    // Every MIDI input is a port of the sequencer: without it there are none, and the framework
+    // would try to open it again at every poll.
+    if (! Pal::isAlsaSequencerPresent())
+        return {};
     std::vector<MidiDevice> devices;
     for (const auto& info : juce::MidiInput::getAvailableDevices())
         devices.push_back({ info.identifier, info.name, true });

@@ -20,14 +20,14 @@ bool isRecallablePage(Page page)
     return page::isDevicePage(page);
 }
 
-ViewMediator::ViewMediator(
-    const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse, std::chrono::duration<double> delay)
+ViewMediator::ViewMediator(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse, bool firstRun,
+    std::chrono::duration<double> delay)
     : model(modelToUse)
     , dispatcher(dispatcherToUse)
     , delayBeforeRating(delay)
     , ratingTask([this] { showRatingNotification(); })
 {
-    model.setWelcomePageState(isFirstRun() ? WelcomePageState::show : WelcomePageState::skip);
+    model.setWelcomePageState(firstRun ? WelcomePageState::show : WelcomePageState::skip);
     dispatcher.addListener(*this);
     model.addListener(*this, true);
     model.getAnalyticsModel().addListener(*this);

@@ -37,6 +37,7 @@ ApplicationWindow::ApplicationWindow(
     updateResizeLimits();
     setBoundsConstrained(getInitialBounds(this->model, content.getDefaultSize()));
     content.onSizeLimitsChanged = [this] { updateWindowBounds(std::nullopt); };
+    content.onDialogOpening = [this] { comeForwardWithDialog(); };
     setContentNonOwned(&content, false);
     // The content was built before the theme became the default.
     sendLookAndFeelChange();
@@ -48,6 +49,7 @@ ApplicationWindow::~ApplicationWindow()
 {
     model.removeListener(*this);
     content.onSizeLimitsChanged = nullptr;
+    content.onDialogOpening = nullptr;
     clearContentComponent();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
@@ -64,6 +66,18 @@ void ApplicationWindow::updateWindowBounds(const std::optional<juce::Rectangle<i
 {
     updateResizeLimits();
     setBoundsConstrained(bounds.value_or(getScreenBounds()));
+}
+
+void ApplicationWindow::comeForwardWithDialog()
+{
+    // A dialog asked for in another window of the application (the preferences' phone pairing)
+    // shows here, and would open unseen behind that window. While another program is in front,
+    // nothing of this application is active, and the window stays where it is.
+    auto* active = juce::TopLevelWindow::getActiveTopLevelWindow();
+    if (active == nullptr || active == this)
+        return;
+    setMinimised(false);
+    toFront(true);
 }
 
 void ApplicationWindow::customiseNativeTitleBar()

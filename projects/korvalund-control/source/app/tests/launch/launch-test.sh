@@ -4,21 +4,40 @@
 # ends, unless several instances are allowed, and a preset file it names is imported; an
 # interrupt ends the application cleanly. A second run, with the developer features on, takes
 # the developer keys: the model and component dumps, the connect dialog, removing the device.
+# Rows of their own, each in a home of its own, start it without a display and as a first run.
 # Usage: launch-test.sh <application> [<folder for the screenshot>]
 set -u
 app=$1
 shots=${2:-$PWD}
+# In a network of its own (cmake/with-private-network.sh says so), the server's fixed ports are free
+# whatever else runs on the machine; elsewhere the test reads the ports the started program took.
+private_network=${KC_PRIVATE_NETWORK:-0}
+# A sanitizer build's leak checker lists the suppressions it used at every exit: no message of the
+# program's, it is left out where the test reads what the program printed.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 failures=0
 passes=0
+# Each program runs with a home and runtime folder of the test's own: this one, shared by the runs
+# that meet each other's files (the single instance, the settings), or one of a row's own.
 home=$(mktemp -d)
 export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 pids=()
+homes=("$home")
 cleanup() {
     for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-    rm -rf "$home"
+    rm -rf "${homes[@]}"
 }
 trap cleanup EXIT
+# The environment of a home and runtime folder of a row's own, for env: a program that must find
+# nothing of the earlier runs. Made apart from the shared home, whose log the checks read.
+own_home() {
+    local folder
+    folder=$(mktemp -d)
+    homes+=("$folder")
+    mkdir -m 0700 "$folder/runtime"
+    own=(HOME="$folder" XDG_RUNTIME_DIR="$folder/runtime" XDG_CONFIG_HOME="$folder/.config")
+}
 
 check() {
     local name=$1
@@ -42,10 +61,11 @@ wait_for_log() {
 }
 # xdotool ends with BadWindow when a window goes away while it looks at it, as the framework's
 # short-lived windows do during the start, so the search is made again until the window shows.
+# With a process id, only that process's window.
 find_window() {
     local deadline=$((SECONDS + 30)) found
     while ((SECONDS < deadline)); do
-        found=$(xdotool search --onlyvisible --name "^Korvalund Control 2$" 2>/dev/null | head -n 1)
+        found=$(xdotool search --onlyvisible ${1:+--pid "$1"} --name "^Korvalund Control 2$" 2>/dev/null | head -n 1)
         [[ -n $found ]] && echo "$found" && return 0
         sleep 0.2
     done
@@ -80,7 +100,7 @@ dump() {
 args=(--auto-connect=Duon --bypass-first-run-experience --bypass-analytics --bypass-loading-page
     --skip-first-update-check)
 
-"$app" "${args[@]}" --help >"$home/help.txt" &
+"$app" "${args[@]}" --help >"$home/help.txt" 2>"$home/first-errors.txt" &
 first=$!
 pids+=("$first")
 window=$(find_window)
@@ -109,11 +129,30 @@ check "the log tells the start with name and version" wait_for_log "Application 
 sleep 2.5
 [[ -n $window ]] && import -window "$window" "$shots/launch-test-window.png"
 
-# The remote-control server listens on the first port of each range, on every interface, from
-# its network thread; without an Avahi daemon the advertisement fails with a warning only.
-listens() { ss -ltnp 2>/dev/null | grep "0.0.0.0:$1 " | grep -q "pid=$2,"; }
-check "the server's secure endpoint listens" listens 58322 "$first"
-check "and its pairing endpoint" listens 58323 "$first"
+# The ports a process listens on, on every interface, lowest first. The server's secure endpoint
+# opens first, on the first free port of its range, so it holds the lower of the two.
+ports_of() {
+    ss -ltnpH 2>/dev/null | grep "pid=$1," | awk '$4 ~ /^0\.0\.0\.0:/ { sub(/.*:/, "", $4); print $4 }' | sort -n
+}
+# Whether a process of this test listens on the port: the programs it starts and their children
+# share its process group.
+test_listens_on() {
+    local group pid
+    group=$(ps -o pgid= -p $$ | tr -d ' ')
+    for pid in $(ss -ltnpH "sport = :$1" 2>/dev/null | grep -o 'pid=[0-9]*' | cut -d= -f2); do
+        [[ $(ps -o pgid= -p "$pid" | tr -d ' ') == "$group" ]] && return 0
+    done
+    return 1
+}
+
+# The remote-control server listens on two ports, on every interface, from its network thread;
+# without an Avahi daemon the advertisement fails with a warning only. Where nothing else can hold
+# them, they are the first port of each range.
+mapfile -t server_ports < <(ports_of "$first")
+check "the server's secure and pairing endpoints listen" test "${#server_ports[@]}" -eq 2
+if ((private_network)); then
+    check "on the first port of each range" test "${server_ports[*]}" = "58322 58323"
+fi
 check "on the server's own thread" grep -qx "OCA Network Com" /proc/"$first"/task/*/comm
 check "the server's start is no failure" bash -c "! grep -q 'remote-control server did not start' '$(log_file)'"
 
@@ -210,7 +249,10 @@ check "an interrupt ends the application" timeout 15 tail --pid="$first" -f /dev
 wait "$first"
 check "it exits normally" test $? -eq 0
 check "the log tells the end" log_has "Application shut down"
-check "and the server's listeners are gone" bash -c "! ss -ltn | grep -q '0.0.0.0:58322 '"
+# A listener that outlived the program (a socket a child inherited) would keep its port.
+server_gone() { ! test_listens_on "${server_ports[0]:-0}" && ! test_listens_on "${server_ports[1]:-0}"; }
+check "and the server's listeners are gone" server_gone
+check "nothing was written to standard error" test ! -s "$home/first-errors.txt"
 check "no connection error is logged" bash -c "! grep -qi 'error' '$(log_file)'"
 
 # A copy that holds the user's lock but does not answer: a launch says so and how to reach it.
@@ -442,9 +484,8 @@ PY
     knob="80x80+328+147"
     import -window "$window" -crop "$knob" "$shots/launch-test-phone-knob-before.png"
 
-    # The ports the application took: the secure endpoint opens first, on the first free port of
-    # its range, so it holds the lower of the two (another program may hold the ranges' first).
-    mapfile -t ports < <(ss -ltnpH 2>/dev/null | grep "pid=$phoned," | awk '{ sub(/.*:/, "", $4); print $4 }' | sort -n)
+    # The ports the application took (the secure endpoint's the lower).
+    mapfile -t ports < <(ports_of "$phoned")
     check "the paired phone's run listens on two ports" test "${#ports[@]}" -eq 2
     mkfifo "$home/phone.in"
     PHONE_SECRET_KEY=$phone_secret node "$peers/phone_relay.mjs" "${ports[1]:-58323}" "${ports[0]:-58322}" \
@@ -550,6 +591,82 @@ if [[ -n $record ]]; then
     check "once: the start after it hands nothing over" \
         test "$(log_count "Last run crashed, uploading crash log: ")" -eq $((handed + 1))
 fi
+
+# Without a display (neither DISPLAY nor WAYLAND_DISPLAY names one, as over ssh without X
+# forwarding; then a DISPLAY that names a display nobody runs): the help when asked, then why it
+# cannot start, on standard error, and status 1, before anything of the user's is written.
+without_display_row() {
+    local own folder status
+    own_home
+    folder=${own[0]#HOME=}
+    timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY "${own[@]}" "$app" --help >"$folder/help.txt" 2>"$folder/errors.txt"
+    status=$?
+    check "without a display the program ends with status 1 ($status)" test "$status" -eq 1
+    check "after the help" grep -q "^Commands: $" "$folder/help.txt"
+    check "saying on standard error that it needs a display, naming DISPLAY and WAYLAND_DISPLAY" \
+        grep -q "needs a display.*DISPLAY.*WAYLAND_DISPLAY" "$folder/errors.txt"
+    check "and nothing else" test "$(wc -l <"$folder/errors.txt")" -eq 1
+    check "having written none of the user's files" test ! -e "$folder/.config"
+
+    timeout 60 env -u WAYLAND_DISPLAY DISPLAY=:4242 "${own[@]}" "$app" >"$folder/help.txt" 2>"$folder/errors.txt"
+    status=$?
+    check "with a DISPLAY that nobody runs it ends with status 1 ($status)" test "$status" -eq 1
+    check "naming that display" grep -q 'needs a display.*":4242"' "$folder/errors.txt"
+}
+without_display_row
+
+# A real first run: a home without settings and no bypass switch. The welcome page comes first and
+# its button leads to the analytics consent page, whose answer is kept; the next start in that home
+# is no first run, and asks nothing.
+first_run_row() {
+    local own folder desktop pid window
+    own_home
+    folder=${own[0]#HOME=}
+    desktop=$folder/Desktop
+    # The model dump tells the page shown, once past the loading page (about a second), and the
+    # simulated Duon once it has connected (about a second after the start: a run interrupted
+    # before leaks the pending connection, which the leak checker reports).
+    dump_holds() {
+        local _
+        for _ in $(seq 40); do
+            dump "$window" ctrl+shift+m model.xml && grep -q "$1" "$desktop/model.xml" && return 0
+            sleep 0.25
+        done
+        return 1
+    }
+    shows_page() { dump_holds "<ActivePage pageName=\"$1\""; }
+    ENABLE_MODEL_DUMP=ENABLE env "${own[@]}" "$app" --auto-connect=Duon &
+    pid=$!
+    pids+=("$pid")
+    window=$(find_window "$pid")
+    check "the first run's window opens" test -n "$window"
+    check "on the welcome page" shows_page welcomePage
+    check "with the Duon connected" dump_holds Duon
+    # Past the page's entrance, which moves its parts in.
+    sleep 1.5
+    import -window "$window" "$shots/launch-test-welcome-page.png"
+    # Its button, "Get started", at the middle of the page under the text.
+    xdotool mousemove --window "$window" 382 291 click 1
+    sleep 1.5
+    import -window "$window" "$shots/launch-test-consent-page.png"
+    # The consent page's "Don't share", at the left of its two buttons.
+    xdotool mousemove --window "$window" 265 254 click 1
+    sleep 1
+    kill -INT "$pid"
+    check "the first run ends" timeout 15 tail --pid="$pid" -f /dev/null
+    check "having written its settings" test -n "$(find "$folder/.config" -name settings.xml)"
+    check "and the answer to the consent page" \
+        grep -qs 'userConsentsToAnalytics="0"' "$(find "$folder/.config" -name analytics.xml)"
+
+    ENABLE_MODEL_DUMP=ENABLE env "${own[@]}" "$app" --auto-connect=Duon &
+    pid=$!
+    pids+=("$pid")
+    window=$(find_window "$pid")
+    check "the next start in that home opens on the Duon's inputs, asking nothing" shows_page inputsPage
+    kill -INT "$pid"
+    check "and ends" timeout 15 tail --pid="$pid" -f /dev/null
+}
+first_run_row
 
 [[ $failures -gt 0 ]] && cat "$(log_file)" >&2
 [[ $failures -gt 0 && -e $home/phone.txt ]] && cat "$home/phone.txt" >&2

@@ -2,6 +2,7 @@
 
 #include "korvalund/platform/ThreadCheck.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamberly
@@ -167,6 +168,12 @@ void MainModalHost::updateDialogVisibility()
     setVisible(false);
     const auto& current = getCurrentModal();
     const auto dismissible = current.has_value() && current->dismissal == Modal::Dismissal::dismissible;
+    // Told before the dialog takes the keyboard focus, which makes its window the active one.
+    const auto opening = current.has_value()
+        && std::any_of(dialogs.begin(), dialogs.end(),
+            [&](const auto& entry) { return entry.kind == current->dialog && ! entry.dialog->isVisible(); });
+    if (opening && onDialogOpening)
+        onDialogOpening();
     for (const auto& [kind, dialog] : dialogs)
     {
         const auto wasVisible = dialog->isVisible();

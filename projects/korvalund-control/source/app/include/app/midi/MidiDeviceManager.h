@@ -30,7 +30,8 @@ public:
     MidiDeviceManager(const MidiDeviceManager&) = delete;
     MidiDeviceManager& operator=(const MidiDeviceManager&) = delete;
 
-    // The framework's inputs in the order it reports them, each marked available.
+    // The framework's inputs in the order it reports them, each marked available; none without the
+    // ALSA sequencer, which is then not asked for.
     static std::vector<MidiDevice> enumerateDevices();
 
     // Replaces the model's list; a selected device is available while a listed device has its

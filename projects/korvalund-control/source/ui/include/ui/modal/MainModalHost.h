@@ -26,6 +26,7 @@
 #include "ui/modal/ModalHost.h"
 #include "ui/routing/EditMonitorGroupDialog.h"
 
+#include <functional>
 #include <vector>
 
 namespace tamberly
@@ -48,6 +49,9 @@ public:
 
     void updateDialogVisibility() override;
     void resized() override;
+
+    // Called when one of its dialogs is about to show (not when the one shown is laid out again).
+    std::function<void()> onDialogOpening;
     // A preset confirmation opens the warning dialog, which cannot be closed by the user; a rename
     // request opens the rename dialog on that preset.
     void handleAction(const korvalund::Action& action) override;
