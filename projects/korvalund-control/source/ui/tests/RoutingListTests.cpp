@@ -269,6 +269,10 @@ TEST_F(RoutingListFixture, TheToggleSendsOneSplitAndTheEchoChangesNothing)
 {
     auto& row = addPair(0);
     auto& other = addPair(2);
+    // The animation's time moves only when the test says, so that a slow machine cannot finish it
+    // before it is seen running.
+    auto now = juce::Time::getCurrentTime();
+    row.getSplitTransition().setClock([&now] { return now; });
     ASSERT_TRUE(test::clickOn(window, row.stereoMonoButton));
     ASSERT_EQ(recorder.size(), 1u);
     const auto* sent = recorder.single<actions::SetSplitToMono>();
@@ -277,6 +281,7 @@ TEST_F(RoutingListFixture, TheToggleSendsOneSplitAndTheEchoChangesNothing)
     EXPECT_TRUE(sent->splitToMono);
     EXPECT_TRUE(row.isSplit);
     ASSERT_TRUE(row.getSplitTransition().isRunning());
+    now += row.getSplitTransition().getDuration();
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! row.getSplitTransition().isRunning(); }));
     EXPECT_EQ(row.getHeight(), 65) << "the list gave the row its new height";
 
