@@ -1,6 +1,7 @@
 #include "ThemedWindow.h"
 
 #include "testsupport/MessageLoop.h"
+#include "testsupport/RepaintCounter.h"
 #include "testsupport/WindowManager.h"
 #include "ui/inputs/InputChannelControls.h"
 #include "ui/look/LookAndFeel.h"
@@ -41,29 +42,6 @@ struct CountingMeter : juce::Component, MeterRefreshClient
     void parentHierarchyChanged() override { joinPageMeterRefresh(*this); }
     void refreshMeter() override { ++refreshes; }
     int refreshes = 0;
-};
-
-// Stands in for a bar's image cache, which each repaint request reaches first; it keeps the
-// request from going further.
-struct RepaintRequestCounter : juce::CachedComponentImage
-{
-    explicit RepaintRequestCounter(int& countToRaise)
-        : count(countToRaise)
-    {
-    }
-    void paint(juce::Graphics&) override { }
-    bool invalidateAll() override
-    {
-        ++count;
-        return false;
-    }
-    bool invalidate(const juce::Rectangle<int>&) override
-    {
-        ++count;
-        return false;
-    }
-    void releaseResources() override { }
-    int& count;
 };
 
 TEST(MeterRefreshDriver, OneRefreshFeedsEveryMeterOfAShownPageAndNoneOfAHiddenOne)
@@ -170,7 +148,7 @@ TEST(MeterRefreshDriver, ALevelThatDidNotChangeRepaintsNothing)
     auto& bar = meter.getMonoMeter()->getBar();
     EXPECT_TRUE(bar.isOpaqueOverBackdrop()) << "what lies behind a bar never paints for it";
     int repaints = 0;
-    bar.getChildComponent(0)->setCachedComponentImage(new RepaintRequestCounter(repaints));
+    bar.getChildComponent(0)->setCachedComponentImage(new testsupport::RepaintCounter(repaints));
 
     bus.dispatch<actions::UpdateMeterLevels>(
         std::vector<vov::MeterLevel> { { vov::SourceId { 1 }, utils::Level::fromDecibels(-12.0f, -200.0f) } });
@@ -239,7 +217,7 @@ TEST(MeterRefreshDriver, ANewLevelRepaintsEveryChangedRowAndOnlyAroundTheTopOfTh
     };
     test::ThemedWindow window;
     window.setBounds(0, 0, 12, 100);
-    window.setVisible(true);
+    window.putOnScreen();
     MeterBar bar(getStandardMeterPoints(), getStandardMeterRange(), "Meter");
     window.addAndMakeVisible(bar);
     bar.setBounds(window.getLocalBounds());

@@ -25,10 +25,12 @@ bool isSignalPresent(const utils::Level& level)
 
 bool isVisibleUpToItsWindow(const juce::Component& component)
 {
-    for (const auto* c = &component; c != nullptr; c = c->getParentComponent())
+    const auto* c = &component;
+    for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
         if (! c->isVisible())
             return false;
-    return true;
+    // The top of the tree must be a visible window: a page detached from its window is not shown.
+    return c->isVisible() && c->isOnDesktop();
 }
 
 bool isClipped(const utils::Level& level, const korvalund::Range& range)

@@ -44,8 +44,7 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
 
-    // Whether the page is in view: visible inside a parent. The page switcher takes a page out of
-    // its parent without hiding it, so visibility alone does not tell.
+    // Whether the page is in view: visible inside a parent.
     bool isPageShown() const noexcept { return shown; }
 
 protected:
