@@ -540,14 +540,26 @@ void meteringShareOfOneCore(benchmark::State& state)
 }
 BENCHMARK(meteringShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The simulated Vesk 4th Gen's metering page: every input and output meter of a larger interface,
-// reported beside the Duon's. The budget is the page the application starts on; this page's figure
-// shows what a page of sixty meters costs.
+// The simulated Vesk 4th Gen's pages of a larger interface, with the outputs panel beside each:
+// the metering page shows every input and output meter, the mixer page a strip per channel of
+// the mix, the routing page a pair of mini meters per output. Each keeps the same budget.
 void meteringShareOfOneCoreOnTheVeskMeteringPage(benchmark::State& state)
 {
-    measureMeteringShare(state, { "Vesk", "Vesk", "meteringPage" }, std::nullopt);
+    measureMeteringShare(state, { "Vesk", "Vesk", "meteringPage" }, meteringBudgetShareOfOneCore);
 }
 BENCHMARK(meteringShareOfOneCoreOnTheVeskMeteringPage)->Iterations(1)->Unit(benchmark::kSecond);
+
+void meteringShareOfOneCoreOnTheVeskMixerPage(benchmark::State& state)
+{
+    measureMeteringShare(state, { "Vesk", "Vesk", "mixerPage" }, meteringBudgetShareOfOneCore);
+}
+BENCHMARK(meteringShareOfOneCoreOnTheVeskMixerPage)->Iterations(1)->Unit(benchmark::kSecond);
+
+void meteringShareOfOneCoreOnTheVeskRoutingPage(benchmark::State& state)
+{
+    measureMeteringShare(state, { "Vesk", "Vesk", "routingPage" }, meteringBudgetShareOfOneCore);
+}
+BENCHMARK(meteringShareOfOneCoreOnTheVeskRoutingPage)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The share of one core the application takes over 10 s on the disconnected page, idle, beside
 // that of the bare window program: what the idle page costs beyond the framework's own work (its

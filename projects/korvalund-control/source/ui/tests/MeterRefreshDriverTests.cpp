@@ -6,6 +6,7 @@
 #include "ui/inputs/InputChannelControls.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/metering/LabelledMeter.h"
+#include "ui/meters/MeterLevelMonitor.h"
 #include "ui/meters/MeterRefreshDriver.h"
 #include "ui/meters/MeterScale.h"
 #include "ui/meters/MonoLevelMeter.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <type_traits>
+#include <utility>
 
 namespace meterRefreshDriverTests
 {
@@ -92,6 +95,52 @@ TEST(MeterRefreshDriver, OneRefreshFeedsEveryMeterOfAShownPageAndNoneOfAHiddenOn
     meters.pop_back();
     EXPECT_EQ(page.driver.getNumClients(), 8u);
     window.removeFromDesktop();
+}
+
+// The bars of a page and of the panel beside it change in the turn in which the levels arrive, so
+// that they paint together, rather than on a clock of each page's own.
+TEST(MeterRefreshDriver, ArrivingLevelsRefreshEveryShownPageAtOnce)
+{
+    test::ThemedWindow window;
+    window.setSize(400, 300);
+    RefreshedPage page;
+    RefreshedPage panel;
+    CountingMeter onPage;
+    CountingMeter onPanel;
+    page.addAndMakeVisible(onPage);
+    panel.addAndMakeVisible(onPanel);
+    window.addAndMakeVisible(page);
+    window.addAndMakeVisible(panel);
+    window.putOnScreen();
+    ASSERT_TRUE(page.driver.isRefreshing() && panel.driver.isRefreshing());
+
+    korvalund::ActionDispatcher bus;
+    InputMeterLevelMonitor monitor(std::vector { vov::SourceId { 1 } }, getStandardMeterRange(), bus);
+    std::pair<int, int> whenTaken;
+    monitor.onLevelsUpdated = [&] { whenTaken = { onPage.refreshes, onPanel.refreshes }; };
+    // Hears the update after the monitors have taken it, in the same turn.
+    struct AfterTheMonitors : korvalund::ActionDispatcher::Listener
+    {
+        std::function<void()> onUpdate;
+        void handleAction(const korvalund::Action& action) override
+        {
+            if (action.to<actions::UpdateMeterLevels>() != nullptr)
+                onUpdate();
+        }
+    } after;
+    std::pair<int, int> afterTaken;
+    after.onUpdate = [&] { afterTaken = { onPage.refreshes, onPanel.refreshes }; };
+    bus.addListener(after);
+
+    for (int update = 0; update < 3; ++update)
+    {
+        bus.dispatch<actions::UpdateMeterLevels>(std::vector { vov::MeterLevel { vov::SourceId { 1 }, {} } });
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(afterTaken.first, whenTaken.first + 1);
+        EXPECT_EQ(afterTaken.second, whenTaken.second + 1);
+    }
+    bus.removeListener(after);
+    window.removeAllChildren();
 }
 
 // A window manager minimises a window by setting its state and unmapping it, and restores it by

@@ -54,6 +54,9 @@ MeterBar::MeterBar(std::vector<MeterPoint> points, korvalund::Range rangeIn, con
     setWantsKeyboardFocus(true);
     canvas.setAccessible(false);
     canvas.setInterceptsMouseClicks(false, false);
+    // The canvas fills the bar, whose clip already keeps to it: clipping again at every level
+    // change cost more than drawing the rows.
+    canvas.setPaintingIsUnclipped(true);
     canvas.setPaintFunction([this](juce::Graphics& g) { drawBar(g); });
     addAndMakeVisible(canvas);
     updateTitle();

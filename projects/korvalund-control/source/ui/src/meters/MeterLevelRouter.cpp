@@ -1,6 +1,7 @@
 #include "meters/MeterLevelRouter.h"
 
 #include "model/actions/InputActions.h"
+#include "ui/meters/MeterRefreshDriver.h"
 
 #include "korvalund/platform/ThreadCheck.h"
 
@@ -83,7 +84,10 @@ void MeterLevelRouter::watch(MeterLevelMonitor& monitor, std::vector<vov::Source
 void MeterLevelRouter::handleAction(const korvalund::Action& action)
 {
     if (const auto* update = action.to<actions::UpdateMeterLevels>())
+    {
         deliver(update->levels);
+        MeterRefreshDriver::levelsArrived();
+    }
 }
 
 void MeterLevelRouter::deliver(const std::vector<vov::MeterLevel>& readings)
