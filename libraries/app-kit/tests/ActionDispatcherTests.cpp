@@ -160,6 +160,12 @@ TEST_F(ActionDispatcherTest, CopiesShareOneListenerList)
     testsupport::drainMessageLoop();
     EXPECT_EQ(log, (std::vector<std::string> { "b3" }));
     copy.removeListener(b);
+
+    EXPECT_TRUE(assigned.isSameBusAs(bus));
+    EXPECT_TRUE(bus.isSameBusAs(copy));
+    EXPECT_FALSE(bus.isSameBusAs(ActionDispatcher()));
+    assigned = ActionDispatcher();
+    EXPECT_FALSE(assigned.isSameBusAs(bus)) << "an assignment joins the other bus";
 }
 
 TEST_F(ActionDispatcherTest, ActionThroughACopyDestroyedBeforeDeliveryReachesNobody)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace panelTests
 {
 
@@ -43,17 +45,29 @@ TEST(BorderedPanel, PathsFollowTheCornerSetAndTheBorder)
     }
 }
 
-TEST(BorderedPanel, PaintsSquareCornersOnlyWhereAsked)
+// A 60 x 40 panel with a two-pixel border, under the kit's look and feel.
+struct PaintedPanel
 {
     korvalund::LookAndFeel lookAndFeel;
     BorderedPanel panel;
-    panel.setLookAndFeel(&lookAndFeel);
-    panel.setBounds(0, 0, 60, 40);
-    panel.setCornerRadius(10.0f);
-    panel.setBorderThickness(2.0f);
+
+    PaintedPanel(float radius, juce::Colour fill, juce::Colour border)
+    {
+        panel.setLookAndFeel(&lookAndFeel);
+        panel.setBounds(0, 0, 60, 40);
+        panel.setCornerRadius(radius);
+        panel.setBorderThickness(2.0f);
+        panel.setColour(BorderedPanel::backgroundColourId, fill);
+        panel.setColour(BorderedPanel::borderColourId, border);
+    }
+    ~PaintedPanel() { panel.setLookAndFeel(nullptr); }
+};
+
+TEST(BorderedPanel, PaintsSquareCornersOnlyWhereAsked)
+{
+    PaintedPanel painted(10.0f, juce::Colours::white, juce::Colours::red);
+    auto& panel = painted.panel;
     panel.setCornersToRound(BorderedPanel::buildCornersToRound(true, true, false, false));
-    panel.setColour(BorderedPanel::backgroundColourId, juce::Colours::white);
-    panel.setColour(BorderedPanel::borderColourId, juce::Colours::red);
     const auto image = panel.createComponentSnapshot(panel.getLocalBounds());
 
     EXPECT_EQ(image.getPixelAt(0, 0).getAlpha(), 0); // rounded top corner
@@ -61,7 +75,41 @@ TEST(BorderedPanel, PaintsSquareCornersOnlyWhereAsked)
     EXPECT_EQ(image.getPixelAt(1, 20), juce::Colours::red); // border two pixels thick
     EXPECT_EQ(image.getPixelAt(2, 20), juce::Colours::white);
     EXPECT_EQ(image.getPixelAt(30, 20), juce::Colours::white);
-    panel.setLookAndFeel(nullptr);
+}
+
+// A meter beside or in front of a panel makes it repaint small areas many times a second: an area
+// of any part of the panel paints what painting the whole panel paints there.
+TEST(BorderedPanel, AnyAreaRepaintsAsTheWholePanelPaintsIt)
+{
+    PaintedPanel painted(6.0f, juce::Colours::white.withAlpha(0.5f), juce::Colours::red);
+    auto& panel = painted.panel;
+    const auto whole = panel.createComponentSnapshot(panel.getLocalBounds());
+
+    const juce::Rectangle<int> areas[] = {
+        { 10, 10, 4, 6 }, // clear of border and corners
+        { 6, 6, 48, 28 }, // the whole plain fill
+        { 0, 15, 8, 4 }, // across the border
+        { 2, 2, 6, 6 }, // in a corner
+        { 5, 30, 10, 10 }, // within the corner radius of the bottom edge
+    };
+    // The framework's own edge tables may round a blend one step apart for different clips.
+    const auto within = [](juce::Colour a, juce::Colour b)
+    {
+        return std::abs(a.getRed() - b.getRed()) <= 1 && std::abs(a.getGreen() - b.getGreen()) <= 1
+            && std::abs(a.getBlue() - b.getBlue()) <= 1 && std::abs(a.getAlpha() - b.getAlpha()) <= 1;
+    };
+    for (const auto& area : areas)
+    {
+        SCOPED_TRACE(area.toString());
+        const auto part = panel.createComponentSnapshot(area);
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto expected = whole.getPixelAt(area.getX() + x, area.getY() + y);
+                ASSERT_TRUE(within(part.getPixelAt(x, y), expected))
+                    << x << ", " << y << ": " << part.getPixelAt(x, y).toString() << " for " << expected.toString();
+            }
+    }
 }
 
 TEST(Viewport, CentresSmallContentAndScrollsLargeContent)

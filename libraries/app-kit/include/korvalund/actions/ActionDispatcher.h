@@ -35,6 +35,7 @@ public:
         virtual void addListener(Listener& listener) const = 0;
         virtual void removeListener(Listener& listener) const = 0;
         virtual void setListeners(std::shared_ptr<ListenerList> listeners) = 0;
+        virtual const ListenerList* getListeners() const = 0;
         // A new implementation that shares this one's listener list.
         virtual std::unique_ptr<Interface> clone() const = 0;
     };
@@ -66,6 +67,9 @@ public:
     void addListener(Listener& listener) const;
     // A listener that is not registered is ignored.
     void removeListener(Listener& listener) const;
+
+    // Whether both are handles of one bus (copies of one another, however indirectly).
+    bool isSameBusAs(const ActionDispatcher& other) const;
 
 private:
     std::unique_ptr<Interface> implementation;

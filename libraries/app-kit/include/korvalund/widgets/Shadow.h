@@ -1,7 +1,7 @@
 #pragma once
 
 // Blurred shadows of a path: the path is rasterised into one alpha channel at the display's pixel
-// scale, blurred by a repeated box blur, and drawn in the shadow's colour. Each shadow keeps its
+// scale, blurred by a repeated box blur, and coloured in the shadow's colour. Each shadow keeps its
 // last render and reuses it while the path, the parameters and the scale stay the same.
 // Message thread only.
 
@@ -56,9 +56,9 @@ protected:
 private:
     struct Rendered
     {
-        juce::Image mask;
+        // The blurred mask in the shadow's colour.
+        juce::Image image;
         juce::Point<int> origin;
-        juce::Colour colour;
     };
 
     std::vector<ShadowParameters> parameters;

@@ -41,6 +41,7 @@ public:
     }
 
     void setListeners(std::shared_ptr<ListenerList> shared) override { listeners = std::move(shared); }
+    const ListenerList* getListeners() const override { return listeners.get(); }
 
     std::unique_ptr<Interface> clone() const override
     {
@@ -99,6 +100,11 @@ void ActionDispatcher::addListener(Listener& listener) const
 void ActionDispatcher::removeListener(Listener& listener) const
 {
     implementation->removeListener(listener);
+}
+
+bool ActionDispatcher::isSameBusAs(const ActionDispatcher& other) const
+{
+    return implementation->getListeners() == other.implementation->getListeners();
 }
 
 } // namespace korvalund

@@ -1,5 +1,8 @@
 #include "korvalund/widgets/BorderedPanel.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace korvalund
 {
 
@@ -69,6 +72,15 @@ void BorderedPanel::resized()
 
 void BorderedPanel::paintPanel(juce::Graphics& g) const
 {
+    // A panel behind a meter repaints wherever the meter changes: a clip clear of the border and
+    // the rounded corners is plain fill, with none of the path work below.
+    const auto plainFill
+        = getLocalBounds().reduced(static_cast<int>(std::ceil(std::max(cornerRadius, borderThickness))));
+    if (plainFill.contains(g.getClipBounds()))
+    {
+        g.fillAll(findColour(backgroundColourId, true));
+        return;
+    }
     const auto fill = getFillPath();
     g.reduceClipRegion(fill);
     g.fillAll(findColour(backgroundColourId, true));

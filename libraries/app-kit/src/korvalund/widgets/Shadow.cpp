@@ -136,6 +136,30 @@ juce::Image renderShadowMask(
     return mask;
 }
 
+namespace
+{
+
+// A shadow is drawn again wherever anything beside it repaints (a meter, thirty times a second):
+// drawn as a coloured image it is a copy of the pixels in the clip, where filling its colour
+// through the alpha mask also built an edge table from the mask.
+juce::Image colouredShadow(const juce::Image& mask, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, mask.getWidth(), mask.getHeight(), true);
+    const juce::Image::BitmapData source(mask, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData target(image, juce::Image::BitmapData::writeOnly);
+    const auto pixel = colour.getPixelARGB();
+    for (int y = 0; y < mask.getHeight(); ++y)
+        for (int x = 0; x < mask.getWidth(); ++x)
+        {
+            auto shaded = pixel;
+            shaded.multiplyAlpha(*source.getPixelPointer(x, y));
+            *reinterpret_cast<juce::PixelARGB*>(target.getPixelPointer(x, y)) = shaded;
+        }
+    return image;
+}
+
+} // namespace
+
 void DropShadow::render(juce::Graphics& g, const juce::Path& path)
 {
     renderWith(g, path, false);
@@ -154,8 +178,8 @@ void DropShadow::renderWith(juce::Graphics& g, const juce::Path& path, bool inne
         for (const auto& p : parameters)
         {
             Rendered rendered;
-            rendered.mask = renderShadowMask(path, p, scale, rendered.origin, inner);
-            rendered.colour = p.colour;
+            if (const auto mask = renderShadowMask(path, p, scale, rendered.origin, inner); mask.isValid())
+                rendered.image = colouredShadow(mask, p.colour);
             cached.push_back(std::move(rendered));
         }
         cachedKey = key;
@@ -165,13 +189,19 @@ void DropShadow::renderWith(juce::Graphics& g, const juce::Path& path, bool inne
     juce::Graphics::ScopedSaveState state(g);
     if (inner)
         g.reduceClipRegion(path);
+    g.setOpacity(1.0f);
+    // Only the part of the image in the clip: the framework cuts the clip out of an image it draws
+    // line by line over the image's whole height, and a window-edge shadow runs the page's height.
+    const auto clip = (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer();
     for (const auto& rendered : cached)
     {
-        if (! rendered.mask.isValid())
+        if (! rendered.image.isValid())
             continue;
-        g.setColour(rendered.colour);
-        g.drawImageTransformed(
-            rendered.mask, juce::AffineTransform::translation(rendered.origin.toFloat()).scaled(1.0f / scale), true);
+        const auto part = (clip - rendered.origin).getIntersection(rendered.image.getBounds());
+        if (part.isEmpty())
+            continue;
+        g.drawImageTransformed(rendered.image.getClippedImage(part),
+            juce::AffineTransform::translation((rendered.origin + part.getPosition()).toFloat()).scaled(1.0f / scale));
     }
 }
 

@@ -59,6 +59,9 @@ constexpr double idleBudgetSlackShareOfOneCore = 0.005;
 constexpr double firstPaintBudgetSeconds = 1.0;
 constexpr double firstPaintCpuBudgetFactor = 3.0;
 constexpr double residentBudgetMegabytes = 80.0;
+// The Vesk 4th Gen's four pages of a larger interface are all built when the device shows; about
+// 63 MB with them (the pages not shown hold no images and their drop-downs no menu rows).
+constexpr double veskResidentBudgetMegabytes = 75.0;
 constexpr double meteringBudgetShareOfOneCore = 0.02;
 
 // A program started with a home, settings and runtime folder of its own, its output discarded;
@@ -366,8 +369,8 @@ void startToFirstPaintedWindow(benchmark::State& state)
 }
 BENCHMARK(startToFirstPaintedWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Resident memory five seconds after the Duon shows, its meters running.
-void residentMemoryWithTheDuonShown(benchmark::State& state)
+// Resident memory five seconds after the device shows, its meters running.
+void measureResidentMemory(benchmark::State& state, const std::vector<std::string>& arguments, double budgetMegabytes)
 {
     const Screen screen;
     if (! hasDisplay(screen, state))
@@ -375,7 +378,7 @@ void residentMemoryWithTheDuonShown(benchmark::State& state)
     std::optional<double> megabytes;
     for (auto _ : state)
     {
-        const Launch application(KC_APPLICATION_PATH, runArguments);
+        const Launch application(KC_APPLICATION_PATH, arguments);
         if (! waitForFirstPaint(screen, application))
         {
             state.SkipWithError("the window was not painted within 30 s");
@@ -387,10 +390,25 @@ void residentMemoryWithTheDuonShown(benchmark::State& state)
     if (! megabytes)
         return;
     state.counters["residentMB"] = *megabytes;
-    if (*megabytes > residentBudgetMegabytes)
-        state.SkipWithError("the application holds more than 80 MB");
+    if (*megabytes > budgetMegabytes)
+        state.SkipWithError(
+            fmt::format("the application holds {:.1f} MB, more than {:.0f} MB", *megabytes, budgetMegabytes).c_str());
+}
+
+void residentMemoryWithTheDuonShown(benchmark::State& state)
+{
+    measureResidentMemory(state, runArguments, residentBudgetMegabytes);
 }
 BENCHMARK(residentMemoryWithTheDuonShown)->Iterations(1)->Unit(benchmark::kSecond);
+
+void residentMemoryWithTheVeskShown(benchmark::State& state)
+{
+    auto arguments = runArguments;
+    arguments.front() = "--auto-connect=Vesk";
+    arguments.push_back("--enable-virtual-devices");
+    measureResidentMemory(state, arguments, veskResidentBudgetMegabytes);
+}
+BENCHMARK(residentMemoryWithTheVeskShown)->Iterations(1)->Unit(benchmark::kSecond);
 
 double shareOfOneCore(const Launch& launch, std::chrono::seconds span)
 {
@@ -540,14 +558,26 @@ void meteringShareOfOneCore(benchmark::State& state)
 }
 BENCHMARK(meteringShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The simulated Vesk 4th Gen's metering page: every input and output meter of a larger interface,
-// reported beside the Duon's. The budget is the page the application starts on; this page's figure
-// shows what a page of sixty meters costs.
+// The simulated Vesk 4th Gen's pages of a larger interface, with the outputs panel beside each:
+// the metering page shows every input and output meter, the mixer page a strip per channel of
+// the mix, the routing page a pair of mini meters per output. Each keeps the same budget.
 void meteringShareOfOneCoreOnTheVeskMeteringPage(benchmark::State& state)
 {
-    measureMeteringShare(state, { "Vesk", "Vesk", "meteringPage" }, std::nullopt);
+    measureMeteringShare(state, { "Vesk", "Vesk", "meteringPage" }, meteringBudgetShareOfOneCore);
 }
 BENCHMARK(meteringShareOfOneCoreOnTheVeskMeteringPage)->Iterations(1)->Unit(benchmark::kSecond);
+
+void meteringShareOfOneCoreOnTheVeskMixerPage(benchmark::State& state)
+{
+    measureMeteringShare(state, { "Vesk", "Vesk", "mixerPage" }, meteringBudgetShareOfOneCore);
+}
+BENCHMARK(meteringShareOfOneCoreOnTheVeskMixerPage)->Iterations(1)->Unit(benchmark::kSecond);
+
+void meteringShareOfOneCoreOnTheVeskRoutingPage(benchmark::State& state)
+{
+    measureMeteringShare(state, { "Vesk", "Vesk", "routingPage" }, meteringBudgetShareOfOneCore);
+}
+BENCHMARK(meteringShareOfOneCoreOnTheVeskRoutingPage)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The share of one core the application takes over 10 s on the disconnected page, idle, beside
 // that of the bare window program: what the idle page costs beyond the framework's own work (its

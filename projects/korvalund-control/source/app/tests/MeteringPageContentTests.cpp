@@ -5,6 +5,9 @@
 #include "model/actions/InputActions.h"
 #include "model/actions/OutputActions.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/meters/MiniMeters.h"
+
+#include "testsupport/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,11 @@ protected:
             ADD_FAILURE() << "not connected, page " << static_cast<int>(model.getActivePage());
             return nullptr;
         }
+        return showMeteringPage();
+    }
+
+    MeteringPage* showMeteringPage()
+    {
         bus.dispatch<actions::SetActivePage>(Page::meteringPage);
         if (! testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::meteringPage; }))
         {
@@ -119,6 +127,78 @@ TEST_F(MeteringContent, Vesk4thGenShowsItsGroupsWithAlignedBarsAndNumbersOnTheFi
         { return meter->getMonoMeter() != nullptr && meter->getMonoMeter()->getBar().getLevel().toGain() > 0.0f; });
     EXPECT_GT(moving, 0) << "the input meters show the levels sent";
     EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("metering-page-vesk-4th-gen.png")));
+}
+
+// Every mini meter on a component, however deep.
+void findMiniMeters(juce::Component& component, std::vector<MiniMeters*>& found)
+{
+    if (auto* meters = dynamic_cast<MiniMeters*>(&component))
+        found.push_back(meters);
+    for (auto* child : component.getChildren())
+        findMiniMeters(*child, found);
+}
+
+// What the mini meters hold: each monitor's levels and envelopes, and each bar's level.
+std::vector<float> meterStateOf(const std::vector<MiniMeters*>& miniMeters)
+{
+    std::vector<float> state;
+    for (const auto* meters : miniMeters)
+    {
+        if (const auto* monitor = meters->getMonitor())
+        {
+            state.push_back(static_cast<float>(monitor->getNumLevels()));
+            for (std::size_t i = 0; i < monitor->getNumLevels(); ++i)
+            {
+                state.push_back(monitor->getLevel(i).toGain());
+                state.push_back(monitor->getLevelWithEnvelopeApplied(i).toGain());
+            }
+        }
+        for (const auto& bar : meters->getBars())
+            state.push_back(bar->getLevel().toGain());
+    }
+    return state;
+}
+
+// The routing page shown once and left for the metering page keeps its rows' mini meters, which
+// must then do nothing while levels come: no update taken, no envelope, no bar moved, no repaint.
+TEST_F(MeteringContent, ThePagesLeftBehindDoNoMeterWork)
+{
+    start();
+    ASSERT_TRUE(connectSimulated(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults),
+        [&] { return model.getActivePage() == Page::inputsPage; }));
+    bus.dispatch<actions::SetActivePage>(Page::routingPage);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::routingPage; }));
+    auto* routing = content->getRoutingPage();
+    ASSERT_NE(routing, nullptr);
+    std::vector<MiniMeters*> miniMeters;
+    findMiniMeters(*routing, miniMeters);
+    ASSERT_FALSE(miniMeters.empty());
+
+    auto* metering = showMeteringPage();
+    ASSERT_NE(metering, nullptr);
+    ASSERT_FALSE(routing->isShowing());
+    auto repaints = 0;
+    for (auto* meters : miniMeters)
+        for (const auto& bar : meters->getBars())
+            bar->getChildComponent(0)->setCachedComponentImage(new testsupport::RepaintCounter(repaints));
+    repaints = 0; // installing a counter repaints its bar once
+    const auto before = meterStateOf(miniMeters);
+    sendLevels(*metering);
+    sendLevels(*metering);
+    EXPECT_EQ(meterStateOf(miniMeters), before) << "the meters of the page left behind took the levels";
+    EXPECT_EQ(repaints, 0);
+    const auto meteringMeters = allMeters(metering->getInputsPanel());
+    EXPECT_TRUE(std::any_of(meteringMeters.begin(), meteringMeters.end(),
+        [](LabelledMeter* meter)
+        { return meter->getMonoMeter() != nullptr && meter->getMonoMeter()->getBar().getLevel() != utils::Level(); }))
+        << "the page shown meters";
+
+    // Shown again, the routing page's meters follow the next update.
+    bus.dispatch<actions::SetActivePage>(Page::routingPage);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return routing->isShowing(); }));
+    sendLevels(*metering);
+    EXPECT_NE(meterStateOf(miniMeters), before);
+    EXPECT_GT(repaints, 0);
 }
 
 // The meter of an output of the fixed Alt group, found through the page.

@@ -161,6 +161,7 @@ TEST(LabelledMeter, ShowsTheLevelsItsChannelAndTheMonitorSwitchingChoose)
         MeterTestPage page;
         LabelledMeter meter(c.channel, LabelledMeter::LegendingStyle::numbered, true, 4.0f, model, bus);
         page.addAndMakeVisible(meter);
+        page.putOnScreen();
         sendNumberedLevels(bus);
         page.driver.refreshNow();
 
@@ -198,6 +199,7 @@ TEST(LabelledMeter, FollowsRoutingSwitchingAndAvailability)
     LabelledMeter analogue(input(2), LabelledMeter::LegendingStyle::numbered, true, 4.0f, model, bus);
     page.addAndMakeVisible(alternate);
     page.addAndMakeVisible(analogue);
+    page.putOnScreen();
     EXPECT_EQ(alternate.getLevelMonitor(), nullptr);
 
     model.setActiveMonitorGroup(vov::MonitorGroup::alternate);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace meterLevelMonitorTests
 {
@@ -262,8 +264,8 @@ TEST(MeterLevelMonitor, AMixerStateChangedBeforeTheReadLeavesEarlierLevelsAsThey
     expectDecibels(decibelsOf(monitor), { -3.0f });
 }
 
-// The readings of an update are worked out once for every monitor and kept while it is delivered;
-// a later update, whatever address it is given, is read afresh.
+// Each update is read afresh: a later update, whatever address it is given, is never taken for
+// an earlier one.
 TEST(MeterLevelMonitor, EveryUpdateIsReadAfreshByEveryMonitor)
 {
     Bus bus;
@@ -278,13 +280,6 @@ TEST(MeterLevelMonitor, EveryUpdateIsReadAfreshByEveryMonitor)
         expectDecibels(decibelsOf(input), { decibels });
         expectDecibels(decibelsOf(output), { decibels - 1.0f });
     }
-
-    // An update handed over directly, not posted, is read without being kept.
-    actions::UpdateMeterLevels direct(std::vector { reading(source(3), -33.0f) });
-    input.handleAction(direct);
-    expectDecibels(decibelsOf(input), { -33.0f });
-    bus.send({ reading(source(3), -44.0f) });
-    expectDecibels(decibelsOf(input), { -44.0f });
 }
 
 TEST(MeterLevelMonitor, AnOwnerMayGoWhileTheBusKeepsDispatching)
@@ -306,6 +301,159 @@ TEST(MeterLevelMonitor, AnOwnerMayGoWhileTheBusKeepsDispatching)
     EXPECT_EQ(secondCalls, 2);
     static_assert(! std::is_copy_assignable_v<OutputMeterLevelMonitor>);
     static_assert(! std::is_copy_constructible_v<OutputMeterLevelMonitor>);
+}
+
+// Where a monitor's levels are shown: a window on the display with a child that shows them.
+struct Viewers
+{
+    juce::Component window;
+    juce::Component shown;
+    juce::Component hidden;
+    juce::Component inHiddenParent;
+    juce::Component hiddenParent;
+    juce::Component detached;
+
+    Viewers()
+    {
+        window.setSize(40, 40);
+        window.addAndMakeVisible(shown);
+        window.addChildComponent(hidden);
+        window.addChildComponent(hiddenParent);
+        hiddenParent.addAndMakeVisible(inHiddenParent);
+        detached.setVisible(true);
+        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        window.setVisible(true);
+    }
+    ~Viewers()
+    {
+        window.removeFromDesktop();
+        hiddenParent.removeAllChildren();
+        window.removeAllChildren();
+    }
+};
+
+// A monitor that counts the updates it takes.
+struct CountedMonitor
+{
+    std::unique_ptr<MeterLevelMonitor> monitor;
+    int updates = 0;
+
+    CountedMonitor(std::unique_ptr<MeterLevelMonitor> made, juce::Component* viewer)
+        : monitor(std::move(made))
+    {
+        if (viewer != nullptr)
+            monitor->setShownBy(*viewer);
+        monitor->onLevelsUpdated = [this] { ++updates; };
+    }
+};
+
+TEST(MeterLevelMonitor, AnUpdateReachesOnlyTheShownMonitorsOfItsChannels)
+{
+    Bus bus;
+    Viewers viewers;
+    auto gone = std::make_unique<juce::Component>();
+    viewers.window.addAndMakeVisible(*gone);
+    const auto range = getStandardMeterRange();
+    const auto input = [&](int id)
+    { return std::make_unique<InputMeterLevelMonitor>(std::vector { source(id) }, range, bus.dispatcher); };
+
+    struct Case
+    {
+        const char* name;
+        juce::Component* viewer;
+        int channel;
+        int expectedUpdates;
+        std::vector<float> expectedLevels;
+    };
+    const Case cases[] = {
+        { "shown", &viewers.shown, 1, 1, { -10.0f } },
+        { "shown by no component", nullptr, 1, 1, { -10.0f } },
+        { "shown, its channel not in the update", &viewers.shown, 9, 1, {} },
+        { "hidden", &viewers.hidden, 1, 0, {} },
+        { "in a hidden parent", &viewers.inHiddenParent, 1, 0, {} },
+        { "not in a window", &viewers.detached, 1, 0, {} },
+        { "its component gone", gone.get(), 1, 0, {} },
+    };
+    std::vector<std::unique_ptr<CountedMonitor>> monitors;
+    for (const auto& c : cases)
+        monitors.push_back(std::make_unique<CountedMonitor>(input(c.channel), c.viewer));
+    gone.reset();
+
+    bus.send({ reading(source(1), -10.0f), reading(source(2), -20.0f) });
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(monitors[i]->updates, cases[i].expectedUpdates);
+        expectDecibels(decibelsOf(*monitors[i]->monitor), cases[i].expectedLevels);
+    }
+
+    // Shown again, a monitor takes the next update.
+    viewers.hidden.setVisible(true);
+    viewers.window.addAndMakeVisible(viewers.detached);
+    bus.send({ reading(source(1), -6.0f) });
+    EXPECT_EQ(monitors[3]->updates, 1);
+    expectDecibels(decibelsOf(*monitors[3]->monitor), { -6.0f });
+    EXPECT_EQ(monitors[5]->updates, 1);
+    EXPECT_EQ(monitors[4]->updates, 0);
+    viewers.window.removeChildComponent(&viewers.detached);
+}
+
+TEST(MeterLevelMonitor, ARoutedChannelChangeTakesTheNewSourceOnly)
+{
+    Bus bus;
+    MixerMeterLevelMonitor monitor(mono(1, 0.0f), MixerMeterLevelMonitor::Type::main, MeteringMode::preFade,
+        getStandardMeterRange(), bus.dispatcher);
+    bus.send({ reading(source(1), -3.0f), reading(source(5), -5.0f) });
+    expectDecibels(decibelsOf(monitor), { -3.0f });
+
+    // The strip's channel now starts at another source; a fader change keeps the source it has.
+    monitor.setMixerChannel(mono(5, 0.0f));
+    bus.send({ reading(source(1), -3.0f), reading(source(5), -5.0f) });
+    expectDecibels(decibelsOf(monitor), { -5.0f });
+    monitor.setMixerChannel(mono(5, -6.0f));
+    bus.send({ reading(source(1), -3.0f), reading(source(5), -5.0f) });
+    expectDecibels(decibelsOf(monitor), { -5.0f });
+}
+
+// The callback of one monitor may destroy others or make new ones while the update is delivered:
+// one destroyed is not called, one made takes the next update.
+TEST(MeterLevelMonitor, MonitorsMadeOrDestroyedByACallbackDuringAnUpdate)
+{
+    Bus bus;
+    const auto range = getStandardMeterRange();
+    std::map<std::string, int> calls;
+    const auto make = [&](std::string name)
+    {
+        auto monitor = std::make_unique<InputMeterLevelMonitor>(std::vector { source(1) }, range, bus.dispatcher);
+        monitor->onLevelsUpdated = [&calls, name] { ++calls[name]; };
+        return monitor;
+    };
+    auto first = make("first");
+    auto second = make("second");
+    auto third = make("third");
+    std::unique_ptr<InputMeterLevelMonitor> made;
+    first->onLevelsUpdated = [&]
+    {
+        second.reset();
+        third.reset();
+        made = make("made");
+    };
+
+    bus.send({ reading(source(1), -1.0f) });
+    EXPECT_TRUE(calls.empty()) << "the monitors destroyed during the update are not called, the one made is not";
+    first->onLevelsUpdated = nullptr;
+    bus.send({ reading(source(1), -2.0f) });
+    EXPECT_EQ(calls["made"], 1);
+    expectDecibels(decibelsOf(*made), { -2.0f });
+
+    // The bus's router goes with its last monitor, and a new monitor finds a new one.
+    bus.dispatcher.dispatch<actions::UpdateMeterLevels>(std::vector { reading(source(1), -3.0f) });
+    first.reset();
+    made.reset();
+    testsupport::drainMessageLoop();
+    auto later = make("later");
+    bus.send({ reading(source(1), -4.0f) });
+    EXPECT_EQ(calls["later"], 1);
 }
 
 TEST(MeterScale, StandardScaleHasSeventeenPointsWithColourStopsAndMajorLabels)

@@ -1,10 +1,12 @@
 #include "ThemedWindow.h"
 
 #include "testsupport/MessageLoop.h"
+#include "testsupport/RepaintCounter.h"
 #include "testsupport/WindowManager.h"
 #include "ui/inputs/InputChannelControls.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/metering/LabelledMeter.h"
+#include "ui/meters/MeterLevelMonitor.h"
 #include "ui/meters/MeterRefreshDriver.h"
 #include "ui/meters/MeterScale.h"
 #include "ui/meters/MonoLevelMeter.h"
@@ -16,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <type_traits>
+#include <utility>
 
 namespace meterRefreshDriverTests
 {
@@ -41,29 +45,6 @@ struct CountingMeter : juce::Component, MeterRefreshClient
     void parentHierarchyChanged() override { joinPageMeterRefresh(*this); }
     void refreshMeter() override { ++refreshes; }
     int refreshes = 0;
-};
-
-// Stands in for a bar's image cache, which each repaint request reaches first; it keeps the
-// request from going further.
-struct RepaintRequestCounter : juce::CachedComponentImage
-{
-    explicit RepaintRequestCounter(int& countToRaise)
-        : count(countToRaise)
-    {
-    }
-    void paint(juce::Graphics&) override { }
-    bool invalidateAll() override
-    {
-        ++count;
-        return false;
-    }
-    bool invalidate(const juce::Rectangle<int>&) override
-    {
-        ++count;
-        return false;
-    }
-    void releaseResources() override { }
-    int& count;
 };
 
 TEST(MeterRefreshDriver, OneRefreshFeedsEveryMeterOfAShownPageAndNoneOfAHiddenOne)
@@ -114,6 +95,52 @@ TEST(MeterRefreshDriver, OneRefreshFeedsEveryMeterOfAShownPageAndNoneOfAHiddenOn
     meters.pop_back();
     EXPECT_EQ(page.driver.getNumClients(), 8u);
     window.removeFromDesktop();
+}
+
+// The bars of a page and of the panel beside it change in the turn in which the levels arrive, so
+// that they paint together, rather than on a clock of each page's own.
+TEST(MeterRefreshDriver, ArrivingLevelsRefreshEveryShownPageAtOnce)
+{
+    test::ThemedWindow window;
+    window.setSize(400, 300);
+    RefreshedPage page;
+    RefreshedPage panel;
+    CountingMeter onPage;
+    CountingMeter onPanel;
+    page.addAndMakeVisible(onPage);
+    panel.addAndMakeVisible(onPanel);
+    window.addAndMakeVisible(page);
+    window.addAndMakeVisible(panel);
+    window.putOnScreen();
+    ASSERT_TRUE(page.driver.isRefreshing() && panel.driver.isRefreshing());
+
+    korvalund::ActionDispatcher bus;
+    InputMeterLevelMonitor monitor(std::vector { vov::SourceId { 1 } }, getStandardMeterRange(), bus);
+    std::pair<int, int> whenTaken;
+    monitor.onLevelsUpdated = [&] { whenTaken = { onPage.refreshes, onPanel.refreshes }; };
+    // Hears the update after the monitors have taken it, in the same turn.
+    struct AfterTheMonitors : korvalund::ActionDispatcher::Listener
+    {
+        std::function<void()> onUpdate;
+        void handleAction(const korvalund::Action& action) override
+        {
+            if (action.to<actions::UpdateMeterLevels>() != nullptr)
+                onUpdate();
+        }
+    } after;
+    std::pair<int, int> afterTaken;
+    after.onUpdate = [&] { afterTaken = { onPage.refreshes, onPanel.refreshes }; };
+    bus.addListener(after);
+
+    for (int update = 0; update < 3; ++update)
+    {
+        bus.dispatch<actions::UpdateMeterLevels>(std::vector { vov::MeterLevel { vov::SourceId { 1 }, {} } });
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(afterTaken.first, whenTaken.first + 1);
+        EXPECT_EQ(afterTaken.second, whenTaken.second + 1);
+    }
+    bus.removeListener(after);
+    window.removeAllChildren();
 }
 
 // A window manager minimises a window by setting its state and unmapping it, and restores it by
@@ -170,7 +197,7 @@ TEST(MeterRefreshDriver, ALevelThatDidNotChangeRepaintsNothing)
     auto& bar = meter.getMonoMeter()->getBar();
     EXPECT_TRUE(bar.isOpaqueOverBackdrop()) << "what lies behind a bar never paints for it";
     int repaints = 0;
-    bar.getChildComponent(0)->setCachedComponentImage(new RepaintRequestCounter(repaints));
+    bar.getChildComponent(0)->setCachedComponentImage(new testsupport::RepaintCounter(repaints));
 
     bus.dispatch<actions::UpdateMeterLevels>(
         std::vector<vov::MeterLevel> { { vov::SourceId { 1 }, utils::Level::fromDecibels(-12.0f, -200.0f) } });
@@ -239,7 +266,7 @@ TEST(MeterRefreshDriver, ANewLevelRepaintsEveryChangedRowAndOnlyAroundTheTopOfTh
     };
     test::ThemedWindow window;
     window.setBounds(0, 0, 12, 100);
-    window.setVisible(true);
+    window.putOnScreen();
     MeterBar bar(getStandardMeterPoints(), getStandardMeterRange(), "Meter");
     window.addAndMakeVisible(bar);
     bar.setBounds(window.getLocalBounds());

@@ -1,4 +1,5 @@
 #include "testsupport/MessageLoop.h"
+#include "testsupport/RepaintCounter.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/meters/MiniMeters.h"
 
@@ -9,6 +10,8 @@
 #include "ui/meters/MeterScale.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace miniMetersTests
 {
@@ -67,32 +70,11 @@ struct ShownMiniMeters : ::testing::Test
         testsupport::drainMessageLoop();
     }
 
-    // Counts the repaints that every bar's level canvas asks for from now on. The counter stands
-    // in for the canvas's image cache, which each repaint request reaches at once.
+    // Counts the repaints that every bar's level canvas asks for from now on.
     void countRepaints()
     {
-        struct RepaintCounter : juce::CachedComponentImage
-        {
-            explicit RepaintCounter(int& count)
-                : count(count)
-            {
-            }
-            void paint(juce::Graphics&) override { }
-            bool invalidateAll() override
-            {
-                ++count;
-                return false;
-            }
-            bool invalidate(const juce::Rectangle<int>&) override
-            {
-                ++count;
-                return false;
-            }
-            void releaseResources() override { }
-            int& count;
-        };
         for (const auto& bar : meters.getBars())
-            bar->getChildComponent(0)->setCachedComponentImage(new RepaintCounter(repaints));
+            bar->getChildComponent(0)->setCachedComponentImage(new testsupport::RepaintCounter(repaints));
     }
 };
 
@@ -142,16 +124,62 @@ TEST_F(ShownMiniMeters, BarsFollowTheEnvelopesAndRepaintOnlyForARealChange)
     send({ { vov::SourceId { 1 }, dB(-3.0f) } });
     EXPECT_NEAR(bars[0]->getLevel().toDecibels(), -3.0f, 1e-3f);
     EXPECT_EQ(bars[1]->getLevel(), utils::Level());
+}
 
-    // Rows of a page not shown copy nothing into their bars; once shown, the next update does.
-    meters.setVisible(false);
-    repaints = 0;
-    send({ { vov::SourceId { 1 }, dB(-1.0f) }, { vov::SourceId { 2 }, dB(-1.0f) } });
-    EXPECT_EQ(repaints, 0);
-    EXPECT_EQ(bars[1]->getLevel(), utils::Level());
-    meters.setVisible(true);
-    send({ { vov::SourceId { 1 }, dB(-1.0f) }, { vov::SourceId { 2 }, dB(-1.0f) } });
-    EXPECT_NEAR(bars[1]->getLevel().toDecibels(), -1.0f, 1e-3f);
+// Meters not on screen (the rows of a page left for another) do no meter work: the monitor takes
+// no update, no envelope moves, no bar changes or repaints. Once shown, the next update comes in.
+TEST_F(ShownMiniMeters, MetersNotShownDoNoWorkHoweverTheyAreHidden)
+{
+    juce::Component page;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> hide;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        { "hidden", [&] { meters.setVisible(false); }, [&] { meters.setVisible(true); } },
+        { "detached from the window, as a page left behind",
+            [&]
+            {
+                window.removeChildComponent(&meters);
+                page.addAndMakeVisible(meters);
+            },
+            [&]
+            {
+                page.removeChildComponent(&meters);
+                window.addAndMakeVisible(meters);
+            } },
+        { "its window off the display", [&] { window.removeFromDesktop(); },
+            [&] { window.addToDesktop(juce::ComponentPeer::windowIsTemporary); } },
+    };
+    meters.setSource(pair(1, 2));
+    countRepaints();
+    const auto& bars = meters.getBars();
+    // Rising from update to update, so that each is above the envelope of the one before.
+    auto decibels = -40.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        decibels += 4.0f;
+        send({ { vov::SourceId { 1 }, dB(decibels) }, { vov::SourceId { 2 }, dB(decibels) } });
+        const auto level = meters.getMonitor()->getLevel(0);
+        const auto barLevel = bars[1]->getLevel();
+        ASSERT_NEAR(level.toDecibels(), decibels, 1e-3f);
+
+        c.hide();
+        repaints = 0;
+        decibels += 4.0f;
+        send({ { vov::SourceId { 1 }, dB(decibels) }, { vov::SourceId { 2 }, dB(decibels) } });
+        EXPECT_EQ(meters.getMonitor()->getLevel(0), level) << "the monitor took the update";
+        EXPECT_EQ(bars[1]->getLevel(), barLevel);
+        EXPECT_EQ(repaints, 0);
+
+        c.show();
+        decibels += 4.0f;
+        send({ { vov::SourceId { 1 }, dB(decibels) }, { vov::SourceId { 2 }, dB(decibels) } });
+        EXPECT_NEAR(bars[1]->getLevel().toDecibels(), decibels, 1e-3f);
+    }
 }
 
 TEST(ActionRecorder, KeepsTypesAndPayloadsInOrder)

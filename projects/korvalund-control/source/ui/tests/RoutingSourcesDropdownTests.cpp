@@ -81,6 +81,15 @@ protected:
 
     static juce::String buttonText(RoutingSourcesDropdown& dropdown) { return dropdown.getOpener().getButtonText(); }
 
+    // Opened by a click on its button and closed again: its entries have their rows from then on.
+    void openAndClose(RoutingSourcesDropdown& dropdown)
+    {
+        ASSERT_TRUE(window.clickOn(dropdown.getOpener()));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; }));
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; }));
+    }
+
     test::PageFixture fixture;
     Model model;
     test::ThemedWindow window;
@@ -91,8 +100,11 @@ protected:
 TEST_F(RoutingSourcesDropdownFixture, MonoListsChannelsAndMixSidesStereoListsPairs)
 {
     fixture.showIn(model);
+    // Both drop-downs lie at one place: each is opened before the next covers it.
     auto& monoMenu = show(mono, false);
+    openAndClose(monoMenu);
     auto& stereoMenu = show(stereo, true);
+    openAndClose(stereoMenu);
 
     // Group entries carry the submenu id; a mix offered to one output is a "Left" / "Right" submenu.
     const auto sub = RadioPopupMenu::subMenuId;
@@ -116,6 +128,32 @@ TEST_F(RoutingSourcesDropdownFixture, MonoListsChannelsAndMixSidesStereoListsPai
     EXPECT_EQ(monoMenu.getComponentID(), "routingSourceMenu");
     EXPECT_EQ(toMenuId(vov::SourceId { 0 }), 1);
     EXPECT_EQ(fromMenuId(22), vov::SourceId { 21 });
+}
+
+// A routing page holds a drop-down per output, each offering every source: a closed drop-down
+// holds its entries (text, id, tick), not a row of components per entry.
+TEST_F(RoutingSourcesDropdownFixture, EntriesGetTheirRowsWhenTheMenuFirstShows)
+{
+    fixture.showIn(model);
+    auto& dropdown = show(mono, false);
+    dropdown.setSelectedSourceId(vov::SourceId { 21 });
+    const auto rowsBelowTheGroups = [&]
+    {
+        auto rows = 0;
+        for (juce::PopupMenu::MenuItemIterator groups(dropdown.getMenu()); groups.next();)
+            if (const auto* group = groups.getItem().subMenu.get())
+                for (juce::PopupMenu::MenuItemIterator it(*group, true); it.next();)
+                    rows += it.getItem().customComponent != nullptr ? 1 : 0;
+        return rows;
+    };
+    EXPECT_EQ(rowsBelowTheGroups(), 0);
+    EXPECT_EQ(buttonText(dropdown), "Mix A - R") << "the button reads the entry";
+
+    ASSERT_TRUE(testsupport::chooseInMenu(window, dropdown.getOpener(), { "Analogue", "Mix A", "Left" }));
+    EXPECT_EQ(rowsBelowTheGroups(), 5);
+    EXPECT_EQ(dropdown.getSelectedSourceId(), vov::SourceId { 20 });
+    openAndClose(dropdown);
+    EXPECT_EQ(rowsBelowTheGroups(), 5) << "a row is made once";
 }
 
 TEST_F(RoutingSourcesDropdownFixture, ChoosingTheRightSideOfAMixSelectsThatChannel)
@@ -155,6 +193,7 @@ TEST_F(RoutingSourcesDropdownFixture, CustomNamesJoinAndLeaveTheItemsInPlace)
 {
     fixture.showIn(model);
     auto& monoMenu = show(mono, false);
+    openAndClose(monoMenu);
     auto& stereoMenu = show(stereo, true);
     monoMenu.setSelectedSourceId(vov::SourceId { 0 });
     stereoMenu.setSelectedSourceId(vov::SourceId { 0 });
@@ -187,6 +226,7 @@ TEST_F(RoutingSourcesDropdownFixture, AMixSideNamedByTheUserKeepsItsSide)
 {
     fixture.stereoCustomName(20, 21, "Cue").showIn(model);
     auto& dropdown = show(mono, false);
+    openAndClose(dropdown);
     dropdown.setSelectedSourceId(vov::SourceId { 21 });
     EXPECT_EQ(buttonText(dropdown), "Mix A - R (Cue)");
 

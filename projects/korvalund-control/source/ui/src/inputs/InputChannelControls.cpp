@@ -104,6 +104,7 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
     , knob(getPreampGainRange(channelToShow).value_or(juce::NormalisableRange<double>(0.0, 1.0, 0.0, 1.0)))
     , autoGainButton(localise(strings::autoGain), localise(strings::multiAutoGain))
 {
+    levelMonitor->setShownBy(*this);
     console = std::make_unique<AmountControl>(
         AmountControl { consoleButton, ChildComponentIds::consoleToggleButtonId, localise(strings::consoleEnabled),
             localise(strings::consoleAmount), [](const InputChannel& c) { return toEffectState(c.controls.console); },
@@ -199,6 +200,7 @@ void InputChannelControls::onModelRoutingsChanged(const juce::Array<Routing>&)
 {
     KC_ASSERT_MESSAGE_THREAD();
     levelMonitor = createLevelMonitor(channel, model, dispatcher);
+    levelMonitor->setShownBy(*this);
 }
 
 void InputChannelControls::onPeakAutoResetDurationChanged(const Model& changed)

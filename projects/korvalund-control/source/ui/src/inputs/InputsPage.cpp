@@ -278,6 +278,7 @@ InputsPage::InputsPage(const Model& modelToUse, const korvalund::ActionDispatche
     , dispatcher(dispatcherToUse)
     , panel(modelToUse, dispatcherToUse)
 {
+    fillWithContentBackground();
     setComponentID(page::getSerialisationMap().at(Page::inputsPage));
     panel.setComponentID(ChildComponentIds::inputsPanelId);
     panel.onStripGroupChanged = [this] { resized(); };

@@ -52,6 +52,7 @@ Button& RadioPopupMenu::getOpener() const
 
 void RadioPopupMenu::showMenu()
 {
+    prepareMenuToShow();
     unhoverAllItems();
     // A top-level menu window is on the desktop with no parent: without this it would draw with
     // JUCE's default look and feel instead of the theme of the control that opened it.

@@ -128,6 +128,8 @@ LabelledMeter::LabelledMeter(const GenericChannel& channelToShow, LegendingStyle
     , monitor(buildMeterLevelMonitor(channelToShow, modelToUse, dispatcherToUse))
 {
     KC_ASSERT_MESSAGE_THREAD();
+    if (monitor != nullptr)
+        monitor->setShownBy(*this);
     buildMeter(showPeakIndicator);
     const auto shortName = genericChannel::getShortName(channel);
     setComponentID(ChildComponentIds::idPrefix + shortName);
@@ -303,6 +305,8 @@ void LabelledMeter::rebuildMonitor()
 {
     KC_ASSERT_MESSAGE_THREAD();
     monitor = buildMeterLevelMonitor(channel, model, dispatcher);
+    if (monitor != nullptr)
+        monitor->setShownBy(*this);
 }
 
 void LabelledMeter::updateEnablement()

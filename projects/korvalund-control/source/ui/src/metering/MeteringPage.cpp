@@ -53,6 +53,7 @@ MeteringPage::MeteringPage(const Model& modelToUse, const korvalund::ActionDispa
     , outputsPanel(localise(strings::outputs))
 {
     KC_ASSERT_MESSAGE_THREAD();
+    fillWithContentBackground();
     setComponentID(ChildComponentIds::pageId);
     inputsPanel.setComponentID(ChildComponentIds::inputsPanelId);
     outputsPanel.setComponentID(ChildComponentIds::outputsPanelId);

@@ -25,10 +25,12 @@ bool isSignalPresent(const utils::Level& level)
 
 bool isVisibleUpToItsWindow(const juce::Component& component)
 {
-    for (const auto* c = &component; c != nullptr; c = c->getParentComponent())
+    const auto* c = &component;
+    for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
         if (! c->isVisible())
             return false;
-    return true;
+    // The top of the tree must be a visible window: a page detached from its window is not shown.
+    return c->isVisible() && c->isOnDesktop();
 }
 
 bool isClipped(const utils::Level& level, const korvalund::Range& range)
@@ -52,6 +54,9 @@ MeterBar::MeterBar(std::vector<MeterPoint> points, korvalund::Range rangeIn, con
     setWantsKeyboardFocus(true);
     canvas.setAccessible(false);
     canvas.setInterceptsMouseClicks(false, false);
+    // The canvas fills the bar, whose clip already keeps to it: clipping again at every level
+    // change cost more than drawing the rows.
+    canvas.setPaintingIsUnclipped(true);
     canvas.setPaintFunction([this](juce::Graphics& g) { drawBar(g); });
     addAndMakeVisible(canvas);
     updateTitle();

@@ -1,6 +1,8 @@
 #include "ui/meters/MeterLevelMonitor.h"
 
-#include "model/actions/InputActions.h"
+#include "meters/MeterLevelRouter.h"
+#include "ui/meters/MeterBar.h"
+
 #include "utils/StereoBalance.h"
 
 #include <algorithm>
@@ -9,122 +11,42 @@
 namespace tamberly
 {
 
-MeterReadings::MeterReadings(const std::vector<vov::MeterLevel>& update)
-{
-    entries.reserve(update.size());
-    for (std::size_t i = 0; i < update.size(); ++i)
-        entries.push_back({ update[i].channel, i, update[i].level });
-    std::sort(entries.begin(), entries.end(),
-        [](const Entry& a, const Entry& b)
-        { return a.channel < b.channel || (a.channel == b.channel && a.position < b.position); });
-}
-
-template <typename Id>
-std::vector<utils::Level> MeterReadings::find(const std::set<Id>& ids) const
-{
-    std::vector<Entry> found;
-    for (const auto& id : ids)
-    {
-        const vov::SourceOrDestinationId channel { id };
-        const auto first = std::lower_bound(entries.begin(), entries.end(), channel,
-            [](const Entry& entry, const vov::SourceOrDestinationId& wanted) { return entry.channel < wanted; });
-        for (auto it = first; it != entries.end() && it->channel == channel; ++it)
-            found.push_back(*it);
-    }
-    std::vector<utils::Level> levels(found.size());
-    if (found.size() > 1)
-        std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.position < b.position; });
-    std::transform(found.begin(), found.end(), levels.begin(), [](const Entry& entry) { return entry.level; });
-    return levels;
-}
-
-template std::vector<utils::Level> MeterReadings::find(const std::set<vov::SourceId>&) const;
-template std::vector<utils::Level> MeterReadings::find(const std::set<vov::DestinationId>&) const;
-
-std::optional<utils::Level> MeterReadings::findFirst(const vov::SourceOrDestinationId& id) const
-{
-    const auto first = std::lower_bound(entries.begin(), entries.end(), id,
-        [](const Entry& entry, const vov::SourceOrDestinationId& wanted) { return entry.channel < wanted; });
-    if (first == entries.end() || first->channel != id)
-        return std::nullopt;
-    return first->level;
-}
-
-namespace
-{
-
-// The readings of the meter update being delivered, for every monitor on the bus. The update is
-// held until the next one, so that no later action can take its address and pass for it; the
-// last monitor to go lets it go.
-struct LatestMeterReadings
-{
-    juce::Message::Ptr update;
-    std::shared_ptr<const MeterReadings> readings;
-    int monitors = 0;
-};
-
-LatestMeterReadings& latestMeterReadings()
-{
-    static LatestMeterReadings latest;
-    return latest;
-}
-
-std::shared_ptr<const MeterReadings> findMeterReadingsOf(const korvalund::Action& action)
-{
-    auto& latest = latestMeterReadings();
-    if (latest.update != nullptr && latest.update.get() == &action)
-        return latest.readings;
-    const auto* meters = action.to<actions::UpdateMeterLevels>();
-    if (meters == nullptr)
-        return nullptr;
-    latest.readings = std::make_shared<const MeterReadings>(meters->levels);
-    // An action handed over directly, not posted, is owned by no reference and must not be held:
-    // it is read again by each monitor.
-    latest.update = action.getReferenceCount() > 0 ? const_cast<korvalund::Action*>(&action) : nullptr;
-    return latest.readings;
-}
-
-} // namespace
-
-MeterLevelMonitor::MeterLevelMonitor(const korvalund::Range& range, const korvalund::ActionDispatcher& dispatcherIn)
+MeterLevelMonitor::MeterLevelMonitor(const korvalund::Range& range, const korvalund::ActionDispatcher& dispatcher)
     : levelRange(range)
-    , dispatcher(dispatcherIn)
+    , router(MeterLevelRouter::of(dispatcher))
 {
-    dispatcher.addListener(*this);
-    ++latestMeterReadings().monitors;
+    router->add(*this);
 }
 
 MeterLevelMonitor::~MeterLevelMonitor()
 {
-    dispatcher.removeListener(*this);
-    if (auto& latest = latestMeterReadings(); --latest.monitors == 0)
-        latest = {};
+    router->remove(*this);
 }
 
-void MeterLevelMonitor::handleAction(const korvalund::Action& action)
+void MeterLevelMonitor::setShownBy(juce::Component& component)
 {
-    auto readings = findMeterReadingsOf(action);
-    if (readings == nullptr)
-        return;
-    if (pending.size() == maximumPendingUpdates)
-        pending.pop_front();
-    pending.push_back({ now(), std::move(readings) });
-    if (onLevelsUpdated)
-        onLevelsUpdated();
+    hasViewer = true;
+    viewer = &component;
 }
 
-void MeterLevelMonitor::takePendingUpdates() const
+bool MeterLevelMonitor::isShown() const
 {
-    for (const auto& update : pending)
-        take(findMeterLevels(*update.readings), update.time);
-    pending.clear();
+    if (! hasViewer)
+        return true;
+    return viewer != nullptr && isVisibleUpToItsWindow(*viewer);
 }
 
-void MeterLevelMonitor::take(const std::vector<utils::Level>& found, juce::Time time) const
+void MeterLevelMonitor::watch(std::vector<vov::SourceOrDestinationId> channels)
 {
-    if (found.size() != followers.size())
+    router->watch(*this, std::move(channels));
+}
+
+void MeterLevelMonitor::take(std::vector<utils::Level>& readings)
+{
+    findMeterLevels(readings);
+    if (readings.size() != followers.size())
     {
-        followers.resize(found.size());
+        followers.resize(readings.size());
         const auto normalisable = levelRange.asNormalisableRange();
         for (auto& follower : followers)
         {
@@ -133,14 +55,17 @@ void MeterLevelMonitor::take(const std::vector<utils::Level>& found, juce::Time 
             follower.setClock(clock);
         }
     }
-    levels = found;
-    for (std::size_t i = 0; i < found.size(); ++i)
-        followers[i].setLevelAt(found[i], time);
+    // The readings' storage serves the next update: neither list allocates once both have grown.
+    levels.swap(readings);
+    const auto time = now();
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        followers[i].setLevelAt(levels[i], time);
+    if (onLevelsUpdated)
+        onLevelsUpdated();
 }
 
 void MeterLevelMonitor::setLevelRange(const korvalund::Range& range)
 {
-    takePendingUpdates();
     levelRange = range;
     const auto normalisable = levelRange.asNormalisableRange();
     for (auto& follower : followers)
@@ -149,7 +74,6 @@ void MeterLevelMonitor::setLevelRange(const korvalund::Range& range)
 
 void MeterLevelMonitor::setReleaseTime(juce::RelativeTime time)
 {
-    takePendingUpdates();
     releaseTime = time;
     for (auto& follower : followers)
         follower.setReleaseTime(time);
@@ -157,27 +81,18 @@ void MeterLevelMonitor::setReleaseTime(juce::RelativeTime time)
 
 void MeterLevelMonitor::setClock(korvalund::Clock newClock)
 {
-    takePendingUpdates();
     clock = std::move(newClock);
     for (auto& follower : followers)
         follower.setClock(clock);
 }
 
-std::size_t MeterLevelMonitor::getNumLevels() const
-{
-    takePendingUpdates();
-    return levels.size();
-}
-
 utils::Level MeterLevelMonitor::getLevel(std::size_t index) const
 {
-    takePendingUpdates();
     return index < levels.size() ? levels[index] : utils::Level();
 }
 
 utils::Level MeterLevelMonitor::getLevelWithEnvelopeApplied(std::size_t index) const
 {
-    takePendingUpdates();
     return index < followers.size() ? followers[index].getEnvelope() : utils::Level();
 }
 
@@ -215,13 +130,8 @@ InputMeterLevelMonitor::InputMeterLevelMonitor(
 InputMeterLevelMonitor::InputMeterLevelMonitor(const std::vector<vov::SourceId>& idsIn, const korvalund::Range& range,
     const korvalund::ActionDispatcher& dispatcher)
     : TwoChannelMeterLevelMonitor(range, dispatcher)
-    , ids(idsIn.begin(), idsIn.end())
 {
-}
-
-std::vector<utils::Level> InputMeterLevelMonitor::findMeterLevels(const MeterReadings& update) const
-{
-    return update.find(ids);
+    watch({ idsIn.begin(), idsIn.end() });
 }
 
 MixBusMeterLevelMonitor::MixBusMeterLevelMonitor(
@@ -240,13 +150,8 @@ OutputMeterLevelMonitor::OutputMeterLevelMonitor(
 OutputMeterLevelMonitor::OutputMeterLevelMonitor(const std::vector<vov::DestinationId>& idsIn,
     const korvalund::Range& range, const korvalund::ActionDispatcher& dispatcher)
     : TwoChannelMeterLevelMonitor(range, dispatcher)
-    , ids(idsIn.begin(), idsIn.end())
 {
-}
-
-std::vector<utils::Level> OutputMeterLevelMonitor::findMeterLevels(const MeterReadings& update) const
-{
-    return update.find(ids);
+    watch({ idsIn.begin(), idsIn.end() });
 }
 
 MixerMeterLevelMonitor::MixerMeterLevelMonitor(const MixerChannel& channel, Type typeIn, MeteringMode modeIn,
@@ -256,18 +161,37 @@ MixerMeterLevelMonitor::MixerMeterLevelMonitor(const MixerChannel& channel, Type
     , type(typeIn)
     , mode(modeIn)
 {
+    watchSource();
 }
 
-std::vector<utils::Level> MixerMeterLevelMonitor::findMeterLevels(const MeterReadings& update) const
+std::optional<vov::SourceId> MixerMeterLevelMonitor::getWatchedSource() const
 {
-    const auto wanted = type == Type::main ? std::optional(mixerChannel::getMainId(mixerChannel))
-                                           : mixerChannel::getLinkedId(mixerChannel);
-    if (! wanted)
-        return {};
-    const auto level = update.findFirst(vov::SourceOrDestinationId { *wanted });
-    if (! level)
-        return {};
-    return { mode == MeteringMode::postFade ? withPostFadeApplied(*level) : *level };
+    return type == Type::main ? std::optional(mixerChannel::getMainId(mixerChannel))
+                              : mixerChannel::getLinkedId(mixerChannel);
+}
+
+void MixerMeterLevelMonitor::watchSource()
+{
+    std::vector<vov::SourceOrDestinationId> channels;
+    if (const auto source = getWatchedSource())
+        channels.emplace_back(*source);
+    watch(std::move(channels));
+}
+
+void MixerMeterLevelMonitor::setMixerChannel(const MixerChannel& channel)
+{
+    const auto watched = getWatchedSource();
+    mixerChannel = channel;
+    // A fader or pan change leaves the source as it was: most calls cost no new routing.
+    if (getWatchedSource() != watched)
+        watchSource();
+}
+
+void MixerMeterLevelMonitor::findMeterLevels(std::vector<utils::Level>& readings) const
+{
+    readings.resize(std::min<std::size_t>(readings.size(), 1));
+    if (! readings.empty() && mode == MeteringMode::postFade)
+        readings.front() = withPostFadeApplied(readings.front());
 }
 
 utils::Level MixerMeterLevelMonitor::withPostFadeApplied(utils::Level level) const

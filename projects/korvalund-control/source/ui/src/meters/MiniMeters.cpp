@@ -71,6 +71,7 @@ void MiniMeters::setSource(const RoutingSource& newSource)
     const auto ids = idsOf(newSource);
     monitor = std::make_unique<InputMeterLevelMonitor>(ids, getStandardMeterRange(), dispatcher);
     monitor->setClock(clock);
+    monitor->setShownBy(*this);
     for (std::size_t i = 0; i < ids.size(); ++i)
     {
         bars.push_back(std::make_unique<MiniMetersBar>());
@@ -98,9 +99,8 @@ void MiniMeters::clearSource()
 
 void MiniMeters::updateBars()
 {
-    // The rows of a page not shown (the routing page behind the metering page) would copy levels
-    // into bars nobody sees at every update; the next update after it shows brings them.
-    if (monitor == nullptr || ! isVisibleUpToItsWindow(*this))
+    // The monitor takes no update while these meters are not shown.
+    if (monitor == nullptr)
         return;
     for (std::size_t i = 0; i < bars.size(); ++i)
     {

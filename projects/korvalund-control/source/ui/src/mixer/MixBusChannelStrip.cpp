@@ -284,6 +284,7 @@ MixBusChannelStrip::MixBusChannelStrip(
     , header(mixToShow, modelToUse, dispatcherToUse)
     , controls(getStandardMeterRange(), MixerChannelStripControls::MeterType::stereo, MuteSoloButton::Style::full)
 {
+    meterLevelMonitor.setShownBy(*this);
     setComponentID(ChildComponentIds::stripId);
     panel.setBorderThickness(1.0f);
     panel.setCornerRadius(4.0f);

@@ -260,6 +260,8 @@ MixerChannelStrip::MixerChannelStrip(const vov::MixId& mixIdToUse, const MixerCh
     , model(modelToUse)
     , dispatcher(dispatcherToUse)
 {
+    for (auto& [type, monitor] : monitors)
+        monitor->setShownBy(*this);
     panel.setBorderThickness(1.0f);
     panel.setCornerRadius(4.0f);
 

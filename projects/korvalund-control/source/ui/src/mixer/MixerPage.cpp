@@ -105,6 +105,7 @@ MixerPage::MixerPage(const Model& modelToUse, const korvalund::ActionDispatcher&
     , monoStereoButton(icons::mono::medium)
 {
     KC_ASSERT_MESSAGE_THREAD();
+    fillWithContentBackground();
     if (const auto mix = model.getActiveMix())
         activeMixId = mix->id;
     model.addListener(*this);

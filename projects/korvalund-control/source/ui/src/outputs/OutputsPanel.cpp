@@ -250,6 +250,7 @@ void OutputsPanel::selectActiveMonitorGroup(bool takeFocus)
 void OutputsPanel::replaceMeterMonitor(std::unique_ptr<OutputMeterLevelMonitor> monitor)
 {
     meterMonitor = std::move(monitor);
+    meterMonitor->setShownBy(*this);
     refreshMeter();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/pages/PageComponent.h"
 
+#include "ui/look/ColourId.h"
+
 #include <cmath>
 
 namespace tamberly
@@ -15,6 +17,34 @@ void PageComponent::visibilityChanged()
 void PageComponent::parentHierarchyChanged()
 {
     updateShownState();
+    updateBackground();
+}
+
+void PageComponent::lookAndFeelChanged()
+{
+    updateBackground();
+}
+
+void PageComponent::fillWithContentBackground()
+{
+    fillsBackground = true;
+    updateBackground();
+}
+
+void PageComponent::updateBackground()
+{
+    if (! fillsBackground)
+        return;
+    // Looked up on theme and parent changes only, as the opacity must be.
+    background = findColour(contentBackgroundColourId, true);
+    setOpaque(background->isOpaque());
+    repaint();
+}
+
+void PageComponent::paint(juce::Graphics& g)
+{
+    if (background)
+        g.fillAll(*background);
 }
 
 void PageComponent::updateShownState()

@@ -28,7 +28,13 @@ void PageSwitcher::switchPage(Page page)
     const auto found = pages.find(page);
     if (found == pages.end())
         return;
+    // A page left behind is hidden as well as detached: its meters ask whether they are visible
+    // before doing any work, and hiding lets the framework drop the images it cached for it.
+    const auto leaving = getChildren();
     removeAllChildren();
+    for (auto* child : leaving)
+        if (child != found->second)
+            child->setVisible(false);
     addAndMakeVisible(*found->second);
     found->second->setBounds(getLocalBounds());
 }

@@ -45,6 +45,7 @@ RoutingPage::RoutingPage(const Model& modelToUse, const korvalund::ActionDispatc
     , dispatcher(dispatcherToUse)
 {
     KC_ASSERT_MESSAGE_THREAD();
+    fillWithContentBackground();
     sectionDivider.setAccessible(false);
     sectionDivider.setInterceptsMouseClicks(false, false);
     const auto names = page::getSerialisationMap();

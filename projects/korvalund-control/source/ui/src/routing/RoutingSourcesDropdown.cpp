@@ -35,9 +35,37 @@ RadioPopupMenu::Item makeRoutingSourceItem(const vov::SourceId& id, const juce::
     return { toMenuId(id), text, true };
 }
 
+// A plain entry: its row is made when the menu first shows.
 void addRoutingSourceItem(juce::PopupMenu& menu, const RadioPopupMenu::Item& item)
 {
-    menu.addCustomItem(item.id, RadioPopupMenu::buildItemWithDefaultStyle(item), nullptr, item.text);
+    menu.addItem(juce::PopupMenu::Item(item.text).setID(item.id).setEnabled(item.enabled));
+}
+
+// The rows of the entries that have none: the groups' and the mixes' submenu rows, the sources'
+// rows, and a mix's sides, which read "Left" and "Right" where their entries name the mix.
+void addMissingRows(juce::PopupMenu& menu, int depth)
+{
+    constexpr int sidesOfAMix = 2;
+    auto index = 0;
+    for (juce::PopupMenu::MenuItemIterator it(menu, false); it.next(); ++index)
+    {
+        auto& item = it.getItem();
+        if (item.customComponent == nullptr)
+        {
+            if (item.subMenu != nullptr)
+                item.customComponent = RadioPopupMenu::buildSubMenuItemWithDefaultStyle(item.text).release();
+            else
+            {
+                auto rowText = item.text;
+                if (depth == sidesOfAMix)
+                    rowText = index == 0 ? localise(strings::left) : localise(strings::right);
+                item.customComponent
+                    = RadioPopupMenu::buildItemWithDefaultStyle({ item.itemID, rowText, item.isEnabled }).release();
+            }
+        }
+        if (item.subMenu != nullptr)
+            addMissingRows(*item.subMenu, depth + 1);
+    }
 }
 
 // A submenu entry's or an item's text, on the entry and on the row that shows it.
@@ -192,18 +220,18 @@ void RoutingSourcesDropdown::addSourcesFromGroup(const RoutingSourceGroup& group
         {
             // A mix offered to one output: either of its sides, the button naming the mix and the side.
             auto sides = std::make_unique<juce::PopupMenu>();
-            const auto side
-                = [&](const MonoRoutingSource& channel, const juce::Identifier& rowKey, const juce::Identifier& sideKey)
+            const auto side = [&](const MonoRoutingSource& channel, const juce::Identifier& sideKey)
             {
-                const auto item = makeRoutingSourceItem(
-                    channel.id, withCustomNameAdded(pair->name + " - " + localise(sideKey), *pair, model));
-                sides->addCustomItem(item.id, RadioPopupMenu::buildItemWithDefaultStyle({ item.id, localise(rowKey) }),
-                    nullptr, item.text);
+                addRoutingSourceItem(*sides,
+                    makeRoutingSourceItem(
+                        channel.id, withCustomNameAdded(pair->name + " - " + localise(sideKey), *pair, model)));
             };
-            side(pair->left, strings::left, strings::leftAbbreviated);
-            side(pair->right, strings::right, strings::rightAbbreviated);
-            RadioPopupMenu::addSubmenuWithDefaultStyle(
-                *subMenu, withCustomNameAdded(pair->name, *pair, model), std::move(sides));
+            side(pair->left, strings::leftAbbreviated);
+            side(pair->right, strings::rightAbbreviated);
+            juce::PopupMenu::Item mix(withCustomNameAdded(pair->name, *pair, model));
+            mix.itemID = subMenuId;
+            mix.subMenu = std::move(sides);
+            subMenu->addItem(std::move(mix));
         }
         else
         {
@@ -213,6 +241,12 @@ void RoutingSourcesDropdown::addSourcesFromGroup(const RoutingSourceGroup& group
         }
     }
     addSubmenuItemWithDefaultStyle(group.name, std::move(subMenu));
+}
+
+void RoutingSourcesDropdown::prepareMenuToShow()
+{
+    addMissingRows(getMenu(), 0);
+    updateCustomItemMargins();
 }
 
 std::optional<vov::SourceId> RoutingSourcesDropdown::getSelectedSourceId() const

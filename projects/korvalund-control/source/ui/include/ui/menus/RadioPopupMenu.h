@@ -94,6 +94,11 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
     void enablementChanged() override;
 
+protected:
+    // Called as the menu is about to show: a menu of many items may give them their rows here
+    // rather than hold a row per item while it is closed.
+    virtual void prepareMenuToShow() { }
+
 private:
     void handleMenuResult(int result);
 

@@ -28,9 +28,9 @@ namespace tamberly
 // Below this change a meter keeps its level and does not repaint.
 inline constexpr float meterLevelChangeToleranceDecibels = 1e-4f;
 
-// Whether the component and all its parents are visible. Unlike isShowing() it never asks the
-// display server whether the window is minimised, which per bar and frame cost more than the
-// painting.
+// Whether the component and all its parents are visible and the top one is a window on the
+// desktop. Unlike isShowing() it never asks the display server whether the window is minimised,
+// which per bar and frame cost more than the painting.
 bool isVisibleUpToItsWindow(const juce::Component& component);
 
 // Whether the level reaches the top of the range.

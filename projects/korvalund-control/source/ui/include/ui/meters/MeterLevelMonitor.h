@@ -1,7 +1,8 @@
 #pragma once
 
-// The bridge from the action bus to one meter on screen: picks the watched channels out of every
-// meter update, keeps their raw levels and smooths each with an envelope follower.
+// The bridge from the action bus to one meter on screen: takes the readings of the watched
+// channels out of every meter update, keeps their raw levels and smooths each with an envelope
+// follower.
 
 #include "model/InputChannel.h"
 #include "model/Mix.h"
@@ -13,53 +14,38 @@
 #include "korvalund/widgets/Range.h"
 #include "vov/MeterLevel.h"
 
-#include <deque>
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace tamberly
 {
 
-// The readings of one meter update by channel. Built once per update and shared by every monitor
-// on the bus: a page holds dozens of monitors, and each used to scan the whole update.
-class MeterReadings
-{
-public:
-    MeterReadings() = default;
-    explicit MeterReadings(const std::vector<vov::MeterLevel>& update);
+class MeterLevelRouter;
 
-    // The levels of the readings of any of the channels, in update order.
-    template <typename Id>
-    std::vector<utils::Level> find(const std::set<Id>& ids) const;
-    // The level of the channel's first reading.
-    std::optional<utils::Level> findFirst(const vov::SourceOrDestinationId& id) const;
-
-private:
-    struct Entry
-    {
-        vov::SourceOrDestinationId channel;
-        std::size_t position;
-        utils::Level level;
-    };
-    // Sorted by channel, then by position in the update.
-    std::vector<Entry> entries;
-};
-
-// Message thread only. Owners hold monitors by pointer: a monitor is registered on its bus for
-// its whole life, so it can be neither copied nor moved.
-class MeterLevelMonitor : public korvalund::ActionDispatcher::Listener
+// Message thread only. Owners hold monitors by pointer: a monitor is registered with its bus's
+// router for its whole life, so it can be neither copied nor moved.
+//
+// A meter update is not sent to every monitor: the bus's one router walks its readings once and
+// hands each to the monitors that watch its channel and are shown, so a page of meters not on
+// screen costs a visibility check per monitor and nothing more.
+class MeterLevelMonitor
 {
 public:
     MeterLevelMonitor(const korvalund::Range& range, const korvalund::ActionDispatcher& dispatcher);
-    ~MeterLevelMonitor() override;
+    virtual ~MeterLevelMonitor();
 
     MeterLevelMonitor(const MeterLevelMonitor&) = delete;
     MeterLevelMonitor& operator=(const MeterLevelMonitor&) = delete;
 
-    void handleAction(const korvalund::Action& action) override;
+    // The component that shows this monitor's levels. While it is not visible up to its window
+    // (its page is not shown, it is hidden, or it is gone) the monitor takes no updates: no
+    // envelope, no callback. A monitor shown by no component takes every update.
+    void setShownBy(juce::Component& component);
+    bool isShown() const;
 
     void setLevelRange(const korvalund::Range& range);
     void setReleaseTime(juce::RelativeTime time);
@@ -70,40 +56,36 @@ public:
     utils::Level getLevel(std::size_t index) const;
     utils::Level getLevelWithEnvelopeApplied(std::size_t index) const;
 
-    std::size_t getNumLevels() const;
+    std::size_t getNumLevels() const noexcept { return levels.size(); }
 
-    // Called after every meter update, also one in which no watched channel was found.
+    // Called after every meter update taken, also one in which no watched channel was found.
     std::function<void()> onLevelsUpdated;
 
 protected:
-    virtual std::vector<utils::Level> findMeterLevels(const MeterReadings& update) const = 0;
-    // Takes every update not yet taken, in order: its levels, and the envelopes at the time it
-    // arrived. Call it before changing what findMeterLevels depends on.
-    void takePendingUpdates() const;
+    // The channels whose readings the monitor takes, in place of those it watched.
+    void watch(std::vector<vov::SourceOrDestinationId> channels);
+    // Turns the readings of the watched channels, in update order, into the monitor's levels.
+    virtual void findMeterLevels(std::vector<utils::Level>& /*readings*/) const { }
 
 private:
-    struct PendingUpdate
-    {
-        juce::Time time;
-        std::shared_ptr<const MeterReadings> readings;
-    };
-    // About two seconds of updates: the envelopes of a monitor nobody reads for longer (its page
-    // is not shown) forget the oldest, which have long fallen by then.
-    static constexpr std::size_t maximumPendingUpdates = 64;
+    friend class MeterLevelRouter;
 
-    void take(const std::vector<utils::Level>& found, juce::Time time) const;
+    // Takes one update's readings of the watched channels: the levels, and the envelopes at the
+    // time it arrives.
+    void take(std::vector<utils::Level>& readings);
     juce::Time now() const { return clock ? clock() : juce::Time::getCurrentTime(); }
 
-    // An update is taken when the monitor is read, not when it arrives: most monitors belong to
-    // pages not shown, and looking up their levels and working out their envelopes at every
-    // update cost more than the meters on screen.
-    mutable std::deque<PendingUpdate> pending;
-    mutable std::vector<korvalund::EnvelopeFollower> followers;
-    mutable std::vector<utils::Level> levels;
+    std::vector<korvalund::EnvelopeFollower> followers;
+    std::vector<utils::Level> levels;
     korvalund::Range levelRange;
     juce::RelativeTime releaseTime = juce::RelativeTime::seconds(1.5);
     korvalund::Clock clock;
-    korvalund::ActionDispatcher dispatcher;
+    bool hasViewer = false;
+    juce::Component::SafePointer<juce::Component> viewer;
+    std::shared_ptr<MeterLevelRouter> router;
+    // The router's work space for the update it delivers.
+    std::vector<utils::Level> readingsOfUpdate;
+    bool takesUpdate = false;
 };
 
 // A monitor of one or two channels that reports them as left and right, in update order.
@@ -126,12 +108,6 @@ public:
         const InputChannel& channel, const korvalund::Range& range, const korvalund::ActionDispatcher& dispatcher);
     InputMeterLevelMonitor(const std::vector<vov::SourceId>& ids, const korvalund::Range& range,
         const korvalund::ActionDispatcher& dispatcher);
-
-protected:
-    std::vector<utils::Level> findMeterLevels(const MeterReadings& update) const override;
-
-private:
-    std::set<vov::SourceId> ids;
 };
 
 class MixBusMeterLevelMonitor : public InputMeterLevelMonitor
@@ -148,12 +124,6 @@ public:
         const OutputChannel& channel, const korvalund::Range& range, const korvalund::ActionDispatcher& dispatcher);
     OutputMeterLevelMonitor(const std::vector<vov::DestinationId>& ids, const korvalund::Range& range,
         const korvalund::ActionDispatcher& dispatcher);
-
-protected:
-    std::vector<utils::Level> findMeterLevels(const MeterReadings& update) const override;
-
-private:
-    std::set<vov::DestinationId> ids;
 };
 
 class MixerMeterLevelMonitor : public MeterLevelMonitor
@@ -171,24 +141,20 @@ public:
         const korvalund::ActionDispatcher& dispatcher);
 
     // The strip passes every new state of its channel, so that fader and pan stay current.
-    void setMixerChannel(const MixerChannel& channel)
-    {
-        takePendingUpdates();
-        mixerChannel = channel;
-    }
-    void setMode(MeteringMode newMode)
-    {
-        takePendingUpdates();
-        mode = newMode;
-    }
+    void setMixerChannel(const MixerChannel& channel);
+    void setMode(MeteringMode newMode) { mode = newMode; }
 
     // The level after the channel's balance and fader, silence at -128 dB or below.
     utils::Level withPostFadeApplied(utils::Level level) const;
 
 protected:
-    std::vector<utils::Level> findMeterLevels(const MeterReadings& update) const override;
+    // The first reading of the watched source, after the fader when the mode says so.
+    void findMeterLevels(std::vector<utils::Level>& readings) const override;
 
 private:
+    std::optional<vov::SourceId> getWatchedSource() const;
+    void watchSource();
+
     MixerChannel mixerChannel;
     Type type;
     MeteringMode mode;

@@ -19,7 +19,10 @@
 //
 // The driver calls every client's refreshMeter() as often as the device sends levels (30 times a
 // second), and only while the page is showing: whether it shows is worked out when the page, one
-// of its parents or the window reports a visibility change, never per frame. A window minimised
+// of its parents or the window reports a visibility change, never per frame. The drivers of all
+// pages shown (a page and the outputs panel beside it) refresh together as the levels arrive, so
+// that all their bars change in one paint; their clock's own timer refreshes them only while no
+// levels come (the envelopes still fall), and otherwise wakes a third as often. A window minimised
 // or restored by the window manager reports one only through a korvalund::WindowMinimisationWatcher
 // (the application's main window has one): on X11 the framework does not tell by itself. A
 // client copies levels into its bars; a bar whose level did not change repaints nothing, and one
@@ -27,12 +30,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 namespace tamberly
 {
 
 class MeterRefreshDriver;
+class MeterRefreshClock;
 
 // A meter fed by its page's driver. It leaves the driver when destroyed.
 class MeterRefreshClient
@@ -64,7 +69,7 @@ public:
     virtual MeterRefreshDriver& getMeterRefreshDriver() = 0;
 };
 
-class MeterRefreshDriver : private juce::Timer, private juce::ComponentMovementWatcher
+class MeterRefreshDriver : private juce::ComponentMovementWatcher
 {
 public:
     // The device sends levels 30 times a second; copying them more often only repaints more.
@@ -77,13 +82,15 @@ public:
     void remove(MeterRefreshClient& client);
     std::size_t getNumClients() const noexcept { return clients.size(); }
 
-    // Whether the timer runs: some client is registered and the page shows.
-    bool isRefreshing() const noexcept { return isTimerRunning(); }
-    // One refresh of every client, as the timer does it.
+    // Whether the clock drives it: some client is registered and the page shows.
+    bool isRefreshing() const noexcept { return refreshing; }
+    // One refresh of every client, as the clock does it.
     void refreshNow();
 
+    // New levels came: every driver that refreshes does so now.
+    static void levelsArrived();
+
 private:
-    void timerCallback() override;
     void componentMovedOrResized(bool, bool) override { }
     void componentPeerChanged() override { updateRefreshing(); }
     void componentVisibilityChanged() override { updateRefreshing(); }
@@ -91,10 +98,13 @@ private:
     using juce::ComponentMovementWatcher::componentVisibilityChanged;
 
     void updateRefreshing();
+    void setRefreshing(bool shouldRefresh);
 
     juce::Component& page;
     std::vector<MeterRefreshClient*> clients;
     bool pageShowing = false;
+    bool refreshing = false;
+    std::shared_ptr<MeterRefreshClock> clock;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MeterRefreshDriver)
 };

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace tamberly
 {
@@ -41,12 +42,18 @@ public:
     juce::Rectangle<int> getAreaBelowHeader() const noexcept { return areaBelowHeader; }
 
     void resized() override;
+    void paint(juce::Graphics& g) override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
 
-    // Whether the page is in view: visible inside a parent. The page switcher takes a page out of
-    // its parent without hiding it, so visibility alone does not tell.
+    // Whether the page is in view: visible inside a parent.
     bool isPageShown() const noexcept { return shown; }
+
+    // The page paints the application's background behind its content and is opaque while that
+    // colour is. The framework then neither paints what lies behind the page nor, at each repaint
+    // of a meter on it, searches the whole page for opaque parts from every level above it.
+    void fillWithContentBackground();
 
 protected:
     // Called each time the page comes into view, and each time it leaves it.
@@ -55,6 +62,7 @@ protected:
 
 private:
     void updateShownState();
+    void updateBackground();
 
     void showSubHeading(juce::RelativeTime duration);
     void hideSubHeading(juce::RelativeTime duration);
@@ -68,6 +76,8 @@ private:
     juce::Rectangle<int> areaBelowHeader;
     juce::Rectangle<int> safeArea;
     bool shown = false;
+    bool fillsBackground = false;
+    std::optional<juce::Colour> background;
 };
 
 } // namespace tamberly

@@ -2,9 +2,10 @@
 
 // The drop-down from which the user picks what feeds an output: one submenu per routing source
 // group of the device. The stereo kind offers pairs; the mono kind offers single channels, a mix
-// as a "Left" / "Right" submenu. The items are built once; their texts follow the user's custom
-// names, and a warning icon on the button flags a selected source that is unavailable. It never
-// dispatches: its row reads the selection. Message thread only.
+// as a "Left" / "Right" submenu. The entries are built once, their rows when the menu first
+// shows; their texts follow the user's custom names, and a warning icon on the button flags a
+// selected source that is unavailable. It never dispatches: its row reads the selection. Message
+// thread only.
 
 #include "ui/ComponentIds.h"
 #include "ui/buttons/TextButton.h"
@@ -79,6 +80,11 @@ public:
     void onMixerAvailabilityChanged(const Model& model) override;
     void onRoutingSourceAvailabilityChanged(const Model& model) override;
     void onCustomInputNameChanged(const Model& model, const customChannelName::Entry& entry) override;
+
+protected:
+    // A routing page holds a drop-down per output, each offering every source: the entries stay
+    // plain (text, id and tick) until the menu first shows, and only then get their rows.
+    void prepareMenuToShow() override;
 
 private:
     void addSourcesFromGroup(const RoutingSourceGroup& group);

@@ -1,0 +1,135 @@
+#include "meters/MeterLevelRouter.h"
+
+#include "model/actions/InputActions.h"
+#include "ui/meters/MeterRefreshDriver.h"
+
+#include "korvalund/platform/ThreadCheck.h"
+
+#include <algorithm>
+
+namespace tamberly
+{
+
+namespace
+{
+
+// The routers alive, one per bus; a test makes buses of its own, the application one.
+std::vector<MeterLevelRouter*>& routers()
+{
+    static std::vector<MeterLevelRouter*> all;
+    return all;
+}
+
+} // namespace
+
+std::shared_ptr<MeterLevelRouter> MeterLevelRouter::of(const korvalund::ActionDispatcher& dispatcher)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    for (auto* router : routers())
+        if (router->dispatcher.isSameBusAs(dispatcher))
+            return router->shared_from_this();
+    return std::make_shared<MeterLevelRouter>(dispatcher);
+}
+
+MeterLevelRouter::MeterLevelRouter(const korvalund::ActionDispatcher& dispatcherToUse)
+    : dispatcher(dispatcherToUse)
+{
+    routers().push_back(this);
+    dispatcher.addListener(*this);
+}
+
+MeterLevelRouter::~MeterLevelRouter()
+{
+    dispatcher.removeListener(*this);
+    auto& all = routers();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void MeterLevelRouter::add(MeterLevelMonitor& monitor)
+{
+    monitor.takesUpdate = false;
+    monitors.push_back(&monitor);
+}
+
+void MeterLevelRouter::remove(MeterLevelMonitor& monitor)
+{
+    forget(monitor);
+    if (delivering)
+        std::replace(monitors.begin(), monitors.end(), &monitor, static_cast<MeterLevelMonitor*>(nullptr));
+    else
+        monitors.erase(std::remove(monitors.begin(), monitors.end(), &monitor), monitors.end());
+}
+
+void MeterLevelRouter::forget(const MeterLevelMonitor& monitor)
+{
+    watches.erase(std::remove_if(watches.begin(), watches.end(),
+                      [&monitor](const Watch& entry) { return entry.monitor == &monitor; }),
+        watches.end());
+}
+
+void MeterLevelRouter::watch(MeterLevelMonitor& monitor, std::vector<vov::SourceOrDestinationId> channels)
+{
+    forget(monitor);
+    // A channel named twice is still taken once per reading.
+    std::sort(channels.begin(), channels.end());
+    channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
+    for (const auto& channel : channels)
+    {
+        const auto position = std::upper_bound(watches.begin(), watches.end(), channel,
+            [](const vov::SourceOrDestinationId& wanted, const Watch& entry) { return wanted < entry.channel; });
+        watches.insert(position, { channel, &monitor });
+    }
+}
+
+void MeterLevelRouter::handleAction(const korvalund::Action& action)
+{
+    if (const auto* update = action.to<actions::UpdateMeterLevels>())
+    {
+        deliver(update->levels);
+        MeterRefreshDriver::levelsArrived();
+    }
+}
+
+void MeterLevelRouter::deliver(const std::vector<vov::MeterLevel>& readings)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    // A monitor's callback may destroy the last other monitor, and with it this router.
+    const auto keepAlive = shared_from_this();
+    delivering = true;
+    // Also when a callback throws: the monitors that left go from the list.
+    const struct Delivery
+    {
+        MeterLevelRouter& router;
+        ~Delivery()
+        {
+            router.delivering = false;
+            auto& list = router.monitors;
+            list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        }
+    } delivery { *this };
+
+    for (auto* monitor : monitors)
+    {
+        monitor->takesUpdate = monitor->isShown();
+        monitor->readingsOfUpdate.clear();
+    }
+    for (const auto& reading : readings)
+    {
+        const auto first = std::lower_bound(watches.begin(), watches.end(), reading.channel,
+            [](const Watch& entry, const vov::SourceOrDestinationId& wanted) { return entry.channel < wanted; });
+        for (auto entry = first; entry != watches.end() && entry->channel == reading.channel; ++entry)
+            if (entry->monitor->takesUpdate)
+                entry->monitor->readingsOfUpdate.push_back(reading.level);
+    }
+    // By position: a callback may add monitors (they take the next update) or remove some.
+    for (std::size_t i = 0; i < monitors.size(); ++i)
+    {
+        auto* monitor = monitors[i];
+        if (monitor == nullptr || ! monitor->takesUpdate)
+            continue;
+        monitor->takesUpdate = false;
+        monitor->take(monitor->readingsOfUpdate);
+    }
+}
+
+} // namespace tamberly

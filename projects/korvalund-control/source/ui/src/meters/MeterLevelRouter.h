@@ -1,0 +1,62 @@
+#pragma once
+
+// The one listener of a bus that hands meter updates to the meter level monitors on it: one walk
+// over an update's readings, each reading handed to the monitors that watch its channel and are
+// shown. A page of monitors not on screen then costs one visibility check each per update; a
+// bus listener per monitor cost a call for every action and a scan of every update.
+//
+// One router per bus, made by the first monitor on it and gone with the last. Message thread
+// only.
+
+#include "ui/meters/MeterLevelMonitor.h"
+
+#include "korvalund/actions/ActionDispatcher.h"
+#include "vov/MeterLevel.h"
+
+#include <memory>
+#include <vector>
+
+namespace tamberly
+{
+
+class MeterLevelRouter final : public korvalund::ActionDispatcher::Listener,
+                               public std::enable_shared_from_this<MeterLevelRouter>
+{
+public:
+    // The router of the bus the dispatcher is a handle of, made when there is none.
+    static std::shared_ptr<MeterLevelRouter> of(const korvalund::ActionDispatcher& dispatcher);
+
+    explicit MeterLevelRouter(const korvalund::ActionDispatcher& dispatcher);
+    ~MeterLevelRouter() override;
+
+    MeterLevelRouter(const MeterLevelRouter&) = delete;
+    MeterLevelRouter& operator=(const MeterLevelRouter&) = delete;
+
+    void add(MeterLevelMonitor& monitor);
+    // Also while an update is being delivered: a monitor that goes is not called again.
+    void remove(MeterLevelMonitor& monitor);
+    // The channels whose readings the monitor takes, in place of those it watched.
+    void watch(MeterLevelMonitor& monitor, std::vector<vov::SourceOrDestinationId> channels);
+
+    void handleAction(const korvalund::Action& action) override;
+
+private:
+    struct Watch
+    {
+        vov::SourceOrDestinationId channel;
+        MeterLevelMonitor* monitor;
+    };
+
+    void deliver(const std::vector<vov::MeterLevel>& readings);
+    void forget(const MeterLevelMonitor& monitor);
+
+    korvalund::ActionDispatcher dispatcher;
+    // In order of registration; a monitor that leaves during a delivery leaves a null behind
+    // until the delivery ends.
+    std::vector<MeterLevelMonitor*> monitors;
+    // Sorted by channel.
+    std::vector<Watch> watches;
+    bool delivering = false;
+};
+
+} // namespace tamberly
