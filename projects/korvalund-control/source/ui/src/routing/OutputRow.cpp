@@ -4,6 +4,8 @@
 #include "ui/look/LookAndFeel.h"
 #include "ui/routing/RoutingLevels.h"
 
+#include "korvalund/widgets/TextLayoutCache.h"
+
 #include <cmath>
 
 namespace tamberly
