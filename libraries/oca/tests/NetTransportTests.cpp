@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -57,11 +58,14 @@ struct capturing_upgrade : static_http::upgrade_policy
     void upgrade(
         libuv::tcp::connection& from, std::string_view, const std::uint8_t* first, const std::uint8_t* last) override
     {
+        if (on_upgrade)
+            on_upgrade();
         if (auto upgraded = websocket::connection::upgrade<websocket::connection>(from, first, last, device))
             connections.push_back(std::move(upgraded));
     }
     aes70::device::device& device;
     std::vector<std::shared_ptr<websocket::connection>> connections;
+    std::function<void()> on_upgrade;
 };
 
 struct listed_keys_upgrade : static_http::secure_upgrade
@@ -102,7 +106,12 @@ struct TransportFixture : testing::Test
                 server = std::make_unique<static_http::server>(loop.get(), std::move(policy), limits);
                 slots = std::make_shared<libuv::tcp::connection_slots>(connection_limit);
                 port = std::make_unique<libuv::tcp::port>(
-                    loop.get(), [this](auto socket, auto slot) { server->accept(std::move(socket), std::move(slot)); },
+                    loop.get(),
+                    [this](auto socket, auto slot)
+                    {
+                        ++accepted;
+                        server->accept(std::move(socket), std::move(slot));
+                    },
                     slots);
                 port->listen(0, "127.0.0.1");
                 return port->get_bound_port();
@@ -133,6 +142,8 @@ struct TransportFixture : testing::Test
     std::unique_ptr<libuv::tcp::port> secure_port;
     std::shared_ptr<capturing_upgrade> capture;
     std::shared_ptr<libuv::tcp::connection_slots> slots;
+    // Sockets the port gave to the server.
+    std::size_t accepted = 0;
     std::uint16_t number = 0;
 };
 
@@ -711,6 +722,45 @@ TEST_F(TransportFixture, SilentUpgradedPairingConnectionsAreClosedButLiveOnesSta
     EXPECT_TRUE(silent.closed_within(0));
     expect_open_and_quiet(talking);
     expect_open_and_quiet(keeping_alive);
+}
+
+// A crowd waiting to be accepted does not hold up a connection that has its place: peers that
+// connect again the moment they are closed would otherwise keep the loop accepting, and no one
+// would be read.
+TEST_F(TransportFixture, AConnectedPeerIsReadBeforeTheWholeCrowdWaitingToBeAcceptedIsLetIn)
+{
+    start_capturing();
+    client served(number);
+    ASSERT_TRUE(wait_until([&] { return loop.run([this] { return accepted == 1; }); }));
+    std::optional<std::size_t> accepted_when_read;
+    loop.run([&] { capture->on_upgrade = [&] { accepted_when_read = accepted; }; });
+
+    // The loop is held while 48 peers from six addresses connect and then the served peer asks.
+    constexpr std::size_t crowd_size = 48;
+    std::promise<void> held, released;
+    std::thread holder(
+        [&]
+        {
+            loop.run(
+                [&]
+                {
+                    held.set_value();
+                    released.get_future().wait();
+                });
+        });
+    held.get_future().wait();
+    std::vector<std::unique_ptr<client>> crowd;
+    for (std::size_t i = 0; i < crowd_size; ++i)
+        crowd.push_back(std::make_unique<client>(number, ("127.0.4." + std::to_string(2 + i / 8)).c_str()));
+    served.send(upgrade_request());
+    released.set_value();
+    holder.join();
+
+    EXPECT_EQ(served.read_head(), switching_protocols(rfc_accept));
+    ASSERT_TRUE(wait_until([&] { return loop.run([this] { return accepted == 1 + crowd_size; }); }));
+    const auto when = loop.run([&] { return accepted_when_read; });
+    ASSERT_TRUE(when);
+    EXPECT_LT(*when, 1 + crowd_size) << "the served peer waited for the whole crowd";
 }
 
 TEST_F(TransportFixture, OneAddressHasAtMostEightUnauthenticatedPlacesAndIsLoggedOnce)

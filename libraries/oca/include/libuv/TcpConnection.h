@@ -29,10 +29,12 @@ struct close_handle
     void operator()(uv_handle_t* handle) const noexcept;
     void operator()(uv_tcp_t* handle) const noexcept { (*this)(reinterpret_cast<uv_handle_t*>(handle)); }
     void operator()(uv_timer_t* handle) const noexcept { (*this)(reinterpret_cast<uv_handle_t*>(handle)); }
+    void operator()(uv_check_t* handle) const noexcept { (*this)(reinterpret_cast<uv_handle_t*>(handle)); }
 };
 
 using socket_handle = std::unique_ptr<uv_tcp_t, close_handle>;
 using timer_handle = std::unique_ptr<uv_timer_t, close_handle>;
+using check_handle = std::unique_ptr<uv_check_t, close_handle>;
 
 class connection;
 

@@ -65,7 +65,12 @@ void port::listen(std::uint16_t port_number, const std::string& host)
     if (const auto result = uv_listen(reinterpret_cast<uv_stream_t*>(socket.get()), backlog, &port::on_connection);
         result != 0)
         fail(result);
+    check_handle check(static_cast<uv_check_t*>(std::calloc(1, sizeof(uv_check_t))));
+    if (! check || uv_check_init(&loop, check.get()) != 0)
+        fail(UV_ENOMEM);
+    check->data = this;
     listener = std::move(socket);
+    turn_end = std::move(check);
 }
 
 std::uint16_t port::get_bound_port() const
@@ -86,6 +91,9 @@ std::uint16_t port::get_bound_port() const
 void port::close()
 {
     listener.reset();
+    turn_end.reset();
+    accepted_this_turn = 0;
+    waiting = false;
 }
 
 void port::on_connection(uv_stream_t* server, int status)
@@ -94,10 +102,29 @@ void port::on_connection(uv_stream_t* server, int status)
         listening->do_accept(status);
 }
 
+void port::on_turn_end(uv_check_t* check)
+{
+    auto* const listening = static_cast<port*>(check->data);
+    if (listening == nullptr)
+        return;
+    uv_check_stop(check);
+    listening->accepted_this_turn = 0;
+    if (std::exchange(listening->waiting, false))
+        listening->do_accept(0);
+}
+
 void port::do_accept(int status)
 {
-    if (status < 0)
+    if (status < 0 || ! listener)
         return;
+    // Not accepting leaves the socket to libuv, which stops watching the listener until then.
+    if (accepted_this_turn == accepts_per_turn)
+    {
+        waiting = true;
+        return;
+    }
+    if (accepted_this_turn++ == 0)
+        uv_check_start(turn_end.get(), &port::on_turn_end);
     auto socket = make_socket(loop);
     if (! socket)
         return;

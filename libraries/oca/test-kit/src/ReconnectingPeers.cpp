@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -28,13 +29,17 @@ reconnecting_peers::reconnecting_peers(
             peers.push_back({ address });
     for (auto& each : peers)
         connect(each);
-    thread = std::thread([this] { run(); });
+    // Several threads, each with a share of the peers: together they connect again faster than
+    // one event loop accepts.
+    for (std::size_t first = 0; first < peers.size(); first += per_thread)
+        threads.emplace_back([this, first] { run(first, std::min(first + per_thread, peers.size())); });
 }
 
 reconnecting_peers::~reconnecting_peers()
 {
     stopping = true;
-    thread.join();
+    for (auto& each : threads)
+        each.join();
     for (const auto& each : peers)
         if (each.fd >= 0)
             ::close(each.fd);
@@ -62,22 +67,23 @@ void reconnecting_peers::connect(peer& each) const
     each.connecting = true;
 }
 
-void reconnecting_peers::run()
+void reconnecting_peers::run(std::size_t first, std::size_t last)
 {
-    std::vector<pollfd> polled(peers.size());
+    std::vector<pollfd> polled(last - first);
     while (! stopping)
     {
-        for (std::size_t i = 0; i < peers.size(); ++i)
+        for (std::size_t i = 0; i < polled.size(); ++i)
         {
-            if (peers[i].fd < 0)
-                connect(peers[i]);
-            polled[i] = { peers[i].fd, static_cast<short>(peers[i].connecting ? POLLOUT : POLLIN), 0 };
+            auto& each = peers[first + i];
+            if (each.fd < 0)
+                connect(each);
+            polled[i] = { each.fd, static_cast<short>(each.connecting ? POLLOUT : POLLIN), 0 };
         }
         if (::poll(polled.data(), polled.size(), 10) <= 0)
             continue;
-        for (std::size_t i = 0; i < peers.size(); ++i)
+        for (std::size_t i = 0; i < polled.size(); ++i)
         {
-            auto& each = peers[i];
+            auto& each = peers[first + i];
             if (each.fd < 0 || polled[i].revents == 0)
                 continue;
             bool closed = (polled[i].revents & (POLLERR | POLLHUP)) != 0;

@@ -3,7 +3,7 @@
 // Hostile peers of an endpoint, for its tests and benchmarks: from each of the given loopback
 // addresses (127.0.0.2 and up stand for other machines), that many connections, each holding a
 // request head that it never finishes and connecting again the moment the server closes it. They
-// run on a thread of their own until destroyed.
+// run on threads of their own until destroyed.
 
 #include <atomic>
 #include <cstddef>
@@ -35,14 +35,16 @@ private:
         bool connecting = false;
     };
 
-    void run();
+    static constexpr std::size_t per_thread = 24;
+
+    void run(std::size_t first, std::size_t last);
     void connect(peer& each) const;
 
     std::uint16_t port;
     std::vector<peer> peers;
     std::atomic<bool> stopping { false };
     std::atomic<std::uint64_t> reconnections { 0 };
-    std::thread thread;
+    std::vector<std::thread> threads;
 };
 
 } // namespace aes70::testing
