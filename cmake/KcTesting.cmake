@@ -35,14 +35,22 @@ endfunction()
 # precompiled header only when those match, and otherwise parses the headers again and warns
 # (-Winvalid-pch, added by CMake). Every kind holds the standard library, JSON and formatting
 # headers that parsing a source otherwise spends most of its time on; JUCE targets also get the
-# JUCE headers that nearly all of them use.
+# JUCE headers that nearly all of them use. The formatting engine's declaration keeps every source
+# from compiling that engine again (utils/FormatCore.h).
 set(KC_PCH_HOST_SOURCE ${CMAKE_CURRENT_LIST_DIR}/pch-host.cpp)
+set(KC_PCH_FORMAT_CORE ${PROJECT_SOURCE_DIR}/libraries/utilities/include/utils/FormatCore.h)
+
+# Test executables are compiled at -Og whatever the configuration's level: most of a test batch's
+# compile time is code generation for its test bodies, fixtures and matchers, which -Og makes in
+# about four fifths of the time of -O1, while the code under test keeps the configuration's level.
+# Their precompiled header is made with the same level, or GCC would not take it.
+set(KC_TEST_OPTIMIZATION -Og)
 
 # kc_shared_pch(<variable> [TEST] [JUCE]): sets <variable> to the kind's host, made on first use.
 function(kc_shared_pch variable)
     cmake_parse_arguments(ARG "TEST;JUCE" "" "" ${ARGN})
     set(host kc_pch)
-    set(headers <nlohmann/json.hpp> <fmt/format.h>)
+    set(headers <nlohmann/json.hpp> <fmt/format.h> ${KC_PCH_FORMAT_CORE})
     set(links nlohmann_json::nlohmann_json fmt::fmt)
     if(ARG_TEST)
         string(APPEND host _tests)
@@ -68,7 +76,7 @@ function(kc_shared_pch variable)
             # Test executables are compiled position-independent as executables (-fPIE), and a
             # precompiled header made with -fPIC would not match them.
             set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-            target_compile_options(${host} PRIVATE -fPIE)
+            target_compile_options(${host} PRIVATE -fPIE ${KC_TEST_OPTIMIZATION})
         endif()
         target_compile_options(${host} PRIVATE ${KC_WARNINGS})
     endif()
@@ -93,7 +101,7 @@ function(kc_add_test name)
     # compiled and instrumented again in every source that includes them; compiled in batches,
     # they are compiled once per batch. Test sources keep their file-local names apart for this.
     set_target_properties(${name} PROPERTIES UNITY_BUILD ${KC_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
-    target_compile_options(${name} PRIVATE ${KC_WARNINGS})
+    target_compile_options(${name} PRIVATE ${KC_WARNINGS} ${KC_TEST_OPTIMIZATION})
     # In a batch the test sources are included files, and g++ takes a test whose fixture lives
     # in the file's anonymous namespace for a class a header would share between sources.
     if(KC_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -79,6 +79,35 @@ struct ActionDispatcherTest : testing::Test
     }
 };
 
+// Final classes, as the application declares its actions, and a family under an open base.
+struct Mute final : Action
+{
+};
+struct Solo final : Action
+{
+};
+struct Fader : Action
+{
+};
+struct MainFader final : Fader
+{
+};
+
+TEST(ActionKind, AnActionIsFoundAsItsOwnClassAndItsBasesOnly)
+{
+    const Mute mute;
+    const MainFader fader;
+    EXPECT_EQ(mute.to<Mute>(), &mute);
+    EXPECT_EQ(mute.to<Solo>(), nullptr);
+    EXPECT_EQ(mute.to<Fader>(), nullptr);
+    EXPECT_EQ(mute.to<MainFader>(), nullptr);
+    EXPECT_EQ(fader.to<MainFader>(), &fader);
+    EXPECT_EQ(fader.to<Fader>(), &fader);
+    EXPECT_EQ(fader.to<Mute>(), nullptr);
+    const Action& asBase = fader;
+    EXPECT_EQ(asBase.to<MainFader>(), &fader);
+}
+
 TEST_F(ActionDispatcherTest, DeliversOnTheMessageLoopInOrderOfRegistrationAndDispatch)
 {
     bus.addListener(a);

@@ -5,6 +5,8 @@
 #include <juce_events/juce_events.h>
 
 #include <optional>
+#include <type_traits>
+#include <typeinfo>
 
 namespace korvalund
 {
@@ -18,7 +20,15 @@ public:
     template <typename T>
     const T* to() const
     {
-        return dynamic_cast<const T*>(this);
+        // Listeners try one class after another on every action (a mediator tries well over a
+        // hundred), and a failed dynamic_cast walks the whole class graph of the action, comparing
+        // type names, at every try: a final class matches only itself, which one comparison of
+        // the dynamic type's identity settles. The type information of a class is one object in
+        // the program, so its address identifies the class.
+        if constexpr (std::is_final_v<T>)
+            return &typeid(*this) == &typeid(T) ? static_cast<const T*>(this) : nullptr;
+        else
+            return dynamic_cast<const T*>(this);
     }
 
     std::optional<tamberly::ActionOrigin> origin;
