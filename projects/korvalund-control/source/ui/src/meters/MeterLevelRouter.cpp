@@ -22,6 +22,33 @@ std::vector<MeterLevelRouter*>& routers()
 
 } // namespace
 
+bool VisibilityMemo::isVisibleUpToItsWindow(const juce::Component& component)
+{
+    walked.clear();
+    auto visible = false;
+    for (const auto* c = &component;; c = c->getParentComponent())
+    {
+        if (const auto known = answers.find(c); known != answers.end())
+        {
+            visible = known->second;
+            break;
+        }
+        walked.push_back(c);
+        if (! c->isVisible())
+            break;
+        if (c->getParentComponent() == nullptr)
+        {
+            // A page detached from its window is not shown.
+            visible = c->isOnDesktop();
+            break;
+        }
+    }
+    // Every component walked has the answer of the first one known or found.
+    for (const auto* c : walked)
+        answers[c] = visible;
+    return visible;
+}
+
 std::shared_ptr<MeterLevelRouter> MeterLevelRouter::of(const korvalund::ActionDispatcher& dispatcher)
 {
     KC_ASSERT_MESSAGE_THREAD();
@@ -108,9 +135,12 @@ void MeterLevelRouter::deliver(const std::vector<vov::MeterLevel>& readings)
         }
     } delivery { *this };
 
+    // No callback runs until every monitor has been asked: one set of answers holds for all.
+    visibility.forget();
     for (auto* monitor : monitors)
     {
-        monitor->takesUpdate = monitor->isShown();
+        monitor->takesUpdate
+            = ! monitor->hasViewer || (monitor->viewer != nullptr && visibility.isVisibleUpToItsWindow(*monitor->viewer));
         monitor->readingsOfUpdate.clear();
     }
     for (const auto& reading : readings)

@@ -14,10 +14,26 @@
 #include "vov/MeterLevel.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tamberly
 {
+
+// Whether components are visible up to their window (as isVisibleUpToItsWindow answers) at one
+// moment, each parent asked once: the meters of a page share most of their parents, and walking
+// each meter up to its window at every update cost more than handing it its readings. The answers
+// are forgotten before anything can change them (before a callback runs).
+class VisibilityMemo
+{
+public:
+    bool isVisibleUpToItsWindow(const juce::Component& component);
+    void forget() { answers.clear(); }
+
+private:
+    std::unordered_map<const juce::Component*, bool> answers;
+    std::vector<const juce::Component*> walked;
+};
 
 class MeterLevelRouter final : public korvalund::ActionDispatcher::Listener,
                                public std::enable_shared_from_this<MeterLevelRouter>
@@ -57,6 +73,7 @@ private:
     // Sorted by channel.
     std::vector<Watch> watches;
     bool delivering = false;
+    VisibilityMemo visibility;
 };
 
 } // namespace tamberly
