@@ -1,4 +1,6 @@
+#include "meters/MeterLevelRouter.h"
 #include "testsupport/MessageLoop.h"
+#include "ui/meters/MeterBar.h"
 #include "ui/meters/MeterLevelMonitor.h"
 #include "ui/meters/MeterScale.h"
 
@@ -396,6 +398,58 @@ TEST(MeterLevelMonitor, AnUpdateReachesOnlyTheShownMonitorsOfItsChannels)
     EXPECT_EQ(monitors[5]->updates, 1);
     EXPECT_EQ(monitors[4]->updates, 0);
     viewers.window.removeChildComponent(&viewers.detached);
+}
+
+// The memo answers as the walk up does, for trees large enough that its table grows several times
+// within a round, and again after visibility and parents change between rounds.
+TEST(VisibilityMemo, AnswersAsTheWalkUpDoesAcrossRoundsAndGrowth)
+{
+    Viewers viewers;
+    // Fifteen columns of twenty nested components under the shown child, and one detached tree.
+    std::vector<std::unique_ptr<juce::Component>> components;
+    const auto nestUnder = [&](juce::Component& top)
+    {
+        auto* parent = &top;
+        for (int depth = 0; depth < 20; ++depth)
+        {
+            components.push_back(std::make_unique<juce::Component>());
+            parent->addAndMakeVisible(*components.back());
+            parent = components.back().get();
+        }
+    };
+    for (int column = 0; column < 15; ++column)
+        nestUnder(viewers.shown);
+    nestUnder(viewers.detached);
+
+    VisibilityMemo memo;
+    juce::Random random(7);
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE(round);
+        memo.forget();
+        // Both orders: deep components first fill the table from the bottom, shallow ones from the top.
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::size_t i = 0; i < components.size(); ++i)
+            {
+                const auto& c = *components[pass == 0 ? components.size() - 1 - i : i];
+                ASSERT_EQ(memo.isVisibleUpToItsWindow(c), isVisibleUpToItsWindow(c)) << "component " << i;
+            }
+        for (int change = 0; change < 12; ++change)
+        {
+            auto& c = *components[static_cast<std::size_t>(random.nextInt(static_cast<int>(components.size())))];
+            c.setVisible(! c.isVisible());
+        }
+        // A column moved between the shown child and the detached tree.
+        auto& moved = *components[static_cast<std::size_t>(20 * random.nextInt(15))];
+        if (moved.getParentComponent() == &viewers.shown)
+            viewers.detached.addAndMakeVisible(moved);
+        else
+            viewers.shown.addAndMakeVisible(moved);
+    }
+    viewers.shown.removeAllChildren();
+    viewers.detached.removeAllChildren();
+    for (auto& c : components)
+        c->removeAllChildren();
 }
 
 TEST(MeterLevelMonitor, ARoutedChannelChangeTakesTheNewSourceOnly)

@@ -180,6 +180,11 @@ void MeterGroup::lookAndFeelChanged()
 {
     const auto scheme = LookAndFeel::getColourScheme(*this);
     const auto fill = scheme.grey14;
+    // Opaque, its corners filled with the panel's colour: each frame the framework searches every
+    // parent above a repainted bar for the opaque parts under it, and an opaque group ends that
+    // search at the group instead of at each of its meters.
+    behind = scheme.grey15;
+    setOpaque(behind.isOpaque());
     background.setColour(korvalund::BorderedPanel::backgroundColourId, fill);
     background.setColour(korvalund::BorderedPanel::borderColourId, scheme.grey12);
     // The meters stand inside the padding, on the plain fill only.
@@ -188,6 +193,11 @@ void MeterGroup::lookAndFeelChanged()
     header.panel.setColour(korvalund::BorderedPanel::backgroundColourId, scheme.grey15);
     header.title.setColour(korvalund::Label::textColourId, scheme.grey4);
     repaint();
+}
+
+void MeterGroup::paint(juce::Graphics& g)
+{
+    g.fillAll(behind);
 }
 
 void MeterGroup::resized()

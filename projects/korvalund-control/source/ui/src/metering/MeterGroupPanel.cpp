@@ -1,5 +1,6 @@
 #include "ui/metering/MeterGroupPanel.h"
 
+#include "ui/look/ColourId.h"
 #include "ui/look/FontId.h"
 #include "ui/look/LookAndFeel.h"
 
@@ -74,10 +75,19 @@ void MeterGroupPanel::parentHierarchyChanged()
 void MeterGroupPanel::lookAndFeelChanged()
 {
     const auto scheme = LookAndFeel::getColourScheme(*this);
+    // Opaque for the reason the groups are (MeterGroup::lookAndFeelChanged): the page's colour in
+    // the corners.
+    behind = findColour(contentBackgroundColourId, true);
+    setOpaque(behind.isOpaque());
     background.setColour(korvalund::BorderedPanel::backgroundColourId, scheme.grey15);
     background.setColour(korvalund::BorderedPanel::borderColourId, scheme.grey1.withAlpha(0.03f));
     title.setColour(korvalund::Label::textColourId, scheme.grey2);
     repaint();
+}
+
+void MeterGroupPanel::paint(juce::Graphics& g)
+{
+    g.fillAll(behind);
 }
 
 void MeterGroupPanel::resized()

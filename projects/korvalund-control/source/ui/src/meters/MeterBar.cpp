@@ -23,14 +23,21 @@ bool isSignalPresent(const utils::Level& level)
 
 } // namespace
 
+std::optional<bool> visibilityDecidedAt(const juce::Component& component)
+{
+    if (! component.isVisible())
+        return false;
+    // The top of the tree must be a visible window: a page detached from its window is not shown.
+    if (component.getParentComponent() == nullptr)
+        return component.isOnDesktop();
+    return std::nullopt;
+}
+
 bool isVisibleUpToItsWindow(const juce::Component& component)
 {
-    const auto* c = &component;
-    for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
-        if (! c->isVisible())
-            return false;
-    // The top of the tree must be a visible window: a page detached from its window is not shown.
-    return c->isVisible() && c->isOnDesktop();
+    for (const auto* c = &component;; c = c->getParentComponent())
+        if (const auto decided = visibilityDecidedAt(*c))
+            return *decided;
 }
 
 bool isClipped(const utils::Level& level, const korvalund::Range& range)
@@ -75,10 +82,11 @@ void MeterBar::setLevel(const utils::Level& newLevel)
         updateTitle();
     // Only the rows between the old and the new top change. Each repaint also redraws whatever
     // image-cached parents and their earlier siblings lie under the bar, so the fewer rows the
-    // better; a level that moves within one row repaints nothing.
-    if (isVisibleUpToItsWindow(*this))
-        if (const auto span = getChangedRows(oldTop, getFilledTop(level)); ! span.isEmpty())
-            canvas.repaint(span);
+    // better; a level that moves within one row repaints nothing. The framework's repaint walks up
+    // to the window and stops at the first hidden parent, so a bar not on screen paints nothing
+    // and needs no walk of its own first.
+    if (const auto span = getChangedRows(oldTop, getFilledTop(level)); ! span.isEmpty())
+        canvas.repaint(span);
 }
 
 int MeterBar::getFilledTop(const utils::Level& levelToShow) const

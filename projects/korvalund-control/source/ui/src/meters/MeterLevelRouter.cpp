@@ -1,6 +1,7 @@
 #include "meters/MeterLevelRouter.h"
 
 #include "model/actions/InputActions.h"
+#include "ui/meters/MeterBar.h"
 #include "ui/meters/MeterRefreshDriver.h"
 
 #include "korvalund/platform/ThreadCheck.h"
@@ -28,25 +29,70 @@ bool VisibilityMemo::isVisibleUpToItsWindow(const juce::Component& component)
     auto visible = false;
     for (const auto* c = &component;; c = c->getParentComponent())
     {
-        if (const auto known = answers.find(c); known != answers.end())
+        if (const auto& known = slotFor(c); known.round == round)
         {
-            visible = known->second;
+            visible = known.visible;
             break;
         }
         walked.push_back(c);
-        if (! c->isVisible())
-            break;
-        if (c->getParentComponent() == nullptr)
+        if (const auto decided = visibilityDecidedAt(*c))
         {
-            // A page detached from its window is not shown.
-            visible = c->isOnDesktop();
+            visible = *decided;
             break;
         }
     }
-    // Every component walked has the answer of the first one known or found.
+    // Every component walked has the answer of the first one known or decided.
     for (const auto* c : walked)
-        answers[c] = visible;
+        remember(c, visible);
     return visible;
+}
+
+void VisibilityMemo::forget()
+{
+    used = 0;
+    if (++round == 0)
+    {
+        // After four billion rounds a stamp of the first could pass for the current one.
+        std::fill(table.begin(), table.end(), Entry {});
+        round = 1;
+    }
+}
+
+VisibilityMemo::Entry& VisibilityMemo::slotFor(const juce::Component* component)
+{
+    // Components are at least 16-byte aligned, so the low bits say nothing; Fibonacci hashing
+    // spreads the rest over the table.
+    const auto mask = table.size() - 1;
+    auto index = static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(component) >> 4) * std::uint64_t { 0x9E3779B97F4A7C15 } >> 32);
+    for (;; ++index)
+    {
+        auto& entry = table[index & mask];
+        if (entry.round != round || entry.component == component)
+            return entry;
+    }
+}
+
+void VisibilityMemo::remember(const juce::Component* component, bool visible)
+{
+    // At most half full, so that a probe ends soon at an entry of an earlier round.
+    if ((used + 1) * 2 > table.size())
+        grow();
+    auto& entry = slotFor(component);
+    if (entry.round != round)
+        ++used;
+    entry = { component, round, visible };
+}
+
+void VisibilityMemo::grow()
+{
+    auto old = std::move(table);
+    table.assign(old.size() * 2, Entry {});
+    const auto kept = round;
+    // Stamps of the old table mean nothing in the new one: start it at the current round.
+    for (const auto& entry : old)
+        if (entry.round == kept)
+            slotFor(entry.component) = entry;
 }
 
 std::shared_ptr<MeterLevelRouter> MeterLevelRouter::of(const korvalund::ActionDispatcher& dispatcher)

@@ -13,8 +13,8 @@
 #include "korvalund/actions/ActionDispatcher.h"
 #include "vov/MeterLevel.h"
 
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace tamberly
@@ -24,14 +24,31 @@ namespace tamberly
 // moment, each parent asked once: the meters of a page share most of their parents, and walking
 // each meter up to its window at every update cost more than handing it its readings. The answers
 // are forgotten before anything can change them (before a callback runs).
+//
+// An open-addressing table whose entries count as empty unless stamped with the current round:
+// forgetting is a new round, so an update allocates nothing and frees nothing (a node-based map
+// spent most of the router's time freeing its nodes).
 class VisibilityMemo
 {
 public:
     bool isVisibleUpToItsWindow(const juce::Component& component);
-    void forget() { answers.clear(); }
+    void forget();
 
 private:
-    std::unordered_map<const juce::Component*, bool> answers;
+    struct Entry
+    {
+        const juce::Component* component = nullptr;
+        std::uint32_t round = 0;
+        bool visible = false;
+    };
+
+    Entry& slotFor(const juce::Component* component);
+    void remember(const juce::Component* component, bool visible);
+    void grow();
+
+    std::vector<Entry> table = std::vector<Entry>(64);
+    std::size_t used = 0;
+    std::uint32_t round = 1;
     std::vector<const juce::Component*> walked;
 };
 

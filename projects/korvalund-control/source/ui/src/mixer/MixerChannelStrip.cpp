@@ -355,12 +355,22 @@ void MixerChannelStrip::resized()
     controls.setBounds(rest);
 }
 
+void MixerChannelStrip::paint(juce::Graphics& g)
+{
+    g.fillAll(behind);
+}
+
 void MixerChannelStrip::lookAndFeelChanged()
 {
     korvalund::DimmableComponent::lookAndFeelChanged();
     auto* lookAndFeel = LookAndFeel::get(*this);
     if (lookAndFeel == nullptr)
         return;
+    // Opaque, the page's colour in the corners: at every frame the framework searches each parent
+    // above a repainted meter for the opaque parts under it, and otherwise walked every control of
+    // every strip.
+    behind = findColour(contentBackgroundColourId, true);
+    setOpaque(behind.isOpaque());
     panel.setColour(korvalund::BorderedPanel::backgroundColourId, lookAndFeel->findColour(mixerStripBackgroundColourId));
     panel.setColour(korvalund::BorderedPanel::borderColourId, lookAndFeel->findColour(mixerStripBorderColourId));
     panel.repaint();

@@ -63,6 +63,7 @@ public:
     void parentHierarchyChanged() override;
     void lookAndFeelChanged() override;
     void resized() override;
+    void paint(juce::Graphics& g) override;
 
 private:
     void buildChannels(bool showPeaks);
@@ -72,6 +73,8 @@ private:
     Model model;
     korvalund::ActionDispatcher dispatcher;
     korvalund::BorderedPanel background;
+    // The panel's colour, behind the rounded corners.
+    juce::Colour behind;
     Header header;
     std::vector<std::unique_ptr<LabelledMeter>> meters;
 };

@@ -32,10 +32,13 @@ public:
     void parentHierarchyChanged() override;
     void lookAndFeelChanged() override;
     void resized() override;
+    void paint(juce::Graphics& g) override;
 
 private:
     korvalund::Label title;
     korvalund::BorderedPanel background;
+    // The page's colour, behind the rounded corners.
+    juce::Colour behind;
     std::vector<std::unique_ptr<MeterGroup>> groups;
 };
 

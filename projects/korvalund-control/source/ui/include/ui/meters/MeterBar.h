@@ -33,6 +33,10 @@ inline constexpr float meterLevelChangeToleranceDecibels = 1e-4f;
 // which per bar and frame cost more than the painting.
 bool isVisibleUpToItsWindow(const juce::Component& component);
 
+// The rule of isVisibleUpToItsWindow at one component of the walk up: false when it is hidden,
+// whether its window is on the desktop when it is the top one, and nothing when its parent decides.
+std::optional<bool> visibilityDecidedAt(const juce::Component& component);
+
 // Whether the level reaches the top of the range.
 bool isClipped(const utils::Level& level, const korvalund::Range& range);
 

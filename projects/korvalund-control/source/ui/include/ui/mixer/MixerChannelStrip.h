@@ -109,6 +109,7 @@ public:
     const MixerMeterLevelMonitorMap& getMeterLevelMonitors() const noexcept { return monitors; }
 
     void resized() override;
+    void paint(juce::Graphics& g) override;
     void lookAndFeelChanged() override;
     void parentHierarchyChanged() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
@@ -127,6 +128,8 @@ private:
     MixerChannel channel;
     MixerMeterLevelMonitorMap monitors;
     korvalund::BorderedPanel panel;
+    // The page's colour, behind the panel's rounded corners.
+    juce::Colour behind;
     Header header;
     MixerChannelStripControls controls;
     Model model;
