@@ -191,27 +191,46 @@ juce::ColourGradient MeterBar::getBarGradient() const
     return gradient;
 }
 
+const juce::Image& MeterBar::CachedDrawing::get(const juce::Component& owner, juce::Rectangle<int> area,
+    float displayScale, const std::function<void(juce::Graphics&)>& draw)
+{
+    // Keyed on the theme too: a gradient kept across a theme change once showed the old theme's
+    // colours.
+    const auto* currentTheme = &owner.getLookAndFeel();
+    if (image.isValid() && scale == displayScale && bounds == area && theme == currentTheme)
+        return image;
+    const auto width = std::max(1, juce::roundToInt(static_cast<float>(area.getWidth()) * displayScale));
+    const auto height = std::max(1, juce::roundToInt(static_cast<float>(area.getHeight()) * displayScale));
+    juce::Image made(juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics imageGraphics(made);
+        imageGraphics.addTransform(juce::AffineTransform::scale(displayScale));
+        draw(imageGraphics);
+    }
+    *this = { made, displayScale, area, currentTheme };
+    return image;
+}
+
+void MeterBar::drawClippedPart(juce::Graphics& g, const juce::Image& image, float scale)
+{
+    const auto source
+        = (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer().getIntersection(image.getBounds());
+    if (source.isEmpty())
+        return;
+    g.drawImageTransformed(image.getClippedImage(source),
+        juce::AffineTransform::translation(static_cast<float>(source.getX()), static_cast<float>(source.getY()))
+            .scaled(1.0f / scale));
+}
+
 const juce::Image& MeterBar::getFilledBar(float scale) const
 {
-    // The bar colours come from the theme only. Keyed on it and dropped on every theme or parent
-    // change: a gradient kept across a theme change once showed the old theme's colours.
-    const auto* theme = &getLookAndFeel();
-    const auto bounds = canvas.getLocalBounds();
-    if (filledBar.image.isValid() && filledBar.scale == scale && filledBar.bounds == bounds
-        && filledBar.theme == theme)
-        return filledBar.image;
-
-    const auto width = std::max(1, juce::roundToInt(static_cast<float>(bounds.getWidth()) * scale));
-    const auto height = std::max(1, juce::roundToInt(static_cast<float>(bounds.getHeight()) * scale));
-    juce::Image image(juce::Image::ARGB, width, height, true);
-    {
-        juce::Graphics imageGraphics(image);
-        imageGraphics.addTransform(juce::AffineTransform::scale(scale));
-        imageGraphics.setGradientFill(getBarGradient());
-        imageGraphics.fillPath(getBarPath());
-    }
-    filledBar = { image, scale, bounds, theme };
-    return filledBar.image;
+    // The bar colours come from the theme only.
+    return filledBar.get(*this, canvas.getLocalBounds(), scale,
+        [this](juce::Graphics& g)
+        {
+            g.setGradientFill(getBarGradient());
+            g.fillPath(getBarPath());
+        });
 }
 
 void MeterBar::drawBar(juce::Graphics& g) const
@@ -221,18 +240,9 @@ void MeterBar::drawBar(juce::Graphics& g) const
     g.excludeClipRegion(calculateBarExcludeRegionForLevel(level));
     if (g.isClipEmpty())
         return;
-    // Only the part of the filled bar that the clip leaves. The framework cuts the clip out of
-    // every image it draws line by line over the image's whole height: the whole bar for a
-    // change of a row or two cost far more than its pixels.
+    // Only the part of the filled bar that the clip leaves.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto& image = getFilledBar(scale);
-    const auto source
-        = (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer().getIntersection(image.getBounds());
-    if (source.isEmpty())
-        return;
-    g.drawImageTransformed(image.getClippedImage(source),
-        juce::AffineTransform::translation(static_cast<float>(source.getX()), static_cast<float>(source.getY()))
-            .scaled(1.0f / scale));
+    drawClippedPart(g, getFilledBar(scale), scale);
 }
 
 void MeterBar::resized()

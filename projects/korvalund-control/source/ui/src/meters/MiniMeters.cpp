@@ -32,14 +32,36 @@ MiniMetersBar::MiniMetersBar()
 
 void MiniMetersBar::paint(juce::Graphics& g)
 {
-    g.setColour(findColour(levelMeterBackgroundColourId, true));
-    g.fillRoundedRectangle(getLocalBounds().toFloat(), backgroundCornerRadius);
+    // The rounded track from a drawing kept as the filled bar is: looking up its colour and
+    // filling its path at every frame cost more than the rest of the bar.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    drawClippedPart(g,
+        track.get(*this, getLocalBounds(), scale,
+            [this](juce::Graphics& drawing)
+            {
+                drawing.setColour(findColour(levelMeterBackgroundColourId, true));
+                drawing.fillRoundedRectangle(getLocalBounds().toFloat(), backgroundCornerRadius);
+            }),
+        scale);
+}
+
+void MiniMetersBar::lookAndFeelChanged()
+{
+    MeterBar::lookAndFeelChanged();
+    track = {};
+}
+
+void MiniMetersBar::parentHierarchyChanged()
+{
+    MeterBar::parentHierarchyChanged();
+    track = {};
 }
 
 void MiniMetersBar::resized()
 {
     MeterBar::resized();
     backgroundCornerRadius = static_cast<float>(getWidth()) / 2.0f;
+    track = {};
     setCornerRadius(backgroundCornerRadius);
 }
 

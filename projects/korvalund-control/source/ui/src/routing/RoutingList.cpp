@@ -2,6 +2,7 @@
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
+#include "ui/look/ColourId.h"
 #include "ui/look/ColourPalette.h"
 #include "ui/look/ColourScheme.h"
 #include "ui/look/FontId.h"
@@ -158,6 +159,26 @@ float RoutingList::getMinimumHeight() const
     for (const auto& row : rows)
         height += getRoutingRowHeight(row);
     return height;
+}
+
+void RoutingList::paint(juce::Graphics& g)
+{
+    g.fillAll(behind);
+}
+
+void RoutingList::lookAndFeelChanged()
+{
+    // Opaque, the page's colour in the corners: at every frame the framework searches each parent
+    // above a repainted meter for the opaque parts under it, and otherwise walked every control of
+    // every row.
+    behind = findColour(contentBackgroundColourId, true);
+    setOpaque(behind.isOpaque());
+    repaint();
+}
+
+void RoutingList::parentHierarchyChanged()
+{
+    lookAndFeelChanged();
 }
 
 void RoutingList::resized()

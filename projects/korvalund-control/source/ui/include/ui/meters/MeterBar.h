@@ -18,6 +18,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -87,22 +88,32 @@ public:
 protected:
     korvalund::Canvas& getCanvas() noexcept { return canvas; }
 
-private:
-    struct FilledBar
+    // A drawing of an area of the bar at a display scale, made again only when the area, the scale
+    // or the theme changes, and dropped on every theme or parent change.
+    struct CachedDrawing
     {
         juce::Image image;
         float scale = 1.0f;
         juce::Rectangle<int> bounds;
         const juce::LookAndFeel* theme = nullptr;
+
+        const juce::Image& get(const juce::Component& owner, juce::Rectangle<int> area, float displayScale,
+            const std::function<void(juce::Graphics&)>& draw);
     };
 
+    // Draws only the part of the drawing that the graphics' clip leaves. The framework cuts the clip
+    // out of every image it draws line by line over the image's whole height: the whole bar for a
+    // change of a row or two cost far more than its pixels.
+    static void drawClippedPart(juce::Graphics& g, const juce::Image& image, float scale);
+
+private:
     const juce::Image& getFilledBar(float scale) const;
     void updateOpacity();
 
     utils::Level level;
     std::optional<int> backdropColourId;
     std::optional<juce::Colour> backdropColour;
-    mutable FilledBar filledBar;
+    mutable CachedDrawing filledBar;
     std::set<korvalund::Corners> cornersToRound;
     float cornerRadius = 0.0f;
     juce::String accessibleName;

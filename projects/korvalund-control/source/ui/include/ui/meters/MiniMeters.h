@@ -24,10 +24,13 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     float backgroundCornerRadius = 0.0f;
+    CachedDrawing track;
 };
 
 class MiniMeters : public juce::Component

@@ -78,6 +78,9 @@ public:
     float getMinimumHeight() const;
 
     void resized() override;
+    void paint(juce::Graphics& g) override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
     virtual void layoutRows(juce::Rectangle<int> area);
 
 private:
@@ -85,6 +88,8 @@ private:
     void layOutIfSized();
 
     korvalund::BorderedPanel background;
+    // The page's colour, behind the rounded corners.
+    juce::Colour behind;
     Header header;
     std::vector<Row> rows;
     std::vector<std::unique_ptr<Separator>> separators;
