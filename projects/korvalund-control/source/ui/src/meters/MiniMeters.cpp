@@ -60,8 +60,8 @@ void MiniMetersBar::parentHierarchyChanged()
 void MiniMetersBar::resized()
 {
     MeterBar::resized();
+    // The track's drawing is keyed on the bounds, so a new size draws it again by itself.
     backgroundCornerRadius = static_cast<float>(getWidth()) / 2.0f;
-    track = {};
     setCornerRadius(backgroundCornerRadius);
 }
 
