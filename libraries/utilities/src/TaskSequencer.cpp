@@ -43,8 +43,10 @@ void TaskSequencer::Task::run()
 namespace
 {
 
-template <typename F>
-void logEscapingException(std::string_view what, F&& f)
+// What escaped is described only when something did: naming the task for every run cost a
+// formatted string per task.
+template <typename Describe, typename F>
+void logEscapingException(Describe&& what, F&& f)
 {
     try
     {
@@ -52,11 +54,11 @@ void logEscapingException(std::string_view what, F&& f)
     }
     catch (const std::exception& e)
     {
-        log::error("TaskSequencer", fmt::format("An exception escaped {}: {}", what, e.what()));
+        log::error("TaskSequencer", fmt::format("An exception escaped {}: {}", what(), e.what()));
     }
     catch (...)
     {
-        log::error("TaskSequencer", fmt::format("A non-standard exception escaped {}", what));
+        log::error("TaskSequencer", fmt::format("A non-standard exception escaped {}", what()));
     }
 }
 
@@ -151,7 +153,7 @@ WorkerThread::WorkResult TaskSequencer::Loop::runNextTask()
 // this one must still run.
 void TaskSequencer::Loop::runLogged(Task& task)
 {
-    logEscapingException(fmt::format("a task on \"{}\"", name), [&] { task.run(); });
+    logEscapingException([this] { return fmt::format("a task on \"{}\"", name); }, [&] { task.run(); });
 }
 
 void TaskSequencer::Loop::removeTask(TaskId id)
@@ -271,7 +273,7 @@ public:
                               if (guard != nullptr && owner == nullptr)
                                   return;
                               // Nobody holds the future of a time-out: the exception would vanish.
-                              logEscapingException("a time-out", onTimeout);
+                              logEscapingException([] { return std::string_view("a time-out"); }, onTimeout);
                           },
                           timeout)
                       .first;

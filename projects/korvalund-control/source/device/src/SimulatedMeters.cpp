@@ -19,12 +19,13 @@ std::vector<vov::MeterLevel> generateMeterLevels(
 
 MeterGenerator createRandomGenerator(int secondOfMinute)
 {
-    return [active = secondOfMinute % 3 == 0]
+    // One generator seeded once per reading: seeding gathers several clocks, and three fresh
+    // generators per channel cost more than the rest of the simulated device's tick.
+    return [active = secondOfMinute % 3 == 0, random = juce::Random()]() mutable
     {
         if (! active)
             return utils::Level { 0.0f };
-        const auto draw = [] { return juce::Random().nextFloat(); };
-        return utils::Level { draw() * draw() * draw() * 1.2f };
+        return utils::Level { random.nextFloat() * random.nextFloat() * random.nextFloat() * 1.2f };
     };
 }
 
