@@ -120,7 +120,7 @@ fuzz: deps
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzzers
 	scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
-benchmarks: deps
+benchmarks: deps test-peers
 	@test -f $(RELEASE_DIR)/CMakeCache.txt || cmake -S . -B $(RELEASE_DIR) -G "$(GENERATOR)" \
 	    -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE_DIR) --parallel $(JOBS) --target benchmarks

@@ -45,6 +45,10 @@ const std::vector<std::string> runArguments { "--auto-connect=Duon", "--bypass-f
 constexpr auto deviceShownAfterWindow = 2500ms;
 // Metering starts a second after the device shows.
 constexpr auto meteringStarted = 1500ms;
+// A simulated device's random meters are active one second in three: a span of whole three-second
+// cycles always holds the same share of activity, where five seconds held one active second or two
+// by chance, and the figures of one run differed by half a per cent of a core.
+constexpr auto meteringSpan = 6s;
 constexpr auto windowTimeout = 30s;
 
 // Without a device: the disconnected page, nothing to meter and nothing animating.
@@ -511,13 +515,13 @@ MeteringShares measureMetering(const Screen& screen, const MeteredDevice& device
         return { 0.0, 0.0, "the page could not be chosen in the navigation" };
     std::this_thread::sleep_for(meteringStarted);
     MeteringShares shares;
-    shares.metering = shareOfOneCore(application, 5s);
+    shares.metering = shareOfOneCore(application, meteringSpan);
     if (! pressKeys(paint->window, "ctrl+shift+minus"))
         return { 0.0, 0.0, "xdotool could not press the keys" };
     std::this_thread::sleep_for(1500ms);
     if (dumpModel(application, paint->window).find(device.nameInModel) != std::string::npos)
         return { 0.0, 0.0, "the device was not removed" };
-    shares.stopped = shareOfOneCore(application, 5s);
+    shares.stopped = shareOfOneCore(application, meteringSpan);
     return shares;
 }
 
