@@ -233,6 +233,47 @@ TEST(ComponentAnimations, ColourOpacityAndPositionReachTheirTargets)
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return component.getPosition() == juce::Point<int>(40, 20); }));
 }
 
+// A colour animation asked for the colours the component shows, or for those it is already on
+// its way to, does not start again: each start repaints the component at every step.
+TEST(ComponentAnimations, AColourAnimationStartsOnlyForAChange)
+{
+    ManualClock clock;
+    juce::Component component;
+    korvalund::ComponentColourAnimation colours(component, makeTransition(clock, 100));
+    auto starts = 0;
+    colours.onStart = [&starts] { ++starts; };
+    component.setColour(1, juce::Colours::black);
+    korvalund::ColourState black;
+    black.add(korvalund::ColourWithId { 1, juce::Colours::black });
+    korvalund::ColourState red;
+    red.add(korvalund::ColourWithId { 1, juce::Colours::red });
+
+    struct Step
+    {
+        const char* name;
+        const korvalund::ColourState& target;
+        int expectedStarts;
+    };
+    const Step steps[] = {
+        { "the colours shown", black, 0 },
+        { "a new colour", red, 1 },
+        { "the colour it is on its way to", red, 1 },
+        { "back midway", black, 2 },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        colours.animateTo(step.target);
+        EXPECT_EQ(starts, step.expectedStarts);
+    }
+    colours.finish();
+    EXPECT_EQ(component.findColour(1), juce::Colours::black);
+    colours.animateTo(black);
+    EXPECT_EQ(starts, 2) << "finished, it shows its target";
+    colours.animateTo(red);
+    EXPECT_EQ(starts, 3);
+}
+
 } // namespace
 
 } // namespace animationTests

@@ -291,6 +291,19 @@ ComponentColourAnimation::ComponentColourAnimation(juce::Component& component, s
 
 void ComponentColourAnimation::animateTo(const ColourState& colours)
 {
+    // Already showing these colours, or on the way to them: starting again would repaint the
+    // component at every step of a transition that changes nothing. A peak indicator asked for
+    // its colours at every new peak, and its repaints cost more than the meters' own.
+    const auto isShown = [this](const ColourWithId& colour) { return component.findColour(colour.id, false) == colour.colour; };
+    const auto isTarget = [this](const ColourWithId& colour)
+    {
+        return std::any_of(target.begin(), target.end(),
+            [&colour](const ColourWithId& aimed) { return aimed.id == colour.id && aimed.colour == colour.colour; });
+    };
+    const auto alreadyThere = running.empty() ? std::all_of(colours.begin(), colours.end(), isShown)
+                                              : colours.size() == target.size() && std::all_of(colours.begin(), colours.end(), isTarget);
+    if (alreadyThere)
+        return;
     setTargetColourState(colours);
     start();
 }
@@ -320,6 +333,7 @@ void ComponentColourAnimation::aboutToFinish()
 {
     for (const auto& [id, transition] : running)
         component.setColour(id, transition.to);
+    running.clear();
 }
 
 ComponentOpacityAnimation::ComponentOpacityAnimation(juce::Component& component, std::unique_ptr<Transition> transition)
