@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace backdropImageTests
 {
 
@@ -21,11 +23,12 @@ struct OpaqueHole : juce::Component
 // small view that shows only part of it (as a scrolled view does), and one faded.
 struct Scene
 {
-    Scene()
+    explicit Scene(bool unclipped = false)
     {
         root.setBounds(0, 0, 100, 100);
         backdrop.setPaintFunction([](juce::Graphics& g) { g.fillAll(juce::Colours::red); });
         backdrop.setCachedComponentImage(new korvalund::BackdropImage(backdrop));
+        backdrop.setPaintingIsUnclipped(unclipped);
         backdrop.setBounds(root.getLocalBounds());
         layer.setBounds(root.getLocalBounds());
         open.setBounds(10, 10, 20, 20);
@@ -33,8 +36,10 @@ struct Scene
         inView.setBounds(0, 0, 50, 50);
         faded.setBounds(10, 60, 20, 20);
         faded.setAlpha(0.5f);
+        front.setBounds(70, 10, 20, 20);
         root.addAndMakeVisible(backdrop);
         root.addAndMakeVisible(layer);
+        root.addAndMakeVisible(front);
         layer.addAndMakeVisible(open);
         layer.addAndMakeVisible(view);
         layer.addAndMakeVisible(faded);
@@ -59,6 +64,7 @@ struct Scene
     juce::Component view;
     OpaqueHole inView;
     OpaqueHole faded;
+    OpaqueHole front;
 };
 
 TEST(BackdropImage, IsDrawnOnlyWhereNothingOpaqueInFrontCoversIt)
@@ -75,17 +81,75 @@ TEST(BackdropImage, IsDrawnOnlyWhereNothingOpaqueInFrontCoversIt)
         { "under the shown part of one in a view", { 55, 55 }, juce::Colours::blue },
         { "under the part a view hides", { 80, 80 }, juce::Colours::red },
         { "under a faded one", { 15, 65 }, juce::Colours::red },
+        { "under an opaque sibling", { 75, 15 }, juce::Colours::blue },
     };
-    Scene scene;
-    for (const auto& area : { juce::Rectangle<int>(0, 0, 100, 100), juce::Rectangle<int>(5, 5, 80, 80) })
+    // A backdrop that paints unclipped has its opaque siblings left out by itself, not by the
+    // framework.
+    for (const auto unclipped : { false, true })
     {
-        const auto image = scene.paint(area);
-        for (const auto& c : cases)
+        Scene scene(unclipped);
+        for (const auto& area : { juce::Rectangle<int>(0, 0, 100, 100), juce::Rectangle<int>(5, 5, 80, 80) })
         {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(image.getPixelAt(c.pixel.x, c.pixel.y), c.expected);
+            const auto image = scene.paint(area);
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(juce::String(c.name) + (unclipped ? ", unclipped" : ""));
+                EXPECT_EQ(image.getPixelAt(c.pixel.x, c.pixel.y), c.expected);
+            }
         }
     }
+}
+
+// A kept image is drawn where the clip needs it as the framework's own kept image is drawn
+// everywhere, at a display scale of one and of two.
+TEST(BackdropImage, AKeptImageLooksAsTheFrameworksDoes)
+{
+    const auto makeLabel = []
+    {
+        auto label = std::make_unique<korvalund::Canvas>();
+        label->setPaintFunction([](juce::Graphics& g)
+            {
+                g.setColour(juce::Colours::orange.withAlpha(0.7f));
+                g.fillEllipse(2.0f, 3.0f, 30.0f, 14.0f);
+                g.setColour(juce::Colours::white);
+                g.drawText("12", 0, 0, 40, 20, juce::Justification::centred);
+            });
+        label->setBounds(10, 10, 40, 20);
+        return label;
+    };
+    juce::Component kept;
+    juce::Component framework;
+    const auto keptLabel = makeLabel();
+    const auto frameworkLabel = makeLabel();
+    korvalund::keepAsImage(*keptLabel);
+    frameworkLabel->setBufferedToImage(true);
+    for (auto* root : { &kept, &framework })
+        root->setBounds(0, 0, 60, 40);
+    kept.addAndMakeVisible(*keptLabel);
+    framework.addAndMakeVisible(*frameworkLabel);
+    const auto paint = [](juce::Component& root, float scale, juce::Rectangle<int> area)
+    {
+        juce::Image image(juce::Image::ARGB, juce::roundToInt(60 * scale), juce::roundToInt(40 * scale), true);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        g.fillAll(juce::Colours::darkblue);
+        g.reduceClipRegion(area);
+        root.paintEntireComponent(g, true);
+        return image;
+    };
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto& area : { juce::Rectangle<int>(0, 0, 60, 40), juce::Rectangle<int>(14, 12, 5, 3),
+                 juce::Rectangle<int>(40, 25, 15, 10) })
+        {
+            SCOPED_TRACE(area.toString() + " at " + juce::String(scale));
+            const auto expected = paint(framework, scale, area);
+            const auto actual = paint(kept, scale, area);
+            for (int y = 0; y < expected.getHeight(); ++y)
+                for (int x = 0; x < expected.getWidth(); ++x)
+                    ASSERT_EQ(actual.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
+        }
+    kept.removeAllChildren();
+    framework.removeAllChildren();
 }
 
 TEST(BackdropImage, PaintsTheBackdropOnceUntilItChanges)

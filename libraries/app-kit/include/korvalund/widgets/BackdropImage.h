@@ -1,7 +1,12 @@
 #pragma once
 
-// A component's cached image, as setBufferedToImage(true) keeps one, that is not drawn where an
-// opaque component in front of it covers it. Message thread only.
+// A component's cached image, as setBufferedToImage(true) keeps one, drawn only where the clip
+// needs it and, as a backdrop, not where an opaque component in front of it covers it. Message
+// thread only.
+//
+// The framework draws the whole of a kept image whatever little of it the clip leaves, and that
+// costs the image's height: a label or a meter's frame drawn again for two rows of a bar in front
+// of it cost more than the bar. Here only the part under the clip is drawn.
 //
 // The framework leaves out of a component's painting only its own opaque children and its opaque
 // later siblings, never the opaque children of those siblings. A page's background panel lies
@@ -11,16 +16,31 @@
 // through.
 //
 //     panel.setCachedComponentImage(new korvalund::BackdropImage(panel));
+//     panel.setPaintingIsUnclipped(true);  // a backdrop as large as its parent: see below
+//     korvalund::keepAsImage(label);  // in place of label.setBufferedToImage(true)
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
 
 namespace korvalund
 {
 
+// A backdrop that fills its parent may paint unclipped: the framework then neither copies the
+// clip for it nor cuts every opaque sibling out of it (a meter group's background below sixteen
+// meters, at every frame), and only the siblings that meet the clip are cut out here.
 class BackdropImage : public juce::CachedComponentImage
 {
 public:
-    explicit BackdropImage(juce::Component& owner);
+    // What the opaque parts of the owner's later siblings do: left out of the drawing (a backdrop),
+    // or painted over it afterwards (any other kept image, as the framework's).
+    enum class InFront
+    {
+        leftOut = 0,
+        paintedOver = 1,
+    };
+
+    explicit BackdropImage(juce::Component& owner, InFront inFront = InFront::leftOut);
 
     void paint(juce::Graphics& g) override;
     bool invalidateAll() override;
@@ -29,9 +49,19 @@ public:
 
 private:
     juce::Component& owner;
+    const InFront inFront;
     juce::Image image;
     juce::RectangleList<int> validArea;
 };
+
+// Keeps the component's painting in an image drawn only where the clip needs it: what
+// setBufferedToImage(true) does, without drawing all of the image for a small part.
+void keepAsImage(juce::Component& component);
+
+// Draws the part of an image that lies under the clip (and within the given part, where one is
+// given), the image stretched over the area (as a kept image is made at the display's scale).
+void drawImageUnderClip(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area,
+    std::optional<juce::Rectangle<int>> within = std::nullopt);
 
 // Leaves out of the clip every visible opaque component among `part`'s children and their
 // descendants that meets `area` (in `part`'s coordinates; `partOrigin` is where `part`'s origin

@@ -22,9 +22,39 @@ void excludeOpaqueChildren(
     }
 }
 
-BackdropImage::BackdropImage(juce::Component& ownerToCache)
+BackdropImage::BackdropImage(juce::Component& ownerToCache, InFront whatIsInFront)
     : owner(ownerToCache)
+    , inFront(whatIsInFront)
 {
+}
+
+void keepAsImage(juce::Component& component)
+{
+    component.setCachedComponentImage(new BackdropImage(component, BackdropImage::InFront::paintedOver));
+}
+
+void drawImageUnderClip(
+    juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, std::optional<juce::Rectangle<int>> within)
+{
+    if (area.isEmpty())
+        return;
+    // Pixels per unit, as the image was made: the size of the area times the scale, rounded.
+    const auto scaleX = static_cast<float>(image.getWidth()) / static_cast<float>(area.getWidth());
+    const auto scaleY = static_cast<float>(image.getHeight()) / static_cast<float>(area.getHeight());
+    const auto clip
+        = (g.getClipBounds().getIntersection(within.value_or(area)) - area.getPosition()).toFloat();
+    if (clip.isEmpty())
+        return;
+    const auto source = juce::Rectangle<float>(clip.getX() * scaleX, clip.getY() * scaleY, clip.getWidth() * scaleX,
+        clip.getHeight() * scaleY)
+                            .getSmallestIntegerContainer()
+                            .getIntersection(image.getBounds());
+    if (source.isEmpty())
+        return;
+    g.drawImageTransformed(image.getClippedImage(source),
+        juce::AffineTransform::translation(static_cast<float>(source.getX()), static_cast<float>(source.getY()))
+            .scaled(1.0f / scaleX, 1.0f / scaleY)
+            .translated(static_cast<float>(area.getX()), static_cast<float>(area.getY())));
 }
 
 void BackdropImage::paint(juce::Graphics& g)
@@ -56,7 +86,8 @@ void BackdropImage::paint(juce::Graphics& g)
     validArea = bounds;
 
     // What lies in front: the owner's later siblings and everything inside them.
-    if (const auto* parent = owner.getParentComponent())
+    const auto* parent = inFront == InFront::leftOut ? owner.getParentComponent() : nullptr;
+    if (parent != nullptr)
     {
         const auto clip = g.getClipBounds() + owner.getPosition();
         for (auto index = parent->getIndexOfChildComponent(&owner) + 1; index < parent->getNumChildComponents();
@@ -65,21 +96,23 @@ void BackdropImage::paint(juce::Graphics& g)
             const auto* sibling = parent->getChildComponent(index);
             if (! sibling->isVisible() || sibling->isTransformed() || sibling->getAlpha() < 1.0f)
                 continue;
-            // The framework has already left out opaque siblings themselves.
-            if (const auto shown = clip.getIntersection(sibling->getBounds());
-                ! shown.isEmpty() && ! sibling->isOpaque())
+            const auto shown = clip.getIntersection(sibling->getBounds());
+            if (shown.isEmpty())
+                continue;
+            // The framework leaves opaque siblings out of a clipped component, all of them; an
+            // unclipped backdrop leaves out only those that meet the clip.
+            if (! sibling->isOpaque())
                 excludeOpaqueChildren(
                     g, *sibling, shown - sibling->getPosition(), sibling->getPosition() - owner.getPosition());
+            else if (owner.isPaintingUnclipped())
+                g.excludeClipRegion(shown - owner.getPosition());
         }
         if (g.isClipEmpty())
             return;
     }
 
     g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
-    g.drawImageTransformed(image,
-        juce::AffineTransform::scale(static_cast<float>(bounds.getWidth()) / static_cast<float>(imageBounds.getWidth()),
-            static_cast<float>(bounds.getHeight()) / static_cast<float>(imageBounds.getHeight())),
-        false);
+    drawImageUnderClip(g, image, bounds);
 }
 
 bool BackdropImage::invalidateAll()
