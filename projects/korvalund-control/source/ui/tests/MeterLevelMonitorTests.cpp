@@ -1,4 +1,5 @@
 #include "meters/MeterLevelRouter.h"
+#include "meters/VisibilityWatcher.h"
 #include "testsupport/MessageLoop.h"
 #include "ui/meters/MeterBar.h"
 #include "ui/meters/MeterLevelMonitor.h"
@@ -400,56 +401,110 @@ TEST(MeterLevelMonitor, AnUpdateReachesOnlyTheShownMonitorsOfItsChannels)
     viewers.window.removeChildComponent(&viewers.detached);
 }
 
-// The memo answers as the walk up does, for trees large enough that its table grows several times
-// within a round, and again after visibility and parents change between rounds.
-TEST(VisibilityMemo, AnswersAsTheWalkUpDoesAcrossRoundsAndGrowth)
+// The watcher answers as the walk up does, and tells of every change of that answer, while
+// components are hidden and shown, moved between trees, their window taken off the desktop and put
+// back, and parents deleted under them.
+TEST(VisibilityWatcher, AnswersAsTheWalkUpDoesThroughEveryChangeOfTheTree)
 {
     Viewers viewers;
-    // Fifteen columns of twenty nested components under the shown child, and one detached tree.
+    // Eight columns of six nested components under the shown child, and one under the detached tree.
     std::vector<std::unique_ptr<juce::Component>> components;
     const auto nestUnder = [&](juce::Component& top)
     {
         auto* parent = &top;
-        for (int depth = 0; depth < 20; ++depth)
+        for (int depth = 0; depth < 6; ++depth)
         {
             components.push_back(std::make_unique<juce::Component>());
             parent->addAndMakeVisible(*components.back());
             parent = components.back().get();
         }
     };
-    for (int column = 0; column < 15; ++column)
+    for (int column = 0; column < 8; ++column)
         nestUnder(viewers.shown);
     nestUnder(viewers.detached);
 
-    VisibilityMemo memo;
+    struct Watched
+    {
+        std::unique_ptr<VisibilityWatcher> watcher;
+        int changes = 0;
+    };
+    std::vector<std::unique_ptr<Watched>> watched;
+    for (auto& c : components)
+    {
+        auto entry = std::make_unique<Watched>();
+        entry->watcher = std::make_unique<VisibilityWatcher>(*c, [raw = entry.get()] { ++raw->changes; });
+        watched.push_back(std::move(entry));
+    }
+    std::vector<bool> before;
+    for (const auto& c : components)
+        before.push_back(isVisibleUpToItsWindow(*c));
+    const auto expectAsTheWalk = [&](const char* step, bool desktopChanged)
+    {
+        SCOPED_TRACE(step);
+        for (std::size_t i = 0; i < components.size(); ++i)
+        {
+            if (components[i] == nullptr)
+                continue;
+            const auto walk = isVisibleUpToItsWindow(*components[i]);
+            ASSERT_EQ(watched[i]->watcher->isShown(), walk) << "component " << i;
+            if (walk != before[i] && ! desktopChanged)
+            {
+                ASSERT_GT(watched[i]->changes, 0) << "component " << i << " was not told";
+            }
+            before[i] = walk;
+            watched[i]->changes = 0;
+        }
+    };
+    expectAsTheWalk("built", false);
+
     juce::Random random(7);
-    for (int round = 0; round < 6; ++round)
+    for (int round = 0; round < 24; ++round)
     {
         SCOPED_TRACE(round);
-        memo.forget();
-        // Both orders: deep components first fill the table from the bottom, shallow ones from the top.
-        for (int pass = 0; pass < 2; ++pass)
-            for (std::size_t i = 0; i < components.size(); ++i)
-            {
-                const auto& c = *components[pass == 0 ? components.size() - 1 - i : i];
-                ASSERT_EQ(memo.isVisibleUpToItsWindow(c), isVisibleUpToItsWindow(c)) << "component " << i;
-            }
-        for (int change = 0; change < 12; ++change)
-        {
-            auto& c = *components[static_cast<std::size_t>(random.nextInt(static_cast<int>(components.size())))];
-            c.setVisible(! c.isVisible());
-        }
+        auto& c = *components[static_cast<std::size_t>(random.nextInt(static_cast<int>(components.size())))];
+        c.setVisible(! c.isVisible());
+        expectAsTheWalk("visibility", false);
         // A column moved between the shown child and the detached tree.
-        auto& moved = *components[static_cast<std::size_t>(20 * random.nextInt(15))];
+        auto& moved = *components[static_cast<std::size_t>(6 * random.nextInt(8))];
         if (moved.getParentComponent() == &viewers.shown)
             viewers.detached.addAndMakeVisible(moved);
         else
             viewers.shown.addAndMakeVisible(moved);
+        expectAsTheWalk("move", false);
     }
+
+    viewers.window.removeFromDesktop();
+    expectAsTheWalk("off the desktop", true);
+    viewers.window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    expectAsTheWalk("back on the desktop", false);
+
+    // A parent in the middle of a shown column deleted: what was below it is in no window; a
+    // watcher of the deleted component itself says not shown and is destroyed safely.
+    for (auto& c : components)
+        c->setVisible(true);
+    for (auto& c : components)
+    {
+        if (c->getParentComponent() == &viewers.detached)
+            viewers.shown.addAndMakeVisible(*c);
+    }
+    expectAsTheWalk("all shown", false);
+    auto* below = components[3].get();
+    components[2].reset();
+    ASSERT_FALSE(watched[3]->watcher->isShown());
+    expectAsTheWalk("parent deleted", false);
+    ASSERT_FALSE(watched[2]->watcher->isShown());
+    watched[2].reset();
+    viewers.shown.addAndMakeVisible(*below);
+    expectAsTheWalk("moved under a window again", false);
+
+    watched.clear();
     viewers.shown.removeAllChildren();
     viewers.detached.removeAllChildren();
     for (auto& c : components)
-        c->removeAllChildren();
+    {
+        if (c != nullptr)
+            c->removeAllChildren();
+    }
 }
 
 TEST(MeterLevelMonitor, ARoutedChannelChangeTakesTheNewSourceOnly)

@@ -1,7 +1,7 @@
 #include "ui/meters/MeterLevelMonitor.h"
 
 #include "meters/MeterLevelRouter.h"
-#include "ui/meters/MeterBar.h"
+#include "meters/VisibilityWatcher.h"
 
 #include "utils/StereoBalance.h"
 
@@ -21,19 +21,23 @@ MeterLevelMonitor::MeterLevelMonitor(const korvalund::Range& range, const korval
 MeterLevelMonitor::~MeterLevelMonitor()
 {
     router->remove(*this);
+    viewer.reset();
 }
 
 void MeterLevelMonitor::setShownBy(juce::Component& component)
 {
-    hasViewer = true;
-    viewer = &component;
+    viewer = std::make_unique<VisibilityWatcher>(component, [router = router.get()] { router->visibilityMayHaveChanged(); });
+    router->visibilityMayHaveChanged();
 }
 
 bool MeterLevelMonitor::isShown() const
 {
-    if (! hasViewer)
-        return true;
-    return viewer != nullptr && isVisibleUpToItsWindow(*viewer);
+    return viewer == nullptr || viewer->isShown();
+}
+
+bool MeterLevelMonitor::mayBeShown() const
+{
+    return viewer == nullptr || viewer->isVisibleUpToTop();
 }
 
 void MeterLevelMonitor::watch(std::vector<vov::SourceOrDestinationId> channels)

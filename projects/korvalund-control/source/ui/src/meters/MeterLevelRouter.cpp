@@ -1,7 +1,6 @@
 #include "meters/MeterLevelRouter.h"
 
 #include "model/actions/InputActions.h"
-#include "ui/meters/MeterBar.h"
 #include "ui/meters/MeterRefreshDriver.h"
 
 #include "korvalund/platform/ThreadCheck.h"
@@ -22,78 +21,6 @@ std::vector<MeterLevelRouter*>& routers()
 }
 
 } // namespace
-
-bool VisibilityMemo::isVisibleUpToItsWindow(const juce::Component& component)
-{
-    walked.clear();
-    auto visible = false;
-    for (const auto* c = &component;; c = c->getParentComponent())
-    {
-        if (const auto& known = slotFor(c); known.round == round)
-        {
-            visible = known.visible;
-            break;
-        }
-        walked.push_back(c);
-        if (const auto decided = visibilityDecidedAt(*c))
-        {
-            visible = *decided;
-            break;
-        }
-    }
-    // Every component walked has the answer of the first one known or decided.
-    for (const auto* c : walked)
-        remember(c, visible);
-    return visible;
-}
-
-void VisibilityMemo::forget()
-{
-    used = 0;
-    if (++round == 0)
-    {
-        // After four billion rounds a stamp of the first could pass for the current one.
-        std::fill(table.begin(), table.end(), Entry {});
-        round = 1;
-    }
-}
-
-VisibilityMemo::Entry& VisibilityMemo::slotFor(const juce::Component* component)
-{
-    // Components are at least 16-byte aligned, so the low bits say nothing; Fibonacci hashing
-    // spreads the rest over the table.
-    const auto mask = table.size() - 1;
-    auto index = static_cast<std::size_t>(
-        (reinterpret_cast<std::uintptr_t>(component) >> 4) * std::uint64_t { 0x9E3779B97F4A7C15 } >> 32);
-    for (;; ++index)
-    {
-        auto& entry = table[index & mask];
-        if (entry.round != round || entry.component == component)
-            return entry;
-    }
-}
-
-void VisibilityMemo::remember(const juce::Component* component, bool visible)
-{
-    // At most half full, so that a probe ends soon at an entry of an earlier round.
-    if ((used + 1) * 2 > table.size())
-        grow();
-    auto& entry = slotFor(component);
-    if (entry.round != round)
-        ++used;
-    entry = { component, round, visible };
-}
-
-void VisibilityMemo::grow()
-{
-    auto old = std::move(table);
-    table.assign(old.size() * 2, Entry {});
-    const auto kept = round;
-    // Stamps of the old table mean nothing in the new one: start it at the current round.
-    for (const auto& entry : old)
-        if (entry.round == kept)
-            slotFor(entry.component) = entry;
-}
 
 std::shared_ptr<MeterLevelRouter> MeterLevelRouter::of(const korvalund::ActionDispatcher& dispatcher)
 {
@@ -122,15 +49,21 @@ void MeterLevelRouter::add(MeterLevelMonitor& monitor)
 {
     monitor.takesUpdate = false;
     monitors.push_back(&monitor);
+    candidatesStale = true;
 }
 
 void MeterLevelRouter::remove(MeterLevelMonitor& monitor)
 {
     forget(monitor);
     if (delivering)
+    {
         std::replace(monitors.begin(), monitors.end(), &monitor, static_cast<MeterLevelMonitor*>(nullptr));
+        std::replace(candidates.begin(), candidates.end(), &monitor, static_cast<MeterLevelMonitor*>(nullptr));
+    }
     else
+    {
         monitors.erase(std::remove(monitors.begin(), monitors.end(), &monitor), monitors.end());
+    }
 }
 
 void MeterLevelRouter::forget(const MeterLevelMonitor& monitor)
@@ -138,6 +71,21 @@ void MeterLevelRouter::forget(const MeterLevelMonitor& monitor)
     watches.erase(std::remove_if(watches.begin(), watches.end(),
                       [&monitor](const Watch& entry) { return entry.monitor == &monitor; }),
         watches.end());
+    candidatesStale = true;
+}
+
+void MeterLevelRouter::findCandidates()
+{
+    candidates.clear();
+    for (auto* monitor : monitors)
+        if (monitor != nullptr && monitor->mayBeShown())
+            candidates.push_back(monitor);
+    candidateWatches.clear();
+    for (const auto& entry : watches)
+        if (entry.monitor->mayBeShown())
+            candidateWatches.push_back(entry);
+    foundByPlace.clear();
+    candidatesStale = false;
 }
 
 void MeterLevelRouter::watch(MeterLevelMonitor& monitor, std::vector<vov::SourceOrDestinationId> channels)
@@ -152,6 +100,7 @@ void MeterLevelRouter::watch(MeterLevelMonitor& monitor, std::vector<vov::Source
             [](const vov::SourceOrDestinationId& wanted, const Watch& entry) { return wanted < entry.channel; });
         watches.insert(position, { channel, &monitor });
     }
+    candidatesStale = true;
 }
 
 void MeterLevelRouter::handleAction(const korvalund::Action& action)
@@ -178,29 +127,45 @@ void MeterLevelRouter::deliver(const std::vector<vov::MeterLevel>& readings)
             router.delivering = false;
             auto& list = router.monitors;
             list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+            auto& shown = router.candidates;
+            shown.erase(std::remove(shown.begin(), shown.end(), nullptr), shown.end());
         }
     } delivery { *this };
 
+    if (candidatesStale)
+        findCandidates();
     // No callback runs until every monitor has been asked: one set of answers holds for all.
-    visibility.forget();
-    for (auto* monitor : monitors)
+    for (auto* monitor : candidates)
     {
-        monitor->takesUpdate
-            = ! monitor->hasViewer || (monitor->viewer != nullptr && visibility.isVisibleUpToItsWindow(*monitor->viewer));
+        monitor->takesUpdate = monitor->isShown();
         monitor->readingsOfUpdate.clear();
     }
-    for (const auto& reading : readings)
+    foundByPlace.resize(readings.size());
+    for (std::size_t place = 0; place < readings.size(); ++place)
     {
-        const auto first = std::lower_bound(watches.begin(), watches.end(), reading.channel,
-            [](const Watch& entry, const vov::SourceOrDestinationId& wanted) { return entry.channel < wanted; });
-        for (auto entry = first; entry != watches.end() && entry->channel == reading.channel; ++entry)
-            if (entry->monitor->takesUpdate)
-                entry->monitor->readingsOfUpdate.push_back(reading.level);
+        const auto& reading = readings[place];
+        auto& found = foundByPlace[place];
+        if (! found.known || ! (found.channel == reading.channel))
+        {
+            const auto first = std::lower_bound(candidateWatches.begin(), candidateWatches.end(), reading.channel,
+                [](const Watch& entry, const vov::SourceOrDestinationId& wanted) { return entry.channel < wanted; });
+            auto end = first;
+            while (end != candidateWatches.end() && end->channel == reading.channel)
+                ++end;
+            found = { reading.channel, static_cast<std::size_t>(first - candidateWatches.begin()),
+                static_cast<std::size_t>(end - candidateWatches.begin()), true };
+        }
+        for (auto index = found.first; index < found.end; ++index)
+        {
+            auto& entry = candidateWatches[index];
+            if (entry.monitor->takesUpdate)
+                entry.monitor->readingsOfUpdate.push_back(reading.level);
+        }
     }
     // By position: a callback may add monitors (they take the next update) or remove some.
-    for (std::size_t i = 0; i < monitors.size(); ++i)
+    for (std::size_t i = 0; i < candidates.size(); ++i)
     {
-        auto* monitor = monitors[i];
+        auto* monitor = candidates[i];
         if (monitor == nullptr || ! monitor->takesUpdate)
             continue;
         monitor->takesUpdate = false;

@@ -2,8 +2,11 @@
 
 // The one listener of a bus that hands meter updates to the meter level monitors on it: one walk
 // over an update's readings, each reading handed to the monitors that watch its channel and are
-// shown. A page of monitors not on screen then costs one visibility check each per update; a
-// bus listener per monitor cost a call for every action and a scan of every update.
+// shown. Which monitors may be shown is kept from their components' notifications (each monitor's
+// VisibilityWatcher), so an update costs what the meters on screen cost: a page of monitors not
+// on screen costs nothing per update. A bus listener per monitor cost a call for every action and
+// a scan of every update, and a walk up from every monitor's component at every update cost more
+// than the delivery.
 //
 // One router per bus, made by the first monitor on it and gone with the last. Message thread
 // only.
@@ -13,44 +16,11 @@
 #include "korvalund/actions/ActionDispatcher.h"
 #include "vov/MeterLevel.h"
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace tamberly
 {
-
-// Whether components are visible up to their window (as isVisibleUpToItsWindow answers) at one
-// moment, each parent asked once: the meters of a page share most of their parents, and walking
-// each meter up to its window at every update cost more than handing it its readings. The answers
-// are forgotten before anything can change them (before a callback runs).
-//
-// An open-addressing table whose entries count as empty unless stamped with the current round:
-// forgetting is a new round, so an update allocates nothing and frees nothing (a node-based map
-// spent most of the router's time freeing its nodes).
-class VisibilityMemo
-{
-public:
-    bool isVisibleUpToItsWindow(const juce::Component& component);
-    void forget();
-
-private:
-    struct Entry
-    {
-        const juce::Component* component = nullptr;
-        std::uint32_t round = 0;
-        bool visible = false;
-    };
-
-    Entry& slotFor(const juce::Component* component);
-    void remember(const juce::Component* component, bool visible);
-    void grow();
-
-    std::vector<Entry> table = std::vector<Entry>(64);
-    std::size_t used = 0;
-    std::uint32_t round = 1;
-    std::vector<const juce::Component*> walked;
-};
 
 class MeterLevelRouter final : public korvalund::ActionDispatcher::Listener,
                                public std::enable_shared_from_this<MeterLevelRouter>
@@ -70,6 +40,8 @@ public:
     void remove(MeterLevelMonitor& monitor);
     // The channels whose readings the monitor takes, in place of those it watched.
     void watch(MeterLevelMonitor& monitor, std::vector<vov::SourceOrDestinationId> channels);
+    // A monitor's component may have been shown or hidden: the next update asks again.
+    void visibilityMayHaveChanged() noexcept { candidatesStale = true; }
 
     void handleAction(const korvalund::Action& action) override;
 
@@ -82,6 +54,7 @@ private:
 
     void deliver(const std::vector<vov::MeterLevel>& readings);
     void forget(const MeterLevelMonitor& monitor);
+    void findCandidates();
 
     korvalund::ActionDispatcher dispatcher;
     // In order of registration; a monitor that leaves during a delivery leaves a null behind
@@ -89,8 +62,24 @@ private:
     std::vector<MeterLevelMonitor*> monitors;
     // Sorted by channel.
     std::vector<Watch> watches;
+    // What an update walks: the monitors that may be shown, in order of registration, and their
+    // watches, sorted by channel. Found again at the update after any monitor came, went,
+    // changed its channels or may have changed its visibility; until then a monitor that leaves
+    // during a delivery leaves a null behind.
+    std::vector<MeterLevelMonitor*> candidates;
+    std::vector<Watch> candidateWatches;
+    bool candidatesStale = true;
+    // The watches of each reading by its place in the last update: a device sends its channels in
+    // the same order every time, and a search per reading cost a third of the delivery.
+    struct Found
+    {
+        vov::SourceOrDestinationId channel;
+        std::size_t first = 0;
+        std::size_t end = 0;
+        bool known = false;
+    };
+    std::vector<Found> foundByPlace;
     bool delivering = false;
-    VisibilityMemo visibility;
 };
 
 } // namespace tamberly

@@ -25,13 +25,14 @@ namespace tamberly
 {
 
 class MeterLevelRouter;
+class VisibilityWatcher;
 
 // Message thread only. Owners hold monitors by pointer: a monitor is registered with its bus's
 // router for its whole life, so it can be neither copied nor moved.
 //
 // A meter update is not sent to every monitor: the bus's one router walks its readings once and
 // hands each to the monitors that watch its channel and are shown, so a page of meters not on
-// screen costs a visibility check per monitor and nothing more.
+// screen costs nothing per update.
 class MeterLevelMonitor
 {
 public:
@@ -46,6 +47,9 @@ public:
     // envelope, no callback. A monitor shown by no component takes every update.
     void setShownBy(juce::Component& component);
     bool isShown() const;
+    // Shown, or shown once the top of its component's tree is on the desktop: the monitors an
+    // update walks.
+    bool mayBeShown() const;
 
     void setLevelRange(const korvalund::Range& range);
     void setReleaseTime(juce::RelativeTime time);
@@ -80,9 +84,9 @@ private:
     korvalund::Range levelRange;
     juce::RelativeTime releaseTime = juce::RelativeTime::seconds(1.5);
     korvalund::Clock clock;
-    bool hasViewer = false;
-    juce::Component::SafePointer<juce::Component> viewer;
     std::shared_ptr<MeterLevelRouter> router;
+    // Present once the monitor is shown by a component; destroyed before the router goes.
+    std::unique_ptr<VisibilityWatcher> viewer;
     // The router's work space for the update it delivers.
     std::vector<utils::Level> readingsOfUpdate;
     bool takesUpdate = false;
