@@ -217,6 +217,26 @@ TEST(LabelledMeter, FollowsRoutingSwitchingAndAvailability)
     EXPECT_TRUE(analogue.isEnabled());
     page.driver.refreshNow();
     EXPECT_GT(analogue.getMonoMeter()->getBar().getLevel().toGain(), 0.0f) << "back when available";
+
+    // A disabled parent silences it too, whether it is disabled around the meter or the meter is
+    // moved into it.
+    juce::Component holder;
+    page.addAndMakeVisible(holder);
+    holder.addAndMakeVisible(analogue);
+    page.setEnabled(false);
+    page.driver.refreshNow();
+    EXPECT_EQ(analogue.getMonoMeter()->getBar().getLevel().toGain(), 0.0f) << "its page disabled";
+    page.setEnabled(true);
+    page.driver.refreshNow();
+    EXPECT_GT(analogue.getMonoMeter()->getBar().getLevel().toGain(), 0.0f) << "its page enabled again";
+    juce::Component disabled;
+    disabled.setEnabled(false);
+    page.addAndMakeVisible(disabled);
+    disabled.addAndMakeVisible(analogue);
+    page.driver.refreshNow();
+    EXPECT_EQ(analogue.getMonoMeter()->getBar().getLevel().toGain(), 0.0f) << "moved into a disabled parent";
+    page.removeChildComponent(&disabled);
+    page.removeChildComponent(&holder);
 }
 
 TEST(LabelledMeter, BuildsAStereoMeterForAPairAndAMonoOneOtherwise)

@@ -170,6 +170,52 @@ TEST(MeterBar, FillsToTheLevelInTheScaleColoursAndSaysWhetherThereIsSignal)
     EXPECT_EQ(bar.getLevel(), held);
 }
 
+// A bar fills its rows of one colour instead of drawing them from its image: it must look as its
+// rounded path filled with the gradient over the backdrop, every pixel within the few levels of a
+// straight edge's coverage, and at the rounded corners exactly.
+TEST(MeterBar, LooksAsItsPathFilledWithTheGradient)
+{
+    ThemedHost host;
+    MeterBar bar(getStandardMeterPoints(), getStandardMeterRange(), "Meter");
+    host.setColour(korvalund::BorderedPanel::backgroundColourId, juce::Colours::darkblue);
+    host.show(bar, { 0, 0, 10, 99 });
+    bar.setCornerRadius(3.0f);
+    bar.setCornersToRound(getBarCornerRounding(true));
+    bar.setBackdropColourId(korvalund::BorderedPanel::backgroundColourId);
+    for (const auto decibels : { 0.0f, -12.0f, -50.0f })
+    {
+        SCOPED_TRACE(decibels);
+        bar.setLevel(dB(decibels));
+        juce::Image drawn(juce::Image::ARGB, 10, 99, true);
+        {
+            juce::Graphics g(drawn);
+            bar.drawBar(g);
+        }
+        juce::Image expected(juce::Image::ARGB, 10, 99, true);
+        {
+            juce::Graphics g(expected);
+            g.fillAll(juce::Colours::darkblue);
+            g.excludeClipRegion(bar.calculateBarExcludeRegionForLevel(bar.getLevel()));
+            g.setGradientFill(bar.getBarGradient());
+            g.fillPath(bar.getBarPath());
+        }
+        auto differing = 0;
+        for (int y = 0; y < 99; ++y)
+            for (int x = 0; x < 10; ++x)
+            {
+                const auto a = drawn.getPixelAt(x, y);
+                const auto b = expected.getPixelAt(x, y);
+                const auto close = std::abs(a.getRed() - b.getRed()) <= 3 && std::abs(a.getGreen() - b.getGreen()) <= 3
+                    && std::abs(a.getBlue() - b.getBlue()) <= 3 && a.getAlpha() == b.getAlpha();
+                ASSERT_TRUE(close) << x << ", " << y;
+                differing += a != b ? 1 : 0;
+                if (y >= 99 - 3)
+                    ASSERT_EQ(a, b) << "the rounded bottom, " << x << ", " << y;
+            }
+        EXPECT_LE(differing, 99 * 2) << "only the edge columns may differ";
+    }
+}
+
 // A repaint asks for a band of rows: drawn alone, the band must hold exactly the pixels the whole
 // bar has there, at every display scale, and nothing outside it.
 TEST(MeterBar, ABandOfRowsDrawsAsTheWholeBarDoesThere)

@@ -9,6 +9,7 @@
 #include "ui/meters/MeterScale.h"
 
 #include "korvalund/platform/ThreadCheck.h"
+#include "korvalund/widgets/SubtreePainter.h"
 
 namespace tamberly
 {
@@ -134,6 +135,7 @@ LabelledMeter::LabelledMeter(const GenericChannel& channelToShow, LegendingStyle
     const auto shortName = genericChannel::getShortName(channel);
     setComponentID(ChildComponentIds::idPrefix + shortName);
     setEnabled(channelIsEnabled(channel, model));
+    enabled = isEnabled();
     label.setText(korvalund::LabelText(shortName));
     label.setFontId(bodySmallFontId);
     // The meter carries the accessible names.
@@ -143,6 +145,11 @@ LabelledMeter::LabelledMeter(const GenericChannel& channelToShow, LegendingStyle
     else
         addAndMakeVisible(*stereoMeter);
     addAndMakeVisible(label);
+    // Thirty times a second some bar of the column changes: the column paints itself and what
+    // it holds in one walk, and leaves its group no clip to cut for it (it cuts its own, and only
+    // when the change reaches beyond it).
+    korvalund::SubtreePainter::install(*this);
+    setPaintingIsUnclipped(true);
     model.addListener(*this);
     dispatcher.addListener(*this);
 }
@@ -232,7 +239,7 @@ float LabelledMeter::getMinimumHeight() const
 
 void LabelledMeter::refreshMeter()
 {
-    const auto live = isEnabled() && monitor != nullptr;
+    const auto live = enabled && monitor != nullptr;
     if (monoMeter != nullptr)
     {
         monoMeter->setLevel(live ? getMonoLevelWithEnvelope(*monitor) : utils::Level {});
@@ -260,8 +267,16 @@ void LabelledMeter::paint(juce::Graphics& g)
         g.fillAll(*backdropColour);
 }
 
+void LabelledMeter::enablementChanged()
+{
+    // Told when it or any parent changes.
+    enabled = isEnabled();
+}
+
 void LabelledMeter::parentHierarchyChanged()
 {
+    // A new parent may be disabled, which no enablement change tells.
+    enabled = isEnabled();
     joinPageMeterRefresh(*this);
     lookAndFeelChanged();
 }

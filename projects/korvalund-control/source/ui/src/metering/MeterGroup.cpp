@@ -80,6 +80,8 @@ MeterGroup::MeterGroup(const MeterGroupChannels& groupToShow, bool showPeaks, co
     background.setCornerRadius(4.0f);
     // Drawn once, then only where the meters' bars do not cover it.
     background.setCachedComponentImage(new korvalund::BackdropImage(background));
+    // It fills its parent: unclipped, it leaves the parent no clip to cut for it at every frame.
+    background.setPaintingIsUnclipped(true);
     buildChannels(showPeaks);
     addAndMakeVisible(background);
     addAndMakeVisible(header);

@@ -31,6 +31,8 @@ MeterGroupPanel::MeterGroupPanel(const juce::String& titleText)
     background.setCornerRadius(4.0f);
     // Drawn once, then only where the meters' bars do not cover it.
     background.setCachedComponentImage(new korvalund::BackdropImage(background));
+    // It fills its parent: unclipped, it leaves the parent no clip to cut for it at every frame.
+    background.setPaintingIsUnclipped(true);
     addAndMakeVisible(background);
     addAndMakeVisible(title);
 }

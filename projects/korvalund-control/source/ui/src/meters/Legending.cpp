@@ -3,6 +3,8 @@
 #include "ui/look/ColourId.h"
 #include "ui/look/FontId.h"
 
+#include "korvalund/widgets/BackdropImage.h"
+
 #include <cmath>
 
 namespace tamberly
@@ -22,7 +24,7 @@ Legending::Label::Label(const juce::String& text)
     : korvalund::Label(text, captionFontId)
 {
     setAccessible(false);
-    setBufferedToImage(true);
+    korvalund::keepAsImage(*this);
     setJustificationType(juce::Justification::centredRight);
 }
 
@@ -30,7 +32,7 @@ Legending::Legending(std::vector<MeterPoint> points, korvalund::Range rangeIn)
     : meterPoints(std::move(points))
     , range(std::move(rangeIn))
 {
-    setBufferedToImage(true);
+    korvalund::keepAsImage(*this);
     tickCanvas.setAccessible(false);
     tickCanvas.setInterceptsMouseClicks(false, false);
     tickCanvas.setPaintFunction([this](juce::Graphics& g) { drawTicks(g, tickVisibility); });

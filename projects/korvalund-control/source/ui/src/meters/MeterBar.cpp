@@ -4,8 +4,12 @@
 #include "localisation/Strings.h"
 #include "ui/look/ColourId.h"
 
+#include "korvalund/widgets/BackdropImage.h"
+#include "korvalund/widgets/SubtreePainter.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace tamberly
 {
@@ -23,26 +27,26 @@ bool isSignalPresent(const utils::Level& level)
 
 } // namespace
 
-std::optional<bool> visibilityDecidedAt(const juce::Component& component)
-{
-    if (! component.isVisible())
-        return false;
-    // The top of the tree must be a visible window: a page detached from its window is not shown.
-    if (component.getParentComponent() == nullptr)
-        return component.isOnDesktop();
-    return std::nullopt;
-}
-
 bool isVisibleUpToItsWindow(const juce::Component& component)
 {
     for (const auto* c = &component;; c = c->getParentComponent())
-        if (const auto decided = visibilityDecidedAt(*c))
-            return *decided;
+    {
+        if (! c->isVisible())
+            return false;
+        // The top of the tree must be a visible window: a page detached from its window is not shown.
+        if (c->getParentComponent() == nullptr)
+            return c->isOnDesktop();
+    }
+}
+
+utils::Level getClipLevel(const korvalund::Range& range)
+{
+    return utils::Level::fromDecibels(getRangeTopDecibels(range), utils::minusInfinityDecibels);
 }
 
 bool isClipped(const utils::Level& level, const korvalund::Range& range)
 {
-    return level >= utils::Level::fromDecibels(getRangeTopDecibels(range), utils::minusInfinityDecibels);
+    return level >= getClipLevel(range);
 }
 
 std::set<korvalund::Corners> getBarCornerRounding(bool underPeakIndicator)
@@ -66,6 +70,7 @@ MeterBar::MeterBar(std::vector<MeterPoint> points, korvalund::Range rangeIn, con
     canvas.setPaintingIsUnclipped(true);
     canvas.setPaintFunction([this](juce::Graphics& g) { drawBar(g); });
     addAndMakeVisible(canvas);
+    filledTop = getFilledTop(level);
     updateTitle();
 }
 
@@ -76,8 +81,9 @@ void MeterBar::setLevel(const utils::Level& newLevel)
     if (newLevel.isApproximatelyEqualTo(level, meterLevelChangeToleranceDecibels))
         return;
     const auto wasPresent = isSignalPresent(level);
-    const auto oldTop = getFilledTop(level);
+    const auto oldTop = filledTop;
     level = newLevel;
+    filledTop = getFilledTop(level);
     if (isSignalPresent(level) != wasPresent)
         updateTitle();
     // Only the rows between the old and the new top change. Each repaint also redraws whatever
@@ -85,8 +91,8 @@ void MeterBar::setLevel(const utils::Level& newLevel)
     // better; a level that moves within one row repaints nothing. The framework's repaint walks up
     // to the window and stops at the first hidden parent, so a bar not on screen paints nothing
     // and needs no walk of its own first.
-    if (const auto span = getChangedRows(oldTop, getFilledTop(level)); ! span.isEmpty())
-        canvas.repaint(span);
+    if (const auto span = getChangedRows(oldTop, filledTop); ! span.isEmpty())
+        korvalund::repaintArea(canvas, span);
 }
 
 int MeterBar::getFilledTop(const utils::Level& levelToShow) const
@@ -191,14 +197,46 @@ juce::ColourGradient MeterBar::getBarGradient() const
     return gradient;
 }
 
-const juce::Image& MeterBar::CachedDrawing::get(const juce::Component& owner, juce::Rectangle<int> area,
+namespace
+{
+
+bool isCloseTo(juce::Colour a, juce::Colour b)
+{
+    const auto near = [](juce::uint8 x, juce::uint8 y) { return std::abs(int(x) - int(y)) <= 2; };
+    return near(a.getRed(), b.getRed()) && near(a.getGreen(), b.getGreen()) && near(a.getBlue(), b.getBlue());
+}
+
+// The row's colour when it is one opaque colour, transparent otherwise. The framework covers a
+// straight edge that falls on a pixel border by 253 of 255: such an end pixel counts as the row's
+// colour, so that the straight part of a bar is filled, a difference no eye can see.
+juce::Colour solidColourOfRow(const juce::Image::BitmapData& pixels, int y)
+{
+    const auto last = pixels.width - 1;
+    auto colour = pixels.getPixelColour(std::min(1, last), y);
+    if (! colour.isOpaque())
+        colour = pixels.getPixelColour(0, y);
+    if (! colour.isOpaque())
+        return {};
+    for (int x = 0; x <= last; ++x)
+    {
+        const auto pixel = pixels.getPixelColour(x, y);
+        const auto nearlyCoveredEnd = (x == 0 || x == last) && pixel.getAlpha() >= 0xf0 && isCloseTo(pixel, colour);
+        if (pixel != colour && ! nearlyCoveredEnd)
+            return {};
+    }
+    return colour;
+}
+
+} // namespace
+
+const MeterBar::CachedDrawing& MeterBar::CachedDrawing::get(const juce::Component& owner, juce::Rectangle<int> area,
     float displayScale, const std::function<void(juce::Graphics&)>& draw)
 {
     // Keyed on the theme too: a gradient kept across a theme change once showed the old theme's
     // colours.
     const auto* currentTheme = &owner.getLookAndFeel();
     if (image.isValid() && scale == displayScale && bounds == area && theme == currentTheme)
-        return image;
+        return *this;
     const auto width = std::max(1, juce::roundToInt(static_cast<float>(area.getWidth()) * displayScale));
     const auto height = std::max(1, juce::roundToInt(static_cast<float>(area.getHeight()) * displayScale));
     juce::Image made(juce::Image::ARGB, width, height, true);
@@ -207,22 +245,54 @@ const juce::Image& MeterBar::CachedDrawing::get(const juce::Component& owner, ju
         imageGraphics.addTransform(juce::AffineTransform::scale(displayScale));
         draw(imageGraphics);
     }
-    *this = { made, displayScale, area, currentTheme };
-    return image;
+    std::vector<juce::Colour> rows;
+    if (displayScale == 1.0f)
+    {
+        const juce::Image::BitmapData pixels(made, juce::Image::BitmapData::readOnly);
+        rows.assign(static_cast<std::size_t>(height), juce::Colour());
+        for (int y = 0; y < height; ++y)
+            rows[static_cast<std::size_t>(y)] = solidColourOfRow(pixels, y);
+    }
+    *this = { made, displayScale, area, currentTheme, std::move(rows) };
+    return *this;
 }
 
-void MeterBar::drawClippedPart(juce::Graphics& g, const juce::Image& image, float scale)
+void MeterBar::drawPart(juce::Graphics& g, const CachedDrawing& drawing, juce::Rectangle<int> area)
 {
-    const auto source
-        = (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer().getIntersection(image.getBounds());
-    if (source.isEmpty())
+    const auto part = area.getIntersection(g.getClipBounds());
+    if (part.isEmpty())
         return;
-    g.drawImageTransformed(image.getClippedImage(source),
-        juce::AffineTransform::translation(static_cast<float>(source.getX()), static_cast<float>(source.getY()))
-            .scaled(1.0f / scale));
+    const auto& rows = drawing.solidRows;
+    if (rows.empty())
+    {
+        korvalund::drawImageUnderClip(g, drawing.image, drawing.bounds, part);
+        return;
+    }
+    const auto isSolid = [&rows](int y)
+    { return y >= 0 && y < static_cast<int>(rows.size()) && ! rows[static_cast<std::size_t>(y)].isTransparent(); };
+    for (auto y = part.getY(); y < part.getBottom();)
+    {
+        auto end = y + 1;
+        if (isSolid(y))
+        {
+            const auto colour = rows[static_cast<std::size_t>(y)];
+            while (end < part.getBottom() && isSolid(end) && rows[static_cast<std::size_t>(end)] == colour)
+                ++end;
+            g.setColour(colour);
+            g.fillRect(part.getX(), y, part.getWidth(), end - y);
+        }
+        else
+        {
+            while (end < part.getBottom() && ! isSolid(end))
+                ++end;
+            g.setOpacity(1.0f);
+            korvalund::drawImageUnderClip(g, drawing.image, drawing.bounds, part.withTop(y).withBottom(end));
+        }
+        y = end;
+    }
 }
 
-const juce::Image& MeterBar::getFilledBar(float scale) const
+const MeterBar::CachedDrawing& MeterBar::getFilledBar(float scale) const
 {
     // The bar colours come from the theme only.
     return filledBar.get(*this, canvas.getLocalBounds(), scale,
@@ -237,17 +307,17 @@ void MeterBar::drawBar(juce::Graphics& g) const
 {
     if (backdropColour)
         g.fillAll(*backdropColour);
-    g.excludeClipRegion(calculateBarExcludeRegionForLevel(level));
-    if (g.isClipEmpty())
+    // The rows above the level stay empty.
+    const auto filled = canvas.getLocalBounds().withTop(filledTop);
+    if (filled.isEmpty())
         return;
-    // Only the part of the filled bar that the clip leaves.
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    drawClippedPart(g, getFilledBar(scale), scale);
+    drawPart(g, getFilledBar(g.getInternalContext().getPhysicalPixelScaleFactor()), filled);
 }
 
 void MeterBar::resized()
 {
     canvas.setBounds(getLocalBounds());
+    filledTop = getFilledTop(level);
 }
 
 void MeterBar::lookAndFeelChanged()

@@ -34,15 +34,14 @@ void MiniMetersBar::paint(juce::Graphics& g)
 {
     // The rounded track from a drawing kept as the filled bar is: looking up its colour and
     // filling its path at every frame cost more than the rest of the bar.
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    drawClippedPart(g,
-        track.get(*this, getLocalBounds(), scale,
+    drawPart(g,
+        track.get(*this, getLocalBounds(), g.getInternalContext().getPhysicalPixelScaleFactor(),
             [this](juce::Graphics& drawing)
             {
                 drawing.setColour(findColour(levelMeterBackgroundColourId, true));
                 drawing.fillRoundedRectangle(getLocalBounds().toFloat(), backgroundCornerRadius);
             }),
-        scale);
+        getLocalBounds());
 }
 
 void MiniMetersBar::lookAndFeelChanged()

@@ -5,6 +5,8 @@
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 
+#include "korvalund/widgets/BackdropImage.h"
+
 #include <cmath>
 
 namespace tamberly
@@ -16,11 +18,12 @@ MonoLevelMeter::MonoLevelMeter(
     , legending(std::move(legendingIn))
     , peakIndicator(std::move(indicator))
     , range(rangeIn)
+    , clipLevel(getClipLevel(rangeIn))
     , clock(korvalund::analytics::Clock::system())
 {
     frame.setCornerRadius(4.0f);
     frame.setBorderThickness(1.0f);
-    frame.setBufferedToImage(true);
+    korvalund::keepAsImage(frame);
     bar.setCornerRadius(3.0f);
     bar.setCornersToRound({ korvalund::Corners::bottomLeft, korvalund::Corners::bottomRight });
     // The bar lies inside the frame's fill.
@@ -52,7 +55,7 @@ void MonoLevelMeter::setPeakIndicatorLevel(const utils::Level& level)
     if (peakIndicator == nullptr)
         return;
     peakIndicator->setLevel(level);
-    if (isClipped(level, range) && autoResetTimeout)
+    if (autoResetTimeout && level >= clipLevel)
         startAutoReset();
 }
 
@@ -111,6 +114,7 @@ void MonoLevelMeter::setCornerRadius(float radius)
 void MonoLevelMeter::setRange(const korvalund::Range& newRange)
 {
     range = newRange;
+    clipLevel = getClipLevel(range);
     if (peakIndicator != nullptr)
         peakIndicator->setRange(newRange);
     relayoutIfSized();

@@ -6,6 +6,8 @@
 #include "localisation/Strings.h"
 #include "ui/look/ColourId.h"
 
+#include "korvalund/widgets/BackdropImage.h"
+
 namespace tamberly
 {
 
@@ -25,7 +27,7 @@ StereoLevelMeter::StereoLevelMeter(const korvalund::Range& rangeIn, std::unique_
     using korvalund::Corners;
     frame.setCornerRadius(4.0f);
     frame.setBorderThickness(1.0f);
-    frame.setBufferedToImage(true);
+    korvalund::keepAsImage(frame);
     leftBar.setCornerRadius(2.0f);
     leftBar.setCornersToRound({ Corners::topLeft, Corners::bottomLeft });
     rightBar.setCornerRadius(2.0f);

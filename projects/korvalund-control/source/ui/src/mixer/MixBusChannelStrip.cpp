@@ -17,6 +17,7 @@
 
 #include "korvalund/platform/ThreadCheck.h"
 #include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/SubtreePainter.h"
 #include "korvalund/widgets/TextLayoutCache.h"
 
 #include <algorithm>
@@ -313,6 +314,8 @@ MixBusChannelStrip::MixBusChannelStrip(
     addAndMakeVisible(controls);
     addChildComponent(warning);
     addChildComponent(directMonitorSwitch);
+    // Its meter changes thirty times a second: the strip paints what it holds in one walk.
+    korvalund::SubtreePainter::install(*this);
     setWantsKeyboardFocus(false);
     setFocusContainerType(FocusContainerType::focusContainer);
     setTitle(model.getMixDisplayName(mix));
@@ -395,11 +398,20 @@ void MixBusChannelStrip::resized()
     directMonitorSwitch.setBounds((bounds.getWidth() - switchWidth) / 2, switchTop, switchWidth, switchHeight);
 }
 
+void MixBusChannelStrip::paint(juce::Graphics& g)
+{
+    g.fillAll(behind);
+}
+
 void MixBusChannelStrip::lookAndFeelChanged()
 {
     auto* lookAndFeel = LookAndFeel::get(*this);
     if (lookAndFeel == nullptr)
         return;
+    // Opaque in the page's colour, as the mixer strips are: otherwise every frame of its meter
+    // searched the side bar and the page around it for what lies under the bar.
+    behind = findColour(contentBackgroundColourId, true);
+    setOpaque(behind.isOpaque());
     const auto scheme = lookAndFeel->getColourScheme();
     panel.setColour(korvalund::BorderedPanel::backgroundColourId, juce::Colours::transparentBlack);
     panel.setColour(korvalund::BorderedPanel::borderColourId, scheme.grey1.withAlpha(0.2f));

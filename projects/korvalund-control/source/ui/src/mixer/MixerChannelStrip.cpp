@@ -13,6 +13,7 @@
 
 #include "korvalund/platform/ThreadCheck.h"
 #include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/SubtreePainter.h"
 #include "korvalund/widgets/TextLayoutCache.h"
 
 #include <algorithm>
@@ -279,6 +280,8 @@ MixerChannelStrip::MixerChannelStrip(const vov::MixId& mixIdToUse, const MixerCh
     addAndMakeVisible(panel);
     addAndMakeVisible(header);
     addAndMakeVisible(controls);
+    // Its meter changes thirty times a second: the strip paints what it holds in one walk.
+    korvalund::SubtreePainter::install(*this);
     setWantsKeyboardFocus(false);
     setFocusContainerType(FocusContainerType::focusContainer);
     setTitle(mixerChannel::getName(channel));

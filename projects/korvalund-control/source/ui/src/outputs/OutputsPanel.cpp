@@ -17,6 +17,7 @@
 
 #include "korvalund/platform/ThreadCheck.h"
 #include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/SubtreePainter.h"
 
 #include <cmath>
 
@@ -131,6 +132,8 @@ OutputsPanel::OutputsPanel(const Model& modelToUse, const korvalund::ActionDispa
             g.fillRect(0, 0, std::min(background.getWidth(), 1), background.getHeight());
         });
     addAndMakeVisible(background);
+    // Its meter changes thirty times a second: the panel paints what it holds in one walk.
+    korvalund::SubtreePainter::install(*this);
 
     // The panel's own texts are the same in every language.
     title.setText(juce::String("Outputs"));
@@ -483,6 +486,8 @@ void OutputsPanel::lookAndFeelChanged()
         return;
     levelKnob.setStyle(lookAndFeel->getKnobScheme().outputStyle);
     muteButton.setColour(secondaryButtonBackgroundSelectedColourId, lookAndFeel->getColourScheme().outputMuteOn);
+    // Its background fills it: opaque, nothing behind it paints again at every frame of its meter.
+    setOpaque(lookAndFeel->getColourScheme().grey15.isOpaque());
 }
 
 std::pair<juce::FlexBox, juce::FlexBox> OutputsPanel::getOutputControlFlexboxes(

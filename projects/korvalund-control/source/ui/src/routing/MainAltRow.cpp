@@ -5,6 +5,8 @@
 #include "ui/routing/OutputRow.h"
 #include "ui/routing/RoutingLevels.h"
 
+#include "korvalund/widgets/BackdropImage.h"
+
 namespace tamberly
 {
 
@@ -27,7 +29,7 @@ MainAltRow::MainAltRow(const juce::String& mainText, const juce::String& altText
     for (auto* label : { &mainTag, &mainName, &altTag, &altName })
     {
         label->setJustificationType(juce::Justification::centredLeft);
-        label->setBufferedToImage(true);
+        korvalund::keepAsImage(*label);
         addAndMakeVisible(*label);
     }
     mainTag.setAccessible(false);

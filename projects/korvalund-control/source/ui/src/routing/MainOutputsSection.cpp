@@ -8,6 +8,7 @@
 #include "model/actions/OutputActions.h"
 
 #include "korvalund/platform/ThreadCheck.h"
+#include "korvalund/widgets/BackdropImage.h"
 #include "korvalund/widgets/TextLayoutCache.h"
 
 #include <cmath>
@@ -50,8 +51,8 @@ MainOutputsSection::MainOutputsSection(const Model& modelToUse, const korvalund:
 {
     setTitle(localise(strings::mainOutputsGroupName));
     setFocusContainerType(FocusContainerType::focusContainer);
-    titleLabel.setBufferedToImage(true);
-    speakerSwitchingLabel.setBufferedToImage(true);
+    korvalund::keepAsImage(titleLabel);
+    korvalund::keepAsImage(speakerSwitchingLabel);
     speakerSwitchingLabel.setAccessible(false);
     speakerSwitchingToggle.setTitle(localise(strings::speakerSwitching));
 

@@ -8,6 +8,7 @@
 #include "ui/look/FontId.h"
 
 #include "korvalund/platform/ThreadCheck.h"
+#include "korvalund/widgets/SubtreePainter.h"
 
 #include <cmath>
 
@@ -92,6 +93,9 @@ RoutingList::RoutingList()
     background.setBorderThickness(1.0f);
     addAndMakeVisible(background);
     addAndMakeVisible(header);
+    // The rows' mini meters change thirty times a second: the list paints what it holds in one
+    // walk.
+    korvalund::SubtreePainter::install(*this);
 }
 
 RoutingList::~RoutingList()

@@ -5,6 +5,8 @@
 #include "ui/look/Icons.h"
 #include "ui/look/LookAndFeel.h"
 
+#include "korvalund/widgets/BackdropImage.h"
+
 namespace tamberly
 {
 
@@ -48,7 +50,7 @@ TextField::TextField()
     , fontId(bodyMediumFontId)
 {
     const auto scheme = ColourScheme::getStandardColourScheme();
-    setBufferedToImage(true);
+    korvalund::keepAsImage(*this);
     setMouseCursor(juce::MouseCursor::IBeamCursor);
     deactivate();
     const auto panelColours = makePanelColours(scheme.grey16.withAlpha(0.31f), scheme.grey1.withAlpha(0.13f));

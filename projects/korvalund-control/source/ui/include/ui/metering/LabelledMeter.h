@@ -101,6 +101,7 @@ public:
     std::optional<juce::Colour> getBackdropColour() const noexcept { return backdropColour; }
 
     void paint(juce::Graphics& g) override;
+    void enablementChanged() override;
     void parentHierarchyChanged() override;
     void lookAndFeelChanged() override;
     void resized() override;
@@ -132,6 +133,8 @@ private:
     // Owned by the meter; kept to colour its ticks.
     Legending* scale = nullptr;
     std::optional<juce::Colour> backdropColour;
+    // isEnabled(), kept: it asks every parent, at every refresh.
+    bool enabled = true;
     korvalund::Label label;
 };
 

@@ -30,16 +30,12 @@ namespace tamberly
 inline constexpr float meterLevelChangeToleranceDecibels = 1e-4f;
 
 // Whether the component and all its parents are visible and the top one is a window on the
-// desktop. Unlike isShowing() it never asks the display server whether the window is minimised,
-// which per bar and frame cost more than the painting.
+// desktop. Unlike isShowing() it never asks the display server whether the window is minimised.
 bool isVisibleUpToItsWindow(const juce::Component& component);
 
-// The rule of isVisibleUpToItsWindow at one component of the walk up: false when it is hidden,
-// whether its window is on the desktop when it is the top one, and nothing when its parent decides.
-std::optional<bool> visibilityDecidedAt(const juce::Component& component);
-
-// Whether the level reaches the top of the range.
+// Whether the level reaches the top of the range: at least getClipLevel(range).
 bool isClipped(const utils::Level& level, const korvalund::Range& range);
+utils::Level getClipLevel(const korvalund::Range& range);
 
 // The corners a bar rounds: only the bottom ones when a peak indicator sits on top of it.
 std::set<korvalund::Corners> getBarCornerRounding(bool underPeakIndicator);
@@ -96,21 +92,28 @@ protected:
         float scale = 1.0f;
         juce::Rectangle<int> bounds;
         const juce::LookAndFeel* theme = nullptr;
+        // At a display scale of 1, each row's colour where the whole row is that one opaque colour
+        // (transparent elsewhere): such rows are filled rather than drawn from the image.
+        std::vector<juce::Colour> solidRows;
 
-        const juce::Image& get(const juce::Component& owner, juce::Rectangle<int> area, float displayScale,
+        const CachedDrawing& get(const juce::Component& owner, juce::Rectangle<int> area, float displayScale,
             const std::function<void(juce::Graphics&)>& draw);
     };
 
-    // Draws only the part of the drawing that the graphics' clip leaves. The framework cuts the clip
-    // out of every image it draws line by line over the image's whole height: the whole bar for a
-    // change of a row or two cost far more than its pixels.
-    static void drawClippedPart(juce::Graphics& g, const juce::Image& image, float scale);
+    // Draws the part of the drawing that lies within the area (in the owner's coordinates, where
+    // the drawing starts at the origin) and the graphics' clip. The framework builds an edge table
+    // as high as every image it draws, and cuts the clip out of it line by line: for the few rows
+    // that a level change repaints that cost far more than their pixels, so rows of one colour
+    // are filled and only the rest comes from the image.
+    static void drawPart(juce::Graphics& g, const CachedDrawing& drawing, juce::Rectangle<int> area);
 
 private:
-    const juce::Image& getFilledBar(float scale) const;
+    const CachedDrawing& getFilledBar(float scale) const;
     void updateOpacity();
 
     utils::Level level;
+    // The first filled row of the level, kept with it: every level change needs the old one.
+    int filledTop = 0;
     std::optional<int> backdropColourId;
     std::optional<juce::Colour> backdropColour;
     mutable CachedDrawing filledBar;

@@ -75,6 +75,9 @@ private:
     std::unique_ptr<Legending> legending;
     std::unique_ptr<PeakIndicator> peakIndicator;
     korvalund::Range range;
+    // The level at which the range clips, worked out once per range: the peak test runs at every
+    // refresh of every meter.
+    utils::Level clipLevel;
     std::optional<int> autoResetTimeout;
     std::shared_ptr<korvalund::analytics::Clock> clock;
     std::unique_ptr<korvalund::analytics::Clock::Call> autoReset;

@@ -112,6 +112,7 @@ public:
     ToggleSwitch& getDirectMonitorSwitch() noexcept { return directMonitorSwitch; }
     MixBusMeterLevelMonitor& getMeterLevelMonitor() noexcept { return meterLevelMonitor; }
 
+    void paint(juce::Graphics& g) override;
     void resized() override;
     void lookAndFeelChanged() override;
     void parentHierarchyChanged() override;
@@ -131,6 +132,8 @@ private:
     korvalund::ActionDispatcher dispatcher;
     MixBusMeterLevelMonitor meterLevelMonitor;
     korvalund::BorderedPanel panel;
+    // The page's colour, behind the panel, which only draws a border.
+    juce::Colour behind;
     Header header;
     MixerChannelStripControls controls;
     Warning warning;
