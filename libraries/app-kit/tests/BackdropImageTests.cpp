@@ -1,6 +1,8 @@
 #include "korvalund/widgets/BackdropImage.h"
 #include "korvalund/widgets/Canvas.h"
 
+#include "PaintedScene.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -49,12 +51,7 @@ struct Scene
     // The scene painted over blue, as a window paints the area a repaint asks for.
     juce::Image paint(juce::Rectangle<int> area)
     {
-        juce::Image image(juce::Image::ARGB, 100, 100, true);
-        juce::Graphics g(image);
-        g.fillAll(juce::Colours::blue);
-        g.reduceClipRegion(area);
-        root.paintEntireComponent(g, true);
-        return image;
+        return korvalund::testing::paintOver(root, juce::Colours::blue, 100, 100, area);
     }
 
     juce::Component root;

@@ -2,6 +2,8 @@
 #include "korvalund/widgets/Canvas.h"
 #include "korvalund/widgets/SubtreePainter.h"
 
+#include "PaintedScene.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -81,12 +83,7 @@ struct Scene
 
     juce::Image paint(const juce::RectangleList<int>& area)
     {
-        juce::Image image(juce::Image::ARGB, 120, 100, true);
-        juce::Graphics g(image);
-        g.fillAll(juce::Colours::black);
-        g.reduceClipRegion(area);
-        root.paintEntireComponent(g, true);
-        return image;
+        return korvalund::testing::paintOver(root, juce::Colours::black, 120, 100, area);
     }
 
     juce::Component root;
