@@ -131,12 +131,12 @@ void paintChild(juce::Component& parent, int index, Area area, juce::Graphics& g
     auto& child = *parent.getChildComponent(index);
     const auto bounds = child.getBounds();
     const auto needsClip = ! child.isPaintingUnclipped() && ! bounds.contains(g.getClipBounds());
+    const auto cutsSiblings = mustCutOutLaterSiblings(parent, index, area);
     // A plain container that the clip lies in, untransformed by any scale, leaves the state as it
     // found it: its own painting and each of its children's are saved and restored inside. Moving
     // the origin there and back spares a copy of the whole state, which the framework allocates.
-    if (! needsClip && child.getCachedComponentImage() == nullptr && child.getNumChildComponents() > 0
-        && isDrawnPlainly(child) && ! mustCutOutLaterSiblings(parent, index, area)
-        && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+    if (! needsClip && ! cutsSiblings && child.getCachedComponentImage() == nullptr && child.getNumChildComponents() > 0
+        && isDrawnPlainly(child) && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
     {
         g.setOrigin(bounds.getPosition());
         paintSubtree(child, g);
@@ -146,7 +146,7 @@ void paintChild(juce::Component& parent, int index, Area area, juce::Graphics& g
     const juce::Graphics::ScopedSaveState state(g);
     if (needsClip && ! g.reduceClipRegion(bounds))
         return;
-    if (mustCutOutLaterSiblings(parent, index, area))
+    if (cutsSiblings)
     {
         for (auto above = parent.getNumChildComponents(); --above > index;)
         {
@@ -257,9 +257,8 @@ void repaintArea(juce::Component& component, juce::Rectangle<int> area)
         if (area.isEmpty() || ! current->isVisible())
             return;
         auto* parent = current->getParentComponent();
-        const auto* cached = current->getCachedComponentImage();
         if (parent == nullptr || current->isTransformed()
-            || (cached != nullptr && dynamic_cast<const SubtreePainter*>(cached) == nullptr))
+            || (current->getCachedComponentImage() != nullptr && ! SubtreePainter::isInstalledOn(*current)))
         {
             current->repaint(area);
             return;

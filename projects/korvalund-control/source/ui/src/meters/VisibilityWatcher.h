@@ -28,7 +28,7 @@ public:
     VisibilityWatcher(const VisibilityWatcher&) = delete;
     VisibilityWatcher& operator=(const VisibilityWatcher&) = delete;
 
-    bool isShown() const { return visibleUpToTop && top != nullptr && top->isOnDesktop(); }
+    bool isShown() const { return visibleUpToTop && top->isOnDesktop(); }
     // Whether the component and its parents are visible and the top one has no parent: shown as
     // soon as that top is on the desktop.
     bool isVisibleUpToTop() const noexcept { return visibleUpToTop; }
@@ -47,6 +47,7 @@ private:
     // The component, then each parent up to the top; each is listened to.
     std::vector<juce::Component*> chain;
     juce::Component* top = nullptr;
+    // Never true without a top.
     bool visibleUpToTop = false;
 };
 
