@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace subtreePainterTests
@@ -33,16 +36,17 @@ struct Framed : juce::Component
     void paintOverChildren(juce::Graphics& g) override
     {
         g.setColour(juce::Colours::white);
-        g.drawRect(getLocalBounds(), 2);
+        g.drawRect(getLocalBounds(), 3);
     }
 };
 
 // A window's content of every kind the walk meets: opaque and translucent fills, a container of
 // them, a child with an image of its own, an unclipped child that fills only its own bounds, a
-// faded one, a rotated one, an opaque one on top, and a frame drawn over children.
+// faded one, a rotated one, an opaque one on top, a frame drawn over children and a translucent veil
+// over everything.
 struct Scene
 {
-    explicit Scene(bool painted)
+    explicit Scene(std::optional<korvalund::SubtreePainter::Walk> walk)
     {
         root.setBounds(0, 0, 120, 100);
         holder.setBounds(5, 5, 110, 90);
@@ -66,13 +70,15 @@ struct Scene
         add(holder, turned, { 55, 55, 20, 20 });
         turned.setTransform(juce::AffineTransform::rotation(0.4f, 65.0f, 65.0f));
         add(holder, top, { 30, 20, 15, 15 });
+        add(top, inTop, { 2, 2, 5, 5 });
         add(holder, framed, { 88, 10, 20, 60 });
         add(framed, inFrame, { 2, 2, 16, 56 });
         add(holder, fadedGroup, { 0, 70, 20, 20 });
         fadedGroup.setAlpha(0.4f);
         add(fadedGroup, inFaded, { 4, 4, 12, 12 });
-        if (painted)
-            korvalund::SubtreePainter::install(holder);
+        add(holder, veil, { 0, 0, 110, 90 });
+        if (walk)
+            korvalund::SubtreePainter::install(holder, *walk);
     }
 
     static void add(juce::Component& parent, juce::Component& child, juce::Rectangle<int> bounds)
@@ -98,10 +104,14 @@ struct Scene
     Fill faded { juce::Colours::cyan, true };
     Fill turned { juce::Colours::yellow, false };
     Fill top { juce::Colours::grey, true };
+    Fill inTop { juce::Colours::navy, true };
     Framed framed;
     Fill inFrame { juce::Colours::darkgreen, true };
     juce::Component fadedGroup;
     Fill inFaded { juce::Colours::magenta, true };
+    Fill veil { juce::Colours::white.withAlpha(0.2f), false };
+    // Not in the tree until a test puts it there.
+    Fill spare { juce::Colours::lime.withAlpha(0.3f), false };
 };
 
 juce::RectangleList<int> areas(std::initializer_list<juce::Rectangle<int>> list)
@@ -132,8 +142,8 @@ TEST(SubtreePainter, PaintsWhatTheFrameworkPaints)
         { "partly outside the holder", areas({ { 0, 0, 12, 100 }, { 100, 90, 20, 10 } }) },
         { "over a faded container of an opaque one", areas({ { 2, 72, 14, 10 } }) },
     };
-    Scene framework(false);
-    Scene walked(true);
+    Scene framework(std::nullopt);
+    Scene walked(korvalund::SubtreePainter::Walk::wholeClip);
     ASSERT_TRUE(korvalund::SubtreePainter::isInstalledOn(walked.holder));
     for (const auto& c : cases)
     {
@@ -150,10 +160,10 @@ TEST(SubtreePainter, PaintsWhatTheFrameworkPaints)
 // walk cuts it off there as its parent would have.
 TEST(SubtreePainter, AnUnclippedOwnerStaysInsideItsBounds)
 {
-    Scene walked(true);
+    Scene walked(korvalund::SubtreePainter::Walk::wholeClip);
     walked.holder.setPaintingIsUnclipped(true);
     walked.back.setBounds(-5, -5, 120, 100);
-    Scene framework(false);
+    Scene framework(std::nullopt);
     framework.back.setBounds(-5, -5, 120, 100);
     for (const auto& area : { areas({ { 0, 0, 120, 100 } }), areas({ { 0, 0, 8, 8 }, { 60, 40, 10, 10 } }) })
     {
@@ -162,6 +172,164 @@ TEST(SubtreePainter, AnUnclippedOwnerStaysInsideItsBounds)
         for (int y = 0; y < expected.getHeight(); ++y)
             for (int x = 0; x < expected.getWidth(); ++x)
                 ASSERT_EQ(actual.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
+    }
+}
+
+bool areNearlyEqual(juce::Colour a, juce::Colour b)
+{
+    const auto near = [](juce::uint8 x, juce::uint8 y) { return std::abs(int(x) - int(y)) <= 2; };
+    return near(a.getAlpha(), b.getAlpha()) && near(a.getRed(), b.getRed()) && near(a.getGreen(), b.getGreen())
+        && near(a.getBlue(), b.getBlue());
+}
+
+// The rotated child fills its clip's bounds, turned: where the clip's rectangles end inside it, its
+// anti-aliased edge falls a level or two apart. A pixel painted twice over a translucent fill is
+// tens of levels off.
+void expectNearlyTheSame(const juce::Image& actual, const juce::Image& expected)
+{
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+            ASSERT_TRUE(areNearlyEqual(actual.getPixelAt(x, y), expected.getPixelAt(x, y)))
+                << x << ", " << y << ": " << actual.getPixelAt(x, y).toString() << " for "
+                << expected.getPixelAt(x, y).toString();
+}
+
+// A walk area by area paints what the framework paints over the same clip, where the areas
+// repainted overlap, where the clip holds more than them or not all of them, and after the whole
+// was repainted, where the bounds of one way's areas hold another's, and where one area's cover lies
+// inside another's; the translucent fill shows a pixel painted twice.
+TEST(SubtreePainter, AWalkAreaByAreaPaintsWhatTheFrameworkPaints)
+{
+    using Part = juce::Component& (*)(Scene&);
+    struct Repaint
+    {
+        Part component;
+        juce::Rectangle<int> area;
+        bool quick;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Repaint> repaints;
+        // Added to the clip, and taken from it.
+        juce::RectangleList<int> alsoInClip;
+        juce::Rectangle<int> notInClip;
+    };
+    const Part barFill = [](Scene& scene) -> juce::Component& { return scene.barFill; };
+    const Part green = [](Scene& scene) -> juce::Component& { return scene.green; };
+    const Part holder = [](Scene& scene) -> juce::Component& { return scene.holder; };
+    const Part faded = [](Scene& scene) -> juce::Component& { return scene.faded; };
+    const Part inFrame = [](Scene& scene) -> juce::Component& { return scene.inFrame; };
+    const Part blue = [](Scene& scene) -> juce::Component& { return scene.blue; };
+    const Part top = [](Scene& scene) -> juce::Component& { return scene.top; };
+    const Part inTop = [](Scene& scene) -> juce::Component& { return scene.inTop; };
+    const Case cases[] = {
+        { "rows of the bar and of the translucent fill",
+            { { barFill, { 0, 15, 10, 3 }, true }, { green, { 2, 2, 10, 3 }, true },
+                { green, { 2, 12, 10, 3 }, false } },
+            {}, {} },
+        { "areas that overlap", { { holder, { 20, 20, 30, 15 }, false }, { green, { 0, 0, 30, 20 }, true } }, {}, {} },
+        { "a clip beyond the areas, over the faded ones",
+            { { barFill, { 0, 40, 10, 2 }, true }, { faded, { 0, 0, 30, 5 }, true } }, areas({ { 0, 72, 60, 18 } }),
+            {} },
+        { "an area the clip leaves out",
+            { { green, { 0, 0, 10, 2 }, true }, { green, { 0, 10, 10, 2 }, true }, { barFill, { 0, 0, 10, 5 }, true } },
+            {}, { 70, 0, 50, 100 } },
+        { "inside opaque parts, under later siblings and a frame drawn over children",
+            { { inFrame, { 0, 0, 16, 3 }, true }, { blue, { 8, 10, 10, 4 }, true } }, {}, {} },
+        { "bounds of one way's areas around another's, a cover inside a cover",
+            { { blue, { 1, 1, 18, 2 }, true }, { blue, { 1, 10, 18, 2 }, true }, { top, { 2, 8, 3, 2 }, true },
+                { inTop, { 1, 0, 2, 2 }, true } },
+            {}, {} },
+        { "one area", { { green, { 0, 0, 10, 2 }, true } }, {}, {} },
+    };
+    for (const auto wholeRepainted : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.name) + (wholeRepainted ? ", after a repaint of the whole" : ""));
+            Scene framework(std::nullopt);
+            Scene walked(korvalund::SubtreePainter::Walk::areaByArea);
+            // As a window paints the whole once it shows.
+            walked.paint(areas({ { 0, 0, 120, 100 } }));
+            auto clip = c.alsoInClip;
+            if (wholeRepainted)
+                walked.holder.repaint();
+            for (const auto& repaint : c.repaints)
+            {
+                auto& component = repaint.component(walked);
+                if (repaint.quick)
+                    korvalund::repaintArea(component, repaint.area);
+                else
+                    component.repaint(repaint.area);
+                clip.add(
+                    walked.root.getLocalArea(&component, repaint.area.getIntersection(component.getLocalBounds())));
+            }
+            clip.subtract(c.notInClip);
+            const auto expected = framework.paint(clip);
+            const auto actual = walked.paint(clip);
+            expectNearlyTheSame(actual, expected);
+        }
+    }
+}
+
+// A walk area by area starts from the ways it found at its last paint: after a change of the tree
+// it still paints what the framework paints.
+TEST(SubtreePainter, AWalkAreaByAreaFollowsTheTreeAsItChanges)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Scene&)> change;
+    };
+    const Case cases[] = {
+        { "the cover hidden", [](Scene& scene) { scene.barFill.setVisible(false); } },
+        { "the cover moved", [](Scene& scene) { scene.bar.setBounds(60, 20, 10, 60); } },
+        { "the cover taken away", [](Scene& scene) { scene.bar.removeChildComponent(&scene.barFill); } },
+        { "another in the cover's place",
+            [](Scene& scene)
+            {
+                scene.bar.removeChildComponent(&scene.barFill);
+                Scene::add(scene.bar, scene.spare, { 0, 0, 10, 80 });
+            } },
+        { "the cover no longer opaque",
+            [](Scene& scene)
+            {
+                scene.inTop.colour = juce::Colours::navy.withAlpha(0.5f);
+                scene.inTop.setOpaque(false);
+            } },
+        { "a parent faded", [](Scene& scene) { scene.group.setAlpha(0.5f); } },
+        { "a parent turned",
+            [](Scene& scene) { scene.group.setTransform(juce::AffineTransform::rotation(0.2f, 20.0f, 20.0f)); } },
+        { "an opaque one shown in front", [](Scene& scene) { scene.hidden.setVisible(true); } },
+    };
+    const auto repaintAreas = [](Scene& scene)
+    {
+        juce::RectangleList<int> clip;
+        const std::pair<juce::Component*, juce::Rectangle<int>> repaints[] = {
+            { &scene.bar, { 0, 40, 10, 3 } },
+            { &scene.blue, { 2, 2, 10, 3 } },
+            { &scene.inTop, { 1, 1, 2, 2 } },
+            { &scene.inFrame, { 0, 5, 16, 3 } },
+        };
+        for (const auto& [component, area] : repaints)
+        {
+            korvalund::repaintArea(*component, area);
+            clip.add(scene.root.getLocalArea(component, area));
+        }
+        return clip;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene framework(std::nullopt);
+        Scene walked(korvalund::SubtreePainter::Walk::areaByArea);
+        walked.paint(areas({ { 0, 0, 120, 100 } }));
+        walked.paint(repaintAreas(walked));
+        c.change(framework);
+        c.change(walked);
+        const auto clip = repaintAreas(walked);
+        expectNearlyTheSame(walked.paint(clip), framework.paint(clip));
     }
 }
 

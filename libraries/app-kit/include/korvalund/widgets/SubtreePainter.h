@@ -16,9 +16,23 @@
 // A child that is transformed, translucent, has an effect or a cached image of its own is painted
 // by the framework's own path. Message thread only.
 //
+// High in a window, where the clip of a frame is the scattered rows of many meters, a painter can
+// walk area by area (Walk::areaByArea). It keeps the areas repainted inside it since it last
+// painted, apart from one another. Each area that an opaque component drawn plainly contains (a
+// bar's canvas) is painted from such a component up (the last in paint order, or the one found at
+// the last paint while it still qualifies): that component, then at each level up what the
+// framework paints after it there. What lies below it is hidden, and is not walked. The areas'
+// ways down are shared: the clip is narrowed only where they part, since every clip operation
+// costs in proportion to the clip's rectangles. What the clip holds beyond the areas, areas
+// without such a cover, and a display scale of fractional pixels, are painted in one walk.
+// Nothing is painted twice.
+//
 //     SubtreePainter::install(meter);
+//     SubtreePainter::install(windowContent, SubtreePainter::Walk::areaByArea);
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 namespace korvalund
 {
@@ -26,21 +40,40 @@ namespace korvalund
 class SubtreePainter final : public juce::CachedComponentImage
 {
 public:
-    explicit SubtreePainter(juce::Component& owner);
+    enum class Walk
+    {
+        wholeClip,
+        areaByArea,
+    };
+
+    SubtreePainter(juce::Component& owner, Walk walk);
+    ~SubtreePainter() override;
 
     // Gives the component a painter of its own, replacing any cached image it had.
-    static void install(juce::Component& component);
+    static void install(juce::Component& component, Walk walk = Walk::wholeClip);
     static bool isInstalledOn(const juce::Component& component);
 
     // Paints the component as its parent would, the graphics' origin at its top left.
     void paint(juce::Graphics& g) override;
-    // Nothing is kept, so nothing goes stale: repaints pass on up to the window.
-    bool invalidateAll() override { return true; }
-    bool invalidate(const juce::Rectangle<int>&) override { return true; }
+    // No pixels are kept, so nothing goes stale: repaints pass on up to the window. An area by
+    // area walk notes where they were.
+    bool invalidateAll() override;
+    bool invalidate(const juce::Rectangle<int>& area) override;
     void releaseResources() override { }
 
 private:
+    struct AreaWalk;
+
+    void paintAreaByArea(juce::Graphics& g, const juce::RectangleList<int>& areas);
+
     juce::Component& owner;
+    const Walk walk;
+    // The areas repainted since the last paint, in the owner's coordinates, apart from one another;
+    // none once the whole was repainted or too many areas came to be worth walking one by one.
+    juce::RectangleList<int> repainted;
+    bool repaintedWhole = false;
+    // Kept between paints for its storage.
+    std::unique_ptr<AreaWalk> areaWalk;
 };
 
 // Repaints an area of a component as component.repaint(area) does, walking up its parents in one

@@ -1,5 +1,10 @@
 #include "korvalund/widgets/SubtreePainter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+#include <utility>
+
 namespace korvalund
 {
 
@@ -181,21 +186,11 @@ void paintTransformedChild(juce::Component& child, juce::Graphics& g)
     }
 }
 
-void paintSubtree(juce::Component& component, juce::Graphics& g)
+// The children from the first on, as the framework paints them over the clip (whose bounds are
+// given), the graphics' origin at the component.
+void paintChildrenFrom(juce::Component& component, int first, Area clip, juce::Graphics& g)
 {
-    const auto clip = g.getClipBounds();
-    if (clip.isEmpty())
-        return;
-    // Where opaque children cover only part of the clip, the component paints it all and they
-    // paint over it: a component's own painting is mostly a fill, which costs less than cutting
-    // their parts out of the clip first.
-    if (! isOwnPaintingHidden(component, clip))
-    {
-        const juce::Graphics::ScopedSaveState state(g);
-        if (! (fadedContainerMeets(component, clip) && cutOutOpaqueParts(component, clip, {}, g) && g.isClipEmpty()))
-            component.paint(g);
-    }
-    for (auto index = 0; index < component.getNumChildComponents(); ++index)
+    for (auto index = first; index < component.getNumChildComponents(); ++index)
     {
         auto& child = *component.getChildComponent(index);
         if (! child.isVisible())
@@ -212,25 +207,317 @@ void paintSubtree(juce::Component& component, juce::Graphics& g)
             continue;
         paintChild(component, index, area, g);
     }
+}
+
+void paintSubtree(juce::Component& component, juce::Graphics& g)
+{
+    const auto clip = g.getClipBounds();
+    if (clip.isEmpty())
+        return;
+    // Where opaque children cover only part of the clip, the component paints it all and they
+    // paint over it: a component's own painting is mostly a fill, which costs less than cutting
+    // their parts out of the clip first.
+    if (! isOwnPaintingHidden(component, clip))
+    {
+        const juce::Graphics::ScopedSaveState state(g);
+        if (! (fadedContainerMeets(component, clip) && cutOutOpaqueParts(component, clip, {}, g) && g.isClipEmpty()))
+            component.paint(g);
+    }
+    paintChildrenFrom(component, 0, clip, g);
     const juce::Graphics::ScopedSaveState state(g);
     component.paintOverChildren(g);
 }
 
+// A step of a walk down: a child and its place among its siblings.
+struct Step
+{
+    juce::Component* child;
+    int index;
+};
+
+// Appends the steps down to the opaque component painted last of those that contain the area (in
+// the component's coordinates), inside parents drawn plainly and untransformed: whatever is
+// painted before it there, it hides. False when there is none.
+bool findOpaqueCover(juce::Component& component, Area area, std::vector<Step>& steps)
+{
+    const auto& children = component.getChildren();
+    for (auto index = children.size(); --index >= 0;)
+    {
+        auto& child = *children.getUnchecked(index);
+        if (! child.getBounds().contains(area) || ! isUntransformedAndVisible(child) || ! isDrawnPlainly(child))
+            continue;
+        steps.push_back({ &child, index });
+        const auto* kept = child.getCachedComponentImage();
+        const auto canLookInside = kept == nullptr || SubtreePainter::isInstalledOn(child);
+        if ((canLookInside && findOpaqueCover(child, area - child.getPosition(), steps)) || child.isOpaque())
+            return true;
+        steps.pop_back();
+    }
+    return false;
+}
+
 } // namespace
 
-SubtreePainter::SubtreePainter(juce::Component& ownerToPaint)
+// Paints areas, each with an opaque cover, from their covers up. At every component on the way
+// the framework paints, over an area, only what comes after the way down (later siblings, then
+// what is drawn over the children): all that lies before is hidden under the cover. Areas that
+// go down the same way share each step, so what lies over a whole page (an overlay, the focus
+// outline) paints once for all of them, and the clip is narrowed only where their ways part.
+struct SubtreePainter::AreaWalk
+{
+    struct Entry
+    {
+        Area area; // in the owner's coordinates
+        std::size_t firstStep;
+        std::size_t numSteps;
+    };
+
+    // The way to an area's cover found at the last paint.
+    struct Way
+    {
+        Area coverBounds; // in the owner's coordinates
+        std::size_t firstStep;
+        std::size_t numSteps;
+    };
+
+    const Step& stepOf(std::size_t entry, std::size_t depth) const { return steps[entries[entry].firstStep + depth]; }
+
+    void paint(juce::Component& owner, const juce::RectangleList<int>& areas, juce::Graphics& g)
+    {
+        steps.clear();
+        entries.clear();
+        uncovered.clear();
+        for (const auto& area : areas)
+        {
+            const auto first = steps.size();
+            if (findCover(owner, area, entries.size()))
+                entries.push_back({ area, first, steps.size() - first });
+            else
+                uncovered.add(area);
+        }
+        keepFound(owner);
+        if (! uncovered.isEmpty())
+        {
+            {
+                const juce::Graphics::ScopedSaveState state(g);
+                if (g.reduceClipRegion(uncovered))
+                    paintSubtree(owner, g);
+            }
+            covered.clear();
+            for (const auto& entry : entries)
+                covered.add(entry.area);
+            if (covered.isEmpty() || ! g.reduceClipRegion(covered))
+                return;
+        }
+        // Ways that part sort apart, a way that ends first before those that go on.
+        std::sort(entries.begin(), entries.end(),
+            [this](const Entry& a, const Entry& b)
+            {
+                const auto common = std::min(a.numSteps, b.numSteps);
+                for (std::size_t depth = 0; depth < common; ++depth)
+                {
+                    const auto x = steps[a.firstStep + depth].index;
+                    const auto y = steps[b.firstStep + depth].index;
+                    if (x != y)
+                        return x < y;
+                }
+                return a.numSteps < b.numSteps;
+            });
+        paintFrom(owner, {}, 0, 0, entries.size(), g);
+    }
+
+    // A bar repaints its rows frame after frame: the way to the cover of an area found at the last
+    // paint is tried first, from the area's place in the list, then any whose cover holds the
+    // area. A way still holds when every step is the same child at the same place, and the child
+    // still qualifies; the search goes on otherwise. Any cover paints right, as what comes after
+    // it is painted after it, but one with children may hide a deeper one that costs less to
+    // paint: only ways to covers without children are kept.
+    bool findCover(juce::Component& owner, Area area, std::size_t place)
+    {
+        if (place < found.size() && stillLeadsToCover(owner, area, found[place]))
+            return true;
+        for (const auto& way : found)
+            if (stillLeadsToCover(owner, area, way))
+                return true;
+        return findOpaqueCover(owner, area, steps);
+    }
+
+    bool stillLeadsToCover(juce::Component& owner, Area area, const Way& way)
+    {
+        if (! way.coverBounds.contains(area))
+            return false;
+        const auto first = steps.size();
+        auto* component = &owner;
+        for (std::size_t depth = 0; depth < way.numSteps; ++depth)
+        {
+            const auto& step = foundSteps[way.firstStep + depth];
+            const auto& children = component->getChildren();
+            // Compared before it is followed: a child that went is never touched.
+            if (step.index >= children.size() || children.getUnchecked(step.index) != step.child)
+                break;
+            auto& child = *step.child;
+            const auto isLast = depth + 1 == way.numSteps;
+            const auto* kept = child.getCachedComponentImage();
+            if (! child.getBounds().contains(area) || ! isUntransformedAndVisible(child) || ! isDrawnPlainly(child)
+                || (isLast ? ! child.isOpaque() : kept != nullptr && ! SubtreePainter::isInstalledOn(child)))
+                break;
+            steps.push_back(step);
+            if (isLast)
+                return true;
+            area -= child.getPosition();
+            component = &child;
+        }
+        steps.resize(first);
+        return false;
+    }
+
+    void keepFound(juce::Component& owner)
+    {
+        found.clear();
+        foundSteps.assign(steps.begin(), steps.end());
+        for (const auto& entry : entries)
+        {
+            auto* cover = &owner;
+            juce::Point<int> offset;
+            for (std::size_t depth = 0; depth < entry.numSteps; ++depth)
+            {
+                cover = steps[entry.firstStep + depth].child;
+                offset += cover->getPosition();
+            }
+            if (cover->getNumChildComponents() == 0)
+                found.push_back({ cover->getLocalBounds() + offset, entry.firstStep, entry.numSteps });
+        }
+    }
+
+    // The entries from first to last go down through the component, which lies at the offset in
+    // the owner and where the graphics' origin is; the clip is exactly what they hold of the
+    // window's.
+    void paintFrom(juce::Component& component, juce::Point<int> offset, std::size_t depth, std::size_t first,
+        std::size_t last, juce::Graphics& g)
+    {
+        for (auto begin = first; begin < last;)
+        {
+            const auto index = stepOf(begin, depth).index;
+            auto end = begin + 1;
+            while (end < last && stepOf(end, depth).index == index)
+                ++end;
+            // A save costs a copy of the whole state, made as soon as anything changes after it:
+            // only a narrowed clip needs one.
+            if (begin == first && end == last)
+            {
+                paintThrough(component, offset, depth, begin, end, g);
+            }
+            else
+            {
+                const juce::Graphics::ScopedSaveState state(g);
+                if (narrow(offset, begin, end, first, last, g))
+                    paintThrough(component, offset, depth, begin, end, g);
+            }
+            begin = end;
+        }
+        const juce::Graphics::ScopedSaveState state(g);
+        component.paintOverChildren(g);
+    }
+
+    // The entries from begin to end, all through the component's child at the depth's step.
+    void paintThrough(juce::Component& component, juce::Point<int> offset, std::size_t depth, std::size_t begin,
+        std::size_t end, juce::Graphics& g)
+    {
+        const auto& step = stepOf(begin, depth);
+        auto middle = begin;
+        while (middle < end && entries[middle].numSteps == depth + 1)
+            ++middle;
+        // The child covers these itself.
+        if (middle == end)
+        {
+            paintChild(component, step.index, g.getClipBounds(), g);
+        }
+        else if (middle > begin)
+        {
+            const juce::Graphics::ScopedSaveState state(g);
+            if (narrow(offset, begin, middle, begin, end, g))
+                paintChild(component, step.index, g.getClipBounds(), g);
+        }
+        if (middle < end)
+        {
+            // The origin moves there and back at a scale of whole pixels, exactly.
+            const auto position = step.child->getPosition();
+            if (middle == begin)
+            {
+                g.setOrigin(position);
+                paintFrom(*step.child, offset + position, depth + 1, middle, end, g);
+                g.setOrigin(-position);
+            }
+            else
+            {
+                const juce::Graphics::ScopedSaveState state(g);
+                if (narrow(offset, middle, end, begin, end, g))
+                {
+                    g.setOrigin(position);
+                    paintFrom(*step.child, offset + position, depth + 1, middle, end, g);
+                }
+            }
+        }
+        paintChildrenFrom(component, step.index + 1, g.getClipBounds(), g);
+    }
+
+    // Narrows the clip from what the entries from first to last hold to what those from begin to
+    // end do: to their bounds where no other entry meets them, a list of one rectangle cut in one
+    // pass, and to the list of their areas where one does.
+    bool narrow(juce::Point<int> offset, std::size_t begin, std::size_t end, std::size_t first, std::size_t last,
+        juce::Graphics& g)
+    {
+        auto bounds = entries[begin].area;
+        for (auto entry = begin + 1; entry < end; ++entry)
+            bounds = bounds.getUnion(entries[entry].area);
+        const auto othersMeet = [&]
+        {
+            for (auto entry = first; entry < last; ++entry)
+                if ((entry < begin || entry >= end) && entries[entry].area.intersects(bounds))
+                    return true;
+            return false;
+        };
+        region.clear();
+        if (othersMeet())
+        {
+            for (auto entry = begin; entry < end; ++entry)
+                region.add(entries[entry].area - offset);
+        }
+        else
+        {
+            region.add(bounds - offset);
+        }
+        return g.reduceClipRegion(region);
+    }
+
+    std::vector<Step> steps;
+    std::vector<Entry> entries;
+    std::vector<Step> foundSteps;
+    std::vector<Way> found;
+    juce::RectangleList<int> uncovered;
+    juce::RectangleList<int> covered;
+    juce::RectangleList<int> region;
+};
+
+SubtreePainter::SubtreePainter(juce::Component& ownerToPaint, Walk walkToUse)
     : owner(ownerToPaint)
+    , walk(walkToUse)
 {
 }
 
-void SubtreePainter::install(juce::Component& component)
+SubtreePainter::~SubtreePainter() = default;
+
+void SubtreePainter::install(juce::Component& component, Walk walk)
 {
-    component.setCachedComponentImage(new SubtreePainter(component));
+    component.setCachedComponentImage(new SubtreePainter(component, walk));
 }
 
 bool SubtreePainter::isInstalledOn(const juce::Component& component)
 {
-    return dynamic_cast<const SubtreePainter*>(component.getCachedComponentImage()) != nullptr;
+    // The class is final: comparing the type spares the search of a cast, on every level of
+    // every repaint of a bar.
+    const auto* kept = component.getCachedComponentImage();
+    return kept != nullptr && typeid(*kept) == typeid(SubtreePainter);
 }
 
 void SubtreePainter::paint(juce::Graphics& g)
@@ -243,9 +530,63 @@ void SubtreePainter::paint(juce::Graphics& g)
     // An owner that paints unclipped leaves its parent the bookkeeping of its siblings; what lies
     // outside it is cut off here, and only when the clip reaches out.
     const auto local = owner.getLocalBounds();
+    const auto areas = std::exchange(repainted, {});
+    const auto wholeRepainted = std::exchange(repaintedWhole, false);
     if (owner.isPaintingUnclipped() && ! local.contains(g.getClipBounds()) && ! g.reduceClipRegion(local))
         return;
-    paintSubtree(owner, g);
+    // At a scale of whole pixels the areas stay apart on the device too: a fractional scale
+    // widens each to whole pixels, and a pixel painted twice over a translucent part shows.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (wholeRepainted || areas.getNumRectangles() < 2 || scale != std::floor(scale))
+        paintSubtree(owner, g);
+    else
+        paintAreaByArea(g, areas);
+}
+
+void SubtreePainter::paintAreaByArea(juce::Graphics& g, const juce::RectangleList<int>& areas)
+{
+    // What else the clip holds: the repaints of parents and of the window pass no painter.
+    auto remainderPainted = false;
+    {
+        const juce::Graphics::ScopedSaveState state(g);
+        for (const auto& area : areas)
+            g.excludeClipRegion(area);
+        remainderPainted = ! g.isClipEmpty();
+        if (remainderPainted)
+            paintSubtree(owner, g);
+    }
+    const juce::Graphics::ScopedSaveState state(g);
+    if (remainderPainted && ! g.reduceClipRegion(areas))
+        return;
+    if (areaWalk == nullptr)
+        areaWalk = std::make_unique<AreaWalk>();
+    areaWalk->paint(owner, areas, g);
+}
+
+bool SubtreePainter::invalidateAll()
+{
+    if (walk == Walk::areaByArea)
+    {
+        repaintedWhole = true;
+        repainted.clear();
+    }
+    return true;
+}
+
+bool SubtreePainter::invalidate(const juce::Rectangle<int>& area)
+{
+    // Past a window's worth of meters one walk costs less than following every area, and a
+    // painter left unpainted (its window hidden) stops noting there.
+    constexpr int mostAreas = 96;
+    if (walk != Walk::areaByArea || repaintedWhole)
+        return true;
+    repainted.add(area);
+    if (repainted.getNumRectangles() > mostAreas)
+    {
+        repaintedWhole = true;
+        repainted.clear();
+    }
+    return true;
 }
 
 void repaintArea(juce::Component& component, juce::Rectangle<int> area)
@@ -257,12 +598,16 @@ void repaintArea(juce::Component& component, juce::Rectangle<int> area)
         if (area.isEmpty() || ! current->isVisible())
             return;
         auto* parent = current->getParentComponent();
-        if (parent == nullptr || current->isTransformed()
-            || (current->getCachedComponentImage() != nullptr && ! SubtreePainter::isInstalledOn(*current)))
+        auto* kept = current->getCachedComponentImage();
+        auto* painter
+            = kept != nullptr && SubtreePainter::isInstalledOn(*current) ? static_cast<SubtreePainter*>(kept) : nullptr;
+        if (parent == nullptr || current->isTransformed() || (kept != nullptr && painter == nullptr))
         {
             current->repaint(area);
             return;
         }
+        if (painter != nullptr)
+            painter->invalidate(area);
         area = (area + current->getPosition()).getIntersection(parent->getLocalBounds());
         current = parent;
     }

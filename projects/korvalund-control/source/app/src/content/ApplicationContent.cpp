@@ -9,6 +9,7 @@
 #include "korvalund/platform/CommandLine.h"
 #include "korvalund/platform/ThreadCheck.h"
 #include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/SubtreePainter.h"
 #include "ui/look/ColourId.h"
 #include "ui/look/Icons.h"
 
@@ -235,6 +236,9 @@ ApplicationContent::ApplicationContent(
     updateChromeVisibility(currentPage);
     updateHeaderVisibility(currentPage);
     addAndMakeVisible(focusOutline);
+    // A frame of a metering page repaints the changed rows of tens of bars across the window: each
+    // is walked down to on its own, over a clip of one rectangle, not all of them at every level.
+    korvalund::SubtreePainter::install(*this, korvalund::SubtreePainter::Walk::areaByArea);
 
     model.addListener(*this, true);
     dispatcher.addListener(*this);
