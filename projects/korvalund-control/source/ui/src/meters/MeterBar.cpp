@@ -257,15 +257,26 @@ const MeterBar::CachedDrawing& MeterBar::CachedDrawing::get(const juce::Componen
     return *this;
 }
 
-void MeterBar::drawPart(juce::Graphics& g, const CachedDrawing& drawing, juce::Rectangle<int> area)
+void MeterBar::drawPart(
+    juce::Graphics& g, const CachedDrawing& drawing, juce::Rectangle<int> area, std::optional<juce::Colour> under)
 {
     const auto part = area.getIntersection(g.getClipBounds());
     if (part.isEmpty())
         return;
+    const auto drawImage = [&](juce::Rectangle<int> rows)
+    {
+        if (under)
+        {
+            g.setColour(*under);
+            g.fillRect(rows);
+        }
+        g.setOpacity(1.0f);
+        korvalund::drawImageUnderClip(g, drawing.image, drawing.bounds, rows);
+    };
     const auto& rows = drawing.solidRows;
     if (rows.empty())
     {
-        korvalund::drawImageUnderClip(g, drawing.image, drawing.bounds, part);
+        drawImage(part);
         return;
     }
     const auto isSolid = [&rows](int y)
@@ -285,8 +296,7 @@ void MeterBar::drawPart(juce::Graphics& g, const CachedDrawing& drawing, juce::R
         {
             while (end < part.getBottom() && ! isSolid(end))
                 ++end;
-            g.setOpacity(1.0f);
-            korvalund::drawImageUnderClip(g, drawing.image, drawing.bounds, part.withTop(y).withBottom(end));
+            drawImage(part.withTop(y).withBottom(end));
         }
         y = end;
     }
@@ -305,13 +315,24 @@ const MeterBar::CachedDrawing& MeterBar::getFilledBar(float scale) const
 
 void MeterBar::drawBar(juce::Graphics& g) const
 {
+    // The backdrop only where the bar's rows leave it showing: filling the whole clip first cost
+    // a saved state and a second fill of every filled row, at every level change. The rows above
+    // the level stay empty.
+    const auto bounds = canvas.getLocalBounds();
     if (backdropColour)
-        g.fillAll(*backdropColour);
-    // The rows above the level stay empty.
-    const auto filled = canvas.getLocalBounds().withTop(filledTop);
+    {
+        if (const auto empty = bounds.withBottom(std::clamp(filledTop, bounds.getY(), bounds.getBottom()))
+                                   .getIntersection(g.getClipBounds());
+            ! empty.isEmpty())
+        {
+            g.setColour(*backdropColour);
+            g.fillRect(empty);
+        }
+    }
+    const auto filled = bounds.withTop(filledTop);
     if (filled.isEmpty())
         return;
-    drawPart(g, getFilledBar(g.getInternalContext().getPhysicalPixelScaleFactor()), filled);
+    drawPart(g, getFilledBar(g.getInternalContext().getPhysicalPixelScaleFactor()), filled, backdropColour);
 }
 
 void MeterBar::resized()

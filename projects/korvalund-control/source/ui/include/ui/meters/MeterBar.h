@@ -104,8 +104,9 @@ protected:
     // the drawing starts at the origin) and the graphics' clip. The framework builds an edge table
     // as high as every image it draws, and cuts the clip out of it line by line: for the few rows
     // that a level change repaints that cost far more than their pixels, so rows of one colour
-    // are filled and only the rest comes from the image.
-    static void drawPart(juce::Graphics& g, const CachedDrawing& drawing, juce::Rectangle<int> area);
+    // are filled and only the rest comes from the image, over the colour under it if one is given.
+    static void drawPart(juce::Graphics& g, const CachedDrawing& drawing, juce::Rectangle<int> area,
+        std::optional<juce::Colour> under = std::nullopt);
 
 private:
     const CachedDrawing& getFilledBar(float scale) const;
