@@ -5,6 +5,8 @@
 
 #include "testsupport/Process.h"
 
+#include <juce_events/juce_events.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,6 +38,8 @@ juce::File writeLargestSettingsFile(const juce::File& folder)
 
 void restoreTheLargestSettingsFile(benchmark::State& state)
 {
+    // The application restores on its message thread, which the model's writes check.
+    const juce::ScopedJuceInitialiser_GUI juce;
     const testsupport::TemporaryDirectory folder;
     const auto file = writeLargestSettingsFile(juce::File(juce::String(folder.path().string())));
     std::chrono::duration<double> slowest {};
