@@ -98,13 +98,14 @@ TEST(BackdropImage, IsDrawnOnlyWhereNothingOpaqueInFrontCoversIt)
 }
 
 // A kept image is drawn where the clip needs it as the framework's own kept image is drawn
-// everywhere, at a display scale of one and of two.
+// everywhere, at a display scale of one and of two, faded or not.
 TEST(BackdropImage, AKeptImageLooksAsTheFrameworksDoes)
 {
     const auto makeLabel = []
     {
         auto label = std::make_unique<korvalund::Canvas>();
-        label->setPaintFunction([](juce::Graphics& g)
+        label->setPaintFunction(
+            [](juce::Graphics& g)
             {
                 g.setColour(juce::Colours::orange.withAlpha(0.7f));
                 g.fillEllipse(2.0f, 3.0f, 30.0f, 14.0f);
@@ -134,17 +135,22 @@ TEST(BackdropImage, AKeptImageLooksAsTheFrameworksDoes)
         root.paintEntireComponent(g, true);
         return image;
     };
-    for (const auto scale : { 1.0f, 2.0f })
-        for (const auto& area : { juce::Rectangle<int>(0, 0, 60, 40), juce::Rectangle<int>(14, 12, 5, 3),
-                 juce::Rectangle<int>(40, 25, 15, 10) })
-        {
-            SCOPED_TRACE(area.toString() + " at " + juce::String(scale));
-            const auto expected = paint(framework, scale, area);
-            const auto actual = paint(kept, scale, area);
-            for (int y = 0; y < expected.getHeight(); ++y)
-                for (int x = 0; x < expected.getWidth(); ++x)
-                    ASSERT_EQ(actual.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
-        }
+    for (const auto alpha : { 1.0f, 0.6f })
+    {
+        keptLabel->setAlpha(alpha);
+        frameworkLabel->setAlpha(alpha);
+        for (const auto scale : { 1.0f, 2.0f })
+            for (const auto& area : { juce::Rectangle<int>(0, 0, 60, 40), juce::Rectangle<int>(14, 12, 5, 3),
+                     juce::Rectangle<int>(40, 25, 15, 10) })
+            {
+                SCOPED_TRACE(area.toString() + " at " + juce::String(scale) + ", alpha " + juce::String(alpha));
+                const auto expected = paint(framework, scale, area);
+                const auto actual = paint(kept, scale, area);
+                for (int y = 0; y < expected.getHeight(); ++y)
+                    for (int x = 0; x < expected.getWidth(); ++x)
+                        ASSERT_EQ(actual.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
+            }
+    }
     kept.removeAllChildren();
     framework.removeAllChildren();
 }

@@ -42,8 +42,8 @@ struct Framed : juce::Component
 
 // A window's content of every kind the walk meets: opaque and translucent fills, a container of
 // them, a child with an image of its own, an unclipped child that fills only its own bounds, a
-// faded one, a rotated one, an opaque one on top, a frame drawn over children and a translucent veil
-// over everything.
+// faded one, a rotated one, an opaque one on top, a frame drawn over children, a cover deep in a
+// framed nest under a later sibling, and a translucent veil over everything.
 struct Scene
 {
     explicit Scene(std::optional<korvalund::SubtreePainter::Walk> walk)
@@ -63,8 +63,12 @@ struct Scene
         add(bar, barFill, { 0, 0, 10, 80 });
         barFill.setPaintingIsUnclipped(true);
         barFill.setOpaque(true);
-        barFill.setPaintFunction([this](juce::Graphics& g)
-            { g.setColour(juce::Colours::orange); g.fillRect(barFill.getLocalBounds()); });
+        barFill.setPaintFunction(
+            [this](juce::Graphics& g)
+            {
+                g.setColour(juce::Colours::orange);
+                g.fillRect(barFill.getLocalBounds());
+            });
         add(holder, faded, { 20, 60, 30, 20 });
         faded.setAlpha(0.5f);
         add(holder, turned, { 55, 55, 20, 20 });
@@ -76,6 +80,10 @@ struct Scene
         add(holder, fadedGroup, { 0, 70, 20, 20 });
         fadedGroup.setAlpha(0.4f);
         add(fadedGroup, inFaded, { 4, 4, 12, 12 });
+        add(holder, nest, { 92, 72, 16, 16 });
+        add(nest, nestInner, { 1, 1, 12, 12 });
+        add(nestInner, nestLeaf, { 1, 1, 8, 8 });
+        add(nestInner, nestOver, { 5, 5, 6, 6 });
         add(holder, veil, { 0, 0, 110, 90 });
         if (walk)
             korvalund::SubtreePainter::install(holder, *walk);
@@ -109,6 +117,10 @@ struct Scene
     Fill inFrame { juce::Colours::darkgreen, true };
     juce::Component fadedGroup;
     Fill inFaded { juce::Colours::magenta, true };
+    Framed nest;
+    juce::Component nestInner;
+    Fill nestLeaf { juce::Colours::orange, true };
+    Fill nestOver { juce::Colours::white.withAlpha(0.5f), false };
     Fill veil { juce::Colours::white.withAlpha(0.2f), false };
     // Not in the tree until a test puts it there.
     Fill spare { juce::Colours::lime.withAlpha(0.3f), false };
@@ -223,6 +235,7 @@ TEST(SubtreePainter, AWalkAreaByAreaPaintsWhatTheFrameworkPaints)
     const Part blue = [](Scene& scene) -> juce::Component& { return scene.blue; };
     const Part top = [](Scene& scene) -> juce::Component& { return scene.top; };
     const Part inTop = [](Scene& scene) -> juce::Component& { return scene.inTop; };
+    const Part nestLeaf = [](Scene& scene) -> juce::Component& { return scene.nestLeaf; };
     const Case cases[] = {
         { "rows of the bar and of the translucent fill",
             { { barFill, { 0, 15, 10, 3 }, true }, { green, { 2, 2, 10, 3 }, true },
@@ -242,6 +255,8 @@ TEST(SubtreePainter, AWalkAreaByAreaPaintsWhatTheFrameworkPaints)
                 { inTop, { 1, 0, 2, 2 }, true } },
             {}, {} },
         { "one area", { { green, { 0, 0, 10, 2 }, true } }, {}, {} },
+        { "a way alone from where the ways part, down to a cover under a later sibling and a frame",
+            { { nestLeaf, { 0, 0, 8, 6 }, true }, { blue, { 8, 10, 10, 4 }, true } }, {}, {} },
     };
     for (const auto wholeRepainted : { false, true })
     {

@@ -59,9 +59,17 @@ private:
 void keepAsImage(juce::Component& component);
 
 // Draws the part of an image that lies under the clip (and within the given part, where one is
-// given), the image stretched over the area (as a kept image is made at the display's scale).
+// given), the image stretched over the area (as a kept image is made at the display's scale), at
+// the opacity given.
 void drawImageUnderClip(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area,
-    std::optional<juce::Rectangle<int>> within = std::nullopt);
+    std::optional<juce::Rectangle<int>> within = std::nullopt, float opacity = 1.0f);
+
+// Draws a part of an image (in its pixels) at full opacity with its top left at a point, one image
+// pixel to a unit of the graphics, which must be translated only (a display scale of 1). The
+// framework draws an image through an edge table as large as the image, which for a few rows of a
+// shadow or a bar cost many times their pixels; filled as a brush the part is copied by the clip's
+// rectangles. At full opacity only: faded, a brush blends one level apart from a drawn image.
+void drawImagePartAt(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> part, juce::Point<int> at);
 
 // Leaves out of the clip every visible opaque component among `part`'s children and their
 // descendants that meets `area` (in `part`'s coordinates; `partOrigin` is where `part`'s origin

@@ -10,6 +10,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <optional>
+
 namespace korvalund
 {
 
@@ -26,7 +28,7 @@ public:
     void setLevelAt(utils::Level level, juce::Time time);
     utils::Level getEnvelopeAt(juce::Time time) const;
 
-    void setReleaseTime(juce::RelativeTime time) { releaseTime = time; }
+    void setReleaseTime(juce::RelativeTime time);
     void setLevelRange(const juce::NormalisableRange<float>& range);
     juce::NormalisableRange<float> getLevelRange() const { return levelRange; }
 
@@ -35,6 +37,7 @@ public:
 private:
     juce::Time now() const { return clock ? clock() : juce::Time::getCurrentTime(); }
     void attack(utils::Level level, juce::Time time);
+    utils::Level computeEnvelopeAt(juce::Time time) const;
 
     utils::Level peakLevel;
     // The peak's place on the range, worked out once per peak: the envelope is asked for at every
@@ -44,6 +47,10 @@ private:
     juce::RelativeTime releaseTime;
     juce::NormalisableRange<float> levelRange;
     Clock clock;
+    // The envelope last worked out, at the clock's time then: a meter asks for it when its levels
+    // arrive and again when it is drawn, mostly within the clock's millisecond.
+    mutable std::optional<juce::Time> cachedTime;
+    mutable utils::Level cachedEnvelope;
 };
 
 } // namespace korvalund

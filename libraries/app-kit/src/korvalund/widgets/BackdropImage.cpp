@@ -33,28 +33,46 @@ void keepAsImage(juce::Component& component)
     component.setCachedComponentImage(new BackdropImage(component, BackdropImage::InFront::paintedOver));
 }
 
-void drawImageUnderClip(
-    juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, std::optional<juce::Rectangle<int>> within)
+void drawImageUnderClip(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area,
+    std::optional<juce::Rectangle<int>> within, float opacity)
 {
     if (area.isEmpty())
         return;
     // Pixels per unit, as the image was made: the size of the area times the scale, rounded.
     const auto scaleX = static_cast<float>(image.getWidth()) / static_cast<float>(area.getWidth());
     const auto scaleY = static_cast<float>(image.getHeight()) / static_cast<float>(area.getHeight());
-    const auto clip
-        = (g.getClipBounds().getIntersection(within.value_or(area)) - area.getPosition()).toFloat();
+    const auto clip = (g.getClipBounds().getIntersection(within.value_or(area)) - area.getPosition()).toFloat();
     if (clip.isEmpty())
         return;
-    const auto source = juce::Rectangle<float>(clip.getX() * scaleX, clip.getY() * scaleY, clip.getWidth() * scaleX,
-        clip.getHeight() * scaleY)
+    const auto source = juce::Rectangle<float>(
+        clip.getX() * scaleX, clip.getY() * scaleY, clip.getWidth() * scaleX, clip.getHeight() * scaleY)
                             .getSmallestIntegerContainer()
                             .getIntersection(image.getBounds());
     if (source.isEmpty())
         return;
+    if (opacity >= 1.0f && scaleX == 1.0f && scaleY == 1.0f
+        && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+    {
+        drawImagePartAt(g, image, source, area.getPosition() + source.getPosition());
+        return;
+    }
+    g.setOpacity(opacity);
     g.drawImageTransformed(image.getClippedImage(source),
         juce::AffineTransform::translation(static_cast<float>(source.getX()), static_cast<float>(source.getY()))
             .scaled(1.0f / scaleX, 1.0f / scaleY)
             .translated(static_cast<float>(area.getX()), static_cast<float>(area.getY())));
+}
+
+void drawImagePartAt(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> part, juce::Point<int> at)
+{
+    const auto inImage = part.getIntersection(image.getBounds());
+    if (inImage.isEmpty())
+        return;
+    const auto target = inImage + (at - part.getPosition());
+    const juce::Graphics::ScopedSaveState state(g);
+    g.setFillType(juce::FillType(
+        image, juce::AffineTransform::translation((target.getPosition() - inImage.getPosition()).toFloat())));
+    g.fillRect(target);
 }
 
 void BackdropImage::paint(juce::Graphics& g)
@@ -111,8 +129,7 @@ void BackdropImage::paint(juce::Graphics& g)
             return;
     }
 
-    g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
-    drawImageUnderClip(g, image, bounds);
+    drawImageUnderClip(g, image, bounds, std::nullopt, owner.getAlpha());
 }
 
 bool BackdropImage::invalidateAll()

@@ -20,6 +20,15 @@ utils::Level EnvelopeFollower::getEnvelope() const
 
 utils::Level EnvelopeFollower::getEnvelopeAt(juce::Time time) const
 {
+    if (cachedTime && *cachedTime == time)
+        return cachedEnvelope;
+    cachedEnvelope = computeEnvelopeAt(time);
+    cachedTime = time;
+    return cachedEnvelope;
+}
+
+utils::Level EnvelopeFollower::computeEnvelopeAt(juce::Time time) const
+{
     const auto elapsed = (time - peakTime).inSeconds();
     const auto releaseMilliseconds = juce::jmax(juce::int64 { 1 }, releaseTime.inMilliseconds());
     const auto fraction = juce::jlimit(0.0, 1.0, 1.0 - elapsed / (static_cast<double>(releaseMilliseconds) / 1000.0));
@@ -43,8 +52,15 @@ void EnvelopeFollower::applyAttack(utils::Level level)
     attack(level, now());
 }
 
+void EnvelopeFollower::setReleaseTime(juce::RelativeTime time)
+{
+    releaseTime = time;
+    cachedTime.reset();
+}
+
 void EnvelopeFollower::attack(utils::Level level, juce::Time time)
 {
+    cachedTime.reset();
     peakLevel = level;
     peakPosition = normaliseLevel(peakLevel, levelRange);
     peakTime = time;
@@ -54,6 +70,7 @@ void EnvelopeFollower::setLevelRange(const juce::NormalisableRange<float>& range
 {
     levelRange = range;
     peakPosition = normaliseLevel(peakLevel, levelRange);
+    cachedTime.reset();
 }
 
 } // namespace korvalund

@@ -1,5 +1,6 @@
 #include "korvalund/widgets/Shadow.h"
 
+#include "korvalund/widgets/BackdropImage.h"
 #include "korvalund/widgets/LookAndFeel.h"
 
 #include <cmath>
@@ -200,6 +201,11 @@ void DropShadow::renderWith(juce::Graphics& g, const juce::Path& path, bool inne
         const auto part = (clip - rendered.origin).getIntersection(rendered.image.getBounds());
         if (part.isEmpty())
             continue;
+        if (scale == 1.0f)
+        {
+            drawImagePartAt(g, rendered.image, part, rendered.origin + part.getPosition());
+            continue;
+        }
         g.drawImageTransformed(rendered.image.getClippedImage(part),
             juce::AffineTransform::translation((rendered.origin + part.getPosition()).toFloat()).scaled(1.0f / scale));
     }

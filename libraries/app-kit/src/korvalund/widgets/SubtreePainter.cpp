@@ -442,7 +442,13 @@ struct SubtreePainter::AreaWalk
         {
             // The origin moves there and back at a scale of whole pixels, exactly.
             const auto position = step.child->getPosition();
-            if (middle == begin)
+            if (middle == begin && end == begin + 1)
+            {
+                g.setOrigin(position);
+                paintAlone(*step.child, depth + 1, begin, g);
+                g.setOrigin(-position);
+            }
+            else if (middle == begin)
             {
                 g.setOrigin(position);
                 paintFrom(*step.child, offset + position, depth + 1, middle, end, g);
@@ -459,6 +465,39 @@ struct SubtreePainter::AreaWalk
             }
         }
         paintChildrenFrom(component, step.index + 1, g.getClipBounds(), g);
+    }
+
+    // One entry down from the component on, the clip being all it holds there: what paintFrom
+    // does at each level, in one loop down and one back up, the clip's bounds followed by the
+    // origin's moves instead of asked at every level.
+    void paintAlone(juce::Component& top, std::size_t depth, std::size_t entry, juce::Graphics& g)
+    {
+        const auto last = entries[entry].numSteps - 1;
+        auto clip = g.getClipBounds();
+        auto* component = &top;
+        for (auto level = depth; level < last; ++level)
+        {
+            auto& child = *stepOf(entry, level).child;
+            const auto position = child.getPosition();
+            g.setOrigin(position);
+            clip -= position;
+            component = &child;
+        }
+        paintChild(*component, stepOf(entry, last).index, clip, g);
+        for (auto level = last;; --level)
+        {
+            paintChildrenFrom(*component, stepOf(entry, level).index + 1, clip, g);
+            {
+                const juce::Graphics::ScopedSaveState state(g);
+                component->paintOverChildren(g);
+            }
+            if (level == depth)
+                return;
+            const auto position = component->getPosition();
+            g.setOrigin(-position);
+            clip += position;
+            component = level - 1 == depth ? &top : stepOf(entry, level - 2).child;
+        }
     }
 
     // Narrows the clip from what the entries from first to last hold to what those from begin to

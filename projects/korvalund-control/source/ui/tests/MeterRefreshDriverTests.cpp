@@ -97,6 +97,45 @@ TEST(MeterRefreshDriver, OneRefreshFeedsEveryMeterOfAShownPageAndNoneOfAHiddenOn
     window.removeFromDesktop();
 }
 
+// A meter's refresh may take others off the page (a strip rebuilt by what it shows): those that
+// left are not refreshed, those that stay are, however often the refresh runs.
+TEST(MeterRefreshDriver, ARefreshSkipsTheMetersThatLeftDuringIt)
+{
+    struct LeavingMeter : CountingMeter
+    {
+        std::function<void()> onRefresh;
+        void refreshMeter() override
+        {
+            CountingMeter::refreshMeter();
+            if (onRefresh)
+                std::exchange(onRefresh, {})();
+        }
+    };
+    RefreshedPage page;
+    page.setBounds(0, 0, 100, 100);
+    LeavingMeter first;
+    auto destroyed = std::make_unique<CountingMeter>();
+    CountingMeter taken;
+    CountingMeter kept;
+    for (juce::Component* meter :
+        { static_cast<juce::Component*>(&first), static_cast<juce::Component*>(destroyed.get()),
+            static_cast<juce::Component*>(&taken), static_cast<juce::Component*>(&kept) })
+        page.addAndMakeVisible(*meter);
+    first.onRefresh = [&]
+    {
+        destroyed.reset();
+        page.removeChildComponent(&taken);
+    };
+    page.driver.refreshNow();
+    EXPECT_EQ(first.refreshes, 1);
+    EXPECT_EQ(taken.refreshes, 0);
+    EXPECT_EQ(kept.refreshes, 1);
+    page.driver.refreshNow();
+    EXPECT_EQ(first.refreshes, 2);
+    EXPECT_EQ(taken.refreshes, 0);
+    EXPECT_EQ(kept.refreshes, 2);
+}
+
 // The bars of a page and of the panel beside it change in the turn in which the levels arrive, so
 // that they paint together, rather than on a clock of each page's own.
 TEST(MeterRefreshDriver, ArrivingLevelsRefreshEveryShownPageAtOnce)

@@ -286,6 +286,44 @@ TEST(MeterBar, ABandOfRowsDrawsAsTheWholeBarDoesThere)
     }
 }
 
+// A level change repaints the rows between the old and the new top: exactly those once the bar
+// was painted at a whole-pixel scale, with a row either side before its first paint and after a
+// paint at a fractional scale.
+TEST(MeterBar, RepaintsTheChangedRowsWithAMarginOnlyAtAFractionalScale)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<float> paintedAt;
+        int margin;
+    };
+    const Case cases[] = {
+        { "never painted", std::nullopt, 1 },
+        { "painted at 1", 1.0f, 0 },
+        { "painted at 2", 2.0f, 0 },
+        { "painted at 1.5", 1.5f, 1 },
+    };
+    ThemedHost host;
+    MeterBar bar(getStandardMeterPoints(), getStandardMeterRange(), "Meter");
+    host.show(bar, { 0, 0, 10, 99 });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.paintedAt)
+        {
+            juce::Image image(
+                juce::Image::ARGB, juce::roundToInt(10 * *c.paintedAt), juce::roundToInt(99 * *c.paintedAt), true);
+            juce::Graphics g(image);
+            g.addTransform(juce::AffineTransform::scale(*c.paintedAt));
+            bar.drawBar(g);
+        }
+        EXPECT_EQ(bar.getChangedRows(50, 40), juce::Rectangle<int>(0, 40 - c.margin, 10, 10 + 2 * c.margin));
+        EXPECT_EQ(bar.getChangedRows(40, 50), juce::Rectangle<int>(0, 40 - c.margin, 10, 10 + 2 * c.margin));
+        EXPECT_EQ(bar.getChangedRows(0, 3), juce::Rectangle<int>(0, 0, 10, 3 + c.margin)) << "kept to the bar";
+        EXPECT_TRUE(bar.getChangedRows(30, 30).isEmpty());
+    }
+}
+
 TEST(LevelMeterSizes, FollowTheBarWidthIndicatorAndScale)
 {
     const auto range = getStandardMeterRange();

@@ -192,7 +192,7 @@ void InputChannelControls::refreshMeter()
 
 void InputChannelControls::handleAction(const korvalund::Action& action)
 {
-    if (isPeakIndicatorResetFor(action, genericChannel::getId(channel)))
+    if (isPeakIndicatorResetFor(action, channel))
         meter.resetPeakIndicator();
 }
 

@@ -377,7 +377,7 @@ void LabelledMeter::onOutputAvailabilityChanged(const Model&, const vov::Destina
 void LabelledMeter::handleAction(const korvalund::Action& action)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (monoMeter != nullptr && isPeakIndicatorResetFor(action, genericChannel::getId(channel)))
+    if (monoMeter != nullptr && isPeakIndicatorResetFor(action, channel))
         monoMeter->resetPeakIndicator();
 }
 

@@ -70,7 +70,7 @@ MeterBar::MeterBar(std::vector<MeterPoint> points, korvalund::Range rangeIn, con
     canvas.setPaintingIsUnclipped(true);
     canvas.setPaintFunction([this](juce::Graphics& g) { drawBar(g); });
     addAndMakeVisible(canvas);
-    filledTop = getFilledTop(level);
+    filledTop = getFilledTopAt(levelDecibels);
     updateTitle();
 }
 
@@ -78,12 +78,16 @@ MeterBar::~MeterBar() = default;
 
 void MeterBar::setLevel(const utils::Level& newLevel)
 {
-    if (newLevel.isApproximatelyEqualTo(level, meterLevelChangeToleranceDecibels))
+    // In decibels once per level: each comparison and each filled top needs them, for every meter
+    // thirty times a second.
+    const auto decibels = newLevel.toDecibels();
+    if (meterLevelChangeToleranceDecibels > std::abs(decibels - levelDecibels))
         return;
     const auto wasPresent = isSignalPresent(level);
     const auto oldTop = filledTop;
     level = newLevel;
-    filledTop = getFilledTop(level);
+    levelDecibels = decibels;
+    filledTop = getFilledTopAt(decibels);
     if (isSignalPresent(level) != wasPresent)
         updateTitle();
     // Only the rows between the old and the new top change. Each repaint also redraws whatever
@@ -97,17 +101,24 @@ void MeterBar::setLevel(const utils::Level& newLevel)
 
 int MeterBar::getFilledTop(const utils::Level& levelToShow) const
 {
-    return calculateBarExcludeRegionForLevel(levelToShow).getBottom();
+    return getFilledTopAt(levelToShow.toDecibels());
+}
+
+int MeterBar::getFilledTopAt(float decibels) const
+{
+    return excludeRegionAt(decibels).getBottom();
 }
 
 juce::Rectangle<int> MeterBar::getChangedRows(int oldTop, int newTop) const
 {
     if (oldTop == newTop)
         return {};
-    // A row either side: at a fractional display scale the top row's edge falls between physical
-    // pixels.
-    const auto top = std::min(oldTop, newTop) - 1;
-    const auto bottom = std::max(oldTop, newTop) + 1;
+    // At a fractional display scale the top row's edge falls between physical pixels: a row either
+    // side then. At the whole-pixel scale the bar was last painted at, the rows are exact; every
+    // row more is one more fill of each bar, thirty times a second.
+    const auto margin = paintedAtWholePixels ? 0 : 1;
+    const auto top = std::min(oldTop, newTop) - margin;
+    const auto bottom = std::max(oldTop, newTop) + margin;
     const auto bounds = canvas.getLocalBounds();
     return bounds.getIntersection({ bounds.getX(), top, bounds.getWidth(), bottom - top });
 }
@@ -170,8 +181,13 @@ juce::Path MeterBar::getBarPath() const
 
 juce::Rectangle<int> MeterBar::calculateBarExcludeRegionForLevel(const utils::Level& levelToShow) const
 {
+    return excludeRegionAt(levelToShow.toDecibels());
+}
+
+juce::Rectangle<int> MeterBar::excludeRegionAt(float levelDecibels) const
+{
     const auto bounds = canvas.getLocalBounds();
-    const auto decibels = static_cast<double>(levelToShow.toDecibels());
+    const auto decibels = static_cast<double>(levelDecibels);
     const auto bottom = getRangeBottomDecibels(range);
     const auto whole = bounds.expanded(1);
     if (decibels <= bottom)
@@ -270,7 +286,6 @@ void MeterBar::drawPart(
             g.setColour(*under);
             g.fillRect(rows);
         }
-        g.setOpacity(1.0f);
         korvalund::drawImageUnderClip(g, drawing.image, drawing.bounds, rows);
     };
     const auto& rows = drawing.solidRows;
@@ -319,6 +334,8 @@ void MeterBar::drawBar(juce::Graphics& g) const
     // a saved state and a second fill of every filled row, at every level change. The rows above
     // the level stay empty.
     const auto bounds = canvas.getLocalBounds();
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    paintedAtWholePixels = scale == std::floor(scale);
     if (backdropColour)
     {
         if (const auto empty = bounds.withBottom(std::clamp(filledTop, bounds.getY(), bounds.getBottom()))
@@ -332,13 +349,13 @@ void MeterBar::drawBar(juce::Graphics& g) const
     const auto filled = bounds.withTop(filledTop);
     if (filled.isEmpty())
         return;
-    drawPart(g, getFilledBar(g.getInternalContext().getPhysicalPixelScaleFactor()), filled, backdropColour);
+    drawPart(g, getFilledBar(scale), filled, backdropColour);
 }
 
 void MeterBar::resized()
 {
     canvas.setBounds(getLocalBounds());
-    filledTop = getFilledTop(level);
+    filledTop = getFilledTopAt(levelDecibels);
 }
 
 void MeterBar::lookAndFeelChanged()

@@ -3,6 +3,7 @@
 #include "korvalund/platform/ThreadCheck.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tamberly
 {
@@ -155,6 +156,7 @@ void MeterRefreshDriver::add(MeterRefreshClient& client)
     if (auto* other = client.driver.get(); other != nullptr && other != this)
         other->remove(client);
     clients.push_back(&client);
+    ++clientChanges;
     client.driver = this;
     if (pageShowing)
         setRefreshing(true);
@@ -163,6 +165,7 @@ void MeterRefreshDriver::add(MeterRefreshClient& client)
 void MeterRefreshDriver::remove(MeterRefreshClient& client)
 {
     clients.erase(std::remove(clients.begin(), clients.end(), &client), clients.end());
+    ++clientChanges;
     if (client.driver.get() == this)
         client.driver = nullptr;
     if (clients.empty())
@@ -179,11 +182,15 @@ void MeterRefreshDriver::levelsArrived()
 void MeterRefreshDriver::refreshNow()
 {
     // A client may leave while being refreshed (a rebuilt strip): walk a copy, skipping any that
-    // left.
-    const auto snapshot = clients;
+    // left. The copy keeps its storage, and is searched only after a change.
+    auto snapshot = std::exchange(snapshotStorage, {});
+    snapshot.assign(clients.begin(), clients.end());
+    const auto changesBefore = clientChanges;
     for (auto* client : snapshot)
-        if (std::find(clients.begin(), clients.end(), client) != clients.end())
+        if (clientChanges == changesBefore || std::find(clients.begin(), clients.end(), client) != clients.end())
             client->refreshMeter();
+    snapshot.clear();
+    snapshotStorage = std::move(snapshot);
 }
 
 void MeterRefreshDriver::updateRefreshing()

@@ -30,6 +30,9 @@ std::unique_ptr<MeterLevelMonitor> createLevelMonitor(
 void dispatchPeakIndicatorReset(
     const GenericChannel& channel, bool resetAll, const korvalund::ActionDispatcher& dispatcher);
 bool isPeakIndicatorResetFor(const korvalund::Action& action, const vov::SourceOrDestinationId& channelId);
+// The same for a channel, whose id is worked out only for a reset: every action on the bus, the
+// thirty meter updates a second among them, reaches every meter.
+bool isPeakIndicatorResetFor(const korvalund::Action& action, const GenericChannel& channel);
 
 // None while the indicator holds until cleared.
 std::optional<int> getPeakAutoResetMilliseconds(PeakAutoResetDuration duration) noexcept;

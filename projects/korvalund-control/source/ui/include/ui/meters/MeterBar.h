@@ -71,7 +71,8 @@ public:
     juce::Rectangle<int> calculateBarExcludeRegionForLevel(const utils::Level& levelToShow) const;
     // The first filled row for a level (the bar's height when nothing is filled).
     int getFilledTop(const utils::Level& levelToShow) const;
-    // The rows whose pixels differ between two filled tops, with a row's margin either side.
+    // The rows whose pixels differ between two filled tops, with a row's margin either side unless
+    // the bar was last painted at a whole-pixel display scale.
     juce::Rectangle<int> getChangedRows(int oldTop, int newTop) const;
     juce::ColourGradient getBarGradient() const;
     void drawBar(juce::Graphics& g) const;
@@ -110,14 +111,19 @@ protected:
 
 private:
     const CachedDrawing& getFilledBar(float scale) const;
+    juce::Rectangle<int> excludeRegionAt(float decibels) const;
+    int getFilledTopAt(float decibels) const;
     void updateOpacity();
 
     utils::Level level;
+    float levelDecibels = utils::minusInfinityDecibels;
     // The first filled row of the level, kept with it: every level change needs the old one.
     int filledTop = 0;
     std::optional<int> backdropColourId;
     std::optional<juce::Colour> backdropColour;
     mutable CachedDrawing filledBar;
+    // Whether the last paint was at a display scale of whole pixels; none yet counts as fractional.
+    mutable bool paintedAtWholePixels = false;
     std::set<korvalund::Corners> cornersToRound;
     float cornerRadius = 0.0f;
     juce::String accessibleName;

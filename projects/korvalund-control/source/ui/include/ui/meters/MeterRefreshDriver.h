@@ -102,6 +102,10 @@ private:
 
     juce::Component& page;
     std::vector<MeterRefreshClient*> clients;
+    // Counts the clients' comings and goings: a refresh looks for a client that left only once
+    // the list changed under it.
+    std::size_t clientChanges = 0;
+    std::vector<MeterRefreshClient*> snapshotStorage;
     bool pageShowing = false;
     bool refreshing = false;
     std::shared_ptr<MeterRefreshClock> clock;
