@@ -104,9 +104,9 @@ int MeterBar::getFilledTop(const utils::Level& levelToShow) const
     return getFilledTopAt(levelToShow.toDecibels());
 }
 
-int MeterBar::getFilledTopAt(float decibels) const
+int MeterBar::getFilledTopAt(float decibelsToShow) const
 {
-    return excludeRegionAt(decibels).getBottom();
+    return excludeRegionAt(decibelsToShow).getBottom();
 }
 
 juce::Rectangle<int> MeterBar::getChangedRows(int oldTop, int newTop) const
@@ -184,10 +184,10 @@ juce::Rectangle<int> MeterBar::calculateBarExcludeRegionForLevel(const utils::Le
     return excludeRegionAt(levelToShow.toDecibels());
 }
 
-juce::Rectangle<int> MeterBar::excludeRegionAt(float levelDecibels) const
+juce::Rectangle<int> MeterBar::excludeRegionAt(float decibelsToShow) const
 {
     const auto bounds = canvas.getLocalBounds();
-    const auto decibels = static_cast<double>(levelDecibels);
+    const auto decibels = static_cast<double>(decibelsToShow);
     const auto bottom = getRangeBottomDecibels(range);
     const auto whole = bounds.expanded(1);
     if (decibels <= bottom)

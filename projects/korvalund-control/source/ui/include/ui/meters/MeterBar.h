@@ -111,8 +111,8 @@ protected:
 
 private:
     const CachedDrawing& getFilledBar(float scale) const;
-    juce::Rectangle<int> excludeRegionAt(float decibels) const;
-    int getFilledTopAt(float decibels) const;
+    juce::Rectangle<int> excludeRegionAt(float decibelsToShow) const;
+    int getFilledTopAt(float decibelsToShow) const;
     void updateOpacity();
 
     utils::Level level;
