@@ -297,6 +297,41 @@ TEST_F(SettingsPersistence, ASettingsFileThatIsALinkIsWrittenThroughTheLink)
     }
 }
 
+// The settings folder a link into a synced folder, and the settings file in it a relative link to
+// the synced copy beside: ".." is the synced folder's parent, as the system reads it. Joined to
+// the path that named the link, it once led every save into a stray file of its own making while
+// the copy that every start reads stayed as it was, and the save said it had succeeded.
+TEST_F(SettingsPersistence, ARelativeLinkInALinkedFolderIsWrittenWhereTheSystemReadsIt)
+{
+    namespace fs = std::filesystem;
+    const testsupport::TemporaryDirectory synced;
+    const auto shared = synced / "shared" / "settings.xml";
+    fs::create_directories(synced / "laptop" / "Korvalund");
+    fs::create_directories(shared.parent_path());
+    std::ofstream(shared) << "<Settings><Midi midiChannel=\"5\"/></Settings>";
+    const auto linkedFolder = folder / "config" / "Korvalund";
+    fs::create_directories(linkedFolder.parent_path());
+    fs::create_symlink(synced / "laptop" / "Korvalund", linkedFolder);
+    fs::create_symlink("../../shared/settings.xml", linkedFolder / "settings.xml");
+    const korvalund::ScopedCommandLine throughTheLink { juce::StringArray {
+        "--custom-user-preferences-location=" + juce::String(linkedFolder.string()) } };
+    {
+        Run run(store);
+        EXPECT_EQ(run.model.getMidiChannel(), 5);
+        run.model.setMidiChannel(9);
+    }
+    std::ifstream written(shared);
+    const std::string text { std::istreambuf_iterator<char>(written), {} };
+    EXPECT_NE(text.find("midiChannel=\"9\""), std::string::npos) << text;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(linkedFolder / "settings.xml")));
+    EXPECT_FALSE(fs::exists(folder / "shared")) << "no stray copy where the link's text leads from its path";
+    EXPECT_FALSE(fs::exists(folder / "config" / "shared"));
+    {
+        Run next(store);
+        EXPECT_EQ(next.model.getMidiChannel(), 9) << "the next start reads what was saved";
+    }
+}
+
 TEST_F(SettingsPersistence, AnOldFilesKeyMovesIntoTheSecretServiceAndLeavesTheFile)
 {
     using namespace secretServiceTesting;

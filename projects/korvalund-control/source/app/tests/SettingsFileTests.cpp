@@ -1,8 +1,12 @@
+#include "FullDisk.h"
+
 #include "app/PresetsMediator.h"
 #include "app/SettingsFile.h"
 
 #include "model/actions/ApplicationActions.h"
+#include "model/actions/PageActions.h"
 #include "model/actions/PresetActions.h"
+#include "model/testsupport/ActionRecorder.h"
 #include "model/testsupport/KeyringStandIn.h"
 #include "model/testsupport/RecordingModelListener.h"
 
@@ -15,7 +19,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace settingsFileTests
 {
@@ -200,6 +215,140 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsKeptBesideTheNewOne)
         contents.add(damaged.loadFileAsString());
     contents.sort(false);
     EXPECT_EQ(contents.joinIntoString(" | "), "not XML 1 | not XML 2 | not XML 3");
+}
+
+// Something that is no file in the settings file's place: a FIFO kept the start waiting in open()
+// for ever, with no window and no word. Each is kept aside as it is, and the defaults apply.
+TEST_F(SettingsFileTest, AnythingButARegularFileIsKeptAsideAndTheDefaultsApply)
+{
+    namespace fs = std::filesystem;
+    const auto path = fs::path(file().getFullPathName().toStdString());
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        fs::file_type kept;
+    };
+    const Case cases[] = {
+        { "a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, fs::file_type::fifo },
+        { "a folder", [&] { fs::create_directory(path); }, fs::file_type::directory },
+        { "a link to a device", [&] { fs::create_symlink("/dev/null", path); }, fs::file_type::symlink },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            fs::remove_all(entry.path());
+        c.make();
+        testsupport::LogCapture log;
+        // Were the read to wait, a writer that comes late ends the wait, and the test fails
+        // instead of hanging.
+        auto read = std::async(std::launch::async, [] { return SettingsFile::load(); });
+        if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "the read waits";
+            ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_FALSE(read.get().isValid());
+
+        const auto kept = file().getParentDirectory().findChildFiles(
+            juce::File::findFilesAndDirectories, false, juce::String(SettingsFile::damagedFilePrefix) + "*");
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(fs::symlink_status(kept.getFirst().getFullPathName().toStdString()).type(), c.kept);
+        const auto lines = log.lines("settings");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(juce::String(lines.front()).contains(kept.getFirst().getFileName())) << lines.front();
+
+        Model model(juce::ValueTree {});
+        SettingsFile settings(model, bus, store);
+        EXPECT_EQ(fs::symlink_status(path).type(), fs::file_type::regular) << "a new file in its place";
+    }
+}
+
+// A settings file that could not be written was only logged: the user's changes went nowhere
+// unseen. The first failure of a run is told in the window, with the file and the reason; and a
+// file that cannot be reached at the start is logged, not read as absent without a word.
+TEST_F(SettingsFileTest, SettingsThatCannotBeSavedAreToldOncePerRun)
+{
+    namespace fs = std::filesystem;
+    const auto path = fs::path(file().getFullPathName().toStdString());
+    const auto chainOf = [&](int links)
+    {
+        std::ofstream(folder / "kept.xml") << "<Settings/>";
+        for (int link = 1; link <= links; ++link)
+            fs::create_symlink(link == links ? "kept.xml" : "link-" + std::to_string(link + 1),
+                link == 1 ? path : folder / ("link-" + std::to_string(link)));
+    };
+    const auto loop = std::string(": ") + std::strerror(ELOOP);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        bool diskFull;
+        // The reason told, after the settings file's path; nothing when every save works.
+        std::optional<std::string> told;
+        bool unreadableAtStart;
+    };
+    const Case cases[] = {
+        { "a loop of links",
+            [&]
+            {
+                fs::create_symlink("other.xml", path);
+                fs::create_symlink("settings.xml", folder / "other.xml");
+            },
+            false, loop, true },
+        { "a chain of links longer than the system follows", [&] { chainOf(41); }, false, loop, true },
+        { "a full disk", [] {}, true, std::string(": ") + std::strerror(EFBIG), false },
+        { "a chain the system follows", [&] { chainOf(40); }, false, std::nullopt, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            fs::remove_all(entry.path());
+        c.make();
+        testsupport::LogCapture log;
+        test::ActionRecorder recorder(bus);
+        {
+            std::optional<test::FullDisk> full;
+            if (c.diskFull)
+                full.emplace();
+            Model model(SettingsFile::load());
+            SettingsFile settings(model, bus, store);
+            for (const int channel : { 3, 4, 5 })
+            {
+                model.setMidiChannel(channel);
+                testsupport::drainMessageLoop();
+            }
+            // Told from the message loop, once the window is there to show it.
+            EXPECT_EQ(testsupport::runMessageLoopUntil([&]
+                          { return ! recorder.all<actions::NotifySettingsNotSaved>().empty(); },
+                          std::chrono::milliseconds(c.told ? 10'000 : 200)),
+                c.told.has_value());
+            testsupport::drainMessageLoop();
+        }
+
+        const auto told = recorder.all<actions::NotifySettingsNotSaved>();
+        const auto shown = recorder.all<actions::ShowModalDialog>();
+        ASSERT_EQ(told.size(), c.told ? 1u : 0u);
+        ASSERT_EQ(shown.size(), c.told ? 1u : 0u);
+        const auto lines = log.lines("settings");
+        const auto startLine = std::find_if(lines.begin(), lines.end(),
+            [](const std::string& line) { return juce::String(line).contains("cannot be read"); });
+        EXPECT_EQ(startLine != lines.end(), c.unreadableAtStart);
+        if (! c.told)
+            continue;
+        EXPECT_EQ(shown.front()->modal.dialog, Modal::Dialog::settingsNotSaved);
+        EXPECT_TRUE(told.front()->reason.endsWith(file().getFullPathName() + *c.told)) << told.front()->reason;
+        EXPECT_GE(std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& line) { return juce::String(line).contains("could not be written"); }),
+            3)
+            << "every failure is logged";
+        if (c.unreadableAtStart)
+        {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path))) << "the links are left as they are";
+        }
+    }
 }
 
 // Each saved view once searched every entry before it: 16,000 of them (under 1 MB) took 25 s
@@ -404,7 +553,8 @@ TEST_F(PresetImportTest, PresetsThatHungTheXmlReaderFailAsUnreadable)
         EXPECT_TRUE(model.getPresets().empty());
         const auto messages = log.messages("presets");
         EXPECT_NE(std::find(messages.begin(), messages.end(),
-                      "Not a readable preset: " + file.getFullPathName().toStdString()),
+                      "Not a readable preset: " + file.getFullPathName().toStdString()
+                          + " (the file is not well-formed XML in UTF-8)"),
             messages.end());
     }
 }

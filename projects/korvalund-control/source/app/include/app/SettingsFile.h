@@ -2,9 +2,11 @@
 
 // The user's settings file, "settings.xml": read once at start, then rewritten whenever a value
 // that the model persists changes. The file is outside input: its values reach the model only
-// through the model's own tolerant converters. Message thread only.
+// through the model's own tolerant converters. A file that cannot be written is told to the user
+// once per run (NotifySettingsNotSaved, then the "settingsNotSaved" dialog). Message thread only.
 
 #include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/platform/DelayedTask.h"
 #include "model/CredentialStore.h"
 #include "model/Model.h"
 
@@ -14,6 +16,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 namespace tamberly
 {
@@ -51,11 +54,12 @@ public:
     static juce::File getFile();
     static bool exists();
     // The file's tree, read at start: an empty tree when there is no file. A file that cannot be
-    // read is moved aside as "settings.xml.damaged-<time>" before anything writes a new one, so
-    // that the user's settings are not lost to the defaults.
+    // read (no regular file, too large, not XML) is moved aside as "settings.xml.damaged-<time>"
+    // before anything writes a new one, so that the user's settings are not lost to the defaults;
+    // a path that leads to no file (a loop of links) is logged and left as it is.
     static juce::ValueTree load();
-    // The file's tree; an empty tree when the file is absent, an error when it is too large,
-    // unreadable, not valid UTF-8 or not XML.
+    // The file's tree; an empty tree when the file is absent, an error when it is no regular file,
+    // too large, unreadable, not valid UTF-8 or not XML.
     static utils::Result<juce::ValueTree> parse(const juce::File& file);
     static utils::Result<juce::ValueTree> parse(const void* data, std::size_t size);
 
@@ -79,6 +83,8 @@ private:
     void handleAsyncUpdate() override;
     void scheduleSave();
     bool moveLegacySecrets();
+    void tellSaveFailure(const std::string& reason);
+    void showSaveFailure() const;
 
     void onApplicationWindowPositionChanged(const Model&) override { scheduleSave(); }
     void onApplicationWindowSizeChanged(const Model&) override { scheduleSave(); }
@@ -108,6 +114,10 @@ private:
     // The custom channel names of every device seen, by serial number: a "Device" node per device
     // holding a copy of its "CustomChannelNames". Only the shown device's names are in the model.
     juce::ValueTree customNames;
+    // Why the first save of this run that failed did, told once.
+    bool saveFailureTold = false;
+    std::string saveFailure;
+    korvalund::DelayedTask tellingSaveFailure { [this] { showSaveFailure(); } };
 };
 
 } // namespace tamberly

@@ -1,6 +1,8 @@
 #include "app/SettingsFile.h"
 
 #include "model/TreeSchema.h"
+#include "model/actions/ApplicationActions.h"
+#include "model/actions/PageActions.h"
 
 #include "korvalund/documents/UntrustedXml.h"
 #include "korvalund/platform/CommandLine.h"
@@ -8,6 +10,7 @@
 #include "korvalund/platform/UserSettingsDirectory.h"
 
 #include "AtomicFileWrite.h"
+#include "UserFileRead.h"
 
 #include "vov/StoredNumber.h"
 
@@ -282,7 +285,27 @@ bool SettingsFile::exists()
 juce::ValueTree SettingsFile::load()
 {
     const auto file = getFile();
-    auto read = parse(file);
+    const auto bytes = readUserFile(file, maximumFileSize);
+    if (! bytes)
+    {
+        switch (bytes.error().kind)
+        {
+            case UserFileReadFailure::Kind::missing:
+                break;
+            // Moving a link aside would take the user's own layout of links with it: the file stays,
+            // and the first save says that nothing can be saved there.
+            case UserFileReadFailure::Kind::unreachable:
+                utils::log::error("settings",
+                    "The settings file cannot be read (" + bytes.error().reason
+                        + "); the defaults apply and it is left as it is: " + file.getFullPathName().toStdString());
+                break;
+            case UserFileReadFailure::Kind::unusable:
+                keepDamagedFile(file, utils::error(bytes.error().reason));
+                break;
+        }
+        return {};
+    }
+    auto read = parse(bytes->getData(), bytes->getSize());
     if (read)
         return std::move(*read);
     keepDamagedFile(file, read.error());
@@ -291,14 +314,12 @@ juce::ValueTree SettingsFile::load()
 
 utils::Result<juce::ValueTree> SettingsFile::parse(const juce::File& file)
 {
-    if (! file.existsAsFile())
+    const auto bytes = readUserFile(file, maximumFileSize);
+    if (! bytes && bytes.error().kind == UserFileReadFailure::Kind::missing)
         return juce::ValueTree {};
-    if (file.getSize() > static_cast<juce::int64>(maximumFileSize))
-        return utils::unexpected(utils::error("the file is too large to be read"));
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData(bytes))
-        return utils::unexpected(utils::error("the file could not be read"));
-    return parse(bytes.getData(), bytes.getSize());
+    if (! bytes)
+        return utils::unexpected(utils::error(bytes.error().reason));
+    return parse(bytes->getData(), bytes->getSize());
 }
 
 utils::Result<juce::ValueTree> SettingsFile::parse(const void* data, std::size_t size)
@@ -373,10 +394,12 @@ bool SettingsFile::save()
         return false;
     }
     const auto file = getFile();
-    if (! file.getParentDirectory().createDirectory())
+    if (const auto created = file.getParentDirectory().createDirectory(); created.failed())
     {
-        utils::log::error("settings",
-            "The settings folder could not be created: " + file.getParentDirectory().getFullPathName().toStdString());
+        const auto reason = "the settings folder " + file.getParentDirectory().getFullPathName().toStdString()
+            + " could not be made: " + created.getErrorMessage().toStdString();
+        utils::log::error("settings", "The settings file could not be written: " + reason);
+        tellSaveFailure(reason);
         return false;
     }
     auto tree = createTree(model, feedback);
@@ -395,9 +418,29 @@ bool SettingsFile::save()
     if (! written)
     {
         utils::log::error("settings", "The settings file could not be written: " + written.error().what());
+        tellSaveFailure(written.error().what());
         return false;
     }
     return true;
+}
+
+void SettingsFile::tellSaveFailure(const std::string& reason)
+{
+    // Once per run: every change would otherwise bring the same dialog back.
+    if (saveFailureTold)
+        return;
+    saveFailureTold = true;
+    saveFailure = reason;
+    // Later, from the message loop: the first save runs before the window that shows it is built.
+    tellingSaveFailure.invokeAfter(std::chrono::milliseconds(0));
+}
+
+void SettingsFile::showSaveFailure() const
+{
+    dispatcher.dispatch<actions::NotifySettingsNotSaved>(juce::String(saveFailure));
+    Modal modal;
+    modal.dialog = Modal::Dialog::settingsNotSaved;
+    dispatcher.dispatch<actions::ShowModalDialog>(modal);
 }
 
 std::optional<juce::Time> SettingsFile::getLastFeedbackPrompt() const

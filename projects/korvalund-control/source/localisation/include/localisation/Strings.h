@@ -391,7 +391,9 @@
     KEY(importFailureTitle)                                                                                            \
     KEY(importFailureDescription)                                                                                      \
     KEY(importWriteFailureDescription)                                                                                 \
-    KEY(presetWriteFailureTitle)
+    KEY(presetWriteFailureTitle)                                                                                       \
+    KEY(settingsNotSavedTitle)                                                                                         \
+    KEY(settingsNotSavedDescription)
 
 namespace tamberly::strings
 {

@@ -42,7 +42,8 @@ class Component;
     X(mixerChannelRouting, "mixerChannelRouting")                                                                      \
     X(preampLinks, "preampLinks")                                                                                      \
     X(autoGainCountInSettings, "autoGainCountInSettings")                                                              \
-    X(presetWriteFailure, "presetWriteFailure")
+    X(presetWriteFailure, "presetWriteFailure")                                                                        \
+    X(settingsNotSaved, "settingsNotSaved")
 
 namespace tamberly
 {

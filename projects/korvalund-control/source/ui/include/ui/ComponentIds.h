@@ -78,6 +78,7 @@ struct MainModalHostIds
     static inline const juce::String loadPresetDialogId { "loadPresetView" };
     static inline const juce::String presetWarningDialogId { "presetWarningDialog" };
     static inline const juce::String presetWriteFailureDialogId { "presetWriteFailureDialog" };
+    static inline const juce::String settingsNotSavedDialogId { "settingsNotSavedDialog" };
     static inline const juce::String renamePresetDialogId { "renamePresetView" };
     static inline const juce::String selectAutoGainChannelsDialogId { "selectAutoGainChannelsDialogId" };
     static inline const juce::String autoGainInProgressDialogId { "autoGainInProgressDialogId" };

@@ -68,6 +68,7 @@ LoadPresetDialog::~LoadPresetDialog()
 {
     model.removeListener(*this);
     onItemClicked = nullptr;
+    onHeightChanged = nullptr;
     getFooter().getPrimaryButton().onClick = nullptr;
     getFooter().getSecondaryButton().onClick = nullptr;
 }
@@ -116,6 +117,8 @@ void LoadPresetDialog::rebuildRows()
         rows.push_back({ index, std::move(row) });
     }
     setItems(std::move(rows));
+    if (const auto callback = onHeightChanged)
+        callback();
 }
 
 void LoadPresetDialog::runOption(const juce::String& presetName, Option option)

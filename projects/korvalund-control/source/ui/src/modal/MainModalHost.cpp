@@ -44,6 +44,7 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     , scanQrCodeDialog(modelToUse, dispatcherToUse)
     , presetWarningDialog(dispatcherToUse)
     , presetWriteFailureDialog(dispatcherToUse)
+    , settingsNotSavedDialog(dispatcherToUse)
     , selectAutoGainChannelsDialog(modelToUse, dispatcherToUse)
     , autoGainCountInDialog(modelToUse, dispatcherToUse)
     , autoGainInProgressDialog(modelToUse, dispatcherToUse)
@@ -64,6 +65,7 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
         ChildComponentIds::gettingStartedWithPresetsDialogId);
     addDialog(Modal::Dialog::presetImportFailure, presetImportFailureDialog,
         ChildComponentIds::presetImportFailureDialogId);
+    loadPresetDialog.onHeightChanged = [this] { layOutAgainIfSized(); };
     addDialog(Modal::Dialog::loadPreset, loadPresetDialog, ChildComponentIds::loadPresetDialogId);
     addDialog(Modal::Dialog::savePreset, savePresetDialog, ChildComponentIds::savePresetDialogId);
     addDialog(Modal::Dialog::renamePreset, renamePresetDialog, ChildComponentIds::renamePresetDialogId);
@@ -71,6 +73,7 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     addDialog(Modal::Dialog::presetConfirmation, presetWarningDialog, ChildComponentIds::presetWarningDialogId);
     addDialog(Modal::Dialog::presetWriteFailure, presetWriteFailureDialog,
         ChildComponentIds::presetWriteFailureDialogId);
+    addDialog(Modal::Dialog::settingsNotSaved, settingsNotSavedDialog, ChildComponentIds::settingsNotSavedDialogId);
     addDialog(Modal::Dialog::selectAutoGainChannels, selectAutoGainChannelsDialog,
         ChildComponentIds::selectAutoGainChannelsDialogId);
     addDialog(Modal::Dialog::autoGainCountIn, autoGainCountInDialog, ChildComponentIds::autoGainCountInDialogId);
@@ -99,6 +102,7 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
 
 MainModalHost::~MainModalHost()
 {
+    loadPresetDialog.onHeightChanged = nullptr;
     mixerChannelVisibilityDialog.onHeightChanged = nullptr;
     mixerChannelRoutingDialog.onHeightChanged = nullptr;
     for (auto* edit : { &editMainMonitorGroupDialog, &editAltMonitorGroupDialog, &editAlt2MonitorGroupDialog })

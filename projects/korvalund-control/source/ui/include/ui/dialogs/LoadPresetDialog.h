@@ -33,6 +33,10 @@ public:
 
     void setFileRequests(PresetFileRequests requests) { fileRequests = std::move(requests); }
 
+    // The rows changed, and with them the size the dialog needs: while it shows, an import or a
+    // rename made from it lists its result at once.
+    std::function<void()> onHeightChanged;
+
     // The row of the named preset, or null.
     MenuItem* findRow(const juce::String& presetName) const;
     const std::vector<juce::String>& getPresetNames() const noexcept { return presetNames; }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The frame of the preset dialogs that only say something and offer one or two buttons: a
-// wrapped description, an optional note below it, and the footer. Message thread only.
+// The frame of the dialogs that only say something and offer one or two buttons (the preset
+// dialogs' and the settings file's): a wrapped description, an optional note below it, and the
+// footer. Message thread only.
 
 #include "ui/dialogs/TextColumnDialog.h"
 

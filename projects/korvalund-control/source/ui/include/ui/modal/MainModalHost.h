@@ -13,6 +13,7 @@
 #include "ui/dialogs/RenamePresetDialog.h"
 #include "ui/dialogs/SavePresetDialog.h"
 #include "ui/dialogs/ScanQrCodeDialog.h"
+#include "ui/dialogs/SettingsNotSavedDialog.h"
 #include "ui/inputs/PreampLinksDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInDialog.h"
 #include "ui/inputs/autogain/AutoGainCountInSettingsDialog.h"
@@ -75,6 +76,7 @@ public:
     RenamePresetDialog& getRenamePresetDialog() noexcept { return renamePresetDialog; }
     PresetWarningDialog& getPresetWarningDialog() noexcept { return presetWarningDialog; }
     PresetWriteFailureDialog& getPresetWriteFailureDialog() noexcept { return presetWriteFailureDialog; }
+    SettingsNotSavedDialog& getSettingsNotSavedDialog() noexcept { return settingsNotSavedDialog; }
     SelectAutoGainChannelsDialog& getSelectAutoGainChannelsDialog() noexcept { return selectAutoGainChannelsDialog; }
     AutoGainCountInDialog& getAutoGainCountInDialog() noexcept { return autoGainCountInDialog; }
     AutoGainInProgressDialog& getAutoGainInProgressDialog() noexcept { return autoGainInProgressDialog; }
@@ -110,6 +112,7 @@ private:
     ScanQrCodeDialog scanQrCodeDialog;
     PresetWarningDialog presetWarningDialog;
     PresetWriteFailureDialog presetWriteFailureDialog;
+    SettingsNotSavedDialog settingsNotSavedDialog;
     SelectAutoGainChannelsDialog selectAutoGainChannelsDialog;
     AutoGainCountInDialog autoGainCountInDialog;
     AutoGainInProgressDialog autoGainInProgressDialog;

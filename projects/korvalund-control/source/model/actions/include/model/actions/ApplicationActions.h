@@ -36,7 +36,9 @@
     X(RestartVov)                                                                                                      \
     X(TerminateNetworkThread)                                                                                          \
     X(OfferKD1Uninstall)                                                                                               \
-    X(TriggerKD1Uninstall)
+    X(TriggerKD1Uninstall)                                                                                             \
+    /* The settings file could not be written: the reason says, for the user, which file and why. */                   \
+    X(NotifySettingsNotSaved, (juce::String, reason))
 
 namespace tamberly::actions
 {
