@@ -1,5 +1,5 @@
 // Bytes of a preset file: the reader takes any of them without crashing, and a preset it accepts
-// has a name and a product that fits a product identifier.
+// has a name, a product that fits a product identifier and a format this version reads.
 #include "app/PresetsMediator.h"
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (const auto summary = tamberly::presetFile::read(data, size))
-        if (summary->metadata.name.trim().isEmpty())
+        if (summary->metadata.name.trim().isEmpty() || summary->metadata.version > tamberly::presetFile::formatVersion)
             std::abort();
     return 0;
 }

@@ -297,6 +297,82 @@ TEST_F(PresetDialogsOnADuon, EveryFailedWriteIsToldToTheUser)
     EXPECT_EQ(load.getPresetNames(), (std::vector<juce::String> { "Live", "Gig" }));
 }
 
+// The presets button shows through the backdrop of the presets' dialogs, and a press on it there
+// once only closed the dialog: after the export's file chooser, under which the list stays open,
+// or an import's result, opening the presets took a second click. One click opens the list,
+// whichever of the presets' dialogs shows; a confirmation, which only its own buttons close,
+// keeps the press.
+TEST_F(PresetDialogsOnADuon, OneClickOnThePresetsButtonOpensTheListWhateverPresetsDialogShows)
+{
+    ASSERT_TRUE(connectDuon());
+    saveThroughTheDialog("Live");
+    auto& load = host().getLoadPresetDialog();
+    auto& presetsButton = content->getPresetsButton();
+    const auto foreign = juce::File(juce::String(folder.path().string())).getChildFile("Foreign.kd2");
+    auto otherProduct = model.getDeviceSubtree().createCopy();
+    otherProduct.setProperty("productId", 0x8215, nullptr);
+    const auto now = juce::Time::getCurrentTime();
+    ASSERT_TRUE(presetFile::write(foreign, { "Foreign", 1, now, now }, otherProduct));
+    // The chooser answers when the test says, as a user picks the file a moment later.
+    std::function<void(juce::File)> exportAnswer;
+    PresetFileRequests requests;
+    requests.chooseExportFile = [&exportAnswer](const juce::String&, auto answer) { exportAnswer = answer; };
+    requests.chooseFilesToImport = [foreign](auto answer) { answer({ foreign }); };
+    host().setPresetFileRequests(requests);
+
+    struct Case
+    {
+        const char* label;
+        std::function<void()> leaveShowing;
+        Modal::Dialog shown;
+    };
+    const Case cases[] = {
+        { "the list, left open under the export's file chooser",
+            [&]
+            {
+                chooseRowOption("Live", strings::_export);
+                ASSERT_TRUE(exportAnswer);
+                std::exchange(exportAnswer, nullptr)(juce::File(juce::String((folder / "gig.kd2").string())));
+                testsupport::drainMessageLoop();
+            },
+            Modal::Dialog::loadPreset },
+        { "the save dialog", [&] { click(load.getFooter().getPrimaryButton()); }, Modal::Dialog::savePreset },
+        { "the rename dialog", [&] { chooseRowOption("Live", strings::rename); }, Modal::Dialog::renamePreset },
+        { "an import's failure",
+            [&]
+            {
+                click(load.getFooter().getSecondaryButton());
+                ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                    [&] { return host().getPresetImportFailureDialog().isShowing(); }));
+            },
+            Modal::Dialog::presetImportFailure },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        click(presetsButton);
+        ASSERT_TRUE(load.isShowing());
+        c.leaveShowing();
+        ASSERT_EQ(model.getCurrentModalDialog(), c.shown);
+        click(presetsButton);
+        EXPECT_EQ(model.getCurrentModalDialog(), Modal::Dialog::loadPreset);
+        EXPECT_TRUE(load.isShowing());
+        // Anywhere else outside the dialog still closes it.
+        ASSERT_TRUE(testsupport::clickAt(parent, { parent.getWidth() - 10, parent.getHeight() - 10 }));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.getCurrentModalDialog().has_value(); }));
+    }
+
+    click(presetsButton);
+    chooseRowOption("Live", strings::deleteString);
+    auto& warning = host().getPresetWarningDialog();
+    ASSERT_TRUE(warning.isShowing());
+    click(presetsButton);
+    EXPECT_EQ(model.getCurrentModalDialog(), Modal::Dialog::presetConfirmation);
+    EXPECT_TRUE(warning.isShowing());
+    click(warning.getFooter().getSecondaryButton());
+    EXPECT_TRUE(presetFileOf("Live").existsAsFile());
+}
+
 // An import from the getting-started dialog, which closes itself, ends in the list of presets; an
 // imported "Live" beside the user's own is numbered.
 TEST_F(PresetDialogsOnADuon, AnImportShowsTheListWithTheImportedPresetBesideTheUsersOwn)
@@ -329,6 +405,18 @@ TEST_F(PresetDialogsOnADuon, AnImportShowsTheListWithTheImportedPresetBesideTheU
     EXPECT_EQ(load.getPresetNames(), (std::vector<juce::String> { "Live", "Live 2" }));
     EXPECT_EQ(presetFileOf("Live").loadFileAsString(), users);
     EXPECT_FALSE(host().getPresetImportFailureDialog().isVisible());
+    screenshot("preset-import-result-list-beside-the-users-own.png");
+
+    // The list as it is after the import, in full: the dialog kept its height from before it
+    // once, and the new row lay hidden below its edge until the dialog was opened again.
+    auto* imported = load.findRow("Live 2");
+    ASSERT_NE(imported, nullptr);
+    EXPECT_TRUE(load.getContentScrollContainer().getScreenBounds().contains(imported->getScreenBounds()))
+        << imported->getScreenBounds().toString() << " outside "
+        << load.getContentScrollContainer().getScreenBounds().toString();
+    click(*imported);
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getActivePreset() == juce::String("Live 2"); }))
+        << "a click on the new row loads it";
 }
 
 } // namespace

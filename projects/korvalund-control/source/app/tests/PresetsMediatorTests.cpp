@@ -2,6 +2,7 @@
 // under a preferences folder of the test's own, and the device's state as the mediation applies it.
 
 #include "DuonPresets.h"
+#include "FailingClose.h"
 #include "FullDisk.h"
 
 #include "app/PresetFilePicker.h"
@@ -25,6 +26,9 @@
 #include "testsupport/Process.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace tamberly
 {
@@ -307,14 +311,30 @@ TEST_F(PresetsOnASimulatedDuon, UnreadableAndForeignPresetsReportTheFailureAndCh
         presetFile::write(presetFileOf("Future"), { "Future", presetFile::formatVersion + 1, now, now }, device));
     const auto whole = presetFileOf("Live").loadFileAsString();
     ASSERT_TRUE(presetFileOf("Truncated").replaceWithText(whole.substring(0, whole.length() / 2)));
+    // Versions no int holds once read as 0, the current format's predecessor, and loaded.
+    ASSERT_TRUE(whole.contains("version=\"1\""));
+    for (const auto* version : { "4294967297", "-99999999999999999999" })
+        ASSERT_TRUE(presetFileOf(juce::String("Version ") + version)
+                        .replaceWithText(whole.replace("version=\"1\"", juce::String("version=\"") + version + "\"")));
 
     struct Case
     {
         const char* name;
         Reason reason;
+        // What the user is told, after the file's name.
+        const char* told;
     };
-    const Case cases[] = { { "Foreign", Reason::otherProduct }, { "Future", Reason::notAReadablePreset },
-        { "Truncated", Reason::notAReadablePreset }, { "Missing", Reason::notAReadablePreset } };
+    const Case cases[] = {
+        { "Foreign", Reason::otherProduct, "A preset of another product" },
+        { "Future", Reason::notAReadablePreset,
+            "Not a readable preset (the preset was saved by a later version of the application)" },
+        { "Version 4294967297", Reason::notAReadablePreset,
+            "Not a readable preset (its format version is no number this application can read)" },
+        { "Version -99999999999999999999", Reason::notAReadablePreset,
+            "Not a readable preset (its format version is no number this application can read)" },
+        { "Truncated", Reason::notAReadablePreset, "Not a readable preset (the file is not well-formed XML in UTF-8)" },
+        { "Missing", Reason::notAReadablePreset, "Not a readable preset (the file is not there)" },
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -323,6 +343,7 @@ TEST_F(PresetsOnASimulatedDuon, UnreadableAndForeignPresetsReportTheFailureAndCh
         const auto* failure = recorder.single<actions::NotifyPresetImportFailed>();
         ASSERT_NE(failure, nullptr);
         EXPECT_EQ(failure->reason, c.reason);
+        EXPECT_EQ(failure->details, juce::String(c.name) + ".kd2: " + c.told);
         EXPECT_EQ(recorder.single<actions::SetPresetDeviceState>(), nullptr);
         EXPECT_EQ(model.getActivePreset(), juce::String("Live"));
         EXPECT_EQ(namesOf(model.getPresets()), std::vector<juce::String> { "Live" });
@@ -455,6 +476,37 @@ TEST_F(PresetsOnASimulatedDuon, AnImportNeverTakesTheNameOfTheUsersPreset)
     EXPECT_EQ(savedGainOf(presetFileOf(longest)), savedGain);
 }
 
+// A downloaded preset's stored name becomes its copy's file name. One that cannot name a file was
+// counted as taken under every number, so the import failed only after trying 9,999 of them, and
+// for the wrong reason; an overlong one was cut and numbered though nothing was taken.
+TEST_F(PresetsOnASimulatedDuon, AnImportWhoseStoredNameCannotNameAFileFailsForTheNameRulesReason)
+{
+    ASSERT_TRUE(connectDuon());
+    dispatchAndSettle<actions::SavePreset>(juce::String("Live"));
+    const auto gain = firstPreamp().controls.preampGain.value();
+    const auto files = everyFileUnder("Presets");
+    const auto listed = model.getPresets();
+    const juce::String names[] = { "a/b", "../../../evil", "C:\\evil", ".hidden", "Live\x01", "Tab\tName",
+        juce::String::repeatedString("L", 300) };
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE(name.toStdString());
+        recorder.clear();
+        const auto file = presetElsewhere("Downloaded.kd2", name, gain);
+        dispatchAndSettle<actions::ImportPresets>(std::vector<juce::File> { file }, Method::loadPresetDialog);
+        const auto* failed = recorder.single<actions::NotifyPresetImportFailed>();
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->reason, Reason::notAReadablePreset);
+        const auto rule = presetName::check(name);
+        ASSERT_FALSE(rule);
+        EXPECT_EQ(failed->details,
+            "Downloaded.kd2: the name it holds cannot name a preset (" + juce::String(rule.error().what()) + ")");
+        EXPECT_EQ(everyFileUnder("Presets"), files);
+        EXPECT_EQ(model.getPresets(), listed);
+        EXPECT_EQ(dialogsShown(), std::vector<Modal::Dialog> { Modal::Dialog::presetImportFailure });
+    }
+}
+
 // A full disk: every write fails, as it would for any user, root included.
 TEST_F(PresetsOnASimulatedDuon, EveryFailedWriteIsAnsweredWithWhatAndWhyAndChangesNothing)
 {
@@ -472,16 +524,18 @@ TEST_F(PresetsOnASimulatedDuon, EveryFailedWriteIsAnsweredWithWhatAndWhyAndChang
         std::function<void()> request;
         Write write;
         const char* told;
+        // The file the message names: the preset's own, never the write's hidden temporary one.
+        juce::File named;
     };
     const Case cases[] = {
         { "save", [&] { bus.dispatch<actions::SavePreset>(juce::String("Gig")); }, Write::save,
-            "The preset \"Gig\" could not be saved: " },
+            "The preset \"Gig\" could not be saved: ", presetFileOf("Gig") },
         { "overwrite", [&] { bus.dispatch<actions::OverwritePreset>(juce::String("Live")); }, Write::overwrite,
-            "The preset \"Live\" could not be overwritten: " },
+            "The preset \"Live\" could not be overwritten: ", presetFileOf("Live") },
         { "rename", [&] { bus.dispatch<actions::RenamePreset>(juce::String("Live"), juce::String("Stage")); },
-            Write::rename, "The preset \"Live\" could not be renamed: " },
+            Write::rename, "The preset \"Live\" could not be renamed: ", presetFileOf("Stage") },
         { "export", [&] { bus.dispatch<actions::ExportPreset>(juce::String("Live"), chosen); }, Write::exportToFile,
-            "The preset \"Live\" could not be exported: " },
+            "The preset \"Live\" could not be exported: ", chosen },
     };
     for (const auto& c : cases)
     {
@@ -498,6 +552,8 @@ TEST_F(PresetsOnASimulatedDuon, EveryFailedWriteIsAnsweredWithWhatAndWhyAndChang
         EXPECT_EQ(failed->write, c.write);
         EXPECT_TRUE(failed->message.startsWith(c.told)) << failed->message;
         EXPECT_TRUE(failed->message.endsWith("File too large")) << failed->message;
+        EXPECT_TRUE(failed->message.contains(c.named.getFullPathName() + ": ")) << failed->message;
+        EXPECT_FALSE(failed->message.contains(".partial-")) << failed->message;
         EXPECT_TRUE(writesDone().empty()) << "nothing is counted as written";
         EXPECT_EQ(dialogsShown(), std::vector<Modal::Dialog> { Modal::Dialog::presetWriteFailure })
             << "no name dialog waits: the failure dialog says it";
@@ -522,10 +578,31 @@ TEST_F(PresetsOnASimulatedDuon, EveryFailedWriteIsAnsweredWithWhatAndWhyAndChang
     EXPECT_TRUE(failed->details.startsWith("Drums.kd2: its copy could not be stored among your presets: "))
         << failed->details;
     EXPECT_TRUE(failed->details.endsWith("File too large")) << failed->details;
+    EXPECT_TRUE(failed->details.contains(presetFileOf("Drums").getFullPathName() + ": ")) << failed->details;
     EXPECT_EQ(dialogsShown(), std::vector<Modal::Dialog> { Modal::Dialog::presetImportFailure });
     EXPECT_EQ(recorder.names().back(), "BringAllWindowsToFront");
     EXPECT_FALSE(model.hasPreset("Drums"));
     EXPECT_EQ(everyFileUnder(""), files);
+}
+
+// Every write and flush succeeded and only the close failed, as a network share fails: the
+// message once gave a reason left over from before ("Success") and the temporary file's name.
+TEST_F(PresetsOnASimulatedDuon, AWriteThatFailsAsItClosesIsToldWithTheClosesReason)
+{
+    ASSERT_TRUE(connectDuon());
+    recorder.clear();
+    {
+        const test::FailingClose failing("Gig.kd2.partial-");
+        dispatchAndSettle<actions::SavePreset>(juce::String("Gig"));
+        EXPECT_EQ(failing.getFailures(), 1);
+    }
+    const auto* failed = recorder.single<actions::NotifyPresetWriteFailed>();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->message,
+        "The preset \"Gig\" could not be saved: could not write " + presetFileOf("Gig").getFullPathName() + ": "
+            + juce::String(std::strerror(EIO)));
+    EXPECT_FALSE(model.hasPreset("Gig"));
+    EXPECT_TRUE(everyFileUnder("Presets").empty()) << "neither the preset nor its temporary file is left";
 }
 
 TEST_F(PresetsOnASimulatedDuon, WithACustomExportFolderTheCopyGoesThereAndNoChooserOpens)

@@ -40,8 +40,13 @@ constexpr const char* subsequentFeedback = "subsequent";
 
 int PresetMetadata::Comparator::compareElements(const juce::ValueTree& first, const juce::ValueTree& second) const
 {
-    const auto a = PresetMetadata::fromValueTree(first).dateCreated.toMilliseconds();
-    const auto b = PresetMetadata::fromValueTree(second).dateCreated.toMilliseconds();
+    const auto created = [](const juce::ValueTree& node)
+    {
+        const auto metadata = PresetMetadata::fromValueTree(node);
+        return metadata ? metadata->dateCreated.toMilliseconds() : 0;
+    };
+    const auto a = created(first);
+    const auto b = created(second);
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
@@ -55,7 +60,8 @@ std::vector<PresetMetadata> Model::getPresets() const
     std::vector<PresetMetadata> result;
     for (const auto& child : getPresetsSubtree())
         if (child.hasType(presets::presetSubTreeType))
-            result.push_back(PresetMetadata::fromValueTree(child));
+            if (auto metadata = PresetMetadata::fromValueTree(child))
+                result.push_back(std::move(*metadata));
     return result;
 }
 

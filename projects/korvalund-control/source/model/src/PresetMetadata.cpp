@@ -30,11 +30,13 @@ juce::ValueTree PresetMetadata::toValueTree(const PresetMetadata& metadata)
     return node;
 }
 
-PresetMetadata PresetMetadata::fromValueTree(juce::ValueTree node)
+utils::Result<PresetMetadata> PresetMetadata::fromValueTree(const juce::ValueTree& node)
 {
-    return { node[presets::presetName].toString(),
-        vov::storedNumber::toIntOr(node.getProperty(presets::presetVersion, 0), 0),
-        readTime(node, presets::dateCreated), readTime(node, presets::dateModified) };
+    const auto version = vov::storedNumber::toInt(node.getProperty(presets::presetVersion, 0));
+    if (! version)
+        return utils::unexpected(utils::error("its format version is no number this application can read"));
+    return PresetMetadata { node[presets::presetName].toString(), *version, readTime(node, presets::dateCreated),
+        readTime(node, presets::dateModified) };
 }
 
 } // namespace tamberly

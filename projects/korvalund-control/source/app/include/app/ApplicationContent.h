@@ -172,6 +172,8 @@ public:
 private:
     void addStandardPages();
     void buildAndAddNavButton(Page page, const juce::String& navItemId);
+    // Whether a dialog of the presets shows that a press outside it may close.
+    bool showsDismissiblePresetsDialog() const;
     void updateChromeVisibility(Page page);
     void updatePresetsButtonEnablement();
     void notifySizeLimitsChanged();

@@ -36,10 +36,11 @@ constexpr std::size_t maximumSize = 2 * 1024 * 1024;
 constexpr int formatVersion = 1;
 constexpr const char* fileExtension = ".kd2";
 
-// None when the bytes are not valid UTF-8, not XML, not a preset, of a later format, or name no
-// product or preset.
-std::optional<PresetFileSummary> read(const void* data, std::size_t size);
-std::optional<PresetFileSummary> read(const juce::File& file);
+// An error saying why, for the user, when the bytes are not valid UTF-8, not XML, not a preset, of
+// a later or an unreadable format, or name no product or preset; for a file, also when it is no
+// regular file (a FIFO, a device: never waited on) or cannot be read.
+utils::Result<PresetFileSummary> read(const void* data, std::size_t size);
+utils::Result<PresetFileSummary> read(const juce::File& file);
 
 // The file's text: the metadata's "Preset" node holding a copy of the device node.
 juce::String createText(const PresetMetadata& metadata, const juce::ValueTree& device);

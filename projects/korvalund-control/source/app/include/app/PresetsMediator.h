@@ -14,6 +14,7 @@
 #include "model/actions/PresetActions.h"
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tamberly
@@ -63,7 +64,10 @@ private:
     void remove(const juce::String& name);
     utils::Result<void> exportTo(const juce::String& name, const juce::File& chosen);
     void import(const actions::ImportPresets& action);
-    std::optional<ImportFailure> importFile(const juce::File& file);
+    // The names of the entries in the product's preset folder and the files of the listed presets:
+    // an import tests its candidate names against these, in one pass of the folder and the list.
+    std::set<juce::String> findTakenFileNames() const;
+    std::optional<ImportFailure> importFile(const juce::File& file, std::set<juce::String>& taken);
 
     Model model;
     korvalund::ActionDispatcher dispatcher;

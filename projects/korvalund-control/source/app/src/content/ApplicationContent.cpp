@@ -211,6 +211,11 @@ ApplicationContent::ApplicationContent(
         [this](const juce::String& name, auto onChosen) { presetFilePicker.openForExport(name, std::move(onChosen)); },
     });
     modalHost.setComponentID(ChildComponentIds::modalHostId);
+    // The presets button shows through the backdrop of the presets' own dialogs: a press on it
+    // there once only closed the dialog (the list left open under the file chooser, an import's
+    // result), and opening the presets took a second click.
+    modalHost.letPressesThroughAt([this](juce::Point<int> position)
+        { return showsDismissiblePresetsDialog() && presetsButton.getScreenBounds().contains(position); });
     modalHost.onDialogOpening = [this]
     {
         if (onDialogOpening)
@@ -248,6 +253,7 @@ ApplicationContent::ApplicationContent(
 ApplicationContent::~ApplicationContent()
 {
     modalHost.onDialogOpening = nullptr;
+    modalHost.letPressesThroughAt(nullptr);
     model.removeListener(*this);
     dispatcher.removeListener(*this);
 }
@@ -274,6 +280,26 @@ void ApplicationContent::addPage(Page page, juce::Component& component)
     pageSwitcher.addPage(page, component);
     if (page == currentPage)
         pageSwitcher.switchPage(page);
+}
+
+bool ApplicationContent::showsDismissiblePresetsDialog() const
+{
+    using D = Modal::Dialog;
+    const auto& shown = modalHost.getCurrentModal();
+    if (! shown || shown->dismissal != Modal::Dismissal::dismissible)
+        return false;
+    switch (shown->dialog)
+    {
+        case D::loadPreset:
+        case D::savePreset:
+        case D::renamePreset:
+        case D::gettingStartedWithPresets:
+        case D::presetImportFailure:
+        case D::presetWriteFailure:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void ApplicationContent::updateChromeVisibility(Page page)

@@ -3,6 +3,7 @@
 #include "app/SettingsFile.h"
 
 #include "AtomicFileWrite.h"
+#include "UserFileRead.h"
 
 #include "model/PresetName.h"
 #include "model/TreeSchema.h"
@@ -35,37 +36,41 @@ juce::String withoutEditionSuffix(const juce::String& fullName)
 
 } // namespace
 
-std::optional<PresetFileSummary> read(const void* data, std::size_t size)
+utils::Result<PresetFileSummary> read(const void* data, std::size_t size)
 {
-    if (size == 0 || size > maximumSize)
-        return std::nullopt;
+    const auto refuse = [](const char* reason) { return utils::unexpected(utils::error(reason)); };
+    if (size == 0)
+        return refuse("the file is empty");
+    if (size > maximumSize)
+        return refuse("the file is too large to be read");
     const auto xml = korvalund::parseUntrustedXml(data, size);
     if (xml == nullptr)
-        return std::nullopt;
+        return refuse("the file is not well-formed XML in UTF-8");
     const auto tree = juce::ValueTree::fromXml(*xml);
     if (! tree.hasType(presetsTreeConstants::presetSubTreeType))
-        return std::nullopt;
+        return refuse("the file holds no preset");
     const auto device = tree.getChildWithName(deviceTreeConstants::deviceTreeType);
-    if (! device.hasProperty(deviceTreeConstants::productId))
-        return std::nullopt;
     const auto productId = vov::storedNumber::toInt64Or(device[deviceTreeConstants::productId], -1);
     if (productId < 0 || productId > static_cast<juce::int64>(std::numeric_limits<std::uint32_t>::max()))
-        return std::nullopt;
-
-    PresetFileSummary summary { PresetMetadata::fromValueTree(tree), static_cast<std::uint32_t>(productId), device };
-    if (summary.metadata.name.trim().isEmpty() || summary.metadata.version > formatVersion)
-        return std::nullopt;
-    return summary;
+        return refuse("the preset names no product");
+    auto metadata = PresetMetadata::fromValueTree(tree);
+    if (! metadata)
+        return utils::unexpected(metadata.error());
+    if (metadata->version > formatVersion)
+        return refuse("the preset was saved by a later version of the application");
+    if (metadata->name.trim().isEmpty())
+        return refuse("the preset has no name");
+    return PresetFileSummary { std::move(*metadata), static_cast<std::uint32_t>(productId), device };
 }
 
-std::optional<PresetFileSummary> read(const juce::File& file)
+utils::Result<PresetFileSummary> read(const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > static_cast<juce::int64>(maximumSize))
-        return std::nullopt;
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData(bytes))
-        return std::nullopt;
-    return read(bytes.getData(), bytes.getSize());
+    const auto bytes = readUserFile(file, maximumSize);
+    if (! bytes)
+        return utils::unexpected(
+            utils::error(bytes.error().kind == UserFileReadFailure::Kind::missing ? std::string("the file is not there")
+                                                                                  : bytes.error().reason));
+    return read(bytes->getData(), bytes->getSize());
 }
 
 juce::String createText(const PresetMetadata& metadata, const juce::ValueTree& device)

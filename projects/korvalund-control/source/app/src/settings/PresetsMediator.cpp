@@ -199,16 +199,17 @@ void PresetsMediator::makeActive(const juce::String& name, DeviceState state)
 utils::expected<PresetFileSummary, PresetsMediator::ImportFailure> PresetsMediator::readForShownProduct(
     const juce::File& file) const
 {
-    const auto fail = [&](PresetFailReason reason, const juce::String& why)
+    const auto fail = [&](PresetFailReason reason, const juce::String& what, const juce::String& why)
     {
-        logPresetProblem(why + ": " + file.getFullPathName());
-        return utils::unexpected(ImportFailure { reason, file.getFileName() + ": " + why });
+        const auto because = why.isEmpty() ? juce::String() : " (" + why + ")";
+        logPresetProblem(what + ": " + file.getFullPathName() + because);
+        return utils::unexpected(ImportFailure { reason, file.getFileName() + ": " + what + because });
     };
     const auto summary = presetFile::read(file);
     if (! summary)
-        return fail(PresetFailReason::notAReadablePreset, "Not a readable preset");
+        return fail(PresetFailReason::notAReadablePreset, "Not a readable preset", summary.error().what());
     if (summary->productId != model.getProductId())
-        return fail(PresetFailReason::otherProduct, "A preset of another product");
+        return fail(PresetFailReason::otherProduct, "A preset of another product", {});
     return *summary;
 }
 
@@ -381,8 +382,9 @@ utils::Result<void> PresetsMediator::exportTo(const juce::String& name, const ju
 void PresetsMediator::import(const actions::ImportPresets& action)
 {
     std::vector<ImportFailure> failures;
+    auto taken = findTakenFileNames();
     for (const auto& file : action.files)
-        if (auto failure = importFile(file))
+        if (auto failure = importFile(file, taken))
             failures.push_back(std::move(*failure));
 
     if (failures.empty())
@@ -393,12 +395,36 @@ void PresetsMediator::import(const actions::ImportPresets& action)
         dispatcher.dispatch<actions::BringAllWindowsToFront>();
 }
 
-std::optional<PresetsMediator::ImportFailure> PresetsMediator::importFile(const juce::File& file)
+std::set<juce::String> PresetsMediator::findTakenFileNames() const
+{
+    std::set<juce::String> taken;
+    for (const auto& preset : model.getPresets())
+        taken.insert(preset.name + presetFile::fileExtension);
+    const auto product = model.getProductName();
+    if (const auto folder = product ? presetFile::getFolder(*product) : std::nullopt)
+        for (const auto& entry :
+            juce::RangedDirectoryIterator(*folder, false, "*", juce::File::findFilesAndDirectories))
+            taken.insert(entry.getFile().getFileName());
+    return taken;
+}
+
+std::optional<PresetsMediator::ImportFailure> PresetsMediator::importFile(
+    const juce::File& file, std::set<juce::String>& taken)
 {
     const auto summary = readForShownProduct(file);
     if (! summary)
         return summary.error();
     auto metadata = summary->metadata;
+    const auto refused = [&](PresetFailReason reason, const juce::String& why)
+    {
+        logPresetProblem("The preset could not be imported: " + why + ": " + file.getFullPathName());
+        return ImportFailure { reason, file.getFileName() + ": " + why };
+    };
+    // The stored name becomes the copy's file name: one that cannot name a preset file is refused
+    // for its own reason, never numbered as if it were taken.
+    if (const auto valid = presetName::check(metadata.name); ! valid)
+        return refused(PresetFailReason::notAReadablePreset,
+            "the name it holds cannot name a preset (" + juce::String(valid.error().what()) + ")");
     // A file of the product's own folder under its own name is one of the user's presets already.
     if (getPresetFile(metadata.name) == file)
     {
@@ -409,24 +435,18 @@ std::optional<PresetsMediator::ImportFailure> PresetsMediator::importFile(const 
         return std::nullopt;
     }
 
-    const auto notWritten = [&](const juce::String& why)
-    {
-        logPresetProblem("The preset could not be imported: " + why);
-        return ImportFailure { PresetFailReason::notWritten, file.getFileName() + ": " + why };
-    };
     // An import never takes the place of the user's own preset: a taken name is numbered.
     const auto name = presetName::findFreeName(metadata.name,
-        [&](const juce::String& candidate)
-        {
-            const auto target = getPresetFile(candidate);
-            return ! target || target->exists() || model.hasPreset(candidate);
-        });
-    if (! name)
-        return notWritten("no free name is left for \"" + metadata.name + "\"");
+        [&](const juce::String& candidate) { return taken.count(candidate + presetFile::fileExtension) > 0; });
+    const auto target = name ? getPresetFile(*name) : std::nullopt;
+    if (! target)
+        return refused(PresetFailReason::notWritten, "no free name is left for \"" + metadata.name + "\"");
     metadata.name = *name;
     // The copy in the product's folder is what later loads read, and what the next run lists.
-    if (const auto written = presetFile::write(*getPresetFile(*name), metadata, summary->device); ! written)
-        return notWritten("its copy could not be stored among your presets: " + juce::String(written.error().what()));
+    if (const auto written = presetFile::write(*target, metadata, summary->device); ! written)
+        return refused(PresetFailReason::notWritten,
+            "its copy could not be stored among your presets: " + juce::String(written.error().what()));
+    taken.insert(target->getFileName());
     model.addPreset(metadata);
     return std::nullopt;
 }

@@ -15,6 +15,11 @@ ModalHost::Backdrop::Backdrop()
     addAndMakeVisible(canvas);
 }
 
+bool ModalHost::Backdrop::hitTest(int x, int y)
+{
+    return ! (letsThroughAt && letsThroughAt(localPointToGlobal(juce::Point<int>(x, y))));
+}
+
 void ModalHost::Backdrop::resized()
 {
     canvas.setBounds(getLocalBounds());
@@ -33,12 +38,22 @@ ModalHost::ModalHost(const Model& modelToUse, const korvalund::ActionDispatcher&
     backdrop.setComponentID(ChildComponentIds::backdropId);
     backdrop.onClick = [this] { dispatcher.dispatch<actions::DismissModalDialog>(DismissalMethod::clickOutside); };
     addAndMakeVisible(backdrop, -1);
+    // The backdrop and the dialogs take the presses: where the backdrop lets one through, the
+    // host lets it through too.
+    setInterceptsMouseClicks(false, true);
     dispatcher.addListener(*this);
     model.addListener(*this, true);
 }
 
+void ModalHost::letPressesThroughAt(std::function<bool(juce::Point<int>)> letsThrough)
+{
+    backdrop.letsThroughAt = std::move(letsThrough);
+}
+
 ModalHost::~ModalHost()
 {
+    backdrop.letsThroughAt = nullptr;
+    backdrop.onClick = nullptr;
     dispatcher.removeListener(*this);
     model.removeListener(*this);
 }

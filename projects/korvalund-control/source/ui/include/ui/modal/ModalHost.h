@@ -26,12 +26,17 @@ public:
     using ChildComponentIds = componentIds::ModalHostIds;
     using DismissalMethod = actions::DismissModalDialog::Method;
 
-    // Fills itself with the modal backdrop colour; a press anywhere on it asks to dismiss.
+    // Fills itself with the modal backdrop colour; a press anywhere on it asks to dismiss, except
+    // where it lets the press through to the window below.
     class Backdrop : public juce::Component
     {
     public:
         Backdrop();
         std::function<void()> onClick;
+        // Whether a press at the point (in screen coordinates) goes to the window below; none does
+        // while it is empty.
+        std::function<bool(juce::Point<int>)> letsThroughAt;
+        bool hitTest(int x, int y) override;
         void resized() override;
         void mouseDown(const juce::MouseEvent& event) override;
 
@@ -50,6 +55,9 @@ public:
     const std::optional<Modal>& getCurrentModal() const noexcept { return currentModal; }
     const std::optional<Modal>& getPendingModal() const noexcept { return pendingModal; }
     const Backdrop& getBackdrop() const noexcept { return backdrop; }
+    // Where a press reaches the window below the backdrop instead of dismissing the dialog: a
+    // control that shows through the backdrop and is to answer at once, whatever dialog shows.
+    void letPressesThroughAt(std::function<bool(juce::Point<int> screenPosition)> letsThrough);
 
     // The subclass shows the dialog of the current modal and hides the others.
     virtual void updateDialogVisibility() = 0;
