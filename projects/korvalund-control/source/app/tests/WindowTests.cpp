@@ -123,6 +123,42 @@ TEST(InitialPlacement, StoredValuesOpenTheWholeWindowOnTheScreen)
         juce::Rectangle<int>(least, most - 300, 800, 600));
 }
 
+// The window first opens at the size it has without a device; the device's page then grows it from
+// its top left corner. Near the lower right corner of the screen, or from a screen unplugged
+// since, that reached past the screen's edge: every later size is moved in as far as needed.
+TEST(InitialPlacement, AWindowGrownForTheDevicesPageIsMovedWholeIntoTheUserArea)
+{
+    const juce::Rectangle<int> area { 0, 30, 1600, 1170 };
+    const juce::Rectangle<int> withoutDevice { 0, 0, 728, 408 };
+    const auto withDevice = juce::Rectangle<int>(909, 582);
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> centre;
+        juce::Point<int> expected;
+    };
+    const Case cases[] = {
+        { "near the upper left corner", { 120, 100 }, { 0, 30 } },
+        { "near the upper right corner", { 1500, 100 }, { 691, 30 } },
+        { "near the lower left corner", { 120, 1150 }, { 0, 618 } },
+        { "near the lower right corner", { 1300, 950 }, { 691, 618 } },
+        { "in the middle", { 800, 600 }, { 436, 396 } },
+        { "far off, on a screen unplugged since", { 100000, 100000 }, { 691, 618 } },
+        { "far off the other way", { -100000, -100000 }, { 0, 30 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto first = getInitialBounds(storing(std::nullopt, c.centre), withoutDevice, { area });
+        ASSERT_TRUE(area.contains(first));
+        const auto grown = keepInsideUserArea(first.withSize(withDevice.getWidth(), withDevice.getHeight()), area);
+        EXPECT_EQ(grown, juce::Rectangle<int>(c.expected.x, c.expected.y, 909, 582));
+        EXPECT_TRUE(area.contains(grown));
+    }
+    // Larger than the user area: its size, at its top left corner, where the title bar stays reachable.
+    EXPECT_EQ(keepInsideUserArea({ 300, 400, 2000, 1500 }, area), area);
+}
+
 TEST(About, FirmwareVersionsHaveFourParts)
 {
     struct Case
@@ -386,6 +422,42 @@ TEST_F(MainWindow, ReportsSizeAndCentreAndKeepsTheContentsLeastSize)
     ASSERT_TRUE(content.onSizeLimitsChanged);
     content.onSizeLimitsChanged();
     EXPECT_GE(window.getWidth(), 800 + frame.getLeftAndRight()) << "pushed back inside the new limits";
+}
+
+// On the display the tests run on: near each corner and far off, the window is whole inside the
+// user area when it opens and when its content asks for more room, as the device's page does.
+TEST_F(MainWindow, EveryChangeOfSizeKeepsTheWholeWindowOnItsDisplay)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE(display, nullptr);
+    const auto area = display->userArea;
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> centre;
+    };
+    const Case cases[] = {
+        { "near the upper left corner", area.getTopLeft() + juce::Point(100, 80) },
+        { "near the upper right corner", area.getTopRight() + juce::Point(-100, 80) },
+        { "near the lower left corner", area.getBottomLeft() + juce::Point(100, -80) },
+        { "near the lower right corner", area.getBottomRight() + juce::Point(-300, -250) },
+        { "far off, on a screen unplugged since", { 100000, 100000 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        model.setApplicationWindowPosition(c.centre);
+        content.minimum = { 700, 450 };
+        ApplicationWindow window(model, dispatcher, content);
+        const auto whole = [&] { return korvalund::getNativeFrameSize(window).addedTo(window.getScreenBounds()); };
+        EXPECT_TRUE(area.contains(whole())) << whole().toString();
+
+        content.minimum = { 1000, 720 };
+        content.onSizeLimitsChanged();
+        EXPECT_GE(content.getWidth(), 1000);
+        EXPECT_GE(content.getHeight(), 720);
+        EXPECT_TRUE(area.contains(whole())) << whole().toString() << " in " << area.toString();
+    }
 }
 
 // A window manager that ignores the size hints, or none at all, lets the window be sized below

@@ -1,9 +1,11 @@
 #pragma once
 
 // The main window: the native title bar with minimise and close over the content it shows, the
-// size and place the user left it at, every move and resize reported on the action bus, the
+// size and place the user left it at, kept whole on its screen whenever the application sizes it,
+// every move and resize reported on the action bus, the
 // theme of the connected device, and its content told when the window is minimised and restored.
 
+#include "app/InitialPlacement.h"
 #include "model/Model.h"
 #include "ui/look/LookAndFeel.h"
 
@@ -61,6 +63,7 @@ private:
     Model model;
     Content& content;
     korvalund::ActionDispatcher dispatcher;
+    OnScreenConstrainer constrainer;
     std::unique_ptr<LookAndFeel> standardTheme = LookAndFeel::standard();
     std::unique_ptr<LookAndFeel> specialEditionTheme = LookAndFeel::specialEdition();
     std::unique_ptr<LookAndFeel> zeqTheme = LookAndFeel::zeq();

@@ -33,4 +33,20 @@ juce::Rectangle<int> getInitialBounds(const Model& model, const juce::Rectangle<
 juce::Rectangle<int> getInitialBounds(
     const Model& model, const juce::Rectangle<int>& defaultBounds, const std::vector<juce::Rectangle<int>>& userAreas);
 
+// The window's bounds after a change of its size or place: no larger than the user area, and
+// moved into it as far as needed. The first bounds alone are not enough: a window grown from its
+// top left corner for the device's page once reached past the lower right corner of the screen.
+juce::Rectangle<int> keepInsideUserArea(const juce::Rectangle<int>& bounds, const juce::Rectangle<int>& userArea);
+
+// The main window's rule for every size and place the application gives it: its size limits,
+// then the whole window, frame included, inside the user area of the display that the framework
+// finds for it (the display under its centre, else the nearest).
+class OnScreenConstrainer : public juce::ComponentBoundsConstrainer
+{
+public:
+    void checkBounds(juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+        const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft, bool isStretchingBottom,
+        bool isStretchingRight) override;
+};
+
 } // namespace tamberly

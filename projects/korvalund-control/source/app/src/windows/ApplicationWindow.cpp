@@ -31,8 +31,9 @@ ApplicationWindow::ApplicationWindow(
     customiseNativeTitleBar();
     setWantsKeyboardFocus(false);
     setResizable(true, false);
+    setConstrainer(&constrainer);
     // Only now on the desktop: the framework builds the native window again each time the title
-    // bar or the resizability of a window already there changes.
+    // bar, the resizability or the constrainer of a window already there changes.
     addToDesktop();
     updateResizeLimits();
     setBoundsConstrained(getInitialBounds(this->model, content.getDefaultSize()));
@@ -58,8 +59,9 @@ void ApplicationWindow::updateResizeLimits()
 {
     const auto frame = korvalund::getNativeFrameSize(*this);
     const auto least = content.getMinimumSize();
-    setResizeLimits(frame.getLeftAndRight() + least.getWidth(), frame.getTopAndBottom() + least.getHeight(),
+    constrainer.setSizeLimits(frame.getLeftAndRight() + least.getWidth(), frame.getTopAndBottom() + least.getHeight(),
         maximumSize, maximumSize);
+    setBoundsConstrained(getBounds());
 }
 
 void ApplicationWindow::updateWindowBounds(const std::optional<juce::Rectangle<int>>& bounds)

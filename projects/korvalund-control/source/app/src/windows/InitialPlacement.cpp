@@ -36,16 +36,21 @@ struct WindowSpan
     std::int64_t length;
 };
 
+// A span no longer than the area and moved inside it as far as needed.
+WindowSpan fitSpan(std::int64_t start, std::int64_t length, const WindowSpan& area)
+{
+    length = std::min(length, area.length);
+    return { std::clamp(start, area.start, area.start + area.length - length), length };
+}
+
 // A span of the length centred on the centre (the half rounded toward zero), then, on an area,
 // no longer than the area and moved inside it.
 WindowSpan placeSpan(std::int64_t centre, std::int64_t length, const std::optional<WindowSpan>& area)
 {
-    if (area)
-        length = std::min(length, area->length);
-    auto start = centre - length / 2;
-    if (area)
-        start = std::clamp(start, area->start, area->start + area->length - length);
-    return { start, length };
+    if (! area)
+        return { centre - length / 2, length };
+    const auto fitted = std::min(length, area->length);
+    return fitSpan(centre - fitted / 2, fitted, *area);
 }
 
 int clampedToInt(std::int64_t value)
@@ -101,6 +106,26 @@ juce::Rectangle<int> getInitialBounds(
     const auto x = placeSpan(centre.x, width, horizontal);
     const auto y = placeSpan(centre.y, height, vertical);
     return { clampedToInt(x.start), clampedToInt(y.start), clampedToInt(x.length), clampedToInt(y.length) };
+}
+
+juce::Rectangle<int> keepInsideUserArea(const juce::Rectangle<int>& bounds, const juce::Rectangle<int>& userArea)
+{
+    const auto x = fitSpan(bounds.getX(), bounds.getWidth(), { userArea.getX(), userArea.getWidth() });
+    const auto y = fitSpan(bounds.getY(), bounds.getHeight(), { userArea.getY(), userArea.getHeight() });
+    return { clampedToInt(x.start), clampedToInt(y.start), clampedToInt(x.length), clampedToInt(y.length) };
+}
+
+void OnScreenConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+    const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft, bool isStretchingBottom,
+    bool isStretchingRight)
+{
+    juce::ComponentBoundsConstrainer::checkBounds(
+        bounds, previousBounds, limits, isStretchingTop, isStretchingLeft, isStretchingBottom, isStretchingRight);
+    // Without a display the framework gives limits that reach to the integer limit: nothing to keep.
+    constexpr auto unbounded = std::numeric_limits<int>::max();
+    if (limits.getWidth() == unbounded || limits.getHeight() == unbounded)
+        return;
+    bounds = keepInsideUserArea(bounds, limits);
 }
 
 } // namespace tamberly

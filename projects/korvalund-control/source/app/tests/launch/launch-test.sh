@@ -592,6 +592,50 @@ if [[ -n $record ]]; then
         test "$(log_count "Last run crashed, uploading crash log: ")" -eq $((handed + 1))
 fi
 
+# The main window left near each corner of the screen, and on a screen unplugged since: once the
+# simulated Duon's page has grown it, the whole window lies on the screen. The runs start together,
+# each in a home of its own whose settings file holds the window's centre, and each window is
+# measured with xdotool.
+window_placement_rows() {
+    local screen_width screen_height centre index folder window X Y WIDTH HEIGHT
+    read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+    local centres=("120, 100" "$((screen_width - 100)), 100" "120, $((screen_height - 50))"
+        "$((screen_width - 300)), $((screen_height - 250))" "100000, 100000")
+    local started=() folders=()
+    for centre in "${centres[@]}"; do
+        own_home
+        folder=${own[0]#HOME=}
+        mkdir -p "$folder/.config/Korvalund/Korvalund Control 2"
+        printf '<Settings><View windowPosition="%s"/></Settings>\n' "$centre" \
+            >"$folder/.config/Korvalund/Korvalund Control 2/settings.xml"
+        ENABLE_MODEL_DUMP=ENABLE env "${own[@]}" "$app" "${args[@]}" --disable-oca-server &
+        started+=($!)
+        pids+=($!)
+        folders+=("$folder")
+    done
+    for index in "${!centres[@]}"; do
+        folder=${folders[$index]}
+        window=$(find_window "${started[$index]}")
+        # The model dump names the Duon once its page shows.
+        for _ in $(seq 40); do
+            rm -f "$folder/Desktop/model.xml"
+            press "$window" ctrl+shift+m
+            wait_for_file "$folder/Desktop/model.xml" && grep -q Duon "$folder/Desktop/model.xml" && break
+            sleep 0.25
+        done
+        X=-1 Y=-1 WIDTH=0 HEIGHT=0
+        eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9-]+$')"
+        check "a window left at ${centres[$index]} shows the Duon's page" grep -q Duon "$folder/Desktop/model.xml"
+        check "and lies whole on the ${screen_width}x$screen_height screen ($X, $Y, ${WIDTH}x$HEIGHT)" \
+            test "$X" -ge 0 -a "$Y" -ge 0 -a $((X + WIDTH)) -le "$screen_width" -a $((Y + HEIGHT)) -le "$screen_height"
+    done
+    for index in "${!centres[@]}"; do
+        kill -INT "${started[$index]}"
+        check "the placement run at ${centres[$index]} ends" timeout 15 tail --pid="${started[$index]}" -f /dev/null
+    done
+}
+window_placement_rows
+
 # Without a display (neither DISPLAY nor WAYLAND_DISPLAY names one, as over ssh without X
 # forwarding; then a DISPLAY that names a display nobody runs): the help when asked, then why it
 # cannot start, on standard error, and status 1, before anything of the user's is written.
