@@ -616,8 +616,10 @@ window_placement_rows() {
     for index in "${!centres[@]}"; do
         folder=${folders[$index]}
         window=$(find_window "${started[$index]}")
-        # The model dump names the Duon once its page shows.
-        for _ in $(seq 40); do
+        # The model dump names the Duon once its page shows. The window is raised first: the
+        # others lie over it, and the key would reach none.
+        xdotool windowraise "$window"
+        for _ in $(seq 20); do
             rm -f "$folder/Desktop/model.xml"
             press "$window" ctrl+shift+m
             wait_for_file "$folder/Desktop/model.xml" && grep -q Duon "$folder/Desktop/model.xml" && break
