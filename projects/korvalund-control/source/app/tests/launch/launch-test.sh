@@ -65,7 +65,8 @@ wait_for_log() {
 find_window() {
     local deadline=$((SECONDS + 30)) found
     while ((SECONDS < deadline)); do
-        found=$(xdotool search --onlyvisible ${1:+--pid "$1"} --name "^Korvalund Control 2$" 2>/dev/null | head -n 1)
+        # --all: without it a window that has the name, whatever its process, would do.
+        found=$(xdotool search --all --onlyvisible ${1:+--pid "$1"} --name "^Korvalund Control 2$" 2>/dev/null | head -n 1)
         [[ -n $found ]] && echo "$found" && return 0
         sleep 0.2
     done
@@ -595,39 +596,32 @@ fi
 # The main window left near each corner of the screen, and on a screen unplugged since: once the
 # simulated Duon's page has grown it, the whole window lies on the screen. The runs start together,
 # each in a home of its own whose settings file holds the window's centre, and each window is
-# measured with xdotool.
+# measured with xdotool once its settings file remembers the Duon's page, which it writes when the
+# page shows.
 window_placement_rows() {
-    local screen_width screen_height centre index folder window X Y WIDTH HEIGHT
+    local screen_width screen_height centre index settings window X Y WIDTH HEIGHT
     read -r screen_width screen_height < <(xdotool getdisplaygeometry)
     local centres=("120, 100" "$((screen_width - 100)), 100" "120, $((screen_height - 50))"
         "$((screen_width - 300)), $((screen_height - 250))" "100000, 100000")
-    local started=() folders=()
+    local started=() files=()
     for centre in "${centres[@]}"; do
         own_home
-        folder=${own[0]#HOME=}
-        mkdir -p "$folder/.config/Korvalund/Korvalund Control 2"
-        printf '<Settings><View windowPosition="%s"/></Settings>\n' "$centre" \
-            >"$folder/.config/Korvalund/Korvalund Control 2/settings.xml"
-        ENABLE_MODEL_DUMP=ENABLE env "${own[@]}" "$app" "${args[@]}" --disable-oca-server &
+        settings="${own[0]#HOME=}/.config/Korvalund/Korvalund Control 2/settings.xml"
+        mkdir -p "$(dirname "$settings")"
+        printf '<Settings><View windowPosition="%s"/></Settings>\n' "$centre" >"$settings"
+        env "${own[@]}" "$app" "${args[@]}" --disable-oca-server &
         started+=($!)
         pids+=($!)
-        folders+=("$folder")
+        files+=("$settings")
     done
     for index in "${!centres[@]}"; do
-        folder=${folders[$index]}
         window=$(find_window "${started[$index]}")
-        # The model dump names the Duon once its page shows. The window is raised first: the
-        # others lie over it, and the key would reach none.
-        xdotool windowraise "$window"
-        for _ in $(seq 20); do
-            rm -f "$folder/Desktop/model.xml"
-            press "$window" ctrl+shift+m
-            wait_for_file "$folder/Desktop/model.xml" && grep -q Duon "$folder/Desktop/model.xml" && break
-            sleep 0.25
-        done
+        check "a window left at ${centres[$index]} shows the Duon's page" \
+            wait_for_text "<DeviceViewSettings " "${files[$index]}"
+        # The page shows after the window has grown for it.
+        sleep 0.5
         X=-1 Y=-1 WIDTH=0 HEIGHT=0
         eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9-]+$')"
-        check "a window left at ${centres[$index]} shows the Duon's page" grep -q Duon "$folder/Desktop/model.xml"
         check "and lies whole on the ${screen_width}x$screen_height screen ($X, $Y, ${WIDTH}x$HEIGHT)" \
             test "$X" -ge 0 -a "$Y" -ge 0 -a $((X + WIDTH)) -le "$screen_width" -a $((Y + HEIGHT)) -le "$screen_height"
     done
