@@ -20,6 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
 namespace presetDialogsRunTests
 {
 
@@ -28,6 +33,28 @@ namespace
 
 using namespace tamberly;
 using namespace std::chrono_literals;
+
+// Where a child draws its text: the pixels of its area in the parent that stand apart from the
+// area's most common colour, its background. Colours that move with hover or a transition do not
+// count, the shapes of the glyphs do.
+std::vector<bool> inkOf(juce::Component& parent, const juce::Component& child)
+{
+    const auto image = parent.createComponentSnapshot(parent.getLocalArea(&child, child.getLocalBounds()), true, 1.0f);
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    std::map<juce::uint32, int> counts;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            ++counts[pixels.getPixelColour(x, y).getARGB()];
+    const auto background = juce::Colour(
+        std::max_element(counts.begin(), counts.end(), [](auto a, auto b) { return a.second < b.second; })->first);
+    std::vector<bool> ink;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            ink.push_back(std::abs(pixels.getPixelColour(x, y).getPerceivedBrightness()
+                              - background.getPerceivedBrightness())
+                > 0.15f);
+    return ink;
+}
 
 class PresetDialogsOnADuon : public testing::Test, protected test::RunningContent
 {
@@ -329,6 +356,72 @@ TEST_F(PresetDialogsOnADuon, AnImportShowsTheListWithTheImportedPresetBesideTheU
     EXPECT_EQ(load.getPresetNames(), (std::vector<juce::String> { "Live", "Live 2" }));
     EXPECT_EQ(presetFileOf("Live").loadFileAsString(), users);
     EXPECT_FALSE(host().getPresetImportFailureDialog().isVisible());
+}
+
+// Names typed in other scripts with the interface in English, whose fonts hold none of their
+// characters: the name field, the side bar's presets button and the list draw the characters'
+// glyphs, not the boxes that the same places draw for characters no font has.
+TEST_F(PresetDialogsOnADuon, NamesInOtherScriptsAreDrawnNotBoxedWhereverTheyAreShown)
+{
+    ASSERT_TRUE(connectDuon());
+    struct Case
+    {
+        const char* script;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        { "Chinese", "\xe5\xbd\x95\xe9\x9f\xb3\xe5\xae\xa4" }, // 录音室
+        { "Japanese", "\xe3\x83\x9c\xe3\x83\xbc\xe3\x82\xab\xe3\x83\xab\xe9\x8c\xb2\xe3\x82\x8a" }, // ボーカル録り
+        { "Korean", "\xeb\xb3\xb4\xec\xbb\xac \xeb\x85\xb9\xec\x9d\x8c" }, // 보컬 녹음
+        { "emoji", "Live \xf0\x9f\x8e\xb8\xf0\x9f\x8e\xa4" }, // guitar, microphone
+    };
+    auto& presetsButton = content->getPresetsButton();
+    auto& load = host().getLoadPresetDialog();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        const auto name = juce::String::fromUTF8(c.utf8);
+        // The same name with a character no font has in place of each one that is not ASCII.
+        juce::String boxes;
+        for (const auto character : name)
+            boxes << juce::String::charToString(character < 0x80 ? character : juce::juce_wchar(0x0378));
+        ASSERT_FALSE(model.hasPreset(boxes));
+
+        click(presetsButton);
+        auto& opened = model.getPresets().empty() ? static_cast<ModalDialog&>(host().getGettingStartedWithPresetsDialog())
+                                                  : load;
+        click(opened.getFooter().getPrimaryButton());
+        auto& save = host().getSavePresetDialog();
+        auto& field = save.getNameField().getTextField();
+        typeInto(field, boxes);
+        const auto boxedField = inkOf(save.getNameField(), field);
+        typeInto(field, name);
+        EXPECT_NE(inkOf(save.getNameField(), field), boxedField) << "the name field";
+        screenshot((juce::String("names-in-other-scripts-field-") + c.script + ".png").toRawUTF8());
+        click(save.getFooter().getPrimaryButton());
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! save.isVisible() && model.hasPreset(name); }));
+
+        ASSERT_EQ(presetsButton.getPresetNameLabel().getText(), name);
+        const auto sideBar = inkOf(presetsButton, presetsButton.getPresetNameLabel());
+        click(presetsButton);
+        ASSERT_NE(load.findRow(name), nullptr);
+        const auto listed = inkOf(*load.findRow(name), load.findRow(name)->getTitleLabel());
+        screenshot((juce::String("names-in-other-scripts-list-") + c.script + ".png").toRawUTF8());
+
+        // The same places with the boxes, through the rename dialog.
+        chooseRowOption(name, strings::rename);
+        auto& rename = host().getRenamePresetDialog();
+        ASSERT_TRUE(rename.isShowing());
+        typeInto(rename.getNameField().getTextField(), boxes);
+        click(rename.getFooter().getPrimaryButton());
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! rename.isVisible() && model.hasPreset(boxes); }));
+        ASSERT_EQ(presetsButton.getPresetNameLabel().getText(), boxes);
+        EXPECT_NE(sideBar, inkOf(presetsButton, presetsButton.getPresetNameLabel())) << "the side bar";
+        click(presetsButton);
+        ASSERT_NE(load.findRow(boxes), nullptr);
+        EXPECT_NE(listed, inkOf(*load.findRow(boxes), load.findRow(boxes)->getTitleLabel())) << "the list";
+        click(load.getHeader().getCloseButton());
+    }
 }
 
 } // namespace
