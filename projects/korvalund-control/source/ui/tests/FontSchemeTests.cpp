@@ -156,7 +156,7 @@ TEST(FontSchemes, NamesInAnyScriptDrawTheirGlyphsNotBoxesInEveryWeight)
                                                     << font.getTypefaceStyle());
                     const auto drawn = outlineOf(font, juce::String::charToString(character));
                     EXPECT_FALSE(drawn.isEmpty());
-                    EXPECT_NE(drawn, box);
+                    EXPECT_FALSE(drawn == box) << "drawn as the missing-glyph box";
                 }
             }
         }
@@ -167,14 +167,17 @@ TEST(FontSchemes, NamesInAnyScriptDrawTheirGlyphsNotBoxesInEveryWeight)
 // they must not add a box beside the emoji they shape.
 TEST(FontSchemes, CharactersThatOnlyShapeTheirNeighboursDrawNothing)
 {
-    const auto font = FontScheme::getDefaultFontScheme(Language::english).body.withHeight(100.0f);
     const auto heart = juce::String::charToString(0x2764);
-    for (const juce::juce_wchar shaping : { 0xFE0F, 0x200D, 0xE0100 })
+    for (const auto language : { Language::english, Language::japanese })
     {
-        SCOPED_TRACE(juce::String::toHexString(int(shaping)));
-        EXPECT_EQ(outlineOf(font, heart + juce::String::charToString(shaping)), outlineOf(font, heart));
-        EXPECT_EQ(font.getStringWidthFloat(heart + juce::String::charToString(shaping)),
-            font.getStringWidthFloat(heart));
+        const auto font = FontScheme::getDefaultFontScheme(language).body.withHeight(100.0f);
+        for (const juce::juce_wchar shaping : { 0xFE0F, 0x200D, 0xE0100 })
+        {
+            SCOPED_TRACE(testing::Message() << font.getTypefaceName() << " U+" << juce::String::toHexString(int(shaping)));
+            const auto shaped = heart + juce::String::charToString(shaping);
+            EXPECT_TRUE(outlineOf(font, shaped) == outlineOf(font, heart));
+            EXPECT_EQ(font.getStringWidthFloat(shaped), font.getStringWidthFloat(heart));
+        }
     }
 }
 
@@ -199,7 +202,7 @@ TEST(FontSchemes, BorrowedGlyphsTakeTheEmOfTheLatinFaceWhoseOwnGlyphsStayAsTheyW
         const auto alone = korvalund::makeFont(
             tamberly::installedFonts::createTypeface("Inter", font.getTypefaceStyle(), *location));
         const juce::String latin(juce::CharPointer_UTF8("Studio Live 2 \xe2\x80\x94 \xc3\x85ngstr\xc3\xb6m, caf\xc3\xa9!"));
-        EXPECT_EQ(outlineOf(font, latin), outlineOf(alone, latin));
+        EXPECT_TRUE(outlineOf(font, latin) == outlineOf(alone, latin));
         EXPECT_EQ(font.getStringWidthFloat(latin), alone.withHeight(100.0f).getStringWidthFloat(latin));
     }
 }
