@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace tamberly
@@ -20,16 +21,31 @@ struct StereoGains
     float right;
 };
 
-// The pan law of the device's own mixer: constant power, each side at -3 dB in the centre.
+// The pan law of the device's own mixer: constant power, each side at -3 dB in the centre. The
+// centre and the two sides, where most sources sit, need no sine.
 StereoGains panGains(vov::PanPosition pan)
 {
     constexpr float halfPi = 1.57079633f;
+    constexpr float centre = 0.70710677f;
+    if (pan.value() == 0.0f)
+        return { centre, centre };
+    if (std::abs(pan.value()) == 1.0f)
+        return pan.value() < 0.0f ? StereoGains { 1.0f, 0.0f } : StereoGains { 0.0f, 1.0f };
     const auto position = (pan.value() + 1.0f) * 0.5f;
     return { std::sin((1.0f - position) * halfPi), std::sin(position * halfPi) };
 }
 
-// The reading's audible source levels by identifier, made on the first look-up: a reading with
-// every mix silent looks nothing up.
+std::optional<std::int32_t> sourceNumber(const vov::MeterLevel& level)
+{
+    const auto* source = std::get_if<vov::SourceId>(&level.channel);
+    if (source == nullptr || ! source->isValid())
+        return std::nullopt;
+    return source->value();
+}
+
+// The reading's source levels by identifier, in a table made on the first look-up: a reading with
+// every mix silent makes none. The identifiers of a model are small numbers; one past the table's
+// reach is looked for in the reading itself.
 class SourceLevels
 {
 public:
@@ -40,43 +56,56 @@ public:
 
     float of(const vov::SourceId& source)
     {
-        if (! indexed)
-            index();
         if (! source.isValid())
             return 0.0f;
-        const auto found = std::lower_bound(byId.begin(), byId.end(), source.value(),
-            [](const std::pair<std::int32_t, float>& entry, std::int32_t id) { return entry.first < id; });
-        return found != byId.end() && found->first == source.value() ? found->second : 0.0f;
+        if (! made)
+            make();
+        const auto number = source.value();
+        if (number >= 0 && static_cast<std::size_t>(number) < byNumber.size())
+            return byNumber[static_cast<std::size_t>(number)];
+        const auto found = std::find_if(levels.begin(), levels.end(),
+            [number](const vov::MeterLevel& level) { return sourceNumber(level) == number; });
+        return found != levels.end() ? found->level.toGain() : 0.0f;
     }
 
 private:
-    void index()
+    static constexpr std::int32_t tableReach = 1 << 16;
+
+    void make()
     {
-        indexed = true;
-        byId.reserve(levels.size());
+        made = true;
+        std::int32_t largest = -1;
         for (const auto& level : levels)
-        {
-            const auto* source = std::get_if<vov::SourceId>(&level.channel);
-            if (source != nullptr && source->isValid() && level.level.toGain() > 0.0f)
-                byId.emplace_back(source->value(), level.level.toGain());
-        }
-        std::sort(byId.begin(), byId.end());
+            if (const auto number = sourceNumber(level); number && *number < tableReach)
+                largest = std::max(largest, *number);
+        byNumber.assign(static_cast<std::size_t>(largest + 1), 0.0f);
+        // The first of a repeated identifier counts, as everywhere else on the device.
+        for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+            if (const auto number = sourceNumber(*level); number && *number >= 0 && *number < tableReach)
+                byNumber[static_cast<std::size_t>(*number)] = level->level.toGain();
     }
 
     const std::vector<vov::MeterLevel>& levels;
-    bool indexed = false;
-    std::vector<std::pair<std::int32_t, float>> byId;
+    bool made = false;
+    std::vector<float> byNumber;
 };
 
-void setLevel(std::vector<vov::MeterLevel>& levels, const vov::SourceId& source, float gain)
+// Sets the source's level in the reading, looking from `next` on: the mixes' outputs stand in the
+// reading in the order of the mixes, so each is found at once.
+void setLevel(std::vector<vov::MeterLevel>& levels, std::size_t& next, const vov::SourceId& source, float gain)
 {
-    if (! source.isValid())
+    if (! source.isValid() || levels.empty())
         return;
-    const vov::SourceOrDestinationId channel { source };
-    const auto found = std::find_if(
-        levels.begin(), levels.end(), [&](const vov::MeterLevel& level) { return level.channel == channel; });
-    if (found != levels.end())
-        found->level = utils::Level { gain };
+    for (std::size_t looked = 0; looked < levels.size(); ++looked)
+    {
+        auto& level = levels[(next + looked) % levels.size()];
+        if (sourceNumber(level) == source.value())
+        {
+            level.level = utils::Level { gain };
+            next = (next + looked + 1) % levels.size();
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -94,6 +123,7 @@ std::vector<vov::MeterLevel> generateMeterLevels(const DeviceInput::List& inputs
 void followMixes(std::vector<vov::MeterLevel>& levels, const std::vector<vov::Mix>& mixes, const VirtualMixer& mixer)
 {
     SourceLevels sources(levels);
+    std::size_t next = 0;
     for (const auto& mix : mixes)
     {
         const auto bus = mixer.mixes.find(mix.id);
@@ -104,7 +134,9 @@ void followMixes(std::vector<vov::MeterLevel>& levels, const std::vector<vov::Mi
         StereoGains sum { 0.0f, 0.0f };
         for (const auto& [source, channel] : bus->second.channels)
         {
-            if (channel.effectiveMute || channel.level.toGain() <= 0.0f || busGain <= 0.0f)
+            if (busGain <= 0.0f)
+                break;
+            if (channel.effectiveMute || channel.level.toGain() <= 0.0f)
                 continue;
             const auto heard = sources.of(source) * channel.level.toGain();
             if (heard <= 0.0f)
@@ -113,8 +145,8 @@ void followMixes(std::vector<vov::MeterLevel>& levels, const std::vector<vov::Mi
             sum.left += heard * pan.left;
             sum.right += heard * pan.right;
         }
-        setLevel(levels, mix.getLeftMixerSource(), sum.left * busGain);
-        setLevel(levels, mix.getRightMixerSource(), sum.right * busGain);
+        setLevel(levels, next, mix.getLeftMixerSource(), sum.left * busGain);
+        setLevel(levels, next, mix.getRightMixerSource(), sum.right * busGain);
     }
 }
 
