@@ -13,6 +13,7 @@
 #include "localisation/Strings.h"
 #include "model/FlattenedGroups.h"
 #include "model/actions/InputActions.h"
+#include "model/testsupport/NamesInOtherScripts.h"
 #include "ui/modal/MainModalHost.h"
 
 #include "testsupport/MessageLoop.h"
@@ -364,27 +365,16 @@ TEST_F(PresetDialogsOnADuon, AnImportShowsTheListWithTheImportedPresetBesideTheU
 TEST_F(PresetDialogsOnADuon, NamesInOtherScriptsAreDrawnNotBoxedWhereverTheyAreShown)
 {
     ASSERT_TRUE(connectDuon());
-    struct Case
-    {
-        const char* script;
-        const char* utf8;
-    };
-    const Case cases[] = {
-        { "Chinese", "\xe5\xbd\x95\xe9\x9f\xb3\xe5\xae\xa4" }, // 录音室
-        { "Japanese", "\xe3\x83\x9c\xe3\x83\xbc\xe3\x82\xab\xe3\x83\xab\xe9\x8c\xb2\xe3\x82\x8a" }, // ボーカル録り
-        { "Korean", "\xeb\xb3\xb4\xec\xbb\xac \xeb\x85\xb9\xec\x9d\x8c" }, // 보컬 녹음
-        { "emoji", "Live \xf0\x9f\x8e\xb8\xf0\x9f\x8e\xa4" }, // guitar, microphone
-    };
     auto& presetsButton = content->getPresetsButton();
     auto& load = host().getLoadPresetDialog();
-    for (const auto& c : cases)
+    for (const auto& c : test::namesInOtherScripts)
     {
         SCOPED_TRACE(c.script);
         const auto name = juce::String::fromUTF8(c.utf8);
         // The same name with a character no font has in place of each one that is not ASCII.
         juce::String boxes;
         for (const auto character : name)
-            boxes << juce::String::charToString(character < 0x80 ? character : juce::juce_wchar(0x0378));
+            boxes << juce::String::charToString(character < 0x80 ? character : juce::juce_wchar(test::characterNoFontHas));
         ASSERT_FALSE(model.hasPreset(boxes));
 
         click(presetsButton);

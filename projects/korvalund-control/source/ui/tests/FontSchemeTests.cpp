@@ -1,6 +1,8 @@
 #include "look/InstalledTypeface.h"
 #include "ui/look/FontScheme.h"
 
+#include "model/testsupport/NamesInOtherScripts.h"
+
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +32,7 @@ void expectFace(const juce::Font& font, const Face& face)
     EXPECT_EQ(typeface->getStyle(), face.style);
 }
 
-// A character no font has, drawn as a face's missing-glyph box.
-const juce::String missingCharacter = juce::String::charToString(0x0378);
+const juce::String missingCharacter = juce::String::charToString(tamberly::test::characterNoFontHas);
 
 // The outline of a character as the font draws it.
 juce::String outlineOf(const juce::Font& font, const juce::String& text)
@@ -129,28 +130,18 @@ TEST(GetFont, GivesEachCjkLanguageItsOwnFaceOfTheCollection)
 // faces hold none of these, in Japanese the CJK faces hold no emoji.
 TEST(FontSchemes, NamesInAnyScriptDrawTheirGlyphsNotBoxesInEveryWeight)
 {
-    struct Case
-    {
-        const char* script;
-        const char* utf8;
-    };
-    const Case cases[] = {
-        { "Chinese", "\xe5\xbd\x95\xe9\x9f\xb3\xe5\xae\xa4" }, // 录音室
-        { "Japanese", "\xe3\x83\x9c\xe3\x83\xbc\xe3\x82\xab\xe3\x83\xab\xe9\x8c\xb2\xe3\x82\x8a" }, // ボーカル録り
-        { "Korean", "\xeb\xb3\xb4\xec\xbb\xac\xeb\x85\xb9\xec\x9d\x8c" }, // 보컬녹음
-        { "emoji", "\xf0\x9f\x8e\xb8\xf0\x9f\x8e\xa4\xf0\x9f\xa5\x81" }, // guitar, microphone, drum
-        { "symbols", "\xe2\x99\xab\xe2\x9c\x93\xe2\x98\x85" }, // ♫✓★
-    };
     for (const auto language : { Language::english, Language::japanese })
     {
         const auto scheme = FontScheme::getDefaultFontScheme(language);
         for (const auto& font : { scheme.body, scheme.caption, scheme.bodyMediumBold })
         {
             const auto box = outlineOf(font, missingCharacter);
-            for (const auto& c : cases)
+            for (const auto& c : tamberly::test::namesInOtherScripts)
             {
                 for (const auto character : juce::String::fromUTF8(c.utf8))
                 {
+                    if (character == ' ')
+                        continue;
                     SCOPED_TRACE(testing::Message() << c.script << " U+" << juce::String::toHexString(int(character))
                                                     << " in " << font.getTypefaceName() << " "
                                                     << font.getTypefaceStyle());
