@@ -315,14 +315,20 @@ TEST_F(SimulatedMixMeters, AMixsOutputsFollowItsInputsGainsPansMutesAndSolos)
             },
             centre + 0.5f, centre },
         { "the bus at -6 dB", [&] { ok(device.setMixLevel(mixA, minus6)); }, (centre + 0.5f) * 0.5f, centre * 0.5f },
-        { "analogue 3 soloed", [&] { ok(device.setMixerSolo(mixA, analogue3, true)); }, 0.25f, 0.0f },
+        // Halfway to the left the constant-power law gives cos(pi/8) and sin(pi/8).
+        { "analogue 3 halfway to the left",
+            [&] { ok(device.setMixerPan(mixA, analogue3, *vov::PanPosition::construct(-0.5f))); },
+            (centre + 0.5f * 0.92387953f) * 0.5f, (centre + 0.5f * 0.38268343f) * 0.5f },
+        { "analogue 3 soloed", [&] { ok(device.setMixerSolo(mixA, analogue3, true)); }, 0.25f * 0.92387953f,
+            0.25f * 0.38268343f },
         { "a muted source soloed too is heard",
             [&]
             {
                 ok(device.setMixerLevel(mixA, usb1, utils::Level { 1.0f }));
                 ok(device.setMixerSolo(mixA, usb1, true));
             },
-            0.25f + 2 * centre * 0.5f, 2 * centre * 0.5f }, // USB 1 and 2 are one stereo pair
+            // USB 1 and 2 are one stereo pair, both in the centre.
+            0.25f * 0.92387953f + 2 * centre * 0.5f, 0.25f * 0.38268343f + 2 * centre * 0.5f },
         { "the bus muted", [&] { ok(device.setMixMute(mixA, true)); }, 0.0f, 0.0f },
     };
     for (const auto& step : steps)
