@@ -9,6 +9,7 @@
 #include "app/preferences/RemoteDevicesCategoryPage.h"
 #include "app/remote/Aes70Server.h"
 #include "model/CredentialStore.h"
+#include "model/actions/ApplicationActions.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
@@ -130,6 +131,22 @@ TEST_F(PairingThroughTheDialogs, TheDialogOfAPhoneThatLeftClosesAndTheNextPhoneI
     EXPECT_NE(model.getPendingRemoteClient()->publicKey, leavingKey);
 }
 
+// As the application does, the server goes once it has said that its network thread ended; what
+// it posted through its own bus goes with it.
+struct ServerGoesWhenItsThreadEnds : korvalund::ActionDispatcher::Listener
+{
+    explicit ServerGoesWhenItsThreadEnds(std::unique_ptr<Aes70Server>& owned)
+        : server(owned)
+    {
+    }
+    void handleAction(const korvalund::Action& action) override
+    {
+        if (action.to<actions::TerminateNetworkThread>() != nullptr)
+            server.reset();
+    }
+    std::unique_ptr<Aes70Server>& server;
+};
+
 // Nobody is left to answer a pairing when the server goes, or when its network thread fails: the
 // dialog closes with it, and the remote devices page says that the server is not running and why.
 TEST_F(PairingThroughTheDialogs, APairingsDialogClosesWithTheServer)
@@ -166,6 +183,9 @@ TEST_F(PairingThroughTheDialogs, APairingsDialogClosesWithTheServer)
         server.reset();
         server = Aes70Server::create(model, bus, store, options);
         ASSERT_NE(server, nullptr);
+        // After the server, as the application registers after starting it.
+        ServerGoesWhenItsThreadEnds owner(server);
+        bus.addListener(owner);
         remoteServerTestSupport::NodePhone phone(*peers,
             { std::to_string(server->getInsecurePort()), std::to_string(server->getSecurePort()),
                 server->getPublicKeyHex() });
@@ -186,11 +206,12 @@ TEST_F(PairingThroughTheDialogs, APairingsDialogClosesWithTheServer)
         EXPECT_FALSE(model.getCurrentModalDialog().has_value());
         if (c.threadFails)
         {
-            EXPECT_TRUE(server->isShutDown());
-            ASSERT_TRUE(page.getServerStatus().isShowing());
+            EXPECT_EQ(server, nullptr);
+            EXPECT_TRUE(page.getServerStatus().isShowing());
             EXPECT_EQ(page.getServerStatusReason().getText(), "the network thread failed: broken");
             EXPECT_TRUE(testsupport::saveScreenshot(preferences, juce::File("remote-devices-after-server-failure.png")));
         }
+        bus.removeListener(owner);
     }
     server.reset();
     testsupport::drainMessageLoop();
