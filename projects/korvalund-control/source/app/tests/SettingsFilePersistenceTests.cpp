@@ -62,6 +62,24 @@ std::optional<juce::String> customNameOf(const Model& model, int source)
     return std::nullopt;
 }
 
+// The phone on the server's secure endpoint, paired first as a completed pairing leaves it when
+// the model does not list it yet; none unless it passes the challenge.
+std::unique_ptr<remoteServerTestSupport::SecurePhone> connectThroughTheChallenge(
+    Aes70Server& server, Model& model, const korvalund::crypto::KeyPair& phone)
+{
+    const auto key = juce::String(phone.getPublicKey().toHexString());
+    auto connected = model.findRemoteClient(key) ? remoteServerTestSupport::connectPhone(server, phone)
+                                                 : remoteServerTestSupport::connectPairedPhone(server, model, phone);
+    const auto passed = connected != nullptr
+        && testsupport::runMessageLoopUntil(
+            [&]
+            {
+                const auto client = model.findRemoteClient(key);
+                return client && client->numConnections == 1;
+            });
+    return passed ? std::move(connected) : nullptr;
+}
+
 class SettingsPersistence : public testing::Test
 {
 protected:
@@ -375,17 +393,9 @@ TEST_F(SettingsPersistence, WithoutAKeyringAPairedPhoneStillConnectsAfterARestar
             serverKey = server.getPublicKeyHex();
 
             // Paired in the first run, as a completed pairing leaves it; only connected in the second.
-            const auto key = juce::String(phone.getPublicKey().toHexString());
-            const auto connected = restarted
-                ? remoteServerTestSupport::connectPhone(server, phone)
-                : remoteServerTestSupport::connectPairedPhone(server, settings.model, phone);
-            ASSERT_TRUE(connected);
-            EXPECT_TRUE(testsupport::runMessageLoopUntil(
-                [&]
-                {
-                    const auto client = settings.model.findRemoteClient(key);
-                    return client && client->numConnections == 1;
-                }))
+            EXPECT_EQ(settings.model.findRemoteClient(juce::String(phone.getPublicKey().toHexString())).has_value(),
+                restarted);
+            EXPECT_NE(connectThroughTheChallenge(server, settings.model, phone), nullptr)
                 << "the phone passes the secure endpoint's challenge";
 
             const auto where = log.lines("credentials");
@@ -468,16 +478,7 @@ TEST_F(SettingsPersistence, AKeyringAwayForOneStartLosesNoPairing)
             EXPECT_EQ(server->getPublicKeyHex(), *serverKey) << "the key of the first start";
         }
         serverKey = server->getPublicKeyHex();
-        const auto connected = run.model.findRemoteClient(phoneKey)
-            ? remoteServerTestSupport::connectPhone(*server, phone)
-            : remoteServerTestSupport::connectPairedPhone(*server, run.model, phone);
-        ASSERT_TRUE(connected);
-        EXPECT_TRUE(testsupport::runMessageLoopUntil(
-            [&]
-            {
-                const auto client = run.model.findRemoteClient(phoneKey);
-                return client && client->numConnections == 1;
-            }))
+        EXPECT_NE(connectThroughTheChallenge(*server, run.model, phone), nullptr)
             << "the phone passes the secure endpoint's challenge";
     }
     const auto written = file().loadFileAsString().toStdString();
