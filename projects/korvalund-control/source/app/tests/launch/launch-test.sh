@@ -618,23 +618,24 @@ without_display_row
 # A real first run: a home without settings and no bypass switch. The welcome page comes first and
 # its button leads to the analytics consent page, whose answer is kept; the next start in that home
 # is no first run, and asks nothing.
+# The model dump of the first-run rows' program (their $window, their $desktop) tells the page
+# shown, once past the loading page (about a second), and the simulated Duon once it has connected
+# (about a second after the start: a run interrupted before leaks the pending connection, which the
+# leak checker reports).
+dump_holds() {
+    local _
+    for _ in $(seq 40); do
+        dump "$window" ctrl+shift+m model.xml && grep -q "$1" "$desktop/model.xml" && return 0
+        sleep 0.25
+    done
+    return 1
+}
+shows_page() { dump_holds "<ActivePage pageName=\"$1\""; }
 first_run_row() {
     local own folder desktop pid window
     own_home
     folder=${own[0]#HOME=}
     desktop=$folder/Desktop
-    # The model dump tells the page shown, once past the loading page (about a second), and the
-    # simulated Duon once it has connected (about a second after the start: a run interrupted
-    # before leaks the pending connection, which the leak checker reports).
-    dump_holds() {
-        local _
-        for _ in $(seq 40); do
-            dump "$window" ctrl+shift+m model.xml && grep -q "$1" "$desktop/model.xml" && return 0
-            sleep 0.25
-        done
-        return 1
-    }
-    shows_page() { dump_holds "<ActivePage pageName=\"$1\""; }
     ENABLE_MODEL_DUMP=ENABLE env "${own[@]}" "$app" --auto-connect=Duon &
     pid=$!
     pids+=("$pid")
@@ -667,6 +668,35 @@ first_run_row() {
     check "and ends" timeout 15 tail --pid="$pid" -f /dev/null
 }
 first_run_row
+
+# A first run from the keyboard alone, no pointer moved: Return passes the welcome page, and the
+# consent page has the keyboard on its first answer as it shows, so Tab moves on to "Share" and
+# Space answers.
+first_run_keyboard_row() {
+    local own folder desktop pid window
+    own_home
+    folder=${own[0]#HOME=}
+    desktop=$folder/Desktop
+    ENABLE_MODEL_DUMP=ENABLE env "${own[@]}" "$app" --auto-connect=Duon &
+    pid=$!
+    pids+=("$pid")
+    window=$(find_window "$pid")
+    check "the keyboard's first run opens on the welcome page" shows_page welcomePage
+    check "with the Duon connected" dump_holds Duon
+    sleep 1.5
+    press "$window" Return
+    check "Return passes the welcome page" shows_page analyticsConsentPage
+    sleep 1
+    press "$window" Tab
+    press "$window" space
+    check "Tab and Space answer the consent page" shows_page inputsPage
+    import -window "$window" "$shots/launch-test-keyboard-first-run.png"
+    kill -INT "$pid"
+    check "the keyboard's first run ends" timeout 15 tail --pid="$pid" -f /dev/null
+    check "having kept the answer it was given" \
+        grep -qs 'userConsentsToAnalytics="1"' "$(find "$folder/.config" -name analytics.xml)"
+}
+first_run_keyboard_row
 
 [[ $failures -gt 0 ]] && cat "$(log_file)" >&2
 [[ $failures -gt 0 && -e $home/phone.txt ]] && cat "$home/phone.txt" >&2
