@@ -615,9 +615,6 @@ without_display_row() {
 }
 without_display_row
 
-# A real first run: a home without settings and no bypass switch. The welcome page comes first and
-# its button leads to the analytics consent page, whose answer is kept; the next start in that home
-# is no first run, and asks nothing.
 # The model dump of the first-run rows' program (their $window, their $desktop) tells the page
 # shown, once past the loading page (about a second), and the simulated Duon once it has connected
 # (about a second after the start: a run interrupted before leaks the pending connection, which the
@@ -631,8 +628,9 @@ dump_holds() {
     return 1
 }
 shows_page() { dump_holds "<ActivePage pageName=\"$1\""; }
-first_run_row() {
-    local own folder desktop pid window
+# A first run in a home of its own with the simulated Duon: sets the calling row's own, folder,
+# desktop, pid and window.
+start_first_run() {
     own_home
     folder=${own[0]#HOME=}
     desktop=$folder/Desktop
@@ -640,6 +638,13 @@ first_run_row() {
     pid=$!
     pids+=("$pid")
     window=$(find_window "$pid")
+}
+# A real first run: a home without settings and no bypass switch. The welcome page comes first and
+# its button leads to the analytics consent page, whose answer is kept; the next start in that home
+# is no first run, and asks nothing.
+first_run_row() {
+    local own folder desktop pid window
+    start_first_run
     check "the first run's window opens" test -n "$window"
     check "on the welcome page" shows_page welcomePage
     check "with the Duon connected" dump_holds Duon
@@ -674,13 +679,7 @@ first_run_row
 # Space answers.
 first_run_keyboard_row() {
     local own folder desktop pid window
-    own_home
-    folder=${own[0]#HOME=}
-    desktop=$folder/Desktop
-    ENABLE_MODEL_DUMP=ENABLE env "${own[@]}" "$app" --auto-connect=Duon &
-    pid=$!
-    pids+=("$pid")
-    window=$(find_window "$pid")
+    start_first_run
     check "the keyboard's first run opens on the welcome page" shows_page welcomePage
     check "with the Duon connected" dump_holds Duon
     sleep 1.5
