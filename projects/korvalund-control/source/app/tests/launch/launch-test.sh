@@ -301,14 +301,14 @@ controls() { grep -m 1 -A 2 '<Controls ' "$desktop/model.xml" | tr -d '\n'; }
 dump "$window" ctrl+shift+m model.xml
 check "the first input starts as line" bash -c "grep -m 1 -A 2 '<Controls ' '$desktop/model.xml' | grep -q 'mode=\"line\"'"
 gain_before=$(controls | sed -n 's/.*preampGain="\([-0-9.]*\)".*/\1/p')
-at 318 484
+at 318 511
 xdotool click 1
 sleep 0.5
 dump "$window" ctrl+shift+m model.xml
 check "a click on Inst turns it on" bash -c "grep -m 1 -A 2 '<Controls ' '$desktop/model.xml' | grep -q 'mode=\"inst\"'"
-at 318 187
+at 343 187
 xdotool mousedown 1
-for y in 180 170 160 150 140 130; do at 318 "$y"; sleep 0.05; done
+for y in 180 170 160 150 140 130; do at 343 "$y"; sleep 0.05; done
 xdotool mouseup 1
 sleep 0.5
 dump "$window" ctrl+shift+m model.xml
