@@ -80,6 +80,13 @@ protected:
 
     juce::File file() const { return juce::File(juce::String((folder / "settings.xml").string())); }
 
+    // The preferences folder emptied, links, FIFOs and folders included, for the next case.
+    void emptyFolder() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            std::filesystem::remove_all(entry.path());
+    }
+
     testsupport::TemporaryDirectory folder;
     korvalund::ScopedCommandLine commandLine { optionsWith({}) };
     korvalund::ActionDispatcher bus;
@@ -239,8 +246,7 @@ TEST_F(SettingsFileTest, AnythingButARegularFileIsKeptAsideAndTheDefaultsApply)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        for (const auto& entry : fs::directory_iterator(folder.path()))
-            fs::remove_all(entry.path());
+        emptyFolder();
         c.make();
         testsupport::LogCapture log;
         // Were the read to wait, a writer that comes late ends the wait, and the test fails
@@ -306,8 +312,7 @@ TEST_F(SettingsFileTest, SettingsThatCannotBeSavedAreToldOncePerRun)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        for (const auto& entry : fs::directory_iterator(folder.path()))
-            fs::remove_all(entry.path());
+        emptyFolder();
         c.make();
         testsupport::LogCapture log;
         test::ActionRecorder recorder(bus);
