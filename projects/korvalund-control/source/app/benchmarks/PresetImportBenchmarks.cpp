@@ -1,6 +1,9 @@
 // Importing a preset named "Live" when "Live" and every numbered name up to "Live 9999" are the
 // user's, as the presets dialog imports it: the import is refused, for want of a free name. Each
-// candidate name once searched every listed preset, and the refusal held the window for seconds.
+// candidate name was once looked for on the disk and then in every listed preset, and the refusal
+// held the window for seconds. Argument 1: the listed presets' files are in the folder; 0: they
+// have gone from it since the list was read (another program removed them), so that every
+// candidate is looked for in the list too.
 
 #include "app/PresetFile.h"
 #include "app/PresetsMediator.h"
@@ -22,7 +25,9 @@
 namespace
 {
 
-constexpr auto refusalBudget = std::chrono::milliseconds(100);
+// Well under the 100 ms a refusal may hold the window, with room for a busy machine: each name
+// tested against the folder and the list on its own took 75 ms in this build.
+constexpr auto refusalBudget = std::chrono::milliseconds(50);
 constexpr std::uint32_t productId = 0x4E19;
 
 juce::String presetText(const juce::String& name)
@@ -70,6 +75,9 @@ void importWithEveryNumberedNameTaken(benchmark::State& state)
     model.setDevice(device);
     if (model.getPresets().size() != 9999)
         state.SkipWithError("the 9,999 presets were not listed");
+    if (state.range(0) == 0)
+        for (const auto& file : presets.findChildFiles(juce::File::findFiles, false, "*.kd2"))
+            file.deleteFile();
 
     std::chrono::duration<double> slowest {};
     for (auto _ : state)
@@ -87,8 +95,8 @@ void importWithEveryNumberedNameTaken(benchmark::State& state)
     bus.removeListener(refusals);
     state.counters["slowest_ms"] = slowest.count() * 1000.0;
     if (slowest > refusalBudget)
-        state.SkipWithError("refusing the import took more than 100 ms");
+        state.SkipWithError("refusing the import took more than 50 ms");
 }
-BENCHMARK(importWithEveryNumberedNameTaken)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(importWithEveryNumberedNameTaken)->Arg(1)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

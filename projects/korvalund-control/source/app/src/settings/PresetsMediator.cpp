@@ -2,6 +2,7 @@
 
 #include "model/FlattenedGroups.h"
 #include "model/PresetName.h"
+#include "model/TreeSchema.h"
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/PageActions.h"
 #include "model/actions/PresetActions.h"
@@ -11,6 +12,7 @@
 #include "utils/Log.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace tamberly
 {
@@ -398,13 +400,18 @@ void PresetsMediator::import(const actions::ImportPresets& action)
 std::set<juce::String> PresetsMediator::findTakenFileNames() const
 {
     std::set<juce::String> taken;
-    for (const auto& preset : model.getPresets())
-        taken.insert(preset.name + presetFile::fileExtension);
+    for (const auto& preset : model.getPresetsSubtree())
+        taken.insert(preset[presetsTreeConstants::presetName].toString() + presetFile::fileExtension);
     const auto product = model.getProductName();
-    if (const auto folder = product ? presetFile::getFolder(*product) : std::nullopt)
-        for (const auto& entry :
-            juce::RangedDirectoryIterator(*folder, false, "*", juce::File::findFilesAndDirectories))
-            taken.insert(entry.getFile().getFileName());
+    const auto folder = product ? presetFile::getFolder(*product) : std::nullopt;
+    if (! folder)
+        return taken;
+    // The entries' names alone: the framework's listing would look up every entry's kind and times.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (auto entry = fs::directory_iterator(folder->getFullPathName().toStdString(), error);
+         ! error && entry != fs::directory_iterator(); entry.increment(error))
+        taken.insert(juce::String::fromUTF8(entry->path().filename().c_str()));
     return taken;
 }
 
