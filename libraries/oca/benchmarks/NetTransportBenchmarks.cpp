@@ -357,12 +357,14 @@ BENCHMARK(BM_SixtyFourIdleConnectionsWithKeepAlive)->Iterations(1)->UseRealTime(
 
 const std::string paired_key(64, 'a');
 
-// The secure endpoint's policy for one paired phone: only "/" and its key upgrade.
+// The secure endpoint's policy for one paired phone: only "/" and its key upgrade. A phone taken
+// as `proven` counts as authenticated at once, as if it had passed its challenge.
 class paired_phone_upgrade : public static_http::secure_upgrade
 {
 public:
-    explicit paired_phone_upgrade(aes70::device::device& device)
+    explicit paired_phone_upgrade(aes70::device::device& device, bool proven = false)
         : device(device)
+        , proven(proven)
     {
     }
 
@@ -371,10 +373,13 @@ private:
     void upgrade_authorised(
         libuv::tcp::connection& from, std::string_view, const std::uint8_t* first, const std::uint8_t* last) override
     {
-        websocket::connection::upgrade<websocket::connection>(from, first, last, device);
+        auto upgraded = websocket::connection::upgrade<websocket::connection>(from, first, last, device);
+        if (upgraded && proven)
+            upgraded->get_tcp().mark_authenticated();
     }
 
     aes70::device::device& device;
+    bool proven;
 };
 
 // A peer that opens a request head and never finishes it.
@@ -495,28 +500,6 @@ BENCHMARK(BM_PairedPhoneWaitAmongSeventyHostilePeers)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
-
-// The secure endpoint's policy once the paired phone has passed its challenge: only "/" and its
-// key upgrade, and the connection counts as authenticated at once.
-class proven_phone_upgrade : public static_http::secure_upgrade
-{
-public:
-    explicit proven_phone_upgrade(aes70::device::device& device)
-        : device(device)
-    {
-    }
-
-private:
-    bool is_authorised(std::string_view key) override { return key == paired_key; }
-    void upgrade_authorised(
-        libuv::tcp::connection& from, std::string_view, const std::uint8_t* first, const std::uint8_t* last) override
-    {
-        if (auto upgraded = websocket::connection::upgrade<websocket::connection>(from, first, last, device))
-            upgraded->get_tcp().mark_authenticated();
-    }
-
-    aes70::device::device& device;
-};
 
 // Unauthenticated connections of the pairing endpoint, 8 from each of 8 addresses, that first ask
 // for a long keep-alive (which lifts the message time-out), then send commands in one endless
@@ -654,7 +637,7 @@ void BM_PairedPhoneReadsWhileSixtyFourUnauthenticatedPeersStreamCommands(benchma
     for (auto _ : state)
     {
         server endpoints(make_insecure_policy,
-            [](aes70::device::device& device) { return std::make_shared<proven_phone_upgrade>(device); });
+            [](aes70::device::device& device) { return std::make_shared<paired_phone_upgrade>(device, true); });
         const auto secure = endpoints.second_port_number;
         {
             websocket_client phone(secure, "127.0.0.1", "/" + paired_key);
