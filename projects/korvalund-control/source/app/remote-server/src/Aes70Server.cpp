@@ -509,6 +509,8 @@ std::unique_ptr<Aes70Server> Aes70Server::create(
 
 Aes70Server::~Aes70Server()
 {
+    // Nobody is asked about a waiting phone once the server goes.
+    waitingRequests.clear();
     nextRequest.reset();
     stopFollowingModel();
     dispatcher.removeListener(*this);
@@ -692,6 +694,7 @@ void Aes70Server::handleAction(const korvalund::Action& action)
     if (const auto* terminated = action.to<actions::TerminateNetworkThread>())
     {
         stopFollowingModel();
+        waitingRequests.clear();
         if (onboardingAttempt != nullptr)
             abandonPairing();
         model.setRemoteServerFailure(

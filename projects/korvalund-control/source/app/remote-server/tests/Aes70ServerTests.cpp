@@ -613,6 +613,23 @@ TEST_F(PairingFixture, ACrowdOfOneConnectionPerAddressDoesNotEndAPairingTheUserI
     EXPECT_EQ(asking.answer(1), "approved");
 }
 
+// The server goes while the user is asked about one phone and another waits its turn: the dialog
+// closes, and nobody is asked about the waiting phone.
+TEST_F(PairingFixture, AServerThatGoesWhileARequestWaitsAsksAboutNoOther)
+{
+    const KeyPair shownKeys, waitingKeys;
+    Phone shown(server->getInsecurePort()), waiting(server->getInsecurePort());
+    ask(shown, shownKeys, "Pixel", 1);
+    send(waiting, waitingKeys, "Other", 1);
+    ASSERT_TRUE(settle());
+    recorder.names.clear();
+    server.reset();
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(dialogDismissed());
+    EXPECT_FALSE(recorder.saw<tamberly::actions::ShowModalDialog>());
+    EXPECT_FALSE(model.getPendingRemoteClient());
+}
+
 // A phone that sends no keep-alive is silent while the user decides and while it reads the code:
 // that silence is the server's wait, not the phone's, and closes nothing. The pairing endpoint's
 // time-out is made short here, and the user takes three times as long at each step.
