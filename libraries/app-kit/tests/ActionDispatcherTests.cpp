@@ -169,6 +169,18 @@ TEST_F(ActionDispatcherTest, ABatchIsDeliveredActionByActionAsOnePost)
     testsupport::drainMessageLoop();
     EXPECT_EQ(log, (std::vector<std::string> { "a1", "b1", "a2", "a3", "b3" }));
     EXPECT_EQ(alive->load(), 0);
+
+    // An action of a batch is reference counted as a posted one is: a listener may keep it.
+    juce::ReferenceCountedObjectPtr<Action> kept;
+    a.onAction = [&](const Action& action)
+    {
+        if (action.to<Ping>()->number == 2)
+            kept = const_cast<Action*>(&action);
+    };
+    bus.dispatchAll(batchOf({ 1, 2, 3 }));
+    testsupport::drainMessageLoop();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->to<Ping>()->number, 2);
 }
 
 // A listener that ends the bus in the middle of a batch: the rest is dropped unseen and freed.

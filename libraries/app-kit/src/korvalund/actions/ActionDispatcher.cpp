@@ -36,7 +36,12 @@ public:
             return;
         if (actions.size() == 1)
             return dispatch(std::move(actions.front()));
-        postMessage(new Batch(std::move(actions)));
+        // Reference counted from here, as a posted action is: a listener may hold on to one.
+        std::vector<juce::ReferenceCountedObjectPtr<Action>> shared;
+        shared.reserve(actions.size());
+        for (auto& action : actions)
+            shared.emplace_back(action.release());
+        postMessage(new Batch(std::move(shared)));
     }
 
     void addListener(Listener& listener) const override
@@ -65,12 +70,11 @@ public:
 private:
     struct Batch final : juce::Message
     {
-        explicit Batch(std::vector<std::unique_ptr<Action>> toDeliver)
+        explicit Batch(std::vector<juce::ReferenceCountedObjectPtr<Action>> toDeliver)
             : actions(std::move(toDeliver))
         {
         }
-        // Taken out when a listener throws: the rest is posted again.
-        mutable std::vector<std::unique_ptr<Action>> actions;
+        std::vector<juce::ReferenceCountedObjectPtr<Action>> actions;
     };
 
     void handleMessage(const juce::Message& message) override
@@ -96,13 +100,9 @@ private:
             {
                 // The framework's handler hears of it as of one action's failure, and the actions
                 // behind it are still delivered, as separate posts would have been.
-                if (alive != nullptr)
-                {
-                    std::vector<std::unique_ptr<Action>> rest(
-                        std::make_move_iterator(batch.actions.begin() + std::ptrdiff_t(next) + 1),
-                        std::make_move_iterator(batch.actions.end()));
-                    dispatchAll(std::move(rest));
-                }
+                if (alive != nullptr && next + 1 < batch.actions.size())
+                    postMessage(new Batch(std::vector<juce::ReferenceCountedObjectPtr<Action>>(
+                        batch.actions.begin() + std::ptrdiff_t(next) + 1, batch.actions.end())));
                 throw;
             }
         }

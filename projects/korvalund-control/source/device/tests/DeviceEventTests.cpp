@@ -526,7 +526,7 @@ TEST_F(DeviceEvents, ReadingsWaitForAFrameYetKeepTheirPlaceAmongTheDevicesEvents
     EXPECT_TRUE(meters.readings.empty()) << "the readings wait for the frame";
     korvalund::FrameTurn::runPending();
     testsupport::drainMessageLoop();
-    EXPECT_EQ(meters.readings, (std::vector { reading(0.1f), reading(0.2f) }));
+    EXPECT_EQ(meters.readings, (std::vector<std::vector<vov::MeterLevel>> { reading(0.1f), reading(0.2f) }));
 
     meters.readings.clear();
     device.inject(&L::onMeterLevelsChanged, reading(0.3f));
@@ -536,10 +536,10 @@ TEST_F(DeviceEvents, ReadingsWaitForAFrameYetKeepTheirPlaceAmongTheDevicesEvents
     device.inject(&L::onMeterLevelsChanged, reading(0.4f));
     waitUntilPosted(*scriptedHandle);
     testsupport::drainMessageLoop();
-    EXPECT_EQ(meters.readings, (std::vector { reading(0.3f) }));
+    EXPECT_EQ(meters.readings, (std::vector<std::vector<vov::MeterLevel>> { reading(0.3f) }));
     korvalund::FrameTurn::runPending();
     testsupport::drainMessageLoop();
-    EXPECT_EQ(meters.readings, (std::vector { reading(0.3f), reading(0.4f) }));
+    EXPECT_EQ(meters.readings, (std::vector<std::vector<vov::MeterLevel>> { reading(0.3f), reading(0.4f) }));
 }
 
 TEST_F(DeviceEvents, ASimulatedDuonsReadingsReachTheBusUnchangedUntilMeteringStops)

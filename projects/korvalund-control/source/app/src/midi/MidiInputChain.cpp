@@ -124,6 +124,9 @@ std::function<void(const juce::MidiMessage&)> MidiInputChain::makeInputFunction(
     juce::WeakReference<MidiInputChain> weak(this);
     return [weak, inbox = inbox](const juce::MidiMessage& message)
     {
+        // Clock messages go no further than here: a sender's tempo stream never wakes anything.
+        if (message.isMidiClock())
+            return;
         if (inbox->add(message))
             juce::MessageManager::callAsync([weak, inbox] { receiveBatch(weak, *inbox); });
     };
@@ -160,8 +163,6 @@ void MidiInputChain::receive(const std::vector<juce::MidiMessage>& batch)
     bool passedOn = false;
     for (const auto& message : batch)
     {
-        if (message.isMidiClock())
-            continue;
         actions.push_back(std::make_unique<actions::analytics::SendSingleFireEvent>(
             makeReceivedEvent(getMidiMessageTypeForAnalytics(message), isOnSelectedMidiChannel(model, message))));
         if (message.isController() || message.isNoteOnOrOff())
