@@ -58,7 +58,10 @@ TEST(FrameTurn, WithASourceWorkWaitsForTheFrameAndNeverLongerThanItMust)
     postFromAnotherThread(ran, 0, 20);
     testsupport::drainMessageLoop();
     EXPECT_TRUE(ran.empty()) << "the work waits for the frame";
-    FrameTurn::runPending();
+    // At the frame, outside the framework's callback but in the same turn.
+    FrameTurn::runAfterThisCallback();
+    EXPECT_TRUE(ran.empty());
+    testsupport::drainMessageLoop();
     EXPECT_EQ(ran, numbers(0, 20));
 
     ran.clear();

@@ -6,8 +6,10 @@
 // it waits for that frame and runs at its start, so the work, what it makes change and the paint
 // share one turn.
 //
-// A window provides the frames: its owner holds a FrameTurn::Source while the window is shown and
-// calls FrameTurn::runPending() from the window's vertical-blank callback. While no source lives,
+// A window provides the frames: its owner holds a FrameTurn::Source while the window is shown and,
+// at each of the window's vertical blanks, calls FrameTurn::runAfterThisCallback(): the work then
+// runs in the same turn of the message thread, once the framework's callback has returned (work
+// may close the very window whose callback is running). While no source lives,
 // or when the frames have stopped coming (`longestWait`), work is posted at once as any other, so
 // nothing waits for a frame that does not come.
 //
@@ -33,6 +35,10 @@ public:
 
     // Message thread: runs what was posted, at a frame.
     static void runPending();
+
+    // Message thread: at a frame, has what was posted run as soon as the running callback returns,
+    // in the same turn. Posts nothing when nothing waits.
+    static void runAfterThisCallback();
 
     // While one lives, posted work waits for a frame. Work still waiting when the last goes is
     // posted at once.

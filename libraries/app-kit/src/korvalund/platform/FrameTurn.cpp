@@ -100,6 +100,21 @@ void FrameTurn::runPending()
     }
 }
 
+void FrameTurn::runAfterThisCallback()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    auto& state = pending();
+    bool mustPost = false;
+    {
+        const std::lock_guard lock(state.mutex);
+        state.lastRun = std::chrono::steady_clock::now();
+        mustPost = ! state.work.empty() && ! std::exchange(state.isRunPosted, true);
+    }
+    // Posted from the message thread while it is awake, the call runs in this same turn.
+    if (mustPost)
+        postRun();
+}
+
 FrameTurn::Source::Source()
 {
     KC_ASSERT_MESSAGE_THREAD();

@@ -97,7 +97,7 @@ private:
 
     void onVBlank() override
     {
-        korvalund::FrameTurn::runPending();
+        korvalund::FrameTurn::runAfterThisCallback();
         const auto now = juce::Time::getMillisecondCounter();
         const auto late = lastArrival == 0 || now - lastArrival >= lateMilliseconds;
         if (! late || now - lastRefresh < frameMilliseconds || drivers.empty())
