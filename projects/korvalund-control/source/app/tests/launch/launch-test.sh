@@ -521,6 +521,38 @@ PY
     kill -INT "$phoned"
     check "the paired phone's run ends" timeout 15 tail --pid="$phoned" -f /dev/null
     check "and logs its end" test "$(log_count "Application shut down")" -eq $((ends_before + 1))
+
+    # One start in which no session bus answers (as over ssh): the keyring that holds the key is
+    # away, not empty. That start goes without the server and says why, makes no key, unpairs no
+    # phone and writes no key anywhere; the keyring keeps the key for the next start.
+    started_before=$(log_count "Application initialised: ")
+    DBUS_SESSION_BUS_ADDRESS=unix:path=$home/no-bus "$app" "${args[@]}" --keyring-away-marker &
+    away=$!
+    pids+=("$away")
+    check "a start without the keyring opens its window" test -n "$(find_window "$away")"
+    wait_for_start_after "$started_before"
+    check "and says that the keyring holding the key does not answer" wait_for_log "keyring that does not answer"
+    check "that the server did not start for it" \
+        wait_for_log "remote-control server did not start: The remote connection key could not be read"
+    check "makes no new key" test "$(log_count "a new server key was made")" -eq "$new_keys_before"
+    check "and nothing of the server listens" bash -c "! ss -ltnp | grep -q 'pid=$away,'"
+    kill -INT "$away"
+    check "the run without the keyring ends" timeout 15 tail --pid="$away" -f /dev/null
+    check "the phone stays paired in the file" grep -q "$phone_public" "$settings"
+    check "which holds no key, only the phone's public one" \
+        bash -c "! grep -oE '[0-9a-f]{64}' '$settings' | grep -qvx '$phone_public'"
+    check "and the keyring still holds the server's key" test "$(DBUS_SESSION_BUS_ADDRESS=$bus_address \
+        secret-tool lookup xdg:schema com.korvalund.Control.Credential name remoteConnectionKey 2>/dev/null)" = "$server_secret"
+    # The later runs go without the test's keyring, as the earlier ones did: the file forgets that
+    # a keyring held the key.
+    python3 - "$settings" <<'PY'
+import sys, xml.etree.ElementTree as tree
+path = sys.argv[1]
+document = tree.parse(path)
+for mobile in document.getroot().findall("Mobile"):
+    document.getroot().remove(mobile)
+document.write(path, encoding="UTF-8", xml_declaration=True)
+PY
 fi
 
 # With every port of the server's ranges taken, the server does not start, the failure is
