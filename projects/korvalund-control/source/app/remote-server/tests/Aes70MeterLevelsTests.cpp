@@ -1,4 +1,5 @@
 #include "app/remote/Aes70MaxMeterLevelsCache.h"
+#include "app/remote/Aes70MeterPlan.h"
 
 #include "model/testsupport/Ids.h"
 #include "model/Model.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -88,11 +90,12 @@ struct MeterFixture : testing::Test
         model.setDevice(state);
         for (const auto& reading : readings)
             cache.updateLevel(reading.meter, decibels(reading.decibels));
-        return makeLevelUpdates(cache, model);
+        return plan.makeUpdates().updates;
     }
 
     Model model;
     Aes70MaxMeterLevelsCache cache;
+    Aes70MeterPlan plan { model, cache };
 };
 
 std::optional<double> valueOf(std::optional<utils::Decibels> level)
@@ -229,6 +232,51 @@ TEST_F(MeterFixture, MainOutputsFollowTheActiveGroupOrTheFirstLinePair)
     const auto mix = find(updatesFor(device(0.0f, std::nullopt), readings), Target::mix, 20);
     ASSERT_TRUE(mix);
     EXPECT_NEAR(*mix->first, -12.0, 1e-3);
+}
+
+// The plan read from the model is kept between batches: every later change of what routes a meter
+// to a sensor must show in the next batch, as a batch read from the model at once would show it.
+TEST_F(MeterFixture, TheNextBatchFollowsEveryChangeOfTheModelSinceTheLast)
+{
+    const std::vector<Reading> readings { { source(1), -20.0 }, { source(11), -20.0 }, { source(12), -20.0 },
+        { source(20), -12.0 }, { source(21), -14.0 }, { destination(0), -3.0 }, { destination(2), -9.0 } };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Model&)> change;
+        Target target;
+        int number, source;
+        std::optional<double> left, right;
+    };
+    const Case cases[] = {
+        { "a fader moved", [](Model& m) { m.setMixerLevelForSource(vov::MixId { 20 }, source(1), decibels(-4.0)); },
+            Target::mixerChannel, 20, 1, -24.0, std::nullopt },
+        { "a pair panned", [](Model& m) { m.setMixerPanForSource(vov::MixId { 20 }, source(11), *vov::PanPosition::construct(1.0f)); },
+            Target::mixerChannel, 20, 11, -128.0, -20.0 },
+        { "a pair split", [](Model& m) { m.setMixerSplitToMonoForSource(vov::MixId { 20 }, source(11), true); },
+            Target::mixerChannel, 20, 12, -20.0, std::nullopt },
+        { "an output routed afresh", [](Model& m) { m.setRoutings({ Routing { source(1), destination(2) } }); },
+            Target::output, 2, 0, -20.0, std::nullopt },
+        { "its routing removed", [](Model& m) { m.setRoutings({}); }, Target::output, 0, 0, -3.0, std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto before = updatesFor(device(0.0f, false), readings);
+        ASSERT_FALSE(before.empty());
+        c.change(model);
+        for (const auto& reading : readings)
+            cache.updateLevel(reading.meter, decibels(reading.decibels));
+        const auto after = find(plan.makeUpdates().updates, c.target, c.number, c.source);
+        ASSERT_TRUE(after);
+        ASSERT_EQ(after->first.has_value(), c.left.has_value());
+        if (c.left)
+            EXPECT_NEAR(*after->first, *c.left, 1e-3);
+        ASSERT_EQ(after->second.has_value(), c.right.has_value());
+        if (c.right)
+            EXPECT_NEAR(*after->second, *c.right, 1e-3);
+        cache.clear();
+    }
 }
 
 } // namespace
