@@ -632,6 +632,52 @@ TEST_F(PresetDialogHost, WithoutAnAskingPhoneTheAppDialogOnlyDescribesTheApp)
     EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("pairing-connect-mobile-app-dialog.png")));
 }
 
+// The warning asks about a delete, then about an overwrite: its button reads the whole new word.
+// A failure naming a long path says it on lines inside the dialog.
+TEST_F(PresetDialogHost, ARenamedAnswerAndAMessageWithALongPathFitTheirDialogs)
+{
+    auto& warning = host->getPresetWarningDialog();
+    auto& confirm = warning.getFooter().getPrimaryButton();
+    for (const auto kind : { ConfirmationKind::deletePreset, ConfirmationKind::overwritePreset })
+    {
+        SCOPED_TRACE(static_cast<int>(kind));
+        dispatcher.dispatch<actions::ShowPresetConfirmationModal>(kind, "Live", nullptr);
+        testsupport::drainMessageLoop();
+        ASSERT_TRUE(confirm.isShowing());
+        const auto& label = confirm.getLabel();
+        EXPECT_GE(confirm.getWidth(), static_cast<int>(std::ceil(confirm.getMinimumWidth())));
+        EXPECT_GE(static_cast<float>(label.getWidth()), label.getMinimumWidth()) << label.getText();
+        if (kind == ConfirmationKind::overwritePreset)
+            EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("preset-overwrite-warning-dialog.png")));
+        dismiss(Method::completion);
+    }
+
+    auto& writeFailure = host->getPresetWriteFailureDialog();
+    const juce::String message = "The preset \"Live\" could not be overwritten: could not write "
+                                 "/home/someone/.config/Korvalund/Presets/"
+                                 "Live-2026-12-29-very-long-preset-name-for-the-evening-show.kd2.part-1a2b3c4d: "
+                                 "No space left on device";
+    dispatcher.dispatch<actions::NotifyPresetWriteFailed>(Write::overwrite, juce::String("Live"), message);
+    show(Modal::Dialog::presetWriteFailure);
+    ASSERT_TRUE(writeFailure.isShowing());
+    auto& description = const_cast<korvalund::Label&>(writeFailure.getDescription());
+    EXPECT_LE(description.getRight(), writeFailure.getContentComponent().getWidth());
+    // Painted with room to spare on its right, the text still ends inside the label.
+    juce::Image image(juce::Image::ARGB, description.getWidth() * 3, description.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        description.paintEntireComponent(g, false);
+    }
+    auto inkRight = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() > 0)
+                inkRight = std::max(inkRight, x + 1);
+    EXPECT_GT(inkRight, 0);
+    EXPECT_LE(inkRight, description.getWidth());
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("preset-write-failure-long-path-dialog.png")));
+}
+
 } // namespace
 
 } // namespace presetDialogTests

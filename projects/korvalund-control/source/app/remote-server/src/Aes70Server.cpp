@@ -74,6 +74,12 @@ bool isUsablePublicKey(const std::string& hex)
     return bytes && korvalund::crypto::PublicKey::fromBytes(*bytes).has_value();
 }
 
+// The store that holds the server's key did not give it, or did not take a new one.
+struct KeyUnavailable : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
 // The server's key pair from the store; a new one, stored, when none is usable, and then every
 // paired phone is forgotten (their pairing was with the old key). A store that cannot be read or
 // written fails the start instead: taking it for "no key" would unpair every phone.
@@ -81,7 +87,7 @@ std::unique_ptr<korvalund::crypto::KeyPair> loadKeyPair(Model& model, Credential
 {
     const auto stored = store.read(credentials::remoteConnectionKeyName);
     if (! stored)
-        throw std::runtime_error("The remote connection key could not be read: " + stored.error().what());
+        throw KeyUnavailable("The remote connection key could not be read: " + stored.error().what());
     auto pair = stored->has_value() ? keyPairFromSecret(**stored) : nullptr;
     if (pair == nullptr)
     {
@@ -89,7 +95,7 @@ std::unique_ptr<korvalund::crypto::KeyPair> loadKeyPair(Model& model, Credential
         const auto& secret = pair->getSecretKey();
         const juce::String hex(korvalund::crypto::stringToHex(std::string(secret.begin(), secret.end())));
         if (const auto written = store.write(credentials::remoteConnectionKeyName, hex); ! written)
-            throw std::runtime_error("The remote connection key could not be stored: " + written.error().what());
+            throw KeyUnavailable("The remote connection key could not be stored: " + written.error().what());
         model.removeRemoteClientsIf([](const RemoteClient&) { return true; });
         utils::log::info("remote control", "a new server key was made; paired phones must pair again");
     }
@@ -331,6 +337,13 @@ struct Aes70Server::Network
         thread.start([this] { run(); });
     }
 
+    void fail(const std::string& reason)
+    {
+        utils::log::error("remote control", reason);
+        shutdown();
+        server.dispatcher.dispatch<actions::TerminateNetworkThread>(reason);
+    }
+
     // The network thread's body.
     void run()
     {
@@ -343,15 +356,11 @@ struct Aes70Server::Network
         }
         catch (const std::exception& e)
         {
-            utils::log::error("remote control", std::string("the network thread failed: ") + e.what());
-            shutdown();
-            server.dispatcher.dispatch<actions::TerminateNetworkThread>();
+            fail(std::string("the network thread failed: ") + e.what());
         }
         catch (...)
         {
-            utils::log::error("remote control", "the network thread failed");
-            shutdown();
-            server.dispatcher.dispatch<actions::TerminateNetworkThread>();
+            fail("the network thread failed");
         }
         // Open connections end with the loop.
         libuv::tcp::connection::close_all(loop);
@@ -422,6 +431,7 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
 Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store, Options options)
     : model(model)
     , dispatcher(dispatcher)
+    , givenBus(dispatcher)
     , keyPair(loadKeyPair(model, store))
     , makeCountdown(options.countdowns)
     , authenticationAdapter(std::make_shared<Aes70AuthenticationAdapter>(this->dispatcher))
@@ -448,15 +458,40 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
 }
 
 std::unique_ptr<Aes70Server> Aes70Server::create(
+    Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store, Options options)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    try
+    {
+        auto server = std::make_unique<Aes70Server>(model, dispatcher, store, std::move(options));
+        model.setRemoteServerFailure(std::nullopt);
+        return server;
+    }
+    catch (const std::exception& failure)
+    {
+        const auto cause = dynamic_cast<const KeyUnavailable*>(&failure) != nullptr
+            ? RemoteServerFailure::Cause::keyUnavailable
+            : RemoteServerFailure::Cause::failed;
+        utils::log::error("remote control", std::string("The remote-control server did not start: ") + failure.what());
+        model.setRemoteServerFailure(RemoteServerFailure { cause, juce::String(failure.what()) });
+        dispatcher.dispatch<actions::NotifyOcaServerInitialisationFailure>(juce::String(failure.what()));
+        return nullptr;
+    }
+}
+
+std::unique_ptr<Aes70Server> Aes70Server::create(
     Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store)
 {
-    return std::make_unique<Aes70Server>(model, dispatcher, store);
+    return create(model, dispatcher, store, Options {});
 }
 
 Aes70Server::~Aes70Server()
 {
     stopFollowingModel();
     dispatcher.removeListener(*this);
+    // Nothing is left to answer the pairing in progress, and its dialog would wait for nothing.
+    if (onboardingAttempt != nullptr)
+        abandonPairing();
     autoGainStartHoldOff.reset();
     pairingTimeLimit.reset();
     // What this turn queued runs before the shutdown.
@@ -629,9 +664,16 @@ void Aes70Server::updateLevels()
 void Aes70Server::handleAction(const korvalund::Action& action)
 {
     // The network thread has failed and ended: the model is left alone from here on, which only
-    // the message thread may arrange.
-    if (action.to<actions::TerminateNetworkThread>() != nullptr)
+    // the message thread may arrange, and the pairing in progress ends with the server.
+    if (const auto* terminated = action.to<actions::TerminateNetworkThread>())
+    {
         stopFollowingModel();
+        if (onboardingAttempt != nullptr)
+            abandonPairing();
+        model.setRemoteServerFailure(
+            RemoteServerFailure { RemoteServerFailure::Cause::failed, juce::String(terminated->reason) });
+        return;
+    }
     if (const auto* meters = action.to<actions::UpdateMeterLevels>())
     {
         // Thirty times a second the levels would be read against the model and queued for the
@@ -790,7 +832,8 @@ void Aes70Server::abandonPairing()
             respondToRemoteConnectionRequest(pairingRequester, Decision::deny);
     }
     endPairing();
-    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+    // Through the bus as given: the server may be going, and what its own copy posted goes with it.
+    givenBus.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
 }
 
 void Aes70Server::endPairing()

@@ -157,6 +157,16 @@ TEST_F(ServerFixture, AnUnreadableStoreFailsTheStartAndKeepsThePairedPhones)
     model.addRemoteClient(juce::String(KeyPair().getPublicKey().toHexString()), "Pixel");
     EXPECT_THROW(tamberly::Aes70Server(model, bus, unreadable), std::runtime_error);
     EXPECT_EQ(model.getRemoteClients().size(), 1u);
+
+    // As the application starts it: no server, and the model and the bus hear why.
+    EXPECT_EQ(tamberly::Aes70Server::create(model, bus, unreadable), nullptr);
+    EXPECT_EQ(model.getRemoteClients().size(), 1u);
+    const auto failure = model.getRemoteServerFailure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->cause, tamberly::RemoteServerFailure::Cause::keyUnavailable);
+    EXPECT_TRUE(failure->reason.contains("locked")) << failure->reason;
+    EXPECT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return recorder.saw<tamberly::actions::NotifyOcaServerInitialisationFailure>(); }));
 }
 
 TEST(PhoneName, IsPlainTextOfAtMost64Characters)
@@ -208,6 +218,9 @@ TEST_F(ServerFixture, ALoopThatFailsShutsTheServerDownAndSaysSo)
     ASSERT_TRUE(
         testsupport::runMessageLoopUntil([&] { return recorder.saw<tamberly::actions::TerminateNetworkThread>(); }));
     EXPECT_TRUE(server->isShutDown());
+    EXPECT_EQ(model.getRemoteServerFailure(),
+        (tamberly::RemoteServerFailure { tamberly::RemoteServerFailure::Cause::failed, "the network thread failed: broken" }))
+        << "the remote devices page says why";
     EXPECT_FALSE(server->addTask([] {})) << "no task runs after the failure";
     const auto port = server->getInsecurePort();
     ASSERT_TRUE(testsupport::runMessageLoopUntil([port] { return ! remoteServerTestSupport::acceptsConnections(port); })) << "the listeners close";

@@ -84,13 +84,19 @@ public:
     };
 
     // Message thread. Throws std::runtime_error when the key cannot be read or kept, or no port
-    // opens; the paired phones are then left as they were.
+    // opens; the paired phones are then left as they were. The bus outlives the server.
     Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store, Options options);
     Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store);
+    // Message thread: the server, or none when it cannot start; then the log, the bus and the
+    // model say why, and the paired phones are left as they were. A server that fails later says
+    // so in the model too, as it ends.
+    static std::unique_ptr<Aes70Server> create(
+        Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store, Options options);
     static std::unique_ptr<Aes70Server> create(
         Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store);
-    // Message thread: stops the network thread (closing the listeners and the advertisement
-    // first when that has not happened yet) and joins it.
+    // Message thread: ends the pairing in progress (its dialog closes), stops the network thread
+    // (closing the listeners and the advertisement first when that has not happened yet) and
+    // joins it.
     ~Aes70Server() override;
     Aes70Server(const Aes70Server&) = delete;
     Aes70Server& operator=(const Aes70Server&) = delete;
@@ -232,6 +238,8 @@ private:
 
     Model& model;
     korvalund::ActionDispatcher dispatcher;
+    // The caller's bus, for what must still arrive once the server has gone.
+    const korvalund::ActionDispatcher& givenBus;
     std::unique_ptr<korvalund::crypto::KeyPair> keyPair;
     std::unique_ptr<korvalund::crypto::OnboardingAttempt> onboardingAttempt;
     // The connection that asked for the pairing in progress.
