@@ -1,6 +1,8 @@
 #include "app/remote/Aes70MaxMeterLevelsCache.h"
 #include "app/remote/Aes70MeterPlan.h"
 
+#include "MeteredDeviceState.h"
+
 #include "model/testsupport/Ids.h"
 #include "model/Model.h"
 
@@ -24,57 +26,24 @@ using test::source;
 using test::destination;
 using test::decibels;
 
-MonoOutputChannel output(int id, OutputType type)
-{
-    MonoOutputChannel result;
-    result.id = destination(id);
-    result.type = type;
-    result.name = "Out " + juce::String(id);
-    return result;
-}
-
-MonoMixerChannel mixerChannel(int id, double faderDecibels, std::optional<float> pan = std::nullopt)
-{
-    MonoMixerChannel channel;
-    channel.id = source(id);
-    channel.name = "In " + juce::String(id);
-    channel.controls.level = decibels(faderDecibels);
-    if (pan)
-        channel.controls.pan = *vov::PanPosition::construct(*pan);
-    return channel;
-}
+using remoteServerTestSupport::monoMixerChannel;
 
 StereoMixerChannel pair(int left, float pan, std::optional<bool> split)
 {
     StereoMixerChannel channel;
     channel.name = "Pair";
-    channel.left = mixerChannel(left, 0.0, pan);
-    channel.right = mixerChannel(left + 1, 0.0, pan);
+    channel.left = monoMixerChannel(left, 0.0, pan);
+    channel.right = monoMixerChannel(left + 1, 0.0, pan);
     channel.controls.isSplitToMono = split;
     return channel;
 }
 
-// A line pair 0/1 fed by mix 20 (sources 20/21), a headphone output 2 fed by nothing, one mix
-// whose channels are input 1 at -10 dB and the playback pair 11/12.
+// The metered interface with mix 20, whose channels are input 1 at -10 dB and the playback pair
+// 11/12.
 DeviceState device(float pairPan, std::optional<bool> split)
 {
-    DeviceState state;
-    state.productId = 0x4E19;
-    StereoOutputChannel line;
-    line.name = "Line";
-    line.left = output(0, OutputType::line);
-    line.right = output(1, OutputType::line);
-    state.outputGroups = { OutputGroup { "Analogue", 0, { line, output(2, OutputType::headphones) } } };
-    state.routings = { Routing { source(20), destination(0) }, Routing { source(21), destination(1) } };
-    Mix mix;
-    mix.id = vov::MixId { 20 };
-    mix.name = "Mix A";
-    mix.leftMixerSource = source(20);
-    mix.rightMixerSource = source(21);
-    mix.groups = { MixerChannelGroup { "Inputs", { mixerChannel(1, -10.0), pair(11, pairPan, split) } } };
-    state.mixes = { mix };
-    state.mixerAvailable = true;
-    return state;
+    return remoteServerTestSupport::meteredDeviceState(
+        0x4E19, vov::MixId { 20 }, { monoMixerChannel(1, -10.0), pair(11, pairPan, split) });
 }
 
 struct Reading

@@ -4,6 +4,7 @@
 
 #include "app/remote/Aes70Server.h"
 
+#include "MeteredDeviceState.h"
 #include "SecurePhone.h"
 #include "ServerTestSupport.h"
 
@@ -11,6 +12,7 @@
 #include "model/CredentialStore.h"
 #include "model/Model.h"
 #include "model/actions/InputActions.h"
+#include "model/testsupport/Ids.h"
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -32,20 +34,9 @@ using namespace tamberly;
 using korvalund::crypto::KeyPair;
 using remoteServerTestSupport::SecurePhone;
 
-vov::SourceId source(int id)
-{
-    return vov::SourceId { id };
-}
-
-vov::DestinationId destination(int id)
-{
-    return vov::DestinationId { id };
-}
-
-utils::Level decibels(double value)
-{
-    return utils::Decibels(value).toLevel();
-}
+using test::decibels;
+using test::destination;
+using test::source;
 
 InputChannel input(int id)
 {
@@ -55,45 +46,15 @@ InputChannel input(int id)
     return channel;
 }
 
-MonoMixerChannel mixerChannel(int id, double faderDecibels)
-{
-    MonoMixerChannel channel;
-    channel.id = source(id);
-    channel.name = "Analogue " + juce::String(id);
-    channel.isAvailable = true;
-    channel.controls.level = decibels(faderDecibels);
-    return channel;
-}
-
-// Two inputs; a line pair fed by the mix (sources 20 and 21) and headphones that nothing feeds;
-// one mix of both inputs, the first with its fader at -10 dB.
+// Two inputs, and the metered interface with mix 0 of both inputs, the first at -10 dB.
 DeviceState interfaceState()
 {
-    DeviceState state;
-    state.productId = 0x4E1E;
+    using remoteServerTestSupport::monoMixerChannel;
+    auto state = remoteServerTestSupport::meteredDeviceState(
+        0x4E1E, vov::MixId { 0 }, { monoMixerChannel(1, -10.0), monoMixerChannel(2, 0.0) });
     state.productName = "Zeq Zenth";
     state.sampleRate = 48000;
     state.inputGroups = { InputGroup { "Analogue", { input(1), input(2) } } };
-    StereoOutputChannel line;
-    line.name = "Line 1 - 2";
-    line.left.id = destination(0);
-    line.left.name = "Line 1";
-    line.right.id = destination(1);
-    line.right.name = "Line 2";
-    MonoOutputChannel headphones;
-    headphones.id = destination(2);
-    headphones.name = "Headphones";
-    headphones.type = OutputType::headphones;
-    state.outputGroups = { OutputGroup { "Analogue", 0, { line, headphones } } };
-    state.routings = { Routing { source(20), destination(0) }, Routing { source(21), destination(1) } };
-    Mix mix;
-    mix.id = vov::MixId { 0 };
-    mix.name = "Mix A";
-    mix.leftMixerSource = source(20);
-    mix.rightMixerSource = source(21);
-    mix.groups = { MixerChannelGroup { "Inputs", { mixerChannel(1, -10.0), mixerChannel(2, 0.0) } } };
-    state.mixes = { mix };
-    state.mixerAvailable = true;
     state.mixerHasRoutableSources = true;
     return state;
 }
