@@ -625,11 +625,53 @@ TEST_F(PresetDialogHost, WithoutAnAskingPhoneTheAppDialogOnlyDescribesTheApp)
 {
     show(Modal::Dialog::connectMobileApp);
     auto& connect = host->getConnectMobileAppDialog();
-    EXPECT_EQ(connect.getHeading().getText(), localise(strings::downloadMobileAppPageTitle));
+    const auto hasAddress = ConnectMobileAppDialog::getMobileAppAddress().isNotEmpty();
+    EXPECT_EQ(connect.getHeading().isVisible(), hasAddress);
     EXPECT_EQ(connect.getDescription().getText(), localise(strings::downloadMobileAppPageDescription));
     EXPECT_FALSE(connect.getFooter().isVisible());
-    EXPECT_EQ(connect.getQrCodeArea().isVisible(), ConnectMobileAppDialog::getMobileAppAddress().isNotEmpty());
+    EXPECT_EQ(connect.getQrCodeArea().isVisible(), hasAddress);
     EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("pairing-connect-mobile-app-dialog.png")));
+}
+
+// The app's download address is a build setting: a build without one shows no code and does not
+// ask the user to scan it; a build with one shows the code that opens it, and asks.
+TEST(ConnectMobileAppDialogs, PromiseACodeOnlyWhenTheBuildHasAnAddressToShow)
+{
+    struct Case
+    {
+        const char* address;
+        bool promisesACode;
+        const char* screenshot;
+    };
+    const Case cases[] = {
+        { "", false, "connect-mobile-app-without-address.png" },
+        { "https://apps.example.com/korvalund-control-2", true, "connect-mobile-app-with-address.png" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.screenshot);
+        Model model;
+        const korvalund::ActionDispatcher dispatcher;
+        test::ThemedWindow window;
+        ConnectMobileAppDialog dialog(model, dispatcher, c.address);
+        window.addAndMakeVisible(dialog);
+        const auto width = dialog.getMinimumWidth();
+        dialog.setBounds(0, 0, juce::roundToInt(width), juce::roundToInt(dialog.getMinimumHeight(width)));
+        window.setSize(dialog.getWidth(), dialog.getHeight());
+        window.putOnScreen();
+        testsupport::drainMessageLoop();
+
+        EXPECT_EQ(dialog.getHeading().isVisible(), c.promisesACode);
+        EXPECT_EQ(dialog.getHeading().getText(),
+            c.promisesACode ? localise(strings::downloadMobileAppPageTitle) : juce::String());
+        EXPECT_TRUE(dialog.getDescription().isVisible());
+        EXPECT_EQ(dialog.getQrCodeArea().isVisible(), c.promisesACode);
+        EXPECT_EQ(test::readQrCodeIn(window), c.address);
+        EXPECT_FALSE(dialog.getFooter().isVisible());
+        // The description stands where the code would be, not beside an empty space.
+        EXPECT_EQ(dialog.getDescription().getX() == 0, ! c.promisesACode);
+        EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File(c.screenshot)));
+    }
 }
 
 // The warning asks about a delete, then about an overwrite: its button reads the whole new word.

@@ -209,6 +209,27 @@ private:
     std::vector<std::function<void()>> tasks;
 };
 
+// Asks about the next waiting request once what ended the last pairing (its dialog's dismissal
+// among it) has reached the message thread: a dialog shown at once would be closed by it.
+class Aes70Server::NextRequest : private juce::AsyncUpdater
+{
+public:
+    explicit NextRequest(Aes70Server& server)
+        : server(server)
+    {
+    }
+    ~NextRequest() override { cancelPendingUpdate(); }
+    NextRequest(const NextRequest&) = delete;
+    NextRequest& operator=(const NextRequest&) = delete;
+
+    void trigger() { triggerAsyncUpdate(); }
+
+private:
+    void handleAsyncUpdate() override { server.askNextWaitingRequest(); }
+
+    Aes70Server& server;
+};
+
 namespace
 {
 
@@ -292,7 +313,7 @@ struct Aes70Server::Network
                 if (gate->bus != nullptr)
                     reportRegistration(*gate->bus, outcome);
             },
-            options.insecurePorts);
+            options.insecurePorts, options.pairingMessageTimeoutMs);
         deviceManager
             = secure->getDevice().create_manager<korvalund::oca::DeviceManager>(korvalund::oca::DeviceManagerConfig {});
         // On the device before the loop runs, so that no phone finds the endpoint without it.
@@ -433,6 +454,7 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
     , dispatcher(dispatcher)
     , givenBus(dispatcher)
     , keyPair(loadKeyPair(model, store))
+    , nextRequest(std::make_unique<NextRequest>(*this))
     , makeCountdown(options.countdowns)
     , authenticationAdapter(std::make_shared<Aes70AuthenticationAdapter>(this->dispatcher))
     , remoteActions(std::make_shared<Aes70RemoteActionHandler>(model, this->dispatcher))
@@ -487,6 +509,9 @@ std::unique_ptr<Aes70Server> Aes70Server::create(
 
 Aes70Server::~Aes70Server()
 {
+    // Nobody is asked about a waiting phone once the server goes.
+    waitingRequests.clear();
+    nextRequest.reset();
     stopFollowingModel();
     dispatcher.removeListener(*this);
     // Nothing is left to answer the pairing in progress, and its dialog would wait for nothing.
@@ -668,6 +693,7 @@ void Aes70Server::handleAction(const korvalund::Action& action)
     if (const auto* terminated = action.to<actions::TerminateNetworkThread>())
     {
         stopFollowingModel();
+        waitingRequests.clear();
         if (onboardingAttempt != nullptr)
             abandonPairing();
         model.setRemoteServerFailure(
@@ -710,8 +736,30 @@ void Aes70Server::handleAction(const korvalund::Action& action)
 void Aes70Server::handleRemoteConnectionRequest(
     const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester)
 {
+    // One pairing at a time; a request refused for that would let anyone who keeps asking keep
+    // every other phone out.
+    if (onboardingAttempt != nullptr || model.getPendingRemoteClient() || ! waitingRequests.empty())
+    {
+        waitingRequests.push_back({ publicKey, encryptedName, requester });
+        return;
+    }
+    askAbout(publicKey, encryptedName, requester);
+}
+
+void Aes70Server::askNextWaitingRequest()
+{
+    while (onboardingAttempt == nullptr && ! model.getPendingRemoteClient() && ! waitingRequests.empty())
+    {
+        const auto next = std::move(waitingRequests.front());
+        waitingRequests.pop_front();
+        askAbout(next.publicKey, next.encryptedName, next.requester);
+    }
+}
+
+void Aes70Server::askAbout(const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester)
+{
     const auto phone = korvalund::crypto::PublicKey::fromBytes(publicKey);
-    if (model.getPendingRemoteClient() || ! phone || encryptedName.size() < korvalund::crypto::nonceBytes)
+    if (! phone || encryptedName.size() < korvalund::crypto::nonceBytes)
     {
         respondToRemoteConnectionRequest(requester, Decision::deny);
         return;
@@ -732,6 +780,10 @@ void Aes70Server::handleRemoteConnectionRequest(
     show(Modal::Dialog::connectMobileApp);
     onboardingAttempt = std::move(attempt);
     pairingRequester = requester;
+    // The user is asked about this connection now: a crowd that fills the endpoint takes the
+    // places of those that showed nothing first.
+    addPairingConnectionTask(
+        requester, [](aes70::io_connection_interface& connection) { connection.mark_shown_to_user(); });
     restartPairingTimeLimit();
     updateOnboardingState(OnboardingState::pending);
 }
@@ -804,6 +856,7 @@ void Aes70Server::handleQrDataVerification(const std::string& answer, std::uint6
 
 void Aes70Server::handleRequesterLeft(std::uint64_t requester)
 {
+    std::erase_if(waitingRequests, [requester](const WaitingRequest& each) { return each.requester == requester; });
     // Nobody is left to answer the code, and the dialog would wait for nothing.
     if (onboardingAttempt != nullptr && requester == pairingRequester)
         abandonPairing();
@@ -838,8 +891,14 @@ void Aes70Server::abandonPairing()
 
 void Aes70Server::endPairing()
 {
+    // A phone that was to scan the code waits no more: its silence from here on is its own.
+    if (onboardingAttempt != nullptr)
+        addPairingConnectionTask(pairingRequester,
+            [](aes70::io_connection_interface& connection) { connection.set_waiting_for_server(false); });
     onboardingAttempt.reset();
     updateOnboardingState(OnboardingState::ready);
+    if (! waitingRequests.empty())
+        nextRequest->trigger();
 }
 
 void Aes70Server::handleUpdateRemoteConnectionCount(const std::string& publicKey, bool opened)
@@ -859,6 +918,17 @@ void Aes70Server::confirmRemoval()
     updateAuthorisedKeys();
     // Every phone goes: the others connect again at once, the removed one is refused.
     addTask([net = network.get()] { net->secure->getDevice().close(); });
+}
+
+void Aes70Server::addPairingConnectionTask(
+    std::uint64_t requester, std::function<void(aes70::io_connection_interface&)> task)
+{
+    addTask(
+        [net = network.get(), requester, task = std::move(task)]
+        {
+            if (auto* const connection = net->insecure->getDevice().find_connection(requester))
+                task(*connection);
+        });
 }
 
 void Aes70Server::respondToRemoteConnectionRequest(std::uint64_t requester, Decision decision)
