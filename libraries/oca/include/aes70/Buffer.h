@@ -49,6 +49,9 @@ public:
     void consume(std::size_t count);
 
     void clear() noexcept;
+    // Forgets the bytes; keeps storage of at most `largest_kept` bytes, for a writer that fills
+    // the buffer again at once and would otherwise grow it from the smallest size each time.
+    void clear_keeping(std::size_t largest_kept) noexcept;
 
 private:
     // Room for `extra` more bytes after the unread ones.

@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 namespace aes70::dynamic_device
 {
@@ -59,6 +60,7 @@ private:
     std::map<std::uint64_t, aes70::device::connection*> connections;
     std::uint64_t next_connection_id = 0;
     std::optional<pending_notification> pending;
+    std::vector<std::uint64_t> notified;
     std::function<void(std::uint64_t)> connection_left;
 };
 

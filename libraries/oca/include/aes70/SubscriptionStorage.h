@@ -2,13 +2,15 @@
 
 // The subscriptions of one connection. PropertyChanged subscriptions, by far the most numerous,
 // share one subscriber method and cost one set entry each; every other subscription (another
-// event, or PropertyChanged with a different subscriber) is a map entry.
+// event, or PropertyChanged with a different subscriber) is a map entry. The PropertyChanged set
+// is a sorted array: every meter update looks it up on every connection, and a binary search
+// over one small array stays in the processor's cache where a hash set's nodes do not.
 
 #include "aes70/Types.h"
 
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace aes70::dynamic_device
 {
@@ -24,7 +26,9 @@ public:
     void remove(const OcaEvent& event);
 
 private:
-    std::unordered_set<OcaONo> property_changed_emitters;
+    bool has_property_changed(OcaONo emitter) const;
+
+    std::vector<OcaONo> property_changed_emitters;
     OcaMethod property_changed_subscriber;
     std::unordered_map<OcaEvent, OcaMethod, OcaEventHash> others;
 };

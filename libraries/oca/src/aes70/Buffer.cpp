@@ -131,4 +131,14 @@ void buffer::clear() noexcept
     begin = end = allocated = 0;
 }
 
+void buffer::clear_keeping(std::size_t largest_kept) noexcept
+{
+    if (allocated > largest_kept)
+    {
+        clear();
+        return;
+    }
+    begin = end = 0;
+}
+
 } // namespace aes70

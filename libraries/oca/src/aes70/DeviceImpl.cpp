@@ -48,7 +48,10 @@ void device_base::send_notifications(const OcaEvent& event, std::size_t data_len
     if (! pending)
         return;
     const auto first = *std::exchange(pending, std::nullopt);
-    std::vector<std::uint64_t> receivers;
+    // The storage is kept between events, a meter batch sends hundreds of them; taken out while in
+    // use, as a connection that fails its flush may lead to another event.
+    auto receivers = std::move(notified);
+    receivers.clear();
     for (auto entry = connections.upper_bound(first.connection_id); entry != connections.end(); ++entry)
     {
         auto* const connection = entry->second;
@@ -66,6 +69,7 @@ void device_base::send_notifications(const OcaEvent& event, std::size_t data_len
     for (const auto id : receivers)
         if (auto* const connection = find_connection(id))
             connection->send();
+    notified = std::move(receivers);
 }
 
 bool device_base::add_connection(aes70::device::connection& connection)

@@ -1,5 +1,7 @@
 #include "aes70/SubscriptionStorage.h"
 
+#include <algorithm>
+
 namespace aes70::dynamic_device
 {
 
@@ -11,16 +13,24 @@ void generic_subscription_storage::add(const OcaEvent& event, const OcaMethod& s
             property_changed_subscriber = subscriber;
         if (subscriber == property_changed_subscriber)
         {
-            property_changed_emitters.insert(event.emitter);
+            const auto at = std::lower_bound(
+                property_changed_emitters.begin(), property_changed_emitters.end(), event.emitter);
+            if (at == property_changed_emitters.end() || *at != event.emitter)
+                property_changed_emitters.insert(at, event.emitter);
             return;
         }
     }
     others.emplace(event, subscriber);
 }
 
+bool generic_subscription_storage::has_property_changed(OcaONo emitter) const
+{
+    return std::binary_search(property_changed_emitters.begin(), property_changed_emitters.end(), emitter);
+}
+
 std::optional<OcaMethod> generic_subscription_storage::find(const OcaEvent& event) const
 {
-    if (event.id == property_changed_event && property_changed_emitters.contains(event.emitter))
+    if (event.id == property_changed_event && has_property_changed(event.emitter))
         return property_changed_subscriber;
     if (const auto found = others.find(event); found != others.end())
         return found->second;
@@ -29,7 +39,7 @@ std::optional<OcaMethod> generic_subscription_storage::find(const OcaEvent& even
 
 bool generic_subscription_storage::contains(const OcaEvent& event) const
 {
-    if (event.id == property_changed_event && property_changed_emitters.contains(event.emitter))
+    if (event.id == property_changed_event && has_property_changed(event.emitter))
         return true;
     return others.contains(event);
 }
@@ -37,7 +47,12 @@ bool generic_subscription_storage::contains(const OcaEvent& event) const
 void generic_subscription_storage::remove(const OcaEvent& event)
 {
     if (event.id == property_changed_event)
-        property_changed_emitters.erase(event.emitter);
+    {
+        const auto at
+            = std::lower_bound(property_changed_emitters.begin(), property_changed_emitters.end(), event.emitter);
+        if (at != property_changed_emitters.end() && *at == event.emitter)
+            property_changed_emitters.erase(at);
+    }
     others.erase(event);
 }
 

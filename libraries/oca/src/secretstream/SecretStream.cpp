@@ -10,6 +10,7 @@ namespace
 {
 
 constexpr std::size_t length_bytes = 2;
+constexpr std::size_t kept_plaintext = 64 * 1024;
 
 } // namespace
 
@@ -172,7 +173,8 @@ void connection::flush()
         const auto frame = allocate_frame_append(websocket::binary, size, 0, size);
         const bool sealed = frame && push.seal(plaintext.data(), plaintext.size(), frame->pointer);
         sodium_memzero(plaintext.data(), plaintext.size());
-        plaintext.clear();
+        // A meter batch fills about as much again thirty times a second.
+        plaintext.clear_keeping(kept_plaintext);
         if (! sealed)
         {
             close();

@@ -36,6 +36,7 @@ public:
     void updateCustomName(std::string name) { customName.update(std::move(name)); }
     void updateType(InputChannelType type);
     void updateLevel(utils::Decibels level) { this->level.update(level); }
+    sensors::LevelSensor& getLevelSensor() noexcept { return level; }
     void updatePeak(utils::Decibels level) { peak.update(level); }
     void updateClipping(bool clipping) { this->clipping.update(clipping); }
     void updateGain(utils::Decibels value);
@@ -126,6 +127,8 @@ public:
     void updateCustomName(std::string name) { adapter().updateCustomName(std::move(name)); }
     void updateType(InputChannelType type) { adapter().updateType(type); }
     void updateLevel(utils::Decibels level) { adapter().updateLevel(level); }
+    // For a writer of many readings at once, which finds the sensor once.
+    sensors::LevelSensor& getLevelSensor() noexcept { return adapter().getLevelSensor(); }
     void updatePeak(utils::Decibels level) { adapter().updatePeak(level); }
     void updateClipping(bool clipping) { adapter().updateClipping(clipping); }
     void updateGain(utils::Decibels gain) { adapter().updateGain(gain); }

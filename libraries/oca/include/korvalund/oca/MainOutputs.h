@@ -33,6 +33,8 @@ public:
     void updateMonitorSwitchingEnabled(bool enabled);
     void updateLeftMeter(utils::Decibels level) { leftMeter.update(level); }
     void updateRightMeter(utils::Decibels level) { rightMeter.update(level); }
+    sensors::LevelSensor& getLeftMeter() noexcept { return leftMeter; }
+    sensors::LevelSensor& getRightMeter() noexcept { return rightMeter; }
     void updateMute(bool muted);
     void updateDim(bool dimmed);
     void updateGain(utils::Decibels gain);
@@ -67,6 +69,9 @@ public:
     void updateMonitorSwitchingEnabled(bool enabled) { adapter().updateMonitorSwitchingEnabled(enabled); }
     void updateLeftMeter(utils::Decibels level) { adapter().updateLeftMeter(level); }
     void updateRightMeter(utils::Decibels level) { adapter().updateRightMeter(level); }
+    // For a writer of many readings at once, which finds the sensors once.
+    sensors::LevelSensor& getLeftMeter() noexcept { return adapter().getLeftMeter(); }
+    sensors::LevelSensor& getRightMeter() noexcept { return adapter().getRightMeter(); }
     void updateMute(bool muted) { adapter().updateMute(muted); }
     void updateDim(bool dimmed) { adapter().updateDim(dimmed); }
     void updateGain(utils::Decibels gain) { adapter().updateGain(gain); }

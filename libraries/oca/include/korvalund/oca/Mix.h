@@ -46,6 +46,8 @@ public:
     void updateCustomName(std::string text) { customName.update(std::move(text)); }
     void updateLeftMeter(utils::Decibels value) { leftMeter.update(value); }
     void updateRightMeter(utils::Decibels value) { rightMeter.update(value); }
+    sensors::LevelSensor& getLeftMeter() noexcept { return leftMeter; }
+    sensors::LevelSensor& getRightMeter() noexcept { return rightMeter; }
     void updateGain(utils::Decibels value) { gain.update(value); }
     void updateMute(bool muted) { mute.update(muted); }
 
@@ -91,6 +93,9 @@ public:
     void updateCustomName(std::string text) { adapter().updateCustomName(std::move(text)); }
     void updateLeftMeter(utils::Decibels value) { adapter().updateLeftMeter(value); }
     void updateRightMeter(utils::Decibels value) { adapter().updateRightMeter(value); }
+    // For a writer of many readings at once, which finds the sensors once.
+    sensors::LevelSensor& getLeftMeter() noexcept { return adapter().getLeftMeter(); }
+    sensors::LevelSensor& getRightMeter() noexcept { return adapter().getRightMeter(); }
     void updateGain(utils::Decibels value) { adapter().updateGain(value); }
     void updateMute(bool muted) { adapter().updateMute(muted); }
 };

@@ -31,6 +31,7 @@ public:
     void updateCustomName(std::string text) { customName.update(std::move(text)); }
     void updateLinkMode(ChannelLinkMode mode) { linkMode.update(mode); }
     void updateLevel(utils::Decibels value) { level.update(value); }
+    sensors::LevelSensor& getLevelSensor() noexcept { return level; }
     void updateGain(utils::Decibels value) { gain.update(value); }
     void updatePan(float position) { pan.update(position); }
     void updateMute(bool muted) { mute.update(muted); }
@@ -72,6 +73,8 @@ public:
     void updateCustomName(std::string text) { adapter().updateCustomName(std::move(text)); }
     void updateLinkMode(ChannelLinkMode mode) { adapter().updateLinkMode(mode); }
     void updateLevel(utils::Decibels value) { adapter().updateLevel(value); }
+    // For a writer of many readings at once, which finds the sensor once.
+    sensors::LevelSensor& getLevelSensor() noexcept { return adapter().getLevelSensor(); }
     void updateGain(utils::Decibels value) { adapter().updateGain(value); }
     void updatePan(float position) { adapter().updatePan(position); }
     void updateMute(bool muted) { adapter().updateMute(muted); }

@@ -33,6 +33,7 @@ public:
     void updateType(OutputChannelType value);
     void updateSplitToMono(bool on) { splitToMono.update(on); }
     void updateLevel(utils::Decibels value) { level.update(value); }
+    sensors::LevelSensor& getLevelSensor() noexcept { return level; }
     // A source the output cannot be routed from changes nothing.
     void updateRoutedSource(int source) { routedSource.update(source); }
     void updateGain(utils::Decibels value) { gain.update(value); }
@@ -70,6 +71,8 @@ public:
     void updateType(OutputChannelType value) { adapter().updateType(value); }
     void updateSplitToMono(bool on) { adapter().updateSplitToMono(on); }
     void updateLevel(utils::Decibels value) { adapter().updateLevel(value); }
+    // For a writer of many readings at once, which finds the sensor once.
+    sensors::LevelSensor& getLevelSensor() noexcept { return adapter().getLevelSensor(); }
     void updateRoutedSource(int source) { adapter().updateRoutedSource(source); }
     void updateGain(utils::Decibels value) { adapter().updateGain(value); }
     void updateMute(bool muted) { adapter().updateMute(muted); }

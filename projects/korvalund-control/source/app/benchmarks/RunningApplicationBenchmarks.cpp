@@ -2,6 +2,13 @@
 // it (a home folder of its own) with the simulated Duon, on the display of the run (make
 // benchmarks gives it a private one when there is none).
 
+#include "app/SettingsFile.h"
+
+#include "NotificationReader.h"
+#include "SecurePhone.h"
+
+#include "crypto/Hex.h"
+#include "crypto/KeyPair.h"
 #include "testsupport/Process.h"
 
 #include <X11/Xatom.h>
@@ -14,6 +21,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -621,5 +629,323 @@ void idleDisconnectedPageShareOfOneCore(benchmark::State& state)
                                 .c_str());
 }
 BENCHMARK(idleDisconnectedPageShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Phones watching every meter: the simulated Vesk 4th Gen on the inputs page, its remote-control
+// server started with the phones already paired (the settings file holds the server's key and
+// theirs), and the test kit's phones on the secure endpoint, each subscribed to every level
+// sensor of the tree and reading on a thread of its own. What the phones add is measured on the
+// application from outside, in cycles of no phone, one phone and four phones, each a span of whole
+// cycles of the simulated meters; the figures are the medians over the cycles of what one phone
+// adds to the spans without one on either side, and what each further phone adds to the span of
+// one beside it, so that a load that comes and goes on the machine weighs on both sides of a
+// difference alike and one disturbed span does not decide.
+constexpr double firstPhoneBudgetShareOfOneCore = 0.01;
+constexpr double furtherPhoneBudgetShareOfOneCore = 0.003;
+constexpr std::size_t phonesWatchingMeters = 4;
+constexpr int phoneCycles = 4;
+// One cycle of the simulated meters' activity.
+constexpr auto phoneSpan = 3s;
+// The subscriptions' traffic has passed, and the meters of a new connection run.
+constexpr auto phonesSettled = 700ms;
+// The Vesk's meters come about 28 times a second; a phone that hears fewer than this many readings
+// of each meter a second was not fed at the meters' rate.
+constexpr double leastReadingsPerMeterPerSecond = 20.0;
+
+// The settings file of a user whose phones are paired: the server's key (kept in the file, as
+// where no keyring keeps it) and the phones' public keys.
+void writePairedPhonesSettings(const std::filesystem::path& folder, const korvalund::crypto::KeyPair& server,
+    const std::vector<korvalund::crypto::KeyPair>& phones)
+{
+    std::ofstream file(folder / tamberly::SettingsFile::fileName);
+    const auto& secret = server.getSecretKey();
+    file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings><Mobile remoteConnectionKey=\""
+         << korvalund::crypto::stringToHex(std::string(secret.begin(), secret.end())) << "\"/><RemoteClients>";
+    for (std::size_t index = 0; index < phones.size(); ++index)
+        file << "<RemoteClient publicKey=\"" << phones[index].getPublicKey().toHexString() << "\" name=\"Phone "
+             << index << "\"/>";
+    file << "</RemoteClients></Settings>\n";
+}
+
+// The TCP ports the process listens on, lowest first, from the kernel's socket table and the
+// process's open sockets.
+std::vector<std::uint16_t> listeningPortsOf(pid_t pid)
+{
+    std::set<std::string> sockets;
+    std::error_code error;
+    for (const auto& entry :
+        std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+    {
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (! error && target.string().starts_with("socket:["))
+            sockets.insert(target.string().substr(8, target.string().size() - 9));
+    }
+    std::vector<std::uint16_t> ports;
+    std::ifstream table("/proc/" + std::to_string(pid) + "/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line))
+    {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        // 0A: listening.
+        if (state == "0A" && sockets.contains(inode) && local.size() > 5)
+            ports.push_back(static_cast<std::uint16_t>(std::stoul(local.substr(local.size() - 4), nullptr, 16)));
+    }
+    std::sort(ports.begin(), ports.end());
+    return ports;
+}
+
+// The secure endpoint opens first, on the first free port of its range, so it holds the lower of
+// the server's two ports.
+std::optional<std::uint16_t> waitForSecurePort(const Launch& launch)
+{
+    for (const auto deadline = Clock::now() + 10s; Clock::now() < deadline; std::this_thread::sleep_for(50ms))
+        if (const auto ports = listeningPortsOf(launch.id()); ports.size() >= 2)
+            return ports.front();
+    return std::nullopt;
+}
+
+// A paired phone on the running application's secure endpoint, subscribed to the meters and
+// reading everything that comes.
+struct WatchingPhone
+{
+    std::unique_ptr<remoteServerTestSupport::SecurePhone> phone;
+    std::unique_ptr<remoteServerTestSupport::NotificationReader> reader;
+};
+
+// A thread's time on a processor so far, from the scheduler's own count; 0 when it has gone.
+double threadCpuSeconds(pid_t pid, const std::string& tid)
+{
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/task/" + tid + "/schedstat");
+    double nanoseconds = 0.0;
+    schedstat >> nanoseconds;
+    return nanoseconds * 1.0e-9;
+}
+
+// The thread of the process with that (kernel, 15-byte) name.
+std::string findThread(pid_t pid, const std::string& name)
+{
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string found;
+        std::getline(comm, found);
+        if (found == name)
+            return task.path().filename().string();
+    }
+    return {};
+}
+
+// Shares of one core over a span: the whole application, its message thread and its network
+// thread, which together say where a phone's cost goes.
+struct PhoneSpan
+{
+    double share = 0.0;
+    double messageShare = 0.0;
+    double networkShare = 0.0;
+};
+
+PhoneSpan operator+(const PhoneSpan& a, const PhoneSpan& b)
+{
+    return { a.share + b.share, a.messageShare + b.messageShare, a.networkShare + b.networkShare };
+}
+
+PhoneSpan operator-(const PhoneSpan& a, const PhoneSpan& b)
+{
+    return { a.share - b.share, a.messageShare - b.messageShare, a.networkShare - b.networkShare };
+}
+
+PhoneSpan operator*(const PhoneSpan& a, double factor)
+{
+    return { a.share * factor, a.messageShare * factor, a.networkShare * factor };
+}
+
+struct PhoneShares
+{
+    // Per cycle: what the first phone added, and what each further one added.
+    std::vector<PhoneSpan> first;
+    std::vector<PhoneSpan> further;
+    std::size_t meters = 0;
+    // The meters that each of the four phones heard in the last cycle, whether they heard the
+    // same, and the fewest readings of each that a phone heard a second.
+    std::vector<std::size_t> metersHeard;
+    bool heardAlike = false;
+    double fewestReadingsPerMeterPerSecond = 0.0;
+    const char* error = nullptr;
+};
+
+PhoneShares measurePhonesWatchingMeters(const Screen& screen)
+{
+    const testsupport::TemporaryDirectory preferences;
+    const korvalund::crypto::KeyPair serverKeys;
+    const std::vector<korvalund::crypto::KeyPair> phoneKeys(phonesWatchingMeters);
+    writePairedPhonesSettings(preferences.path(), serverKeys, phoneKeys);
+    auto arguments = runArguments;
+    arguments.front() = "--auto-connect=Vesk";
+    arguments.push_back("--enable-virtual-devices");
+    arguments.push_back("--custom-user-preferences-location=" + preferences.path().string());
+    const Launch application(KC_APPLICATION_PATH, arguments, { "ENABLE_MODEL_DUMP=ENABLE" });
+    const auto paint = waitForFirstPaint(screen, application);
+    if (! paint)
+        return { .error = "the window was not painted within 30 s" };
+    std::this_thread::sleep_for(deviceShownAfterWindow);
+    if (dumpModel(application, paint->window).find("Vesk") == std::string::npos)
+        return { .error = "the device is not shown" };
+    if (! showPage(application, paint->window, "inputsPage"))
+        return { .error = "the page could not be chosen in the navigation" };
+    const auto port = waitForSecurePort(application);
+    if (! port)
+        return { .error = "the remote-control server does not listen" };
+    std::this_thread::sleep_for(meteringStarted);
+
+    const auto serverKey = serverKeys.getPublicKey().toHexString();
+    std::vector<WatchingPhone> phones;
+    std::vector<aes70::OcaONo> meters;
+    const auto connect = [&](std::size_t count)
+    {
+        while (phones.size() < count)
+        {
+            auto phone = remoteServerTestSupport::connectPhone(*port, serverKey, phoneKeys[phones.size()]);
+            // A phone the server let in reads the tree.
+            if (! phone || phone->memberNumbers(aes70::object_numbers::root_block).empty())
+                return false;
+            if (meters.empty())
+                meters = remoteServerTestSupport::findObjects(*phone, { "Level", "LeftMeter", "RightMeter" });
+            for (const auto meter : meters)
+                phone->subscribe(meter);
+            phone->events.clear();
+            auto reader = std::make_unique<remoteServerTestSupport::NotificationReader>(*phone);
+            phones.push_back({ std::move(phone), std::move(reader) });
+        }
+        std::this_thread::sleep_for(phonesSettled);
+        return ! meters.empty();
+    };
+    const auto disconnect = [&]
+    {
+        phones.clear();
+        std::this_thread::sleep_for(phonesSettled);
+    };
+    const auto messageThread = std::to_string(application.id());
+    const auto networkThread = findThread(application.id(), "OCA Network Com");
+    std::vector<std::size_t> heard;
+    double heardSeconds = 0.0;
+    const auto measure = [&]
+    {
+        std::vector<std::size_t> before;
+        for (const auto& phone : phones)
+            before.push_back(phone.reader->notifications());
+        const auto cpuBefore = application.cpuSeconds();
+        const auto messageBefore = threadCpuSeconds(application.id(), messageThread);
+        const auto networkBefore = threadCpuSeconds(application.id(), networkThread);
+        const auto started = Clock::now();
+        std::this_thread::sleep_for(phoneSpan);
+        const auto seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        PhoneSpan span { (application.cpuSeconds() - cpuBefore) / seconds,
+            (threadCpuSeconds(application.id(), messageThread) - messageBefore) / seconds,
+            (threadCpuSeconds(application.id(), networkThread) - networkBefore) / seconds };
+        heard.clear();
+        for (std::size_t index = 0; index < phones.size(); ++index)
+            heard.push_back(phones[index].reader->notifications() - before[index]);
+        heardSeconds = seconds;
+        return span;
+    };
+
+    PhoneShares shares;
+    auto none = measure();
+    for (int cycle = 0; cycle < phoneCycles; ++cycle)
+    {
+        if (! connect(1))
+            return { .error = "a paired phone was not let in, or found no meters" };
+        const auto one = measure();
+        if (! connect(phonesWatchingMeters))
+            return { .error = "a paired phone was not let in" };
+        const auto four = measure();
+        if (cycle + 1 == phoneCycles)
+        {
+            // What each phone heard: read once its reader has stopped.
+            for (auto& phone : phones)
+                phone.reader->stop();
+            shares.heardAlike = true;
+            for (const auto& phone : phones)
+            {
+                const auto& emitters = phone.reader->emittersAfterStop();
+                shares.metersHeard.push_back(emitters.size());
+                shares.heardAlike = shares.heardAlike && emitters == phones[0].reader->emittersAfterStop();
+            }
+            const auto fewest = *std::min_element(heard.begin(), heard.end());
+            const auto least = *std::min_element(shares.metersHeard.begin(), shares.metersHeard.end());
+            shares.fewestReadingsPerMeterPerSecond
+                = double(fewest) / double(std::max<std::size_t>(least, 1)) / heardSeconds;
+        }
+        disconnect();
+        const auto after = measure();
+        shares.first.push_back(one - (none + after) * 0.5);
+        shares.further.push_back((four - one) * (1.0 / double(phonesWatchingMeters - 1)));
+        none = after;
+    }
+    shares.meters = meters.size();
+    return shares;
+}
+
+PhoneSpan medianOf(std::vector<PhoneSpan> spans)
+{
+    const auto middle = [&](double PhoneSpan::*share)
+    {
+        std::vector<double> values;
+        for (const auto& span : spans)
+            values.push_back(span.*share);
+        return median(values);
+    };
+    return { middle(&PhoneSpan::share), middle(&PhoneSpan::messageShare), middle(&PhoneSpan::networkShare) };
+}
+
+void phonesWatchingEveryMeterOfTheVesk(benchmark::State& state)
+{
+    const Screen screen;
+    if (! hasDisplay(screen, state))
+        return;
+    PhoneShares shares;
+    for (auto _ : state)
+    {
+        shares = measurePhonesWatchingMeters(screen);
+        if (shares.error != nullptr)
+        {
+            state.SkipWithError(shares.error);
+            return;
+        }
+    }
+    if (shares.first.empty())
+        return;
+    const auto first = medianOf(shares.first);
+    const auto further = medianOf(shares.further);
+    const auto heard
+        = shares.metersHeard.empty() ? 0 : *std::min_element(shares.metersHeard.begin(), shares.metersHeard.end());
+    state.counters["meters"] = double(shares.meters);
+    state.counters["metersHeard"] = double(heard);
+    state.counters["fewestReadingsPerMeterPerSecond"] = shares.fewestReadingsPerMeterPerSecond;
+    state.counters["firstPhonePercentOfOneCore"] = first.share * 100.0;
+    state.counters["firstPhoneMessageThreadPercentOfOneCore"] = first.messageShare * 100.0;
+    state.counters["firstPhoneNetworkThreadPercentOfOneCore"] = first.networkShare * 100.0;
+    state.counters["furtherPhonePercentOfOneCore"] = further.share * 100.0;
+    state.counters["furtherPhoneNetworkThreadPercentOfOneCore"] = further.networkShare * 100.0;
+    // A failed run prints its message only, so the message carries the figures.
+    const auto figures = fmt::format(" (the first phone adds {:.2f} % of one core, {:.2f} % on the network thread; "
+                                     "each further one {:.2f} %; {} of {} meters heard, {:.1f} readings of each a "
+                                     "second at least)",
+        first.share * 100.0, first.networkShare * 100.0, further.share * 100.0, heard, shares.meters,
+        shares.fewestReadingsPerMeterPerSecond);
+    // Meters without a reading on the simulated device send nothing; the others reach every phone.
+    if (shares.meters == 0 || ! shares.heardAlike || heard < shares.meters * 9 / 10)
+        state.SkipWithError(("the phones did not hear the same meters, or missed some" + figures).c_str());
+    else if (shares.fewestReadingsPerMeterPerSecond < leastReadingsPerMeterPerSecond)
+        state.SkipWithError(("a phone heard the meters at less than their rate" + figures).c_str());
+    else if (first.share > firstPhoneBudgetShareOfOneCore)
+        state.SkipWithError(("the first phone adds more than 1 % of one core" + figures).c_str());
+    else if (further.share > furtherPhoneBudgetShareOfOneCore)
+        state.SkipWithError(("each further phone adds more than 0.3 % of one core" + figures).c_str());
+}
+BENCHMARK(phonesWatchingEveryMeterOfTheVesk)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/remote/Aes70Server.h"
 
 #include "NodePhone.h"
+#include "NotificationReader.h"
 #include "PhonesAndServer.h"
 #include "SecurePhone.h"
 #include "ServerTestSupport.h"
@@ -21,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -37,6 +37,7 @@ namespace
 {
 
 using remoteServerTestSupport::NodePhone;
+using remoteServerTestSupport::NotificationReader;
 using remoteServerTestSupport::PhonesAndServer;
 using remoteServerTestSupport::SecurePhone;
 using Clock = std::chrono::steady_clock;
@@ -145,53 +146,6 @@ void modelBurstToFourPhones(benchmark::State& state)
 
 BENCHMARK(modelBurstToFourPhones)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Reads a phone's records on a thread of its own, so that the server's writes never back up,
-// and counts those that carry notifications.
-class RecordReader
-{
-public:
-    explicit RecordReader(SecurePhone& phone)
-        : phone(phone)
-        , thread([this] { run(); })
-    {
-    }
-    ~RecordReader() { stop(); }
-
-    // Once what has arrived is read.
-    void stop()
-    {
-        stopping = true;
-        if (thread.joinable())
-            thread.join();
-    }
-
-    std::size_t notificationRecords() const { return records.load(); }
-
-private:
-    void run()
-    {
-        while (! stopping || phone.stream.peer.readable_now())
-        {
-            if (! phone.stream.peer.readable_now())
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                continue;
-            }
-            const auto record = phone.stream.read_record();
-            if (! record)
-                return;
-            // A long PDU spans records: only the one that starts a notification PDU counts.
-            if (record->size() >= 10 && (*record)[0] == 0x3B && (*record)[7] == 2)
-                ++records;
-        }
-    }
-
-    SecurePhone& phone;
-    std::atomic<bool> stopping { false };
-    std::atomic<std::size_t> records { 0 };
-    std::thread thread;
-};
-
 // Runs the message loop for that long; the shares of one core that the message thread and the
 // network thread used meanwhile.
 std::pair<double, double> runMessageLoopFor(std::chrono::milliseconds window)
@@ -256,9 +210,9 @@ void meterBatchesAtThirtyHertzToFourPhones(benchmark::State& state)
         const BatchCounter counter(setup.bus, batches);
         for (auto& phone : setup.phones)
             phone->roleOf(aes70::object_numbers::root_block);
-        std::vector<std::unique_ptr<RecordReader>> readers;
+        std::vector<std::unique_ptr<NotificationReader>> readers;
         for (auto& phone : setup.phones)
-            readers.push_back(std::make_unique<RecordReader>(*phone));
+            readers.push_back(std::make_unique<NotificationReader>(*phone));
         const auto [message, network] = runMessageLoopFor(window);
         remoteServerTestSupport::settle(*setup.server);
         messageShare = message - withoutServer;

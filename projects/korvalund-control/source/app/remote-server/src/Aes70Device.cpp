@@ -137,6 +137,100 @@ std::unique_ptr<Aes70Device::UpdateGuard> Aes70Device::queueUpdates()
     return std::make_unique<UpdateGuard>(device);
 }
 
+template <class Block, class Sensor>
+Aes70Device::LevelSink Aes70Device::sinkOf(std::shared_ptr<Block> block, Sensor sensor)
+{
+    auto* const found = block != nullptr ? &(*block.*sensor)() : nullptr;
+    return { std::move(block), found };
+}
+
+Aes70Device::LevelSinks Aes70Device::findLevelSinks(const Aes70LevelUpdate& update)
+{
+    using korvalund::oca::InputChannel;
+    using korvalund::oca::MainOutputs;
+    using korvalund::oca::Mix;
+    using korvalund::oca::MixerChannel;
+    using korvalund::oca::OutputChannel;
+    using Target = Aes70LevelUpdate::Target;
+    switch (update.target)
+    {
+        case Target::input:
+            return { true, sinkOf(findInputChannel(InputBlockKind::input, update.number), &InputChannel::getLevelSensor) };
+        case Target::loopback:
+            return { true,
+                sinkOf(findInputChannel(InputBlockKind::loopback, update.number), &InputChannel::getLevelSensor) };
+        case Target::output:
+            return { true, sinkOf(findOutputChannel(update.number), &OutputChannel::getLevelSensor) };
+        case Target::mix:
+        {
+            const auto mix = findMix(update.number);
+            return { true, sinkOf(mix, &Mix::getLeftMeter), sinkOf(mix, &Mix::getRightMeter) };
+        }
+        case Target::mainOutputs:
+        {
+            const auto outputs = getMainOutputs();
+            return { true, sinkOf(outputs, &MainOutputs::getLeftMeter), sinkOf(outputs, &MainOutputs::getRightMeter) };
+        }
+        case Target::mixerChannel:
+            return { true, sinkOf(findMixChannel(update.number, update.source), &MixerChannel::getLevelSensor),
+                sinkOf(findMixChannel(update.number, update.linkedSource), &MixerChannel::getLevelSensor) };
+    }
+    return { true };
+}
+
+namespace
+{
+
+// The sensors of a batch lie apart in memory and have left the processor's cache in the 33 ms
+// since the last batch: asking for those a few updates ahead lets the waits overlap instead of
+// adding up, one or two per sensor.
+constexpr std::size_t prefetchDistance = 8;
+
+// An update reads the sensor's object (its device and number) and writes its adapter's reading.
+void prefetch(const korvalund::oca::sensors::LevelSensor* sensor) noexcept
+{
+    if (sensor == nullptr)
+        return;
+    const auto* const adapter = reinterpret_cast<const char*>(&sensor->adapter());
+    __builtin_prefetch(sensor);
+    __builtin_prefetch(adapter);
+    __builtin_prefetch(adapter + sizeof(sensor->adapter()) - 1);
+}
+
+} // namespace
+
+void Aes70Device::updateLevels(const Aes70LevelBatch& batch)
+{
+    // The tree's blocks change only after the model has, and the plan read from the changed model
+    // comes with a number of its own.
+    if (batch.plan != levelPlan || levelSinks.size() != batch.planEntries)
+    {
+        levelPlan = batch.plan;
+        levelSinks.assign(batch.planEntries, {});
+    }
+    const auto& updates = batch.updates;
+    for (std::size_t index = 0; index < updates.size(); ++index)
+    {
+        if (const auto ahead = index + prefetchDistance;
+            ahead < updates.size() && updates[ahead].entry < levelSinks.size())
+        {
+            const auto& coming = levelSinks[updates[ahead].entry];
+            prefetch(coming.left.sensor);
+            prefetch(coming.right.sensor);
+        }
+        const auto& update = updates[index];
+        if (update.entry >= levelSinks.size())
+            continue;
+        auto& sinks = levelSinks[update.entry];
+        if (! sinks.found)
+            sinks = findLevelSinks(update);
+        if (update.left && sinks.left.sensor != nullptr)
+            sinks.left.sensor->update(*update.left);
+        if (update.right && sinks.right.sensor != nullptr)
+            sinks.right.sensor->update(*update.right);
+    }
+}
+
 Aes70UnsupportedDevice::Aes70UnsupportedDevice(
     aes70::dynamic_device::device_impl& device, korvalund::oca::UnsupportedDeviceInfoConfig config)
     : model(korvalund::oca::makeUnsupportedDeviceModel(device, std::move(config)))

@@ -674,16 +674,15 @@ void Aes70Server::setAutoGainStartEnabled(vov::SourceId source, bool enabled)
 
 void Aes70Server::updateLevels()
 {
-    auto updates = makeLevelUpdates(meterLevels, model);
+    auto batch = meterPlan.makeUpdates();
     meterLevels.clear();
-    if (updates.empty())
+    if (batch.updates.empty())
         return;
     addModelTaskWithDevice(
-        [updates = std::move(updates)](std::shared_ptr<Aes70Device> device)
+        [batch = std::move(batch)](std::shared_ptr<Aes70Device> device)
         {
-            const auto batch = device->queueUpdates();
-            for (const auto& update : updates)
-                update(*device);
+            const auto corked = device->queueUpdates();
+            device->updateLevels(batch);
         });
 }
 

@@ -1,4 +1,7 @@
 #include "app/remote/Aes70MaxMeterLevelsCache.h"
+#include "app/remote/Aes70MeterPlan.h"
+
+#include "MeteredDeviceState.h"
 
 #include "model/testsupport/Ids.h"
 #include "model/Model.h"
@@ -6,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,57 +26,24 @@ using test::source;
 using test::destination;
 using test::decibels;
 
-MonoOutputChannel output(int id, OutputType type)
-{
-    MonoOutputChannel result;
-    result.id = destination(id);
-    result.type = type;
-    result.name = "Out " + juce::String(id);
-    return result;
-}
-
-MonoMixerChannel mixerChannel(int id, double faderDecibels, std::optional<float> pan = std::nullopt)
-{
-    MonoMixerChannel channel;
-    channel.id = source(id);
-    channel.name = "In " + juce::String(id);
-    channel.controls.level = decibels(faderDecibels);
-    if (pan)
-        channel.controls.pan = *vov::PanPosition::construct(*pan);
-    return channel;
-}
+using remoteServerTestSupport::monoMixerChannel;
 
 StereoMixerChannel pair(int left, float pan, std::optional<bool> split)
 {
     StereoMixerChannel channel;
     channel.name = "Pair";
-    channel.left = mixerChannel(left, 0.0, pan);
-    channel.right = mixerChannel(left + 1, 0.0, pan);
+    channel.left = monoMixerChannel(left, 0.0, pan);
+    channel.right = monoMixerChannel(left + 1, 0.0, pan);
     channel.controls.isSplitToMono = split;
     return channel;
 }
 
-// A line pair 0/1 fed by mix 20 (sources 20/21), a headphone output 2 fed by nothing, one mix
-// whose channels are input 1 at -10 dB and the playback pair 11/12.
+// The metered interface with mix 20, whose channels are input 1 at -10 dB and the playback pair
+// 11/12.
 DeviceState device(float pairPan, std::optional<bool> split)
 {
-    DeviceState state;
-    state.productId = 0x4E19;
-    StereoOutputChannel line;
-    line.name = "Line";
-    line.left = output(0, OutputType::line);
-    line.right = output(1, OutputType::line);
-    state.outputGroups = { OutputGroup { "Analogue", 0, { line, output(2, OutputType::headphones) } } };
-    state.routings = { Routing { source(20), destination(0) }, Routing { source(21), destination(1) } };
-    Mix mix;
-    mix.id = vov::MixId { 20 };
-    mix.name = "Mix A";
-    mix.leftMixerSource = source(20);
-    mix.rightMixerSource = source(21);
-    mix.groups = { MixerChannelGroup { "Inputs", { mixerChannel(1, -10.0), pair(11, pairPan, split) } } };
-    state.mixes = { mix };
-    state.mixerAvailable = true;
-    return state;
+    return remoteServerTestSupport::meteredDeviceState(
+        0x4E19, vov::MixId { 20 }, { monoMixerChannel(1, -10.0), pair(11, pairPan, split) });
 }
 
 struct Reading
@@ -88,11 +59,12 @@ struct MeterFixture : testing::Test
         model.setDevice(state);
         for (const auto& reading : readings)
             cache.updateLevel(reading.meter, decibels(reading.decibels));
-        return makeLevelUpdates(cache, model);
+        return plan.makeUpdates().updates;
     }
 
     Model model;
     Aes70MaxMeterLevelsCache cache;
+    Aes70MeterPlan plan { model, cache };
 };
 
 std::optional<double> valueOf(std::optional<utils::Decibels> level)
@@ -229,6 +201,51 @@ TEST_F(MeterFixture, MainOutputsFollowTheActiveGroupOrTheFirstLinePair)
     const auto mix = find(updatesFor(device(0.0f, std::nullopt), readings), Target::mix, 20);
     ASSERT_TRUE(mix);
     EXPECT_NEAR(*mix->first, -12.0, 1e-3);
+}
+
+// The plan read from the model is kept between batches: every later change of what routes a meter
+// to a sensor must show in the next batch, as a batch read from the model at once would show it.
+TEST_F(MeterFixture, TheNextBatchFollowsEveryChangeOfTheModelSinceTheLast)
+{
+    const std::vector<Reading> readings { { source(1), -20.0 }, { source(11), -20.0 }, { source(12), -20.0 },
+        { source(20), -12.0 }, { source(21), -14.0 }, { destination(0), -3.0 }, { destination(2), -9.0 } };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Model&)> change;
+        Target target;
+        int number, source;
+        std::optional<double> left, right;
+    };
+    const Case cases[] = {
+        { "a fader moved", [](Model& m) { m.setMixerLevelForSource(vov::MixId { 20 }, source(1), decibels(-4.0)); },
+            Target::mixerChannel, 20, 1, -24.0, std::nullopt },
+        { "a pair panned", [](Model& m) { m.setMixerPanForSource(vov::MixId { 20 }, source(11), *vov::PanPosition::construct(1.0f)); },
+            Target::mixerChannel, 20, 11, -128.0, -20.0 },
+        { "a pair split", [](Model& m) { m.setMixerSplitToMonoForSource(vov::MixId { 20 }, source(11), true); },
+            Target::mixerChannel, 20, 12, -20.0, std::nullopt },
+        { "an output routed afresh", [](Model& m) { m.setRoutings({ Routing { source(1), destination(2) } }); },
+            Target::output, 2, 0, -20.0, std::nullopt },
+        { "its routing removed", [](Model& m) { m.setRoutings({}); }, Target::output, 0, 0, -3.0, std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto before = updatesFor(device(0.0f, false), readings);
+        ASSERT_FALSE(before.empty());
+        c.change(model);
+        for (const auto& reading : readings)
+            cache.updateLevel(reading.meter, decibels(reading.decibels));
+        const auto after = find(plan.makeUpdates().updates, c.target, c.number, c.source);
+        ASSERT_TRUE(after);
+        ASSERT_EQ(after->first.has_value(), c.left.has_value());
+        if (c.left)
+            EXPECT_NEAR(*after->first, *c.left, 1e-3);
+        ASSERT_EQ(after->second.has_value(), c.right.has_value());
+        if (c.right)
+            EXPECT_NEAR(*after->second, *c.right, 1e-3);
+        cache.clear();
+    }
 }
 
 } // namespace

@@ -46,21 +46,7 @@ struct PhonesAndServer
     // Every object whose role is one of these, found by the first phone.
     std::vector<aes70::OcaONo> findObjects(const std::vector<std::string>& roles)
     {
-        std::vector<aes70::OcaONo> found;
-        std::vector<aes70::OcaONo> blocks { aes70::object_numbers::root_block };
-        while (! blocks.empty())
-        {
-            const auto block = blocks.back();
-            blocks.pop_back();
-            for (const auto member : phones[0]->memberNumbers(block))
-            {
-                if (std::find(roles.begin(), roles.end(), phones[0]->roleOf(member)) != roles.end())
-                    found.push_back(member);
-                else
-                    blocks.push_back(member);
-            }
-        }
-        return found;
+        return remoteServerTestSupport::findObjects(*phones[0], roles);
     }
 
     void subscribeEveryPhone(const std::vector<aes70::OcaONo>& objects)

@@ -17,6 +17,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,17 +69,16 @@ public:
 
     void subscribe(aes70::OcaONo ono)
     {
-        bytes parameters;
-        ocp1TestSupport::put32(parameters, ono);
-        ocp1TestSupport::put16(parameters, aes70::property_changed_event.level);
-        ocp1TestSupport::put16(parameters, aes70::property_changed_event.index);
-        ocp1TestSupport::put32(parameters, 1);
-        ocp1TestSupport::put16(parameters, 5);
-        ocp1TestSupport::put16(parameters, 1);
+        auto parameters = propertyChangedOf(ono);
         ocp1TestSupport::put16(parameters, 0);
         parameters.push_back(1);
         ocp1TestSupport::put16(parameters, 0);
         EXPECT_EQ(call(aes70::object_numbers::subscription_manager, { 3, 1 }, parameters).status, 0);
+    }
+
+    void unsubscribe(aes70::OcaONo ono)
+    {
+        EXPECT_EQ(call(aes70::object_numbers::subscription_manager, { 3, 2 }, propertyChangedOf(ono)).status, 0);
     }
 
     bool enabled(aes70::OcaONo ono) { return call(ono, aes70::classes::worker::get_enabled).parameters == bytes { 1 }; }
@@ -97,6 +98,19 @@ public:
         return taken;
     }
 
+    // The object's PropertyChanged event and the phone's subscriber method (1, 5.1).
+    static bytes propertyChangedOf(aes70::OcaONo ono)
+    {
+        bytes parameters;
+        ocp1TestSupport::put32(parameters, ono);
+        ocp1TestSupport::put16(parameters, aes70::property_changed_event.level);
+        ocp1TestSupport::put16(parameters, aes70::property_changed_event.index);
+        ocp1TestSupport::put32(parameters, 1);
+        ocp1TestSupport::put16(parameters, 5);
+        ocp1TestSupport::put16(parameters, 1);
+        return parameters;
+    }
+
     netTestSupport::stream_client stream;
     std::vector<ocp1TestSupport::notification> events;
     // The reads that completed notifications: one per flush of the server.
@@ -106,17 +120,45 @@ public:
     std::uint32_t nextHandle = 1;
 };
 
-// The phone with these keys on the secure endpoint, as the server's key pair lets it in; none when
-// the key exchange fails.
-inline std::unique_ptr<SecurePhone> connectPhone(tamberly::Aes70Server& server, const korvalund::crypto::KeyPair& keys)
+// The phone with these keys on a secure endpoint of a server with that public key (hexadecimal),
+// as the server's key pair lets it in; none when the key exchange fails.
+inline std::unique_ptr<SecurePhone> connectPhone(
+    std::uint16_t securePort, const std::string& serverPublicKeyHex, const korvalund::crypto::KeyPair& keys)
 {
-    const auto serverKey = *korvalund::crypto::hexToString(server.getPublicKeyHex());
+    const auto serverKey = korvalund::crypto::hexToString(serverPublicKeyHex);
+    if (! serverKey || serverKey->size() != crypto_kx_PUBLICKEYBYTES)
+        return nullptr;
     aes70::secretstream::key receive {}, transmit {};
     if (crypto_kx_client_session_keys(receive.data(), transmit.data(), keys.getPublicKey().get().data(),
-            keys.getSecretKey().data(), reinterpret_cast<const unsigned char*>(serverKey.data()))
+            keys.getSecretKey().data(), reinterpret_cast<const unsigned char*>(serverKey->data()))
         != 0)
         return nullptr;
-    return std::make_unique<SecurePhone>(server.getSecurePort(), receive, "/" + keys.getPublicKey().toHexString());
+    return std::make_unique<SecurePhone>(securePort, receive, "/" + keys.getPublicKey().toHexString());
+}
+
+inline std::unique_ptr<SecurePhone> connectPhone(tamberly::Aes70Server& server, const korvalund::crypto::KeyPair& keys)
+{
+    return connectPhone(server.getSecurePort(), server.getPublicKeyHex(), keys);
+}
+
+// Every object below the root whose role is one of these, as the phone finds them.
+inline std::vector<aes70::OcaONo> findObjects(SecurePhone& phone, const std::vector<std::string>& roles)
+{
+    std::vector<aes70::OcaONo> found;
+    std::vector<aes70::OcaONo> blocks { aes70::object_numbers::root_block };
+    while (! blocks.empty())
+    {
+        const auto block = blocks.back();
+        blocks.pop_back();
+        for (const auto member : phone.memberNumbers(block))
+        {
+            if (std::find(roles.begin(), roles.end(), phone.roleOf(member)) != roles.end())
+                found.push_back(member);
+            else
+                blocks.push_back(member);
+        }
+    }
+    return found;
 }
 
 // The phone is paired through the model, as a completed pairing leaves it, and connected; none

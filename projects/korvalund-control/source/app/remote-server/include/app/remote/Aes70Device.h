@@ -4,12 +4,15 @@
 // on the server's network thread only: it is built there from the records of
 // RemoteDeviceConfiguration, and every later update reaches a block through it.
 
+#include "app/remote/Aes70MaxMeterLevelsCache.h"
 #include "app/remote/RemoteDeviceConfiguration.h"
 
 #include "aes70/DeviceImpl.h"
 #include "korvalund/actions/Action.h"
 #include "korvalund/oca/DeviceModel.h"
+#include "korvalund/oca/Sensors.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,14 +79,38 @@ public:
 
     [[nodiscard]] std::unique_ptr<UpdateGuard> queueUpdates();
 
+    // The batch's values to their level sensors, in the batch's order; blocks the tree does not
+    // have are skipped. The blocks of a plan's targets are found at its first batch and kept
+    // while the plan lasts.
+    void updateLevels(const Aes70LevelBatch& batch);
+
 private:
+    // A level sensor found once, and the block that holds it.
+    struct LevelSink
+    {
+        std::shared_ptr<void> block;
+        korvalund::oca::sensors::LevelSensor* sensor = nullptr;
+    };
+    struct LevelSinks
+    {
+        bool found = false;
+        LevelSink left;
+        LevelSink right;
+    };
+
     int inputIndexOf(InputBlockKind kind, int number) const;
+    template <class Block, class Sensor>
+    static LevelSink sinkOf(std::shared_ptr<Block> block, Sensor sensor);
+    LevelSinks findLevelSinks(const Aes70LevelUpdate& update);
 
     aes70::dynamic_device::device_impl& device;
     std::shared_ptr<korvalund::oca::DeviceControlAdapter> controlAdapter;
     std::shared_ptr<korvalund::oca::DeviceModel> model;
     // The tree keys inputs by one number: each (kind, number) gets its own.
     std::vector<std::pair<InputBlockKind, int>> inputKeys;
+    // The level sinks of one plan's targets, by its entries, found when first used.
+    std::uint64_t levelPlan = 0;
+    std::vector<LevelSinks> levelSinks;
 };
 
 // The tree of an interface that the phone cannot control: its identity only.

@@ -11,6 +11,8 @@
 #include "vov/Identifiers.h"
 #include "vov/MonitorGroup.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -22,18 +24,50 @@ namespace tamberly
 class Aes70Device;
 class Model;
 
+// Where one side of a level sensor reads: a meter, and for a mixer channel the pair's balance and
+// the channel's fader, both applied to the meter's reading.
+struct Aes70MeterSource
+{
+    vov::SourceOrDestinationId meter;
+    float balance = 1.0f;
+    std::optional<double> faderDecibels;
+};
+
+// The meter an output shows: the first source routed to it, or the output's own meter when
+// nothing feeds it.
+vov::SourceOrDestinationId findOutputMeter(const MonoOutputChannel& output, const Model& model);
+// Left from the main source, right from the linked one when there is one.
+std::pair<Aes70MeterSource, std::optional<Aes70MeterSource>> findMixerChannelSources(const MixerChannel& channel);
+
+// Each meter keeps its place (its slot) from its first reading on, so that a batch costs no
+// allocation and a reader that holds a slot reads it without a lookup; clearing forgets the
+// readings, not the places.
 class Aes70MaxMeterLevelsCache
 {
 public:
     using MeterId = vov::SourceOrDestinationId;
     using LevelPair = std::pair<std::optional<utils::Decibels>, std::optional<utils::Decibels>>;
+    using Slot = std::uint32_t;
+    // More meters than any interface has: readings of further ones are not kept.
+    static constexpr std::size_t mostMeters = 65'536;
 
     // Keeps the greater of the stored and the new reading.
     void updateLevel(const MeterId& meter, utils::Level level);
+    // The meter's place, from now on; none once the cache holds the most meters.
+    std::optional<Slot> slotOf(const MeterId& meter);
     std::optional<utils::Level> findLevel(const MeterId& meter) const;
     std::optional<utils::Level> findLevel(const std::optional<MeterId>& meter) const;
     std::optional<utils::Level> findLevel(vov::SourceId meter) const { return findLevel(MeterId { meter }); }
     std::optional<utils::Level> findLevel(vov::DestinationId meter) const { return findLevel(MeterId { meter }); }
+    std::optional<utils::Level> findLevel(Slot slot) const noexcept
+    {
+        if (slot >= stored.size() || stored[slot].batch != batch)
+            return std::nullopt;
+        return stored[slot].level;
+    }
+    // The source's reading, balanced, in decibels, after its fader when it has one.
+    std::optional<utils::Decibels> findDecibels(const Aes70MeterSource& source) const;
+    static std::optional<utils::Decibels> toDecibels(std::optional<utils::Level> level, const Aes70MeterSource& source);
 
     std::optional<utils::Decibels> findInputChannelLevel(const InputChannel& channel) const;
     // The first source routed to the output meters it; only an output that nothing feeds shows
@@ -45,11 +79,21 @@ public:
     LevelPair findMixLevels(const Mix& mix) const;
     std::optional<utils::Decibels> findMonitorGroupEntryLevel(const vov::MonitorGroupEntry& entry) const;
 
-    void clear() noexcept { levels.clear(); }
-    bool isEmpty() const noexcept { return levels.empty(); }
+    void clear() noexcept;
+    bool isEmpty() const noexcept { return readings == 0; }
 
 private:
-    std::unordered_map<MeterId, utils::Level> levels;
+    struct Stored
+    {
+        utils::Level level;
+        // The batch the level is of; a slot of another batch holds no reading.
+        std::uint32_t batch = 0;
+    };
+
+    std::unordered_map<MeterId, Slot> slots;
+    std::vector<Stored> stored;
+    std::uint32_t batch = 1;
+    std::size_t readings = 0;
 };
 
 // One level sensor update of the phone's tree: plain values, built on the message thread and
@@ -76,13 +120,17 @@ struct Aes70LevelUpdate
     int linkedSource = 0;
     std::optional<utils::Decibels> left;
     std::optional<utils::Decibels> right;
-
-    // Blocks the tree does not have are skipped.
-    void operator()(Aes70Device& device) const;
+    // Its place among the targets of the meter plan that made it.
+    std::uint32_t entry = 0;
 };
 
-// Every update the model's meters give from the cache, in the order inputs view, outputs, mixes,
-// main outputs, mixer channels; a meter without a reading gives none.
-std::vector<Aes70LevelUpdate> makeLevelUpdates(const Aes70MaxMeterLevelsCache& cache, const Model& model);
+// The updates of one batch of readings, in the order of the plan that made them, and which plan
+// that was: the tree finds the blocks of a plan's targets once, not at every batch.
+struct Aes70LevelBatch
+{
+    std::uint64_t plan = 0;
+    std::size_t planEntries = 0;
+    std::vector<Aes70LevelUpdate> updates;
+};
 
 } // namespace tamberly

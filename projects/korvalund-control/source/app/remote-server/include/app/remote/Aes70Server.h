@@ -7,6 +7,7 @@
 // secret key through the credential store; the settings file keeps it where no store does.
 
 #include "app/remote/Aes70MaxMeterLevelsCache.h"
+#include "app/remote/Aes70MeterPlan.h"
 #include "app/remote/Aes70ServerUpdates.h"
 #include "app/remote/AutoGainStartHoldOff.h"
 #include "app/remote/Countdown.h"
@@ -276,6 +277,7 @@ private:
     std::shared_ptr<Aes70AuthenticationAdapter> authenticationAdapter;
     std::shared_ptr<Aes70RemoteActionHandler> remoteActions;
     Aes70MaxMeterLevelsCache meterLevels;
+    Aes70MeterPlan meterPlan { model, meterLevels };
     // Secure connections past their challenge, whichever phone holds them.
     int openPhoneConnections = 0;
     // Counts the trees asked for, so that a late end of a hold-off leaves a newer tree alone.
