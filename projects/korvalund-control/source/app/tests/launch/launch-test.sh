@@ -91,12 +91,20 @@ wait_for_file() {
     done
     return 1
 }
-# Presses the keys of a dump and waits for the file it writes.
+# Presses the keys of a dump and waits for the file it writes. A window that has just opened (the
+# preferences) can take the focus back after the press asked for it, and the keys go there: the
+# press is made again, as a dump changes nothing.
 dump() {
     rm -f "$desktop/$3"
-    press "$1" "$2"
-    wait_for_file "$desktop/$3"
+    for _ in 1 2 3; do
+        press "$1" "$2"
+        wait_for_file "$desktop/$3" && return 0
+    done
+    return 1
 }
+# Whether a fresh model dump was written and does not hold the text: a dump that did not come is
+# no answer.
+model_lacks() { dump "$window" ctrl+shift+m model.xml && ! grep -q -- "$1" "$desktop/model.xml"; }
 
 args=(--auto-connect=Duon --bypass-first-run-experience --bypass-analytics --bypass-loading-page
     --skip-first-update-check)
@@ -335,8 +343,7 @@ dump "$window" ctrl+shift+m model.xml
 check "Ctrl+Shift+= opens the connect dialog" grep -q "connectVirtualDevice" "$desktop/model.xml"
 press "$window" Escape
 sleep 0.5
-dump "$window" ctrl+shift+m model.xml
-check "Escape closes it" bash -c "! grep -q connectVirtualDevice '$desktop/model.xml'"
+check "Escape closes it" model_lacks connectVirtualDevice
 
 # The keys of the commands. Without a window manager, a window being minimised only asks the root
 # window for it (a client message), which xev sees.
@@ -355,10 +362,19 @@ for _ in $(seq 50); do [[ $(xdotool search --onlyvisible --pid "$developer" | wc
 check "Ctrl+, opens the preferences" test "$(xdotool search --onlyvisible --pid "$developer" | wc -l)" -ge 2
 check "the preferences window is named" bash -c "xdotool search --onlyvisible --pid $developer --name Preferences >/dev/null"
 
-press "$window" ctrl+shift+minus
-sleep 1
-dump "$window" ctrl+shift+m model.xml
-check "Ctrl+Shift+- removes the Duon" bash -c "! grep -q Duon '$desktop/model.xml'"
+# The key is pressed again while the Duon still shows (its press can go to the preferences, as a
+# dump's can): with no simulated device left it removes nothing.
+removed_duon() {
+    for _ in 1 2 3; do
+        press "$window" ctrl+shift+minus
+        for _ in $(seq 10); do
+            sleep 0.3
+            model_lacks Duon && return 0
+        done
+    done
+    return 1
+}
+check "Ctrl+Shift+- removes the Duon" removed_duon
 
 # A preset file named by a second launch while no device is shown waits for the next device: the
 # Duon, connected again through the connect dialog's Duon button, imports it into its list.
