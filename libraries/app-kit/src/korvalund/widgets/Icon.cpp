@@ -3,7 +3,6 @@
 #include "korvalund/widgets/BackdropImage.h"
 #include "korvalund/widgets/LookAndFeel.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace korvalund
@@ -69,9 +68,11 @@ void Icon::paint(juce::Graphics& g)
     }
     const auto bounds = getLocalBounds();
     const auto size = (bounds * scale).withZeroOrigin();
-    if (drawn.getBounds() != size || drawnColour != colour || drawn.isNull())
+    if (size.isEmpty())
+        return;
+    if (drawn.getBounds() != size || drawnColour != colour)
     {
-        drawn = juce::Image(juce::Image::ARGB, std::max(1, size.getWidth()), std::max(1, size.getHeight()), true);
+        drawn = juce::Image(juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
         drawnColour = colour;
         juce::Graphics picture(drawn);
         picture.addTransform(juce::AffineTransform::scale(scale));

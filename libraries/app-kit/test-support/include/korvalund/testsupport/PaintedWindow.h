@@ -2,13 +2,14 @@
 
 // A window's painting without the display, for tests that hold incremental painting to a whole
 // one. The repaints that reach the top of a tree are held there, as a window's peer holds them, and
-// each frame clears every area asked for (at the display's scale, rounded out to whole pixels) and
-// paints the tree over them, as the peer clears its backing image before it paints. The repaints
-// stop at the top: a real window showing the same tree is never asked to paint them, so nothing
-// else takes the areas its painters noted. Message thread only.
+// each frame paints the tree over the areas asked for (at the display's scale, rounded out to whole
+// pixels) as the peer paints them: into a cleared image whose origin lies at their top left, copied
+// into the window. The repaints stop at the top: a real window showing the same tree is never
+// asked to paint them, so nothing else takes the areas its painters noted. Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -59,7 +60,6 @@ public:
     // The areas asked for since the last frame, in the top's coordinates.
     const juce::RectangleList<int>& getPendingRepaints() const noexcept { return pending; }
     const juce::Image& getImage() const noexcept { return image; }
-    float getScale() const noexcept { return scale; }
 
     // The tree painted whole into a cleared image, as a fresh window paints it.
     static juce::Image paintWholeOnce(juce::Component& top, float scale)
