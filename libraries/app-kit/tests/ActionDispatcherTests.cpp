@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +123,84 @@ TEST_F(ActionDispatcherTest, DeliversOnTheMessageLoopInOrderOfRegistrationAndDis
 
     testsupport::drainMessageLoop();
     EXPECT_EQ(log, (std::vector<std::string> { "a1", "b1", "c1", "a2", "b2", "c2" }));
+}
+
+// Actions dispatched together are one post: nothing posted meanwhile comes between them, what a
+// listener dispatches comes after them all, each listener hears each action on its own, and a
+// listener that throws leaves the rest of the batch still delivered, as separate posts would.
+TEST_F(ActionDispatcherTest, ABatchIsDeliveredActionByActionAsOnePost)
+{
+    bus.addListener(a);
+    bus.addListener(b);
+    a.onAction = [&](const Action& action)
+    {
+        if (const auto* ping = action.to<Ping>(); ping != nullptr && ping->number == 1)
+            bus.dispatch<Ping>(9);
+    };
+    const auto batchOf = [](std::initializer_list<int> numbers)
+    {
+        std::vector<std::unique_ptr<Action>> actions;
+        for (const auto number : numbers)
+            actions.push_back(std::make_unique<Ping>(number));
+        actions.push_back(nullptr);
+        return actions;
+    };
+    bus.dispatch<Ping>(0);
+    bus.dispatchAll(batchOf({ 1, 2, 3 }));
+    juce::MessageManager::callAsync([&] { log.push_back("posted"); });
+    bus.dispatchAll(batchOf({}));
+    EXPECT_TRUE(log.empty());
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log,
+        (std::vector<std::string> { "a0", "b0", "a1", "b1", "a2", "b2", "a3", "b3", "posted", "a9", "b9" }));
+
+    log.clear();
+    auto alive = std::make_shared<std::atomic<int>>(0);
+    a.onAction = [](const Action& action)
+    {
+        if (action.to<Ping>()->number == 2)
+            throw std::runtime_error("listener failed");
+    };
+    std::vector<std::unique_ptr<Action>> counted;
+    for (int number = 1; number <= 3; ++number)
+        counted.push_back(std::make_unique<Ping>(number, alive));
+    bus.dispatchAll(std::move(counted));
+    EXPECT_ANY_THROW(testsupport::drainMessageLoop());
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "a1", "b1", "a2", "a3", "b3" }));
+    EXPECT_EQ(alive->load(), 0);
+
+    // An action of a batch is reference counted as a posted one is: a listener may keep it.
+    juce::ReferenceCountedObjectPtr<Action> kept;
+    a.onAction = [&](const Action& action)
+    {
+        if (action.to<Ping>()->number == 2)
+            kept = const_cast<Action*>(&action);
+    };
+    bus.dispatchAll(batchOf({ 1, 2, 3 }));
+    testsupport::drainMessageLoop();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->to<Ping>()->number, 2);
+}
+
+// A listener that ends the bus in the middle of a batch: the rest is dropped unseen and freed.
+TEST_F(ActionDispatcherTest, ABatchStopsWhenTheBusGoesDuringIt)
+{
+    auto owned = std::make_unique<ActionDispatcher>();
+    owned->addListener(a);
+    a.onAction = [&](const Action&)
+    {
+        owned->removeListener(a);
+        owned.reset();
+    };
+    auto alive = std::make_shared<std::atomic<int>>(0);
+    std::vector<std::unique_ptr<Action>> actions;
+    for (int number = 1; number <= 3; ++number)
+        actions.push_back(std::make_unique<Ping>(number, alive));
+    owned->dispatchAll(std::move(actions));
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "a1" }));
+    EXPECT_EQ(alive->load(), 0);
 }
 
 TEST_F(ActionDispatcherTest, ActionIsDestroyedAfterDeliveryAlsoWithoutListeners)

@@ -200,6 +200,44 @@ TEST_F(LabelFixture, MinimumWidthForAHeightWrapsAndStopsBelowOneLine)
     EXPECT_EQ(label.getMinimumWidth(10.0f), 0.0f);
 }
 
+// A word wider than the label, such as a file's path in a message, is broken where the line is
+// full: measured and painted on as many lines as it takes, none of it past the label's edge.
+TEST_F(LabelFixture, AWordWiderThanTheLineIsBrokenWhereTheLineIsFull)
+{
+    label.setWrappingEnabled(true);
+    label.setText(juce::String("/home/someone/.config/Korvalund/Presets/.Live.kd2-1a2b3c4d.tmp"));
+    const auto oneLine = label.getMinimumHeight(korvalund::unlimitedTextExtent);
+    const auto width = std::ceil(label.getMinimumWidth() / 3.0f);
+    const auto height = label.getMinimumHeight(width);
+    EXPECT_GE(height, 3.0f * oneLine);
+    EXPECT_LE(height, 4.0f * oneLine);
+
+    label.setSize(static_cast<int>(width), static_cast<int>(height));
+    // Painted with room to spare on its right: every line has ink, and none of it is past the edge.
+    juce::Image image(juce::Image::ARGB, label.getWidth() * 3, label.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        label.paintEntireComponent(g, false);
+    }
+    const auto inkRightInRows = [&](int top, int bottom)
+    {
+        auto right = 0;
+        for (int y = top; y < std::min(bottom, image.getHeight()); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt(x, y).getAlpha() > 0)
+                    right = std::max(right, x + 1);
+        return right;
+    };
+    for (int line = 0; line < 3; ++line)
+    {
+        SCOPED_TRACE(line);
+        const auto right = inkRightInRows(static_cast<int>(oneLine * static_cast<float>(line)),
+            static_cast<int>(oneLine * static_cast<float>(line + 1)));
+        EXPECT_GT(right, 0);
+        EXPECT_LE(right, label.getWidth());
+    }
+}
+
 TEST(Label, WithoutTheKitLookAndFeelMeasuresNothing)
 {
     juce::LookAndFeel_V4 plain;

@@ -9,16 +9,22 @@
 #include "websocket/WebSocketConnection.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <future>
@@ -43,32 +49,28 @@ std::shared_ptr<static_http::upgrade_policy> make_insecure_policy(aes70::device:
 }
 
 // The server's event loop on its own thread, with one endpoint on it: of the insecure kind
-// unless told otherwise.
+// unless told otherwise. A second endpoint, of its own device and places, may share the loop.
 class server
 {
 public:
-    explicit server(const policy_maker& make_policy = make_insecure_policy)
+    explicit server(const policy_maker& make_policy = make_insecure_policy, const policy_maker& make_second = {})
     {
         uv_loop_init(&loop);
         uv_async_init(&loop, &wake, [](uv_async_t* handle) { static_cast<server*>(handle->data)->run_posted(); });
         wake.data = this;
         thread = std::thread([this] { uv_run(&loop, UV_RUN_DEFAULT); });
-        port_number = post(
-            [this, &make_policy]
-            {
-                http = std::make_unique<static_http::server>(loop, make_policy(device));
-                listener = std::make_unique<libuv::tcp::port>(
-                    loop, [this](auto socket, auto slot) { http->accept(std::move(socket), std::move(slot)); }, slots);
-                listener->listen(0, "127.0.0.1");
-                return listener->get_bound_port();
-            });
+        port_number = post([&] { return first.open(loop, make_policy); });
+        if (make_second)
+            second_port_number = post([&] { return second.open(loop, make_second); });
     }
     ~server()
     {
         post(
             [this]
             {
-                listener.reset();
+                first.listener.reset();
+                second.listener.reset();
+                libuv::tcp::connection::close_all(loop);
                 uv_close(reinterpret_cast<uv_handle_t*>(&wake), nullptr);
                 return 0;
             });
@@ -92,10 +94,11 @@ public:
     // Whether every place of the endpoint is taken.
     bool is_full()
     {
-        return post([this] { return slots->get_open() == slots->get_limit(); });
+        return post([this] { return first.slots->get_open() == first.slots->get_limit(); });
     }
 
     std::uint16_t port_number = 0;
+    std::uint16_t second_port_number = 0;
 
 private:
     void run_posted()
@@ -109,16 +112,31 @@ private:
             f();
     }
 
-    aes70::dynamic_device::device_impl device;
+    struct endpoint
+    {
+        std::uint16_t open(uv_loop_t& loop, const policy_maker& make_policy)
+        {
+            http = std::make_unique<static_http::server>(loop, make_policy(device));
+            listener = std::make_unique<libuv::tcp::port>(
+                loop, [this](auto socket, auto slot) { http->accept(std::move(socket), std::move(slot)); }, slots);
+            listener->listen(0, "127.0.0.1");
+            return listener->get_bound_port();
+        }
+
+        aes70::dynamic_device::device_impl device;
+        std::unique_ptr<static_http::server> http;
+        const std::shared_ptr<libuv::tcp::connection_slots> slots
+            = std::make_shared<libuv::tcp::connection_slots>(libuv::tcp::port::default_connection_limit);
+        std::unique_ptr<libuv::tcp::port> listener;
+    };
+
     uv_loop_t loop {};
     uv_async_t wake {};
     std::thread thread;
     std::mutex mutex;
     std::vector<std::function<void()>> queue;
-    std::unique_ptr<static_http::server> http;
-    const std::shared_ptr<libuv::tcp::connection_slots> slots
-        = std::make_shared<libuv::tcp::connection_slots>(libuv::tcp::port::default_connection_limit);
-    std::unique_ptr<libuv::tcp::port> listener;
+    endpoint first;
+    endpoint second;
 };
 
 // A loopback socket connected to the port, from `local` when given (127.0.0.2 and up stand for
@@ -179,7 +197,7 @@ public:
         }
         frame.insert(frame.end(), 4, 0);
         frame.insert(frame.end(), payload.begin(), payload.end());
-        return ::send(fd, frame.data(), frame.size(), 0) == static_cast<ssize_t>(frame.size());
+        return ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size());
     }
 
     bytes read(std::size_t count)
@@ -211,6 +229,8 @@ public:
         }
         return read(length);
     }
+
+    int fd_of() const noexcept { return fd; }
 
     bool ok = false;
 
@@ -337,23 +357,29 @@ BENCHMARK(BM_SixtyFourIdleConnectionsWithKeepAlive)->Iterations(1)->UseRealTime(
 
 const std::string paired_key(64, 'a');
 
-// The secure endpoint's policy for one paired phone: only "/" and its key upgrade.
+// The secure endpoint's policy for one paired phone: only "/" and its key upgrade. A phone taken
+// as `proven` counts as authenticated at once, as if it had passed its challenge.
 class paired_phone_upgrade : public static_http::secure_upgrade
 {
 public:
-    explicit paired_phone_upgrade(aes70::device::device& device)
+    explicit paired_phone_upgrade(aes70::device::device& device, bool proven = false)
         : device(device)
+        , proven(proven)
     {
     }
+
 private:
     bool is_authorised(std::string_view key) override { return key == paired_key; }
     void upgrade_authorised(
         libuv::tcp::connection& from, std::string_view, const std::uint8_t* first, const std::uint8_t* last) override
     {
-        websocket::connection::upgrade<websocket::connection>(from, first, last, device);
+        auto upgraded = websocket::connection::upgrade<websocket::connection>(from, first, last, device);
+        if (upgraded && proven)
+            upgraded->get_tcp().mark_authenticated();
     }
 
     aes70::device::device& device;
+    bool proven;
 };
 
 // A peer that opens a request head and never finishes it.
@@ -390,16 +416,20 @@ struct trickling_peer
 
 // A paired phone's wait for the secure endpoint while hostile peers keep every place taken: 70
 // that trickle request heads that never end, a byte or a line at a time (58 from addresses of
-// their own and 12 from one address, of which that address's limit admits 8), or 12 addresses
-// with 8 half-finished requests each (96 against 64 places), each connecting again the moment it
-// is closed. The phone, trying every 50 ms from the moment every place is taken, gets in within
-// 2 s whatever they do.
+// their own and 12 from one address, of which that address's limit admits 8); 12 addresses
+// with 8 half-finished requests each (96 against 64 places); or 8 addresses with 8 connections
+// each that upgrade with the paired phone's key (it travels in the clear) and never prove it;
+// those of the last two connect again the moment they are closed. The phone, trying every 50 ms
+// from the moment every place is taken, gets in within 2 s whatever they do.
 void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
 {
     constexpr auto retry = std::chrono::milliseconds(50);
     constexpr auto limit = std::chrono::seconds(2);
-    const bool reconnecting = state.range(0) == 1;
-    state.SetLabel(reconnecting ? "96 reconnecting from 12 addresses" : "70 trickling");
+    const auto kind = state.range(0);
+    const bool reconnecting = kind != 0;
+    state.SetLabel(kind == 0 ? "70 trickling"
+            : kind == 1      ? "96 reconnecting from 12 addresses"
+                             : "64 presenting the phone's key from 8 addresses");
     double longest = 0;
     for (auto _ : state)
     {
@@ -408,11 +438,14 @@ void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
         std::unique_ptr<aes70::testing::reconnecting_peers> reconnecting_peers;
         if (reconnecting)
         {
+            const bool presenting = kind == 2;
             std::vector<std::string> addresses;
-            for (int i = 0; i < 12; ++i)
-                addresses.push_back("127.0.3." + std::to_string(2 + i));
+            for (int i = 0; i < (presenting ? 8 : 12); ++i)
+                addresses.push_back((presenting ? "127.0.5." : "127.0.3.") + std::to_string(2 + i));
             reconnecting_peers
-                = std::make_unique<aes70::testing::reconnecting_peers>(endpoint.port_number, addresses, 8);
+                = std::make_unique<aes70::testing::reconnecting_peers>(endpoint.port_number, addresses, 8,
+                    presenting ? aes70::testing::reconnecting_peers::upgrade_to("/" + paired_key)
+                               : std::string(aes70::testing::reconnecting_peers::unfinished_head));
         }
         else
         {
@@ -423,9 +456,12 @@ void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
                     endpoint.port_number, "127.0.0." + std::to_string(2 + i), i % 4 == 0));
         }
         const auto taking_from = std::chrono::steady_clock::now();
-        while (! endpoint.is_full() && std::chrono::steady_clock::now() - taking_from < std::chrono::seconds(10))
+        // Those that present the key hold their places only once upgraded.
+        const auto taken
+            = [&] { return endpoint.is_full() && (kind != 2 || reconnecting_peers->get_answered() >= 64); };
+        while (! taken() && std::chrono::steady_clock::now() - taking_from < std::chrono::seconds(10))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (! endpoint.is_full())
+        if (! taken())
         {
             state.SkipWithError("the hostile peers did not take every place");
             return;
@@ -460,8 +496,215 @@ void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
 BENCHMARK(BM_PairedPhoneWaitAmongSeventyHostilePeers)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+// Unauthenticated connections of the pairing endpoint, 8 from each of 8 addresses, that first ask
+// for a long keep-alive (which lifts the message time-out), then send commands in one endless
+// binary message as fast as the server takes them, reading every answer.
+class streaming_crowd
+{
+public:
+    explicit streaming_crowd(std::uint16_t port)
+    {
+        for (int address = 0; address < 8; ++address)
+            threads.emplace_back(
+                [this, port, address]
+                {
+                    const auto local = "127.0.6." + std::to_string(2 + address);
+                    std::vector<std::unique_ptr<websocket_client>> peers;
+                    for (int i = 0; i < 8; ++i)
+                        peers.push_back(std::make_unique<websocket_client>(port, local.c_str()));
+                    run(peers);
+                });
+    }
+    ~streaming_crowd()
+    {
+        stopping = true;
+        for (auto& each : threads)
+            each.join();
+    }
+    streaming_crowd(const streaming_crowd&) = delete;
+    streaming_crowd& operator=(const streaming_crowd&) = delete;
+
+    std::uint64_t get_answered_bytes() const noexcept { return answered.load(); }
+    int get_connected() const noexcept { return connected.load(); }
+
+private:
+    void run(std::vector<std::unique_ptr<websocket_client>>& peers)
+    {
+        // A keep-alive of 65,535 s, then the head of a binary message longer than anything sent.
+        const bytes keepalive { 0x3B, 0, 1, 0, 0, 0, 11, 4, 0, 1, 0xFF, 0xFF };
+        const bytes endless_head { 0x82, 0xFF, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0 };
+        bytes commands;
+        for (int i = 0; i < 32; ++i)
+        {
+            const auto pdu = get_commands(10);
+            commands.insert(commands.end(), pdu.begin(), pdu.end());
+        }
+        std::vector<pollfd> polled;
+        for (auto& peer : peers)
+        {
+            if (! peer->ok || ! peer->send_frame(keepalive))
+                continue;
+            peer->read_frame();
+            ::send(peer->fd_of(), endless_head.data(), endless_head.size(), MSG_NOSIGNAL);
+            const int flags = ::fcntl(peer->fd_of(), F_GETFL);
+            ::fcntl(peer->fd_of(), F_SETFL, flags | O_NONBLOCK);
+            polled.push_back({ peer->fd_of(), POLLIN | POLLOUT, 0 });
+            ++connected;
+        }
+        std::vector<std::size_t> offsets(polled.size(), 0);
+        std::uint8_t sink[65536];
+        while (! stopping)
+        {
+            if (::poll(polled.data(), polled.size(), 10) <= 0)
+                continue;
+            for (std::size_t i = 0; i < polled.size(); ++i)
+            {
+                if ((polled[i].revents & POLLIN) != 0)
+                    for (ssize_t n = 0; (n = ::recv(polled[i].fd, sink, sizeof(sink), 0)) > 0;)
+                        answered += static_cast<std::uint64_t>(n);
+                if ((polled[i].revents & POLLOUT) != 0)
+                {
+                    const auto sent = ::send(polled[i].fd, commands.data() + offsets[i], commands.size() - offsets[i],
+                        MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (sent > 0)
+                        offsets[i] = (offsets[i] + static_cast<std::size_t>(sent)) % commands.size();
+                }
+            }
+        }
+    }
+
+    std::atomic<bool> stopping { false };
+    std::atomic<std::uint64_t> answered { 0 };
+    std::atomic<int> connected { 0 };
+    std::vector<std::thread> threads;
+};
+
+// The process's resident memory in bytes.
+std::size_t resident_bytes()
+{
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (file != nullptr)
+    {
+        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(file);
+    }
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The milliseconds of each of `count` round trips of one command on the phone's connection, sorted;
+// fewer when they take more than 15 s together.
+std::vector<double> round_trips(websocket_client& phone, int count)
+{
+    const auto command = get_commands(1);
+    std::vector<double> times;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (int i = 0; i < count && std::chrono::steady_clock::now() < until; ++i)
+    {
+        const auto sent = std::chrono::steady_clock::now();
+        if (! phone.send_frame(command) || phone.read_frame().empty())
+            return {};
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+double percentile(const std::vector<double>& sorted, double share)
+{
+    return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(share * static_cast<double>(sorted.size())))];
+}
+
+// A paired phone's connection and reads on the secure endpoint, idle and then while 64
+// unauthenticated connections of the pairing endpoint on the same loop stream commands at it and
+// read every answer. A turn of the loop reads only a small share from each unauthenticated
+// connection, so the phone keeps its latency within a few milliseconds; what the crowd made the
+// process hold stays within 16 MiB (at most a read block and the bounded output of each of the 64
+// places), and no more than 4 MiB of it is kept once the crowd has gone.
+void BM_PairedPhoneReadsWhileSixtyFourUnauthenticatedPeersStreamCommands(benchmark::State& state)
+{
+    // As in the application: the crowd closes its sockets while answers to it are on their way.
+    std::signal(SIGPIPE, SIG_IGN);
+    constexpr int reads = 400;
+    double idle_p50 = 0, crowd_p50 = 0, crowd_p95 = 0, connect_ms = 0;
+    double held_mib = 0, kept_mib = 0;
+    for (auto _ : state)
+    {
+        server endpoints(make_insecure_policy,
+            [](aes70::device::device& device) { return std::make_shared<paired_phone_upgrade>(device, true); });
+        const auto secure = endpoints.second_port_number;
+        {
+            websocket_client phone(secure, "127.0.0.1", "/" + paired_key);
+            const auto idle = round_trips(phone, reads);
+            if (idle.empty())
+            {
+                state.SkipWithError("the phone was not answered while idle");
+                return;
+            }
+            idle_p50 = percentile(idle, 0.5);
+        }
+        const auto before = resident_bytes();
+        std::size_t peak = before;
+        {
+            streaming_crowd crowd(endpoints.port_number);
+            const auto started = std::chrono::steady_clock::now();
+            while (crowd.get_connected() < 64 && std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto answered_before = crowd.get_answered_bytes();
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            if (crowd.get_connected() < 64 || crowd.get_answered_bytes() == answered_before)
+            {
+                state.SkipWithError("the crowd did not stream");
+                return;
+            }
+            const auto connecting = std::chrono::steady_clock::now();
+            websocket_client phone(secure, "127.0.0.1", "/" + paired_key);
+            connect_ms
+                = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - connecting).count();
+            const auto busy = round_trips(phone, reads);
+            peak = std::max(peak, resident_bytes());
+            if (busy.empty())
+            {
+                state.SkipWithError("the phone was not answered among the crowd");
+                return;
+            }
+            crowd_p50 = percentile(busy, 0.5);
+            crowd_p95 = percentile(busy, 0.95);
+        }
+        // The crowd has closed its sockets: the server sees them go within a few turns.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        held_mib = static_cast<double>(peak - before) / (1 << 20);
+        kept_mib = static_cast<double>(std::max(resident_bytes(), before) - before) / (1 << 20);
+        state.SetIterationTime(crowd_p50 / 1000);
+    }
+    state.counters["idle_p50_ms"] = idle_p50;
+    state.counters["crowd_p50_ms"] = crowd_p50;
+    state.counters["crowd_p95_ms"] = crowd_p95;
+    state.counters["connect_ms"] = connect_ms;
+    state.counters["held_MiB"] = held_mib;
+    state.counters["kept_MiB"] = kept_mib;
+    // A phone's read over loopback takes well under a millisecond idle, and about a millisecond
+    // among the crowd (a turn of the loop that reads a small share of each of the 64); the limits
+    // leave room for a busy machine. Before the share, reads took 770 ms and more.
+    const auto figures = fmt::format(": idle p50 {:.3f} ms, with the crowd p50 {:.3f} ms, p95 {:.3f} ms, connection "
+                                     "{:.1f} ms, held {:.1f} MiB, kept {:.1f} MiB",
+        idle_p50, crowd_p50, crowd_p95, connect_ms, held_mib, kept_mib);
+    if (crowd_p50 > 5 || crowd_p95 > 20)
+        state.SkipWithError(("the crowd slowed the paired phone's reads" + figures).c_str());
+    else if (connect_ms > 250)
+        state.SkipWithError(("the crowd slowed the paired phone's connection" + figures).c_str());
+    else if (held_mib > 16 || kept_mib > 4)
+        state.SkipWithError(("the crowd made the process hold too much memory" + figures).c_str());
+}
+BENCHMARK(BM_PairedPhoneReadsWhileSixtyFourUnauthenticatedPeersStreamCommands)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

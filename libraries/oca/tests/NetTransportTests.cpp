@@ -370,15 +370,17 @@ TEST_F(TransportFixture, HostileHttpPeersAreClosedWithoutAnswer)
 
 // A full endpoint gives a newcomer (who may be a phone) the place of the oldest connection that
 // has shown nothing, from the address that holds the most of those; connections that presented
-// an authorised key keep theirs.
+// an authorised key keep theirs (three phones, each with a key of its own).
 TEST_F(TransportFixture, ANewcomerToAFullEndpointTakesThePlaceOfAConnectionThatShowedNothing)
 {
-    start(std::make_shared<listed_keys_upgrade>(device), {}, 3);
+    auto policy = std::make_shared<listed_keys_upgrade>(device);
+    policy->keys = { std::string(64, 'a'), std::string(64, 'b'), std::string(64, 'c') };
+    start(policy, {}, 3);
     const auto open_places = [this] { return loop.run([this] { return slots->get_open(); }); };
-    const auto phone_from = [this](const char* address)
+    auto phone_from = [this, keys = policy->keys, next = std::size_t { 0 }](const char* address) mutable
     {
         auto phone = std::make_unique<client>(number, address);
-        phone->send(upgrade_request("/" + paired_key));
+        phone->send(upgrade_request("/" + keys[next++]));
         EXPECT_EQ(phone->read_head(), switching_protocols(rfc_accept)) << address;
         return phone;
     };
@@ -680,7 +682,8 @@ TEST_F(TransportFixture, TrickledHeadsAreClosedInTimeCountedFromAcceptance)
     const std::string head = "GET / HTTP/1.1\r\nHost: a\r\nX-Slow: 1\r\nX-Slower: 2\r\nX-Slowest: 3\r\n";
     const Case cases[] = {
         { "a byte at a time", head + head + head, 1, 40 },
-        { "a line at a time", "GET / HTTP/1.1\r\nA: 1\r\nB: 2\r\nC: 3\r\nD: 4\r\nE: 5\r\nF: 6\r\nG: 7\r\nH: 8\r\n", 6, 100 },
+        { "a line at a time", "GET / HTTP/1.1\r\nA: 1\r\nB: 2\r\nC: 3\r\nD: 4\r\nE: 5\r\nF: 6\r\nG: 7\r\nH: 8\r\n", 6,
+            100 },
     };
     for (const auto& c : cases)
     {
@@ -804,8 +807,8 @@ TEST_F(TransportFixture, OneAddressHasAtMostEightUnauthenticatedPlacesAndIsLogge
 // it gets a place and keeps it while the attack goes on.
 void expect_first_try_gets_in(TransportFixture& server, const std::function<void()>& attack_goes_on)
 {
-    ASSERT_TRUE(wait_until([&]
-        { return server.loop.run([&] { return server.slots->get_open() == server.slots->get_limit(); }); }));
+    ASSERT_TRUE(wait_until(
+        [&] { return server.loop.run([&] { return server.slots->get_open() == server.slots->get_limit(); }); }));
     client phone(server.number, "127.0.0.1");
     phone.send(upgrade_request("/" + paired_key));
     ASSERT_EQ(phone.read_head(), switching_protocols(rfc_accept)) << "the phone found no place";
@@ -847,24 +850,51 @@ TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhileSeventyHostilePeersTrickle
         });
 }
 
-// 12 addresses with 8 half-finished requests each (within each address's limit, and 96 against
-// 64 places), each connecting again the moment the server closes it.
-TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhilePeersFromTwelveAddressesReconnectWhenClosed)
+// Peers from several addresses, 8 connections from each (within each address's limit), each
+// connecting again the moment the server closes it, and the phone tries once while they go on,
+// once they are `ready`.
+void expect_first_try_gets_in_among_reconnecting_peers(TransportFixture& server,
+    const std::vector<std::string>& addresses, const std::string& request,
+    const std::function<bool(const aes70::testing::reconnecting_peers&)>& ready)
 {
-    start(std::make_shared<listed_keys_upgrade>(device));
-    std::vector<std::string> addresses;
-    for (int i = 0; i < 12; ++i)
-        addresses.push_back("127.0.3." + std::to_string(2 + i));
-    aes70::testing::reconnecting_peers hostile(number, addresses, 8);
-    // They are closed and come back, again and again, while places are short.
+    aes70::testing::reconnecting_peers hostile(server.number, addresses, 8, request);
     constexpr auto generous = std::chrono::seconds(60);
-    ASSERT_TRUE(wait_until([&] { return hostile.get_reconnections() >= 100; }, generous));
-    expect_first_try_gets_in(*this,
+    ASSERT_TRUE(wait_until([&] { return ready(hostile); }, generous));
+    expect_first_try_gets_in(server,
         [&]
         {
             const auto before = hostile.get_reconnections();
             ASSERT_TRUE(wait_until([&] { return hostile.get_reconnections() >= before + 300; }, generous));
         });
+}
+
+std::vector<std::string> addresses_from(const std::string& prefix, int count)
+{
+    std::vector<std::string> addresses;
+    for (int i = 0; i < count; ++i)
+        addresses.push_back(prefix + std::to_string(2 + i));
+    return addresses;
+}
+
+// 12 addresses with 8 half-finished requests each: 96 against 64 places.
+TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhilePeersFromTwelveAddressesReconnectWhenClosed)
+{
+    start(std::make_shared<listed_keys_upgrade>(device));
+    expect_first_try_gets_in_among_reconnecting_peers(*this, addresses_from("127.0.3.", 12),
+        std::string(aes70::testing::reconnecting_peers::unfinished_head),
+        // They are closed and come back, again and again, while places are short.
+        [](const auto& hostile) { return hostile.get_reconnections() >= 100; });
+}
+
+// The paired phone's key travels in the clear: 8 addresses whose 8 connections each upgrade with
+// it and never prove it would hold all 64 places if presenting a key kept a place. They fill the
+// endpoint, each upgraded, without being closed; once the phone takes a place, they churn.
+TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhileStrangersPresentingItsKeyReconnectWhenClosed)
+{
+    start(std::make_shared<listed_keys_upgrade>(device));
+    expect_first_try_gets_in_among_reconnecting_peers(*this, addresses_from("127.0.5.", 8),
+        aes70::testing::reconnecting_peers::upgrade_to("/" + paired_key),
+        [](const auto& hostile) { return hostile.get_answered() >= 64; });
 }
 
 // One end of a local socket pair accepted as the port accepts a socket, the other end the peer's.

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace aes70
 {
@@ -43,6 +44,14 @@ public:
     virtual idle_time get_idle_time() const = 0;
     // Starts the poll timer to fire every ms / 2 (every 1 ms for 1), or stops it for 0.
     virtual void set_poll_interval(std::uint32_t ms) = 0;
+    // The server waits on the peer's request (for its user to decide, or to scan a code): the
+    // peer's silence meanwhile is the server's wait, which no time-out of the peer's counts.
+    // False ends the wait.
+    virtual void set_waiting_for_server(bool) { }
+    // What the peer asked has been shown to the user: its place is the last a newcomer takes.
+    virtual void mark_shown_to_user() { }
+    // The peer's address as text, or empty where the transport has none.
+    virtual std::string_view get_peer_address() const { return {}; }
 };
 
 } // namespace aes70

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace libuv::tcp
 {
@@ -62,10 +63,11 @@ public:
     }
     // Whether a refusal of the address is to be logged now: at most once a minute per address.
     bool should_log_refusal(const std::string& address, std::uint64_t now_ms);
-    // Frees a place by closing the oldest connection that has neither authenticated nor
-    // presented an authorised key, of the address that holds the most such ones: peers that keep
-    // an endpoint full from a few machines lose their own connections first, and a phone that
-    // presented its key keeps its place. False when there is none.
+    // Frees a place by closing the oldest connection that is not kept, of the address that holds
+    // the most such ones: peers that keep an endpoint full from a few machines lose their own
+    // connections first. One whose request was shown to the user goes only when no other can:
+    // with one connection per address, the oldest would otherwise be the phone the user is asked
+    // about. False when there is none.
     bool make_room();
 
 private:
@@ -73,12 +75,17 @@ private:
     struct holder
     {
         std::string address;
+        // The key its peer presented, until it proves that it holds it.
+        std::string presented_key;
         // The connection on the place, once one has adopted it.
         connection* owner = nullptr;
         // Counted against its address until it authenticates.
         bool counted = true;
-        // Authenticated, or presented an authorised key: never closed for a newcomer.
+        // Authenticated, or the newest connection that presented its authorised key: never
+        // closed for a newcomer.
         bool kept = false;
+        // What its peer asked was shown to the user.
+        bool shown = false;
     };
 
     std::size_t limit;
@@ -104,11 +111,21 @@ public:
     void release() noexcept;
     // The connection that holds the place now.
     void attach(connection* owner) noexcept;
-    // The peer presented an authorised key: its place is kept, though it still counts against
-    // its address until it authenticates.
-    void keep() noexcept;
+    // The peer presented an authorised key. The key travels in the clear, so anyone may present
+    // it: of the connections that presented one key and have not proven it, only the newest
+    // keeps its place, and no number of them can fill the endpoint. They still count against
+    // their addresses until they authenticate.
+    void keep(std::string_view key);
+    // What the peer asked was shown to the user.
+    void shown() noexcept;
     // The peer proved who it is: it no longer counts against its address.
     void authenticated() noexcept;
+    bool is_authenticated() const noexcept { return slots && ! held->counted; }
+    // The peer's address; empty without a place.
+    std::string_view get_address() const noexcept
+    {
+        return slots ? std::string_view(held->address) : std::string_view();
+    }
 
 private:
     std::shared_ptr<connection_slots> slots;
@@ -141,6 +158,12 @@ struct flow_limits
 {
     std::size_t largest_unsent = 256 * 1024;
     std::uint64_t stalled_close_ms = 10'000;
+    // What one turn of the loop reads from a connection that has not authenticated: a pairing
+    // phone's request fits. A peer that streams commands is answered in full, but at this pace,
+    // so the loop turns quickly for the phones that have proven who they are (libuv would
+    // otherwise read up to 32 blocks of 64 KiB from each in one turn), and what a crowd of them
+    // makes the endpoint hold is this block and the bounded output of each place.
+    std::size_t unauthenticated_read_per_turn = 1024;
 };
 
 class connection
@@ -159,8 +182,14 @@ public:
     std::uint64_t remaining_since_accept(std::uint64_t limit_ms) const noexcept;
     // The peer has authenticated: it no longer counts against its address's limit.
     void mark_authenticated() noexcept { slot.authenticated(); }
-    // The peer presented an authorised key: no newcomer takes its place.
-    void mark_key_presented() noexcept { slot.keep(); }
+    // The peer presented this authorised key: no newcomer takes its place while it is the newest
+    // to present it unproven.
+    void mark_key_presented(std::string_view key) { slot.keep(key); }
+    // What the peer asked was shown to the user: a newcomer takes any other place first.
+    void mark_shown_to_user() noexcept { slot.shown(); }
+    bool is_authenticated() const noexcept { return slot.is_authenticated(); }
+    // The peer's IP address as text; empty once closed.
+    std::string_view get_peer_address() const noexcept { return slot.get_address(); }
     // Closes the connection for a newcomer that needs its place.
     void evict();
     // Takes the socket, the pending output and the slot of another connection (the HTTP
@@ -220,6 +249,10 @@ private:
     static void on_poll_tick(uv_timer_t* timer);
     static void on_deadline_passed(uv_timer_t* timer);
     static void on_stalled(uv_timer_t* timer);
+    static void on_turn_end(uv_check_t* check);
+    // After a read that took an unauthenticated connection's whole share: reading waits for the
+    // next turn of the loop.
+    void rest_until_next_turn();
     // Stops or resumes reading, and starts or stops the stall timer, by the unsent output.
     void follow_flow();
     bool read_start();
@@ -241,12 +274,15 @@ private:
     timer_handle poll_timer;
     timer_handle deadline_timer;
     timer_handle stall_timer;
+    check_handle turn_end;
     // The unsent output when the stall timer was last started.
     std::size_t unsent_when_stalled = 0;
     flow_limits flow;
-    // Whether reading was started (by `start`), and whether it runs now.
+    // Whether reading was started (by `start`), whether it runs now, and whether it waits for the
+    // next turn.
     bool wants_reading = false;
     bool reading = false;
+    bool resting = false;
 };
 
 } // namespace libuv::tcp

@@ -24,11 +24,17 @@ public:
     // An upgraded connection that sends no complete message for this long is closed, unless its
     // peer asked for a keep-alive: silent peers must not hold the pairing endpoint's places.
     static constexpr std::uint64_t default_message_timeout_ms = 10'000;
+    // While the server waits on a peer's request, its silence is not the peer's: it is closed
+    // for it only past the longest the application waits for its user at one step (two
+    // minutes), whose own answer comes first.
+    static constexpr std::uint64_t default_longest_wait_ms = 130'000;
 
-    explicit websocket_upgrade(
-        aes70::device::device& device, std::uint64_t message_timeout_ms = default_message_timeout_ms) noexcept
+    explicit websocket_upgrade(aes70::device::device& device,
+        std::uint64_t message_timeout_ms = default_message_timeout_ms,
+        std::uint64_t longest_wait_ms = default_longest_wait_ms) noexcept
         : device(device)
         , message_timeout_ms(message_timeout_ms)
+        , longest_wait_ms(longest_wait_ms)
     {
     }
     bool accepts(std::string_view) override { return true; }
@@ -38,6 +44,7 @@ public:
 private:
     aes70::device::device& device;
     std::uint64_t message_timeout_ms;
+    std::uint64_t longest_wait_ms;
 };
 
 class secure_upgrade : public upgrade_policy
@@ -52,11 +59,13 @@ public:
         const auto key = key_of_target(target);
         return key && is_authorised(*key);
     }
-    // A peer that presented an authorised key keeps its place while it proves that it holds it.
+    // A peer that presented an authorised key keeps its place while it proves that it holds it,
+    // unless a newer one presents the same key.
     void upgrade(libuv::tcp::connection& from, std::string_view target, const std::uint8_t* first,
         const std::uint8_t* last) final
     {
-        from.mark_key_presented();
+        if (const auto key = key_of_target(target))
+            from.mark_key_presented(*key);
         upgrade_authorised(from, target, first, last);
     }
 

@@ -77,8 +77,12 @@ public:
     // time-out.
     void set_poll_interval(std::uint32_t ms) override;
 
-    // Closes the connection when no complete binary message arrives for this long (0: never).
-    void set_message_timeout(std::uint64_t ms);
+    // Closes the connection when no complete binary message arrives for this long (0: never),
+    // or, while the server waits on the peer's request, when the wait lasts `longest_wait_ms`.
+    void set_message_timeout(std::uint64_t ms, std::uint64_t longest_wait_ms);
+    void set_waiting_for_server(bool waiting) override;
+    void mark_shown_to_user() override { tcp.mark_shown_to_user(); }
+    std::string_view get_peer_address() const override { return tcp.get_peer_address(); }
 
     bool on_received(const std::uint8_t* first, const std::uint8_t* last) override;
     void on_poll() override { poll(); }
@@ -116,6 +120,8 @@ private:
     std::size_t last_payload = 0;
     std::uint64_t last_flush_count = 0;
     std::uint64_t message_timeout_ms = 0;
+    std::uint64_t longest_wait_ms = 0;
+    bool waiting_for_server = false;
 };
 
 } // namespace websocket

@@ -1,7 +1,5 @@
 #include "korvalund/oca/Endpoints.h"
 
-#include "static_http/WebSocketUpgrade.h"
-
 #include <fmt/format.h>
 
 #include <exception>
@@ -81,8 +79,8 @@ zeroconf::ServiceConfiguration makeServiceConfiguration(
 }
 
 Aes70InsecureEndpoint::Aes70InsecureEndpoint(uv_loop_t& loop, const crypto::PublicKey& serverKey,
-    std::uint16_t securePort, zeroconf::RegisteredCallback outcome, PortRange range)
-    : http(loop, std::make_shared<static_http::websocket_upgrade>(device))
+    std::uint16_t securePort, zeroconf::RegisteredCallback outcome, PortRange range, std::uint64_t messageTimeoutMs)
+    : http(loop, std::make_shared<static_http::websocket_upgrade>(device, messageTimeoutMs))
     , listener(openPortInRange(
           loop, [this](auto socket, auto slot) { http.accept(std::move(socket), std::move(slot)); }, range,
           "[OCA Server - Insecure Endpoint]"))

@@ -45,19 +45,28 @@ bool connection_slots::should_log_refusal(const std::string& address, std::uint6
 
 bool connection_slots::make_room()
 {
-    std::map<std::string_view, std::size_t> unproven;
-    for (const auto& each : holders)
-        if (each.owner != nullptr && ! each.kept)
-            ++unproven[each.address];
-    if (unproven.empty())
-        return false;
-    const auto most = std::max_element(unproven.begin(), unproven.end(),
-        [](const auto& a, const auto& b) { return a.second < b.second; })->second;
-    const auto oldest = std::find_if(holders.begin(), holders.end(),
-        [&](const holder& each) { return each.owner != nullptr && ! each.kept && unproven[each.address] == most; });
-    // Closing it gives its place back at once.
-    oldest->owner->evict();
-    return true;
+    // Those that showed nothing first; those the user was shown only when no other is left.
+    for (const bool shown : { false, true })
+    {
+        const auto may_go
+            = [shown](const holder& each) { return each.owner != nullptr && ! each.kept && each.shown == shown; };
+        std::map<std::string_view, std::size_t> candidates;
+        for (const auto& each : holders)
+            if (may_go(each))
+                ++candidates[each.address];
+        if (candidates.empty())
+            continue;
+        const auto most = std::max_element(candidates.begin(), candidates.end(),
+            [](const auto& a, const auto& b) {
+                return a.second < b.second;
+            })->second;
+        const auto oldest = std::find_if(holders.begin(), holders.end(),
+            [&](const holder& each) { return may_go(each) && candidates[each.address] == most; });
+        // Closing it gives its place back at once.
+        oldest->owner->evict();
+        return true;
+    }
+    return false;
 }
 
 std::optional<connection_slot> connection_slot::take(
@@ -95,10 +104,21 @@ void connection_slot::attach(connection* owner) noexcept
         held->owner = owner;
 }
 
-void connection_slot::keep() noexcept
+void connection_slot::keep(std::string_view key)
+{
+    if (! slots || ! held->counted)
+        return;
+    for (auto& each : slots->holders)
+        if (each.counted && each.kept && each.presented_key == key)
+            each.kept = false;
+    held->presented_key = key;
+    held->kept = true;
+}
+
+void connection_slot::shown() noexcept
 {
     if (slots)
-        held->kept = true;
+        held->shown = true;
 }
 
 void connection_slot::authenticated() noexcept
@@ -108,6 +128,7 @@ void connection_slot::authenticated() noexcept
     held->kept = true;
     if (! std::exchange(held->counted, false))
         return;
+    held->presented_key.clear();
     const auto entry = slots->unauthenticated.find(held->address);
     if (entry != slots->unauthenticated.end() && --entry->second == 0)
         slots->unauthenticated.erase(entry);
@@ -210,15 +231,14 @@ bool connection::start(std::shared_ptr<void> owner)
 
 bool connection::read_start()
 {
-    reading = uv_read_start(reinterpret_cast<uv_stream_t*>(socket.get()), &connection::on_alloc, &connection::on_read)
-        == 0;
+    reading
+        = uv_read_start(reinterpret_cast<uv_stream_t*>(socket.get()), &connection::on_alloc, &connection::on_read) == 0;
     return reading;
 }
 
 std::size_t connection::get_unsent() const noexcept
 {
-    const auto queued
-        = socket ? uv_stream_get_write_queue_size(reinterpret_cast<const uv_stream_t*>(socket.get())) : 0;
+    const auto queued = socket ? uv_stream_get_write_queue_size(reinterpret_cast<const uv_stream_t*>(socket.get())) : 0;
     return output.size() + queued;
 }
 
@@ -232,7 +252,7 @@ void connection::follow_flow()
         uv_read_stop(reinterpret_cast<uv_stream_t*>(socket.get()));
         reading = false;
     }
-    else if (! over && ! reading && wants_reading)
+    else if (! over && ! reading && wants_reading && ! resting)
     {
         if (! read_start())
         {
@@ -280,8 +300,11 @@ void connection::evict()
     close();
 }
 
-void connection::on_alloc(uv_handle_t*, std::size_t suggested, uv_buf_t* buf)
+void connection::on_alloc(uv_handle_t* handle, std::size_t suggested, uv_buf_t* buf)
 {
+    const auto* const reader = static_cast<const connection*>(handle->data);
+    if (reader != nullptr && ! reader->slot.is_authenticated())
+        suggested = std::min(suggested, reader->flow.unauthenticated_read_per_turn);
     // A fresh block for every read, freed once the read is handled.
     buf->base = static_cast<char*>(std::malloc(suggested));
     buf->len = buf->base != nullptr ? suggested : 0;
@@ -295,9 +318,43 @@ void connection::on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf
     else if (reader != nullptr)
     {
         const auto* const first = reinterpret_cast<const std::uint8_t*>(buf->base);
+        const auto hold = reader->self;
         reader->deliver(first, first + nread);
+        // A read that filled the share leaves more waiting, most likely.
+        if (static_cast<std::size_t>(nread) >= reader->flow.unauthenticated_read_per_turn && reader->reading
+            && ! reader->slot.is_authenticated())
+            reader->rest_until_next_turn();
     }
     std::free(buf->base);
+}
+
+void connection::rest_until_next_turn()
+{
+    if (! turn_end)
+    {
+        turn_end.reset(static_cast<uv_check_t*>(std::calloc(1, sizeof(uv_check_t))));
+        if (! turn_end || uv_check_init(&loop, turn_end.get()) != 0)
+        {
+            turn_end.reset();
+            return;
+        }
+        turn_end->data = this;
+    }
+    uv_read_stop(reinterpret_cast<uv_stream_t*>(socket.get()));
+    reading = false;
+    resting = true;
+    uv_check_start(turn_end.get(), &connection::on_turn_end);
+}
+
+void connection::on_turn_end(uv_check_t* check)
+{
+    uv_check_stop(check);
+    auto* const rested = static_cast<connection*>(check->data);
+    if (rested == nullptr)
+        return;
+    const auto hold = rested->self;
+    rested->resting = false;
+    rested->follow_flow();
 }
 
 void connection::deliver(const std::uint8_t* first, const std::uint8_t* last)
@@ -396,7 +453,8 @@ void connection::close()
     set_poll_interval(0);
     set_deadline(0);
     stall_timer.reset();
-    reading = wants_reading = false;
+    turn_end.reset();
+    reading = wants_reading = resting = false;
     output.clear();
     if (socket)
     {

@@ -98,8 +98,7 @@ struct connection::callbacks
         self.frame_opcode = arg->opcode == continuation ? self.message_opcode : arg->opcode;
     }
 
-    static void chunk(
-        wslay_event_context_ptr context, const wslay_event_on_frame_recv_chunk_arg* arg, void* user_data)
+    static void chunk(wslay_event_context_ptr context, const wslay_event_on_frame_recv_chunk_arg* arg, void* user_data)
     {
         auto& self = of(user_data);
         if (self.frame_opcode != binary || self.failed)
@@ -111,7 +110,7 @@ struct connection::callbacks
     static void message(wslay_event_context_ptr, const wslay_event_on_msg_recv_arg* arg, void* user_data)
     {
         auto& self = of(user_data);
-        if (arg->opcode == binary && ! self.failed && self.message_timeout_ms != 0)
+        if (arg->opcode == binary && ! self.failed && self.message_timeout_ms != 0 && ! self.waiting_for_server)
             self.tcp.set_deadline(self.message_timeout_ms);
     }
 };
@@ -165,10 +164,19 @@ void connection::set_poll_interval(std::uint32_t ms)
         tcp.set_deadline(0);
 }
 
-void connection::set_message_timeout(std::uint64_t ms)
+void connection::set_message_timeout(std::uint64_t ms, std::uint64_t longest_wait)
 {
     message_timeout_ms = ms;
-    tcp.set_deadline(ms);
+    longest_wait_ms = longest_wait;
+    tcp.set_deadline(waiting_for_server ? longest_wait_ms : ms);
+}
+
+void connection::set_waiting_for_server(bool waiting)
+{
+    waiting_for_server = waiting;
+    // Each wait, and the peer's silence after it, is counted from now.
+    if (message_timeout_ms != 0)
+        tcp.set_deadline(waiting ? longest_wait_ms : message_timeout_ms);
 }
 
 void connection::close()

@@ -9,7 +9,7 @@ void websocket_upgrade::upgrade(
     libuv::tcp::connection& from, std::string_view, const std::uint8_t* first, const std::uint8_t* last)
 {
     if (auto upgraded = websocket::connection::upgrade<websocket::connection>(from, first, last, device))
-        upgraded->set_message_timeout(message_timeout_ms);
+        upgraded->set_message_timeout(message_timeout_ms, longest_wait_ms);
 }
 
 std::optional<std::string_view> secure_upgrade::key_of_target(std::string_view target) noexcept

@@ -9,20 +9,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
 namespace aes70::testing
 {
 
-namespace
-{
-
-constexpr std::string_view unfinished_head = "GET / HTTP/1.1\r\nHost: a\r\n";
-
-} // namespace
-
 reconnecting_peers::reconnecting_peers(
-    std::uint16_t port, const std::vector<std::string>& addresses, std::size_t per_address)
+    std::uint16_t port, const std::vector<std::string>& addresses, std::size_t per_address, std::string request)
     : port(port)
+    , request(std::move(request))
 {
     for (const auto& address : addresses)
         for (std::size_t i = 0; i < per_address; ++i)
@@ -33,6 +28,13 @@ reconnecting_peers::reconnecting_peers(
     // one event loop accepts.
     for (std::size_t first = 0; first < peers.size(); first += per_thread)
         threads.emplace_back([this, first] { run(first, std::min(first + per_thread, peers.size())); });
+}
+
+std::string reconnecting_peers::upgrade_to(std::string_view target)
+{
+    return "GET " + std::string(target)
+        + " HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
+          "dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
 }
 
 reconnecting_peers::~reconnecting_peers()
@@ -65,6 +67,7 @@ void reconnecting_peers::connect(peer& each) const
         return;
     }
     each.connecting = true;
+    each.answered = false;
 }
 
 void reconnecting_peers::run(std::size_t first, std::size_t last)
@@ -89,8 +92,8 @@ void reconnecting_peers::run(std::size_t first, std::size_t last)
             bool closed = (polled[i].revents & (POLLERR | POLLHUP)) != 0;
             if (! closed && each.connecting)
             {
-                closed = ::send(each.fd, unfinished_head.data(), unfinished_head.size(), MSG_NOSIGNAL)
-                    != static_cast<ssize_t>(unfinished_head.size());
+                closed = ::send(each.fd, request.data(), request.size(), MSG_NOSIGNAL)
+                    != static_cast<ssize_t>(request.size());
                 each.connecting = false;
             }
             else if (! closed)
@@ -98,6 +101,8 @@ void reconnecting_peers::run(std::size_t first, std::size_t last)
                 char unexpected[256];
                 const auto n = ::recv(each.fd, unexpected, sizeof(unexpected), 0);
                 closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+                if (n > 0 && ! std::exchange(each.answered, true))
+                    ++answered;
             }
             if (closed)
             {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace korvalund
 {
@@ -32,6 +33,7 @@ public:
     public:
         virtual ~Interface() = default;
         virtual void dispatch(std::unique_ptr<Action> action) const = 0;
+        virtual void dispatchAll(std::vector<std::unique_ptr<Action>> actions) const = 0;
         virtual void addListener(Listener& listener) const = 0;
         virtual void removeListener(Listener& listener) const = 0;
         virtual void setListeners(std::shared_ptr<ListenerList> listeners) = 0;
@@ -55,6 +57,12 @@ public:
 
     // Takes the action over; a null action is ignored.
     void dispatch(std::unique_ptr<Action> action) const;
+
+    // Takes the actions over and posts them as one message, so that the message thread wakes once
+    // for all of them and nothing posted by anyone else comes between them; each is still delivered
+    // to every listener on its own, in order, as if dispatched one after another. Null actions are
+    // skipped.
+    void dispatchAll(std::vector<std::unique_ptr<Action>> actions) const;
 
     template <typename ActionType, typename... Args>
     void dispatch(Args&&... args) const

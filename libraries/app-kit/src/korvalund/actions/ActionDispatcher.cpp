@@ -2,6 +2,8 @@
 
 #include "korvalund/platform/ThreadCheck.h"
 
+#include <algorithm>
+
 namespace korvalund
 {
 
@@ -25,6 +27,21 @@ public:
         // The message queue owns the action from here; it is released after delivery, and
         // dropped unseen when this implementation is destroyed before delivery.
         postMessage(action.release());
+    }
+
+    void dispatchAll(std::vector<std::unique_ptr<Action>> actions) const override
+    {
+        actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
+        if (actions.empty())
+            return;
+        if (actions.size() == 1)
+            return dispatch(std::move(actions.front()));
+        // Reference counted from here, as a posted action is: a listener may hold on to one.
+        std::vector<juce::ReferenceCountedObjectPtr<Action>> shared;
+        shared.reserve(actions.size());
+        for (auto& action : actions)
+            shared.emplace_back(action.release());
+        postMessage(new Batch(std::move(shared)));
     }
 
     void addListener(Listener& listener) const override
@@ -51,10 +68,44 @@ public:
     }
 
 private:
+    struct Batch final : juce::Message
+    {
+        explicit Batch(std::vector<juce::ReferenceCountedObjectPtr<Action>> toDeliver)
+            : actions(std::move(toDeliver))
+        {
+        }
+        std::vector<juce::ReferenceCountedObjectPtr<Action>> actions;
+    };
+
     void handleMessage(const juce::Message& message) override
     {
         if (const auto* action = dynamic_cast<const Action*>(&message))
             notifyListeners(*action);
+        else if (const auto* batch = dynamic_cast<const Batch*>(&message))
+            deliver(*batch);
+    }
+
+    void deliver(const Batch& batch)
+    {
+        // A listener may destroy the last copy of the bus: what is left then goes unseen, as
+        // posts of their own would.
+        const juce::WeakReference<juce::MessageListener> alive(this);
+        for (std::size_t next = 0; next < batch.actions.size() && alive != nullptr; ++next)
+        {
+            try
+            {
+                notifyListeners(*batch.actions[next]);
+            }
+            catch (...)
+            {
+                // The framework's handler hears of it as of one action's failure, and the actions
+                // behind it are still delivered, as separate posts would have been.
+                if (alive != nullptr && next + 1 < batch.actions.size())
+                    postMessage(new Batch(std::vector<juce::ReferenceCountedObjectPtr<Action>>(
+                        batch.actions.begin() + std::ptrdiff_t(next) + 1, batch.actions.end())));
+                throw;
+            }
+        }
     }
 
     void notifyListeners(const Action& action) const
@@ -90,6 +141,11 @@ ActionDispatcher::~ActionDispatcher() = default;
 void ActionDispatcher::dispatch(std::unique_ptr<Action> action) const
 {
     implementation->dispatch(std::move(action));
+}
+
+void ActionDispatcher::dispatchAll(std::vector<std::unique_ptr<Action>> actions) const
+{
+    implementation->dispatchAll(std::move(actions));
 }
 
 void ActionDispatcher::addListener(Listener& listener) const

@@ -20,9 +20,76 @@ float wholePixels(float value)
     return std::ceil(value);
 }
 
+bool isBreakingSpace(juce::juce_wchar character)
+{
+    return juce::CharacterFunctions::isWhitespace(character);
+}
+
+// The framework wraps a line only between words, so a word wider than the line (a file's path in a
+// message) runs past the label's edge. Such a word gets line breaks of its own, each where its
+// piece fills the line; the other words wrap as before. Unchanged when no word is too wide.
+juce::AttributedString withLongWordsBroken(const juce::AttributedString& text, float maximumWidth)
+{
+    juce::AttributedString result;
+    result.setJustification(text.getJustification());
+    result.setWordWrap(text.getWordWrap());
+    result.setReadingDirection(text.getReadingDirection());
+    result.setLineSpacing(text.getLineSpacing());
+    const auto whole = text.getText();
+    auto changed = false;
+    for (int index = 0; index < text.getNumAttributes(); ++index)
+    {
+        const auto& attribute = text.getAttribute(index);
+        const auto run = whole.substring(attribute.range.getStart(), attribute.range.getEnd());
+        juce::String broken;
+        for (int start = 0; start < run.length();)
+        {
+            auto end = start;
+            const auto spaces = isBreakingSpace(run[start]);
+            while (end < run.length() && isBreakingSpace(run[end]) == spaces)
+                ++end;
+            auto word = run.substring(start, end);
+            if (! spaces && attribute.font.getStringWidthFloat(word) > maximumWidth)
+            {
+                juce::String line;
+                for (const auto character : word)
+                {
+                    const auto longer = line + juce::String::charToString(character);
+                    if (line.isNotEmpty() && attribute.font.getStringWidthFloat(longer) > maximumWidth)
+                    {
+                        broken << line << "\n";
+                        line = juce::String::charToString(character);
+                        changed = true;
+                    }
+                    else
+                    {
+                        line = longer;
+                    }
+                }
+                word = line;
+            }
+            broken << word;
+            start = end;
+        }
+        result.append(broken, attribute.font, attribute.colour);
+    }
+    return changed ? result : text;
+}
+
+// A wrapping text whose lines come out wider than the width asked for holds a word that does not
+// fit: it is laid out with that word broken. Any other text is laid out as it is.
+juce::AttributedString toLayOut(const juce::AttributedString& text, float maximumWidth, float maximumHeight)
+{
+    if (text.getWordWrap() == juce::AttributedString::none || maximumWidth >= unlimitedTextExtent)
+        return text;
+    if (TextLayoutCache::getInstance()->get(text, maximumWidth, maximumHeight).getWidth() <= maximumWidth + 0.5f)
+        return text;
+    return withLongWordsBroken(text, maximumWidth);
+}
+
 const juce::TextLayout& layoutOf(const juce::AttributedString& text, float maximumWidth, float maximumHeight)
 {
-    return TextLayoutCache::getInstance()->get(text, maximumWidth, maximumHeight);
+    return TextLayoutCache::getInstance()->get(toLayOut(text, maximumWidth, maximumHeight), maximumWidth, maximumHeight);
 }
 
 bool endsAtEndOfText(const juce::TextLayout& layout, int textLength)
@@ -206,7 +273,10 @@ void Label::paint(juce::Graphics& g)
         return;
     if (textOverflow != TextOverflow::none)
         attributed->setText(fitTextToWidth(*this, attributed->getText(), getWidth()));
-    attributed->draw(g, getLocalBounds().toFloat());
+    if (isWrappingEnabled())
+        toLayOut(*attributed, static_cast<float>(getWidth()), unlimitedTextExtent).draw(g, getLocalBounds().toFloat());
+    else
+        attributed->draw(g, getLocalBounds().toFloat());
 }
 
 std::unique_ptr<juce::AccessibilityHandler> Label::createAccessibilityHandler()

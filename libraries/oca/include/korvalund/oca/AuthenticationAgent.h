@@ -7,7 +7,11 @@
 // here, the reply callbacks included, runs on the remote-control server's event-loop thread.
 //
 // Every parameter comes from anyone on the network: lengths are checked before anything is
-// copied, and a connection holds at most one open request, so a peer cannot pile up requests.
+// copied, a connection holds at most one open request, and the connections of one address hold
+// at most `requests_per_address` (later ones are answered "rejected" at once), so a peer cannot
+// pile up requests before the user, nor keep other phones from being asked. While a request is
+// open, and while an approved phone scans the code, the server waits on the connection: its
+// silence then is no silence of the phone's.
 // Each request names the connection that made it, so that the adapter can tell one requester from
 // another and hear when a requester's connection closes.
 
@@ -90,6 +94,9 @@ struct classes
 class AuthenticationAgent_impl
 {
 public:
+    // Two phones behind one router may ask at once; a third waits its turn outside.
+    static constexpr std::size_t requests_per_address = 2;
+
     explicit AuthenticationAgent_impl(std::shared_ptr<AuthenticationAdapter> adapter);
 
     std::string_view get_role() const noexcept { return "AuthenticationAgent"; }
@@ -110,14 +117,20 @@ private:
     struct Link
     {
         aes70::device::object* object = nullptr;
+        struct request
+        {
+            std::uint32_t handle = 0;
+            std::string address;
+        };
         // The open request of each connection, by its command handle.
-        std::map<std::uint64_t, std::uint32_t> open;
+        std::map<std::uint64_t, request> open;
         // The connections that made a request, until they leave.
         std::set<std::uint64_t> requesters;
     };
 
-    // Null when the request was answered at once.
-    ReplyCallback openRequest(aes70::device::response_generator& response);
+    // Null when the request is to be answered at once. After an approval, the connection of one
+    // that `scans` still waits on the server: the phone now reads the code.
+    ReplyCallback openRequest(aes70::device::response_generator& response, bool scans);
 
     std::shared_ptr<AuthenticationAdapter> adapter;
     std::shared_ptr<Link> link;

@@ -11,6 +11,7 @@
 #include "crypto/KeyPair.h"
 #include "libuv/TcpPort.h"
 #include "static_http/HttpConnection.h"
+#include "static_http/WebSocketUpgrade.h"
 #include "zeroconf/Zeroconf.h"
 
 #include <uv.h>
@@ -76,9 +77,12 @@ class Aes70InsecureEndpoint
 {
 public:
     // Opens the listener, then registers the advertisement, whose outcome goes to `outcome` (on
-    // the DNS-SD thread, or within this call when the registration fails at once).
+    // the DNS-SD thread, or within this call when the registration fails at once). A connection
+    // that sends no complete message for `messageTimeoutMs` is closed, unless it keeps alive or
+    // the server waits on its request.
     Aes70InsecureEndpoint(uv_loop_t& loop, const crypto::PublicKey& serverKey, std::uint16_t securePort,
-        zeroconf::RegisteredCallback outcome, PortRange range = insecurePortRange);
+        zeroconf::RegisteredCallback outcome, PortRange range = insecurePortRange,
+        std::uint64_t messageTimeoutMs = static_http::websocket_upgrade::default_message_timeout_ms);
     ~Aes70InsecureEndpoint();
     Aes70InsecureEndpoint(const Aes70InsecureEndpoint&) = delete;
     Aes70InsecureEndpoint& operator=(const Aes70InsecureEndpoint&) = delete;

@@ -2,6 +2,7 @@
 
 #include "aes70/Encoding.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korvalund::oca
@@ -78,7 +79,7 @@ bool AuthenticationAgent_impl::requestApproval(
     if (! parameters.read(publicKey) || ! parameters.read(encryptedName)
         || publicKey.bytes.size() != ids::public_key_size || encryptedName.bytes.size() > ids::largest_encrypted_name)
         return response.send_status(aes70::OcaStatus::ParameterError);
-    auto reply = openRequest(response);
+    auto reply = openRequest(response, true);
     if (! reply)
         return response.send_success(1, rejected);
     adapter->requestApproval(
@@ -93,32 +94,40 @@ bool AuthenticationAgent_impl::sendQRData(
     aes70::ocp1::blob data;
     if (! parameters.read(data))
         return response.send_status(aes70::OcaStatus::ParameterError);
-    auto reply = openRequest(response);
+    auto reply = openRequest(response, false);
     if (! reply)
         return response.send_success(1, rejected);
     adapter->sendQRData(*response.get_connection().get_connection_id(), copy(data), std::move(reply));
     return true;
 }
 
-ReplyCallback AuthenticationAgent_impl::openRequest(aes70::device::response_generator& response)
+ReplyCallback AuthenticationAgent_impl::openRequest(aes70::device::response_generator& response, bool scans)
 {
-    const auto id = response.get_connection().get_connection_id();
+    auto& connection = response.get_connection();
+    const auto id = connection.get_connection_id();
     auto* const device = link->object != nullptr ? link->object->get_device() : nullptr;
     if (! id || device == nullptr)
         return nullptr;
     if (link->open.contains(*id))
         return nullptr;
+    std::string address(connection.get_peer_address());
+    if (! address.empty()
+        && static_cast<std::size_t>(std::count_if(
+               link->open.begin(), link->open.end(), [&](const auto& each) { return each.second.address == address; }))
+            >= requests_per_address)
+        return nullptr;
     const auto handle = response.get_handle();
-    link->open.emplace(*id, handle);
+    link->open.emplace(*id, Link::request { handle, std::move(address) });
     link->requesters.insert(*id);
+    connection.set_waiting_for_server(true);
     return [weakLink = std::weak_ptr<Link>(link), connectionId = *id, handle, target = response.get_target(),
-               required = response.is_response_required()](Decision decision)
+               required = response.is_response_required(), scans](Decision decision)
     {
         const auto strong = weakLink.lock();
         if (! strong)
             return ResultSent::notSent;
         const auto found = strong->open.find(connectionId);
-        if (found == strong->open.end() || found->second != handle)
+        if (found == strong->open.end() || found->second.handle != handle)
             return ResultSent::notSent;
         strong->open.erase(found);
         auto* const object = strong->object;
@@ -126,6 +135,7 @@ ReplyCallback AuthenticationAgent_impl::openRequest(aes70::device::response_gene
         auto* const connection = device != nullptr ? device->find_connection(connectionId) : nullptr;
         if (connection == nullptr)
             return ResultSent::notSent;
+        connection->set_waiting_for_server(scans && decision == Decision::approve);
         aes70::device::response_generator answer(*connection, target, handle, required);
         const bool queued = answer.send_success(1, decision == Decision::approve ? approved : rejected);
         return queued ? ResultSent::sent : ResultSent::notSent;

@@ -81,6 +81,38 @@ TEST_F(ConsentOnAFreshStart, TheFirstRunAsksAndADeclinedAnswerIsNotAskedAgain)
     EXPECT_FALSE(run->content->getAnalyticsConsentPage().isShowing());
 }
 
+// The first run from the keyboard alone: the page takes the keys as it shows, without a click first.
+TEST_F(ConsentOnAFreshStart, TheQuestionIsAnsweredFromTheKeyboardAlone)
+{
+    struct Case
+    {
+        const char* keys;
+        std::vector<int> presses;
+        Consent consent;
+    };
+    const Case cases[] = {
+        { "Return", { juce::KeyPress::returnKey }, Consent::denied },
+        { "Tab, Space", { juce::KeyPress::tabKey, juce::KeyPress::spaceKey }, Consent::granted },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keys);
+        startRun();
+        ASSERT_TRUE(connectDuon());
+        ASSERT_EQ(run->model.getActivePage(), Page::analyticsConsentPage);
+        for (const auto key : c.presses)
+        {
+            ASSERT_TRUE(testsupport::pressKey(run->parent, juce::KeyPress(key)));
+            testsupport::drainMessageLoop();
+        }
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return run->model.getAnalyticsConsent() == c.consent; }));
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return run->model.getActivePage() == Page::inputsPage; }));
+        stop();
+        // The next case starts as a first run again.
+        ASSERT_TRUE(dataDirectory().deleteRecursively());
+    }
+}
+
 } // namespace
 
 } // namespace analyticsConsentRunTests

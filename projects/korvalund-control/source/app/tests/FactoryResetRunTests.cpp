@@ -153,6 +153,22 @@ TEST_F(DuonPreferences, AResetConfirmedTwiceRunsOnceToItsResultAndContinueReturn
     EXPECT_EQ(resetContentId(), juce::String());
 }
 
+// "Reset complete" answers Return as it appears: the keyboard is on its button, not on its title.
+TEST_F(DuonPreferences, ReturnOnTheResetCompletePageContinuesToTheInputsWithoutATabFirst)
+{
+    ASSERT_TRUE(connectDuon());
+    ASSERT_TRUE(resetFromThePreferences());
+    testsupport::drainMessageLoop();
+    auto* continueButton = content->getFactoryResetPage().getContent()->findChildWithID(
+        componentIds::FactoryResetSucceededComponentIds::button);
+    ASSERT_NE(continueButton, nullptr);
+    EXPECT_TRUE(continueButton->hasKeyboardFocus(false));
+    ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return ! model.getFactoryResetState().has_value() && model.getActivePage() == Page::inputsPage; }))
+        << page::serialise(model.getActivePage());
+}
+
 TEST_F(DuonPreferences, ARestartIsConfirmedInThePreferencesAndItsProgressBlocksBothWindowsUntilItEnds)
 {
     ASSERT_TRUE(connectDuon());

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -61,7 +62,6 @@ protected:
 
 TEST_F(MidiInputChainRun, MessagesFromTheMidiThreadAreCountedAndOnlyThoseOnTheChannelReachTheParser)
 {
-    MidiInputChain chain(model, bus);
     model.setMidiChannel(3);
     struct Case
     {
@@ -85,6 +85,9 @@ TEST_F(MidiInputChainRun, MessagesFromTheMidiThreadAreCountedAndOnlyThoseOnTheCh
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // A chain that has had no stream yet takes the first message at once, in a call posted
+        // before the marker.
+        MidiInputChain chain(model, bus);
         chain.initialiseMidiDeviceListener();
         recorder.clear();
         // Three of a kind: a stream, and the marker after it shows the stream has been handled.
@@ -137,6 +140,91 @@ TEST_F(MidiInputChainRun, ABurstSentWhileTheMessageThreadIsBusyArrivesWholeAndIn
     testsupport::drainMessageLoop();
     EXPECT_TRUE(sentControllers().empty());
     EXPECT_TRUE(receivedCounts(recorder).empty());
+}
+
+// The turns of the message thread in which the messages a chain passed on reached the bus: a turn
+// ends when a call posted at its first message runs.
+class TurnsOfPassedOnMessages : private korvalund::ActionDispatcher::Listener
+{
+public:
+    explicit TurnsOfPassedOnMessages(const korvalund::ActionDispatcher& bus)
+        : dispatcher(bus)
+    {
+        dispatcher.addListener(*this);
+    }
+    ~TurnsOfPassedOnMessages() override { dispatcher.removeListener(*this); }
+
+    int turns = 0;
+
+private:
+    void handleAction(const korvalund::Action& action) override
+    {
+        if (action.to<actions::SendMidiMessage>() == nullptr || *inTurn)
+            return;
+        ++turns;
+        *inTurn = true;
+        juce::MessageManager::callAsync([inTurn = inTurn] { *inTurn = false; });
+    }
+
+    korvalund::ActionDispatcher dispatcher;
+    std::shared_ptr<bool> inTurn = std::make_shared<bool>(false);
+};
+
+// While a stream goes on, the chain takes what came at a period of its own instead of being woken
+// for each message, and each batch reaches the bus in one turn: every message still arrives, in
+// order and counted, the last ones of the stream too, and the first message after a pause is taken
+// at once again, as a control moved on the hardware moves at once.
+TEST_F(MidiInputChainRun, AStreamArrivesInBatchesWholeAndInOrderAndTheFirstMessageAfterAPauseAtOnce)
+{
+    MidiInputChain chain(model, bus);
+    const TurnsOfPassedOnMessages turns(bus);
+    auto input = chain.makeInputFunction();
+    std::vector<juce::MidiMessage> stream;
+    for (int index = 0; index < 120; ++index)
+        stream.push_back(juce::MidiMessage::controllerEvent(1, 20 + index % 3, index));
+    const auto sent = [&]
+    {
+        std::vector<std::pair<int, int>> controllers;
+        for (const auto* midi : recorder.all<actions::SendMidiMessage>())
+            controllers.emplace_back(midi->message.getControllerNumber(), midi->message.getControllerValue());
+        return controllers;
+    };
+    const auto expectedOf = [](const std::vector<juce::MidiMessage>& messages)
+    {
+        std::vector<std::pair<int, int>> controllers;
+        for (const auto& message : messages)
+            controllers.emplace_back(message.getControllerNumber(), message.getControllerValue());
+        return controllers;
+    };
+
+    // A message a millisecond, a fast controller's rate: the message thread would sleep between two.
+    std::thread midiThread(
+        [&]
+        {
+            for (const auto& message : stream)
+            {
+                input(message);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    const auto arrived = testsupport::runMessageLoopUntil([&] { return sent().size() >= stream.size(); });
+    midiThread.join();
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(sent(), expectedOf(stream));
+    EXPECT_EQ(receivedCounts(recorder).size(), stream.size());
+    EXPECT_LE(3 * turns.turns, int(stream.size())) << "a turn per message";
+
+    // A few periods without a message end the collecting.
+    const auto quietSince = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return std::chrono::steady_clock::now() - quietSince > 4 * MidiInputChain::collectPeriod; }));
+    recorder.clear();
+    const auto moved = juce::MidiMessage::controllerEvent(1, 20, 64);
+    feedFromMidiThread(chain, { moved });
+    // The call the message posted, then the post of what it dispatched: no timer in between.
+    testsupport::drainMessageLoop();
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(sent(), expectedOf({ moved }));
 }
 
 TEST_F(MidiInputChainRun, ActivityFallsHalfASecondAfterTheLastMessageAndDeselectingClearsIt)

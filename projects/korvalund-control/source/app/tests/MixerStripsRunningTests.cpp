@@ -158,4 +158,46 @@ TEST_F(QuarnMixerStrips, EveryGestureReachesTheSimulatedMixerAndItsEchoMovesTheC
     EXPECT_EQ(recorder.size(), 0u);
 }
 
+// The device moves the fader or the pan away from the default that the user set before; Backspace
+// sets the default again, and the device must follow, not only the control.
+TEST_F(QuarnMixerStrips, BackspaceAfterTheDeviceMovedAControlAwayBringsTheDeviceBackToTheDefault)
+{
+    auto& controls = strip->getControls();
+    auto& fader = controls.getFader();
+    auto& pan = controls.getPanSlider();
+    const auto id = mix.id;
+    const auto src = source();
+    struct Row
+    {
+        const char* control;
+        Slider& slider;
+        juce::Component& clicked;
+        std::function<bool(VirtualDevice&)> moveAway;
+        double shownAway;
+        std::function<bool(VirtualDevice&)> deviceAtDefault;
+    };
+    const Row rows[] = {
+        { "fader", fader, fader.getThumb(),
+            [=](VirtualDevice& d) { return d.setMixerLevel(id, src, test::decibels(-30.0)).has_value(); }, -30.0,
+            [=](VirtualDevice& d) { return d.getMixerLevel(id, src).value().isApproximatelyEqualTo(test::decibels(0.0), 0.01f); } },
+        { "pan", pan, pan.getThumb(),
+            [=](VirtualDevice& d) { return d.setMixerPan(id, src, *vov::PanPosition::construct(-0.5f)).has_value(); }, -50.0,
+            [=](VirtualDevice& d) { return std::abs(d.getMixerPan(id, src).value().value()) < 0.01f; } },
+    };
+    for (const auto& row : rows)
+        for (const auto* round : { "first", "second" })
+        {
+            SCOPED_TRACE(std::string(row.control) + ", " + round + " time");
+            ASSERT_TRUE(onDevice(row.moveAway));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return std::abs(row.slider.getValue() - row.shownAway) < 0.5; }));
+            ASSERT_TRUE(testsupport::clickAt(parent, centreOf(row.clicked)));
+            testsupport::drainMessageLoop();
+            ASSERT_TRUE(row.slider.getInnerSlider().hasKeyboardFocus(false));
+            ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::backspaceKey)));
+            EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return onDevice(row.deviceAtDefault); }));
+            EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! row.slider.isReportTimerRunning(); }));
+            EXPECT_NEAR(row.slider.getValue(), 0.0, 1e-9);
+        }
+}
+
 } // namespace mixerStripsRunningTests

@@ -241,6 +241,61 @@ TEST_F(MonitorGroupsRun, ATrimTypedInAGroupRowReachesTheDeviceAndTheRowShowsTheE
     EXPECT_EQ(recorder.all<actions::SetMonitorGroupChannelTrim>().size(), 1u);
 }
 
+// Typed, then reset with Backspace, twice over: each time the device takes the level the field
+// shows, and neither Escape nor Return, Return afterwards brings another level.
+TEST_F(MonitorGroupsRun, BackspaceAfterATypedTrimSetsTheDeviceToWhatTheFieldShows)
+{
+    auto* page = showRoutingPage();
+    ASSERT_NE(page, nullptr);
+    auto* row = firstRowOf(*page, vov::MonitorGroup::main);
+    ASSERT_NE(row, nullptr) << "the defaults put a pair in Main";
+    const auto output = std::get<StereoOutputChannel>(row->getOutput());
+    auto& trim = row->stereoRow->getTrimControl();
+    const auto deviceHas = [&](double decibels)
+    {
+        const auto wanted = levelFromControlValue(decibels);
+        const auto onDevice = entriesOnDevice(vov::MonitorGroup::main);
+        return std::count_if(onDevice.begin(), onDevice.end(),
+                   [&](const vov::MonitorGroupEntry& entry)
+                   {
+                       return (entry.destinationId == output.left.id || entry.destinationId == output.right.id)
+                           && entry.trim == wanted;
+                   })
+            == 2;
+    };
+    const auto press = [&](int key)
+    {
+        ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(key)));
+        testsupport::drainMessageLoop();
+    };
+
+    for (const auto* round : { "first", "second" })
+    {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(typeInto(trim, "-10"));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return deviceHas(-10.0); }));
+        // Away from where typing began: a second click there would count as a double-click.
+        const auto field = parent.getLocalArea(&trim, trim.getLocalBounds());
+        ASSERT_TRUE(testsupport::clickAt(parent, { field.getX() + 6, field.getCentreY() }));
+        testsupport::drainMessageLoop();
+        ASSERT_FALSE(trim.isEditingText());
+        press(juce::KeyPress::backspaceKey);
+        EXPECT_EQ(trim.getTextField().getText(), "0");
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return deviceHas(0.0); }));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! trim.getOverlay().isReportTimerRunning(); }));
+    }
+
+    press(juce::KeyPress::escapeKey);
+    EXPECT_EQ(trim.getTextField().getText(), "0");
+    press(juce::KeyPress::returnKey);
+    press(juce::KeyPress::returnKey);
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(trim.getTextField().getText(), "0");
+    EXPECT_TRUE(deviceHas(0.0));
+    for (const auto* action : recorder.all<actions::SetMonitorGroupChannelTrim>())
+        EXPECT_TRUE(action->trim == levelFromControlValue(0.0) || action->trim == levelFromControlValue(-10.0));
+}
+
 TEST_F(MonitorGroupsRun, ASourceChosenInAGroupRowReachesTheDeviceAndTheRowShowsTheEcho)
 {
     auto* page = showRoutingPage();

@@ -117,6 +117,38 @@ TEST_F(OutputsPanelRun, OnASimulatedZeqZenthDimAndMuteSitOverMonoAndTalk)
     }
 }
 
+// The user steps the main level, a phone puts it back, the user steps it again: the device must
+// take the second step as it took the first, though the knob sent that very level before.
+TEST_F(OutputsPanelRun, AKnobStepAfterARemoteChangeBackReachesTheDeviceAgain)
+{
+    auto* panel = connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults));
+    ASSERT_NE(panel, nullptr);
+    auto& knob = panel->getLevelKnob();
+    ASSERT_TRUE(knob.isShowing());
+    ASSERT_TRUE(click(knob.getCap()));
+    ASSERT_TRUE(knob.getInnerSlider().hasKeyboardFocus(false));
+    const auto start = knob.getValue();
+    const auto down = start > knob.getNormalisableRange().start;
+    const auto stepped = start + (down ? -1.0 : 1.0);
+    const auto deviceAt = [&](double decibels)
+    {
+        const auto level = model.getMainOutputsLevel();
+        return level.has_value() && std::abs(level->toDecibels() - decibels) < 0.5;
+    };
+    const auto step = [&]
+    {
+        ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(down ? juce::KeyPress::downKey : juce::KeyPress::upKey)));
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return deviceAt(stepped) && ! knob.isReportTimerRunning(); }));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(step());
+    bus.dispatch<actions::SetMainOutputLevel>(utils::Level::fromDecibels(static_cast<float>(start), -128.0f));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return deviceAt(start) && std::abs(knob.getValue() - start) < 0.5; }));
+    testsupport::drainMessageLoop();
+    ASSERT_TRUE(knob.getInnerSlider().hasKeyboardFocus(false));
+    ASSERT_NO_FATAL_FAILURE(step());
+}
+
 TEST_F(OutputsPanelRun, ARemoteMainLevelChangeLeavesAChannelNameBeingTyped)
 {
     auto* panel = connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults));

@@ -6,15 +6,19 @@
 
 #include "DialogHostWindow.h"
 
+#include "app/preferences/RemoteDevicesCategoryPage.h"
 #include "app/remote/Aes70Server.h"
 #include "model/CredentialStore.h"
+#include "model/actions/ApplicationActions.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -125,6 +129,93 @@ TEST_F(PairingThroughTheDialogs, TheDialogOfAPhoneThatLeftClosesAndTheNextPhoneI
     ASSERT_TRUE(testsupport::runMessageLoopUntil(asked, std::chrono::seconds(30)))
         << testing::PrintToString(next.getLines());
     EXPECT_NE(model.getPendingRemoteClient()->publicKey, leavingKey);
+}
+
+// As the application does, the server goes once it has said that its network thread ended; what
+// it posted through its own bus goes with it.
+struct ServerGoesWhenItsThreadEnds : korvalund::ActionDispatcher::Listener
+{
+    explicit ServerGoesWhenItsThreadEnds(std::unique_ptr<Aes70Server>& owned)
+        : server(owned)
+    {
+    }
+    void handleAction(const korvalund::Action& action) override
+    {
+        if (action.to<actions::TerminateNetworkThread>() != nullptr)
+            server.reset();
+    }
+    std::unique_ptr<Aes70Server>& server;
+};
+
+// Nobody is left to answer a pairing when the server goes, or when its network thread fails: the
+// dialog closes with it, and the remote devices page says that the server is not running and why.
+TEST_F(PairingThroughTheDialogs, APairingsDialogClosesWithTheServer)
+{
+    const auto peers = remoteServerTestSupport::NodePhone::findPeers();
+    if (! peers)
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    test::ThemedWindow preferences;
+    preferences.setBounds(920, 0, 420, 360);
+    RemoteDevicesCategoryPage page(model, bus);
+    preferences.addAndMakeVisible(page);
+    page.setBounds(0, 0, preferences.getWidth(), page.getContentHeight());
+    preferences.putOnScreen();
+
+    struct Case
+    {
+        const char* what;
+        bool threadFails;
+    };
+    const Case cases[] = { { "the network thread fails", true }, { "the server goes", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A loop that ends on an error once asked to, at its next turn.
+        auto failNow = std::make_shared<std::atomic<bool>>(false);
+        Aes70Server::Options options;
+        if (c.threadFails)
+            options.runLoop = [failNow](uv_loop_t& loop)
+            {
+                while (uv_run(&loop, UV_RUN_ONCE) != 0)
+                    if (failNow->load())
+                        throw std::runtime_error("broken");
+            };
+        server.reset();
+        server = Aes70Server::create(model, bus, store, options);
+        ASSERT_NE(server, nullptr);
+        // After the server, as the application registers after starting it.
+        ServerGoesWhenItsThreadEnds owner(server);
+        bus.addListener(owner);
+        remoteServerTestSupport::NodePhone phone(*peers,
+            { std::to_string(server->getInsecurePort()), std::to_string(server->getSecurePort()),
+                server->getPublicKeyHex() });
+        auto& connect = host->getConnectMobileAppDialog();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connect.isShowing(); }, std::chrono::seconds(30)))
+            << testing::PrintToString(phone.getLines());
+
+        if (c.threadFails)
+        {
+            *failNow = true;
+            // Wakes the loop for its next turn.
+            server->addTask([] {});
+        }
+        else
+            server.reset();
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! connect.isVisible(); }));
+        EXPECT_FALSE(model.getPendingRemoteClient().has_value());
+        EXPECT_FALSE(model.getCurrentModalDialog().has_value());
+        if (c.threadFails)
+        {
+            EXPECT_EQ(server, nullptr);
+            EXPECT_TRUE(page.getServerStatus().isShowing());
+            EXPECT_EQ(page.getServerStatusReason().getText(), "the network thread failed: broken");
+            EXPECT_TRUE(testsupport::saveScreenshot(preferences, juce::File("remote-devices-after-server-failure.png")));
+        }
+        bus.removeListener(owner);
+    }
+    server.reset();
+    testsupport::drainMessageLoop();
+    preferences.removeChildComponent(&page);
 }
 
 } // namespace

@@ -13,12 +13,18 @@
 #include "localisation/Strings.h"
 #include "model/FlattenedGroups.h"
 #include "model/actions/InputActions.h"
+#include "model/testsupport/NamesInOtherScripts.h"
 #include "ui/modal/MainModalHost.h"
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/PopupMenus.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
 
 namespace presetDialogsRunTests
 {
@@ -28,6 +34,28 @@ namespace
 
 using namespace tamberly;
 using namespace std::chrono_literals;
+
+// Where a child draws its text: the pixels of its area in the parent that stand apart from the
+// area's most common colour, its background. Colours that move with hover or a transition do not
+// count, the shapes of the glyphs do.
+std::vector<bool> inkOf(juce::Component& parent, const juce::Component& child)
+{
+    const auto image = parent.createComponentSnapshot(parent.getLocalArea(&child, child.getLocalBounds()), true, 1.0f);
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    std::map<juce::uint32, int> counts;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            ++counts[pixels.getPixelColour(x, y).getARGB()];
+    const auto background = juce::Colour(
+        std::max_element(counts.begin(), counts.end(), [](auto a, auto b) { return a.second < b.second; })->first);
+    std::vector<bool> ink;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            ink.push_back(std::abs(pixels.getPixelColour(x, y).getPerceivedBrightness()
+                              - background.getPerceivedBrightness())
+                > 0.15f);
+    return ink;
+}
 
 class PresetDialogsOnADuon : public testing::Test, protected test::RunningContent
 {
@@ -329,6 +357,61 @@ TEST_F(PresetDialogsOnADuon, AnImportShowsTheListWithTheImportedPresetBesideTheU
     EXPECT_EQ(load.getPresetNames(), (std::vector<juce::String> { "Live", "Live 2" }));
     EXPECT_EQ(presetFileOf("Live").loadFileAsString(), users);
     EXPECT_FALSE(host().getPresetImportFailureDialog().isVisible());
+}
+
+// Names typed in other scripts with the interface in English, whose fonts hold none of their
+// characters: the name field, the side bar's presets button and the list draw the characters'
+// glyphs, not the boxes that the same places draw for characters no font has.
+TEST_F(PresetDialogsOnADuon, NamesInOtherScriptsAreDrawnNotBoxedWhereverTheyAreShown)
+{
+    ASSERT_TRUE(connectDuon());
+    auto& presetsButton = content->getPresetsButton();
+    auto& load = host().getLoadPresetDialog();
+    for (const auto& c : test::namesInOtherScripts)
+    {
+        SCOPED_TRACE(c.script);
+        const auto name = juce::String::fromUTF8(c.utf8);
+        // The same name with a character no font has in place of each one that is not ASCII.
+        juce::String boxes;
+        for (const auto character : name)
+            boxes << juce::String::charToString(character < 0x80 ? character : juce::juce_wchar(test::characterNoFontHas));
+        ASSERT_FALSE(model.hasPreset(boxes));
+
+        click(presetsButton);
+        auto& opened = model.getPresets().empty() ? static_cast<ModalDialog&>(host().getGettingStartedWithPresetsDialog())
+                                                  : load;
+        click(opened.getFooter().getPrimaryButton());
+        auto& save = host().getSavePresetDialog();
+        auto& field = save.getNameField().getTextField();
+        typeInto(field, boxes);
+        const auto boxedField = inkOf(save.getNameField(), field);
+        typeInto(field, name);
+        EXPECT_NE(inkOf(save.getNameField(), field), boxedField) << "the name field";
+        screenshot((juce::String("names-in-other-scripts-field-") + c.script + ".png").toRawUTF8());
+        click(save.getFooter().getPrimaryButton());
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! save.isVisible() && model.hasPreset(name); }));
+
+        ASSERT_EQ(presetsButton.getPresetNameLabel().getText(), name);
+        const auto sideBar = inkOf(presetsButton, presetsButton.getPresetNameLabel());
+        click(presetsButton);
+        ASSERT_NE(load.findRow(name), nullptr);
+        const auto listed = inkOf(*load.findRow(name), load.findRow(name)->getTitleLabel());
+        screenshot((juce::String("names-in-other-scripts-list-") + c.script + ".png").toRawUTF8());
+
+        // The same places with the boxes, through the rename dialog.
+        chooseRowOption(name, strings::rename);
+        auto& rename = host().getRenamePresetDialog();
+        ASSERT_TRUE(rename.isShowing());
+        typeInto(rename.getNameField().getTextField(), boxes);
+        click(rename.getFooter().getPrimaryButton());
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! rename.isVisible() && model.hasPreset(boxes); }));
+        ASSERT_EQ(presetsButton.getPresetNameLabel().getText(), boxes);
+        EXPECT_NE(sideBar, inkOf(presetsButton, presetsButton.getPresetNameLabel())) << "the side bar";
+        click(presetsButton);
+        ASSERT_NE(load.findRow(boxes), nullptr);
+        EXPECT_NE(listed, inkOf(*load.findRow(boxes), load.findRow(boxes)->getTitleLabel())) << "the list";
+        click(load.getHeader().getCloseButton());
+    }
 }
 
 } // namespace

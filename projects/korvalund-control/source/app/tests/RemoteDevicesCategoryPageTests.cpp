@@ -161,6 +161,66 @@ TEST_F(RemoteDevicesCategory, APhoneNameIsPlainTextCutToTheRowWithAnEllipsis)
     EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("preferences-remote-devices-long-name.png")));
 }
 
+// The page says that the server is not running and why, above the phones, which stay listed and
+// within reach of a click; once the server runs again the notice goes.
+TEST_F(RemoteDevicesCategory, WhileTheServerIsNotRunningThePageSaysWhyAboveThePhones)
+{
+    model.addRemoteClient(studioPhoneKey, "Studio phone");
+    window.setSize(400, window.getHeight());
+    auto& shown = show();
+    EXPECT_FALSE(shown.getServerStatus().isVisible());
+    const auto runningHeight = shown.getHeight();
+
+    using Cause = RemoteServerFailure::Cause;
+    struct Case
+    {
+        const char* what;
+        std::optional<RemoteServerFailure> failure;
+        // What the page gives as the reason; empty while the server runs.
+        juce::String reason;
+        const char* screenshot;
+    };
+    const Case cases[] = {
+        { "the keyring did not give the key",
+            RemoteServerFailure { Cause::keyUnavailable,
+                "The remote connection key could not be read: the keyring that holds the remote connection key "
+                "does not answer (No Secret Service answers on the session bus)" },
+            "Remote control needs its key from your keyring, which could not be read. Your remote devices stay "
+            "paired: once the keyring runs and is unlocked, restart Korvalund Control 2.",
+            "preferences-remote-devices-keyring-away.png" },
+        { "the network thread failed", RemoteServerFailure { Cause::failed, "the network thread failed: broken" },
+            "the network thread failed: broken", "preferences-remote-devices-server-failed.png" },
+        { "running again", std::nullopt, {}, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        recorder.clear();
+        model.setRemoteServerFailure(c.failure);
+        testsupport::drainMessageLoop();
+        const auto& status = shown.getServerStatus();
+        ASSERT_EQ(status.isShowing(), c.failure.has_value());
+        if (c.failure)
+        {
+            EXPECT_EQ(shown.getServerStatusTitle().getText(), "Remote control is not running");
+            const auto& reason = shown.getServerStatusReason();
+            EXPECT_EQ(reason.getText(), c.reason);
+            EXPECT_GE(reason.getHeight(), static_cast<int>(reason.getMinimumHeight(static_cast<float>(reason.getWidth()))))
+                << "the whole reason shows, wrapped";
+            EXPECT_EQ(shown.getHeight(), shown.getContentHeight()) << "the page grows with it";
+            EXPECT_LE(status.getBottom(), shown.getPhoneRow(0).getY()) << "above the phones, covering none";
+        }
+        else
+            EXPECT_EQ(shown.getHeight(), runningHeight);
+        if (c.screenshot != nullptr)
+            EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File(c.screenshot)));
+        click(shown.getRemoveButton(0));
+        EXPECT_EQ(recorder.names(), std::vector<std::string> { "Initiate" });
+        bus.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host->isVisible(); }));
+    }
+}
+
 } // namespace
 
 } // namespace remoteDevicesCategoryPageTests

@@ -62,6 +62,24 @@ std::optional<juce::String> customNameOf(const Model& model, int source)
     return std::nullopt;
 }
 
+// The phone on the server's secure endpoint, paired first as a completed pairing leaves it when
+// the model does not list it yet; none unless it passes the challenge.
+std::unique_ptr<remoteServerTestSupport::SecurePhone> connectThroughTheChallenge(
+    Aes70Server& server, Model& model, const korvalund::crypto::KeyPair& phone)
+{
+    const auto key = juce::String(phone.getPublicKey().toHexString());
+    auto connected = model.findRemoteClient(key) ? remoteServerTestSupport::connectPhone(server, phone)
+                                                 : remoteServerTestSupport::connectPairedPhone(server, model, phone);
+    const auto passed = connected != nullptr
+        && testsupport::runMessageLoopUntil(
+            [&]
+            {
+                const auto client = model.findRemoteClient(key);
+                return client && client->numConnections == 1;
+            });
+    return passed ? std::move(connected) : nullptr;
+}
+
 class SettingsPersistence : public testing::Test
 {
 protected:
@@ -375,17 +393,9 @@ TEST_F(SettingsPersistence, WithoutAKeyringAPairedPhoneStillConnectsAfterARestar
             serverKey = server.getPublicKeyHex();
 
             // Paired in the first run, as a completed pairing leaves it; only connected in the second.
-            const auto key = juce::String(phone.getPublicKey().toHexString());
-            const auto connected = restarted
-                ? remoteServerTestSupport::connectPhone(server, phone)
-                : remoteServerTestSupport::connectPairedPhone(server, settings.model, phone);
-            ASSERT_TRUE(connected);
-            EXPECT_TRUE(testsupport::runMessageLoopUntil(
-                [&]
-                {
-                    const auto client = settings.model.findRemoteClient(key);
-                    return client && client->numConnections == 1;
-                }))
+            EXPECT_EQ(settings.model.findRemoteClient(juce::String(phone.getPublicKey().toHexString())).has_value(),
+                restarted);
+            EXPECT_NE(connectThroughTheChallenge(server, settings.model, phone), nullptr)
                 << "the phone passes the secure endpoint's challenge";
 
             const auto where = log.lines("credentials");
@@ -401,6 +411,81 @@ TEST_F(SettingsPersistence, WithoutAKeyringAPairedPhoneStillConnectsAfterARestar
         ASSERT_EQ(::stat(file().getFullPathName().toRawUTF8(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0600u);
     }
+}
+
+// A keyring that held the key and does not answer for one start (over ssh, a keyring that failed
+// to start) is away, not empty: that start makes no key, unpairs no phone and writes no key over
+// the kept one; it runs without the server and says why. With the keyring back the same phone
+// connects with the same key.
+TEST_F(SettingsPersistence, AKeyringAwayForOneStartLosesNoPairing)
+{
+    using namespace secretServiceTesting;
+    if (! isInPath("dbus-daemon") || ! isInPath("gnome-keyring-daemon"))
+        GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not installed (scripts/packages.txt installs both)";
+    const remoteServerTestSupport::RefusedAdvertising advertising;
+    testsupport::TemporaryDirectory serviceFolder, emptyBusFolder;
+    PrivateSessionBus keyringBus(serviceFolder.path());
+    ASSERT_FALSE(keyringBus.address.empty()) << "the private bus did not start";
+    PrivateKeyring keyring(serviceFolder.path(), keyringBus.address);
+    ASSERT_TRUE(keyring.isAnswering) << "the keyring daemon did not take its name on the bus";
+    PrivateSessionBus busWithoutKeyring(emptyBusFolder.path());
+    ASSERT_FALSE(busWithoutKeyring.address.empty()) << "the second private bus did not start";
+
+    const korvalund::crypto::KeyPair phone;
+    const auto phoneKey = juce::String(phone.getPublicKey().toHexString());
+    struct Start
+    {
+        const char* what;
+        std::string busAddress;
+        bool keyringAnswers;
+    };
+    const Start starts[] = {
+        { "the first start, with the keyring", keyringBus.address, true },
+        { "no session bus at all", "unix:path=" + (folder / "no-bus").string(), false },
+        { "the keyring back", keyringBus.address, true },
+        { "a session bus without a Secret Service", busWithoutKeyring.address, false },
+        { "the keyring back again", keyringBus.address, true },
+    };
+    std::optional<std::string> serverKey;
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE(start.what);
+        const SessionBusAddress session(start.busAddress);
+        testsupport::LogCapture log;
+        // As the application starts: the settings read first say which store the key lives in.
+        const auto store = credentials::openPlatformStore(
+            credentials::isRemoteConnectionKeyInKeyring(SettingsFile::load()));
+        Run run(*store);
+        const auto server = Aes70Server::create(run.model, run.bus, *store);
+        if (! start.keyringAnswers)
+        {
+            EXPECT_EQ(server, nullptr) << "no server without its key";
+            const auto failure = run.model.getRemoteServerFailure();
+            ASSERT_TRUE(failure.has_value()) << "the remote devices page says why";
+            EXPECT_EQ(failure->cause, RemoteServerFailure::Cause::keyUnavailable);
+            EXPECT_EQ(run.model.getRemoteClientKeys(), std::vector<std::string> { phoneKey.toStdString() });
+            EXPECT_FALSE(run.model.getRemoteConnectionKey().has_value());
+            const auto said = log.lines("credentials");
+            ASSERT_EQ(said.size(), 1u) << "said once per start";
+            EXPECT_TRUE(juce::String(said[0]).contains("keyring that does not answer")) << said[0];
+            EXPECT_FALSE(log.lines("remote control").empty()) << "the log says the server did not start";
+            continue;
+        }
+        ASSERT_NE(server, nullptr);
+        EXPECT_FALSE(run.model.getRemoteServerFailure().has_value());
+        if (serverKey)
+        {
+            EXPECT_EQ(server->getPublicKeyHex(), *serverKey) << "the key of the first start";
+        }
+        serverKey = server->getPublicKeyHex();
+        EXPECT_NE(connectThroughTheChallenge(*server, run.model, phone), nullptr)
+            << "the phone passes the secure endpoint's challenge";
+    }
+    const auto written = file().loadFileAsString().toStdString();
+    const std::regex hexSecret("[0-9a-fA-F]{64}");
+    for (auto match = std::sregex_iterator(written.begin(), written.end(), hexSecret); match != std::sregex_iterator();
+         ++match)
+        EXPECT_EQ(match->str(), phoneKey.toStdString()) << "no key in the file, only the phone's public key";
 }
 
 } // namespace

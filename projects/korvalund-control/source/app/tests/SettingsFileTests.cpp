@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -306,6 +308,51 @@ TEST_F(SettingsFileTest, PairedPhonesRestoreInOneChangeUpToTheCap)
     EXPECT_EQ(log.messages("settings"),
         std::vector<std::string> {
             "The settings file holds more paired phones than are kept; the 4 paired first were left out" });
+}
+
+// 40,001 paired phones in a file once left 35,001 of them gone with a log line. The phones over the
+// cap still leave the model and the file, but the file as it was is kept beside the new one first.
+TEST_F(SettingsFileTest, PhonesOverTheCapLeaveTheFileOnlyWithACopyOfItKeptBeside)
+{
+    const auto cap = SettingsFile::maximumRemoteClients;
+    const auto keyOf = [](std::size_t i) { return juce::String(static_cast<int>(i)).paddedLeft('0', 64); };
+    juce::MemoryOutputStream xml;
+    xml << "<Settings><RemoteClients>";
+    for (std::size_t i = 0; i < cap + 2; ++i)
+        xml << "<RemoteClient publicKey=\"" << keyOf(i) << "\" name=\"Phone " << static_cast<int>(i) << "\"/>";
+    xml << "</RemoteClients></Settings>";
+    const auto original = xml.toString();
+    ASSERT_TRUE(file().replaceWithText(original));
+    const auto folder = file().getParentDirectory();
+    const auto copies = [&] { return folder.findChildFiles(juce::File::findFiles, false, "settings.xml.all-phones-*"); };
+
+    for (const bool overTheCap : { true, false })
+    {
+        SCOPED_TRACE(overTheCap ? "a file over the cap" : "the file written at the cap");
+        testsupport::LogCapture log;
+        {
+            Model model(SettingsFile::load());
+            SettingsFile settings(model, bus, store);
+            EXPECT_EQ(model.getRemoteClients().size(), cap);
+            model.setMidiChannel(overTheCap ? 3 : 4);
+            testsupport::drainMessageLoop();
+        }
+        const auto written = SettingsFile::parse(file());
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->getChildWithName("RemoteClients").getNumChildren(), static_cast<int>(cap));
+        const auto kept = copies();
+        ASSERT_EQ(kept.size(), 1) << "one copy, of the file over the cap";
+        EXPECT_EQ(kept.getFirst().loadFileAsString(), original);
+        struct stat status
+        {
+        };
+        ASSERT_EQ(::stat(kept.getFirst().getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << "as private as the file";
+        juce::String said;
+        for (const auto& line : log.lines("settings"))
+            said << line << "\n";
+        EXPECT_EQ(said.contains(kept.getFirst().getFileName()), overTheCap) << said;
+    }
 }
 
 class PresetImportTest : public SettingsFileTest, public korvalund::ActionDispatcher::Listener

@@ -133,7 +133,8 @@ TEST_F(StartupFlowTest, SimulatedOlderSoftwareIsUninstalledThroughItsPagesAndThe
 
     ASSERT_TRUE(clickPart(Page::legacyDeviceOnboardingPage, "legacyDeviceOnboardingContinueButton"));
     ASSERT_TRUE(showsPage(Page::kd1UninstallPrompt));
-    EXPECT_TRUE(pageOf(Page::kd1UninstallPrompt).findChildWithID("kd1UninstallPromptTitle")->hasKeyboardFocus(false));
+    // The page asks for an answer: the keyboard is on its first one, so Return or Space answers.
+    EXPECT_TRUE(pageOf(Page::kd1UninstallPrompt).findChildWithID("kd1UninstallPromptButton")->hasKeyboardFocus(false));
 
     ASSERT_TRUE(clickPart(Page::kd1UninstallPrompt, "kd1UninstallPromptButton"));
     ASSERT_TRUE(showsPage(Page::inputsPage));

@@ -1,5 +1,6 @@
 #include "device/DeviceMediator.h"
 #include "device/VirtualProtocol.h"
+#include "device/models/VirtualVesk4thGen.h"
 
 #include "model/actions/InputActions.h"
 
@@ -17,12 +18,13 @@
 namespace
 {
 
-// The process's CPU time: every thread of the metering path (the tick and the two re-posts on
-// the device's sequencer, the listener's delivery) counts, the waiting test thread does not.
-double processCpuSeconds()
+// The process's CPU time by default: every thread of the metering path (the tick and the two
+// re-posts on the device's sequencer, the listener's delivery) counts, the waiting test thread
+// does not. CLOCK_THREAD_CPUTIME_ID counts the calling thread's alone.
+double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 {
     timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1.0e-9;
 }
 
@@ -102,13 +104,13 @@ void simulatedMeteringAtThirtyHertz(benchmark::State& state)
     {
         CountingListener run;
         device.addListener(run);
-        const auto cpuBefore = processCpuSeconds();
+        const auto cpuBefore = cpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
         (void)device.startMetering().get();
         run.waitForReadings(readingsPerRun);
         (void)device.stopMetering().get();
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
-        share = (processCpuSeconds() - cpuBefore) / wall.count();
+        share = (cpuSeconds() - cpuBefore) / wall.count();
         device.removeListener(run);
     }
     state.counters["percent of one core"] = share * 100.0;
@@ -136,7 +138,7 @@ void meterPathToTheActionBus(benchmark::State& state)
     for (auto _ : state)
     {
         const MeterActionCounter counter(dispatcher, readingsPerRun);
-        const auto cpuBefore = processCpuSeconds();
+        const auto cpuBefore = cpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
         (void)device.startMetering().get();
         // The application's own loop, which sleeps until a message comes; the loop of the tests
@@ -144,7 +146,7 @@ void meterPathToTheActionBus(benchmark::State& state)
         juce::MessageManager::getInstance()->runDispatchLoop();
         (void)device.stopMetering().get();
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
-        share = (processCpuSeconds() - cpuBefore) / wall.count();
+        share = (cpuSeconds() - cpuBefore) / wall.count();
     }
     mediator->clearDevice();
     state.counters["percent of one core"] = share * 100.0;
@@ -153,5 +155,40 @@ void meterPathToTheActionBus(benchmark::State& state)
 }
 
 BENCHMARK(meterPathToTheActionBus)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One reading of the simulated Vesk 4th Gen, its 80 sources in random activity, with its six mixes
+// as they start (nothing fed into them) or with every source of every mix at 0 dB, each mix's
+// outputs then summing fifty inputs. Reports the processor time of one reading on its thread,
+// which the other work of a busy machine does not add to.
+void simulatedVeskReading(benchmark::State& state)
+{
+    auto options = tamberly::getTamberlyVesk4thGenOptions(tamberly::VirtualDevice::InitialState::defaults);
+    options.meteringMode = 1;
+    if (state.range(0) != 0)
+        for (auto& [id, mix] : options.state.mixer->mixes)
+            for (auto& [source, channel] : mix.channels)
+                channel.level = utils::Level { 1.0f };
+    const utils::TaskSequencer sequencer { "Benchmark Device" };
+    const auto simulated
+        = std::make_shared<tamberly::VirtualDevice>(std::move(options), sequencer, korvalund::ActionDispatcher {});
+    simulated->setSecondOfMinute([] { return 0; });
+
+    constexpr int readingsPerRun = 3000;
+    double microseconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        for (int reading = 0; reading < readingsPerRun; ++reading)
+            benchmark::DoNotOptimize(simulated->getMeterLevels());
+        microseconds = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before) * 1.0e6 / readingsPerRun;
+    }
+    simulated->detach();
+    state.counters["microseconds per reading"] = microseconds;
+    // A reading at 30 Hz: 30 microseconds are a thousandth of a core.
+    if (microseconds > 30.0)
+        state.SkipWithError("a simulated reading costs more than 30 microseconds");
+}
+
+BENCHMARK(simulatedVeskReading)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

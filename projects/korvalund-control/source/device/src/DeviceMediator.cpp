@@ -15,9 +15,14 @@
 #include "utils/Digest.h"
 
 #include <korvalund/platform/CommandLine.h>
+#include <korvalund/platform/FrameTurn.h>
 #include <korvalund/platform/VersionConversions.h>
 
 #include <juce_events/juce_events.h>
+
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace tamberly
 {
@@ -199,6 +204,49 @@ void DeviceMediator::callAsync(std::function<void(DeviceMediator&)> fn)
             if (const auto self = weak.lock())
                 fn(*self);
         });
+}
+
+void DeviceMediator::postAtNextFrame(std::function<void(DeviceMediator&)> event)
+{
+    bool mustPost = false;
+    {
+        const std::lock_guard lock(frameEvents.mutex);
+        frameEvents.waiting.emplace_back(frameEvents.count++, std::move(event));
+        mustPost = ! std::exchange(frameEvents.isRunPosted, true);
+    }
+    if (mustPost)
+        korvalund::FrameTurn::post(
+            [weak = weak_from_this()]
+            {
+                if (const auto self = weak.lock())
+                    self->runFrameEventsBefore(std::numeric_limits<std::uint64_t>::max());
+            });
+}
+
+std::uint64_t DeviceMediator::countFrameEvents()
+{
+    const std::lock_guard lock(frameEvents.mutex);
+    return frameEvents.count;
+}
+
+void DeviceMediator::runFrameEventsBefore(std::uint64_t number)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    std::vector<std::function<void(DeviceMediator&)>> due;
+    {
+        const std::lock_guard lock(frameEvents.mutex);
+        auto& waiting = frameEvents.waiting;
+        while (! waiting.empty() && waiting.front().first < number)
+        {
+            due.push_back(std::move(waiting.front().second));
+            waiting.pop_front();
+        }
+        // A later event asks for a run of its own; the one posted may find nothing.
+        if (waiting.empty())
+            frameEvents.isRunPosted = false;
+    }
+    for (const auto& event : due)
+        event(*this);
 }
 
 void DeviceMediator::callAfterDelay(Seconds delay, std::function<void(DeviceMediator&)> fn)

@@ -295,6 +295,10 @@ struct DeviceMediator::EventHandler<&vov::DeviceListener::onMixerSplitToMonoChan
 template <>
 struct DeviceMediator::EventHandler<&vov::DeviceListener::onMeterLevelsChanged>
 {
+    // Readings come at the device's own rate and show at the next frame anyway: each waits for
+    // that frame rather than waking the message thread in a turn of its own.
+    static constexpr bool waitsForFrame = true;
+
     // Readings never enter the model: they travel as actions to the meters.
     static void apply(DeviceMediator& self, const std::vector<vov::MeterLevel>& levels)
     {
@@ -440,13 +444,21 @@ void DeviceMediator::postEvent(const Args&... args)
 
     // The copies stay valid however long the message thread takes; the generation tells a unit of
     // an earlier device, which must not write into the one shown now.
-    callAsync(
-        [generation = deviceGeneration.load(), ... copies = args](DeviceMediator& self)
-        {
-            KC_ASSERT_MESSAGE_THREAD();
-            if (self.deviceGeneration.load() == generation)
-                EventHandler<callback>::apply(self, copies...);
-        });
+    auto apply = [generation = deviceGeneration.load(), ... copies = args](DeviceMediator& self)
+    {
+        KC_ASSERT_MESSAGE_THREAD();
+        if (self.deviceGeneration.load() == generation)
+            EventHandler<callback>::apply(self, copies...);
+    };
+    if constexpr (requires { EventHandler<callback>::waitsForFrame; })
+        postAtNextFrame(std::move(apply));
+    else
+        callAsync(
+            [before = countFrameEvents(), apply = std::move(apply)](DeviceMediator& self)
+            {
+                self.runFrameEventsBefore(before);
+                apply(self);
+            });
 }
 
 #define TAMBERLY_POST_MEDIATED_EVENT(name, parameterTypes)                                                             \

@@ -442,7 +442,10 @@ vov::Result<std::vector<vov::MeterLevel>> VirtualDevice::getMeterLevels() const
     const auto second = secondOfMinute();
     const auto generator
         = options.meteringMode == 1 ? createRandomGenerator(second) : createSteppedSweepGenerator(second);
-    return generateMeterLevels(DeviceInput::toSources(options.state.inputs), generator);
+    auto levels = generateMeterLevels(options.state.inputs, generator);
+    if (options.state.mixer)
+        followMixes(levels, options.mixes, *options.state.mixer);
+    return levels;
 }
 
 vov::Result<void> VirtualDevice::startMetering()

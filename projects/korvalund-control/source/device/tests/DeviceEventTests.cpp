@@ -11,6 +11,8 @@
 #include "model/actions/InputActions.h"
 #include "model/testsupport/RecordingModelListener.h"
 
+#include "korvalund/platform/FrameTurn.h"
+
 #include "testsupport/JuceLogCapture.h"
 #include "testsupport/MessageLoop.h"
 
@@ -504,6 +506,40 @@ TEST_F(AutoGainEvents, AMultiChannelRunKeepsItsResultsOnlyOnceShown)
     device->inject(&vov::DeviceListener::onMultiAutoGainStateChanged, vov::MultiAutoGainState::idle);
     waitBehind(*device);
     EXPECT_TRUE(model.getAutoGainState().has_value());
+}
+
+// While a window provides frames, readings wait for the next one rather than waking the message
+// thread, and none is dropped; an event that cannot wait brings along the readings the device sent
+// before it and no later one, so the mediator still takes everything in the order it was sent.
+TEST_F(DeviceEvents, ReadingsWaitForAFrameYetKeepTheirPlaceAmongTheDevicesEvents)
+{
+    auto& device = showZeqWithScriptedEvents();
+    MeterActions meters { dispatcher };
+    const auto reading = [](float level)
+    { return std::vector<vov::MeterLevel> { { vov::SourceId { 0x80 }, utils::Level(level) } }; };
+    using L = vov::DeviceListener;
+    const korvalund::FrameTurn::Source frames;
+    for (const auto level : { 0.1f, 0.2f })
+        device.inject(&L::onMeterLevelsChanged, reading(level));
+    waitUntilPosted(*scriptedHandle);
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(meters.readings.empty()) << "the readings wait for the frame";
+    korvalund::FrameTurn::runPending();
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(meters.readings, (std::vector<std::vector<vov::MeterLevel>> { reading(0.1f), reading(0.2f) }));
+
+    meters.readings.clear();
+    device.inject(&L::onMeterLevelsChanged, reading(0.3f));
+    waitBehind(device);
+    // A frame with nothing left to run: the next reading waits again.
+    korvalund::FrameTurn::runPending();
+    device.inject(&L::onMeterLevelsChanged, reading(0.4f));
+    waitUntilPosted(*scriptedHandle);
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(meters.readings, (std::vector<std::vector<vov::MeterLevel>> { reading(0.3f) }));
+    korvalund::FrameTurn::runPending();
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(meters.readings, (std::vector<std::vector<vov::MeterLevel>> { reading(0.3f), reading(0.4f) }));
 }
 
 TEST_F(DeviceEvents, ASimulatedDuonsReadingsReachTheBusUnchangedUntilMeteringStops)

@@ -1,5 +1,7 @@
 #include "SimulatedDeviceFixture.h"
 
+#include "device/models/VirtualVesk4thGen.h"
+
 #include <gmock/gmock.h>
 
 #include <future>
@@ -230,6 +232,128 @@ TEST_F(SimulatedMixer, RoutingsKeepOneSourcePerDestinationAndReportTheListAsDeli
         "virtual ada::Result<ada::Routings> tamberly::VirtualDevice::getRoutings() const");
     EXPECT_EQ(messageOf(bare.clearRoutings({}).get()),
         "virtual ada::Result<void> tamberly::VirtualDevice::clearRoutings(const std::vector<ada::Routing> &)");
+}
+
+// The meter of a mix as the application reads it from the simulated Vesk 4th Gen: its outputs
+// carry what the mix makes of its inputs, never a level of their own.
+class SimulatedMixMeters : public SimulatedMixer
+{
+protected:
+    // Metering in the given mode at the given second; in the sweep's second 9 every input is at 0 dB.
+    vov::Device& connectVesk(int meteringMode, int second)
+    {
+        auto options = getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults);
+        options.meteringMode = meteringMode;
+        auto& device = connect(options);
+        onDevice(
+            [second](VirtualDevice& simulatedDevice)
+            {
+                simulatedDevice.setSecondOfMinute([second] { return second; });
+                return true;
+            });
+        return device;
+    }
+
+    static float levelIn(const std::vector<vov::MeterLevel>& reading, int source)
+    {
+        const vov::SourceOrDestinationId channel { vov::SourceId { source } };
+        const auto found = std::find_if(
+            reading.begin(), reading.end(), [&](const vov::MeterLevel& level) { return level.channel == channel; });
+        EXPECT_NE(found, reading.end()) << source;
+        return found != reading.end() ? found->level.toGain() : -1.0f;
+    }
+
+    static constexpr int mixALeft = 0x300;
+    static constexpr int mixARight = 0x301;
+    static constexpr int mixBLeft = 0x302;
+    const vov::SourceId analogue1 { 0x80 };
+    const vov::SourceId analogue2 { 0x81 };
+    const vov::SourceId analogue3 { 0x82 };
+    const vov::SourceId usb1 { 0x600 };
+};
+
+TEST_F(SimulatedMixMeters, AMixsOutputsFollowItsInputsGainsPansMutesAndSolos)
+{
+    auto& device = connectVesk(2, 9);
+    const auto ok = [](const auto& pending) { ASSERT_TRUE(pending.get().has_value()); };
+    const auto centre = 0.70710677f;
+    const auto minus6 = utils::Level { 0.5f };
+    struct Step
+    {
+        const char* change;
+        std::function<void()> make;
+        float left;
+        float right;
+    };
+    // Each step keeps the ones before it.
+    const Step steps[] = {
+        { "every input at minus infinity, as the mix starts", [] {}, 0.0f, 0.0f },
+        { "every input at minus infinity and muted",
+            [&]
+            {
+                for (const auto& source : { analogue1, analogue2, analogue3, usb1 })
+                    ok(device.setMixerMute(mixA, source, true));
+            },
+            0.0f, 0.0f },
+        { "analogue 1 soloed at minus infinity", [&] { ok(device.setMixerSolo(mixA, analogue1, true)); }, 0.0f,
+            0.0f },
+        { "analogue 2 at 0 dB while analogue 1 is soloed",
+            [&]
+            {
+                ok(device.setMixerMute(mixA, analogue2, false));
+                ok(device.setMixerLevel(mixA, analogue2, utils::Level { 1.0f }));
+            },
+            0.0f, 0.0f },
+        { "analogue 2 heard in the centre once the solo goes", [&] { ok(device.setMixerSolo(mixA, analogue1, false)); },
+            centre, centre },
+        { "analogue 3 at -6 dB hard left",
+            [&]
+            {
+                ok(device.setMixerMute(mixA, analogue3, false));
+                ok(device.setMixerLevel(mixA, analogue3, minus6));
+                ok(device.setMixerPan(mixA, analogue3, *vov::PanPosition::construct(-1.0f)));
+            },
+            centre + 0.5f, centre },
+        { "the bus at -6 dB", [&] { ok(device.setMixLevel(mixA, minus6)); }, (centre + 0.5f) * 0.5f, centre * 0.5f },
+        // Halfway to the left the constant-power law gives cos(pi/8) and sin(pi/8).
+        { "analogue 3 halfway to the left",
+            [&] { ok(device.setMixerPan(mixA, analogue3, *vov::PanPosition::construct(-0.5f))); },
+            (centre + 0.5f * 0.92387953f) * 0.5f, (centre + 0.5f * 0.38268343f) * 0.5f },
+        { "analogue 3 soloed", [&] { ok(device.setMixerSolo(mixA, analogue3, true)); }, 0.25f * 0.92387953f,
+            0.25f * 0.38268343f },
+        { "a muted source soloed too is heard",
+            [&]
+            {
+                ok(device.setMixerLevel(mixA, usb1, utils::Level { 1.0f }));
+                ok(device.setMixerSolo(mixA, usb1, true));
+            },
+            // USB 1 and 2 are one stereo pair, both in the centre.
+            0.25f * 0.92387953f + 2 * centre * 0.5f, 0.25f * 0.38268343f + 2 * centre * 0.5f },
+        { "the bus muted", [&] { ok(device.setMixMute(mixA, true)); }, 0.0f, 0.0f },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.change);
+        step.make();
+        const auto reading = device.getMeterLevels().get().value();
+        EXPECT_NEAR(levelIn(reading, mixALeft), step.left, 1e-5f);
+        EXPECT_NEAR(levelIn(reading, mixARight), step.right, 1e-5f);
+        EXPECT_EQ(levelIn(reading, mixBLeft), 0.0f) << "mix B has nothing fed into it";
+        EXPECT_EQ(levelIn(reading, analogue1.value()), 1.0f) << "the inputs keep the sweep's level";
+    }
+}
+
+TEST_F(SimulatedMixMeters, InRandomActivityAMixCarriesTheLevelsOfTheSameReading)
+{
+    auto& device = connectVesk(1, 0);
+    ASSERT_TRUE(device.setMixerLevel(mixA, analogue2, utils::Level { 1.0f }).get().has_value());
+    for (int reading = 0; reading < 3; ++reading)
+    {
+        const auto levels = device.getMeterLevels().get().value();
+        const auto input = levelIn(levels, analogue2.value());
+        EXPECT_FLOAT_EQ(levelIn(levels, mixALeft), input * 0.70710677f);
+        EXPECT_FLOAT_EQ(levelIn(levels, mixARight), input * 0.70710677f);
+    }
 }
 
 } // namespace simulatedMixerTests

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Checks the message tables in the folder given: there is one per language; every file parses; every entry holds a
-# "description" and a "message"; English holds 377 keys and each other table the same 332, which
+# "description" and a "message"; English holds 379 keys and each other table the same 334, which
 # are English's less the English-only ones; a message keeps English's placeholders and bold marks
 # in every language; most messages are translated; no table has the key that has no message.
 set -eu
@@ -27,14 +27,14 @@ for table in "$folder"/*.json; do
         || fail "$table holds legacyDeviceOnboardingStep2"
 done
 
-jq -e 'length == 377' "$english" >/dev/null || fail "$english holds $(jq length "$english") keys, not 377"
+jq -e 'length == 379' "$english" >/dev/null || fail "$english holds $(jq length "$english") keys, not 379"
 
 for table in "$folder"/*.json; do
     [ "$table" = "$english" ] && continue
     jq -n -r --slurpfile en "$english" --slurpfile tr "$table" --argjson englishOnly "$englishOnly" '
         def marks: [scan("\\{[A-Za-z]+\\}|\\*\\*")] | sort;
         $en[0] as $en | $tr[0] as $tr
-        | if ($tr | length) != 332 then "holds \($tr | length) keys, not 332"
+        | if ($tr | length) != 334 then "holds \($tr | length) keys, not 334"
           elif (([$en | keys[]] - [$tr | keys[]]) | sort) != ($englishOnly | sort)
             then "lacks other keys than the English-only ones: \(([$en | keys[]] - [$tr | keys[]]) - $englishOnly)"
           elif ([$tr | keys[]] - [$en | keys[]]) != [] then "holds keys English lacks: \([$tr | keys[]] - [$en | keys[]])"

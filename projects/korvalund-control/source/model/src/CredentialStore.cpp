@@ -26,6 +26,26 @@ utils::Result<void> InMemoryCredentialStore::remove(const juce::String& name)
     return {};
 }
 
+UnreachableCredentialStore::UnreachableCredentialStore(std::string reasonToGive)
+    : reason(std::move(reasonToGive))
+{
+}
+
+utils::Result<std::optional<juce::String>> UnreachableCredentialStore::read(const juce::String&)
+{
+    return utils::unexpected(utils::error(reason));
+}
+
+utils::Result<void> UnreachableCredentialStore::write(const juce::String&, const juce::String&)
+{
+    return utils::unexpected(utils::error(reason));
+}
+
+utils::Result<void> UnreachableCredentialStore::remove(const juce::String&)
+{
+    return utils::unexpected(utils::error(reason));
+}
+
 namespace credentials
 {
 
@@ -47,6 +67,15 @@ std::optional<juce::String> findRemoteConnectionKey(const juce::ValueTree& setti
     if (holders.empty())
         return std::nullopt;
     return holders.front()[mobileTreeConstants::remoteConnectionKey].toString();
+}
+
+bool isRemoteConnectionKeyInKeyring(const juce::ValueTree& settings)
+{
+    // A key in the file wins: a file that holds one was written by a run without a keyring.
+    if (findRemoteConnectionKey(settings))
+        return false;
+    const auto mobile = settings.getChildWithName(mobileTreeConstants::mobileTreeType);
+    return static_cast<bool>(mobile[mobileTreeConstants::remoteConnectionKeyInKeyring]);
 }
 
 utils::Result<bool> handRemoteConnectionKeyToStore(juce::ValueTree& settings, CredentialStore& store)

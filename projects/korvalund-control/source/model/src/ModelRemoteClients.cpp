@@ -215,4 +215,33 @@ void Model::upgradePendingRemoteClientToRemoteClient(const juce::String& publicK
         addRemoteClient(publicKey, *name);
 }
 
+std::optional<RemoteServerFailure> Model::getRemoteServerFailure() const
+{
+    const auto node = getMobileSubTree();
+    if (! node.hasProperty(mobile::remoteServerFailureReason))
+        return std::nullopt;
+    const auto cause = static_cast<int>(node[mobile::remoteServerFailureCause]) == 0
+        ? RemoteServerFailure::Cause::keyUnavailable
+        : RemoteServerFailure::Cause::failed;
+    return RemoteServerFailure { cause, node[mobile::remoteServerFailureReason].toString() };
+}
+
+void Model::setRemoteServerFailure(const std::optional<RemoteServerFailure>& failure)
+{
+    if (getRemoteServerFailure() == failure)
+        return;
+    auto node = getMobileSubTree();
+    if (failure)
+    {
+        node.setProperty(mobile::remoteServerFailureCause, static_cast<int>(failure->cause), nullptr);
+        node.setProperty(mobile::remoteServerFailureReason, failure->reason, nullptr);
+    }
+    else
+    {
+        node.removeProperty(mobile::remoteServerFailureCause, nullptr);
+        node.removeProperty(mobile::remoteServerFailureReason, nullptr);
+    }
+    callListeners(&Listener::onRemoteServerFailureChanged);
+}
+
 } // namespace tamberly

@@ -383,7 +383,7 @@ TEST(ModelListener, EveryCallbackReachesItsOwnOverrideAndDefaultsDoNothing)
     TAMBERLY_MODEL_LISTENER_CALLBACKS(TAMBERLY_CALL_WITH_SAMPLES)
 #undef TAMBERLY_CALL_WITH_SAMPLES
 
-    EXPECT_EQ(called, 107u);
+    EXPECT_EQ(called, 108u);
     EXPECT_TRUE(misrouted.empty()) << testing::PrintToString(misrouted);
     EXPECT_EQ(onlyPad.calls, 1);
 

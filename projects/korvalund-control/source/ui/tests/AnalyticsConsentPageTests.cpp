@@ -70,6 +70,44 @@ TEST_F(ConsentPageInAWindow, EachAnswerRecordsTheConsentAndDismissesThePage)
     }
 }
 
+// A keyboard-only user answers: the keyboard starts on "Don't share", Tab moves on to "Share", and
+// Return or Space answers where it stands.
+TEST_F(ConsentPageInAWindow, TheKeyboardStartsOnTheFirstAnswerAndTabReturnAndSpaceAnswer)
+{
+    struct Case
+    {
+        const char* keys;
+        std::vector<int> presses;
+        Consent consent;
+    };
+    const Case cases[] = {
+        { "Return", { juce::KeyPress::returnKey }, Consent::denied },
+        { "Space", { juce::KeyPress::spaceKey }, Consent::denied },
+        { "Tab, Return", { juce::KeyPress::tabKey, juce::KeyPress::returnKey }, Consent::granted },
+        { "Tab, Space", { juce::KeyPress::tabKey, juce::KeyPress::spaceKey }, Consent::granted },
+    };
+    page.setVisible(false);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keys);
+        AnalyticsConsentPage shown { bus };
+        window.addAndMakeVisible(shown);
+        shown.setBounds(window.getLocalBounds());
+        testsupport::drainMessageLoop();
+        EXPECT_TRUE(shown.getRejectButton().hasKeyboardFocus(false));
+        recorder.clear();
+        for (const auto key : c.presses)
+        {
+            ASSERT_TRUE(testsupport::pressKey(window, juce::KeyPress(key)));
+            testsupport::drainMessageLoop();
+        }
+        const auto* consent = recorder.single<actions::SetAnalyticsConsentState>();
+        ASSERT_NE(consent, nullptr);
+        EXPECT_EQ(consent->consent, c.consent);
+        window.removeChildComponent(&shown);
+    }
+}
+
 TEST_F(ConsentPageInAWindow, ThePrivacyLinkShowsOnlyWithAnAddress)
 {
     EXPECT_EQ(page.getPrivacyButton().isVisible(), AnalyticsConsentPage::getPrivacyPolicyAddress().isNotEmpty());

@@ -144,6 +144,50 @@ TEST_F(FactoryResetPageTest, EachStageShowsItsContentTextsAndButton)
     }
 }
 
+// Each content that asks for an answer has the keyboard on its button as it appears, so that Return
+// or Space answers without a Tab first; the one without a button keeps it on its title.
+TEST_F(FactoryResetPageTest, EachContentWithAButtonAnswersReturnOrSpaceAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        FactoryResetProcess process;
+        juce::String button;
+        std::string action;
+    };
+    const Case cases[] = {
+        { "required", { Stage::required, false }, "factoryResetRequiredButton", "Confirm" },
+        { "succeeded", { Stage::succeeded, false }, "factoryResetSucceededContinueButton", "Clear" },
+        { "initial set-up", { Stage::succeeded, true }, "initialSetupCompletedContinueButton", "Clear" },
+        { "timed out", { Stage::timedOut, false }, "factoryResetTimedOutBackButton", "Clear" },
+        { "in progress", { Stage::inProgress, false }, {}, {} },
+    };
+    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (key == juce::KeyPress::returnKey ? ", Return" : ", Space"));
+            page.reset();
+            model = Model();
+            recorder.clear();
+            showDevice();
+            model.startFactoryResetProcess(c.process);
+            build();
+            testsupport::drainMessageLoop();
+            ASSERT_NE(page->getContent(), nullptr);
+            if (c.button.isEmpty())
+            {
+                EXPECT_TRUE(page->getContent()->getTitle().hasKeyboardFocus(false));
+                continue;
+            }
+            auto* button = page->getContent()->findChildWithID(c.button);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->hasKeyboardFocus(false));
+            ASSERT_TRUE(testsupport::pressKey(window, juce::KeyPress(key)));
+            EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return recorder.size() == 1; }));
+            EXPECT_EQ(recorder.names(), std::vector<std::string> { c.action });
+        }
+}
+
 TEST_F(FactoryResetPageTest, ADoubleClickOnResetConfirmsOnceUntilTheStageChanges)
 {
     showDevice();

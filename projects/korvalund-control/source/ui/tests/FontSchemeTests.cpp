@@ -1,6 +1,8 @@
 #include "look/InstalledTypeface.h"
 #include "ui/look/FontScheme.h"
 
+#include "model/testsupport/NamesInOtherScripts.h"
+
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,8 @@ void expectFace(const juce::Font& font, const Face& face)
     EXPECT_EQ(typeface->getName(), face.family);
     EXPECT_EQ(typeface->getStyle(), face.style);
 }
+
+const juce::String missingCharacter = juce::String::charToString(tamberly::test::characterNoFontHas);
 
 // The outline of a character as the font draws it.
 juce::String outlineOf(const juce::Font& font, const juce::String& text)
@@ -117,9 +121,81 @@ TEST(GetFont, GivesEachCjkLanguageItsOwnFaceOfTheCollection)
     EXPECT_NE(chinese, koreanRegular);
     EXPECT_NE(korean, koreanRegular) << "the medium Korean face is the bold one";
 
-    const auto hangul = outlineOf(tamberly::getFont(FontFamily::notoSansKR, FontStyle::regular), L"\uD55C");
-    const auto missing = outlineOf(tamberly::getFont(FontFamily::ttNorms, FontStyle::regular), L"\uD55C");
-    EXPECT_NE(hangul, missing) << "Korean text is drawn, not boxed";
+    const auto koreanFont = tamberly::getFont(FontFamily::notoSansKR, FontStyle::regular);
+    EXPECT_NE(outlineOf(koreanFont, L"\uD55C"), outlineOf(koreanFont, missingCharacter))
+        << "Korean text is drawn, not boxed";
+}
+
+// Names typed in the interface's language or any other: with the interface in English the Latin
+// faces hold none of these, in Japanese the CJK faces hold no emoji.
+TEST(FontSchemes, NamesInAnyScriptDrawTheirGlyphsNotBoxesInEveryWeight)
+{
+    for (const auto language : { Language::english, Language::japanese })
+    {
+        const auto scheme = FontScheme::getDefaultFontScheme(language);
+        for (const auto& font : { scheme.body, scheme.caption, scheme.bodyMediumBold })
+        {
+            const auto box = outlineOf(font, missingCharacter);
+            for (const auto& c : tamberly::test::namesInOtherScripts)
+            {
+                for (const auto character : juce::String::fromUTF8(c.utf8))
+                {
+                    if (character == ' ')
+                        continue;
+                    SCOPED_TRACE(testing::Message() << c.script << " U+" << juce::String::toHexString(int(character))
+                                                    << " in " << font.getTypefaceName() << " "
+                                                    << font.getTypefaceStyle());
+                    const auto drawn = outlineOf(font, juce::String::charToString(character));
+                    EXPECT_FALSE(drawn.isEmpty());
+                    EXPECT_FALSE(drawn == box) << "drawn as the missing-glyph box";
+                }
+            }
+        }
+    }
+}
+
+// An emoji's variation selector and the joiner of an emoji sequence are in no interface face:
+// they must not add a box beside the emoji they shape.
+TEST(FontSchemes, CharactersThatOnlyShapeTheirNeighboursDrawNothing)
+{
+    const auto heart = juce::String::charToString(0x2764);
+    for (const auto language : { Language::english, Language::japanese })
+    {
+        const auto font = FontScheme::getDefaultFontScheme(language).body.withHeight(100.0f);
+        for (const juce::juce_wchar shaping : { 0xFE0F, 0x200D, 0xE0100 })
+        {
+            SCOPED_TRACE(testing::Message() << font.getTypefaceName() << " U+" << juce::String::toHexString(int(shaping)));
+            const auto shaped = heart + juce::String::charToString(shaping);
+            EXPECT_TRUE(outlineOf(font, shaped) == outlineOf(font, heart));
+            EXPECT_EQ(font.getStringWidthFloat(shaped), font.getStringWidthFloat(heart));
+        }
+    }
+}
+
+// A borrowed glyph keeps the size of the em of the text around it, and the Latin face's own
+// glyphs are drawn as the face alone draws them.
+TEST(FontSchemes, BorrowedGlyphsTakeTheEmOfTheLatinFaceWhoseOwnGlyphsStayAsTheyWere)
+{
+    for (const auto style : { FontStyle::regular, FontStyle::medium, FontStyle::demiBold })
+    {
+        const auto font = tamberly::getFont(FontFamily::ttNorms, style).withHeight(100.0f);
+        SCOPED_TRACE(font.getTypefaceStyle());
+        // A full-width ideograph is one em wide, as is the em space.
+        const auto ideograph = juce::String::charToString(0x4E2D);
+        const auto emSpace = juce::String::charToString(0x2003);
+        EXPECT_NEAR(font.getStringWidthFloat(ideograph), font.getStringWidthFloat(emSpace), 0.01f);
+
+        const auto weight = style == FontStyle::regular ? tamberly::installedFonts::Weight::regular
+            : style == FontStyle::medium                ? tamberly::installedFonts::Weight::medium
+                                                        : tamberly::installedFonts::Weight::semiBold;
+        const auto location = tamberly::installedFonts::findFace("Inter", weight);
+        ASSERT_TRUE(location.has_value());
+        const auto alone = korvalund::makeFont(
+            tamberly::installedFonts::createTypeface("Inter", font.getTypefaceStyle(), *location));
+        const juce::String latin(juce::CharPointer_UTF8("Studio Live 2 \xe2\x80\x94 \xc3\x85ngstr\xc3\xb6m, caf\xc3\xa9!"));
+        EXPECT_TRUE(outlineOf(font, latin) == outlineOf(alone, latin));
+        EXPECT_EQ(font.getStringWidthFloat(latin), alone.withHeight(100.0f).getStringWidthFloat(latin));
+    }
 }
 
 // Traditional Chinese text draws its Han characters with the installed CJK face, not as the
@@ -166,6 +242,18 @@ TEST(InstalledFonts, AreReadFromDiskOnlyWhenMeasuredOrDrawn)
     EXPECT_FALSE(tamberly::installedFonts::isOpened(*typeface));
     EXPECT_GT(font.withPointHeight(12.0f).getHeight(), 12.0f);
     EXPECT_TRUE(tamberly::installedFonts::isOpened(*typeface));
+
+    // A face's fallback is read only when a character of the text is not in the face.
+    const auto latinLocation = tamberly::installedFonts::findFace("Inter", tamberly::installedFonts::Weight::regular);
+    ASSERT_TRUE(latinLocation.has_value());
+    const auto fallback = tamberly::installedFonts::createTypeface("Noto Sans CJK SC", "Bold", *location);
+    const auto borrowing = korvalund::makeFont(
+        tamberly::installedFonts::createTypeface("Inter", "Regular", *latinLocation, { fallback }))
+                               .withPointHeight(12.0f);
+    EXPECT_FALSE(outlineOf(borrowing, "Studio Live").isEmpty());
+    EXPECT_FALSE(tamberly::installedFonts::isOpened(*fallback));
+    EXPECT_FALSE(outlineOf(borrowing, juce::String::charToString(0x4E2D)).isEmpty());
+    EXPECT_TRUE(tamberly::installedFonts::isOpened(*fallback));
 
     EXPECT_FALSE(tamberly::installedFonts::findFace("No Such Family", tamberly::installedFonts::Weight::regular));
     EXPECT_FALSE(tamberly::installedFonts::findFace("Noto Sans CJK JP", tamberly::installedFonts::Weight::medium))

@@ -140,7 +140,8 @@ TEST_F(InputsPageFixture, WidthsCountStripsAndGapsAndThePageAsksForAFifthMoreTha
 
 TEST_F(InputsPageFixture, StripsOfOneDeviceLineUpTheirMetersAndToggleRows)
 {
-    // One input with Console, Drive and five toggles that stand two abreast; one with only +48V.
+    // One input with Console, Drive, Velvane and four toggles that stand two abreast; one with only
+    // +48V.
     auto full = preamp(1, "Analogue 1");
     full.controls.console = vov::Console { vov::Enabled { false }, { 0, 0, 10 } };
     full.controls.drive = vov::Drive { vov::Enabled { false }, { 0, 0, 10 } };
@@ -166,10 +167,12 @@ TEST_F(InputsPageFixture, StripsOfOneDeviceLineUpTheirMetersAndToggleRows)
     // The lone +48V stands on the line of the last row: four empty rows of 27 above it.
     EXPECT_EQ(inWindow(second.getPhantomPowerButton()).getY(), inWindow(first.getPadButton()).getY());
     EXPECT_EQ(inWindow(second.getPhantomPowerButton()).getY() - secondMeter.getBottom(), 10 + 4 * 27);
-    // Five toggles: the odd one alone on top (high-pass filter), Velvane and Pad on the last row.
-    EXPECT_LT(inWindow(first.getHighPassFilterButton()).getY(), inWindow(first.getInsertButton()).getY());
-    EXPECT_EQ(inWindow(first.getVelvaneButton()).getY(), inWindow(first.getPadButton()).getY());
-    EXPECT_LT(inWindow(first.getVelvaneButton()).getX(), inWindow(first.getPadButton()).getX());
+    // Four toggles two abreast, high-pass filter and Insert above Safe and Pad; Velvane, whose text
+    // and drop-down need more than half a row, on a row of its own above them.
+    EXPECT_EQ(inWindow(first.getHighPassFilterButton()).getY(), inWindow(first.getInsertButton()).getY());
+    EXPECT_LT(inWindow(first.getHighPassFilterButton()).getY(), inWindow(first.getPadButton()).getY());
+    EXPECT_LT(inWindow(first.getVelvaneButton()).getBottom(), inWindow(first.getHighPassFilterButton()).getY());
+    EXPECT_GE(first.getVelvaneButton().getWidth(), std::ceil(first.getVelvaneButton().getMinimumWidth()));
     EXPECT_EQ(first.getPadButton().getWidth(), 48);
     EXPECT_EQ(first.getPadButton().getHeight(), 25);
     EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("inputs-page-aligned-rows.png")));

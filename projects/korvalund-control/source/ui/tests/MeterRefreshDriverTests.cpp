@@ -136,27 +136,62 @@ TEST(MeterRefreshDriver, ARefreshSkipsTheMetersThatLeftDuringIt)
     EXPECT_EQ(kept.refreshes, 2);
 }
 
-// The bars of a page and of the panel beside it change in the turn in which the levels arrive, so
-// that they paint together, rather than on a clock of each page's own.
-TEST(MeterRefreshDriver, ArrivingLevelsRefreshEveryShownPageAtOnce)
+// A meter that repaints at a refresh after its levels changed, as a bar does, and counts its
+// paints.
+struct PaintingMeter : CountingMeter
+{
+    void refreshMeter() override
+    {
+        CountingMeter::refreshMeter();
+        if (std::exchange(changed, false))
+            repaint();
+    }
+    void paint(juce::Graphics& g) override
+    {
+        ++paints;
+        if (onPaint)
+            onPaint();
+        g.fillAll(juce::Colours::green);
+    }
+    bool changed = false;
+    int paints = 0;
+    std::function<void()> onPaint;
+};
+
+// The bars of a page and of the panel beside it change in the turn in which the levels arrive, and
+// are painted in it, so that all of them paint together and no frame later, rather than on a clock
+// of each page's own.
+TEST(MeterRefreshDriver, ArrivingLevelsRefreshAndPaintEveryShownPageInTheirOwnTurn)
 {
     test::ThemedWindow window;
     window.setSize(400, 300);
     RefreshedPage page;
     RefreshedPage panel;
-    CountingMeter onPage;
-    CountingMeter onPanel;
+    PaintingMeter onPage;
+    PaintingMeter onPanel;
     page.addAndMakeVisible(onPage);
     panel.addAndMakeVisible(onPanel);
     window.addAndMakeVisible(page);
     window.addAndMakeVisible(panel);
+    page.setBounds(0, 0, 200, 300);
+    panel.setBounds(200, 0, 200, 300);
+    onPage.setBounds(10, 10, 20, 200);
+    onPanel.setBounds(10, 10, 20, 200);
+    int frames = 0;
+    int frameOfLastPaint = 0;
+    const juce::VBlankAttachment frameCounter(&window, [&] { ++frames; });
+    onPage.onPaint = onPanel.onPaint = [&] { frameOfLastPaint = frames; };
     window.putOnScreen();
     ASSERT_TRUE(page.driver.isRefreshing() && panel.driver.isRefreshing());
 
     korvalund::ActionDispatcher bus;
     InputMeterLevelMonitor monitor(std::vector { vov::SourceId { 1 } }, getStandardMeterRange(), bus);
     std::pair<int, int> whenTaken;
-    monitor.onLevelsUpdated = [&] { whenTaken = { onPage.refreshes, onPanel.refreshes }; };
+    monitor.onLevelsUpdated = [&]
+    {
+        whenTaken = { onPage.refreshes, onPanel.refreshes };
+        onPage.changed = onPanel.changed = true;
+    };
     // Hears the update after the monitors have taken it, in the same turn.
     struct AfterTheMonitors : korvalund::ActionDispatcher::Listener
     {
@@ -168,17 +203,53 @@ TEST(MeterRefreshDriver, ArrivingLevelsRefreshEveryShownPageAtOnce)
         }
     } after;
     std::pair<int, int> afterTaken;
-    after.onUpdate = [&] { afterTaken = { onPage.refreshes, onPanel.refreshes }; };
+    std::pair<int, int> paintedInTurn;
+    after.onUpdate = [&]
+    {
+        afterTaken = { onPage.refreshes, onPanel.refreshes };
+        paintedInTurn = { onPage.paints, onPanel.paints };
+    };
     bus.addListener(after);
 
     for (int update = 0; update < 3; ++update)
     {
+        SCOPED_TRACE(update);
+        // Two frames after the window's last paint, the display has shown it and takes a new one.
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return frames >= frameOfLastPaint + 2; }));
+        const std::pair paintsBefore { onPage.paints, onPanel.paints };
         bus.dispatch<actions::UpdateMeterLevels>(std::vector { vov::MeterLevel { vov::SourceId { 1 }, {} } });
         testsupport::drainMessageLoop();
         EXPECT_EQ(afterTaken.first, whenTaken.first + 1);
         EXPECT_EQ(afterTaken.second, whenTaken.second + 1);
+        EXPECT_GT(paintedInTurn.first, paintsBefore.first);
+        EXPECT_GT(paintedInTurn.second, paintsBefore.second);
     }
     bus.removeListener(after);
+    window.removeAllChildren();
+}
+
+// While levels stop coming the envelopes still fall: the meters refresh at the window's frames at
+// their own rate, with no clock of their own.
+TEST(MeterRefreshDriver, WithoutLevelsTheFramesRefreshAtTheMetersRate)
+{
+    test::ThemedWindow window;
+    window.setSize(100, 100);
+    RefreshedPage page;
+    CountingMeter meter;
+    page.addAndMakeVisible(meter);
+    window.addAndMakeVisible(page);
+    page.setBounds(window.getLocalBounds());
+    window.putOnScreen();
+    int frames = 0;
+    const juce::VBlankAttachment frameCounter(&window, [&] { ++frames; });
+    const auto started = juce::Time::getMillisecondCounter();
+    const auto refreshesBefore = meter.refreshes;
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return meter.refreshes >= refreshesBefore + 6; }));
+    const auto elapsed = juce::Time::getMillisecondCounter() - started;
+    // Six refreshes at 30 a second take at least five of the meters' frames, however fast the
+    // window's frames come.
+    EXPECT_GE(elapsed, 5u * (1000u / MeterRefreshDriver::refreshHz));
+    EXPECT_GT(frames, 0);
     window.removeAllChildren();
 }
 

@@ -183,6 +183,50 @@ TEST(NumericTextField, KeysOnTheSliderResetEditOrPassOn)
     }
 }
 
+// Backspace after a typed level: the field and the model must agree on the level the field shows,
+// whatever the field had sent before, and Escape and Return must not bring a jump.
+TEST(NumericTextField, BackspaceAfterATypedLevelReachesTheOwnerAndEscapeKeepsTheShownLevel)
+{
+    Window window;
+    const auto text = [&] { return window.field.getTextField().getText(); };
+    const auto settled = [&]
+    { return testsupport::runMessageLoopUntil([&] { return ! window.field.getOverlay().isReportTimerRunning(); }); };
+    const auto clickField = [&]
+    {
+        testsupport::clickAt(window, window.getLocalArea(&window.field, window.field.getLocalBounds()).getCentre());
+        testsupport::drainMessageLoop();
+    };
+
+    window.key(juce::KeyPress(juce::KeyPress::backspaceKey));
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(window.reported, std::vector<double> { 0.0 });
+
+    window.type("-10");
+    window.key(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_EQ(window.reported, (std::vector<double> { 0.0, -10.0 }));
+    clickField();
+    ASSERT_FALSE(window.field.isEditingText());
+    window.key(juce::KeyPress(juce::KeyPress::backspaceKey));
+    EXPECT_EQ(text(), "0");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(window.reported, (std::vector<double> { 0.0, -10.0, 0.0 }));
+
+    // The level came back from the model as -10 (a phone, a preset): Backspace sends 0 again.
+    window.field.setValue(-10.0);
+    window.key(juce::KeyPress(juce::KeyPress::backspaceKey));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(window.reported, (std::vector<double> { 0.0, -10.0, 0.0, 0.0 }));
+
+    // Return opens the text, Escape leaves it as the model has it, and sends nothing.
+    window.key(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(window.field.isEditingText());
+    window.type("-3");
+    window.key(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(window.field.isEditingText());
+    EXPECT_EQ(text(), "0");
+    EXPECT_EQ(window.reported.size(), 4u);
+}
+
 TEST(NumericTextField, NumberStopsShortOfTheSuffix)
 {
     Window window;

@@ -625,11 +625,99 @@ TEST_F(PresetDialogHost, WithoutAnAskingPhoneTheAppDialogOnlyDescribesTheApp)
 {
     show(Modal::Dialog::connectMobileApp);
     auto& connect = host->getConnectMobileAppDialog();
-    EXPECT_EQ(connect.getHeading().getText(), localise(strings::downloadMobileAppPageTitle));
+    const auto hasAddress = ConnectMobileAppDialog::getMobileAppAddress().isNotEmpty();
+    EXPECT_EQ(connect.getHeading().isVisible(), hasAddress);
     EXPECT_EQ(connect.getDescription().getText(), localise(strings::downloadMobileAppPageDescription));
     EXPECT_FALSE(connect.getFooter().isVisible());
-    EXPECT_EQ(connect.getQrCodeArea().isVisible(), ConnectMobileAppDialog::getMobileAppAddress().isNotEmpty());
+    EXPECT_EQ(connect.getQrCodeArea().isVisible(), hasAddress);
     EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("pairing-connect-mobile-app-dialog.png")));
+}
+
+// The app's download address is a build setting: a build without one shows no code and does not
+// ask the user to scan it; a build with one shows the code that opens it, and asks.
+TEST(ConnectMobileAppDialogs, PromiseACodeOnlyWhenTheBuildHasAnAddressToShow)
+{
+    struct Case
+    {
+        const char* address;
+        bool promisesACode;
+        const char* screenshot;
+    };
+    const Case cases[] = {
+        { "", false, "connect-mobile-app-without-address.png" },
+        { "https://apps.example.com/korvalund-control-2", true, "connect-mobile-app-with-address.png" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.screenshot);
+        Model model;
+        const korvalund::ActionDispatcher dispatcher;
+        test::ThemedWindow window;
+        ConnectMobileAppDialog dialog(model, dispatcher, c.address);
+        window.addAndMakeVisible(dialog);
+        const auto width = dialog.getMinimumWidth();
+        dialog.setBounds(0, 0, juce::roundToInt(width), juce::roundToInt(dialog.getMinimumHeight(width)));
+        window.setSize(dialog.getWidth(), dialog.getHeight());
+        window.putOnScreen();
+        testsupport::drainMessageLoop();
+
+        EXPECT_EQ(dialog.getHeading().isVisible(), c.promisesACode);
+        EXPECT_EQ(dialog.getHeading().getText(),
+            c.promisesACode ? localise(strings::downloadMobileAppPageTitle) : juce::String());
+        EXPECT_TRUE(dialog.getDescription().isVisible());
+        EXPECT_EQ(dialog.getQrCodeArea().isVisible(), c.promisesACode);
+        EXPECT_EQ(test::readQrCodeIn(window), c.address);
+        EXPECT_FALSE(dialog.getFooter().isVisible());
+        // The description stands where the code would be, not beside an empty space.
+        EXPECT_EQ(dialog.getDescription().getX() == 0, ! c.promisesACode);
+        EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File(c.screenshot)));
+    }
+}
+
+// The warning asks about a delete, then about an overwrite: its button reads the whole new word.
+// A failure naming a long path says it on lines inside the dialog.
+TEST_F(PresetDialogHost, ARenamedAnswerAndAMessageWithALongPathFitTheirDialogs)
+{
+    auto& warning = host->getPresetWarningDialog();
+    auto& confirm = warning.getFooter().getPrimaryButton();
+    for (const auto kind : { ConfirmationKind::deletePreset, ConfirmationKind::overwritePreset })
+    {
+        SCOPED_TRACE(static_cast<int>(kind));
+        dispatcher.dispatch<actions::ShowPresetConfirmationModal>(kind, "Live", nullptr);
+        testsupport::drainMessageLoop();
+        ASSERT_TRUE(confirm.isShowing());
+        const auto& label = confirm.getLabel();
+        EXPECT_GE(confirm.getWidth(), static_cast<int>(std::ceil(confirm.getMinimumWidth())));
+        EXPECT_GE(static_cast<float>(label.getWidth()), label.getMinimumWidth()) << label.getText();
+        if (kind == ConfirmationKind::overwritePreset)
+            EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("preset-overwrite-warning-dialog.png")));
+        dismiss(Method::completion);
+    }
+
+    auto& writeFailure = host->getPresetWriteFailureDialog();
+    const juce::String message = "The preset \"Live\" could not be overwritten: could not write "
+                                 "/home/someone/.config/Korvalund/Presets/"
+                                 "Live-2026-12-29-very-long-preset-name-for-the-evening-show.kd2.part-1a2b3c4d: "
+                                 "No space left on device";
+    dispatcher.dispatch<actions::NotifyPresetWriteFailed>(Write::overwrite, juce::String("Live"), message);
+    show(Modal::Dialog::presetWriteFailure);
+    ASSERT_TRUE(writeFailure.isShowing());
+    auto& description = const_cast<korvalund::Label&>(writeFailure.getDescription());
+    EXPECT_LE(description.getRight(), writeFailure.getContentComponent().getWidth());
+    // Painted with room to spare on its right, the text still ends inside the label.
+    juce::Image image(juce::Image::ARGB, description.getWidth() * 3, description.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        description.paintEntireComponent(g, false);
+    }
+    auto inkRight = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() > 0)
+                inkRight = std::max(inkRight, x + 1);
+    EXPECT_GT(inkRight, 0);
+    EXPECT_LE(inkRight, description.getWidth());
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("preset-write-failure-long-path-dialog.png")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ui/sliders/LevelSlider.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/sliders/PanSlider.h"
+#include "ui/text/NumericTextField.h"
 #include "utils/Haptics.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,79 @@ TEST(SliderKeys, ArrowsStepAndBackspaceOrDeleteReturnToTheDefault)
     EXPECT_FALSE(press(juce::KeyPress::pageUpKey));
     // Keys land on the ends and the default without a tick.
     EXPECT_EQ(utils::Haptics::getNumberOfAlignmentRequests(), before);
+}
+
+// The model moves a control away from what the user last sent; the user's way back to that value
+// is news to the model and must reach it, or the control shows a value the device does not have.
+TEST(SliderReports, AUserReturnToTheLastReportedValueAfterTheModelMovedTheControlReachesTheOwner)
+{
+    Themed window;
+    window.setBounds(0, 0, 420, 200);
+    LevelSlider fader(juce::NormalisableRange<double>(-60.0, 6.0, 1.0));
+    fader.setTrackLength(100.0f);
+    Knob knob(juce::NormalisableRange<double>(0.0, 69.0, 1.0));
+    PanSlider pan;
+    pan.setTrackLength(100.0f);
+    NumericTextField field;
+    field.setSuffix("dB");
+    window.addAndMakeVisible(fader);
+    window.addAndMakeVisible(knob);
+    window.addAndMakeVisible(pan);
+    window.addAndMakeVisible(field);
+    fader.setBounds(10, 20, 32, 131);
+    knob.setBounds(60, 20, 120, 120);
+    pan.setBounds(200, 20, 108, 18);
+    field.setBounds(330, 20, 80, 32);
+    std::vector<double> reported;
+    for (Slider* slider : { static_cast<Slider*>(&fader), static_cast<Slider*>(&knob), static_cast<Slider*>(&pan) })
+        slider->onValueChange = [&](double value) { reported.push_back(value); };
+    field.onValueChange = [&](double value) { reported.push_back(value); };
+    window.putOnScreen();
+    testsupport::drainMessageLoop();
+
+    struct Case
+    {
+        const char* name;
+        Slider& slider;
+        juce::Component& clicked;
+        std::function<void(double)> setFromModel;
+    };
+    const Case cases[] = {
+        { "fader", fader, fader.getThumb(), [&](double v) { fader.setValue(v, Slider::CalloutBehaviour::noCallout); } },
+        { "knob", knob, knob.getCap(), [&](double v) { knob.setValue(v, Slider::CalloutBehaviour::noCallout); } },
+        { "pan", pan, pan.getThumb(), [&](double v) { pan.setValue(v, Slider::CalloutBehaviour::noCallout); } },
+        { "numeric field", field.getOverlay(), field, [&](double v) { field.setValue(v); } },
+    };
+    const auto settled = [](Slider& slider)
+    { return testsupport::runMessageLoopUntil([&] { return ! slider.isReportTimerRunning(); }); };
+    const auto press = [&](int key)
+    {
+        testsupport::pressKey(window, juce::KeyPress(key));
+        testsupport::drainMessageLoop();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.setFromModel(c.slider.getNormalisableRange().start + 20.0);
+        ASSERT_TRUE(window.clickOn(c.clicked));
+        testsupport::drainMessageLoop();
+        ASSERT_TRUE(c.slider.getInnerSlider().hasKeyboardFocus(false));
+        ASSERT_TRUE(settled(c.slider));
+        const auto step = c.slider.getNormalisableRange().interval;
+        const auto start = c.slider.getValue();
+        reported.clear();
+
+        press(juce::KeyPress::downKey);
+        ASSERT_TRUE(settled(c.slider));
+        EXPECT_EQ(reported, std::vector<double> { start - step });
+
+        // A phone, MIDI or a preset puts the value one step up again; the user steps down.
+        c.setFromModel(start);
+        EXPECT_EQ(c.slider.getValue(), start);
+        press(juce::KeyPress::downKey);
+        ASSERT_TRUE(settled(c.slider));
+        EXPECT_EQ(reported, (std::vector<double> { start - step, start - step }));
+    }
 }
 
 TEST(SliderHaptics, ADragTicksOnceOnEachEndAndOnTheDefault)

@@ -332,7 +332,7 @@ TEST_F(WelcomePageTest, ReturnPressesGetStartedAsSoonAsThePageShows)
     EXPECT_EQ(recorder.names(), std::vector<std::string> { "DismissWelcomePage" });
 }
 
-TEST(Kd1UninstallPromptPage, FocusGoesToTheTitleOnEachShowingAndEveryPressAsks)
+TEST(Kd1UninstallPromptPage, FocusGoesToTheUninstallButtonOnEachShowingAndEveryPressAsks)
 {
     korvalund::ActionDispatcher bus;
     test::ActionRecorder recorder(bus);
@@ -349,12 +349,15 @@ TEST(Kd1UninstallPromptPage, FocusGoesToTheTitleOnEachShowingAndEveryPressAsks)
     for (int showing = 0; showing < 2; ++showing)
     {
         SCOPED_TRACE(showing);
-        // Another part holds the focus before the page comes into view.
-        const_cast<PrimaryButton&>(button).grabKeyboardFocus();
+        // The title holds the focus before the page comes into view; the page asks, so the
+        // keyboard goes to its answer, where Return and Space press it.
+        auto& title = const_cast<korvalund::Label&>(page.getTitleLabel());
+        title.setWantsKeyboardFocus(true);
+        title.grabKeyboardFocus();
+        title.setWantsKeyboardFocus(false);
         page.setVisible(false);
         page.setVisible(true);
-        EXPECT_TRUE(page.getTitleLabel().hasKeyboardFocus(false));
-        EXPECT_FALSE(page.getTitleLabel().getWantsKeyboardFocus());
+        EXPECT_TRUE(button.hasKeyboardFocus(false));
     }
 
     // Two presses, two requests: the legacy controller ignores the second while it uninstalls.

@@ -1,14 +1,16 @@
 #pragma once
 
 // Hostile peers of an endpoint, for its tests and benchmarks: from each of the given loopback
-// addresses (127.0.0.2 and up stand for other machines), that many connections, each holding a
-// request head that it never finishes and connecting again the moment the server closes it. They
-// run on threads of their own until destroyed.
+// addresses (127.0.0.2 and up stand for other machines), that many connections, each sending its
+// request (by default a head that it never finishes), then reading and dropping whatever comes,
+// and connecting again the moment the server closes it. They run on threads of their own until
+// destroyed.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -18,13 +20,20 @@ namespace aes70::testing
 class reconnecting_peers
 {
 public:
-    reconnecting_peers(std::uint16_t port, const std::vector<std::string>& addresses, std::size_t per_address);
+    static constexpr std::string_view unfinished_head = "GET / HTTP/1.1\r\nHost: a\r\n";
+
+    reconnecting_peers(std::uint16_t port, const std::vector<std::string>& addresses, std::size_t per_address,
+        std::string request = std::string(unfinished_head));
+    // A WebSocket upgrade request for the target, which the peer then never follows up.
+    static std::string upgrade_to(std::string_view target);
     ~reconnecting_peers();
     reconnecting_peers(const reconnecting_peers&) = delete;
     reconnecting_peers& operator=(const reconnecting_peers&) = delete;
 
     // How often a peer was closed by the server and connected again.
     std::uint64_t get_reconnections() const noexcept { return reconnections.load(); }
+    // How many of the connections made were answered (the upgrade's "101", say).
+    std::uint64_t get_answered() const noexcept { return answered.load(); }
 
 private:
     struct peer
@@ -33,6 +42,7 @@ private:
         int fd = -1;
         // Until the connection is made, its head is not sent.
         bool connecting = false;
+        bool answered = false;
     };
 
     static constexpr std::size_t per_thread = 24;
@@ -41,9 +51,11 @@ private:
     void connect(peer& each) const;
 
     std::uint16_t port;
+    std::string request;
     std::vector<peer> peers;
     std::atomic<bool> stopping { false };
     std::atomic<std::uint64_t> reconnections { 0 };
+    std::atomic<std::uint64_t> answered { 0 };
     std::vector<std::thread> threads;
 };
 

@@ -32,7 +32,7 @@ public:
     // far more devices than one person ever connects.
     static constexpr std::size_t maximumSavedDeviceViews = 10'000;
     // The paired phones restored from a file, the newest pairings; far more phones than one
-    // person ever pairs.
+    // person ever pairs. The file as it was is kept beside the new one when it holds more.
     static constexpr std::size_t maximumRemoteClients = 5'000;
 
     // Restores the persisted values into the model. The connection key in the file moves to a
@@ -44,8 +44,11 @@ public:
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
 
-    // A damaged file is kept beside the new one under this name and a time, the newest few only.
+    // A damaged file is kept beside the new one under this name and a time; a file with more
+    // paired phones than are kept is copied beside it under the other name before it is written
+    // without them. The newest few of each only.
     static constexpr const char* damagedFilePrefix = "settings.xml.damaged-";
+    static constexpr const char* overfullFilePrefix = "settings.xml.all-phones-";
     static constexpr int damagedFilesKept = 3;
 
     static juce::File getFile();
@@ -105,6 +108,9 @@ private:
     // A key that an older file held and the store has not taken yet: until it has, the file is
     // left as it is, so the key is neither lost nor written again.
     juce::ValueTree legacySecrets;
+    // The key lives in a store that keeps it across runs (whether or not it answers this run);
+    // the file says so, without the key.
+    bool keyIsInKeyring = false;
     // The custom channel names of every device seen, by serial number: a "Device" node per device
     // holding a copy of its "CustomChannelNames". Only the shown device's names are in the model.
     juce::ValueTree customNames;

@@ -74,6 +74,12 @@ bool isUsablePublicKey(const std::string& hex)
     return bytes && korvalund::crypto::PublicKey::fromBytes(*bytes).has_value();
 }
 
+// The store that holds the server's key did not give it, or did not take a new one.
+struct KeyUnavailable : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
 // The server's key pair from the store; a new one, stored, when none is usable, and then every
 // paired phone is forgotten (their pairing was with the old key). A store that cannot be read or
 // written fails the start instead: taking it for "no key" would unpair every phone.
@@ -81,7 +87,7 @@ std::unique_ptr<korvalund::crypto::KeyPair> loadKeyPair(Model& model, Credential
 {
     const auto stored = store.read(credentials::remoteConnectionKeyName);
     if (! stored)
-        throw std::runtime_error("The remote connection key could not be read: " + stored.error().what());
+        throw KeyUnavailable("The remote connection key could not be read: " + stored.error().what());
     auto pair = stored->has_value() ? keyPairFromSecret(**stored) : nullptr;
     if (pair == nullptr)
     {
@@ -89,7 +95,7 @@ std::unique_ptr<korvalund::crypto::KeyPair> loadKeyPair(Model& model, Credential
         const auto& secret = pair->getSecretKey();
         const juce::String hex(korvalund::crypto::stringToHex(std::string(secret.begin(), secret.end())));
         if (const auto written = store.write(credentials::remoteConnectionKeyName, hex); ! written)
-            throw std::runtime_error("The remote connection key could not be stored: " + written.error().what());
+            throw KeyUnavailable("The remote connection key could not be stored: " + written.error().what());
         model.removeRemoteClientsIf([](const RemoteClient&) { return true; });
         utils::log::info("remote control", "a new server key was made; paired phones must pair again");
     }
@@ -203,6 +209,27 @@ private:
     std::vector<std::function<void()>> tasks;
 };
 
+// Asks about the next waiting request once what ended the last pairing (its dialog's dismissal
+// among it) has reached the message thread: a dialog shown at once would be closed by it.
+class Aes70Server::NextRequest : private juce::AsyncUpdater
+{
+public:
+    explicit NextRequest(Aes70Server& server)
+        : server(server)
+    {
+    }
+    ~NextRequest() override { cancelPendingUpdate(); }
+    NextRequest(const NextRequest&) = delete;
+    NextRequest& operator=(const NextRequest&) = delete;
+
+    void trigger() { triggerAsyncUpdate(); }
+
+private:
+    void handleAsyncUpdate() override { server.askNextWaitingRequest(); }
+
+    Aes70Server& server;
+};
+
 namespace
 {
 
@@ -286,7 +313,7 @@ struct Aes70Server::Network
                 if (gate->bus != nullptr)
                     reportRegistration(*gate->bus, outcome);
             },
-            options.insecurePorts);
+            options.insecurePorts, options.pairingMessageTimeoutMs);
         deviceManager
             = secure->getDevice().create_manager<korvalund::oca::DeviceManager>(korvalund::oca::DeviceManagerConfig {});
         // On the device before the loop runs, so that no phone finds the endpoint without it.
@@ -331,6 +358,13 @@ struct Aes70Server::Network
         thread.start([this] { run(); });
     }
 
+    void fail(const std::string& reason)
+    {
+        utils::log::error("remote control", reason);
+        shutdown();
+        server.dispatcher.dispatch<actions::TerminateNetworkThread>(reason);
+    }
+
     // The network thread's body.
     void run()
     {
@@ -343,15 +377,11 @@ struct Aes70Server::Network
         }
         catch (const std::exception& e)
         {
-            utils::log::error("remote control", std::string("the network thread failed: ") + e.what());
-            shutdown();
-            server.dispatcher.dispatch<actions::TerminateNetworkThread>();
+            fail(std::string("the network thread failed: ") + e.what());
         }
         catch (...)
         {
-            utils::log::error("remote control", "the network thread failed");
-            shutdown();
-            server.dispatcher.dispatch<actions::TerminateNetworkThread>();
+            fail("the network thread failed");
         }
         // Open connections end with the loop.
         libuv::tcp::connection::close_all(loop);
@@ -422,7 +452,9 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
 Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store, Options options)
     : model(model)
     , dispatcher(dispatcher)
+    , givenBus(dispatcher)
     , keyPair(loadKeyPair(model, store))
+    , nextRequest(std::make_unique<NextRequest>(*this))
     , makeCountdown(options.countdowns)
     , authenticationAdapter(std::make_shared<Aes70AuthenticationAdapter>(this->dispatcher))
     , remoteActions(std::make_shared<Aes70RemoteActionHandler>(model, this->dispatcher))
@@ -448,15 +480,43 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
 }
 
 std::unique_ptr<Aes70Server> Aes70Server::create(
+    Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store, Options options)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    try
+    {
+        auto server = std::make_unique<Aes70Server>(model, dispatcher, store, std::move(options));
+        model.setRemoteServerFailure(std::nullopt);
+        return server;
+    }
+    catch (const std::exception& failure)
+    {
+        const auto cause = dynamic_cast<const KeyUnavailable*>(&failure) != nullptr
+            ? RemoteServerFailure::Cause::keyUnavailable
+            : RemoteServerFailure::Cause::failed;
+        utils::log::error("remote control", std::string("The remote-control server did not start: ") + failure.what());
+        model.setRemoteServerFailure(RemoteServerFailure { cause, juce::String(failure.what()) });
+        dispatcher.dispatch<actions::NotifyOcaServerInitialisationFailure>(juce::String(failure.what()));
+        return nullptr;
+    }
+}
+
+std::unique_ptr<Aes70Server> Aes70Server::create(
     Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store)
 {
-    return std::make_unique<Aes70Server>(model, dispatcher, store);
+    return create(model, dispatcher, store, Options {});
 }
 
 Aes70Server::~Aes70Server()
 {
+    // Nobody is asked about a waiting phone once the server goes.
+    waitingRequests.clear();
+    nextRequest.reset();
     stopFollowingModel();
     dispatcher.removeListener(*this);
+    // Nothing is left to answer the pairing in progress, and its dialog would wait for nothing.
+    if (onboardingAttempt != nullptr)
+        abandonPairing();
     autoGainStartHoldOff.reset();
     pairingTimeLimit.reset();
     // What this turn queued runs before the shutdown.
@@ -630,9 +690,17 @@ void Aes70Server::updateLevels()
 void Aes70Server::handleAction(const korvalund::Action& action)
 {
     // The network thread has failed and ended: the model is left alone from here on, which only
-    // the message thread may arrange.
-    if (action.to<actions::TerminateNetworkThread>() != nullptr)
+    // the message thread may arrange, and the pairing in progress ends with the server.
+    if (const auto* terminated = action.to<actions::TerminateNetworkThread>())
+    {
         stopFollowingModel();
+        waitingRequests.clear();
+        if (onboardingAttempt != nullptr)
+            abandonPairing();
+        model.setRemoteServerFailure(
+            RemoteServerFailure { RemoteServerFailure::Cause::failed, juce::String(terminated->reason) });
+        return;
+    }
     if (const auto* meters = action.to<actions::UpdateMeterLevels>())
     {
         // Thirty times a second the levels would be read against the model and queued for the
@@ -669,8 +737,30 @@ void Aes70Server::handleAction(const korvalund::Action& action)
 void Aes70Server::handleRemoteConnectionRequest(
     const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester)
 {
+    // One pairing at a time; a request refused for that would let anyone who keeps asking keep
+    // every other phone out.
+    if (onboardingAttempt != nullptr || model.getPendingRemoteClient() || ! waitingRequests.empty())
+    {
+        waitingRequests.push_back({ publicKey, encryptedName, requester });
+        return;
+    }
+    askAbout(publicKey, encryptedName, requester);
+}
+
+void Aes70Server::askNextWaitingRequest()
+{
+    while (onboardingAttempt == nullptr && ! model.getPendingRemoteClient() && ! waitingRequests.empty())
+    {
+        const auto next = std::move(waitingRequests.front());
+        waitingRequests.pop_front();
+        askAbout(next.publicKey, next.encryptedName, next.requester);
+    }
+}
+
+void Aes70Server::askAbout(const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester)
+{
     const auto phone = korvalund::crypto::PublicKey::fromBytes(publicKey);
-    if (model.getPendingRemoteClient() || ! phone || encryptedName.size() < korvalund::crypto::nonceBytes)
+    if (! phone || encryptedName.size() < korvalund::crypto::nonceBytes)
     {
         respondToRemoteConnectionRequest(requester, Decision::deny);
         return;
@@ -691,6 +781,10 @@ void Aes70Server::handleRemoteConnectionRequest(
     show(Modal::Dialog::connectMobileApp);
     onboardingAttempt = std::move(attempt);
     pairingRequester = requester;
+    // The user is asked about this connection now: a crowd that fills the endpoint takes the
+    // places of those that showed nothing first.
+    addPairingConnectionTask(
+        requester, [](aes70::io_connection_interface& connection) { connection.mark_shown_to_user(); });
     restartPairingTimeLimit();
     updateOnboardingState(OnboardingState::pending);
 }
@@ -763,6 +857,7 @@ void Aes70Server::handleQrDataVerification(const std::string& answer, std::uint6
 
 void Aes70Server::handleRequesterLeft(std::uint64_t requester)
 {
+    std::erase_if(waitingRequests, [requester](const WaitingRequest& each) { return each.requester == requester; });
     // Nobody is left to answer the code, and the dialog would wait for nothing.
     if (onboardingAttempt != nullptr && requester == pairingRequester)
         abandonPairing();
@@ -791,13 +886,20 @@ void Aes70Server::abandonPairing()
             respondToRemoteConnectionRequest(pairingRequester, Decision::deny);
     }
     endPairing();
-    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+    // Through the bus as given: the server may be going, and what its own copy posted goes with it.
+    givenBus.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
 }
 
 void Aes70Server::endPairing()
 {
+    // A phone that was to scan the code waits no more: its silence from here on is its own.
+    if (onboardingAttempt != nullptr)
+        addPairingConnectionTask(pairingRequester,
+            [](aes70::io_connection_interface& connection) { connection.set_waiting_for_server(false); });
     onboardingAttempt.reset();
     updateOnboardingState(OnboardingState::ready);
+    if (! waitingRequests.empty())
+        nextRequest->trigger();
 }
 
 void Aes70Server::handleUpdateRemoteConnectionCount(const std::string& publicKey, bool opened)
@@ -817,6 +919,17 @@ void Aes70Server::confirmRemoval()
     updateAuthorisedKeys();
     // Every phone goes: the others connect again at once, the removed one is refused.
     addTask([net = network.get()] { net->secure->getDevice().close(); });
+}
+
+void Aes70Server::addPairingConnectionTask(
+    std::uint64_t requester, std::function<void(aes70::io_connection_interface&)> task)
+{
+    addTask(
+        [net = network.get(), requester, task = std::move(task)]
+        {
+            if (auto* const connection = net->insecure->getDevice().find_connection(requester))
+                task(*connection);
+        });
 }
 
 void Aes70Server::respondToRemoteConnectionRequest(std::uint64_t requester, Decision decision)

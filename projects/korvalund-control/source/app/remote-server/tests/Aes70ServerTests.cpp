@@ -79,9 +79,8 @@ struct ServerFixture : testing::Test
     }
 
     // Its countdowns run on the fixture's clock.
-    void start()
+    void start(tamberly::Aes70Server::Options options = {})
     {
-        tamberly::Aes70Server::Options options;
         options.countdowns = clock.makeCountdown();
         server = std::make_unique<tamberly::Aes70Server>(model, bus, store, options);
     }
@@ -157,6 +156,16 @@ TEST_F(ServerFixture, AnUnreadableStoreFailsTheStartAndKeepsThePairedPhones)
     model.addRemoteClient(juce::String(KeyPair().getPublicKey().toHexString()), "Pixel");
     EXPECT_THROW(tamberly::Aes70Server(model, bus, unreadable), std::runtime_error);
     EXPECT_EQ(model.getRemoteClients().size(), 1u);
+
+    // As the application starts it: no server, and the model and the bus hear why.
+    EXPECT_EQ(tamberly::Aes70Server::create(model, bus, unreadable), nullptr);
+    EXPECT_EQ(model.getRemoteClients().size(), 1u);
+    const auto failure = model.getRemoteServerFailure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->cause, tamberly::RemoteServerFailure::Cause::keyUnavailable);
+    EXPECT_TRUE(failure->reason.contains("locked")) << failure->reason;
+    EXPECT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return recorder.saw<tamberly::actions::NotifyOcaServerInitialisationFailure>(); }));
 }
 
 TEST(PhoneName, IsPlainTextOfAtMost64Characters)
@@ -208,9 +217,14 @@ TEST_F(ServerFixture, ALoopThatFailsShutsTheServerDownAndSaysSo)
     ASSERT_TRUE(
         testsupport::runMessageLoopUntil([&] { return recorder.saw<tamberly::actions::TerminateNetworkThread>(); }));
     EXPECT_TRUE(server->isShutDown());
+    EXPECT_EQ(model.getRemoteServerFailure(),
+        (tamberly::RemoteServerFailure { tamberly::RemoteServerFailure::Cause::failed, "the network thread failed: broken" }))
+        << "the remote devices page says why";
     EXPECT_FALSE(server->addTask([] {})) << "no task runs after the failure";
     const auto port = server->getInsecurePort();
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([port] { return ! remoteServerTestSupport::acceptsConnections(port); })) << "the listeners close";
+    ASSERT_TRUE(
+        testsupport::runMessageLoopUntil([port] { return ! remoteServerTestSupport::acceptsConnections(port); }))
+        << "the listeners close";
     server.reset();
 }
 
@@ -230,8 +244,9 @@ bytes blob(const std::string& value)
 // The phone on the insecure endpoint, speaking to the pairing agent.
 struct Phone
 {
-    explicit Phone(std::uint16_t port)
-        : peer(port)
+    // From `local` when given (127.0.0.2 and up stand for other machines).
+    explicit Phone(std::uint16_t port, const char* local = nullptr)
+        : peer(port, local)
     {
         peer.send(upgrade_request("/"));
         head = peer.read_head();
@@ -271,13 +286,7 @@ struct PairingFixture : ServerFixture
     // Asks for approval with the name boxed for the server.
     void ask(Phone& phone, const KeyPair& keys, const std::string& name, std::uint32_t handle)
     {
-        const auto serverKey
-            = korvalund::crypto::PublicKey::fromBytes(*korvalund::crypto::hexToString(server->getPublicKeyHex()));
-        const auto boxed = keys.encryptFor(*serverKey, name);
-        const auto publicKey = keys.getPublicKey();
-        const auto& key = publicKey.get();
-        phone.call(handle, ids::request_approval,
-            ocp1TestSupport::concat({ blob(std::string(key.begin(), key.end())), blob(boxed->second + boxed->first) }));
+        send(phone, keys, name, handle);
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getPendingRemoteClient().has_value(); }));
     }
 
@@ -292,11 +301,24 @@ struct PairingFixture : ServerFixture
         return boxed->second + boxed->first;
     }
 
-    void decide(const KeyPair& keys, bool accept)
+    void decide(const KeyPair& keys, bool accept) { decide(keys.getPublicKey().toHexString(), accept); }
+    void decide(const std::string& publicKey, bool accept)
     {
         using Response = tamberly::actions::SendPendingRemoteConnectionResponse::Response;
         bus.dispatch<tamberly::actions::SendPendingRemoteConnectionResponse>(
-            keys.getPublicKey().toHexString(), accept ? Response::accept : Response::decline);
+            publicKey, accept ? Response::accept : Response::decline);
+    }
+
+    // Asks without waiting for the user to be shown the request.
+    void send(Phone& phone, const KeyPair& keys, const std::string& name, std::uint32_t handle)
+    {
+        const auto serverKey
+            = korvalund::crypto::PublicKey::fromBytes(*korvalund::crypto::hexToString(server->getPublicKeyHex()));
+        const auto boxed = keys.encryptFor(*serverKey, name);
+        const auto publicKey = keys.getPublicKey();
+        const auto& key = publicKey.get();
+        phone.call(handle, ids::request_approval,
+            ocp1TestSupport::concat({ blob(std::string(key.begin(), key.end())), blob(boxed->second + boxed->first) }));
     }
 
     // Runs the whole pairing of a phone.
@@ -362,16 +384,17 @@ TEST_F(PairingFixture, RefusalsLeaveNoPendingPhone)
 {
     const KeyPair phone, other;
     {
-        // Rejected in the dialog; a second phone asking meanwhile is refused at once.
+        // Rejected in the dialog; a second phone asking meanwhile waits its turn, and then its
+        // name that opens nothing is refused.
         Phone asking(server->getInsecurePort());
         ask(asking, phone, "Pixel", 1);
         EXPECT_TRUE(recorder.saw<tamberly::actions::ShowModalDialog>());
         Phone second(server->getInsecurePort());
         second.call(7, ids::request_approval,
             ocp1TestSupport::concat({ blob(std::string(32, '\x09')), blob(std::string(40, '\x01')) }));
-        EXPECT_EQ(second.answer(7), "rejected");
         decide(phone, false);
         EXPECT_EQ(asking.answer(1), "rejected");
+        EXPECT_EQ(second.answer(7), "rejected");
         EXPECT_FALSE(model.getPendingRemoteClient());
     }
     {
@@ -454,7 +477,7 @@ TEST_F(PairingFixture, AnAnswerFromAnotherConnectionLeavesThePairingToThePhoneTh
 }
 
 // A request ends with the connection that made it, at either step: its dialog closes, and the
-// phone that was refused while it waited is asked about when it tries again.
+// phone that asked meanwhile, which waited its turn, is asked about next.
 TEST_F(PairingFixture, ARequestEndsWithItsConnectionAndTheNextPhoneIsAsked)
 {
     const KeyPair stranger, phone;
@@ -471,16 +494,22 @@ TEST_F(PairingFixture, ARequestEndsWithItsConnectionAndTheNextPhoneIsAsked)
             ASSERT_EQ(leaving->answer(handle), "approved");
         }
         Phone other(server->getInsecurePort());
-        ask(other, phone, "Pixel", ++handle);
-        EXPECT_EQ(other.answer(handle), "rejected") << "one pairing at a time";
+        send(other, phone, "Pixel", ++handle);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(model.getPendingRemoteClient()->publicKey, stranger.getPublicKey().toHexString())
+            << "one pairing at a time";
 
         leaving.reset();
         EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return dialogDismissed(); }));
-        EXPECT_FALSE(model.getPendingRemoteClient());
-        ask(other, phone, "Pixel", ++handle);
-        EXPECT_EQ(model.getPendingRemoteClient()->publicKey, phone.getPublicKey().toHexString());
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&]
+            {
+                const auto pending = model.getPendingRemoteClient();
+                return pending && pending->publicKey == phone.getPublicKey().toHexString();
+            }));
         decide(phone, false);
         EXPECT_EQ(other.answer(handle), "rejected");
+        EXPECT_FALSE(model.getPendingRemoteClient());
     }
 }
 
@@ -514,6 +543,122 @@ TEST_F(PairingFixture, AStepThatWaitsTooLongEndsThePairing)
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return dialogDismissed(); }));
     asking.call(3, ids::send_qr_data, blob(std::string(40, '\x03')));
     EXPECT_EQ(asking.answer(3), "rejected") << "too late";
+}
+
+// One peer that asks again and again, from eight connections of one address, cannot keep a real
+// phone from being asked: few of its requests wait at a time, the rest are refused at once, and
+// the phone's request, which waits behind those few, reaches the dialog.
+TEST_F(PairingFixture, AFloodingPeerDoesNotKeepARealPhoneFromBeingAsked)
+{
+    constexpr std::uint32_t floodConnections = 8;
+    constexpr auto waitingPerAddress = korvalund::oca::AuthenticationAgent_impl::requests_per_address;
+    std::vector<std::unique_ptr<Phone>> flood;
+    std::vector<KeyPair> floodKeys(floodConnections);
+    for (std::uint32_t i = 0; i < floodConnections; ++i)
+    {
+        flood.push_back(std::make_unique<Phone>(server->getInsecurePort(), "127.0.8.2"));
+        send(*flood.back(), floodKeys[i], "Flood", 100 + i);
+    }
+    // Those beyond the few that wait are refused at once, however often they ask.
+    std::size_t refused = 0;
+    for (int round = 0; round < 5; ++round)
+        for (std::uint32_t i = waitingPerAddress; i < floodConnections; ++i)
+        {
+            refused += flood[i]->answer(100 + i) == "rejected" ? 1 : 0;
+            send(*flood[i], floodKeys[i], "Flood", 100 + i);
+        }
+    EXPECT_EQ(refused, 5 * (floodConnections - waitingPerAddress));
+
+    const KeyPair phone;
+    const auto phoneKey = phone.getPublicKey().toHexString();
+    Phone real(server->getInsecurePort(), "127.0.0.1");
+    send(real, phone, "Pixel", 1);
+    ASSERT_TRUE(settle());
+    // The user turns down each stranger's request shown before the phone's.
+    const auto shown = [&] { return model.getPendingRemoteClient(); };
+    std::size_t declined = 0;
+    while (declined <= waitingPerAddress && testsupport::runMessageLoopUntil([&] { return shown().has_value(); })
+        && shown()->publicKey != phoneKey)
+    {
+        decide(shown()->publicKey, false);
+        ASSERT_TRUE(settle());
+        ++declined;
+    }
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->publicKey, phoneKey) << "the real phone was never asked about";
+    EXPECT_LE(declined, waitingPerAddress);
+    decide(phone, true);
+    EXPECT_EQ(real.answer(1), "approved");
+}
+
+// One silent connection from each of 70 addresses against the endpoint's 64 places: with one
+// connection per address, the oldest would be the phone the user is asked about. Its place is the
+// last to go, so the user's decision still reaches it.
+TEST_F(PairingFixture, ACrowdOfOneConnectionPerAddressDoesNotEndAPairingTheUserIsAskedAbout)
+{
+    const KeyPair phone;
+    Phone asking(server->getInsecurePort(), "127.0.0.1");
+    ask(asking, phone, "Pixel", 1);
+    ASSERT_TRUE(settle());
+    std::vector<std::unique_ptr<client>> crowd;
+    for (int i = 0; i < 70; ++i)
+        crowd.push_back(
+            std::make_unique<client>(server->getInsecurePort(), ("127.0.9." + std::to_string(2 + i)).c_str()));
+    // Newcomers beyond the 64 places take others' places: six of the crowd at least are closed.
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&]
+        { return std::count_if(crowd.begin(), crowd.end(), [](auto& each) { return each->closed_within(0); }) >= 6; }));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(dialogDismissed());
+    decide(phone, true);
+    EXPECT_EQ(asking.answer(1), "approved");
+}
+
+// The server goes while the user is asked about one phone and another waits its turn: the dialog
+// closes, and nobody is asked about the waiting phone.
+TEST_F(PairingFixture, AServerThatGoesWhileARequestWaitsAsksAboutNoOther)
+{
+    const KeyPair shownKeys, waitingKeys;
+    Phone shown(server->getInsecurePort()), waiting(server->getInsecurePort());
+    ask(shown, shownKeys, "Pixel", 1);
+    send(waiting, waitingKeys, "Other", 1);
+    ASSERT_TRUE(settle());
+    recorder.names.clear();
+    server.reset();
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(dialogDismissed());
+    EXPECT_FALSE(recorder.saw<tamberly::actions::ShowModalDialog>());
+    EXPECT_FALSE(model.getPendingRemoteClient());
+}
+
+// A phone that sends no keep-alive is silent while the user decides and while it reads the code:
+// that silence is the server's wait, not the phone's, and closes nothing. The pairing endpoint's
+// time-out is made short here, and the user takes three times as long at each step.
+TEST_F(PairingFixture, APhoneWithoutKeepAlivesPairsThoughTheUserTakesLongerThanTheMessageTimeOut)
+{
+    constexpr auto timeout = std::chrono::milliseconds(300);
+    server.reset();
+    tamberly::Aes70Server::Options options;
+    options.pairingMessageTimeoutMs = timeout.count();
+    start(options);
+    const auto takeTime = [](std::chrono::milliseconds span)
+    {
+        const auto until = std::chrono::steady_clock::now() + span;
+        testsupport::runMessageLoopUntil([&] { return std::chrono::steady_clock::now() >= until; }, 2 * span);
+    };
+
+    const KeyPair keys;
+    Phone phone(server->getInsecurePort());
+    ask(phone, keys, "Pixel", 1);
+    takeTime(3 * timeout);
+    decide(keys, true);
+    ASSERT_EQ(phone.answer(1), "approved");
+    takeTime(3 * timeout);
+    phone.call(2, ids::send_qr_data, blob(qrAnswer(keys)));
+    EXPECT_EQ(phone.answer(2), "approved");
+    EXPECT_EQ(model.getRemoteClients().size(), 1u);
+
+    // Once the server has answered, the phone's silence is its own again.
+    EXPECT_TRUE(phone.peer.closed_within(static_cast<int>(10 * timeout.count())));
 }
 
 // A phone of its own, on Node: it pairs, runs the challenge and hands the stream to the stock

@@ -65,8 +65,13 @@ struct Application::Parts
     // alsa-lib's messages go to the log, before anything below asks ALSA for a device.
     Pal::AlsaMessageLog alsaMessages;
     korvalund::ActionDispatcher dispatcher;
-    std::unique_ptr<CredentialStore> credentialStore = credentials::openPlatformStore();
-    Model model { SettingsFile::load() };
+    // Read before the store is chosen: a file that says a keyring holds the key makes a keyring
+    // that does not answer this run one that is away, not one that never held it.
+    juce::ValueTree settingsAtStart = SettingsFile::load();
+    std::unique_ptr<CredentialStore> credentialStore
+        = credentials::openPlatformStore(credentials::isRemoteConnectionKeyInKeyring(settingsAtStart));
+    // The tree is let go once the model has what it needs of it.
+    Model model { std::exchange(settingsAtStart, {}) };
     SettingsFile settingsFile { model, dispatcher, *credentialStore };
     ViewMediator viewMediator { model, dispatcher, firstRun };
     MidiDeviceManager midiDeviceManager { model, dispatcher };
@@ -336,15 +341,7 @@ void Application::initialiseAes70()
     KC_ASSERT_MESSAGE_THREAD();
     if (korvalund::getCommandLineParameters().contains("--disable-oca-server"))
         return;
-    try
-    {
-        parts->remoteServer = Aes70Server::create(parts->model, parts->dispatcher, *parts->credentialStore);
-    }
-    catch (const std::exception& failure)
-    {
-        juce::Logger::writeToLog("The remote-control server did not start: " + juce::String(failure.what()));
-        parts->dispatcher.dispatch<actions::NotifyOcaServerInitialisationFailure>(juce::String(failure.what()));
-    }
+    parts->remoteServer = Aes70Server::create(parts->model, parts->dispatcher, *parts->credentialStore);
 }
 
 void Application::onTamberlyDeviceConnected()

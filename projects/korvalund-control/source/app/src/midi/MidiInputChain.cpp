@@ -8,6 +8,7 @@
 
 #include "korvalund/platform/ThreadCheck.h"
 
+#include <array>
 #include <set>
 
 namespace tamberly
@@ -15,18 +16,53 @@ namespace tamberly
 namespace
 {
 
-juce::String getMidiMessageTypeForAnalytics(const juce::MidiMessage& message)
+// A message's kind as the analytics count it, an index into the events below.
+enum class MidiMessageType
+{
+    cc,
+    nrpn,
+    programChange,
+    note,
+    sysex,
+    other,
+};
+constexpr std::size_t midiMessageTypeCount = 6;
+
+MidiMessageType getMidiMessageTypeForAnalytics(const juce::MidiMessage& message)
 {
     static const std::set<int> midiNRPNNumbers { 6, 38, 98, 99 };
     if (message.isController())
-        return midiNRPNNumbers.count(message.getControllerNumber()) != 0 ? "nrpn" : "cc";
+        return midiNRPNNumbers.count(message.getControllerNumber()) != 0 ? MidiMessageType::nrpn : MidiMessageType::cc;
     if (message.isProgramChange())
-        return "program-change";
+        return MidiMessageType::programChange;
     if (message.isNoteOnOrOff())
-        return "note";
+        return MidiMessageType::note;
     if (message.isSysEx())
-        return "sysex";
-    return "other";
+        return MidiMessageType::sysex;
+    return MidiMessageType::other;
+}
+
+// Every message is counted, and the count's texts take a dozen allocations to build: each of the
+// twelve events is built once and copied with the time of the message.
+korvalund::analytics::CountlyEvent makeReceivedEvent(MidiMessageType type, bool onSelectedChannel)
+{
+    using Events = std::array<std::array<korvalund::analytics::CountlyEvent, 2>, midiMessageTypeCount>;
+    static const auto events = []
+    {
+        const char* const typeNames[midiMessageTypeCount] = { "cc", "nrpn", "program-change", "note", "sysex", "other" };
+        const auto build = [&](std::size_t type, bool matches)
+        {
+            korvalund::analytics::CountlyEvent received("midi-message-received");
+            received.addSegmentation("type", typeNames[type]);
+            received.addSegmentation("matches-selected-channel", matches ? "true" : "false");
+            return received;
+        };
+        const auto both = [&](std::size_t type) { return std::array { build(type, false), build(type, true) }; };
+        return Events { both(0), both(1), both(2), both(3), both(4), both(5) };
+    }();
+    auto event = events[static_cast<std::size_t>(type)][onSelectedChannel ? 1 : 0];
+    event.setTimestamp(juce::Time::currentTimeMillis() / 1000);
+    return event;
 }
 
 bool isOnSelectedMidiChannel(const Model& model, const juce::MidiMessage& message)
@@ -58,6 +94,9 @@ MidiInputChain::MidiInputChain(Model& model, const korvalund::ActionDispatcher& 
 
 MidiInputChain::~MidiInputChain()
 {
+    stopTimer();
+    // Later messages ask for a call of their own again, which finds the chain gone.
+    (void)inbox->takeAll(false);
     dispatcher.removeListener(*this);
     // The input stops before the parser and buffer it feeds; nothing they hold calls back after.
     listener.reset();
@@ -85,6 +124,9 @@ std::function<void(const juce::MidiMessage&)> MidiInputChain::makeInputFunction(
     juce::WeakReference<MidiInputChain> weak(this);
     return [weak, inbox = inbox](const juce::MidiMessage& message)
     {
+        // Clock messages go no further than here: a sender's tempo stream never wakes anything.
+        if (message.isMidiClock())
+            return;
         if (inbox->add(message))
             juce::MessageManager::callAsync([weak, inbox] { receiveBatch(weak, *inbox); });
     };
@@ -94,40 +136,75 @@ void MidiInputChain::receiveBatch(const juce::WeakReference<MidiInputChain>& wea
 {
     KC_ASSERT_MESSAGE_THREAD();
     // Taken even when the chain is gone, so that a later message posts a call of its own.
-    for (const auto& message : inbox.takeAll())
-    {
-        // What a message dispatches may end the chain; the rest of the batch then goes with it.
-        auto* chain = weak.get();
-        if (chain == nullptr)
-            return;
-        chain->receive(message);
-    }
+    auto* chain = weak.get();
+    const auto batch = inbox.takeAll(chain != nullptr);
+    if (chain != nullptr && ! batch.empty())
+        chain->receive(batch);
 }
 
-void MidiInputChain::receive(const juce::MidiMessage& message)
+void MidiInputChain::timerCallback()
+{
+    const auto batch = inbox->takeAll(true);
+    // The stream has paused: the next message is taken at once again.
+    if (batch.empty())
+        stopTimer();
+    else
+        receive(batch);
+}
+
+void MidiInputChain::receive(const std::vector<juce::MidiMessage>& batch)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (message.isMidiClock())
-        return;
-    korvalund::analytics::CountlyEvent received("midi-message-received");
-    received.addSegmentation("type", getMidiMessageTypeForAnalytics(message));
-    received.addSegmentation("matches-selected-channel", isOnSelectedMidiChannel(model, message) ? "true" : "false");
-    dispatcher.dispatch<actions::analytics::SendSingleFireEvent>(received);
-    if (message.isController() || message.isNoteOnOrOff())
-        dispatcher.dispatch<actions::SendMidiMessage>(message);
+    // The inbox now waits for this chain's take: there must be one.
+    if (! isTimerRunning())
+        startTimer(static_cast<int>(collectPeriod.count()));
+    std::vector<std::unique_ptr<korvalund::Action>> actions;
+    actions.reserve(2 * batch.size());
+    bool passedOn = false;
+    for (const auto& message : batch)
+    {
+        actions.push_back(std::make_unique<actions::analytics::SendSingleFireEvent>(
+            makeReceivedEvent(getMidiMessageTypeForAnalytics(message), isOnSelectedMidiChannel(model, message))));
+        if (message.isController() || message.isNoteOnOrOff())
+        {
+            auto send = std::make_unique<actions::SendMidiMessage>(message);
+            // Marked as the input's own: its activity was raised for the whole batch.
+            send->origin = ActionOrigin::midi;
+            actions.push_back(std::move(send));
+            passedOn = true;
+        }
+    }
+    if (passedOn)
+        raiseActivity();
+    dispatcher.dispatchAll(std::move(actions));
 }
 
 void MidiInputChain::handleAction(const korvalund::Action& action)
 {
     if (const auto* midi = action.to<actions::SendMidiMessage>())
-        handleSendMidiMessage(midi->message);
+    {
+        if (midi->origin == ActionOrigin::midi)
+            parseIfOnSelectedChannel(midi->message);
+        else
+            handleSendMidiMessage(midi->message);
+    }
 }
 
 void MidiInputChain::handleSendMidiMessage(const juce::MidiMessage& message)
 {
     KC_ASSERT_MESSAGE_THREAD();
+    raiseActivity();
+    parseIfOnSelectedChannel(message);
+}
+
+void MidiInputChain::raiseActivity()
+{
     model.setMidiActive(true);
     midiActivityTimeout.invokeAfter(std::chrono::milliseconds(500));
+}
+
+void MidiInputChain::parseIfOnSelectedChannel(const juce::MidiMessage& message)
+{
     if (isOnSelectedMidiChannel(model, message))
         parser.parseMessage(message);
 }

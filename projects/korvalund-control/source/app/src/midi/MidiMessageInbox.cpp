@@ -7,18 +7,18 @@ bool MidiMessageInbox::add(const juce::MidiMessage& message)
 {
     const std::lock_guard lock(mutex);
     pending.push_back(message);
-    if (isTakePending)
+    if (nextTake != NextTake::none)
         return false;
-    isTakePending = true;
+    nextTake = NextTake::posted;
     return true;
 }
 
-std::vector<juce::MidiMessage> MidiMessageInbox::takeAll()
+std::vector<juce::MidiMessage> MidiMessageInbox::takeAll(bool keepCollecting)
 {
     std::vector<juce::MidiMessage> batch;
     const std::lock_guard lock(mutex);
     batch.swap(pending);
-    isTakePending = false;
+    nextTake = keepCollecting && ! batch.empty() ? NextTake::collecting : NextTake::none;
     return batch;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
-// The messages of the MIDI input thread on their way to the message thread. The input thread
-// adds each message here and posts a call only when none is pending, so a dense stream costs one
-// wake-up of the message thread per batch instead of one per message; that call takes the whole
-// batch, in the order the messages came. Any thread; the queue and its flag share one mutex.
+// The messages of the MIDI input thread on their way to the message thread. The first message
+// after a quiet spell asks its adder to post a call, and that call takes the whole batch, in the
+// order the messages came. While a stream goes on, the message thread collects: it takes what has
+// come at a short period of its own, and messages added meanwhile post nothing, so a dense stream
+// wakes the message thread once per period instead of once per message. A take that finds nothing
+// ends the collecting, and the next message posts again. Any thread; the queue and its state share
+// one mutex.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -16,17 +19,25 @@ namespace tamberly
 class MidiMessageInbox
 {
 public:
-    // Any thread. True when no call to take the batch is pending: the caller posts one.
+    // Any thread. True when no take is pending or coming: the caller posts one.
     bool add(const juce::MidiMessage& message);
 
-    // Message thread: every message added since the last take, oldest first. A message added
-    // after this returns asks for a call of its own.
-    std::vector<juce::MidiMessage> takeAll();
+    // Message thread: every message added since the last take, oldest first. With `keepCollecting`
+    // and a batch that held something, the message thread promises a take of its own soon, and
+    // messages added meanwhile post nothing; otherwise the next message added asks for a call.
+    std::vector<juce::MidiMessage> takeAll(bool keepCollecting);
 
 private:
+    enum class NextTake
+    {
+        none,
+        posted,
+        collecting,
+    };
+
     std::mutex mutex;
     std::vector<juce::MidiMessage> pending;
-    bool isTakePending = false;
+    NextTake nextTake = NextTake::none;
 };
 
 } // namespace tamberly

@@ -6,6 +6,9 @@
 #include "model/actions/PageActions.h"
 #include "model/actions/RemoteDeviceActions.h"
 
+#include "ui/look/ColourId.h"
+#include "ui/look/FontId.h"
+
 #include "korvalund/platform/ThreadCheck.h"
 
 #include <cmath>
@@ -18,6 +21,14 @@ namespace
 
 // Room between the last phone (or the heading) and the button.
 constexpr int connectButtonTopSpace = 12;
+constexpr int serverStatusVerticalPadding = 8;
+constexpr int serverStatusTitleReasonGap = 2;
+constexpr int serverStatusMinimumWidth = 160;
+
+int wholePixels(float value)
+{
+    return static_cast<int>(std::ceil(value));
+}
 
 juce::String getRemoteDeviceStatusText(const RemoteClient& client)
 {
@@ -53,16 +64,70 @@ public:
     SecondaryButton button;
 };
 
+// That the server is not running and why, under the heading, across the page: it has no control.
+class RemoteDevicesCategoryPage::ServerStatusItem : public PreferenceItem
+{
+public:
+    ServerStatusItem()
+        : title(korvalund::LabelText(localise(strings::remoteControlNotRunning)), bodyMediumFontId)
+        , reason(korvalund::LabelText(juce::String()), bodySmallFontId)
+    {
+        setComponentID(ChildComponentIds::serverStatus);
+        title.setWrappingEnabled(true);
+        reason.setWrappingEnabled(true);
+        addAndMakeVisible(title);
+        addAndMakeVisible(reason);
+    }
+
+    void show(const RemoteServerFailure& failure)
+    {
+        // The reason of a failure is the log's, in English; a key the keyring did not give is the
+        // user's to mend, so it is told in the interface's language with what to do.
+        reason.setText(korvalund::LabelText(failure.cause == RemoteServerFailure::Cause::keyUnavailable
+                ? localise(strings::remoteControlKeyUnavailable)
+                : failure.reason));
+        resized();
+    }
+
+    int getHeightForWidth(int width) const override
+    {
+        const auto textWidth = static_cast<float>(width);
+        return 2 * serverStatusVerticalPadding + wholePixels(title.getMinimumHeight(textWidth))
+             + serverStatusTitleReasonGap + wholePixels(reason.getMinimumHeight(textWidth));
+    }
+    int getMinimumWidth() const override { return serverStatusMinimumWidth; }
+
+    void resized() override
+    {
+        auto area = getLocalBounds().reduced(0, serverStatusVerticalPadding);
+        const auto textWidth = static_cast<float>(area.getWidth());
+        title.setBounds(area.removeFromTop(wholePixels(title.getMinimumHeight(textWidth))));
+        area.removeFromTop(serverStatusTitleReasonGap);
+        reason.setBounds(area.removeFromTop(wholePixels(reason.getMinimumHeight(textWidth))));
+    }
+
+    void lookAndFeelChanged() override
+    {
+        reason.setColour(korvalund::Label::textColourId, findColour(secondaryTextColourId, true));
+    }
+    void parentHierarchyChanged() override { lookAndFeelChanged(); }
+
+    korvalund::Label title;
+    korvalund::Label reason;
+};
+
 RemoteDevicesCategoryPage::RemoteDevicesCategoryPage(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
     : model(modelToUse)
     , dispatcher(dispatcherToUse)
     , heading(localise(strings::remoteDevicesCategoryTitle))
+    , serverStatus(std::make_unique<ServerStatusItem>())
     , connectItem(std::make_unique<ConnectItem>())
 {
     setTitle(localise(strings::remoteDevicesCategoryTitle));
     setFocusContainerType(FocusContainerType::focusContainer);
     addAndMakeVisible(heading);
+    addChildComponent(*serverStatus);
     addAndMakeVisible(*connectItem);
     connectItem->button.onClick = [this]
     {
@@ -72,6 +137,11 @@ RemoteDevicesCategoryPage::RemoteDevicesCategoryPage(
         modal.dialog = Modal::Dialog::connectMobileApp;
         dispatcher.dispatch<actions::ShowModalDialog>(modal);
     };
+    if (const auto failure = model.getRemoteServerFailure())
+    {
+        serverStatus->show(*failure);
+        serverStatus->setVisible(true);
+    }
     rebuildPhoneRows(model.getRemoteClients());
     model.addListener(*this);
 }
@@ -87,6 +157,31 @@ RemoteDevicesCategoryPage::~RemoteDevicesCategoryPage()
 SecondaryButton& RemoteDevicesCategoryPage::getConnectButton() noexcept
 {
     return connectItem->button;
+}
+
+PreferenceItem& RemoteDevicesCategoryPage::getServerStatus() noexcept
+{
+    return *serverStatus;
+}
+
+const korvalund::Label& RemoteDevicesCategoryPage::getServerStatusTitle() const noexcept
+{
+    return serverStatus->title;
+}
+
+const korvalund::Label& RemoteDevicesCategoryPage::getServerStatusReason() const noexcept
+{
+    return serverStatus->reason;
+}
+
+void RemoteDevicesCategoryPage::onRemoteServerFailureChanged()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    const auto failure = model.getRemoteServerFailure();
+    if (failure)
+        serverStatus->show(*failure);
+    serverStatus->setVisible(failure.has_value());
+    restack();
 }
 
 void RemoteDevicesCategoryPage::onRemoteClientsChanged()
@@ -151,6 +246,8 @@ void RemoteDevicesCategoryPage::restack()
 {
     stack.clear();
     stack.add(heading);
+    if (serverStatus->isVisible())
+        stack.add(*serverStatus);
     for (auto& phone : phoneRows)
         stack.add(*phone.row);
     stack.add(*connectItem);

@@ -167,22 +167,40 @@ juce::ValueTree findDeviceNamesNode(const juce::ValueTree& saved, const juce::St
     return {};
 }
 
-// The damaged file goes out of the way under a name that sorts by time, and only the newest few
-// stay: a file that is damaged again on every start must not fill the folder.
-void keepDamagedFile(const juce::File& file, const utils::Error& error)
+// A file kept beside the settings file takes a name that sorts by time, and only the newest few of
+// each kind stay: a file that is damaged again on every start must not fill the folder. Moved, or
+// copied when the settings file is to stay where it is; none when that failed.
+std::optional<juce::File> keepBeside(const juce::File& file, const juce::String& prefix, bool move)
 {
     const auto folder = file.getParentDirectory();
-    const auto stamp = SettingsFile::damagedFilePrefix + juce::Time::getCurrentTime().formatted("%Y%m%d-%H%M%S");
+    const auto stamp = prefix + juce::Time::getCurrentTime().formatted("%Y%m%d-%H%M%S");
     // Within one second the names go on with a number that sorts after every name taken before.
     int taken = 0;
-    for (const auto& damaged : folder.findChildFiles(juce::File::findFiles, false, stamp + "*"))
+    for (const auto& earlier : folder.findChildFiles(juce::File::findFiles, false, stamp + "*"))
     {
-        const auto name = damaged.getFileName();
+        const auto name = earlier.getFileName();
         taken = std::max(taken, name == stamp ? 1 : name.fromLastOccurrenceOf("-", false, false).getIntValue());
     }
     const auto kept = folder.getChildFile(taken == 0 ? stamp : stamp + "-" + juce::String(taken + 1).paddedLeft('0', 3));
-    // Moving replaces a file of the same name, which must never be one kept before.
-    if (kept.exists() || ! file.moveFileTo(kept))
+    // Moving replaces a file of the same name, which must never be one kept before. A copy is the
+    // user's alone, as the file is.
+    if (kept.exists() || ! (move ? file.moveFileTo(kept) : replaceFileAtomically(kept, file.loadFileAsString()).has_value()))
+        return std::nullopt;
+
+    // Newest first by the time in the name: a moved file keeps its own modification time.
+    auto earlier = folder.findChildFiles(juce::File::findFiles, false, prefix + "*");
+    std::sort(earlier.begin(), earlier.end(),
+        [](const juce::File& a, const juce::File& b) { return a.getFileName() > b.getFileName(); });
+    for (int index = SettingsFile::damagedFilesKept; index < earlier.size(); ++index)
+        earlier.getReference(index).deleteFile();
+    return kept;
+}
+
+// The damaged file goes out of the way, so that the user's settings are not lost to the defaults.
+void keepDamagedFile(const juce::File& file, const utils::Error& error)
+{
+    const auto kept = keepBeside(file, SettingsFile::damagedFilePrefix, true);
+    if (! kept)
     {
         utils::log::error("settings",
             "The settings file cannot be read (" + error.what() + ") and could not be moved aside; it is "
@@ -191,14 +209,24 @@ void keepDamagedFile(const juce::File& file, const utils::Error& error)
     }
     utils::log::warning("settings",
         "The settings file cannot be read (" + error.what() + "); the defaults apply and the old file is kept as "
-            + kept.getFullPathName().toStdString());
+            + kept->getFullPathName().toStdString());
+}
 
-    // Newest first by the time in the name: a moved file keeps its own modification time.
-    auto damaged = folder.findChildFiles(juce::File::findFiles, false, juce::String(SettingsFile::damagedFilePrefix) + "*");
-    std::sort(damaged.begin(), damaged.end(),
-        [](const juce::File& a, const juce::File& b) { return a.getFileName() > b.getFileName(); });
-    for (int index = SettingsFile::damagedFilesKept; index < damaged.size(); ++index)
-        damaged.getReference(index).deleteFile();
+// Phones past the cap leave the file at its next write: the file as it was stays beside it, so
+// that none of them is gone for good.
+void keepFileWithPhonesOverTheCap(const juce::File& file, const juce::ValueTree& read)
+{
+    if (static_cast<std::size_t>(read.getChildWithName(remoteClientsTreeConstants::remoteClientsTreeType)
+                                     .getNumChildren())
+        <= SettingsFile::maximumRemoteClients)
+        return;
+    if (const auto kept = keepBeside(file, SettingsFile::overfullFilePrefix, false))
+        utils::log::warning("settings",
+            "The settings file as it was, with every paired phone, is kept as " + kept->getFullPathName().toStdString());
+    else
+        utils::log::error("settings",
+            "The settings file could not be copied aside before the paired phones over the limit leave it: "
+                + file.getFullPathName().toStdString());
 }
 
 } // namespace
@@ -227,6 +255,7 @@ SettingsFile::SettingsFile(
 {
     auto read = load();
     restore(read, model);
+    keepFileWithPhonesOverTheCap(getFile(), read);
 
     customNames = read.getChildWithName(savedCustomChannelNamesType).createCopy();
     if (! customNames.isValid())
@@ -243,6 +272,7 @@ SettingsFile::SettingsFile(
         legacySecrets = read;
     }
 
+    keyIsInKeyring = credentials.keepsAcrossRuns() && (keyMoved || credentials::isRemoteConnectionKeyInKeyring(read));
     const auto keptInFile = credentials.keepsAcrossRuns() ? std::nullopt : credentials::findRemoteConnectionKey(read);
     if (keptInFile)
         model.setRemoteConnectionKey(*keptInFile);
@@ -382,13 +412,17 @@ bool SettingsFile::save()
     auto tree = createTree(model, feedback);
     tree.appendChild(customNames.createCopy(), nullptr);
     // Without a store that keeps it across runs the key lives here, or every paired phone would
-    // have to pair again after a restart.
-    if (const auto key = model.getRemoteConnectionKey(); key && ! credentials.keepsAcrossRuns())
-    {
-        juce::ValueTree mobile(mobileTreeConstants::mobileTreeType);
+    // have to pair again after a restart. With one, only the fact that it holds the key: a later
+    // start that finds no keyring then knows that the keyring is away, not empty.
+    const auto key = model.getRemoteConnectionKey();
+    keyIsInKeyring = keyIsInKeyring || (key && credentials.keepsAcrossRuns());
+    juce::ValueTree mobile(mobileTreeConstants::mobileTreeType);
+    if (key && ! credentials.keepsAcrossRuns())
         mobile.setProperty(mobileTreeConstants::remoteConnectionKey, *key, nullptr);
+    else if (keyIsInKeyring)
+        mobile.setProperty(mobileTreeConstants::remoteConnectionKeyInKeyring, true, nullptr);
+    if (mobile.getNumProperties() > 0)
         tree.appendChild(mobile, nullptr);
-    }
     const auto xml = tree.createXml();
     const auto written = xml != nullptr ? replaceFileAtomically(file, xml->toString())
                                         : utils::unexpected(utils::error("the settings have no XML form"));
@@ -444,7 +478,7 @@ void SettingsFile::onTamberlyDeviceConnected()
 void SettingsFile::onRemoteConnectionKeyChanged()
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (! credentials.keepsAcrossRuns())
+    if (! credentials.keepsAcrossRuns() || ! keyIsInKeyring)
         scheduleSave();
 }
 

@@ -301,14 +301,14 @@ controls() { grep -m 1 -A 2 '<Controls ' "$desktop/model.xml" | tr -d '\n'; }
 dump "$window" ctrl+shift+m model.xml
 check "the first input starts as line" bash -c "grep -m 1 -A 2 '<Controls ' '$desktop/model.xml' | grep -q 'mode=\"line\"'"
 gain_before=$(controls | sed -n 's/.*preampGain="\([-0-9.]*\)".*/\1/p')
-at 318 484
+at 318 511
 xdotool click 1
 sleep 0.5
 dump "$window" ctrl+shift+m model.xml
 check "a click on Inst turns it on" bash -c "grep -m 1 -A 2 '<Controls ' '$desktop/model.xml' | grep -q 'mode=\"inst\"'"
-at 318 187
+at 343 187
 xdotool mousedown 1
-for y in 180 170 160 150 140 130; do at 318 "$y"; sleep 0.05; done
+for y in 180 170 160 150 140 130; do at 343 "$y"; sleep 0.05; done
 xdotool mouseup 1
 sleep 0.5
 dump "$window" ctrl+shift+m model.xml
@@ -521,6 +521,38 @@ PY
     kill -INT "$phoned"
     check "the paired phone's run ends" timeout 15 tail --pid="$phoned" -f /dev/null
     check "and logs its end" test "$(log_count "Application shut down")" -eq $((ends_before + 1))
+
+    # One start in which no session bus answers (as over ssh): the keyring that holds the key is
+    # away, not empty. That start goes without the server and says why, makes no key, unpairs no
+    # phone and writes no key anywhere; the keyring keeps the key for the next start.
+    started_before=$(log_count "Application initialised: ")
+    DBUS_SESSION_BUS_ADDRESS=unix:path=$home/no-bus "$app" "${args[@]}" --keyring-away-marker &
+    away=$!
+    pids+=("$away")
+    check "a start without the keyring opens its window" test -n "$(find_window "$away")"
+    wait_for_start_after "$started_before"
+    check "and says that the keyring holding the key does not answer" wait_for_log "keyring that does not answer"
+    check "that the server did not start for it" \
+        wait_for_log "remote-control server did not start: The remote connection key could not be read"
+    check "makes no new key" test "$(log_count "a new server key was made")" -eq "$new_keys_before"
+    check "and nothing of the server listens" bash -c "! ss -ltnp | grep -q 'pid=$away,'"
+    kill -INT "$away"
+    check "the run without the keyring ends" timeout 15 tail --pid="$away" -f /dev/null
+    check "the phone stays paired in the file" grep -q "$phone_public" "$settings"
+    check "which holds no key, only the phone's public one" \
+        bash -c "! grep -oE '[0-9a-f]{64}' '$settings' | grep -qvx '$phone_public'"
+    check "and the keyring still holds the server's key" test "$(DBUS_SESSION_BUS_ADDRESS=$bus_address \
+        secret-tool lookup xdg:schema com.korvalund.Control.Credential name remoteConnectionKey 2>/dev/null)" = "$server_secret"
+    # The later runs go without the test's keyring, as the earlier ones did: the file forgets that
+    # a keyring held the key.
+    python3 - "$settings" <<'PY'
+import sys, xml.etree.ElementTree as tree
+path = sys.argv[1]
+document = tree.parse(path)
+for mobile in document.getroot().findall("Mobile"):
+    document.getroot().remove(mobile)
+document.write(path, encoding="UTF-8", xml_declaration=True)
+PY
 fi
 
 # With every port of the server's ranges taken, the server does not start, the failure is
@@ -615,30 +647,36 @@ without_display_row() {
 }
 without_display_row
 
+# The model dump of the first-run rows' program (their $window, their $desktop) tells the page
+# shown, once past the loading page (about a second), and the simulated Duon once it has connected
+# (about a second after the start: a run interrupted before leaks the pending connection, which the
+# leak checker reports).
+dump_holds() {
+    local _
+    for _ in $(seq 40); do
+        dump "$window" ctrl+shift+m model.xml && grep -q "$1" "$desktop/model.xml" && return 0
+        sleep 0.25
+    done
+    return 1
+}
+shows_page() { dump_holds "<ActivePage pageName=\"$1\""; }
+# A first run in a home of its own with the simulated Duon: sets the calling row's own, folder,
+# desktop, pid and window.
+start_first_run() {
+    own_home
+    folder=${own[0]#HOME=}
+    desktop=$folder/Desktop
+    ENABLE_MODEL_DUMP=ENABLE env "${own[@]}" "$app" --auto-connect=Duon &
+    pid=$!
+    pids+=("$pid")
+    window=$(find_window "$pid")
+}
 # A real first run: a home without settings and no bypass switch. The welcome page comes first and
 # its button leads to the analytics consent page, whose answer is kept; the next start in that home
 # is no first run, and asks nothing.
 first_run_row() {
     local own folder desktop pid window
-    own_home
-    folder=${own[0]#HOME=}
-    desktop=$folder/Desktop
-    # The model dump tells the page shown, once past the loading page (about a second), and the
-    # simulated Duon once it has connected (about a second after the start: a run interrupted
-    # before leaks the pending connection, which the leak checker reports).
-    dump_holds() {
-        local _
-        for _ in $(seq 40); do
-            dump "$window" ctrl+shift+m model.xml && grep -q "$1" "$desktop/model.xml" && return 0
-            sleep 0.25
-        done
-        return 1
-    }
-    shows_page() { dump_holds "<ActivePage pageName=\"$1\""; }
-    ENABLE_MODEL_DUMP=ENABLE env "${own[@]}" "$app" --auto-connect=Duon &
-    pid=$!
-    pids+=("$pid")
-    window=$(find_window "$pid")
+    start_first_run
     check "the first run's window opens" test -n "$window"
     check "on the welcome page" shows_page welcomePage
     check "with the Duon connected" dump_holds Duon
@@ -667,6 +705,29 @@ first_run_row() {
     check "and ends" timeout 15 tail --pid="$pid" -f /dev/null
 }
 first_run_row
+
+# A first run from the keyboard alone, no pointer moved: Return passes the welcome page, and the
+# consent page has the keyboard on its first answer as it shows, so Tab moves on to "Share" and
+# Space answers.
+first_run_keyboard_row() {
+    local own folder desktop pid window
+    start_first_run
+    check "the keyboard's first run opens on the welcome page" shows_page welcomePage
+    check "with the Duon connected" dump_holds Duon
+    sleep 1.5
+    press "$window" Return
+    check "Return passes the welcome page" shows_page analyticsConsentPage
+    sleep 1
+    press "$window" Tab
+    press "$window" space
+    check "Tab and Space answer the consent page" shows_page inputsPage
+    import -window "$window" "$shots/launch-test-keyboard-first-run.png"
+    kill -INT "$pid"
+    check "the keyboard's first run ends" timeout 15 tail --pid="$pid" -f /dev/null
+    check "having kept the answer it was given" \
+        grep -qs 'userConsentsToAnalytics="1"' "$(find "$folder/.config" -name analytics.xml)"
+}
+first_run_keyboard_row
 
 [[ $failures -gt 0 ]] && cat "$(log_file)" >&2
 [[ $failures -gt 0 && -e $home/phone.txt ]] && cat "$home/phone.txt" >&2

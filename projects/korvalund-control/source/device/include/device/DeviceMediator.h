@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -186,6 +188,21 @@ private:
     template <auto callback, typename... Args>
     void postEvent(const Args&... args);
 
+    // Device events that may wait for the next frame of a shown window (korvalund::FrameTurn), with
+    // the number each was given as it came. An event that cannot wait first runs those that came
+    // before it, so the events still run in the order the device sent them. Any thread; one mutex.
+    struct FrameEvents
+    {
+        std::mutex mutex;
+        std::deque<std::pair<std::uint64_t, std::function<void(DeviceMediator&)>>> waiting;
+        std::uint64_t count = 0;
+        bool isRunPosted = false;
+    };
+    void postAtNextFrame(std::function<void(DeviceMediator&)> event);
+    // Any thread: the number the next event waiting for a frame will get.
+    std::uint64_t countFrameEvents();
+    void runFrameEventsBefore(std::uint64_t number);
+
     // The handlers of the actions, one per type or translation; defined beside handleAction.
     struct ActionHandlers;
 
@@ -223,6 +240,7 @@ private:
     // Read on device threads when an event is posted, raised on the message thread whenever the
     // shown device changes.
     std::atomic<std::uint64_t> deviceGeneration { 0 };
+    FrameEvents frameEvents;
     // One-shot calls, each removed when it has run.
     std::map<std::uint64_t, std::unique_ptr<MediationDelays::Pending>> delayedCalls;
     std::uint64_t nextDelayedCall = 0;

@@ -271,6 +271,8 @@
     KEY(removeRemoteDeviceButtonText)                                                                                  \
     KEY(remoteDeviceConnected)                                                                                         \
     KEY(remoteDeviceNotConnected)                                                                                      \
+    KEY(remoteControlNotRunning)                                                                                       \
+    KEY(remoteControlKeyUnavailable)                                                                                   \
     KEY(connectRemoteDeviceDescription)                                                                                \
     KEY(scanQrCodeDialogDescription)                                                                                   \
     KEY(adatOpticalPortModeDescription)                                                                                \

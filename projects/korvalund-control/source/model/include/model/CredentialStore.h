@@ -44,6 +44,25 @@ private:
     std::map<juce::String, juce::String> secrets;
 };
 
+// For a run in which the store that held the key before does not answer (a session over ssh, a
+// keyring that failed to start): it is away, not empty. Nothing can be read, written or removed,
+// each an error that says why, so that no new key is made over the one the store still holds.
+class UnreachableCredentialStore final : public CredentialStore
+{
+public:
+    explicit UnreachableCredentialStore(std::string reason);
+
+    utils::Result<std::optional<juce::String>> read(const juce::String& name) override;
+    utils::Result<void> write(const juce::String& name, const juce::String& secret) override;
+    utils::Result<void> remove(const juce::String& name) override;
+    // What it holds is still there once it answers again, and the settings file must not take
+    // the key meanwhile.
+    bool keepsAcrossRuns() const override { return true; }
+
+private:
+    std::string reason;
+};
+
 namespace credentials
 {
 
@@ -52,6 +71,10 @@ inline constexpr const char* remoteConnectionKeyName = "remoteConnectionKey";
 
 // The connection key that the settings hold, if any.
 std::optional<juce::String> findRemoteConnectionKey(const juce::ValueTree& settings);
+
+// Whether the settings remember, without the key itself, that a store which keeps it across runs
+// holds the key: a start that finds no such store then knows it is away, not empty.
+bool isRemoteConnectionKeyInKeyring(const juce::ValueTree& settings);
 
 // Hands the connection key that the settings hold to the store. The key leaves the settings only
 // for a store that keeps it across runs; a store that forgets gets it for this run, and the

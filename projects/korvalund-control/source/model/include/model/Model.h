@@ -568,6 +568,9 @@ public:
     // A refused or failed pairing removes the pending phone with its token.
     void updatePendingRemoteClientState(const juce::String& publicKey, PendingRemoteClient::State state);
     void upgradePendingRemoteClientToRemoteClient(const juce::String& publicKey);
+    // Why the remote-control server is not running; nothing while it runs or before it starts.
+    std::optional<RemoteServerFailure> getRemoteServerFailure() const;
+    void setRemoteServerFailure(const std::optional<RemoteServerFailure>& failure);
 
     // Presets known for the shown product, oldest first.
     juce::ValueTree getPresetsSubtree() const;

@@ -98,6 +98,7 @@
     X(onRemoteClientsChanged, (), ()) \
     X(onRemoteClientToRemoveChanged, (), ()) \
     X(onRemoteConnectionKeyChanged, (), ()) \
+    X(onRemoteServerFailureChanged, (), ()) \
     X(onMonitorSwitchingEnabledChanged, (const tamberly::Model& model), (model)) \
     X(onActiveMonitorGroupChanged, (const tamberly::Model& model), (model)) \
     X(onMonitorGroupChannelsChanged, (const tamberly::Model& model), (model)) \

@@ -63,6 +63,24 @@ struct PendingRemoteClient
     juce::String token;
 };
 
+// Why the remote-control server is not running this run; its paired phones stay paired either way.
+struct RemoteServerFailure
+{
+    enum class Cause : std::int32_t
+    {
+        // The store that holds the server's key did not give it: no new key is made over it.
+        keyUnavailable = 0,
+        // The server could not start, or its network thread ended on an error.
+        failed = 1,
+    };
+
+    friend bool operator==(const RemoteServerFailure&, const RemoteServerFailure&) = default;
+
+    Cause cause = Cause::failed;
+    // In English, as the log has it.
+    juce::String reason;
+};
+
 namespace storedNames
 {
 

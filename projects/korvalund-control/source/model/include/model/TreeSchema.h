@@ -323,6 +323,10 @@ namespace mobileTreeConstants
 inline constexpr IdentifierConstant<"Mobile"> mobileTreeType {};
 inline constexpr IdentifierConstant<"remoteClientToRemove"> remoteClientToRemove {};
 inline constexpr IdentifierConstant<"remoteConnectionKey"> remoteConnectionKey {};
+// In the settings file in place of the key: the key lives in a keyring.
+inline constexpr IdentifierConstant<"serverKeyInKeyring"> remoteConnectionKeyInKeyring {};
+inline constexpr IdentifierConstant<"remoteServerFailureCause"> remoteServerFailureCause {};
+inline constexpr IdentifierConstant<"remoteServerFailureReason"> remoteServerFailureReason {};
 } // namespace mobileTreeConstants
 
 namespace remoteClientsTreeConstants

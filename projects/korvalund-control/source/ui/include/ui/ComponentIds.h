@@ -124,6 +124,7 @@ struct RemoteDevicesCategoryPageIds
     static inline const juce::String remoteDeviceRow { "remoteDeviceRow_" };
     static inline const juce::String removeButton { "removeRemoteDeviceButton_" };
     static inline const juce::String connectButton { "connectRemoteDeviceButton" };
+    static inline const juce::String serverStatus { "remoteServerStatus" };
 };
 
 struct ModalDialogHeaderIds

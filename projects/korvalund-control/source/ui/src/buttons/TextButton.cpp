@@ -77,8 +77,19 @@ void TextButton::relayout()
 
 void TextButton::setText(const juce::String& text)
 {
+    if (text == getButtonText() && text == label.getText())
+        return;
     label.setText(text);
     setButtonText(text);
+    // A new text needs its own width: the label's bounds are still the old text's, and the owner
+    // sizes the button from its minimum width.
+    relayout();
+}
+
+void TextButton::setShortText(const juce::String& text)
+{
+    shortText = text;
+    relayout();
 }
 
 void TextButton::setFontId(int fontId)
@@ -235,6 +246,8 @@ void TextButton::resized()
         area.removeFromRight(t);
         area.removeFromRight(juce::jmin(area.getWidth(), indicatorSize));
     }
+    const auto wholeFits = label.getMinimumWidth(getButtonText()) <= static_cast<float>(area.getWidth());
+    label.setText(shortText.isEmpty() || wholeFits ? getButtonText() : shortText);
     label.setBounds(area);
 }
 

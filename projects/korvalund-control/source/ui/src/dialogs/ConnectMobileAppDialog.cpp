@@ -6,6 +6,8 @@
 
 #include <korvalund/platform/ThreadCheck.h>
 
+#include <utility>
+
 namespace tamberly
 {
 
@@ -14,9 +16,11 @@ juce::String ConnectMobileAppDialog::getMobileAppAddress()
     return KC_MOBILE_APP_ADDRESS;
 }
 
-ConnectMobileAppDialog::ConnectMobileAppDialog(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
+ConnectMobileAppDialog::ConnectMobileAppDialog(
+    const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse, juce::String appAddressToUse)
     : QrCodeMessageDialog(localise(strings::connectYourRemoteDevice), dispatcherToUse)
     , model(modelToUse)
+    , appAddress(std::move(appAddressToUse))
 {
     auto& scan = getFooter().getPrimaryButton();
     scan.setText(localise(strings::scanQrCode));
@@ -46,7 +50,7 @@ void ConnectMobileAppDialog::update()
     KC_ASSERT_MESSAGE_THREAD();
     const auto pending = model.getPendingRemoteClient();
     const auto asking = pending && pending->state == PendingRemoteClient::State::awaitingApproval;
-    setQrCodeContent(getMobileAppAddress());
+    setQrCodeContent(appAddress);
     if (asking)
     {
         setHeading(localise(strings::connectRemoteDeviceDescription)
@@ -55,7 +59,8 @@ void ConnectMobileAppDialog::update()
     }
     else
     {
-        setHeading(localise(strings::downloadMobileAppPageTitle));
+        // The heading asks the user to scan the code: without a code it would promise one.
+        setHeading(appAddress.isNotEmpty() ? localise(strings::downloadMobileAppPageTitle) : juce::String());
         setDescription(localise(strings::downloadMobileAppPageDescription));
     }
     setFooterVisible(asking);

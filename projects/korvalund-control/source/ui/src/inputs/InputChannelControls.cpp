@@ -467,6 +467,7 @@ void InputChannelControls::addVelvane()
     velvaneButton.setComponentID(ChildComponentIds::velvaneToggleButtonId);
     velvaneButton.setToggleState(*in->controls.velvane, juce::dontSendNotification);
     velvaneButton.setText(getVelvaneButtonText(*in, model));
+    velvaneButton.setShortText(getVelvaneButtonName(*in, model));
     velvaneButton.onClick = [this]
     {
         if (isInput())
@@ -682,12 +683,13 @@ namespace
 
 constexpr float unlimitedWidth = 10000000.0f;
 
-// The toggles that stand two abreast, as the device's row count sees them.
+// The toggles that stand two abreast, as the device's row count sees them. Velvane is not one: its
+// text and its drop-down need a row of their own, as Console's and Drive's do.
 int countTwoAbreastToggles(const InputChannel& in, bool globalPhantomPower)
 {
     const auto& c = in.controls;
     auto count = 0;
-    for (const auto* control : { &c.velvane, &c.peakward, &c.pad, &c.highPassFilter, &c.insert })
+    for (const auto* control : { &c.peakward, &c.pad, &c.highPassFilter, &c.insert })
         count += control->has_value() ? 1 : 0;
     if (! globalPhantomPower && c.phantomPower.has_value())
         ++count;
@@ -702,7 +704,8 @@ int getNumPreampToggleRowsOf(const GenericChannel& channel, bool globalPhantomPo
     if (in == nullptr)
         return 0;
     return channelStripLayout::getNumPreampToggleRows(in->controls.console.has_value(), in->controls.drive.has_value(),
-        countTwoAbreastToggles(*in, globalPhantomPower));
+               countTwoAbreastToggles(*in, globalPhantomPower))
+        + (in->controls.velvane.has_value() ? 1 : 0);
 }
 
 template <typename Predicate>
@@ -812,8 +815,7 @@ std::vector<juce::Component*> InputChannelControls::getPreampToggles() const
     for (const juce::Component* toggle : { static_cast<const juce::Component*>(&highPassFilterButton),
              static_cast<const juce::Component*>(&insertButton),
              static_cast<const juce::Component*>(&phantomPowerButton), static_cast<const juce::Component*>(&instButton),
-             static_cast<const juce::Component*>(&peakwardButton), static_cast<const juce::Component*>(&velvaneButton),
-             static_cast<const juce::Component*>(&padButton) })
+             static_cast<const juce::Component*>(&peakwardButton), static_cast<const juce::Component*>(&padButton) })
         if (toggle->getParentComponent() != nullptr)
             list.push_back(const_cast<juce::Component*>(toggle));
     return list;
@@ -868,25 +870,19 @@ std::vector<std::vector<juce::Component*>> InputChannelControls::getPreampToggle
     return rows;
 }
 
-float InputChannelControls::getToggleWidthWithWholeText(const juce::Component& toggle) const
+float InputChannelControls::getVelvaneWidthWithWholeText() const
 {
-    using namespace channelStripLayout;
-    if (&toggle != &velvaneButton)
-        return static_cast<float>(toggleWidth);
-    return std::max(static_cast<float>(toggleWidth), std::ceil(velvaneButton.getMinimumWidth()));
+    return std::max(static_cast<float>(channelStripLayout::toggleWidth), std::ceil(velvaneButton.getMinimumWidth()));
 }
 
 float InputChannelControls::getIdealWidth() const
 {
     using namespace channelStripLayout;
-    auto widestRow = 0.0f;
+    auto widestRow = velvaneButton.getParentComponent() == this ? getVelvaneWidthWithWholeText() : 0.0f;
     for (const auto& row : getPreampToggleRows())
-    {
-        auto width = static_cast<float>(controlGap) * static_cast<float>(row.size() - 1);
-        for (const auto* toggle : row)
-            width += getToggleWidthWithWholeText(*toggle);
-        widestRow = std::max(widestRow, width);
-    }
+        widestRow = std::max(widestRow,
+            static_cast<float>(row.size()) * static_cast<float>(toggleWidth)
+                + static_cast<float>(controlGap) * static_cast<float>(row.size() - 1));
     return std::max(getMinimumWidth(), widestRow + static_cast<float>(2 * safeAreaSideMargin));
 }
 
@@ -901,14 +897,18 @@ std::vector<juce::FlexBox> InputChannelControls::buildPreampToggleRows()
         {
             if (! row.items.isEmpty())
                 row.items.add(spacer(controlGap, toggleHeight));
-            // A toggle with a drop-down takes what the strip spares, up to its whole text; at the
-            // least width it keeps 48 and its text ends in an ellipsis.
-            const auto whole = getToggleWidthWithWholeText(*toggle);
-            row.items.add(fixedItem(*toggle, static_cast<float>(toggleWidth), toggleHeight)
-                              .withMaxWidth(whole)
-                              .withFlex(1.0f, 1.0f, static_cast<float>(toggleWidth)));
+            row.items.add(fixedItem(*toggle, static_cast<float>(toggleWidth), toggleHeight));
         }
         rows.push_back(std::move(row));
+    }
+    if (velvaneButton.getParentComponent() == this)
+    {
+        // The row takes up to the whole text; a strip too narrow for it reads the name alone.
+        auto row = rowBox(juce::FlexBox::Direction::row);
+        row.items.add(fixedItem(velvaneButton, static_cast<float>(toggleWidth), toggleHeight)
+                          .withMaxWidth(getVelvaneWidthWithWholeText())
+                          .withFlex(1.0f, 1.0f, getVelvaneWidthWithWholeText()));
+        rows.insert(rows.begin(), std::move(row));
     }
     for (auto* button : { &driveButton, &consoleButton })
     {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace tamberly
 {
@@ -45,6 +46,24 @@ constexpr FontResource fontResources[] = {
         Weight::bold },
 };
 
+// What names typed in any script fall back on: the CJK family for the Latin one, then Symbola
+// (Debian's fonts-symbola) for emoji and symbols in every family. Colour emoji fonts hold
+// bitmaps, which this outline drawing cannot show. The Simplified Chinese face stands for every
+// CJK language here, as it does for Traditional Chinese: each face of the collection holds every
+// character, and the text carries no language of its own.
+constexpr FontFamily cjkFallbackFamily = FontFamily::notoSansSC;
+
+struct FallbackResource
+{
+    const char* installedFamily;
+    const char* installedStyle;
+    Weight installedWeight;
+};
+
+constexpr FallbackResource symbolFallbacks[] = {
+    { "Symbola", "Regular", Weight::regular },
+};
+
 constexpr std::size_t familyCount = 4;
 constexpr std::size_t styleCount = 3;
 
@@ -52,24 +71,56 @@ constexpr std::size_t styleCount = 3;
 // installed. Faces are found at once but read from disk only when first measured or drawn.
 using TypefaceTables = std::array<std::array<juce::Typeface::Ptr, styleCount>, familyCount>;
 
+std::vector<juce::Typeface::Ptr> findSymbolFallbacks()
+{
+    std::vector<juce::Typeface::Ptr> found;
+    for (const auto& resource : symbolFallbacks)
+    {
+        if (const auto location = installedFonts::findFace(resource.installedFamily, resource.installedWeight))
+            found.push_back(installedFonts::createTypeface(resource.installedFamily, resource.installedStyle, *location));
+        else
+            utils::log::info("Interface",
+                (juce::String("The font ") + resource.installedFamily
+                    + " is not installed: emoji and symbols that the interface fonts lack draw as boxes")
+                    .toStdString());
+    }
+    return found;
+}
+
 const TypefaceTables& getTypefaceTables()
 {
     static const TypefaceTables tables = []
     {
         TypefaceTables made;
-        for (const auto& resource : fontResources)
+        const auto symbols = findSymbolFallbacks();
+        // The CJK faces are made first: the Latin ones fall back on them.
+        for (const bool latin : { false, true })
         {
-            if (const auto location = installedFonts::findFace(resource.installedFamily, resource.installedWeight))
+            for (const auto& resource : fontResources)
             {
+                if ((resource.family == FontFamily::ttNorms) != latin)
+                    continue;
+                const auto location = installedFonts::findFace(resource.installedFamily, resource.installedWeight);
+                if (! location)
+                {
+                    utils::log::warning("Interface",
+                        (juce::String("The font ") + resource.installedFamily + " " + resource.installedStyle
+                            + " (for " + resource.name + ") is not installed: the default font stands in")
+                            .toStdString());
+                    continue;
+                }
+                auto fallbacks = symbols;
+                if (latin)
+                {
+                    const auto& cjk = made[static_cast<std::size_t>(cjkFallbackFamily)];
+                    // The CJK families have no medium face, and stand in with their semi-bold one.
+                    const auto style = resource.style == FontStyle::medium ? FontStyle::demiBold : resource.style;
+                    if (const auto& face = cjk[static_cast<std::size_t>(style)]; face != nullptr)
+                        fallbacks.insert(fallbacks.begin(), face);
+                }
                 made[static_cast<std::size_t>(resource.family)][static_cast<std::size_t>(resource.style)]
-                    = installedFonts::createTypeface(resource.installedFamily, resource.installedStyle, *location);
-            }
-            else
-            {
-                utils::log::warning("Interface",
-                    (juce::String("The font ") + resource.installedFamily + " " + resource.installedStyle + " (for "
-                        + resource.name + ") is not installed: the default font stands in")
-                        .toStdString());
+                    = installedFonts::createTypeface(
+                        resource.installedFamily, resource.installedStyle, *location, std::move(fallbacks));
             }
         }
         return made;

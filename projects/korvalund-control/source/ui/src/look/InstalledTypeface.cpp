@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 namespace tamberly::installedFonts
 {
@@ -89,12 +90,33 @@ struct OutlineSink
     }
 };
 
-// Owned by the fonts that use it; glyphs load on whichever thread draws first, one at a time.
+// Characters that only shape their neighbours and draw nothing of their own: an emoji's
+// variation selector or the joiner inside a sequence must not draw a box beside the emoji.
+bool isDefaultIgnorable(juce::juce_wchar c)
+{
+    return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) || (c >= 0x17B4 && c <= 0x17B5)
+        || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF
+        || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3)
+        || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// A glyph's outline and advance, in whatever unit it was read in.
+struct Glyph
+{
+    juce::Path shape;
+    float advance = 0.0f;
+};
+
+// Owned by the fonts that use it, and its fallbacks by it; glyphs load on whichever thread draws
+// first, one at a time per face (a face's lock is taken before its fallbacks' locks, never after).
 class InstalledTypeface final : public juce::CustomTypeface
 {
 public:
-    InstalledTypeface(const juce::String& family, const juce::String& style, FaceLocation location)
+    InstalledTypeface(const juce::String& family, const juce::String& style, FaceLocation location,
+        std::vector<juce::ReferenceCountedObjectPtr<InstalledTypeface>> fallbacks)
         : location(std::move(location))
+        , fallbacks(std::move(fallbacks))
     {
         // A typical ascent until the face is read; nothing is drawn or measured before that.
         setCharacteristics(family, style, 0.8f, L' ');
@@ -128,6 +150,16 @@ public:
 
     bool isOpened() const { return opened.load(); }
 
+    // The face's own glyph of the character in ems, or nothing when the face lacks it.
+    std::optional<Glyph> readGlyphInEms(juce::juce_wchar character)
+    {
+        open();
+        const std::scoped_lock lock(faceMutex);
+        if (face == nullptr || face->units_per_EM == 0)
+            return std::nullopt;
+        return readGlyph(character, 1.0f / static_cast<float>(face->units_per_EM), false);
+    }
+
 protected:
     bool loadGlyphIfPossible(juce::juce_wchar character) override
     {
@@ -135,24 +167,17 @@ protected:
         const std::scoped_lock lock(faceMutex);
         if (face == nullptr)
             return false;
-        // A character the face lacks gets its "missing glyph" box, as JUCE's own typefaces do.
-        const auto glyphIndex = FT_Get_Char_Index(face, static_cast<FT_ULong>(character));
-        if (FT_Load_Glyph(
-                face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM)
-                != 0
-            || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-        {
+        auto glyph = readGlyph(character, unitScale, false);
+        if (! glyph && isDefaultIgnorable(character))
+            glyph = Glyph {};
+        if (! glyph)
+            glyph = readFromFallbacks(character);
+        // A character no face has gets this face's "missing glyph" box, as JUCE's own typefaces do.
+        if (! glyph)
+            glyph = readGlyph(character, unitScale, true);
+        if (! glyph)
             return false;
-        }
-        juce::Path shape;
-        OutlineSink sink { shape, unitScale };
-        const FT_Outline_Funcs funcs { &OutlineSink::moveTo, &OutlineSink::lineTo, &OutlineSink::conicTo,
-            &OutlineSink::cubicTo, 0, 0 };
-        if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink) != 0)
-            return false;
-        if (sink.hasSubPath)
-            shape.closeSubPath();
-        addGlyph(character, shape, static_cast<float>(face->glyph->metrics.horiAdvance) * unitScale);
+        addGlyph(character, glyph->shape, glyph->advance);
         return true;
     }
 
@@ -189,7 +214,51 @@ private:
         }
     }
 
+    // The glyph in font units times `scale`; a character the face lacks gives nothing unless
+    // its missing-glyph box is asked for. Called with the face's lock held.
+    std::optional<Glyph> readGlyph(juce::juce_wchar character, float scale, bool orMissingGlyph)
+    {
+        const auto glyphIndex = FT_Get_Char_Index(face, static_cast<FT_ULong>(character));
+        if (glyphIndex == 0 && ! orMissingGlyph)
+            return std::nullopt;
+        if (FT_Load_Glyph(
+                face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM)
+                != 0
+            || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        {
+            return std::nullopt;
+        }
+        Glyph glyph;
+        OutlineSink sink { glyph.shape, scale };
+        const FT_Outline_Funcs funcs { &OutlineSink::moveTo, &OutlineSink::lineTo, &OutlineSink::conicTo,
+            &OutlineSink::cubicTo, 0, 0 };
+        if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink) != 0)
+            return std::nullopt;
+        if (sink.hasSubPath)
+            glyph.shape.closeSubPath();
+        glyph.advance = static_cast<float>(face->glyph->metrics.horiAdvance) * scale;
+        return glyph;
+    }
+
+    // The first fallback's glyph of the character, at this face's size of the em, so that text
+    // mixing the faces keeps one size. Called with the face's lock held.
+    std::optional<Glyph> readFromFallbacks(juce::juce_wchar character)
+    {
+        const auto em = static_cast<float>(face->units_per_EM) * unitScale;
+        for (const auto& fallback : fallbacks)
+        {
+            if (auto glyph = fallback->readGlyphInEms(character))
+            {
+                glyph->shape.applyTransform(juce::AffineTransform::scale(em));
+                glyph->advance *= em;
+                return glyph;
+            }
+        }
+        return std::nullopt;
+    }
+
     const FaceLocation location;
+    const std::vector<juce::ReferenceCountedObjectPtr<InstalledTypeface>> fallbacks;
     mutable std::once_flag openFlag;
     std::atomic<bool> opened { false };
     std::mutex faceMutex;
@@ -231,9 +300,17 @@ std::optional<FaceLocation> findFace(const juce::String& family, Weight weight)
     return found;
 }
 
-juce::Typeface::Ptr createTypeface(const juce::String& family, const juce::String& style, const FaceLocation& location)
+juce::Typeface::Ptr createTypeface(const juce::String& family, const juce::String& style, const FaceLocation& location,
+    std::vector<juce::Typeface::Ptr> fallbacks)
 {
-    return new InstalledTypeface(family, style, location);
+    std::vector<juce::ReferenceCountedObjectPtr<InstalledTypeface>> installed;
+    for (const auto& fallback : fallbacks)
+    {
+        jassert(dynamic_cast<InstalledTypeface*>(fallback.get()) != nullptr);
+        if (auto* typeface = dynamic_cast<InstalledTypeface*>(fallback.get()))
+            installed.emplace_back(typeface);
+    }
+    return new InstalledTypeface(family, style, location, std::move(installed));
 }
 
 bool isOpened(const juce::Typeface& typeface)

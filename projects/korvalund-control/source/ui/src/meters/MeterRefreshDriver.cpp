@@ -1,17 +1,23 @@
 #include "ui/meters/MeterRefreshDriver.h"
 
+#include "korvalund/platform/FrameTurn.h"
 #include "korvalund/platform/ThreadCheck.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace tamberly
 {
 
 // The one clock of every driver that refreshes: made with the first driver, gone with the last.
-// While levels arrive it refreshes as they do; its timer only watches for them to stop, and then
-// refreshes at the meters' own rate.
-class MeterRefreshClock : private juce::Timer
+// It keeps no timer of its own: it follows the frames of the window its first driver's page lies
+// on, the framework's repaint timer, which runs while the window exists anyway. While levels
+// arrive it refreshes as they do and has the bars painted in that turn; at a frame it refreshes
+// only once they stop coming, at the meters' own rate, so that the envelopes still fall. While it
+// follows a window, readings wait for that window's next frame instead of waking the message thread
+// in turns of their own (korvalund::FrameTurn).
+class MeterRefreshClock : private juce::ComponentPeer::VBlankListener
 {
 public:
     static std::shared_ptr<MeterRefreshClock> shared()
@@ -31,21 +37,29 @@ public:
         return clock;
     }
 
-    ~MeterRefreshClock() override { stopTimer(); }
+    ~MeterRefreshClock() override { follow(nullptr); }
 
     void add(MeterRefreshDriver& driver)
     {
         if (std::find(drivers.begin(), drivers.end(), &driver) == drivers.end())
             drivers.push_back(&driver);
-        if (! isTimerRunning())
-            startTimer(levelsLate() ? frameMilliseconds : watchMilliseconds);
+        followFirstWindow();
     }
 
     void remove(MeterRefreshDriver& driver)
     {
         drivers.erase(std::remove(drivers.begin(), drivers.end(), &driver), drivers.end());
-        if (drivers.empty())
-            stopTimer();
+        followFirstWindow();
+    }
+
+    // A driver's page may have moved to another window, or its window been made anew.
+    void followFirstWindow()
+    {
+        juce::ComponentPeer* peer = nullptr;
+        for (auto* driver : drivers)
+            if ((peer = driver->page.getPeer()) != nullptr)
+                break;
+        follow(peer);
     }
 
     void levelsArrived()
@@ -54,33 +68,56 @@ public:
         if (drivers.empty())
             return;
         refreshAll();
-        if (getTimerInterval() != watchMilliseconds)
-            startTimer(watchMilliseconds);
+        // The bars paint now, in the turn the levels came in, rather than at the next frame.
+        for (auto* peer : peersOfDrivers())
+            peer->performAnyPendingRepaintsNow();
     }
 
 private:
-    static constexpr int frameMilliseconds = 1000 / MeterRefreshDriver::refreshHz;
-    // Levels that arrive 30 times a second are late after two frames; looking for that ten times
-    // a second wakes the timer thread a third as often as refreshing on a timer did.
+    static constexpr juce::uint32 frameMilliseconds = 1000 / MeterRefreshDriver::refreshHz;
+    // Levels that arrive 30 times a second are late after two frames of the meters.
     static constexpr juce::uint32 lateMilliseconds = 2 * frameMilliseconds;
-    static constexpr int watchMilliseconds = 100;
 
-    bool levelsLate() const
+    void follow(juce::ComponentPeer* peer)
     {
-        return lastArrival == 0 || juce::Time::getMillisecondCounter() - lastArrival >= lateMilliseconds;
+        // A peer that went may have left its address to a new one: the listener is added again
+        // whatever the address, and adding twice adds once.
+        if (followed != nullptr && followed != peer && juce::ComponentPeer::isValidPeer(followed))
+            followed->removeVBlankListener(this);
+        followed = peer;
+        if (peer == nullptr)
+        {
+            frameSource.reset();
+            return;
+        }
+        peer->addVBlankListener(this);
+        if (! frameSource)
+            frameSource.emplace();
     }
 
-    void timerCallback() override
+    void onVBlank() override
     {
-        if (! levelsLate())
+        korvalund::FrameTurn::runAfterThisCallback();
+        const auto now = juce::Time::getMillisecondCounter();
+        const auto late = lastArrival == 0 || now - lastArrival >= lateMilliseconds;
+        if (! late || now - lastRefresh < frameMilliseconds || drivers.empty())
             return;
         refreshAll();
-        if (getTimerInterval() != frameMilliseconds)
-            startTimer(frameMilliseconds);
+    }
+
+    std::vector<juce::ComponentPeer*> peersOfDrivers() const
+    {
+        std::vector<juce::ComponentPeer*> peers;
+        for (auto* driver : drivers)
+            if (auto* peer = driver->page.getPeer(); peer != nullptr)
+                if (std::find(peers.begin(), peers.end(), peer) == peers.end())
+                    peers.push_back(peer);
+        return peers;
     }
 
     void refreshAll()
     {
+        lastRefresh = juce::Time::getMillisecondCounter();
         // A refresh may stop another driver (a page rebuilt by what it shows): walk a copy,
         // skipping any that left.
         const auto snapshot = drivers;
@@ -91,6 +128,9 @@ private:
 
     std::vector<MeterRefreshDriver*> drivers;
     juce::uint32 lastArrival = 0;
+    juce::uint32 lastRefresh = 0;
+    juce::ComponentPeer* followed = nullptr;
+    std::optional<korvalund::FrameTurn::Source> frameSource;
 };
 
 MeterRefreshClient::~MeterRefreshClient()
@@ -199,6 +239,8 @@ void MeterRefreshDriver::updateRefreshing()
     // parents and its window, not per frame.
     pageShowing = page.isShowing();
     setRefreshing(pageShowing && ! clients.empty());
+    if (refreshing)
+        clock->followFirstWindow();
 }
 
 } // namespace tamberly

@@ -136,9 +136,16 @@ ModalDialog::Footer::Footer()
     secondaryButton.setComponentID(ChildComponentIds::secondaryButtonId);
     addAndMakeVisible(primaryButton);
     addAndMakeVisible(secondaryButton);
+    // A dialog that names its answers anew (a "Delete" that becomes "Overwrite") sizes them anew.
+    for (auto* button : { static_cast<TextButton*>(&primaryButton), static_cast<TextButton*>(&secondaryButton) })
+        button->onLayoutChanged = [this] { resized(); };
 }
 
-ModalDialog::Footer::~Footer() = default;
+ModalDialog::Footer::~Footer()
+{
+    primaryButton.onLayoutChanged = nullptr;
+    secondaryButton.onLayoutChanged = nullptr;
+}
 
 float ModalDialog::Footer::getMinimumHeight() const
 {

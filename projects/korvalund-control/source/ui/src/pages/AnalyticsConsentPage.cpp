@@ -7,6 +7,7 @@
 #include "ui/look/FontId.h"
 
 #include <korvalund/platform/ThreadCheck.h>
+#include <korvalund/widgets/Focus.h>
 
 #include <cmath>
 
@@ -48,6 +49,13 @@ AnalyticsConsentPage::AnalyticsConsentPage(const korvalund::ActionDispatcher& di
     addAndMakeVisible(rejectButton);
     addChildComponent(privacyButton);
     privacyButton.setVisible(getPrivacyPolicyAddress().isNotEmpty());
+    korvalund::ExplicitFocusOrder::startingWith(rejectButton).then(shareButton).then(privacyButton);
+}
+
+void AnalyticsConsentPage::pageShown()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    takeFirstFocus(rejectButton);
 }
 
 AnalyticsConsentPage::~AnalyticsConsentPage()

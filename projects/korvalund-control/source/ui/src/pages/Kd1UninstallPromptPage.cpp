@@ -8,7 +8,6 @@
 #include "model/actions/ApplicationActions.h"
 
 #include "korvalund/platform/ThreadCheck.h"
-#include "korvalund/widgets/Focus.h"
 #include "ui/SupportSite.h"
 #include "ui/look/ColourId.h"
 #include "ui/look/FontId.h"
@@ -101,11 +100,7 @@ void Kd1UninstallPromptPage::lookAndFeelChanged()
 void Kd1UninstallPromptPage::pageShown()
 {
     KC_ASSERT_MESSAGE_THREAD();
-    const auto wanted = titleLabel.getWantsKeyboardFocus();
-    titleLabel.setWantsKeyboardFocus(true);
-    if (korvalund::isShowingOrOnDesktop(titleLabel))
-        titleLabel.grabKeyboardFocus();
-    titleLabel.setWantsKeyboardFocus(wanted);
+    takeFirstFocus(uninstallButton);
 }
 
 } // namespace tamberly

@@ -2,6 +2,8 @@
 
 #include "ui/look/ColourId.h"
 
+#include "korvalund/widgets/Focus.h"
+
 #include <cmath>
 
 namespace tamberly
@@ -45,6 +47,14 @@ void PageComponent::paint(juce::Graphics& g)
 {
     if (background)
         g.fillAll(*background);
+}
+
+void PageComponent::takeFirstFocus(juce::Component& choice)
+{
+    if (korvalund::isShowingOrOnDesktop(choice))
+        choice.grabKeyboardFocus();
+    else
+        korvalund::grabFocusAsync(choice);
 }
 
 void PageComponent::updateShownState()

@@ -44,6 +44,9 @@ void Slider::setValue(double value, CalloutBehaviour behaviour)
     const auto oldValue = innerSlider.getValue();
     innerSlider.setValue(value, juce::dontSendNotification);
     const auto newValue = innerSlider.getValue();
+    // What the control shows now came from the owner: a later move of the user's back to the value
+    // reported before is a change the owner has not heard of, and must reach it.
+    lastNotifiedValue = newValue;
     if (utils::approximatelyEqual(oldValue, newValue))
         return;
     if (auto* handler = innerSlider.getAccessibilityHandler())

@@ -11,8 +11,10 @@ namespace tamberly::credentials
 {
 
 // The store to use for this run, chosen at start: the Secret Service of the user's session when
-// one answers, otherwise an in-memory store, which keeps nothing across runs, so that the
-// settings file keeps the connection key (the log says so once).
-std::unique_ptr<CredentialStore> openPlatformStore();
+// one answers. Otherwise, where a keyring held the key before (the settings remember it), the
+// keyring is away for this run, and the store reads nothing and keeps nothing, so that no new key
+// replaces the one it holds; where none did, an in-memory store, which keeps nothing across runs,
+// so that the settings file keeps the connection key. The log says once which.
+std::unique_ptr<CredentialStore> openPlatformStore(bool keyIsInKeyring = false);
 
 } // namespace tamberly::credentials

@@ -5,6 +5,11 @@
 // each message, and the analytics counts of MIDI use. Message thread, except the input function,
 // which the framework calls on its MIDI input thread and which only hands the message over
 // (through the inbox, which the input function shares).
+//
+// The message thread wakes once per batch of what came while it slept: the first message after a
+// quiet spell is taken at once, so a control moved on the hardware moves on screen at once; while a
+// stream goes on, what came is taken every `collectPeriod` (10 ms, well within a frame), and each
+// batch's messages and counts reach the bus as one post.
 
 #include "app/midi/MidiBuffer.h"
 #include "app/midi/MidiDeviceListener.h"
@@ -17,16 +22,22 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace tamberly
 {
 
 class MidiMessageInbox;
 
-class MidiInputChain : private korvalund::ActionDispatcher::Listener
+class MidiInputChain : private korvalund::ActionDispatcher::Listener,
+                       private juce::Timer
 {
 public:
+    // The longest a message of a continuing stream waits for the message thread.
+    static constexpr std::chrono::milliseconds collectPeriod { 10 };
+
     MidiInputChain(Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~MidiInputChain() override;
 
@@ -50,7 +61,10 @@ public:
 
 private:
     void handleAction(const korvalund::Action& action) override;
-    void receive(const juce::MidiMessage& message);
+    void timerCallback() override;
+    void receive(const std::vector<juce::MidiMessage>& batch);
+    void raiseActivity();
+    void parseIfOnSelectedChannel(const juce::MidiMessage& message);
     // Message thread: what the inbox holds, in order, for as long as the chain lives.
     static void receiveBatch(const juce::WeakReference<MidiInputChain>& weak, MidiMessageInbox& inbox);
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// The remote devices category of the preferences: every phone paired for remote control, by the
-// name it gave, whether it is connected now, and a button that asks to remove it (the window's
-// dialog host confirms); below them the button that opens the phone app's dialog in the main
-// window. Message thread only.
+// The remote devices category of the preferences: while the remote-control server is not running,
+// that it is not and why; every phone paired for remote control, by the name it gave, whether it
+// is connected now, and a button that asks to remove it (the window's dialog host confirms); below
+// them the button that opens the phone app's dialog in the main window. Message thread only.
 
 #include "app/preferences/PreferenceCategoryPage.h"
 #include "ui/ComponentIds.h"
@@ -38,9 +38,14 @@ public:
         return *phoneRows.at(static_cast<std::size_t>(index)).removeButton;
     }
     SecondaryButton& getConnectButton() noexcept;
+    // Shown only while the server is not running.
+    PreferenceItem& getServerStatus() noexcept;
+    const korvalund::Label& getServerStatusTitle() const noexcept;
+    const korvalund::Label& getServerStatusReason() const noexcept;
 
 private:
     class ConnectItem;
+    class ServerStatusItem;
 
     struct PhoneRow
     {
@@ -50,6 +55,7 @@ private:
     };
 
     void onRemoteClientsChanged() override;
+    void onRemoteServerFailureChanged() override;
 
     void updatePhoneRows();
     void rebuildPhoneRows(const std::vector<RemoteClient>& clients);
@@ -58,6 +64,7 @@ private:
     Model model;
     korvalund::ActionDispatcher dispatcher;
     PreferenceSectionHeading heading;
+    std::unique_ptr<ServerStatusItem> serverStatus;
     std::vector<PhoneRow> phoneRows;
     std::unique_ptr<ConnectItem> connectItem;
 };

@@ -31,6 +31,9 @@ public:
     std::function<bool()> forceHoverState;
 
     void setText(const juce::String& text);
+    // What the label reads where the whole text does not fit (a name without its mode); the button
+    // keeps its whole text for screen readers. Empty: the whole text, cut by the overflow.
+    void setShortText(const juce::String& text);
     void setFontId(int fontId);
     void setPadding(juce::BorderSize<float> newPadding);
     juce::BorderSize<float> getPadding() const noexcept { return padding; }
@@ -84,6 +87,7 @@ private:
     korvalund::BorderedPanel secondaryIconBackground;
     korvalund::Canvas colourIndicator;
     float minimumWidth = 0.0f;
+    juce::String shortText;
     int trailingSpace = 0;
     juce::BorderSize<float> padding;
     std::unique_ptr<korvalund::ComponentColourAnimation> colourAnimation;

@@ -1,9 +1,10 @@
 #pragma once
 
-// The phone app's dialog: the code that downloads the app and what it does. While a phone asks to
-// pair it names the phone, and "Scan QR code" approves the request; the remote-control server
-// then asks for the scan-QR dialog. Closing it otherwise declines, which the server hears through
-// the model. Message thread only.
+// The phone app's dialog: the code that downloads the app and what it does. A build that names no
+// download address has no code to show, and the dialog then neither shows one nor asks the user
+// to scan one. While a phone asks to pair it names the phone, and "Scan QR code" approves the
+// request; the remote-control server then asks for the scan-QR dialog. Closing it otherwise
+// declines, which the server hears through the model. Message thread only.
 
 #include "ui/dialogs/QrCodeMessageDialog.h"
 
@@ -18,7 +19,8 @@ public:
     // The address the download code opens; a build setting, and without it no code is drawn.
     static juce::String getMobileAppAddress();
 
-    ConnectMobileAppDialog(const Model& model, const korvalund::ActionDispatcher& dispatcher);
+    ConnectMobileAppDialog(const Model& model, const korvalund::ActionDispatcher& dispatcher,
+        juce::String appAddress = getMobileAppAddress());
     ~ConnectMobileAppDialog() override;
 
     void onModalDialogChanged(const std::optional<Modal::Dialog>& previous) override;
@@ -28,6 +30,7 @@ private:
     void update();
 
     Model model;
+    const juce::String appAddress;
 };
 
 } // namespace tamberly

@@ -203,7 +203,7 @@ private:
     std::vector<juce::Component*> getPreampToggles() const;
     // The two-abreast toggles row by row from the top, each row in reading order.
     std::vector<std::vector<juce::Component*>> getPreampToggleRows() const;
-    float getToggleWidthWithWholeText(const juce::Component& toggle) const;
+    float getVelvaneWidthWithWholeText() const;
 
     Model model;
     korvalund::ActionDispatcher dispatcher;

@@ -20,9 +20,12 @@
 // The driver calls every client's refreshMeter() as often as the device sends levels (30 times a
 // second), and only while the page is showing: whether it shows is worked out when the page, one
 // of its parents or the window reports a visibility change, never per frame. The drivers of all
-// pages shown (a page and the outputs panel beside it) refresh together as the levels arrive, so
-// that all their bars change in one paint; their clock's own timer refreshes them only while no
-// levels come (the envelopes still fall), and otherwise wakes a third as often. A window minimised
+// pages shown (a page and the outputs panel beside it) refresh together as the levels arrive, and
+// their bars are painted in that same turn. Their clock has no timer of its own: it follows the
+// frames of the pages' window (the framework's repaint timer), refreshes at a frame only while no
+// levels come (the envelopes still fall), and while it follows a window the device's readings wait
+// for the window's next frame instead of waking the message thread in a turn of their own
+// (korvalund::FrameTurn), so a frame of meters costs one turn. A window minimised
 // or restored by the window manager reports one only through a korvalund::WindowMinimisationWatcher
 // (the application's main window has one): on X11 the framework does not tell by itself. A
 // client copies levels into its bars; a bar whose level did not change repaints nothing, and one
@@ -99,6 +102,8 @@ private:
 
     void updateRefreshing();
     void setRefreshing(bool shouldRefresh);
+
+    friend class MeterRefreshClock;
 
     juce::Component& page;
     std::vector<MeterRefreshClient*> clients;

@@ -2,7 +2,8 @@
 
 // The page that asks a new user whether usage data may be shared. Either answer records the
 // consent and lets the view mediator move on; the privacy policy opens in the browser when the
-// build names its address. Message thread only.
+// build names its address. The keyboard starts on the first answer, "Don't share", and Tab follows
+// the answers as they read, left to right. Message thread only.
 
 #include "ui/buttons/TextButtonStyles.h"
 #include "ui/pages/PageComponent.h"
@@ -31,6 +32,7 @@ public:
     void resized() override;
 
 private:
+    void pageShown() override;
     void answer(bool share) const;
 
     const korvalund::ActionDispatcher dispatcher;

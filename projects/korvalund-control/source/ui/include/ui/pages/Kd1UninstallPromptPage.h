@@ -4,7 +4,7 @@
 // used: its logo, a title, one line of instructions, the uninstall button and a "Learn more" link
 // to the help article. The button only asks; the uninstallation and the page that follows belong
 // to the legacy-software controller. Each time the page comes into view, keyboard focus goes to
-// its title. Message thread only.
+// the uninstall button. Message thread only.
 
 #include "ui/ComponentIds.h"
 #include "ui/buttons/TextButtonStyles.h"

@@ -60,6 +60,11 @@ protected:
     virtual void pageShown() { }
     virtual void pageHidden() { }
 
+    // A page that asks the user to choose gives the keyboard to its first choice as it comes into
+    // view: with the focus nowhere, Tab, Return and Space would do nothing, and a keyboard-only user
+    // could not leave the page. A page not on the screen yet gives it on the next turn of the loop.
+    static void takeFirstFocus(juce::Component& choice);
+
 private:
     void updateShownState();
     void updateBackground();

@@ -107,6 +107,7 @@ private:
     std::shared_ptr<korvalund::analytics::Clock> clock;
     std::unique_ptr<korvalund::analytics::Clock::Call> reportTimer;
     std::unique_ptr<korvalund::analytics::Clock::Call> reportTask;
+    // The value the owner last heard of, from the user's reports or its own setValue.
     std::optional<double> lastNotifiedValue;
     bool pressedByUser = false;
 };

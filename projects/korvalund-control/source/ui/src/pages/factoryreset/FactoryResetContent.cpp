@@ -68,6 +68,11 @@ void FactoryResetContentComponent::parentHierarchyChanged()
 {
     if (! isShowing())
         return;
+    if (choice != nullptr && choice->isShowing())
+    {
+        choice->grabKeyboardFocus();
+        return;
+    }
     const auto wanted = titleLabel.getWantsKeyboardFocus();
     titleLabel.setWantsKeyboardFocus(true);
     if (titleLabel.isShowing() || titleLabel.isOnDesktop())
@@ -133,6 +138,7 @@ FactoryResetRequiredComponent::FactoryResetRequiredComponent(
         });
     buildIcon();
     addAndMakeVisible(resetButton);
+    choice = &resetButton;
     model.addListener(*this, true);
 }
 
@@ -240,6 +246,7 @@ FactoryResetTimedOutComponent::FactoryResetTimedOutComponent(
         [this] { dispatcher.dispatch<actions::factoryReset::Clear>(); });
     addAndMakeVisible(icon);
     addAndMakeVisible(backButton);
+    choice = &backButton;
 }
 
 void FactoryResetTimedOutComponent::resized()
@@ -263,6 +270,7 @@ FactoryResetSucceededComponent::FactoryResetSucceededComponent(
         [this] { dispatcher.dispatch<actions::factoryReset::Clear>(); });
     addAndMakeVisible(icon);
     addAndMakeVisible(continueButton);
+    choice = &continueButton;
 }
 
 void FactoryResetSucceededComponent::resized()
@@ -285,6 +293,7 @@ InitialSetupCompletedComponent::InitialSetupCompletedComponent(
         [this] { dispatcher.dispatch<actions::factoryReset::Clear>(); });
     addAndMakeVisible(icon);
     addAndMakeVisible(continueButton);
+    choice = &continueButton;
 }
 
 void InitialSetupCompletedComponent::resized()

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace aes70
+{
+class io_connection_interface;
+} // namespace aes70
 
 namespace korvalund::crypto
 {
@@ -64,9 +70,10 @@ class Aes70Server : public korvalund::ActionDispatcher::Listener
 {
 public:
     // A pairing is tied to the connection that asked: only its answer to the QR code counts, and
-    // it ends when that connection closes. Meanwhile other requests are refused, so each of its two
-    // steps (the user's decision, then the phone's answer) waits this long at most; then the
-    // pairing ends as if refused, and its dialog closes.
+    // it ends when that connection closes. Meanwhile other requests wait their turn, in the order
+    // they came (the pairing agent lets few of one address wait), so each of its two steps (the
+    // user's decision, then the phone's answer) waits this long at most; then the pairing ends as
+    // if refused, and its dialog closes.
     static constexpr std::chrono::seconds pairingStepTimeLimit { 120 };
 
     struct Options
@@ -75,6 +82,9 @@ public:
         korvalund::oca::PortRange insecurePorts = korvalund::oca::insecurePortRange;
         // Closed when the challenge has not completed by then.
         std::uint64_t challengeTimeoutMs = 10'000;
+        // A pairing connection that sends no complete message for this long is closed, unless it
+        // keeps alive or the server waits on its request.
+        std::uint64_t pairingMessageTimeoutMs = static_http::websocket_upgrade::default_message_timeout_ms;
         // The server's countdowns: the auto-gain start hold-off's and the pairing's time limit.
         MakeCountdown countdowns = messageThreadCountdowns();
         // Runs the event loop on the network thread until it stops; uv_run when empty. An
@@ -83,13 +93,19 @@ public:
     };
 
     // Message thread. Throws std::runtime_error when the key cannot be read or kept, or no port
-    // opens; the paired phones are then left as they were.
+    // opens; the paired phones are then left as they were. The bus outlives the server.
     Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store, Options options);
     Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store);
+    // Message thread: the server, or none when it cannot start; then the log, the bus and the
+    // model say why, and the paired phones are left as they were. A server that fails later says
+    // so in the model too, as it ends.
+    static std::unique_ptr<Aes70Server> create(
+        Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store, Options options);
     static std::unique_ptr<Aes70Server> create(
         Model& model, korvalund::ActionDispatcher& dispatcher, CredentialStore& store);
-    // Message thread: stops the network thread (closing the listeners and the advertisement
-    // first when that has not happened yet) and joins it.
+    // Message thread: ends the pairing in progress (its dialog closes), stops the network thread
+    // (closing the listeners and the advertisement first when that has not happened yet) and
+    // joins it.
     ~Aes70Server() override;
     Aes70Server(const Aes70Server&) = delete;
     Aes70Server& operator=(const Aes70Server&) = delete;
@@ -195,10 +211,21 @@ public:
 private:
     struct Network;
     class TurnTasks;
+    class NextRequest;
+    struct WaitingRequest
+    {
+        std::string publicKey;
+        std::string encryptedName;
+        std::uint64_t requester = 0;
+    };
 
     void stopFollowingModel();
     void handleRemoteConnectionRequest(
         const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester);
+    // Shows the request to the user, or refuses it when it names no phone.
+    void askAbout(const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester);
+    // Once no pairing is in progress: the oldest waiting request.
+    void askNextWaitingRequest();
     void handleRemoteConnectionRequestResponse(const juce::String& publicKey, bool accepted);
     void handleScanningCancelled();
     void handleQrDataVerification(const std::string& answer, std::uint64_t requester);
@@ -210,6 +237,8 @@ private:
     // requester still waiting for the user's decision is refused.
     void abandonPairing();
     void endPairing();
+    // Queues the task for the pairing endpoint's connection of the requester, if it is still open.
+    void addPairingConnectionTask(std::uint64_t requester, std::function<void(aes70::io_connection_interface&)> task);
     void respondToRemoteConnectionRequest(std::uint64_t requester, korvalund::oca::Decision decision);
     void respondToQrDataVerification(std::uint64_t requester, korvalund::oca::Decision decision);
     void updateOnboardingState(korvalund::oca::OnboardingState state);
@@ -231,10 +260,15 @@ private:
 
     Model& model;
     korvalund::ActionDispatcher dispatcher;
+    // The caller's bus, for what must still arrive once the server has gone.
+    const korvalund::ActionDispatcher& givenBus;
     std::unique_ptr<korvalund::crypto::KeyPair> keyPair;
     std::unique_ptr<korvalund::crypto::OnboardingAttempt> onboardingAttempt;
     // The connection that asked for the pairing in progress.
     std::uint64_t pairingRequester = 0;
+    // Requests that came while a pairing was in progress, oldest first; one per connection.
+    std::deque<WaitingRequest> waitingRequests;
+    std::unique_ptr<NextRequest> nextRequest;
     MakeCountdown makeCountdown;
     // Made at the first pairing and kept: it may run out after its pairing ended, which changes
     // nothing, and each step of the next pairing starts it again.

@@ -34,7 +34,7 @@
         (std::optional<std::string>, productName), (SerialValidity, serialValidity), (std::uint64_t, serialLength),    \
         (bool, firmwareUpdateInProgress))                                                                              \
     X(RestartVov)                                                                                                      \
-    X(TerminateNetworkThread)                                                                                          \
+    X(TerminateNetworkThread, (std::string, reason))                                                                   \
     X(OfferKD1Uninstall)                                                                                               \
     X(TriggerKD1Uninstall)
 

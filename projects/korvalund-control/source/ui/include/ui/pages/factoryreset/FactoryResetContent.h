@@ -29,7 +29,8 @@ public:
     const korvalund::Label& getTitle() const noexcept { return titleLabel; }
     const korvalund::Label& getDescription() const noexcept { return descriptionLabel; }
 
-    // A content that appears takes the keyboard focus to its title, so screen readers start there.
+    // A content that appears takes the keyboard focus to its button, so that Return and Space answer
+    // it at once; one without a button takes it to its title, so screen readers start there.
     void parentHierarchyChanged() override;
 
 protected:
@@ -40,6 +41,8 @@ protected:
 
     korvalund::Label titleLabel;
     korvalund::Label descriptionLabel;
+    // The content's one button, set by the stages that have one.
+    juce::Component* choice = nullptr;
 };
 
 // The reset is needed before the device can be used; its button confirms it once.
