@@ -1,3 +1,4 @@
+#include "korvalund/testsupport/PaintedWindow.h"
 #include "korvalund/widgets/BackdropImage.h"
 #include "korvalund/widgets/Canvas.h"
 
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace backdropImageTests
 {
@@ -153,6 +155,66 @@ TEST(BackdropImage, AKeptImageLooksAsTheFrameworksDoes)
     }
     kept.removeAllChildren();
     framework.removeAllChildren();
+}
+
+// At a display scale of fractional pixels a component's edges fall inside physical pixels, in a way
+// that depends on where it lies in the window: kept as an image, backdrop or not, faded or not, it
+// must paint as it paints itself there.
+TEST(BackdropImage, AtAFractionalScaleAKeptImagePaintsAsItsComponentWhereverItLies)
+{
+    struct Case
+    {
+        float scale;
+        juce::Point<int> position;
+        bool backdrop;
+        float alpha;
+    };
+    const Case cases[] = {
+        { 1.5f, { 3, 7 }, false, 1.0f },
+        { 1.5f, { 4, 8 }, true, 1.0f },
+        { 1.25f, { 3, 5 }, false, 0.6f },
+        { 1.25f, { 1, 3 }, true, 1.0f },
+    };
+    // A meter's frame: a rounded fill with a one-pixel border.
+    const auto makeFrame = []
+    {
+        auto frame = std::make_unique<korvalund::Canvas>();
+        frame->setPaintFunction(
+            [frame = frame.get()](juce::Graphics& g)
+            {
+                const auto area = frame->getLocalBounds().toFloat().reduced(0.5f);
+                g.setColour(juce::Colours::darkgrey);
+                g.fillRoundedRectangle(area, 4.0f);
+                g.setColour(juce::Colours::white.withAlpha(0.4f));
+                g.drawRoundedRectangle(area, 4.0f, 1.0f);
+            });
+        return frame;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.scale) + " at " + c.position.toString() + (c.backdrop ? ", a backdrop" : ""));
+        juce::Component keptRoot;
+        juce::Component plainRoot;
+        const auto kept = makeFrame();
+        const auto plain = makeFrame();
+        for (auto [root, frame] : { std::pair { &keptRoot, kept.get() }, std::pair { &plainRoot, plain.get() } })
+        {
+            root->setBounds(0, 0, 40, 40);
+            root->addAndMakeVisible(*frame);
+            frame->setBounds(juce::Rectangle<int>(24, 21).withPosition(c.position));
+            frame->setAlpha(c.alpha);
+        }
+        if (c.backdrop)
+            kept->setCachedComponentImage(new korvalund::BackdropImage(*kept));
+        else
+            korvalund::keepAsImage(*kept);
+        const auto difference = korvalund::testsupport::describeFirstDifference(
+            korvalund::testsupport::PaintedWindow::paintWholeOnce(keptRoot, c.scale),
+            korvalund::testsupport::PaintedWindow::paintWholeOnce(plainRoot, c.scale));
+        EXPECT_FALSE(difference.has_value()) << *difference;
+        keptRoot.removeAllChildren();
+        plainRoot.removeAllChildren();
+    }
 }
 
 TEST(BackdropImage, PaintsTheBackdropOnceUntilItChanges)

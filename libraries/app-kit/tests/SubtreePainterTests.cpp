@@ -1,3 +1,4 @@
+#include "korvalund/testsupport/PaintedWindow.h"
 #include "korvalund/widgets/BackdropImage.h"
 #include "korvalund/widgets/Canvas.h"
 #include "korvalund/widgets/SubtreePainter.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace subtreePainterTests
@@ -42,8 +44,9 @@ struct Framed : juce::Component
 
 // A window's content of every kind the walk meets: opaque and translucent fills, a container of
 // them, a child with an image of its own, an unclipped child that fills only its own bounds, a
-// faded one, a rotated one, an opaque one on top, a frame drawn over children, a cover deep in a
-// framed nest under a later sibling, and a translucent veil over everything.
+// faded one and a faded container, both claiming opaque parts, a rotated one, an opaque one on
+// top, a frame drawn over children, a cover deep in a framed nest under a later sibling, and a
+// translucent veil over everything.
 struct Scene
 {
     explicit Scene(std::optional<korvalund::SubtreePainter::Walk> walk)
@@ -87,6 +90,11 @@ struct Scene
         add(holder, veil, { 0, 0, 110, 90 });
         if (walk)
             korvalund::SubtreePainter::install(holder, *walk);
+        // What is drawn faded hides nothing: a correct tree claims no opacity there, and the walk,
+        // given the claims, must paint as the framework paints the tree without them.
+        else
+            for (auto* fadedPart : { &faded, &inFaded })
+                fadedPart->setOpaque(false);
     }
 
     static void add(juce::Component& parent, juce::Component& child, juce::Rectangle<int> bounds)
@@ -345,6 +353,138 @@ TEST(SubtreePainter, AWalkAreaByAreaFollowsTheTreeAsItChanges)
         c.change(walked);
         const auto clip = repaintAreas(walked);
         expectNearlyTheSame(walked.paint(clip), framework.paint(clip));
+    }
+}
+
+// A component drawn faded, itself or inside a faded parent, hides nothing, whatever its opaque flag
+// says. The framework leaves what lies behind such a one unpainted (its parent's fill, an earlier
+// sibling), and the window's cleared pixels show through the fading; the walk paints what lies
+// behind, as the tree looks with nothing taken for opaque.
+TEST(SubtreePainter, TakesNoFadedComponentForOpaque)
+{
+    juce::Component root;
+    Fill holder { juce::Colours::darkgrey, true };
+    Fill back { juce::Colours::green.withAlpha(0.5f), false };
+    Fill fadedOpaque { juce::Colours::blue, true };
+    juce::Component fadedBox;
+    Fill inFadedBox { juce::Colours::red, true };
+    root.setBounds(0, 0, 60, 40);
+    Scene::add(root, holder, root.getLocalBounds());
+    Scene::add(holder, back, holder.getLocalBounds());
+    Scene::add(holder, fadedOpaque, { 5, 5, 20, 20 });
+    fadedOpaque.setAlpha(0.5f);
+    Scene::add(holder, fadedBox, { 32, 5, 20, 20 });
+    fadedBox.setAlpha(0.5f);
+    Scene::add(fadedBox, inFadedBox, { 2, 2, 16, 16 });
+    const auto expected = korvalund::testsupport::PaintedWindow::paintEverythingOnce(root, 1.0f);
+    for (const auto walk : { korvalund::SubtreePainter::Walk::wholeClip, korvalund::SubtreePainter::Walk::areaByArea })
+    {
+        SCOPED_TRACE(walk == korvalund::SubtreePainter::Walk::wholeClip ? "the whole clip" : "area by area");
+        korvalund::SubtreePainter::install(holder, walk);
+        korvalund::testsupport::PaintedWindow window(root, 1.0f);
+        window.paintWhole();
+        auto difference = korvalund::testsupport::describeFirstDifference(window.getImage(), expected);
+        EXPECT_FALSE(difference.has_value()) << "painted whole: " << *difference;
+        korvalund::repaintArea(fadedOpaque, { 2, 2, 10, 4 });
+        korvalund::repaintArea(inFadedBox, { 2, 8, 10, 4 });
+        window.paintFrame();
+        // A frame's clip composes the translucent parts a level apart.
+        difference = korvalund::testsupport::describeFirstDifference(window.getImage(), expected, 2);
+        EXPECT_FALSE(difference.has_value()) << "painted in parts: " << *difference;
+    }
+}
+
+// A paint on the way may change the tree the walk has planned its ways through: take a child
+// away, delete one, or move one among its siblings. The walk never follows a way to a child that
+// went, and over the areas it paints after the change it paints what the framework paints over
+// the tree as the change left it.
+TEST(SubtreePainter, AWalkAreaByAreaSurvivesAPaintThatChangesTheTree)
+{
+    // The holder's children, back to front: an opaque back, the component whose paint makes the
+    // change, a container of a cover repainted in two areas, a container of a cover repainted in
+    // one, and a translucent veil over all.
+    struct Tree
+    {
+        explicit Tree(bool walked)
+        {
+            root.setBounds(0, 0, 60, 40);
+            root.setVisible(true);
+            holder.setBounds(root.getLocalBounds());
+            root.addAndMakeVisible(holder);
+            Scene::add(holder, back, holder.getLocalBounds());
+            Scene::add(holder, changer, { 2, 2, 10, 10 });
+            changer.setOpaque(true);
+            changer.setPaintFunction(
+                [this](juce::Graphics& g)
+                {
+                    if (const auto change = std::exchange(changeWhilePainting, nullptr))
+                        change();
+                    g.fillAll(juce::Colours::teal);
+                });
+            Scene::add(holder, *box, { 15, 5, 25, 30 });
+            Scene::add(*box, *cover, { 5, 5, 15, 20 });
+            Scene::add(holder, *frame, { 45, 5, 12, 12 });
+            Scene::add(*frame, *lonelyCover, { 2, 2, 8, 8 });
+            Scene::add(holder, veil, holder.getLocalBounds());
+            if (walked)
+                korvalund::SubtreePainter::install(holder, korvalund::SubtreePainter::Walk::areaByArea);
+        }
+
+        // Paints the whole, then the changer and areas of the covers, made with the change done by
+        // the changer's paint or before the paint.
+        juce::Image paintChanged(const std::function<void(Tree&)>& change, bool duringThePaint)
+        {
+            korvalund::testsupport::PaintedWindow window(root, 1.0f);
+            window.paintWhole();
+            korvalund::repaintArea(changer, { 0, 0, 4, 4 });
+            korvalund::repaintArea(*cover, { 2, 2, 6, 3 });
+            korvalund::repaintArea(*cover, { 2, 12, 6, 3 });
+            korvalund::repaintArea(*lonelyCover, { 1, 1, 3, 3 });
+            if (duringThePaint)
+                changeWhilePainting = [this, change] { change(*this); };
+            else
+                change(*this);
+            window.paintFrame();
+            return window.getImage();
+        }
+
+        juce::Component root;
+        juce::Component holder;
+        Fill back { juce::Colours::darkblue, true };
+        korvalund::Canvas changer;
+        std::unique_ptr<juce::Component> box = std::make_unique<juce::Component>();
+        std::unique_ptr<Fill> cover = std::make_unique<Fill>(juce::Colours::orange, true);
+        std::unique_ptr<juce::Component> frame = std::make_unique<juce::Component>();
+        std::unique_ptr<Fill> lonelyCover = std::make_unique<Fill>(juce::Colours::red, true);
+        Fill veil { juce::Colours::white.withAlpha(0.25f), false };
+        std::function<void()> changeWhilePainting;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Tree&)> change;
+    };
+    const Case cases[] = {
+        { "a container on a shared way deleted", [](Tree& tree) { tree.box.reset(); } },
+        { "a cover on a shared way deleted", [](Tree& tree) { tree.cover.reset(); } },
+        { "a cover on a way of its own deleted", [](Tree& tree) { tree.lonelyCover.reset(); } },
+        { "a container taken away", [](Tree& tree) { tree.holder.removeChildComponent(tree.box.get()); } },
+        { "an earlier child taken away", [](Tree& tree) { tree.holder.removeChildComponent(&tree.back); } },
+        { "the changer moved to the front", [](Tree& tree) { tree.changer.toFront(false); } },
+    };
+    // Where the covers were repainted: the changer's own area was painted before it made the change.
+    const juce::Rectangle<int> compared[] = { { 22, 12, 6, 3 }, { 22, 22, 6, 3 }, { 48, 8, 3, 3 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Tree walked(true);
+        Tree framework(false);
+        const auto actual = walked.paintChanged(c.change, true);
+        const auto expected = framework.paintChanged(c.change, false);
+        for (const auto& area : compared)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    ASSERT_EQ(actual.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
     }
 }
 

@@ -32,10 +32,14 @@ void drainMessageLoop(std::chrono::milliseconds timeout)
 
 bool saveScreenshot(juce::Component& component, const juce::File& file)
 {
+    return saveImage(component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f), file);
+}
+
+bool saveImage(const juce::Image& image, const juce::File& file)
+{
     auto target = file;
     if (const auto dir = juce::SystemStats::getEnvironmentVariable("KC_SCREENSHOT_DIR", {}); dir.isNotEmpty())
         target = juce::File(dir).getChildFile(file.getFileName());
-    const auto image = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
     target.deleteFile();
     juce::FileOutputStream out(target);
     juce::PNGImageFormat png;

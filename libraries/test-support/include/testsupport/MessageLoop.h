@@ -7,6 +7,7 @@ namespace juce
 {
 class Component;
 class File;
+class Image;
 class KeyPress;
 template <typename>
 class Point;
@@ -26,6 +27,8 @@ void drainMessageLoop(std::chrono::milliseconds timeout = std::chrono::seconds(1
 // Writes a PNG of the component as it paints now. With KC_SCREENSHOT_DIR set, a relative name
 // is placed there; returns whether the file was written.
 bool saveScreenshot(juce::Component& component, const juce::File& file);
+// Writes a PNG of an image (a window painted frame by frame), placed as saveScreenshot places it.
+bool saveImage(const juce::Image& image, const juce::File& file);
 
 // Shows the component in a window of its own on the (Xvfb) display, runs the message loop for the
 // given time so that layouts, animations and asynchronous repaints settle, writes its PNG as

@@ -1,7 +1,8 @@
 #pragma once
 
 // A component's cached image, as setBufferedToImage(true) keeps one, drawn only where the clip
-// needs it and, as a backdrop, not where an opaque component in front of it covers it. Message
+// needs it and, as a backdrop, not where an opaque component in front of it covers it. At a
+// display scale of fractional pixels no image is kept and the component paints itself. Message
 // thread only.
 //
 // The framework draws the whole of a kept image whatever little of it the clip leaves, and that
@@ -48,6 +49,9 @@ public:
     void releaseResources() override;
 
 private:
+    // Paints into the image what has changed since it was made, at a scale of whole pixels.
+    void updateImage(float scale);
+
     juce::Component& owner;
     const InFront inFront;
     juce::Image image;

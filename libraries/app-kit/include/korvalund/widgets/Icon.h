@@ -1,8 +1,9 @@
 #pragma once
 
 // One monochrome SVG picture tinted by the kit's icon colour ids: pure black ink takes the
-// colour's RGB, the colour's alpha fades the whole picture. The SVG is parsed once; the drawable
-// is rebuilt at every paint so the tint always follows the current colours. Message thread only.
+// colour's RGB, the colour's alpha fades the whole picture. The SVG is parsed once; the picture is
+// drawn again whenever the colour it is painted in, its size or the display scale changes, so the
+// tint always follows the current colours. Message thread only.
 
 #include "korvalund/widgets/Dimmable.h"
 
@@ -31,9 +32,13 @@ public:
 
 private:
     int currentColourId() const;
+    void drawPicture(juce::Graphics& g, juce::Colour colour) const;
 
     std::unique_ptr<juce::XmlElement> svg;
     juce::RectanglePlacement placement { juce::RectanglePlacement::centred | juce::RectanglePlacement::doNotResize };
+    // The picture as last drawn, at a display scale of whole pixels, and in what colour.
+    juce::Image drawn;
+    juce::Colour drawnColour;
 };
 
 } // namespace korvalund

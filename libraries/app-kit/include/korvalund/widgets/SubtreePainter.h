@@ -13,6 +13,9 @@
 // - the clip is narrowed to a child only when it reaches outside that child;
 // - otherwise the child paints, and an opaque component drawn later covers what it painted, as
 //   opaque components promise to.
+// A component drawn faded, itself or inside a faded parent, is never taken for opaque, whatever
+// its flag says: the framework leaves what lies behind such a one unpainted, and the window's
+// cleared pixels show through the fading. Here what lies behind is painted.
 // A child that is transformed, translucent, has an effect or a cached image of its own is painted
 // by the framework's own path. Message thread only.
 //
@@ -25,7 +28,9 @@
 // ways down are shared: the clip is narrowed only where they part, since every clip operation
 // costs in proportion to the clip's rectangles. What the clip holds beyond the areas, areas
 // without such a cover, and a display scale of fractional pixels, are painted in one walk.
-// Nothing is painted twice.
+// Nothing is painted twice. The ways are planned before anything paints; a paint on the way that
+// takes a child away, moves or deletes one leaves the areas whose ways it broke unpainted there,
+// and they are painted in one walk of the tree as it then is.
 //
 //     SubtreePainter::install(meter);
 //     SubtreePainter::install(windowContent, SubtreePainter::Walk::areaByArea);

@@ -1,5 +1,7 @@
 #include "korvalund/widgets/BackdropImage.h"
 
+#include <cmath>
+
 namespace korvalund
 {
 
@@ -75,9 +77,8 @@ void drawImagePartAt(juce::Graphics& g, const juce::Image& image, juce::Rectangl
     g.fillRect(target);
 }
 
-void BackdropImage::paint(juce::Graphics& g)
+void BackdropImage::updateImage(float scale)
 {
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto bounds = owner.getLocalBounds();
     const auto imageBounds = bounds * scale;
     if (image.isNull() || image.getBounds() != imageBounds.withZeroOrigin())
@@ -102,6 +103,24 @@ void BackdropImage::paint(juce::Graphics& g)
         owner.paintEntireComponent(imageGraphics, true);
     }
     validArea = bounds;
+}
+
+void BackdropImage::paint(juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    // At a fractional scale the owner's edges fall inside physical pixels, in a way that depends on
+    // where it lies in the window: an image made at its own origin and stretched to its size puts
+    // them a pixel row away from where the owner paints them. There it paints itself.
+    const auto keepsImage = scale == std::floor(scale);
+    if (keepsImage)
+    {
+        updateImage(scale);
+    }
+    else
+    {
+        invalidateAll();
+        releaseResources();
+    }
 
     // What lies in front: the owner's later siblings and everything inside them.
     const auto* parent = inFront == InFront::leftOut ? owner.getParentComponent() : nullptr;
@@ -129,7 +148,10 @@ void BackdropImage::paint(juce::Graphics& g)
             return;
     }
 
-    drawImageUnderClip(g, image, bounds, std::nullopt, owner.getAlpha());
+    if (keepsImage)
+        drawImageUnderClip(g, image, owner.getLocalBounds(), std::nullopt, owner.getAlpha());
+    else
+        owner.paintEntireComponent(g, false);
 }
 
 bool BackdropImage::invalidateAll()

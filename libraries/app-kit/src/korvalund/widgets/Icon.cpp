@@ -1,6 +1,9 @@
 #include "korvalund/widgets/Icon.h"
 
+#include "korvalund/widgets/BackdropImage.h"
 #include "korvalund/widgets/LookAndFeel.h"
+
+#include <cmath>
 
 namespace korvalund
 {
@@ -41,11 +44,41 @@ int Icon::getNaturalHeight() const
     return svg != nullptr ? svg->getIntAttribute("height") : 0;
 }
 
+void Icon::drawPicture(juce::Graphics& g, juce::Colour colour) const
+{
+    if (const auto drawable = createIcon())
+        drawable->drawWithin(g, getLocalBounds().toFloat(), placement, colour.getFloatAlpha());
+}
+
 void Icon::paint(juce::Graphics& g)
 {
-    const auto opacity = findColour(currentColourId(), true).getFloatAlpha();
-    if (const auto drawable = createIcon())
-        drawable->drawWithin(g, getLocalBounds().toFloat(), placement, opacity);
+    const auto colour = findColour(currentColourId(), true);
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    // A window paints each frame into an image whose origin is the top left of all that the frame
+    // repaints, and the framework draws a curve a little differently at each origin. Repainted in
+    // a frame with a meter's rows at the last step of a hover, an icon came out some twenty levels
+    // off at a few pixels from the same icon painted whole, and stayed so. Drawn once at its own
+    // origin and copied, it reads the same in every frame. At a fractional scale a copy would lie a
+    // fraction of a pixel from where drawing puts the picture: there it is drawn.
+    if (scale != std::floor(scale))
+    {
+        drawn = {};
+        drawPicture(g, colour);
+        return;
+    }
+    const auto bounds = getLocalBounds();
+    const auto size = (bounds * scale).withZeroOrigin();
+    if (size.isEmpty())
+        return;
+    if (drawn.getBounds() != size || drawnColour != colour)
+    {
+        drawn = juce::Image(juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+        drawnColour = colour;
+        juce::Graphics picture(drawn);
+        picture.addTransform(juce::AffineTransform::scale(scale));
+        drawPicture(picture, colour);
+    }
+    drawImageUnderClip(g, drawn, bounds);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> Icon::createAccessibilityHandler()

@@ -24,7 +24,8 @@ bool isUntransformedAndVisible(const juce::Component& component)
 }
 
 // Whether the area (in the component's coordinates) lies inside an opaque component within it:
-// one drawn plainly, inside parents drawn plainly, so that nothing below can show through.
+// one drawn plainly, inside parents drawn plainly, so that nothing below can show through. A
+// component drawn faded, itself or inside a faded parent, covers nothing, whatever it claims.
 bool liesUnderOpaqueDescendant(const juce::Component& component, Area area)
 {
     for (auto index = component.getNumChildComponents(); --index >= 0;)
@@ -38,91 +39,35 @@ bool liesUnderOpaqueDescendant(const juce::Component& component, Area area)
     return false;
 }
 
-// Whether the framework would leave the area (in the parent's coordinates) of the child at the
-// index unpainted: it cuts every opaque later sibling out of a child's clip, faded or not. An
-// opaque component inside a later sibling covers it too, where nothing between them is faded.
+// Whether a later sibling of the child at the index covers the area (in the parent's
+// coordinates), being opaque or holding an opaque component there, all drawn plainly. The
+// framework also cuts a faded opaque sibling out of the child's clip, and what lies behind it then
+// shows the window's cleared pixels through it: that cut is left out.
 bool liesUnderLaterSibling(const juce::Component& parent, int index, Area area)
 {
     for (auto above = parent.getNumChildComponents(); --above > index;)
     {
         const auto& sibling = *parent.getChildComponent(above);
-        if (! isUntransformedAndVisible(sibling) || ! sibling.getBounds().contains(area))
+        if (! isUntransformedAndVisible(sibling) || ! isDrawnPlainly(sibling) || ! sibling.getBounds().contains(area))
             continue;
-        if (sibling.isOpaque()
-            || (isDrawnPlainly(sibling) && liesUnderOpaqueDescendant(sibling, area - sibling.getPosition())))
+        if (sibling.isOpaque() || liesUnderOpaqueDescendant(sibling, area - sibling.getPosition()))
             return true;
     }
     return false;
 }
 
-// Whether the framework would skip the component's own painting of the area: where it finds an
-// opaque component, unfaded, among its children or inside those that are not opaque.
-bool isOwnPaintingHidden(const juce::Component& component, Area area)
-{
-    for (auto index = component.getNumChildComponents(); --index >= 0;)
-    {
-        const auto& child = *component.getChildComponent(index);
-        if (! isUntransformedAndVisible(child) || ! child.getBounds().contains(area))
-            continue;
-        if (child.isOpaque() ? child.getAlpha() >= 1.0f : isOwnPaintingHidden(child, area - child.getPosition()))
-            return true;
-    }
-    return false;
-}
-
-// The framework's cut before a component paints: every opaque, unfaded component among its
-// children, or inside those that are not opaque (faded or not), that meets the area (in the
-// component's coordinates, which lie at the offset in the graphics' own). True when anything was
-// cut.
-bool cutOutOpaqueParts(const juce::Component& component, Area area, juce::Point<int> offset, juce::Graphics& g)
-{
-    auto cut = false;
-    for (auto index = component.getNumChildComponents(); --index >= 0;)
-    {
-        const auto& child = *component.getChildComponent(index);
-        if (! isUntransformedAndVisible(child))
-            continue;
-        const auto part = area.getIntersection(child.getBounds());
-        if (part.isEmpty())
-            continue;
-        if (child.isOpaque())
-        {
-            if (child.getAlpha() >= 1.0f)
-            {
-                g.excludeClipRegion(part + offset);
-                cut = true;
-            }
-        }
-        else if (cutOutOpaqueParts(child, part - child.getPosition(), offset + child.getPosition(), g))
-        {
-            cut = true;
-        }
-    }
-    return cut;
-}
-
-// Whether a faded child that is not opaque meets the area: the framework would not paint the
-// component below the opaque parts inside it, and they show through the fading.
-bool fadedContainerMeets(const juce::Component& component, Area area)
-{
-    for (auto* child : component.getChildren())
-        if (isUntransformedAndVisible(*child) && ! child->isOpaque() && ! isDrawnPlainly(*child)
-            && child->getBounds().intersects(area))
-            return true;
-    return false;
-}
-
-// Whether opaque later siblings that meet the area must be cut out of the child's clip before it
-// paints, as the framework cuts them: below a faded one what the child painted would show, and a
-// kept image costs its whole height to draw. Below any other, the sibling paints over the child.
+// Whether the opaque later siblings that meet the area must be cut out of a kept image's clip
+// before it is drawn: the image costs its whole height to draw. Below any other child, the sibling
+// paints over it.
 bool mustCutOutLaterSiblings(const juce::Component& parent, int index, Area area)
 {
-    const auto cached = parent.getChildComponent(index)->getCachedComponentImage() != nullptr;
+    if (parent.getChildComponent(index)->getCachedComponentImage() == nullptr)
+        return false;
     for (auto above = parent.getNumChildComponents(); --above > index;)
     {
         const auto& sibling = *parent.getChildComponent(above);
-        if (sibling.isOpaque() && isUntransformedAndVisible(sibling) && sibling.getBounds().intersects(area)
-            && (cached || ! isDrawnPlainly(sibling)))
+        if (sibling.isOpaque() && isUntransformedAndVisible(sibling) && isDrawnPlainly(sibling)
+            && sibling.getBounds().intersects(area))
             return true;
     }
     return false;
@@ -156,7 +101,8 @@ void paintChild(juce::Component& parent, int index, Area area, juce::Graphics& g
         for (auto above = parent.getNumChildComponents(); --above > index;)
         {
             const auto& sibling = *parent.getChildComponent(above);
-            if (sibling.isOpaque() && isUntransformedAndVisible(sibling) && sibling.getBounds().intersects(area))
+            if (sibling.isOpaque() && isUntransformedAndVisible(sibling) && isDrawnPlainly(sibling)
+                && sibling.getBounds().intersects(area))
                 g.excludeClipRegion(sibling.getBounds());
         }
         if (g.isClipEmpty())
@@ -216,12 +162,13 @@ void paintSubtree(juce::Component& component, juce::Graphics& g)
         return;
     // Where opaque children cover only part of the clip, the component paints it all and they
     // paint over it: a component's own painting is mostly a fill, which costs less than cutting
-    // their parts out of the clip first.
-    if (! isOwnPaintingHidden(component, clip))
+    // their parts out of the clip first. The framework also cuts out the opaque components inside
+    // a faded child, and its painting then shows the window's cleared pixels through the fading:
+    // that cut is left out.
+    if (! liesUnderOpaqueDescendant(component, clip))
     {
         const juce::Graphics::ScopedSaveState state(g);
-        if (! (fadedContainerMeets(component, clip) && cutOutOpaqueParts(component, clip, {}, g) && g.isClipEmpty()))
-            component.paint(g);
+        component.paint(g);
     }
     paintChildrenFrom(component, 0, clip, g);
     const juce::Graphics::ScopedSaveState state(g);
@@ -287,6 +234,7 @@ struct SubtreePainter::AreaWalk
         steps.clear();
         entries.clear();
         uncovered.clear();
+        numBroken = 0;
         for (const auto& area : areas)
         {
             const auto first = steps.size();
@@ -323,7 +271,20 @@ struct SubtreePainter::AreaWalk
                 }
                 return a.numSteps < b.numSteps;
             });
+        broken.assign(entries.size(), false);
         paintFrom(owner, {}, 0, 0, entries.size(), g);
+        // Nothing was painted in the areas whose ways a paint on the way took apart: the whole
+        // walk reads the tree as it is now.
+        if (numBroken > 0)
+        {
+            region.clear();
+            for (std::size_t entry = 0; entry < entries.size(); ++entry)
+                if (broken[entry])
+                    region.add(entries[entry].area);
+            const juce::Graphics::ScopedSaveState state(g);
+            if (g.reduceClipRegion(region))
+                paintSubtree(owner, g);
+        }
     }
 
     // A bar repaints its rows frame after frame: the way to the cover of an area found at the last
@@ -395,6 +356,7 @@ struct SubtreePainter::AreaWalk
     void paintFrom(juce::Component& component, juce::Point<int> offset, std::size_t depth, std::size_t first,
         std::size_t last, juce::Graphics& g)
     {
+        const auto brokenBefore = numBroken;
         for (auto begin = first; begin < last;)
         {
             const auto index = stepOf(begin, depth).index;
@@ -416,7 +378,8 @@ struct SubtreePainter::AreaWalk
             begin = end;
         }
         const juce::Graphics::ScopedSaveState state(g);
-        component.paintOverChildren(g);
+        if (numBroken == brokenBefore || leaveOutBroken(offset, first, last, g))
+            component.paintOverChildren(g);
     }
 
     // The entries from begin to end, all through the component's child at the depth's step.
@@ -424,20 +387,27 @@ struct SubtreePainter::AreaWalk
         std::size_t end, juce::Graphics& g)
     {
         const auto& step = stepOf(begin, depth);
+        const auto index = placeOf(component, step);
+        if (index < 0)
+        {
+            markBroken(begin, end);
+            return;
+        }
         auto middle = begin;
         while (middle < end && entries[middle].numSteps == depth + 1)
             ++middle;
         // The child covers these itself.
         if (middle == end)
         {
-            paintChild(component, step.index, g.getClipBounds(), g);
+            paintChild(component, index, g.getClipBounds(), g);
         }
         else if (middle > begin)
         {
             const juce::Graphics::ScopedSaveState state(g);
             if (narrow(offset, begin, middle, begin, end, g))
-                paintChild(component, step.index, g.getClipBounds(), g);
+                paintChild(component, index, g.getClipBounds(), g);
         }
+        const auto brokenBefore = numBroken;
         if (middle < end)
         {
             // The origin moves there and back at a scale of whole pixels, exactly.
@@ -464,7 +434,14 @@ struct SubtreePainter::AreaWalk
                 }
             }
         }
-        paintChildrenFrom(component, step.index + 1, g.getClipBounds(), g);
+        if (numBroken == brokenBefore)
+        {
+            paintChildrenFrom(component, index + 1, g.getClipBounds(), g);
+            return;
+        }
+        const juce::Graphics::ScopedSaveState state(g);
+        if (leaveOutBroken(offset, begin, end, g))
+            paintChildrenFrom(component, index + 1, g.getClipBounds(), g);
     }
 
     // One entry down from the component on, the clip being all it holds there: what paintFrom
@@ -475,29 +452,77 @@ struct SubtreePainter::AreaWalk
         const auto last = entries[entry].numSteps - 1;
         auto clip = g.getClipBounds();
         auto* component = &top;
-        for (auto level = depth; level < last; ++level)
+        // Where each component on the way lies and the place of the next among its children, as
+        // found on the way down: the way back up must undo the very moves made.
+        path.clear();
+        for (auto level = depth;; ++level)
         {
+            const auto index = placeOf(*component, stepOf(entry, level));
+            if (index < 0)
+            {
+                for (auto at = path.size(); at-- > 0;)
+                    g.setOrigin(-path[at].position);
+                markBroken(entry, entry + 1);
+                return;
+            }
+            if (level == last)
+            {
+                path.push_back({ {}, index });
+                break;
+            }
             auto& child = *stepOf(entry, level).child;
             const auto position = child.getPosition();
+            path.push_back({ position, index });
             g.setOrigin(position);
             clip -= position;
             component = &child;
         }
-        paintChild(*component, stepOf(entry, last).index, clip, g);
+        paintChild(*component, path.back().index, clip, g);
         for (auto level = last;; --level)
         {
-            paintChildrenFrom(*component, stepOf(entry, level).index + 1, clip, g);
+            paintChildrenFrom(*component, path[level - depth].index + 1, clip, g);
             {
                 const juce::Graphics::ScopedSaveState state(g);
                 component->paintOverChildren(g);
             }
             if (level == depth)
                 return;
-            const auto position = component->getPosition();
+            const auto position = path[level - depth - 1].position;
             g.setOrigin(-position);
             clip += position;
             component = level - 1 == depth ? &top : stepOf(entry, level - 2).child;
         }
+    }
+
+    // Where the step's child is among the component's children now, -1 when it is not there: a
+    // paint on the way may have taken children away, moved them or deleted them. Compared by
+    // address before anything follows it, so a child that went is never touched.
+    static int placeOf(const juce::Component& component, const Step& step)
+    {
+        const auto& children = component.getChildren();
+        if (step.index < children.size() && children.getUnchecked(step.index) == step.child)
+            return step.index;
+        return children.indexOf(step.child);
+    }
+
+    void markBroken(std::size_t begin, std::size_t end)
+    {
+        for (auto entry = begin; entry < end; ++entry)
+            if (! broken[entry])
+            {
+                broken[entry] = true;
+                ++numBroken;
+            }
+    }
+
+    // Takes the broken entries from begin to end out of the clip: what lies over them is painted
+    // with them by the whole walk. False when nothing is left.
+    bool leaveOutBroken(juce::Point<int> offset, std::size_t begin, std::size_t end, juce::Graphics& g)
+    {
+        for (auto entry = begin; entry < end; ++entry)
+            if (broken[entry])
+                g.excludeClipRegion(entries[entry].area - offset);
+        return ! g.isClipEmpty();
     }
 
     // Narrows the clip from what the entries from first to last hold to what those from begin to
@@ -529,8 +554,18 @@ struct SubtreePainter::AreaWalk
         return g.reduceClipRegion(region);
     }
 
+    struct Level
+    {
+        juce::Point<int> position;
+        int index;
+    };
+
     std::vector<Step> steps;
     std::vector<Entry> entries;
+    // Entries whose way a paint took apart, left to the whole walk.
+    std::vector<bool> broken;
+    std::size_t numBroken = 0;
+    std::vector<Level> path;
     std::vector<Step> foundSteps;
     std::vector<Way> found;
     juce::RectangleList<int> uncovered;

@@ -2,10 +2,14 @@
 
 #include "device/models/VirtualHexor4thGen.h"
 #include "device/models/VirtualVesk4thGen.h"
+#include "device/models/VirtualZeqZenth.h"
+#include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/InputActions.h"
 #include "model/actions/OutputActions.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/meters/MiniMeters.h"
+
+#include "korvalund/testsupport/PaintedWindow.h"
 
 #include "testsupport/RepaintCounter.h"
 
@@ -77,6 +81,9 @@ protected:
         testsupport::drainMessageLoop();
         page.getMeterRefreshDriver().refreshNow();
     }
+
+    void expectUnavailableMetersDimOverTheirFrames(
+        const VirtualDevice::Options& options, const juce::String& screenshotName);
 
     static std::vector<LabelledMeter*> allMeters(const MeterGroupPanel& panel)
     {
@@ -157,6 +164,55 @@ std::vector<float> meterStateOf(const std::vector<MiniMeters*>& miniMeters)
             state.push_back(bar->getLevel().toGain());
     }
     return state;
+}
+
+// Set to 96 kHz while its ADAT channels show levels, a device has fewer of them: their meters dim
+// and go silent. Painted as the window paints it, frame by frame over the areas each frame
+// cleared, the page must look as it does with every part painted (nothing taken for opaque, no
+// kept image): the dimmed bars over their dimmed frames, not what the window cleared.
+void MeteringContent::expectUnavailableMetersDimOverTheirFrames(
+    const VirtualDevice::Options& options, const juce::String& screenshotName)
+{
+    auto* page = showMeteringPageOf(options);
+    ASSERT_NE(page, nullptr);
+    const auto disabledMeters = [&]
+    {
+        auto count = 0;
+        for (auto* panel : { &page->getInputsPanel(), &page->getOutputsPanel() })
+            for (auto* meter : allMeters(*panel))
+                count += meter->isEnabled() ? 0 : 1;
+        return count;
+    };
+    const auto disabledBefore = disabledMeters();
+    sendLevels(*page);
+    korvalund::testsupport::PaintedWindow window(parent, 1.0f);
+    window.paintWhole();
+
+    bus.dispatch<actions::SetSampleRate>(utils::Hertz { 96000 });
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return disabledMeters() > disabledBefore; }));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        sendLevels(*page);
+        window.paintFrame();
+        // A kept image composes the translucent parts of a rounded corner a few levels apart.
+        const auto difference = korvalund::testsupport::describeFirstDifference(
+            window.getImage(), korvalund::testsupport::PaintedWindow::paintEverythingOnce(parent, 1.0f), 4);
+        ASSERT_FALSE(difference.has_value()) << *difference;
+    }
+    EXPECT_TRUE(testsupport::saveImage(window.getImage(), juce::File(screenshotName)));
+}
+
+TEST_F(MeteringContent, AtNinetySixKilohertzTheVesk4thGensAdatMetersDimOverTheirFrames)
+{
+    expectUnavailableMetersDimOverTheirFrames(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults),
+        "metering-page-vesk-4th-gen-at-96khz.png");
+}
+
+TEST_F(MeteringContent, AtNinetySixKilohertzTheZeqZenthsAdatMetersDimOverTheirFrames)
+{
+    expectUnavailableMetersDimOverTheirFrames(
+        getZeqZenthOptions(VirtualDevice::InitialState::defaults), "metering-page-zeq-zenth-at-96khz.png");
 }
 
 // The routing page shown once and left for the metering page keeps its rows' mini meters, which

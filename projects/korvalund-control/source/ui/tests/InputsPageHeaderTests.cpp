@@ -14,6 +14,10 @@
 #include "model/testsupport/ActionRecorder.h"
 #include "model/testsupport/PageFixture.h"
 
+#include "korvalund/testsupport/PaintedWindow.h"
+#include "korvalund/widgets/Canvas.h"
+#include "korvalund/widgets/SubtreePainter.h"
+
 #include <gtest/gtest.h>
 
 namespace inputsPageHeaderTests
@@ -346,6 +350,89 @@ TEST_F(HeaderControls, PreampLinksListLinkablePairsAndTickOnlyWhatTheModelReport
 
     model.clearDevice();
     EXPECT_TRUE(dialog.getItems().empty());
+}
+
+// The header controls in a window with a meter far to their left whose rows change at every
+// frame, painted by the application's walk or by the framework alone.
+struct HeaderBesideAMeter
+{
+    explicit HeaderBesideAMeter(bool walked)
+    {
+        model.setActivePage(Page::inputsPage);
+        model.setDevice(linkableDevice());
+        window.setBounds(0, 0, 900, 300);
+        window.addAndMakeVisible(content);
+        content.setBounds(window.getLocalBounds());
+        content.addAndMakeVisible(controls);
+        controls.setBounds(400, 0, 400, 44);
+        meter.setOpaque(true);
+        meter.setPaintFunction([](juce::Graphics& g) { g.fillAll(juce::Colours::darkgreen); });
+        content.addAndMakeVisible(meter);
+        meter.setBounds(130, 60, 8, 200);
+        if (walked)
+            korvalund::SubtreePainter::install(content, korvalund::SubtreePainter::Walk::areaByArea);
+    }
+
+    ~HeaderBesideAMeter() { window.removeAllChildren(); }
+
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    test::ThemedWindow window;
+    juce::Component content;
+    InputsPageHeaderControls controls { model, dispatcher };
+    korvalund::Canvas meter;
+};
+
+// The window paints each frame into an image whose origin is the top left of all that the frame
+// repaints; with the meter's rows in the frame that paints the last step of the linking button's
+// hover-out, that origin lies far from the button's. Once the animation has ended the button must
+// look exactly as the framework paints it, never hovered, painted whole.
+TEST(HeaderControlsPainting, TheLinkingButtonsHoverOutEndsAsTheFrameworkPaintsIt)
+{
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        HeaderBesideAMeter walked(true);
+        HeaderBesideAMeter framework(false);
+        auto& button = walked.controls.getPreampLinkButton();
+        ASSERT_TRUE(button.isVisible());
+        walked.window.putOnScreen();
+        testsupport::drainMessageLoop();
+        korvalund::testsupport::PaintedWindow painted(walked.window, scale);
+        painted.paintWhole();
+
+        auto* transition = dynamic_cast<korvalund::EasingTransition*>(button.getColourAnimation()->getTransition());
+        ASSERT_NE(transition, nullptr);
+        auto row = 0;
+        // A frame at every step of the animation, each with rows of the meter.
+        const auto animate = [&]
+        {
+            const auto steps = [&] { return button.findColour(korvalund::iconColourId); };
+            do
+            {
+                const auto before = steps();
+                testsupport::runMessageLoopUntil([&] { return steps() != before || ! transition->isRunning(); });
+                korvalund::repaintArea(walked.meter, { 0, row, 8, 3 });
+                row = (row + 7) % 190;
+                painted.paintFrame();
+            } while (transition->isRunning());
+        };
+        const auto centre = testsupport::centreIn(walked.window, button);
+        ASSERT_TRUE(testsupport::moveMouseTo(walked.window, centre));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return transition->isRunning(); }));
+        animate();
+        ASSERT_TRUE(testsupport::moveMouseTo(walked.window, centre + juce::Point<int>(0, 150)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return transition->isRunning(); }));
+        animate();
+        ASSERT_EQ(button.findColour(korvalund::iconColourId),
+            framework.controls.getPreampLinkButton().findColour(korvalund::iconColourId));
+
+        const auto area = (walked.window.getLocalArea(&button, button.getLocalBounds()).toFloat() * scale)
+                              .getSmallestIntegerContainer();
+        const auto difference = korvalund::testsupport::describeFirstDifference(painted.getImage().getClippedImage(area),
+            korvalund::testsupport::PaintedWindow::paintWholeOnce(framework.window, scale).getClippedImage(area));
+        EXPECT_FALSE(difference.has_value()) << *difference;
+    }
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <string>
 #include <variant>
 
 namespace meterTests
@@ -172,9 +174,17 @@ TEST(MeterBar, FillsToTheLevelInTheScaleColoursAndSaysWhetherThereIsSignal)
 
 // A bar fills its rows of one colour instead of drawing them from its image: it must look as its
 // rounded path filled with the gradient over the backdrop, every pixel within the few levels of a
-// straight edge's coverage, and at the rounded corners exactly.
-TEST(MeterBar, LooksAsItsPathFilledWithTheGradient)
+// straight edge's coverage, and at the rounded corners exactly. At a fractional display scale the
+// bar's edges fall inside physical pixels, in a way that depends on where it lies in the window,
+// and it must still look so there.
+TEST(MeterBar, LooksAsItsPathFilledWithTheGradientWhereverItLies)
 {
+    struct Case
+    {
+        float scale;
+        int top;
+    };
+    const Case cases[] = { { 1.0f, 0 }, { 1.0f, 33 }, { 2.0f, 33 }, { 1.5f, 33 }, { 1.25f, 7 }, { 1.5f, 0 } };
     ThemedHost host;
     MeterBar bar(getStandardMeterPoints(), getStandardMeterRange(), "Meter");
     host.setColour(korvalund::BorderedPanel::backgroundColourId, juce::Colours::darkblue);
@@ -182,38 +192,51 @@ TEST(MeterBar, LooksAsItsPathFilledWithTheGradient)
     bar.setCornerRadius(3.0f);
     bar.setCornersToRound(getBarCornerRounding(true));
     bar.setBackdropColourId(korvalund::BorderedPanel::backgroundColourId);
-    for (const auto decibels : { 0.0f, -12.0f, -50.0f })
-    {
-        SCOPED_TRACE(decibels);
-        bar.setLevel(dB(decibels));
-        juce::Image drawn(juce::Image::ARGB, 10, 99, true);
+    for (const auto& c : cases)
+        for (const auto decibels : { 0.0f, -12.0f, -50.0f })
         {
-            juce::Graphics g(drawn);
-            bar.drawBar(g);
-        }
-        juce::Image expected(juce::Image::ARGB, 10, 99, true);
-        {
-            juce::Graphics g(expected);
-            g.fillAll(juce::Colours::darkblue);
-            g.excludeClipRegion(bar.calculateBarExcludeRegionForLevel(bar.getLevel()));
-            g.setGradientFill(bar.getBarGradient());
-            g.fillPath(bar.getBarPath());
-        }
-        auto differing = 0;
-        for (int y = 0; y < 99; ++y)
-            for (int x = 0; x < 10; ++x)
+            SCOPED_TRACE("at " + std::to_string(c.scale) + ", top " + std::to_string(c.top) + ", "
+                + std::to_string(decibels) + " dB");
+            bar.setLevel(dB(decibels));
+            const auto width = static_cast<int>(std::ceil(10 * c.scale));
+            const auto height = static_cast<int>(std::ceil((99 + c.top) * c.scale));
+            const auto paint = [&](const std::function<void(juce::Graphics&)>& draw)
             {
-                const auto a = drawn.getPixelAt(x, y);
-                const auto b = expected.getPixelAt(x, y);
-                const auto close = std::abs(a.getRed() - b.getRed()) <= 3 && std::abs(a.getGreen() - b.getGreen()) <= 3
-                    && std::abs(a.getBlue() - b.getBlue()) <= 3 && a.getAlpha() == b.getAlpha();
-                ASSERT_TRUE(close) << x << ", " << y;
-                differing += a != b ? 1 : 0;
-                if (y >= 99 - 3)
-                    ASSERT_EQ(a, b) << "the rounded bottom, " << x << ", " << y;
-            }
-        EXPECT_LE(differing, 99 * 2) << "only the edge columns may differ";
-    }
+                juce::Image image(juce::Image::ARGB, width, height, true);
+                juce::Graphics g(image);
+                g.addTransform(juce::AffineTransform::scale(c.scale));
+                g.reduceClipRegion(0, c.top, 10, 99);
+                g.setOrigin(0, c.top);
+                draw(g);
+                return image;
+            };
+            const auto drawn = paint([&](juce::Graphics& g) { bar.drawBar(g); });
+            const auto expected = paint(
+                [&](juce::Graphics& g)
+                {
+                    g.setColour(juce::Colours::darkblue);
+                    g.fillRect(bar.getLocalBounds());
+                    g.excludeClipRegion(bar.calculateBarExcludeRegionForLevel(bar.getLevel()));
+                    g.setGradientFill(bar.getBarGradient());
+                    g.fillPath(bar.getBarPath());
+                });
+            const auto roundedBottom = static_cast<int>((c.top + 99 - 3) * c.scale);
+            auto differing = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const auto a = drawn.getPixelAt(x, y);
+                    const auto b = expected.getPixelAt(x, y);
+                    const auto close = std::abs(a.getRed() - b.getRed()) <= 3
+                        && std::abs(a.getGreen() - b.getGreen()) <= 3 && std::abs(a.getBlue() - b.getBlue()) <= 3
+                        && std::abs(a.getAlpha() - b.getAlpha()) <= 1;
+                    ASSERT_TRUE(close) << x << ", " << y << ": " << a.toString() << " for " << b.toString();
+                    differing += a != b ? 1 : 0;
+                    if (y >= roundedBottom)
+                        ASSERT_EQ(a, b) << "the rounded bottom, " << x << ", " << y;
+                }
+            EXPECT_LE(differing, height * 2) << "only the edge columns may differ";
+        }
 }
 
 // A repaint asks for a band of rows: drawn alone, the band must hold exactly the pixels the whole

@@ -6,7 +6,11 @@
 #include "ui/metering/MeterGroupBuilders.h"
 #include "ui/metering/MeteringPage.h"
 
+#include "model/actions/InputActions.h"
 #include "model/testsupport/PageFixture.h"
+
+#include "korvalund/testsupport/PaintedWindow.h"
+#include "korvalund/widgets/SubtreePainter.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +348,62 @@ TEST_F(MeteringPageFixture, EdgeShadowsLieOutsideTheSafeAreaInTheStandardGreyUnd
     juce::Path strip;
     strip.addRectangle(0.0f, 0.0f, 20.0f, 100.0f);
     EXPECT_EQ(createWindowEdgeShadow(strip, 0, Edge::right).getParameters()[0].offset, (juce::Point<int> { -2, 0 }));
+}
+
+// A channel that becomes unavailable while it shows a level (a new sample rate) dims its meter,
+// whose bar goes silent over the next frames. Painted as the window paints it, whole and then
+// frame by frame over the areas each frame cleared, the page must look as it does painted with
+// every part drawn (nothing taken for opaque, no kept image): a dimmed bar shows its frame and the
+// group's fill through it, not what the window cleared.
+TEST_F(MeteringPageFixture, AnUnavailableChannelsMeterFadesOverItsFrameFrameByFrame)
+{
+    show(meteredDevice());
+    window.removeChildComponent(page.get());
+    // The walk the application's window content paints with.
+    juce::Component content;
+    content.addAndMakeVisible(*page);
+    korvalund::SubtreePainter::install(content, korvalund::SubtreePainter::Walk::areaByArea);
+    window.addAndMakeVisible(content);
+    window.setSize(760, 540);
+    window.setVisible(true);
+    content.setBounds(window.getLocalBounds());
+    page->setBounds(content.getLocalBounds());
+
+    const auto sendLevels = [&](float decibels)
+    {
+        std::vector<vov::MeterLevel> levels;
+        for (int id = 1; id <= 6; ++id)
+        {
+            levels.push_back({ vov::SourceId { id }, utils::Level::fromDecibels(decibels, -200.0f) });
+            levels.push_back({ vov::DestinationId { id }, utils::Level::fromDecibels(decibels, -200.0f) });
+        }
+        bus.dispatch<actions::UpdateMeterLevels>(std::move(levels));
+        testsupport::drainMessageLoop();
+        page->getMeterRefreshDriver().refreshNow();
+    };
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        model.setInputAvailable(vov::SourceId { 3 }, true);
+        model.setOutputAvailable(vov::DestinationId { 5 }, true);
+        sendLevels(-6.0f);
+        korvalund::testsupport::PaintedWindow painted(window, scale);
+        painted.paintWhole();
+        model.setInputAvailable(vov::SourceId { 3 }, false);
+        model.setOutputAvailable(vov::DestinationId { 5 }, false);
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            sendLevels(-6.0f - 10.0f * static_cast<float>(frame));
+            painted.paintFrame();
+            // A kept image composes the translucent parts of a rounded corner a few levels apart.
+            const auto difference = korvalund::testsupport::describeFirstDifference(
+                painted.getImage(), korvalund::testsupport::PaintedWindow::paintEverythingOnce(window, scale), 4);
+            ASSERT_FALSE(difference.has_value()) << *difference;
+        }
+    }
+    window.removeChildComponent(&content);
+    content.removeChildComponent(page.get());
 }
 
 TEST(WindowEdgeShadow, FadesOutOverTwentyPixelsIntoTheContent)

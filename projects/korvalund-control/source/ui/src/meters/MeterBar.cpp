@@ -69,12 +69,16 @@ MeterBar::MeterBar(std::vector<MeterPoint> points, korvalund::Range rangeIn, con
     // change cost more than drawing the rows.
     canvas.setPaintingIsUnclipped(true);
     canvas.setPaintFunction([this](juce::Graphics& g) { drawBar(g); });
+    canvas.onAlphaChanged = [this] { updateOpacity(); };
     addAndMakeVisible(canvas);
     filledTop = getFilledTopAt(levelDecibels);
     updateTitle();
 }
 
-MeterBar::~MeterBar() = default;
+MeterBar::~MeterBar()
+{
+    canvas.onAlphaChanged = nullptr;
+}
 
 void MeterBar::setLevel(const utils::Level& newLevel)
 {
@@ -137,9 +141,12 @@ void MeterBar::updateOpacity()
     // Looked up here, on every theme and parent change, as the opacity is: a colour lookup per
     // paint cost as much as drawing the bar.
     backdropColour = backdropColourId ? std::optional(findColour(*backdropColourId, true)) : std::nullopt;
-    const auto opaque = backdropColour.has_value() && backdropColour->isOpaque();
-    setOpaque(opaque);
+    // A dimmed canvas (a disabled meter) or a faded bar lets what lies behind show through: flagged
+    // opaque, the frame and the window's fill would be left out under it, and it would be drawn
+    // faded over whatever the window had cleared.
+    const auto opaque = backdropColour.has_value() && backdropColour->isOpaque() && canvas.getAlpha() >= 1.0f;
     canvas.setOpaque(opaque);
+    setOpaque(opaque && getAlpha() >= 1.0f);
 }
 
 void MeterBar::setCornerRadius(float radius)
@@ -253,6 +260,14 @@ const MeterBar::CachedDrawing& MeterBar::CachedDrawing::get(const juce::Componen
     const auto* currentTheme = &owner.getLookAndFeel();
     if (image.isValid() && scale == displayScale && bounds == area && theme == currentTheme)
         return *this;
+    // At a fractional scale the area's edges fall inside physical pixels, in a way that depends on
+    // where the bar lies in the window: an image made at the area's own origin would put them a
+    // physical row away from where drawing puts them.
+    if (displayScale != std::floor(displayScale))
+    {
+        *this = { {}, displayScale, area, currentTheme, {}, draw };
+        return *this;
+    }
     const auto width = std::max(1, juce::roundToInt(static_cast<float>(area.getWidth()) * displayScale));
     const auto height = std::max(1, juce::roundToInt(static_cast<float>(area.getHeight()) * displayScale));
     juce::Image made(juce::Image::ARGB, width, height, true);
@@ -269,7 +284,7 @@ const MeterBar::CachedDrawing& MeterBar::CachedDrawing::get(const juce::Componen
         for (int y = 0; y < height; ++y)
             rows[static_cast<std::size_t>(y)] = solidColourOfRow(pixels, y);
     }
-    *this = { made, displayScale, area, currentTheme, std::move(rows) };
+    *this = { made, displayScale, area, currentTheme, std::move(rows), {} };
     return *this;
 }
 
@@ -279,6 +294,20 @@ void MeterBar::drawPart(
     const auto part = area.getIntersection(g.getClipBounds());
     if (part.isEmpty())
         return;
+    if (! drawing.image.isValid())
+    {
+        const juce::Graphics::ScopedSaveState state(g);
+        if (! g.reduceClipRegion(part) || ! drawing.drawDirectly)
+            return;
+        if (under)
+        {
+            g.setColour(*under);
+            g.fillRect(part);
+        }
+        g.setOrigin(drawing.bounds.getPosition());
+        drawing.drawDirectly(g);
+        return;
+    }
     const auto drawImage = [&](juce::Rectangle<int> rows)
     {
         if (under)
@@ -356,6 +385,12 @@ void MeterBar::resized()
 {
     canvas.setBounds(getLocalBounds());
     filledTop = getFilledTopAt(levelDecibels);
+}
+
+void MeterBar::alphaChanged()
+{
+    juce::Component::alphaChanged();
+    updateOpacity();
 }
 
 void MeterBar::lookAndFeelChanged()

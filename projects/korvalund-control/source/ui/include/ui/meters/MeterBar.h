@@ -5,8 +5,9 @@
 // only.
 //
 // A bar that changes 30 times a second must not make everything behind it paint again: over a
-// plain backdrop (the meter's frame) it paints that backdrop itself and is opaque, and its filled
-// shape is rendered once per size and theme and then only copied.
+// plain backdrop (the meter's frame) it paints that backdrop itself and is opaque while it is not
+// dimmed, and its filled shape is rendered once per size and theme and then only copied (drawn at
+// a fractional display scale).
 
 #include "ui/meters/MeterScale.h"
 
@@ -54,7 +55,7 @@ public:
     const utils::Level& getLevel() const noexcept { return level; }
 
     // The colour id of the plain fill that lies behind the whole bar; with one, the bar paints it
-    // and is opaque while that colour is.
+    // and is opaque while that colour is and the bar is drawn at full opacity (not dimmed).
     void setBackdropColourId(std::optional<int> colourId);
     bool isOpaqueOverBackdrop() const noexcept { return canvas.isOpaque(); }
 
@@ -78,6 +79,7 @@ public:
     void drawBar(juce::Graphics& g) const;
 
     void resized() override;
+    void alphaChanged() override;
     void lookAndFeelChanged() override;
     void parentHierarchyChanged() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
@@ -86,7 +88,8 @@ protected:
     korvalund::Canvas& getCanvas() noexcept { return canvas; }
 
     // A drawing of an area of the bar at a display scale, made again only when the area, the scale
-    // or the theme changes, and dropped on every theme or parent change.
+    // or the theme changes, and dropped on every theme or parent change. At a fractional scale
+    // none is kept: the drawing is drawn directly.
     struct CachedDrawing
     {
         juce::Image image;
@@ -96,6 +99,8 @@ protected:
         // At a display scale of 1, each row's colour where the whole row is that one opaque colour
         // (transparent elsewhere): such rows are filled rather than drawn from the image.
         std::vector<juce::Colour> solidRows;
+        // What draws it, where no image is kept.
+        std::function<void(juce::Graphics&)> drawDirectly;
 
         const CachedDrawing& get(const juce::Component& owner, juce::Rectangle<int> area, float displayScale,
             const std::function<void(juce::Graphics&)>& draw);
@@ -129,7 +134,18 @@ private:
     juce::String accessibleName;
     std::vector<MeterPoint> meterPoints;
     korvalund::Range range;
-    korvalund::Canvas canvas;
+    // Dimmed with a disabled meter; the bar's opacity follows it.
+    struct BarCanvas final : korvalund::Canvas
+    {
+        std::function<void()> onAlphaChanged;
+        void alphaChanged() override
+        {
+            Canvas::alphaChanged();
+            if (onAlphaChanged)
+                onAlphaChanged();
+        }
+    };
+    BarCanvas canvas;
 };
 
 } // namespace tamberly
