@@ -723,8 +723,7 @@ void Aes70Server::handleAction(const korvalund::Action& action)
         // network thread: not while no phone holds a connection to see them.
         if (openPhoneConnections == 0)
             return;
-        for (const auto& reading : meters->levels)
-            meterLevels.updateLevel(reading.channel, reading.level);
+        meterLevels.updateLevels(meters->levels);
         updateLevels();
         return;
     }
