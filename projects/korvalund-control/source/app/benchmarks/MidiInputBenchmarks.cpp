@@ -49,7 +49,8 @@ double messageThreadCpuSeconds()
 
 // The steps of a run, each taken on the message thread once the one before has ended, inside one
 // run of the application's own dispatch loop (it sleeps until a message comes, and a loop once
-// stopped cannot run again).
+// stopped cannot run again). A step is checked every 50 ms, or, when it waits for a wake, only when
+// woken: while the stream runs, the message thread does nothing but handle it.
 class StepsOnTheMessageThread : private juce::Timer
 {
 public:
@@ -57,7 +58,14 @@ public:
     {
         std::function<bool()> isDone;
         std::function<void()> then;
+        bool waitsForWake = false;
     };
+
+    // Any thread: the steps are checked again at once.
+    void wake()
+    {
+        juce::MessageManager::callAsync([this] { timerCallback(); });
+    }
 
     // True when every step ended within the time.
     bool run(std::vector<Step> stepsToTake, std::chrono::milliseconds timeout)
@@ -80,6 +88,10 @@ private:
             stopTimer();
             juce::MessageManager::getInstance()->stopDispatchLoop();
         }
+        else if (steps[next].waitsForWake)
+            stopTimer();
+        else if (! isTimerRunning())
+            startTimer(50);
     }
 
     std::vector<Step> steps;
@@ -161,9 +173,14 @@ void midiControllerStreamOnTheMessageThread(benchmark::State& state)
                   {
                       cpuBefore = messageThreadCpuSeconds();
                       wallBefore = Clock::now();
-                      midiThread = std::thread(feed);
+                      midiThread = std::thread(
+                          [&]
+                          {
+                              feed();
+                              steps.wake();
+                          });
                   } },
-                { [&] { return fed.load(); }, [&] { fedAt = Clock::now(); } },
+                { [&] { return fed.load(); }, [&] { fedAt = Clock::now(); }, true },
                 // The last buffered values are flushed a period after the stream ends.
                 { [&] { return Clock::now() > fedAt + 3 * midiMapperPeriod; },
                     [&]

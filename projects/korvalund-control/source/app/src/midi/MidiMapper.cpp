@@ -148,6 +148,19 @@ MidiMapper::~MidiMapper()
     gestures.clear();
 }
 
+MidiMapper::HandleResult MidiMapper::handleEvent(
+    const midi::Event& event, std::vector<std::unique_ptr<korvalund::Action>>& into)
+{
+    using Collected = decltype(collected);
+    struct Restore
+    {
+        Collected& slot;
+        Collected previous;
+        ~Restore() { slot = previous; }
+    } const restore { collected, std::exchange(collected, &into) };
+    return handleEvent(event);
+}
+
 MidiMapper::HandleResult MidiMapper::handleEvent(const midi::Event& event)
 {
     KC_ASSERT_MESSAGE_THREAD();
@@ -169,7 +182,10 @@ MidiMapper::HandleResult MidiMapper::dispatch(Fields&&... fields) const
 {
     auto action = std::make_unique<ActionType>(std::forward<Fields>(fields)...);
     action->origin = ActionOrigin::midi;
-    actions.dispatch(std::move(action));
+    if (collected != nullptr)
+        collected->push_back(std::move(action));
+    else
+        actions.dispatch(std::move(action));
     return HandleResult::handled;
 }
 
