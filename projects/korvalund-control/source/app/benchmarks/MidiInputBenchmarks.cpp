@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int midiMessagesPerSecond = 1000;
 constexpr auto midiStreamLength = 10s;
-constexpr double midiBudgetShareOfOneCore = 0.05;
+constexpr double midiBudgetShareOfOneCore = 0.025;
 constexpr auto midiMapperPeriod = 50ms;
 // Two controls of the default control map: the first preamp's gain and its level in the first mix.
 constexpr int midiControllers[] = { 12, 20 };
@@ -222,9 +222,9 @@ void midiControllerStreamOnTheMessageThread(benchmark::State& state)
     // at the stream's start.
     const auto allowedReaches = 2 * std::size_t(midiStreamLength / midiMapperPeriod) + 1;
     // The figures are in the message: a benchmark with an error shows no counters.
-    const auto figures = fmt::format("{:.1f} % of one core (limit 5 %), a control reached the mapper {} times in 10 s "
-                                     "(limit {}), shortest gap {:.1f} ms",
-        share * 100.0, mostReaches, allowedReaches, shortestGapMs);
+    const auto figures = fmt::format("{:.1f} % of one core (limit {:.1f} %), a control reached the mapper {} times in "
+                                     "10 s (limit {}), shortest gap {:.1f} ms",
+        share * 100.0, midiBudgetShareOfOneCore * 100.0, mostReaches, allowedReaches, shortestGapMs);
     if (share > midiBudgetShareOfOneCore || mostReaches > allowedReaches)
         state.SkipWithError(("over a limit: " + figures).c_str());
 }
