@@ -11,6 +11,8 @@
 #include "model/actions/MixerActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
 
+#include "testsupport/BenchmarkFailure.h"
+
 #include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
@@ -132,6 +134,9 @@ private:
 // latest value every 50 ms).
 void midiControllerStreamOnTheMessageThread(benchmark::State& state)
 {
+    const std::string instance = "midiControllerStreamOnTheMessageThread";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const juce::ScopedJuceInitialiser_GUI juce;
     tamberly::Model model;
     korvalund::ActionDispatcher bus;
@@ -193,7 +198,8 @@ void midiControllerStreamOnTheMessageThread(benchmark::State& state)
             midiThread.join();
         if (! ran)
         {
-            state.SkipWithError("the simulated Duon was not shown, or the stream not handled, in time");
+            testsupport::failBenchmark(
+                state, instance, "the simulated Duon was not shown, or the stream not handled, in time");
             break;
         }
 
@@ -203,12 +209,12 @@ void midiControllerStreamOnTheMessageThread(benchmark::State& state)
         {
             mostReaches = std::max(mostReaches, times.size());
             for (std::size_t index = 1; index < times.size(); ++index)
-                shortestGapMs = std::min(shortestGapMs,
-                    std::chrono::duration<double, std::milli>(times[index] - times[index - 1]).count());
+                shortestGapMs = std::min(
+                    shortestGapMs, std::chrono::duration<double, std::milli>(times[index] - times[index - 1]).count());
         }
         if (recorder.getTimes().size() != std::size(midiControllers))
         {
-            state.SkipWithError("not every control reached the mapper");
+            testsupport::failBenchmark(state, instance, "not every control reached the mapper");
             break;
         }
     }
@@ -226,7 +232,7 @@ void midiControllerStreamOnTheMessageThread(benchmark::State& state)
                                      "10 s (limit {}), shortest gap {:.1f} ms",
         share * 100.0, midiBudgetShareOfOneCore * 100.0, mostReaches, allowedReaches, shortestGapMs);
     if (share > midiBudgetShareOfOneCore || mostReaches > allowedReaches)
-        state.SkipWithError(("over a limit: " + figures).c_str());
+        testsupport::failBenchmark(state, instance, "over a limit: " + figures);
 }
 
 BENCHMARK(midiControllerStreamOnTheMessageThread)->Iterations(1)->Unit(benchmark::kSecond);
