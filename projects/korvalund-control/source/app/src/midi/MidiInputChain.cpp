@@ -43,7 +43,7 @@ MidiMessageType getMidiMessageTypeForAnalytics(const juce::MidiMessage& message)
 }
 
 // Every message is counted, and the count's texts take a dozen allocations to build: each of the
-// twelve events is built once and copied with the time of the message.
+// twelve events is built once and copied with the time of the batch the message came in.
 korvalund::analytics::CountlyEvent makeReceivedEvent(
     MidiMessageType type, bool onSelectedChannel, juce::int64 secondsSince1970)
 {
