@@ -11,6 +11,8 @@
 #include "model/actions/MixerActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
 
+#include "testsupport/BenchmarkFailure.h"
+
 #include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
@@ -35,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int midiMessagesPerSecond = 1000;
 constexpr auto midiStreamLength = 10s;
-constexpr double midiBudgetShareOfOneCore = 0.05;
+constexpr double midiBudgetShareOfOneCore = 0.025;
 constexpr auto midiMapperPeriod = 50ms;
 // Two controls of the default control map: the first preamp's gain and its level in the first mix.
 constexpr int midiControllers[] = { 12, 20 };
@@ -49,7 +51,8 @@ double messageThreadCpuSeconds()
 
 // The steps of a run, each taken on the message thread once the one before has ended, inside one
 // run of the application's own dispatch loop (it sleeps until a message comes, and a loop once
-// stopped cannot run again).
+// stopped cannot run again). A step is checked every 50 ms, or, when it waits for a wake, only when
+// woken: while the stream runs, the message thread does nothing but handle it.
 class StepsOnTheMessageThread : private juce::Timer
 {
 public:
@@ -57,7 +60,14 @@ public:
     {
         std::function<bool()> isDone;
         std::function<void()> then;
+        bool waitsForWake = false;
     };
+
+    // Any thread: the steps are checked again at once.
+    void wake()
+    {
+        juce::MessageManager::callAsync([this] { timerCallback(); });
+    }
 
     // True when every step ended within the time.
     bool run(std::vector<Step> stepsToTake, std::chrono::milliseconds timeout)
@@ -80,6 +90,10 @@ private:
             stopTimer();
             juce::MessageManager::getInstance()->stopDispatchLoop();
         }
+        else if (steps[next].waitsForWake)
+            stopTimer();
+        else if (! isTimerRunning())
+            startTimer(50);
     }
 
     std::vector<Step> steps;
@@ -120,6 +134,9 @@ private:
 // latest value every 50 ms).
 void midiControllerStreamOnTheMessageThread(benchmark::State& state)
 {
+    const std::string instance = "midiControllerStreamOnTheMessageThread";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const juce::ScopedJuceInitialiser_GUI juce;
     tamberly::Model model;
     korvalund::ActionDispatcher bus;
@@ -161,9 +178,14 @@ void midiControllerStreamOnTheMessageThread(benchmark::State& state)
                   {
                       cpuBefore = messageThreadCpuSeconds();
                       wallBefore = Clock::now();
-                      midiThread = std::thread(feed);
+                      midiThread = std::thread(
+                          [&]
+                          {
+                              feed();
+                              steps.wake();
+                          });
                   } },
-                { [&] { return fed.load(); }, [&] { fedAt = Clock::now(); } },
+                { [&] { return fed.load(); }, [&] { fedAt = Clock::now(); }, true },
                 // The last buffered values are flushed a period after the stream ends.
                 { [&] { return Clock::now() > fedAt + 3 * midiMapperPeriod; },
                     [&]
@@ -176,7 +198,8 @@ void midiControllerStreamOnTheMessageThread(benchmark::State& state)
             midiThread.join();
         if (! ran)
         {
-            state.SkipWithError("the simulated Duon was not shown, or the stream not handled, in time");
+            testsupport::failBenchmark(
+                state, instance, "the simulated Duon was not shown, or the stream not handled, in time");
             break;
         }
 
@@ -186,12 +209,12 @@ void midiControllerStreamOnTheMessageThread(benchmark::State& state)
         {
             mostReaches = std::max(mostReaches, times.size());
             for (std::size_t index = 1; index < times.size(); ++index)
-                shortestGapMs = std::min(shortestGapMs,
-                    std::chrono::duration<double, std::milli>(times[index] - times[index - 1]).count());
+                shortestGapMs = std::min(
+                    shortestGapMs, std::chrono::duration<double, std::milli>(times[index] - times[index - 1]).count());
         }
         if (recorder.getTimes().size() != std::size(midiControllers))
         {
-            state.SkipWithError("not every control reached the mapper");
+            testsupport::failBenchmark(state, instance, "not every control reached the mapper");
             break;
         }
     }
@@ -205,11 +228,11 @@ void midiControllerStreamOnTheMessageThread(benchmark::State& state)
     // at the stream's start.
     const auto allowedReaches = 2 * std::size_t(midiStreamLength / midiMapperPeriod) + 1;
     // The figures are in the message: a benchmark with an error shows no counters.
-    const auto figures = fmt::format("{:.1f} % of one core (limit 5 %), a control reached the mapper {} times in 10 s "
-                                     "(limit {}), shortest gap {:.1f} ms",
-        share * 100.0, mostReaches, allowedReaches, shortestGapMs);
+    const auto figures = fmt::format("{:.1f} % of one core (limit {:.1f} %), a control reached the mapper {} times in "
+                                     "10 s (limit {}), shortest gap {:.1f} ms",
+        share * 100.0, midiBudgetShareOfOneCore * 100.0, mostReaches, allowedReaches, shortestGapMs);
     if (share > midiBudgetShareOfOneCore || mostReaches > allowedReaches)
-        state.SkipWithError(("over a limit: " + figures).c_str());
+        testsupport::failBenchmark(state, instance, "over a limit: " + figures);
 }
 
 BENCHMARK(midiControllerStreamOnTheMessageThread)->Iterations(1)->Unit(benchmark::kSecond);

@@ -21,6 +21,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "testsupport/BenchmarkFailure.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,6 +69,9 @@ void writeSettings(const juce::File& file, bool withServerKey)
 // Argument 1: the key is kept in the file (no keyring); 0: no key is stored.
 void serverStartWithTheMostPairedPhones(benchmark::State& state)
 {
+    const std::string instance = "serverStartWithTheMostPairedPhones/" + std::to_string(state.range(0));
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const juce::ScopedJuceInitialiser_GUI juce;
     const remoteServerTestSupport::RefusedAdvertising advertising;
     const testsupport::TemporaryDirectory folder;
@@ -106,9 +111,9 @@ void serverStartWithTheMostPairedPhones(benchmark::State& state)
     state.counters["server_ms"] = slowest.count() * 1000.0;
     state.counters["phones_left"] = static_cast<double>(phonesLeft);
     if (phonesLeft != (keyKept ? tamberly::SettingsFile::maximumRemoteClients * 9 / 10 : 0))
-        state.SkipWithError("the phones left are not the usable ones");
+        testsupport::failBenchmark(state, instance, "the phones left are not the usable ones");
     else if (slowest > startBudget)
-        state.SkipWithError("the server listened more than 0.5 s after its start");
+        testsupport::failBenchmark(state, instance, "the server listened more than 0.5 s after its start");
 }
 BENCHMARK(serverStartWithTheMostPairedPhones)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
 

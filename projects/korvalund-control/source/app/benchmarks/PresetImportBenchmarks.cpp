@@ -17,10 +17,13 @@
 
 #include <juce_events/juce_events.h>
 
+#include "testsupport/BenchmarkFailure.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 namespace
 {
@@ -48,6 +51,9 @@ struct Refusals : korvalund::ActionDispatcher::Listener
 
 void importWithEveryNumberedNameTaken(benchmark::State& state)
 {
+    const std::string instance = "importWithEveryNumberedNameTaken/" + std::to_string(state.range(0));
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const juce::ScopedJuceInitialiser_GUI juce;
     const testsupport::TemporaryDirectory folder;
     const korvalund::ScopedCommandLine commandLine { juce::StringArray {
@@ -74,7 +80,7 @@ void importWithEveryNumberedNameTaken(benchmark::State& state)
     // Lists the product's 9,999 presets, as a device's connection does.
     model.setDevice(device);
     if (model.getPresets().size() != 9999)
-        state.SkipWithError("the 9,999 presets were not listed");
+        testsupport::failBenchmark(state, instance, "the 9,999 presets were not listed");
     if (state.range(0) == 0)
         for (const auto& file : presets.findChildFiles(juce::File::findFiles, false, "*.kd2"))
             file.deleteFile();
@@ -90,12 +96,13 @@ void importWithEveryNumberedNameTaken(benchmark::State& state)
             = testsupport::runMessageLoopUntil([&] { return refusals.last.isNotEmpty(); }, std::chrono::seconds(60));
         slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - started));
         if (! refused || ! refusals.last.contains("no free name is left"))
-            state.SkipWithError(("the import was not refused for want of a name: " + refusals.last).toRawUTF8());
+            testsupport::failBenchmark(
+                state, instance, ("the import was not refused for want of a name: " + refusals.last).toStdString());
     }
     bus.removeListener(refusals);
     state.counters["slowest_ms"] = slowest.count() * 1000.0;
     if (slowest > refusalBudget)
-        state.SkipWithError("refusing the import took more than 50 ms");
+        testsupport::failBenchmark(state, instance, "refusing the import took more than 50 ms");
 }
 BENCHMARK(importWithEveryNumberedNameTaken)->Arg(1)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
 

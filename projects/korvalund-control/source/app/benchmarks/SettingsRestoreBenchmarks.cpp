@@ -7,10 +7,13 @@
 
 #include <juce_events/juce_events.h>
 
+#include "testsupport/BenchmarkFailure.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 namespace
 {
@@ -38,6 +41,9 @@ juce::File writeLargestSettingsFile(const juce::File& folder)
 
 void restoreTheLargestSettingsFile(benchmark::State& state)
 {
+    const std::string instance = "restoreTheLargestSettingsFile";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     // The application restores on its message thread, which the model's writes check.
     const juce::ScopedJuceInitialiser_GUI juce;
     const testsupport::TemporaryDirectory folder;
@@ -52,11 +58,11 @@ void restoreTheLargestSettingsFile(benchmark::State& state)
         benchmark::DoNotOptimize(model.getViewSubtree().getNumChildren());
         slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - started));
         if (! tree.isValid())
-            state.SkipWithError("the 4 MiB settings file was not read");
+            testsupport::failBenchmark(state, instance, "the 4 MiB settings file was not read");
     }
     state.counters["bytes"] = static_cast<double>(file.getSize());
     if (slowest > std::chrono::milliseconds(500))
-        state.SkipWithError("restoring a 4 MiB settings file took more than 0.5 s");
+        testsupport::failBenchmark(state, instance, "restoring a 4 MiB settings file took more than 0.5 s");
 }
 BENCHMARK(restoreTheLargestSettingsFile)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -14,7 +14,8 @@
 #include "model/actions/PresetActions.h"
 
 #include <optional>
-#include <set>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tamberly
@@ -66,8 +67,11 @@ private:
     void import(const actions::ImportPresets& action);
     // The names of the entries in the product's preset folder and the files of the listed presets:
     // an import tests its candidate names against these, in one pass of the folder and the list.
-    std::set<juce::String> findTakenFileNames() const;
-    std::optional<ImportFailure> importFile(const juce::File& file, std::set<juce::String>& taken);
+    // File names as their UTF-8 bytes, as the folder holds them: hashed, not compared character by
+    // character, so that 10,000 candidates among 10,000 presets cost milliseconds.
+    using TakenFileNames = std::unordered_set<std::string>;
+    TakenFileNames findTakenFileNames() const;
+    std::optional<ImportFailure> importFile(const juce::File& file, TakenFileNames& taken);
 
     Model model;
     korvalund::ActionDispatcher dispatcher;

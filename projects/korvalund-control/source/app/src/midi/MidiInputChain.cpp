@@ -43,8 +43,9 @@ MidiMessageType getMidiMessageTypeForAnalytics(const juce::MidiMessage& message)
 }
 
 // Every message is counted, and the count's texts take a dozen allocations to build: each of the
-// twelve events is built once and copied with the time of the message.
-korvalund::analytics::CountlyEvent makeReceivedEvent(MidiMessageType type, bool onSelectedChannel)
+// twelve events is built once and copied with the time of the batch the message came in.
+korvalund::analytics::CountlyEvent makeReceivedEvent(
+    MidiMessageType type, bool onSelectedChannel, juce::int64 secondsSince1970)
 {
     using Events = std::array<std::array<korvalund::analytics::CountlyEvent, 2>, midiMessageTypeCount>;
     static const auto events = []
@@ -61,14 +62,18 @@ korvalund::analytics::CountlyEvent makeReceivedEvent(MidiMessageType type, bool 
         return Events { both(0), both(1), both(2), both(3), both(4), both(5) };
     }();
     auto event = events[static_cast<std::size_t>(type)][onSelectedChannel ? 1 : 0];
-    event.setTimestamp(juce::Time::currentTimeMillis() / 1000);
+    event.setTimestamp(secondsSince1970);
     return event;
+}
+
+bool isOnMidiChannel(int channel, const juce::MidiMessage& message)
+{
+    return channel == 0 || message.getChannel() == channel;
 }
 
 bool isOnSelectedMidiChannel(const Model& model, const juce::MidiMessage& message)
 {
-    const auto channel = model.getMidiChannel();
-    return channel == 0 || message.getChannel() == channel;
+    return isOnMidiChannel(model.getMidiChannel(), message);
 }
 
 } // namespace
@@ -83,11 +88,15 @@ MidiInputChain::MidiInputChain(Model& model, const korvalund::ActionDispatcher& 
     parser.onEvent = [this](midi::Event event) { buffer.bufferEvent(event); };
     buffer.onEvent = [this](midi::Event event)
     {
-        if (mapper.handleEvent(event) != MidiMapper::HandleResult::handled)
-            return;
-        korvalund::analytics::CountlyEvent triggered("midi-event-triggered");
-        triggered.addSegmentation(getSkuSegmentation(this->model));
-        this->dispatcher.dispatch<actions::analytics::SendSingleFireEvent>(triggered);
+        // The action and its count reach the bus as one post.
+        std::vector<std::unique_ptr<korvalund::Action>> mapped;
+        if (mapper.handleEvent(event, mapped) == MidiMapper::HandleResult::handled)
+        {
+            korvalund::analytics::CountlyEvent triggered("midi-event-triggered");
+            triggered.addSegmentation(getSkuSegmentation(this->model));
+            mapped.push_back(std::make_unique<actions::analytics::SendSingleFireEvent>(std::move(triggered)));
+        }
+        this->dispatcher.dispatchAll(std::move(mapped));
     };
     this->dispatcher.addListener(*this);
 }
@@ -96,7 +105,7 @@ MidiInputChain::~MidiInputChain()
 {
     stopTimer();
     // Later messages ask for a call of their own again, which finds the chain gone.
-    (void)inbox->takeAll(false);
+    inbox->takeAll(false, taken);
     dispatcher.removeListener(*this);
     // The input stops before the parser and buffer it feeds; nothing they hold calls back after.
     listener.reset();
@@ -137,19 +146,25 @@ void MidiInputChain::receiveBatch(const juce::WeakReference<MidiInputChain>& wea
     KC_ASSERT_MESSAGE_THREAD();
     // Taken even when the chain is gone, so that a later message posts a call of its own.
     auto* chain = weak.get();
-    const auto batch = inbox.takeAll(chain != nullptr);
-    if (chain != nullptr && ! batch.empty())
-        chain->receive(batch);
+    if (chain == nullptr)
+    {
+        std::vector<juce::MidiMessage> dropped;
+        inbox.takeAll(false, dropped);
+        return;
+    }
+    inbox.takeAll(true, chain->taken);
+    if (! chain->taken.empty())
+        chain->receive(chain->taken);
 }
 
 void MidiInputChain::timerCallback()
 {
-    const auto batch = inbox->takeAll(true);
+    inbox->takeAll(true, taken);
     // The stream has paused: the next message is taken at once again.
-    if (batch.empty())
+    if (taken.empty())
         stopTimer();
     else
-        receive(batch);
+        receive(taken);
 }
 
 void MidiInputChain::receive(const std::vector<juce::MidiMessage>& batch)
@@ -161,10 +176,13 @@ void MidiInputChain::receive(const std::vector<juce::MidiMessage>& batch)
     std::vector<std::unique_ptr<korvalund::Action>> actions;
     actions.reserve(2 * batch.size());
     bool passedOn = false;
+    // A batch spans a few milliseconds at most: one channel and one time for all of it.
+    const auto channel = model.getMidiChannel();
+    const auto now = juce::Time::currentTimeMillis() / 1000;
     for (const auto& message : batch)
     {
         actions.push_back(std::make_unique<actions::analytics::SendSingleFireEvent>(
-            makeReceivedEvent(getMidiMessageTypeForAnalytics(message), isOnSelectedMidiChannel(model, message))));
+            makeReceivedEvent(getMidiMessageTypeForAnalytics(message), isOnMidiChannel(channel, message), now)));
         if (message.isController() || message.isNoteOnOrOff())
         {
             auto send = std::make_unique<actions::SendMidiMessage>(message);

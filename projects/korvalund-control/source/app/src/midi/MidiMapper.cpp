@@ -64,16 +64,16 @@ MixerTarget getMixerParams(const midi::Mapping& mapping, const Model& model)
 {
     if (! mapping.mixIndex)
         return {};
-    const auto mixes = model.getMixes();
-    if (*mapping.mixIndex < 0 || *mapping.mixIndex >= mixes.size())
+    // Each node below the mixer is a mix: only the one mapped is read, as a controller's stream
+    // asks for it many times a second.
+    const auto mixer = model.getMixerSubtree();
+    if (*mapping.mixIndex < 0 || *mapping.mixIndex >= mixer.getNumChildren())
         return {};
-    const auto mix = model.getMix(mixes.getReference(*mapping.mixIndex).id);
-    if (! mix)
-        return {};
+    const auto mix = Mix::fromValueTree(mixer.getChild(*mapping.mixIndex));
 
-    MixerTarget target { mix->id, std::nullopt };
+    MixerTarget target { mix.id, std::nullopt };
     if (mapping.channelType)
-        if (const auto channel = nthMatching(mix->getMonoChannels(), mapping.channelIndex,
+        if (const auto channel = nthMatching(mix.getMonoChannels(), mapping.channelIndex,
                 [&](const MonoMixerChannel& c) { return c.type == *mapping.channelType; }))
             target.source = channel->id;
     return target;
@@ -148,6 +148,19 @@ MidiMapper::~MidiMapper()
     gestures.clear();
 }
 
+MidiMapper::HandleResult MidiMapper::handleEvent(
+    const midi::Event& event, std::vector<std::unique_ptr<korvalund::Action>>& into)
+{
+    using Collected = decltype(collected);
+    struct Restore
+    {
+        Collected& slot;
+        Collected previous;
+        ~Restore() { slot = previous; }
+    } const restore { collected, std::exchange(collected, &into) };
+    return handleEvent(event);
+}
+
 MidiMapper::HandleResult MidiMapper::handleEvent(const midi::Event& event)
 {
     KC_ASSERT_MESSAGE_THREAD();
@@ -169,7 +182,10 @@ MidiMapper::HandleResult MidiMapper::dispatch(Fields&&... fields) const
 {
     auto action = std::make_unique<ActionType>(std::forward<Fields>(fields)...);
     action->origin = ActionOrigin::midi;
-    actions.dispatch(std::move(action));
+    if (collected != nullptr)
+        collected->push_back(std::move(action));
+    else
+        actions.dispatch(std::move(action));
     return HandleResult::handled;
 }
 

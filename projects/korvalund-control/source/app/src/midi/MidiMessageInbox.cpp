@@ -13,13 +13,13 @@ bool MidiMessageInbox::add(const juce::MidiMessage& message)
     return true;
 }
 
-std::vector<juce::MidiMessage> MidiMessageInbox::takeAll(bool keepCollecting)
+void MidiMessageInbox::takeAll(bool keepCollecting, std::vector<juce::MidiMessage>& batch)
 {
-    std::vector<juce::MidiMessage> batch;
+    // Emptied outside the lock: the MIDI thread waits for none of it.
+    batch.clear();
     const std::lock_guard lock(mutex);
     batch.swap(pending);
     nextTake = keepCollecting && ! batch.empty() ? NextTake::collecting : NextTake::none;
-    return batch;
 }
 
 } // namespace tamberly

@@ -22,10 +22,12 @@ public:
     // Any thread. True when no take is pending or coming: the caller posts one.
     bool add(const juce::MidiMessage& message);
 
-    // Message thread: every message added since the last take, oldest first. With `keepCollecting`
-    // and a batch that held something, the message thread promises a take of its own soon, and
-    // messages added meanwhile post nothing; otherwise the next message added asks for a call.
-    std::vector<juce::MidiMessage> takeAll(bool keepCollecting);
+    // Message thread: every message added since the last take, oldest first, in place of what
+    // `batch` held (its storage is kept for the next messages, so a steady stream allocates
+    // nothing). With `keepCollecting` and a batch that held something, the message thread promises
+    // a take of its own soon, and messages added meanwhile post nothing; otherwise the next message
+    // added asks for a call.
+    void takeAll(bool keepCollecting, std::vector<juce::MidiMessage>& batch);
 
 private:
     enum class NextTake

@@ -397,11 +397,13 @@ void PresetsMediator::import(const actions::ImportPresets& action)
         dispatcher.dispatch<actions::BringAllWindowsToFront>();
 }
 
-std::set<juce::String> PresetsMediator::findTakenFileNames() const
+PresetsMediator::TakenFileNames PresetsMediator::findTakenFileNames() const
 {
-    std::set<juce::String> taken;
-    for (const auto& preset : model.getPresetsSubtree())
-        taken.insert(preset[presetsTreeConstants::presetName].toString() + presetFile::fileExtension);
+    TakenFileNames taken;
+    const auto presets = model.getPresetsSubtree();
+    taken.reserve(static_cast<std::size_t>(presets.getNumChildren()) * 2);
+    for (const auto& preset : presets)
+        taken.insert((preset[presetsTreeConstants::presetName].toString() + presetFile::fileExtension).toStdString());
     const auto product = model.getProductName();
     const auto folder = product ? presetFile::getFolder(*product) : std::nullopt;
     if (! folder)
@@ -411,12 +413,12 @@ std::set<juce::String> PresetsMediator::findTakenFileNames() const
     std::error_code error;
     for (auto entry = fs::directory_iterator(folder->getFullPathName().toStdString(), error);
          ! error && entry != fs::directory_iterator(); entry.increment(error))
-        taken.insert(juce::String::fromUTF8(entry->path().filename().c_str()));
+        taken.insert(entry->path().filename().string());
     return taken;
 }
 
 std::optional<PresetsMediator::ImportFailure> PresetsMediator::importFile(
-    const juce::File& file, std::set<juce::String>& taken)
+    const juce::File& file, TakenFileNames& taken)
 {
     const auto summary = readForShownProduct(file);
     if (! summary)
@@ -444,7 +446,8 @@ std::optional<PresetsMediator::ImportFailure> PresetsMediator::importFile(
 
     // An import never takes the place of the user's own preset: a taken name is numbered.
     const auto name = presetName::findFreeName(metadata.name,
-        [&](const juce::String& candidate) { return taken.count(candidate + presetFile::fileExtension) > 0; });
+        [&](const juce::String& candidate)
+        { return taken.count((candidate + presetFile::fileExtension).toStdString()) > 0; });
     const auto target = name ? getPresetFile(*name) : std::nullopt;
     if (! target)
         return refused(PresetFailReason::notWritten, "no free name is left for \"" + metadata.name + "\"");
@@ -453,7 +456,7 @@ std::optional<PresetsMediator::ImportFailure> PresetsMediator::importFile(
     if (const auto written = presetFile::write(*target, metadata, summary->device); ! written)
         return refused(PresetFailReason::notWritten,
             "its copy could not be stored among your presets: " + juce::String(written.error().what()));
-    taken.insert(target->getFileName());
+    taken.insert(target->getFileName().toStdString());
     model.addPreset(metadata);
     return std::nullopt;
 }

@@ -8,7 +8,7 @@
 //
 // The message thread wakes once per batch of what came while it slept: the first message after a
 // quiet spell is taken at once, so a control moved on the hardware moves on screen at once; while a
-// stream goes on, what came is taken every `collectPeriod` (10 ms, well within a frame), and each
+// stream goes on, what came is taken every `collectPeriod` (16 ms, a frame at 60 Hz), and each
 // batch's messages and counts reach the bus as one post.
 
 #include "app/midi/MidiBuffer.h"
@@ -36,7 +36,7 @@ class MidiInputChain : private korvalund::ActionDispatcher::Listener,
 {
 public:
     // The longest a message of a continuing stream waits for the message thread.
-    static constexpr std::chrono::milliseconds collectPeriod { 10 };
+    static constexpr std::chrono::milliseconds collectPeriod { 16 };
 
     MidiInputChain(Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~MidiInputChain() override;
@@ -77,6 +77,8 @@ private:
     korvalund::DelayedTask midiActivityTimeout;
     // Shared with every input function made, which may outlive the chain.
     std::shared_ptr<MidiMessageInbox> inbox;
+    // The last batch taken; its storage goes back to the inbox at the next take.
+    std::vector<juce::MidiMessage> taken;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MidiInputChain)
 };

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace tamberly
 {
@@ -36,6 +37,9 @@ public:
     MidiMapper& operator=(const MidiMapper&) = delete;
 
     HandleResult handleEvent(const midi::Event& event);
+    // The same, with the action appended to `into` instead of dispatched, so that the caller posts
+    // it together with what goes along with it.
+    HandleResult handleEvent(const midi::Event& event, std::vector<std::unique_ptr<korvalund::Action>>& into);
     HandleResult handleMapping(const midi::Mapping& mapping, std::uint8_t value);
 
     // While a control moves, its gesture lets every value through; it ends 0.3 s after the last.
@@ -74,6 +78,8 @@ private:
     const midi::cc::Map& ccMap;
     const midi::nrpn::Map& nrpnMap;
     std::list<Gesture> gestures;
+    // Where actions go instead of the bus while a caller collects them.
+    std::vector<std::unique_ptr<korvalund::Action>>* collected = nullptr;
 };
 
 } // namespace tamberly

@@ -1,0 +1,89 @@
+#include "testsupport/BenchmarkFailure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace benchmarkFailureTests
+{
+
+struct Reported
+{
+    std::string name;
+    bool failed = false;
+    std::string message;
+    bool aggregate = false;
+};
+
+class RecordingReporter : public benchmark::BenchmarkReporter
+{
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            reported.push_back({ run.run_name.function_name, run.error_occurred, run.error_message,
+                run.run_type == Run::RT_Aggregate });
+    }
+
+    std::vector<Reported> reported;
+};
+
+// Three repetitions of an instance that fails in one of them, or in none: a failure fails every
+// repetition after it, so the library aggregates only an instance that never failed. Aggregating
+// one whose first repetition failed followed that repetition's unset statistics.
+TEST(BenchmarkFailure, EveryRepetitionAfterAFailureFailsAndOnlyAnInstanceThatNeverFailedIsAggregated)
+{
+    struct Case
+    {
+        const char* name;
+        int failingRepetition;
+        std::vector<std::string> messages;
+        bool aggregated;
+    };
+    const std::string later = "an earlier repetition failed: over a limit";
+    const Case cases[] = {
+        { "failsFirst", 0, { "over a limit", later, later }, false },
+        { "failsSecond", 1, { "", "over a limit", later }, false },
+        { "neverFails", -1, { "", "", "" }, true },
+    };
+    std::vector<int> repetitions(std::size(cases), 0);
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+        benchmark::RegisterBenchmark(cases[index].name,
+            [&, index](benchmark::State& state)
+            {
+                const std::string instance = cases[index].name;
+                if (testsupport::failedInAnEarlierRepetition(state, instance))
+                    return;
+                for (auto _ : state)
+                    benchmark::DoNotOptimize(index);
+                if (repetitions[index]++ == cases[index].failingRepetition)
+                    testsupport::failBenchmark(state, instance, "over a limit");
+            })
+            ->Iterations(1)
+            ->Repetitions(3);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::ClearRegisteredBenchmarks();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> messages;
+        bool aggregated = false;
+        for (const auto& run : reporter.reported)
+        {
+            if (run.name != c.name)
+                continue;
+            if (run.aggregate)
+                aggregated = true;
+            else
+                messages.push_back(run.failed ? run.message : "");
+        }
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(aggregated, c.aggregated);
+    }
+}
+
+} // namespace benchmarkFailureTests
