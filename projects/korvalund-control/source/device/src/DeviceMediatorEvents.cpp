@@ -300,9 +300,9 @@ struct DeviceMediator::EventHandler<&vov::DeviceListener::onMeterLevelsChanged>
     static constexpr bool waitsForFrame = true;
 
     // Readings never enter the model: they travel as actions to the meters.
-    static void apply(DeviceMediator& self, const std::vector<vov::MeterLevel>& levels)
+    static void apply(DeviceMediator& self, std::vector<vov::MeterLevel> levels)
     {
-        auto action = std::make_unique<actions::UpdateMeterLevels>(levels);
+        auto action = std::make_unique<actions::UpdateMeterLevels>(std::move(levels));
         action->origin = ActionOrigin::application;
         self.dispatcher.dispatch(std::move(action));
     }
@@ -443,18 +443,19 @@ void DeviceMediator::postEvent(const Args&... args)
             return;
 
     // The copies stay valid however long the message thread takes; the generation tells a unit of
-    // an earlier device, which must not write into the one shown now.
-    auto apply = [generation = deviceGeneration.load(), ... copies = args](DeviceMediator& self)
+    // an earlier device, which must not write into the one shown now. Each is applied once, and
+    // hands its copies on: a frame's readings are copied once on their way to the meters.
+    auto apply = [generation = deviceGeneration.load(), ... copies = args](DeviceMediator& self) mutable
     {
         KC_ASSERT_MESSAGE_THREAD();
         if (self.deviceGeneration.load() == generation)
-            EventHandler<callback>::apply(self, copies...);
+            EventHandler<callback>::apply(self, std::move(copies)...);
     };
     if constexpr (requires { EventHandler<callback>::waitsForFrame; })
         postAtNextFrame(std::move(apply));
     else
         callAsync(
-            [before = countFrameEvents(), apply = std::move(apply)](DeviceMediator& self)
+            [before = countFrameEvents(), apply = std::move(apply)](DeviceMediator& self) mutable
             {
                 self.runFrameEventsBefore(before);
                 apply(self);
