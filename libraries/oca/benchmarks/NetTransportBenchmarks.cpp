@@ -316,9 +316,8 @@ void BM_GetCommandsInBatchesOfTen(benchmark::State& state)
 }
 // A fixed count, so that every call is a measured run. Given a minimum time instead, the library
 // first sizes the run with calls of 1, 10, 100… iterations, each judged by the check above: one
-// cold round trip alone fails it, and that failed call becomes the first repetition. Version
-// 1.7.1 then computes the repetitions' statistics through the first run's statistics pointer,
-// which it never sets for a run that failed, and the process dies in the statistics step.
+// cold round trip alone fails it, and that failed call becomes the first repetition, which fails
+// every later one.
 BENCHMARK(BM_GetCommandsInBatchesOfTen)->UseRealTime()->Iterations(20'000);
 
 // The whole process's processor time while 64 connections sit idle with a 5 s keep-alive (the

@@ -78,9 +78,8 @@ void oneSecondKnobDrag(benchmark::State& state)
 }
 // Ten seconds of dragging in every run, a fixed count: given a minimum time instead, the library
 // first sizes the run with 1, 10, 100… iterations and each of them is judged by the check above,
-// so a first second whose cold frames (the glows built the first time) lift its mean fails alone.
-// Version 1.7.1 never sets the statistics pointer of a run that failed and then computes the
-// repetitions' statistics through it: the process dies in the statistics step.
+// so a first second whose cold frames (the glows built the first time) lift its mean fails, and
+// every later run with it.
 BENCHMARK(oneSecondKnobDrag)->Arg(1)->Arg(2)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
