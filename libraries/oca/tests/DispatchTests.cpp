@@ -245,6 +245,89 @@ TEST_F(DispatchFixture, ASubscriberWhoseOutputRefusesMissesTheEventAndTheOthersG
     EXPECT_EQ(notifications(second.take_written()).size(), 1u);
 }
 
+struct heard_change
+{
+    aes70::OcaONo emitter = 0;
+    bytes data;
+    bool operator==(const heard_change&) const = default;
+};
+
+// The PropertyChanged events written, each checked to be addressed to the subscriber (5.1).
+std::vector<heard_change> heard(const bytes& written, aes70::OcaONo subscriber)
+{
+    std::vector<heard_change> out;
+    for (const auto& n : notifications(written))
+    {
+        EXPECT_EQ(n.subscriber, (aes70::OcaMethod { subscriber, { 5, 1 } }));
+        EXPECT_EQ(n.event.id, aes70::property_changed_event);
+        out.push_back({ n.event.emitter, n.data });
+    }
+    return out;
+}
+
+// A batch of changes: each connection takes, in one PDU and one flush, the changes it subscribed
+// to and no others, in the batch's order, each addressed to its own subscriber; a connection that
+// subscribed to none of them writes nothing, and one whose output refuses misses its share alone.
+TEST_F(DispatchFixture, APropertyChangeBatchReachesEachConnectionItsOwnChangesInOrderInOneFlush)
+{
+    const auto second_actuator = block->create_child<test_actuator>();
+    const auto third_actuator = block->create_child<test_actuator>();
+    ASSERT_EQ(second_actuator->get_ono(), 4099u);
+    ASSERT_EQ(third_actuator->get_ono(), 4100u);
+    aes70::testing::memory_connection second(device, clock);
+    aes70::testing::memory_connection refusing(device, clock);
+    aes70::testing::memory_connection unsubscribed(device, clock);
+    const auto subscribe = [](aes70::testing::memory_connection& to, std::initializer_list<aes70::OcaONo> emitters,
+                               aes70::OcaONo subscriber)
+    {
+        std::uint32_t handle = 1;
+        for (const auto emitter : emitters)
+            to.read(commands_rrq({ command(handle++, 4, { 3, 1 }, add_subscription({ emitter, { 1, 1 } }, { subscriber, { 5, 1 } })) }));
+        to.take_written();
+    };
+    subscribe(connection, { 4100, 4097 }, 11);
+    subscribe(second, { 4099 }, 22);
+    subscribe(refusing, { 4097, 4099, 4100 }, 33);
+
+    aes70::device::property_change_batch batch;
+    const aes70::OcaPropertyID reading { 4, 1 };
+    batch.add(4097, reading, 1.0f);
+    batch.add(4099, reading, -2.0f);
+    batch.add(4100, reading, 3.0f);
+    batch.add(4098, reading, 5.0f);
+    batch.add(4097, reading, -4.0f);
+    const auto flushes = connection.get_flush_count();
+    const auto second_flushes = second.get_flush_count();
+    const auto unsubscribed_flushes = unsubscribed.get_flush_count();
+    refusing.refuse_output(true);
+    device.send_property_changes(batch);
+
+    EXPECT_EQ(connection.get_flush_count(), flushes + 1);
+    EXPECT_EQ(second.get_flush_count(), second_flushes + 1);
+    EXPECT_EQ(unsubscribed.get_flush_count(), unsubscribed_flushes) << "nothing to hand on, no flush";
+    EXPECT_TRUE(unsubscribed.take_written().empty());
+    EXPECT_TRUE(refusing.take_written().empty());
+
+    const auto mine = connection.take_written();
+    const auto pdus = split_pdus(mine);
+    ASSERT_EQ(pdus.size(), 1u);
+    EXPECT_EQ(pdus[0].count, 3u);
+    EXPECT_EQ(heard(mine, 11),
+        (std::vector<heard_change> { { 4097, { 0, 4, 0, 1, 0x3F, 0x80, 0, 0, 1 } }, { 4100, { 0, 4, 0, 1, 0x40, 0x40, 0, 0, 1 } },
+            { 4097, { 0, 4, 0, 1, 0xC0, 0x80, 0, 0, 1 } } }));
+    EXPECT_EQ(heard(second.take_written(), 22), (std::vector<heard_change> { { 4099, { 0, 4, 0, 1, 0xC0, 0, 0, 0, 1 } } }));
+
+    // The batch is sent again as it stands: the refusing connection, able to write again, gets
+    // the whole of its share.
+    refusing.refuse_output(false);
+    device.send_property_changes(batch);
+    const auto theirs = heard(refusing.take_written(), 33);
+    std::vector<aes70::OcaONo> emitters;
+    for (const auto& h : theirs)
+        emitters.push_back(h.emitter);
+    EXPECT_EQ(emitters, (std::vector<aes70::OcaONo> { 4097, 4099, 4100, 4097 }));
+}
+
 struct hooked_impl
 {
     std::string_view get_role() const { return "Level"; }
@@ -290,6 +373,27 @@ TEST(SubscriptionStorage, PropertyChangedSubscriptionsShareOneSubscriberAndOther
     storage.remove({ 4096, { 1, 1 } });
     EXPECT_FALSE(storage.contains({ 4096, { 1, 1 } })) << "both the set entry and the map entry go";
     EXPECT_TRUE(storage.contains({ 4097, { 1, 1 } }));
+}
+
+// The PropertyChanged set at every size from empty to a few entries past a power of two: each
+// stored emitter is found, and neither a number between, before or after them, nor 0.
+TEST(SubscriptionStorage, ThePropertyChangedSetFindsExactlyItsEmittersAtEverySize)
+{
+    const aes70::OcaMethod subscriber { 1, { 5, 1 } };
+    for (std::size_t size = 0; size <= 19; ++size)
+    {
+        SCOPED_TRACE(size);
+        aes70::dynamic_device::generic_subscription_storage storage;
+        // Added out of order: the set keeps them sorted.
+        for (std::size_t index = 0; index < size; ++index)
+            storage.add({ static_cast<aes70::OcaONo>(4096 + 2 * ((index * 23) % size)), { 1, 1 } }, subscriber);
+        for (aes70::OcaONo emitter = 4094; emitter < 4096 + 2 * size + 2; ++emitter)
+        {
+            const bool stored = emitter >= 4096 && emitter < 4096 + 2 * size && emitter % 2 == 0;
+            EXPECT_EQ(storage.contains({ emitter, { 1, 1 } }), stored) << emitter;
+        }
+        EXPECT_FALSE(storage.contains({ 0, { 1, 1 } }));
+    }
 }
 
 } // namespace

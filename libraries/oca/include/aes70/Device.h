@@ -4,6 +4,7 @@
 // on it.
 
 #include "aes70/Encoding.h"
+#include "aes70/PropertyChangeBatch.h"
 #include "aes70/Types.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ public:
         = 0;
     // Copies the data to every further subscriber, then hands all of them to their transports.
     virtual void send_notifications(const OcaEvent& event, std::size_t data_length, std::uint8_t parameter_count) = 0;
+    // Every change of the batch to each connection that subscribed to it, in the batch's order,
+    // then each such connection's output handed to its transport once.
+    virtual void send_property_changes(const property_change_batch& batch) = 0;
     // 0 for a manager, the root block or an unknown number.
     virtual OcaONo get_parent_ono(OcaONo ono) const = 0;
     virtual bool add_connection(connection& connection) = 0;

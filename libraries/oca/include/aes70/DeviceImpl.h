@@ -30,6 +30,7 @@ public:
     std::uint8_t* allocate_notifications(
         const OcaEvent& event, std::size_t data_length, std::uint8_t parameter_count) override;
     void send_notifications(const OcaEvent& event, std::size_t data_length, std::uint8_t parameter_count) override;
+    void send_property_changes(const aes70::device::property_change_batch& batch) override;
     bool add_connection(aes70::device::connection& connection) override;
     void remove_connection(aes70::device::connection& connection) override;
     aes70::device::connection* find_connection(std::uint64_t id) const override;

@@ -72,6 +72,34 @@ void device_base::send_notifications(const OcaEvent& event, std::size_t data_len
     notified = std::move(receivers);
 }
 
+void device_base::send_property_changes(const aes70::device::property_change_batch& batch)
+{
+    if (batch.empty())
+        return;
+    // Connection by connection rather than change by change: each connection's subscriptions and
+    // output stay in the processor's cache for the whole batch, and its output is handed on once.
+    for_each_connection(
+        [&batch](aes70::device::connection& connection)
+        {
+            bool written = false;
+            for (const auto& change : batch.get_changes())
+            {
+                const auto subscriber = connection.find_subscription(change.event);
+                if (! subscriber)
+                    continue;
+                // A connection whose output refuses misses the change; the others get it.
+                if (auto* const data = connection.allocate_notification(
+                        change.event, *subscriber, change.length, property_changed_parameter_count))
+                {
+                    std::memcpy(data, batch.data_of(change), change.length);
+                    written = true;
+                }
+            }
+            if (written)
+                connection.send();
+        });
+}
+
 bool device_base::add_connection(aes70::device::connection& connection)
 {
     if (connection.get_connection_id())

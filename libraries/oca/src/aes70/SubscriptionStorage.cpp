@@ -25,7 +25,19 @@ void generic_subscription_storage::add(const OcaEvent& event, const OcaMethod& s
 
 bool generic_subscription_storage::has_property_changed(OcaONo emitter) const
 {
-    return std::binary_search(property_changed_emitters.begin(), property_changed_emitters.end(), emitter);
+    // Asked for every meter reading on every connection, with emitters in no order the branch
+    // predictor could learn: each step halves the range with a conditional move instead of a jump.
+    const auto* first = property_changed_emitters.data();
+    auto count = property_changed_emitters.size();
+    if (count == 0)
+        return false;
+    while (count > 1)
+    {
+        const auto half = count / 2;
+        first = first[half] <= emitter ? first + half : first;
+        count -= half;
+    }
+    return *first == emitter;
 }
 
 std::optional<OcaMethod> generic_subscription_storage::find(const OcaEvent& event) const

@@ -52,6 +52,8 @@ public:
 
     aes70::ranged<float> GetReading() const noexcept;
     void update(utils::Decibels value);
+    // The reading is stored now and announced when the batch is sent.
+    void update(utils::Decibels value, aes70::device::property_change_batch& batch);
 
 private:
     double minimum;

@@ -64,6 +64,12 @@ void OcaLevelSensorAdapter::update(utils::Decibels value)
     announce(aes70::classes::level_sensor::reading, static_cast<float>(reading));
 }
 
+void OcaLevelSensorAdapter::update(utils::Decibels value, aes70::device::property_change_batch& batch)
+{
+    reading = clampReading(value.value, minimum, maximum);
+    announceInto(batch, aes70::classes::level_sensor::reading, static_cast<float>(reading));
+}
+
 OcaStringSensorAdapter::OcaStringSensorAdapter(std::string role)
     : OcaAdapterBase(std::move(role))
 {

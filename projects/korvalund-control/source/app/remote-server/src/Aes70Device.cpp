@@ -225,10 +225,12 @@ void Aes70Device::updateLevels(const Aes70LevelBatch& batch)
         if (! sinks.found)
             sinks = findLevelSinks(update);
         if (update.left && sinks.left.sensor != nullptr)
-            sinks.left.sensor->update(*update.left);
+            sinks.left.sensor->adapter().update(*update.left, levelChanges);
         if (update.right && sinks.right.sensor != nullptr)
-            sinks.right.sensor->update(*update.right);
+            sinks.right.sensor->adapter().update(*update.right, levelChanges);
     }
+    device.send_property_changes(levelChanges);
+    levelChanges.clear();
 }
 
 Aes70UnsupportedDevice::Aes70UnsupportedDevice(

@@ -46,10 +46,29 @@ std::optional<Aes70MaxMeterLevelsCache::Slot> Aes70MaxMeterLevelsCache::slotOf(c
 
 void Aes70MaxMeterLevelsCache::updateLevel(const MeterId& meter, utils::Level level)
 {
-    const auto slot = slotOf(meter);
-    if (! slot)
-        return;
-    auto& kept = stored[*slot];
+    if (const auto slot = slotOf(meter))
+        keep(*slot, level);
+}
+
+void Aes70MaxMeterLevelsCache::updateLevels(const std::vector<vov::MeterLevel>& levels)
+{
+    if (lastOrder.size() > levels.size())
+        lastOrder.resize(levels.size());
+    for (std::size_t index = 0; index < levels.size(); ++index)
+    {
+        const auto& reading = levels[index];
+        if (index == lastOrder.size())
+            lastOrder.emplace_back(reading.channel, slotOf(reading.channel));
+        else if (lastOrder[index].first != reading.channel)
+            lastOrder[index] = { reading.channel, slotOf(reading.channel) };
+        if (const auto slot = lastOrder[index].second)
+            keep(*slot, reading.level);
+    }
+}
+
+void Aes70MaxMeterLevelsCache::keep(Slot slot, utils::Level level) noexcept
+{
+    auto& kept = stored[slot];
     if (kept.batch != batch)
     {
         kept = { level, batch };

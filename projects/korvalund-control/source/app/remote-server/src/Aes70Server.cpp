@@ -191,6 +191,18 @@ public:
             triggerAsyncUpdate();
     }
 
+    // A task that needs no company, such as a meter batch thirty times a second: waiting for the
+    // turn's end would cost the message thread a wake-up of its own per batch. It still queues
+    // behind what this turn added before it, so that the network thread keeps their order.
+    void addAlone(std::function<void()> task)
+    {
+        KC_ASSERT_MESSAGE_THREAD();
+        if (tasks.empty())
+            queue.add(std::move(task));
+        else
+            tasks.push_back(std::move(task));
+    }
+
     // Hands over what waits now, without waiting for the turn to end.
     void flush()
     {
@@ -678,11 +690,16 @@ void Aes70Server::updateLevels()
     meterLevels.clear();
     if (batch.updates.empty())
         return;
-    addModelTaskWithDevice(
-        [batch = std::move(batch)](std::shared_ptr<Aes70Device> device)
+    if (shutDown)
+        return;
+    turnTasks->addAlone(
+        [net = network.get(), batch = std::move(batch)]
         {
-            const auto corked = device->queueUpdates();
-            device->updateLevels(batch);
+            if (const auto device = net->currentDevice)
+            {
+                const auto corked = device->queueUpdates();
+                device->updateLevels(batch);
+            }
         });
 }
 
@@ -706,8 +723,7 @@ void Aes70Server::handleAction(const korvalund::Action& action)
         // network thread: not while no phone holds a connection to see them.
         if (openPhoneConnections == 0)
             return;
-        for (const auto& reading : meters->levels)
-            meterLevels.updateLevel(reading.channel, reading.level);
+        meterLevels.updateLevels(meters->levels);
         updateLevels();
         return;
     }

@@ -105,6 +105,45 @@ TEST_F(MeterFixture, EachMeterKeepsItsLoudestReadingUntilCleared)
     EXPECT_EQ(cache.findLevel(source(1)), std::nullopt);
 }
 
+// Batches of readings whose meters keep, swap, gain and lose their places from one batch to the
+// next: each meter still keeps its own loudest reading, never one of the meter that held its
+// place before.
+TEST_F(MeterFixture, ReadingsInBatchesOfChangingOrderEachKeepTheirOwnMeter)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<vov::MeterLevel> batch;
+        std::vector<std::pair<Aes70MaxMeterLevelsCache::MeterId, std::optional<double>>> expected;
+    };
+    const Case cases[] = {
+        { "first batch", { { source(1), decibels(-10.0) }, { source(2), decibels(-20.0) } },
+            { { source(1), -10.0 }, { source(2), -20.0 } } },
+        { "same order", { { source(1), decibels(-11.0) }, { source(2), decibels(-21.0) } },
+            { { source(1), -11.0 }, { source(2), -21.0 } } },
+        { "swapped", { { source(2), decibels(-22.0) }, { source(1), decibels(-12.0) } },
+            { { source(1), -12.0 }, { source(2), -22.0 } } },
+        { "a destination of the same number takes a place",
+            { { destination(2), decibels(-30.0) }, { source(1), decibels(-13.0) }, { source(3), decibels(-40.0) } },
+            { { source(1), -13.0 }, { source(2), std::nullopt }, { destination(2), -30.0 }, { source(3), -40.0 } } },
+        { "shorter, and a meter read twice", { { source(3), decibels(-41.0) }, { source(3), decibels(-5.0) } },
+            { { source(3), -5.0 }, { source(1), std::nullopt }, { destination(2), std::nullopt } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cache.clear();
+        cache.updateLevels(c.batch);
+        for (const auto& [meter, level] : c.expected)
+        {
+            const auto found = cache.findLevel(meter);
+            ASSERT_EQ(found.has_value(), level.has_value());
+            if (level)
+                EXPECT_NEAR(utils::Decibels(*found).value, *level, 1e-4);
+        }
+    }
+}
+
 TEST_F(MeterFixture, AnOutputShowsItsFirstRoutedSourceOrElseItself)
 {
     struct Case

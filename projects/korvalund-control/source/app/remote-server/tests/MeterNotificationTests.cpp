@@ -280,6 +280,64 @@ TEST_F(MeterNotifications, TheNextBatchFollowsTheModelAndTheTree)
     EXPECT_EQ(valueOf(takeReadings(phone), returnedLevel), std::vector<float> { -30.0f });
 }
 
+// A phone subscribed to some of the meters hears those and no others, batch after batch, in the
+// order the phone subscribed to all of them hears them in.
+TEST_F(MeterNotifications, APhoneSubscribedToSomeMetersHearsOnlyThoseInTheSameOrder)
+{
+    ASSERT_TRUE(connected);
+    ASSERT_GE(meters.size(), 4u);
+    std::vector<aes70::OcaONo> some;
+    for (std::size_t index = 0; index < meters.size(); index += 2)
+        some.push_back(meters[index]);
+    for (const auto meter : some)
+        phones[0]->subscribe(meter);
+    for (const auto meter : meters)
+        phones[1]->subscribe(meter);
+    ASSERT_TRUE(send({ 0.0, -1.0 }));
+
+    const auto part = takeReadings(*phones[0]);
+    auto expected = takeReadings(*phones[1]);
+    ASSERT_EQ(expected.size(), 2 * meters.size());
+    std::erase_if(expected,
+        [&](const Notification& n) { return std::find(some.begin(), some.end(), n.emitter) == some.end(); });
+    EXPECT_EQ(part, expected);
+    EXPECT_EQ(part.size(), 2 * some.size());
+}
+
+// A batch handled in the turn that changed the tree reaches the tree after the change: a mixer
+// channel that comes back in that turn is found by the batch, and every later batch of the same
+// plan reaches its new block.
+TEST_F(MeterNotifications, ABatchOfTheTurnThatChangedTheTreeFindsTheChangedTree)
+{
+    ASSERT_TRUE(connected);
+    subscribeEveryPhone();
+    auto& phone = *phones[0];
+    const auto channels = phone.find({ "Mixes", "0", "Channels" });
+    const auto members = phone.memberNumbers(channels);
+    ASSERT_EQ(members.size(), 2u);
+    model.setMixerChannelHiddenForSource(vov::MixId { 0 }, source(2), true);
+    ASSERT_TRUE(remoteServerTestSupport::settle(*server));
+
+    // The change and the batch in one turn, as the device mediation's readings may follow a change.
+    model.setMixerChannelHiddenForSource(vov::MixId { 0 }, source(2), false);
+    server->handleAction(actions::UpdateMeterLevels(readings(0.0)));
+    ASSERT_TRUE(remoteServerTestSupport::settle(*server));
+    const auto again = phone.memberNumbers(channels);
+    ASSERT_EQ(again.size(), 2u);
+    const auto returned = again[0] == members[0] ? again[1] : again[0];
+    ASSERT_NE(returned, members[1]);
+    const auto returnedLevel = phone.child(returned, "Level");
+    phone.subscribe(returnedLevel);
+    takeReadings(phone);
+
+    ASSERT_TRUE(send({ -1.0 }));
+    std::vector<float> heard;
+    for (const auto& notification : takeReadings(phone))
+        if (notification.emitter == returnedLevel)
+            heard.push_back(notification.value);
+    EXPECT_EQ(heard, std::vector<float> { -31.0f });
+}
+
 // A phone that ends one subscription no longer hears that sensor; the other phone still hears
 // it, and still hears everything once the first has gone.
 TEST_F(MeterNotifications, AnEndedSubscriptionOrConnectionStopsOnlyItsOwn)

@@ -79,8 +79,8 @@ public:
 
     [[nodiscard]] std::unique_ptr<UpdateGuard> queueUpdates();
 
-    // The batch's values to their level sensors, in the batch's order; blocks the tree does not
-    // have are skipped. The blocks of a plan's targets are found at its first batch and kept
+    // The batch's values to their level sensors, announced together in the batch's order; blocks
+    // the tree does not have are skipped. The blocks of a plan's targets are found at its first batch and kept
     // while the plan lasts.
     void updateLevels(const Aes70LevelBatch& batch);
 
@@ -111,6 +111,8 @@ private:
     // The level sinks of one plan's targets, by its entries, found when first used.
     std::uint64_t levelPlan = 0;
     std::vector<LevelSinks> levelSinks;
+    // A batch's readings, announced together; kept between batches.
+    aes70::device::property_change_batch levelChanges;
 };
 
 // The tree of an interface that the phone cannot control: its identity only.

@@ -9,6 +9,7 @@
 #include "model/OutputChannel.h"
 #include "utils/Level.h"
 #include "vov/Identifiers.h"
+#include "vov/MeterLevel.h"
 #include "vov/MonitorGroup.h"
 
 #include <cstddef>
@@ -53,6 +54,9 @@ public:
 
     // Keeps the greater of the stored and the new reading.
     void updateLevel(const MeterId& meter, utils::Level level);
+    // Each reading as updateLevel keeps it. A device sends its meters in the same order every
+    // time: a reading in the place its meter had last time takes that slot without a lookup.
+    void updateLevels(const std::vector<vov::MeterLevel>& levels);
     // The meter's place, from now on; none once the cache holds the most meters.
     std::optional<Slot> slotOf(const MeterId& meter);
     std::optional<utils::Level> findLevel(const MeterId& meter) const;
@@ -90,7 +94,11 @@ private:
         std::uint32_t batch = 0;
     };
 
+    void keep(Slot slot, utils::Level level) noexcept;
+
     std::unordered_map<MeterId, Slot> slots;
+    // The meters of the last readings, in their order, with their slots.
+    std::vector<std::pair<MeterId, std::optional<Slot>>> lastOrder;
     std::vector<Stored> stored;
     std::uint32_t batch = 1;
     std::size_t readings = 0;

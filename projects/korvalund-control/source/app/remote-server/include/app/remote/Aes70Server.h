@@ -192,7 +192,8 @@ public:
     // allows, unless the tree was replaced meanwhile. Nothing is held while no device is shown.
     void temporarilyDisableAutoGainStart(vov::SourceId source);
     // Message thread: the cache's readings as one batch of level updates to the tree, which
-    // leaves as one write per connection; the cache is emptied.
+    // leaves as one write per connection; the cache is emptied. The batch is handed to the network
+    // thread at once, not at the turn's end, yet behind the tasks this turn queued before it.
     void updateLevels();
 
     std::string getPublicKeyHex() const;
