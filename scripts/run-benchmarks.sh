@@ -10,13 +10,18 @@ status=0
 for bin in "$build"/benchmarks/*; do
     [[ -x $bin ]] || continue
     echo "== $(basename "$bin")"
-    out=$(mktemp)
-    "$root/cmake/with-display.sh" "$bin" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
-        --benchmark_enable_random_interleaving=true | tee "$out" || status=1
-    if grep -q 'ERROR OCCURRED' "$out"; then
+    # The console shows the aggregates only. The file keeps every run, and with it a failed
+    # repetition of an instance that the library still aggregated from the passes before it.
+    runs=$(mktemp)
+    "$root/cmake/with-display.sh" "$bin" --benchmark_repetitions="$repetitions" --benchmark_display_aggregates_only=true \
+        --benchmark_enable_random_interleaving=true --benchmark_out="$runs" --benchmark_out_format=json || status=1
+    failed=$(jq -r '.benchmarks[]? | select(.error_occurred == true) | "\(.name): \(.error_message)"' \
+        "$runs" 2>/dev/null || true)
+    if [[ -n $failed ]]; then
+        printf '%s\n' "$failed" >&2
         echo "== $(basename "$bin") reported an error" >&2
         status=1
     fi
-    rm -f "$out"
+    rm -f "$runs"
 done
 exit $status

@@ -6,6 +6,7 @@
 #include "deviceemulator/DeviceEmulator.h"
 #include "deviceemulator/EmulatedDevice.h"
 #include "deviceemulator/VendorAppSpace.h"
+#include "testsupport/BenchmarkFailure.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 using namespace kdp::appspace;
 
@@ -163,6 +165,9 @@ struct OverMemory
 template <typename Setup>
 void notifyHundredMembersOneChange(benchmark::State& state)
 {
+    const auto instance = std::string("notifyHundredMembersOneChange/") + typeid(Setup).name();
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const auto large = makeLargeAppSpace();
     Setup setup(large);
     setup.changedOffset = large.changedOffset;
@@ -182,19 +187,22 @@ void notifyHundredMembersOneChange(benchmark::State& state)
     }
     setup.appSpace->removeListener(listener);
     if (listener.calls != static_cast<std::int64_t>(state.iterations()))
-        state.SkipWithError("expected exactly one change per notification");
+        testsupport::failBenchmark(state, instance, "expected exactly one change per notification");
 }
 
 template <typename Setup>
 void setSingleUint8(benchmark::State& state)
 {
+    const auto instance = std::string("setSingleUint8/") + typeid(Setup).name();
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const auto large = makeLargeAppSpace();
     Setup setup(large);
     std::uint8_t value = 0;
     for (auto _ : state)
     {
         if (! setup.appSpace->template set<unsigned char>("member192", ++value))
-            state.SkipWithError("set failed");
+            testsupport::failBenchmark(state, instance, "set failed");
         if (value == 0)
         {
             state.PauseTiming();

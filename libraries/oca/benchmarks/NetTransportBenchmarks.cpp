@@ -8,6 +8,8 @@
 #include "static_http/WebSocketUpgrade.h"
 #include "websocket/WebSocketConnection.h"
 
+#include "testsupport/BenchmarkFailure.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -284,11 +286,14 @@ bytes get_commands(std::uint16_t count)
 
 void BM_GetCommandsInBatchesOfTen(benchmark::State& state)
 {
+    const std::string instance = "BM_GetCommandsInBatchesOfTen";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     server endpoint;
     websocket_client client(endpoint.port_number);
     if (! client.ok)
     {
-        state.SkipWithError("the upgrade failed");
+        testsupport::failBeforeTheLoop(state, instance, "the upgrade failed");
         return;
     }
     const auto batch = get_commands(10);
@@ -300,26 +305,28 @@ void BM_GetCommandsInBatchesOfTen(benchmark::State& state)
         const auto answer = client.read_frame();
         if (answer.size() < 10 || answer[0] != 0x3B || answer[8] != 0 || answer[9] != 10)
         {
-            state.SkipWithError("the batch was not answered in one PDU");
+            testsupport::failBenchmark(state, instance, "the batch was not answered in one PDU");
             break;
         }
     }
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetItemsProcessed(state.iterations() * 10);
     if (static_cast<double>(state.iterations()) * 10 / seconds < 20'000)
-        state.SkipWithError("fewer than 20,000 commands answered per second");
+        testsupport::failBenchmark(state, instance, "fewer than 20,000 commands answered per second");
 }
 // A fixed count, so that every call is a measured run. Given a minimum time instead, the library
 // first sizes the run with calls of 1, 10, 100… iterations, each judged by the check above: one
-// cold round trip alone fails it, and that failed call becomes the first repetition. Version
-// 1.7.1 then computes the repetitions' statistics through the first run's statistics pointer,
-// which it never sets for a run that failed, and the process dies in the statistics step.
+// cold round trip alone fails it, and that failed call becomes the first repetition, which fails
+// every later one.
 BENCHMARK(BM_GetCommandsInBatchesOfTen)->UseRealTime()->Iterations(20'000);
 
 // The whole process's processor time while 64 connections sit idle with a 5 s keep-alive (the
 // server writes one every 5 s and watches for the peers'), over a window of 6 s.
 void BM_SixtyFourIdleConnectionsWithKeepAlive(benchmark::State& state)
 {
+    const std::string instance = "BM_SixtyFourIdleConnectionsWithKeepAlive";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     server endpoint;
     std::vector<std::unique_ptr<websocket_client>> clients;
     bytes keepalive { 0x3B, 0, 1, 0, 0, 0, 11, 4, 0, 1, 0, 5 };
@@ -331,7 +338,7 @@ void BM_SixtyFourIdleConnectionsWithKeepAlive(benchmark::State& state)
         clients.push_back(std::make_unique<websocket_client>(endpoint.port_number, address.c_str()));
         if (! clients.back()->ok || ! clients.back()->send_frame(keepalive))
         {
-            state.SkipWithError("a connection failed");
+            testsupport::failBeforeTheLoop(state, instance, "a connection failed");
             return;
         }
         clients.back()->read_frame();
@@ -351,7 +358,7 @@ void BM_SixtyFourIdleConnectionsWithKeepAlive(benchmark::State& state)
     }
     state.counters["core_share"] = share;
     if (share >= 0.01)
-        state.SkipWithError("64 idle connections cost 1 % of a core or more");
+        testsupport::failBenchmark(state, instance, "64 idle connections cost 1 % of a core or more");
 }
 BENCHMARK(BM_SixtyFourIdleConnectionsWithKeepAlive)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
@@ -423,6 +430,9 @@ struct trickling_peer
 // from the moment every place is taken, gets in within 2 s whatever they do.
 void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
 {
+    const auto instance = "BM_PairedPhoneWaitAmongSeventyHostilePeers/" + std::to_string(state.range(0));
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     constexpr auto retry = std::chrono::milliseconds(50);
     constexpr auto limit = std::chrono::seconds(2);
     const auto kind = state.range(0);
@@ -463,7 +473,7 @@ void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (! taken())
         {
-            state.SkipWithError("the hostile peers did not take every place");
+            testsupport::failBenchmark(state, instance, "the hostile peers did not take every place");
             return;
         }
         const auto started = std::chrono::steady_clock::now();
@@ -482,7 +492,7 @@ void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
         }
         if (! waited)
         {
-            state.SkipWithError("the paired phone got no place within 20 s");
+            testsupport::failBenchmark(state, instance, "the paired phone got no place within 20 s");
             return;
         }
         const auto seconds = std::chrono::duration<double>(*waited).count();
@@ -491,7 +501,7 @@ void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
     }
     state.counters["longest_wait_s"] = longest;
     if (longest > std::chrono::duration<double>(limit).count())
-        state.SkipWithError("the paired phone waited longer than 2 s for a place");
+        testsupport::failBenchmark(state, instance, "the paired phone waited longer than 2 s for a place");
 }
 BENCHMARK(BM_PairedPhoneWaitAmongSeventyHostilePeers)
     ->Arg(0)
@@ -629,6 +639,9 @@ double percentile(const std::vector<double>& sorted, double share)
 // places), and no more than 4 MiB of it is kept once the crowd has gone.
 void BM_PairedPhoneReadsWhileSixtyFourUnauthenticatedPeersStreamCommands(benchmark::State& state)
 {
+    const std::string instance = "BM_PairedPhoneReadsWhileSixtyFourUnauthenticatedPeersStreamCommands";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     // As in the application: the crowd closes its sockets while answers to it are on their way.
     std::signal(SIGPIPE, SIG_IGN);
     constexpr int reads = 400;
@@ -644,7 +657,7 @@ void BM_PairedPhoneReadsWhileSixtyFourUnauthenticatedPeersStreamCommands(benchma
             const auto idle = round_trips(phone, reads);
             if (idle.empty())
             {
-                state.SkipWithError("the phone was not answered while idle");
+                testsupport::failBenchmark(state, instance, "the phone was not answered while idle");
                 return;
             }
             idle_p50 = percentile(idle, 0.5);
@@ -660,7 +673,7 @@ void BM_PairedPhoneReadsWhileSixtyFourUnauthenticatedPeersStreamCommands(benchma
             std::this_thread::sleep_for(std::chrono::seconds(2));
             if (crowd.get_connected() < 64 || crowd.get_answered_bytes() == answered_before)
             {
-                state.SkipWithError("the crowd did not stream");
+                testsupport::failBenchmark(state, instance, "the crowd did not stream");
                 return;
             }
             const auto connecting = std::chrono::steady_clock::now();
@@ -671,7 +684,7 @@ void BM_PairedPhoneReadsWhileSixtyFourUnauthenticatedPeersStreamCommands(benchma
             peak = std::max(peak, resident_bytes());
             if (busy.empty())
             {
-                state.SkipWithError("the phone was not answered among the crowd");
+                testsupport::failBenchmark(state, instance, "the phone was not answered among the crowd");
                 return;
             }
             crowd_p50 = percentile(busy, 0.5);
@@ -696,11 +709,11 @@ void BM_PairedPhoneReadsWhileSixtyFourUnauthenticatedPeersStreamCommands(benchma
                                      "{:.1f} ms, held {:.1f} MiB, kept {:.1f} MiB",
         idle_p50, crowd_p50, crowd_p95, connect_ms, held_mib, kept_mib);
     if (crowd_p50 > 5 || crowd_p95 > 20)
-        state.SkipWithError(("the crowd slowed the paired phone's reads" + figures).c_str());
+        testsupport::failBenchmark(state, instance, "the crowd slowed the paired phone's reads" + figures);
     else if (connect_ms > 250)
-        state.SkipWithError(("the crowd slowed the paired phone's connection" + figures).c_str());
+        testsupport::failBenchmark(state, instance, "the crowd slowed the paired phone's connection" + figures);
     else if (held_mib > 16 || kept_mib > 4)
-        state.SkipWithError(("the crowd made the process hold too much memory" + figures).c_str());
+        testsupport::failBenchmark(state, instance, "the crowd made the process hold too much memory" + figures);
 }
 BENCHMARK(BM_PairedPhoneReadsWhileSixtyFourUnauthenticatedPeersStreamCommands)
     ->Iterations(1)

@@ -21,6 +21,15 @@ Failures& failures()
     return all;
 }
 
+// The library checks that every repetition it aggregates ran as many iterations as the first,
+// failed ones included, and aborts if not; a repetition that never started its loop ran none.
+void runTheLoopEmpty(benchmark::State& state)
+{
+    for ([[maybe_unused]] auto _ : state)
+    {
+    }
+}
+
 } // namespace
 
 bool failedInAnEarlierRepetition(benchmark::State& state, const std::string& instance)
@@ -31,6 +40,7 @@ bool failedInAnEarlierRepetition(benchmark::State& state, const std::string& ins
     if (failed == all.firstMessages.end())
         return false;
     state.SkipWithError(("an earlier repetition failed: " + failed->second).c_str());
+    runTheLoopEmpty(state);
     return true;
 }
 
@@ -42,6 +52,12 @@ void failBenchmark(benchmark::State& state, const std::string& instance, const s
         all.firstMessages.emplace(instance, message);
     }
     state.SkipWithError(message.c_str());
+}
+
+void failBeforeTheLoop(benchmark::State& state, const std::string& instance, const std::string& message)
+{
+    failBenchmark(state, instance, message);
+    runTheLoopEmpty(state);
 }
 
 } // namespace testsupport

@@ -30,39 +30,51 @@ public:
     std::vector<Reported> reported;
 };
 
-// Three repetitions of an instance that fails in one of them, or in none: a failure fails every
-// repetition after it, so the library aggregates only an instance that never failed. Aggregating
-// one whose first repetition failed followed that repetition's unset statistics.
-TEST(BenchmarkFailure, EveryRepetitionAfterAFailureFailsAndOnlyAnInstanceThatNeverFailedIsAggregated)
+// Four repetitions of an instance that fails in one of them, after its loop or before it, or in
+// none: a failure fails every repetition after it, and the library aggregates only the passes
+// before it. Aggregating an instance whose first repetition failed followed that repetition's
+// unset statistics; aggregating one with a repetition that never ran its loop aborted on the
+// repetitions' different iteration counts.
+TEST(BenchmarkFailure, EveryRepetitionAfterAFailureFailsAndOnlyTheRepetitionsBeforeItAreAggregated)
 {
     struct Case
     {
         const char* name;
         int failingRepetition;
+        bool beforeTheLoop;
         std::vector<std::string> messages;
         bool aggregated;
     };
     const std::string later = "an earlier repetition failed: over a limit";
     const Case cases[] = {
-        { "failsFirst", 0, { "over a limit", later, later }, false },
-        { "failsSecond", 1, { "", "over a limit", later }, false },
-        { "neverFails", -1, { "", "", "" }, true },
+        { "failsFirst", 0, false, { "over a limit", later, later, later }, false },
+        { "failsSecond", 1, false, { "", "over a limit", later, later }, false },
+        { "failsThird", 2, false, { "", "", "over a limit", later }, true },
+        { "failsThirdBeforeTheLoop", 2, true, { "", "", "over a limit", later }, true },
+        { "neverFails", -1, false, { "", "", "", "" }, true },
     };
     std::vector<int> repetitions(std::size(cases), 0);
     for (std::size_t index = 0; index < std::size(cases); ++index)
         benchmark::RegisterBenchmark(cases[index].name,
             [&, index](benchmark::State& state)
             {
-                const std::string instance = cases[index].name;
+                const auto& c = cases[index];
+                const std::string instance = c.name;
                 if (testsupport::failedInAnEarlierRepetition(state, instance))
                     return;
+                const bool failing = repetitions[index]++ == c.failingRepetition;
+                if (failing && c.beforeTheLoop)
+                {
+                    testsupport::failBeforeTheLoop(state, instance, "over a limit");
+                    return;
+                }
                 for (auto _ : state)
                     benchmark::DoNotOptimize(index);
-                if (repetitions[index]++ == cases[index].failingRepetition)
+                if (failing)
                     testsupport::failBenchmark(state, instance, "over a limit");
             })
-            ->Iterations(1)
-            ->Repetitions(3);
+            ->Iterations(2)
+            ->Repetitions(4);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::ClearRegisteredBenchmarks();

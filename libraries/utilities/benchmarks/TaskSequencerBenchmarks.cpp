@@ -1,10 +1,13 @@
 #include "utils/TaskSequencer.h"
 
+#include "testsupport/BenchmarkFailure.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,6 +19,9 @@ using Clock = std::chrono::steady_clock;
 // Tasks pushed from the given number of producer threads until the last one has run.
 void pushToRun(benchmark::State& state)
 {
+    const auto instance = "pushToRun/" + std::to_string(state.range(0));
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const int producers = static_cast<int>(state.range(0));
     constexpr int tasksPerBatch = 40000;
     const int tasksPerProducer = tasksPerBatch / producers;
@@ -46,7 +52,7 @@ void pushToRun(benchmark::State& state)
     // A sequencer that dropped tasks would look faster, not slower.
     const auto pushed = state.iterations() * tasksPerProducer * producers;
     if (ran.load() != pushed)
-        state.SkipWithError("not every pushed task ran");
+        testsupport::failBenchmark(state, instance, "not every pushed task ran");
     state.SetItemsProcessed(pushed);
 }
 BENCHMARK(pushToRun)->Arg(1)->Arg(4)->ArgName("producers")->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -18,6 +18,7 @@
 #include "pal/DcpProtocol.h"
 #include "pal/LittleEndian.h"
 #include "pal/usb/USBManager.h"
+#include "testsupport/BenchmarkFailure.h"
 #include "testsupport/FakeAudioDeviceService.h"
 #include "testsupport/ScriptedUsbBackend.h"
 #include "testsupport/UsbDcpFunction.h"
@@ -31,6 +32,7 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -217,6 +219,9 @@ private:
 // arrivals, which fill the caches and the allocator, are left out of the mean.
 void ArrivalToAnnouncementOverUsb(benchmark::State& state)
 {
+    const std::string instance = "ArrivalToAnnouncementOverUsb";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const auto description = largeDescription();
     UsbRig rig(description);
     constexpr int warmUpArrivals = 5;
@@ -252,10 +257,10 @@ void ArrivalToAnnouncementOverUsb(benchmark::State& state)
         state.counters["relative_error"] = relativeError;
         // A failed run prints its message only, so the message carries the figures.
         if (relativeError > wantedRelativeError)
-            state.SkipWithError(fmt::format("arrivals spread too widely to give a mean: {:.3f} ms over {} arrivals, "
-                                            "{:.1f} % relative error",
-                sum / count * 1000.0, count, relativeError * 100.0)
-                                    .c_str());
+            testsupport::failBenchmark(state, instance,
+                fmt::format("arrivals spread too widely to give a mean: {:.3f} ms over {} arrivals, "
+                            "{:.1f} % relative error",
+                    sum / count * 1000.0, count, relativeError * 100.0));
     }
     state.counters["description_bytes"] = static_cast<double>(description.size());
 }

@@ -9,6 +9,7 @@
 
 #include "crypto/Hex.h"
 #include "crypto/KeyPair.h"
+#include "testsupport/BenchmarkFailure.h"
 #include "testsupport/Process.h"
 
 #include <X11/Xatom.h>
@@ -280,10 +281,10 @@ private:
     Atom pidAtom = 0;
 };
 
-bool hasDisplay(const Screen& screen, benchmark::State& state)
+bool hasDisplay(const Screen& screen, benchmark::State& state, const std::string& instance)
 {
     if (! screen)
-        state.SkipWithError("no display");
+        testsupport::failBeforeTheLoop(state, instance, "no display");
     return static_cast<bool>(screen);
 }
 
@@ -345,8 +346,11 @@ bool addStartRun(const Screen& screen, StartRuns& runs)
 // machine. The processor time says what the application itself adds.
 void startToFirstPaintedWindow(benchmark::State& state)
 {
+    const std::string instance = "startToFirstPaintedWindow";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const Screen screen;
-    if (! hasDisplay(screen, state))
+    if (! hasDisplay(screen, state, instance))
         return;
     StartRuns runs;
     bool painted = true;
@@ -356,7 +360,7 @@ void startToFirstPaintedWindow(benchmark::State& state)
             painted = addStartRun(screen, runs);
         if (! painted)
         {
-            state.SkipWithError("a window was not painted within 30 s");
+            testsupport::failBenchmark(state, instance, "a window was not painted within 30 s");
             break;
         }
         state.SetIterationTime(median(runs.seconds));
@@ -374,18 +378,22 @@ void startToFirstPaintedWindow(benchmark::State& state)
                                      "{:.0f} ms)",
         median(runs.seconds) * 1000.0, cpu * 1000.0, median(runs.bareSeconds) * 1000.0, bareCpu * 1000.0);
     if (median(runs.seconds) > firstPaintBudgetSeconds)
-        state.SkipWithError(("the application took more than 1.0 s to its first painted window" + figures).c_str());
+        testsupport::failBenchmark(
+            state, instance, "the application took more than 1.0 s to its first painted window" + figures);
     else if (cpu > firstPaintCpuBudgetFactor * bareCpu)
-        state.SkipWithError(
-            ("the application's start took more than 3 times the processor time of a bare window" + figures).c_str());
+        testsupport::failBenchmark(state, instance,
+            "the application's start took more than 3 times the processor time of a bare window" + figures);
 }
 BENCHMARK(startToFirstPaintedWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Resident memory five seconds after the device shows, its meters running.
-void measureResidentMemory(benchmark::State& state, const std::vector<std::string>& arguments, double budgetMegabytes)
+void measureResidentMemory(benchmark::State& state, const std::string& instance,
+    const std::vector<std::string>& arguments, double budgetMegabytes)
 {
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const Screen screen;
-    if (! hasDisplay(screen, state))
+    if (! hasDisplay(screen, state, instance))
         return;
     std::optional<double> megabytes;
     for (auto _ : state)
@@ -393,7 +401,7 @@ void measureResidentMemory(benchmark::State& state, const std::vector<std::strin
         const Launch application(KC_APPLICATION_PATH, arguments);
         if (! waitForFirstPaint(screen, application))
         {
-            state.SkipWithError("the window was not painted within 30 s");
+            testsupport::failBenchmark(state, instance, "the window was not painted within 30 s");
             break;
         }
         std::this_thread::sleep_for(deviceShownAfterWindow + 5s);
@@ -403,13 +411,13 @@ void measureResidentMemory(benchmark::State& state, const std::vector<std::strin
         return;
     state.counters["residentMB"] = *megabytes;
     if (*megabytes > budgetMegabytes)
-        state.SkipWithError(
-            fmt::format("the application holds {:.1f} MB, more than {:.0f} MB", *megabytes, budgetMegabytes).c_str());
+        testsupport::failBenchmark(state, instance,
+            fmt::format("the application holds {:.1f} MB, more than {:.0f} MB", *megabytes, budgetMegabytes));
 }
 
 void residentMemoryWithTheDuonShown(benchmark::State& state)
 {
-    measureResidentMemory(state, runArguments, residentBudgetMegabytes);
+    measureResidentMemory(state, "residentMemoryWithTheDuonShown", runArguments, residentBudgetMegabytes);
 }
 BENCHMARK(residentMemoryWithTheDuonShown)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -418,7 +426,7 @@ void residentMemoryWithTheVeskShown(benchmark::State& state)
     auto arguments = runArguments;
     arguments.front() = "--auto-connect=Vesk";
     arguments.push_back("--enable-virtual-devices");
-    measureResidentMemory(state, arguments, veskResidentBudgetMegabytes);
+    measureResidentMemory(state, "residentMemoryWithTheVeskShown", arguments, veskResidentBudgetMegabytes);
 }
 BENCHMARK(residentMemoryWithTheVeskShown)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -534,11 +542,13 @@ MeteringShares measureMetering(const Screen& screen, const MeteredDevice& device
 }
 
 // A budget of none reports the figures only.
-void measureMeteringShare(
-    benchmark::State& state, const MeteredDevice& device, std::optional<double> budgetShareOfOneCore)
+void measureMeteringShare(benchmark::State& state, const std::string& instance, const MeteredDevice& device,
+    std::optional<double> budgetShareOfOneCore)
 {
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const Screen screen;
-    if (! hasDisplay(screen, state))
+    if (! hasDisplay(screen, state, instance))
         return;
     MeteringShares shares;
     for (auto _ : state)
@@ -546,7 +556,7 @@ void measureMeteringShare(
         shares = measureMetering(screen, device);
         if (shares.error != nullptr)
         {
-            state.SkipWithError(shares.error);
+            testsupport::failBenchmark(state, instance, shares.error);
             break;
         }
     }
@@ -557,16 +567,17 @@ void measureMeteringShare(
     state.counters["addedPercentOfOneCore"] = (shares.metering - shares.stopped) * 100.0;
     // A failed run prints its message only, so the message carries the figures.
     if (budgetShareOfOneCore && shares.metering - shares.stopped > *budgetShareOfOneCore)
-        state.SkipWithError(fmt::format("metering adds more than 2 % of one core: {:.2f} % with the meters "
-                                        "running, {:.2f} % once they stopped",
-            shares.metering * 100.0, shares.stopped * 100.0)
-                                .c_str());
+        testsupport::failBenchmark(state, instance,
+            fmt::format("metering adds more than 2 % of one core: {:.2f} % with the meters "
+                        "running, {:.2f} % once they stopped",
+                shares.metering * 100.0, shares.stopped * 100.0));
 }
 
 // The simulated Duon's inputs page, where the application starts.
 void meteringShareOfOneCore(benchmark::State& state)
 {
-    measureMeteringShare(state, { "Duon", "Duon", "inputsPage" }, meteringBudgetShareOfOneCore);
+    measureMeteringShare(
+        state, "meteringShareOfOneCore", { "Duon", "Duon", "inputsPage" }, meteringBudgetShareOfOneCore);
 }
 BENCHMARK(meteringShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -575,19 +586,22 @@ BENCHMARK(meteringShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
 // the mix, the routing page a pair of mini meters per output. Each keeps the same budget.
 void meteringShareOfOneCoreOnTheVeskMeteringPage(benchmark::State& state)
 {
-    measureMeteringShare(state, { "Vesk", "Vesk", "meteringPage" }, meteringBudgetShareOfOneCore);
+    measureMeteringShare(state, "meteringShareOfOneCoreOnTheVeskMeteringPage", { "Vesk", "Vesk", "meteringPage" },
+        meteringBudgetShareOfOneCore);
 }
 BENCHMARK(meteringShareOfOneCoreOnTheVeskMeteringPage)->Iterations(1)->Unit(benchmark::kSecond);
 
 void meteringShareOfOneCoreOnTheVeskMixerPage(benchmark::State& state)
 {
-    measureMeteringShare(state, { "Vesk", "Vesk", "mixerPage" }, meteringBudgetShareOfOneCore);
+    measureMeteringShare(state, "meteringShareOfOneCoreOnTheVeskMixerPage", { "Vesk", "Vesk", "mixerPage" },
+        meteringBudgetShareOfOneCore);
 }
 BENCHMARK(meteringShareOfOneCoreOnTheVeskMixerPage)->Iterations(1)->Unit(benchmark::kSecond);
 
 void meteringShareOfOneCoreOnTheVeskRoutingPage(benchmark::State& state)
 {
-    measureMeteringShare(state, { "Vesk", "Vesk", "routingPage" }, meteringBudgetShareOfOneCore);
+    measureMeteringShare(state, "meteringShareOfOneCoreOnTheVeskRoutingPage", { "Vesk", "Vesk", "routingPage" },
+        meteringBudgetShareOfOneCore);
 }
 BENCHMARK(meteringShareOfOneCoreOnTheVeskRoutingPage)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -596,8 +610,11 @@ BENCHMARK(meteringShareOfOneCoreOnTheVeskRoutingPage)->Iterations(1)->Unit(bench
 // window's repaint timer, which runs in the bare window too).
 void idleDisconnectedPageShareOfOneCore(benchmark::State& state)
 {
+    const std::string instance = "idleDisconnectedPageShareOfOneCore";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const Screen screen;
-    if (! hasDisplay(screen, state))
+    if (! hasDisplay(screen, state, instance))
         return;
     std::optional<double> application;
     std::optional<double> bare;
@@ -615,7 +632,7 @@ void idleDisconnectedPageShareOfOneCore(benchmark::State& state)
         application = measure(KC_APPLICATION_PATH, idleArguments);
         if (! bare || ! application)
         {
-            state.SkipWithError("a window was not painted within 30 s");
+            testsupport::failBenchmark(state, instance, "a window was not painted within 30 s");
             return;
         }
     }
@@ -624,9 +641,9 @@ void idleDisconnectedPageShareOfOneCore(benchmark::State& state)
     state.counters["idlePercentOfOneCore"] = *application * 100.0;
     state.counters["bareWindowIdlePercentOfOneCore"] = *bare * 100.0;
     if (*application > idleBudgetFactor * *bare + idleBudgetSlackShareOfOneCore)
-        state.SkipWithError(fmt::format("the idle disconnected page takes {:.2f} % of one core, a bare window {:.2f} %",
-            *application * 100.0, *bare * 100.0)
-                                .c_str());
+        testsupport::failBenchmark(state, instance,
+            fmt::format("the idle disconnected page takes {:.2f} % of one core, a bare window {:.2f} %",
+                *application * 100.0, *bare * 100.0));
 }
 BENCHMARK(idleDisconnectedPageShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -903,8 +920,11 @@ PhoneSpan medianOf(std::vector<PhoneSpan> spans)
 
 void phonesWatchingEveryMeterOfTheVesk(benchmark::State& state)
 {
+    const std::string instance = "phonesWatchingEveryMeterOfTheVesk";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const Screen screen;
-    if (! hasDisplay(screen, state))
+    if (! hasDisplay(screen, state, instance))
         return;
     PhoneShares shares;
     for (auto _ : state)
@@ -912,7 +932,7 @@ void phonesWatchingEveryMeterOfTheVesk(benchmark::State& state)
         shares = measurePhonesWatchingMeters(screen);
         if (shares.error != nullptr)
         {
-            state.SkipWithError(shares.error);
+            testsupport::failBenchmark(state, instance, shares.error);
             return;
         }
     }
@@ -938,13 +958,14 @@ void phonesWatchingEveryMeterOfTheVesk(benchmark::State& state)
         shares.fewestReadingsPerMeterPerSecond);
     // Meters without a reading on the simulated device send nothing; the others reach every phone.
     if (shares.meters == 0 || ! shares.heardAlike || heard < shares.meters * 9 / 10)
-        state.SkipWithError(("the phones did not hear the same meters, or missed some" + figures).c_str());
+        testsupport::failBenchmark(
+            state, instance, "the phones did not hear the same meters, or missed some" + figures);
     else if (shares.fewestReadingsPerMeterPerSecond < leastReadingsPerMeterPerSecond)
-        state.SkipWithError(("a phone heard the meters at less than their rate" + figures).c_str());
+        testsupport::failBenchmark(state, instance, "a phone heard the meters at less than their rate" + figures);
     else if (first.share > firstPhoneBudgetShareOfOneCore)
-        state.SkipWithError(("the first phone adds more than 1 % of one core" + figures).c_str());
+        testsupport::failBenchmark(state, instance, "the first phone adds more than 1 % of one core" + figures);
     else if (further.share > furtherPhoneBudgetShareOfOneCore)
-        state.SkipWithError(("each further phone adds more than 0.3 % of one core" + figures).c_str());
+        testsupport::failBenchmark(state, instance, "each further phone adds more than 0.3 % of one core" + figures);
 }
 BENCHMARK(phonesWatchingEveryMeterOfTheVesk)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -6,6 +6,8 @@
 
 #include "vov/Vov.h"
 
+#include "testsupport/BenchmarkFailure.h"
+
 #include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -123,6 +126,9 @@ BENCHMARK(simulatedMeteringAtThirtyHertz)->Arg(10)->Arg(50)->Iterations(1)->Unit
 // listener. Reports the share of one core, the engine's share included.
 void meterPathToTheActionBus(benchmark::State& state)
 {
+    const auto instance = "meterPathToTheActionBus/" + std::to_string(state.range(0));
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const juce::ScopedJuceInitialiser_GUI juce;
     tamberly::Model model;
     korvalund::ActionDispatcher dispatcher;
@@ -151,7 +157,7 @@ void meterPathToTheActionBus(benchmark::State& state)
     mediator->clearDevice();
     state.counters["percent of one core"] = share * 100.0;
     if (share > 0.02)
-        state.SkipWithError("the meter path costs more than 2 % of one core");
+        testsupport::failBenchmark(state, instance, "the meter path costs more than 2 % of one core");
 }
 
 BENCHMARK(meterPathToTheActionBus)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -162,6 +168,9 @@ BENCHMARK(meterPathToTheActionBus)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchm
 // which the other work of a busy machine does not add to.
 void simulatedVeskReading(benchmark::State& state)
 {
+    const auto instance = "simulatedVeskReading/" + std::to_string(state.range(0));
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     auto options = tamberly::getTamberlyVesk4thGenOptions(tamberly::VirtualDevice::InitialState::defaults);
     options.meteringMode = 1;
     if (state.range(0) != 0)
@@ -186,7 +195,7 @@ void simulatedVeskReading(benchmark::State& state)
     state.counters["microseconds per reading"] = microseconds;
     // A reading at 30 Hz: 30 microseconds are a thousandth of a core.
     if (microseconds > 30.0)
-        state.SkipWithError("a simulated reading costs more than 30 microseconds");
+        testsupport::failBenchmark(state, instance, "a simulated reading costs more than 30 microseconds");
 }
 
 BENCHMARK(simulatedVeskReading)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,13 @@
 #include "ui/sliders/Knob.h"
 #include "ui/look/LookAndFeel.h"
 
+#include "testsupport/BenchmarkFailure.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <chrono>
+#include <string>
 
 namespace
 {
@@ -39,6 +42,9 @@ struct Page : juce::Component
 // its glows and paints them, at the pixel scale given by the argument (1 or 2).
 void oneSecondKnobDrag(benchmark::State& state)
 {
+    const auto instance = "oneSecondKnobDrag/" + std::to_string(state.range(0));
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const juce::ScopedJuceInitialiser_GUI juce;
     Page page;
     const auto scale = static_cast<float>(state.range(0));
@@ -66,16 +72,14 @@ void oneSecondKnobDrag(benchmark::State& state)
     state.counters["slowestFrameMs"] = slowest;
     // A failed run prints its message only, so the message carries the figures.
     if (mean > meanFrameBudgetMilliseconds)
-        state.SkipWithError(fmt::format("a knob frame took more than its share of a 60 Hz frame: {:.2f} ms mean, "
-                                        "{:.2f} ms slowest",
-            mean, slowest)
-                                .c_str());
+        testsupport::failBenchmark(state, instance,
+            fmt::format("a knob frame took more than its share of a 60 Hz frame: {:.2f} ms mean, {:.2f} ms slowest",
+                mean, slowest));
 }
 // Ten seconds of dragging in every run, a fixed count: given a minimum time instead, the library
 // first sizes the run with 1, 10, 100… iterations and each of them is judged by the check above,
-// so a first second whose cold frames (the glows built the first time) lift its mean fails alone.
-// Version 1.7.1 never sets the statistics pointer of a run that failed and then computes the
-// repetitions' statistics through it: the process dies in the statistics step.
+// so a first second whose cold frames (the glows built the first time) lift its mean fails, and
+// every later run with it.
 BENCHMARK(oneSecondKnobDrag)->Arg(1)->Arg(2)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

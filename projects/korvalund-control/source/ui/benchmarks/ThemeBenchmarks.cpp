@@ -1,11 +1,14 @@
 #include "look/InstalledTypeface.h"
 #include "ui/look/LookAndFeel.h"
 
+#include "testsupport/BenchmarkFailure.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +31,9 @@ double residentMegabytes()
 // time is the first.
 void firstThemesInAnEnglishRun(benchmark::State& state)
 {
+    const std::string instance = "firstThemesInAnEnglishRun";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     setenv("LANGUAGE", "en_GB", 1);
     for (auto _ : state)
     {
@@ -53,7 +59,7 @@ void firstThemesInAnEnglishRun(benchmark::State& state)
     for (const auto& typeface : cjkTypefaces)
     {
         if (tamberly::installedFonts::isOpened(*typeface))
-            state.SkipWithError("an English run read a CJK font file");
+            testsupport::failBenchmark(state, instance, "an English run read a CJK font file");
     }
 
     // What reading them would have cost.

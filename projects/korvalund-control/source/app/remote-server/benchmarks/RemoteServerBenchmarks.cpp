@@ -17,6 +17,8 @@
 #include "model/Model.h"
 #include "model/actions/InputActions.h"
 
+#include "testsupport/BenchmarkFailure.h"
+
 #include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
@@ -77,6 +79,9 @@ const std::string networkThread = "OCA Network Com";
 // that each connection received for it.
 void modelBurstToFourPhones(benchmark::State& state)
 {
+    const std::string instance = "modelBurstToFourPhones";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const juce::ScopedJuceInitialiser_GUI juce;
     auto options = tamberly::getTamberlyHexor4thGenOptions(tamberly::VirtualDevice::InitialState::defaults);
     options.serialNumber = "SYVD0000000288";
@@ -84,7 +89,7 @@ void modelBurstToFourPhones(benchmark::State& state)
     setup.shown.connect(std::move(options));
     if (! setup.startServer(phoneCount))
     {
-        state.SkipWithError("a paired phone was not taken");
+        testsupport::failBeforeTheLoop(state, instance, "a paired phone was not taken");
         return;
     }
     const auto gains = setup.findObjects({ "Gain" });
@@ -96,7 +101,7 @@ void modelBurstToFourPhones(benchmark::State& state)
             inputs.push_back(input);
     if (inputs.empty())
     {
-        state.SkipWithError("the Hexor shows no input with a gain");
+        testsupport::failBeforeTheLoop(state, instance, "the Hexor shows no input with a gain");
         return;
     }
 
@@ -139,9 +144,10 @@ void modelBurstToFourPhones(benchmark::State& state)
     state.counters["writes per connection per burst (most)"] = double(mostWrites);
     state.counters["events per connection per burst (fewest)"] = double(fewestEvents);
     if (longestQueueing > 0.005)
-        state.SkipWithError("queuing a burst of 200 changes took the message thread 5 ms or more");
+        testsupport::failBenchmark(
+            state, instance, "queuing a burst of 200 changes took the message thread 5 ms or more");
     else if (mostWrites > 1)
-        state.SkipWithError("a connection received a burst in more than one write");
+        testsupport::failBenchmark(state, instance, "a connection received a burst in more than one write");
 }
 
 BENCHMARK(modelBurstToFourPhones)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -164,6 +170,9 @@ std::pair<double, double> runMessageLoopFor(std::chrono::milliseconds window)
 // thread's share that the meter batches add to the same metering without the server.
 void meterBatchesAtThirtyHertzToFourPhones(benchmark::State& state)
 {
+    const std::string instance = "meterBatchesAtThirtyHertzToFourPhones";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const juce::ScopedJuceInitialiser_GUI juce;
     auto options = tamberly::getTamberlyBrask4thGenOptions(tamberly::VirtualDevice::InitialState::defaults);
     options.serialNumber = "SYVD0000000289";
@@ -171,7 +180,7 @@ void meterBatchesAtThirtyHertzToFourPhones(benchmark::State& state)
     setup.shown.connect(std::move(options));
     if (setup.shown.fireDelays(std::chrono::seconds(1)) != 1)
     {
-        state.SkipWithError("the meters did not start");
+        testsupport::failBeforeTheLoop(state, instance, "the meters did not start");
         return;
     }
     constexpr std::chrono::milliseconds window { 3000 };
@@ -179,7 +188,7 @@ void meterBatchesAtThirtyHertzToFourPhones(benchmark::State& state)
 
     if (! setup.startServer(phoneCount))
     {
-        state.SkipWithError("a paired phone was not taken");
+        testsupport::failBeforeTheLoop(state, instance, "a paired phone was not taken");
         return;
     }
     const auto meters = setup.findObjects({ "Level", "LeftMeter", "RightMeter" });
@@ -231,13 +240,14 @@ void meterBatchesAtThirtyHertzToFourPhones(benchmark::State& state)
     state.counters["message thread percent of one core for the batches"] = messageShare * 100.0;
     state.counters["writes per connection per batch (most)"] = writesPerBatch;
     if (batches < 60)
-        state.SkipWithError("the meters did not reach the server at their rate");
+        testsupport::failBenchmark(state, instance, "the meters did not reach the server at their rate");
     else if (networkShare >= 0.03)
-        state.SkipWithError("the network thread used 3 % of one core or more");
+        testsupport::failBenchmark(state, instance, "the network thread used 3 % of one core or more");
     else if (messageShare >= 0.02)
-        state.SkipWithError("the meter batches cost the message thread 2 % of one core or more");
+        testsupport::failBenchmark(
+            state, instance, "the meter batches cost the message thread 2 % of one core or more");
     else if (writesPerBatch > 1.1)
-        state.SkipWithError("a connection received a meter batch in more than one write");
+        testsupport::failBenchmark(state, instance, "a connection received a meter batch in more than one write");
 }
 
 BENCHMARK(meterBatchesAtThirtyHertzToFourPhones)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -248,13 +258,16 @@ BENCHMARK(meterBatchesAtThirtyHertzToFourPhones)->Iterations(1)->Unit(benchmark:
 // discovery's time as the controller measures it, and the objects it found.
 void stockControllerDiscoveryOfVesk4thGen(benchmark::State& state)
 {
+    const std::string instance = "stockControllerDiscoveryOfVesk4thGen";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
     const juce::ScopedJuceInitialiser_GUI juce;
     auto options = tamberly::getTamberlyVesk4thGenOptions(tamberly::VirtualDevice::InitialState::defaults);
     options.serialNumber = "SYVD0000000401";
     PhonesAndServer setup;
     if (! setup.shown.connect(std::move(options)) || ! setup.startServer(0))
     {
-        state.SkipWithError("the server did not show the Vesk");
+        testsupport::failBeforeTheLoop(state, instance, "the server did not show the Vesk");
         return;
     }
     double longest = 0.0;
@@ -264,12 +277,13 @@ void stockControllerDiscoveryOfVesk4thGen(benchmark::State& state)
         auto phone = NodePhone::start(*setup.server, { "rolemap" });
         if (! phone)
         {
-            state.SkipWithError("node or its packages are missing (npm ci in libraries/oca/tests/node)");
+            testsupport::failBenchmark(
+                state, instance, "node or its packages are missing (npm ci in libraries/oca/tests/node)");
             return;
         }
         if (! phone->pair(setup.model, setup.bus) || phone->wait() != 0)
         {
-            state.SkipWithError("the discovery failed");
+            testsupport::failBenchmark(state, instance, "the discovery failed");
             return;
         }
         const auto& lines = phone->getLines();
@@ -277,7 +291,7 @@ void stockControllerDiscoveryOfVesk4thGen(benchmark::State& state)
             lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("rolemap ", 0) == 0; });
         if (found == lines.end())
         {
-            state.SkipWithError("the phone reported no discovery");
+            testsupport::failBenchmark(state, instance, "the phone reported no discovery");
             return;
         }
         std::istringstream report(found->substr(8));
@@ -289,7 +303,7 @@ void stockControllerDiscoveryOfVesk4thGen(benchmark::State& state)
     state.counters["objects"] = objects;
     state.counters["longest discovery s"] = longest;
     if (longest > 10.0)
-        state.SkipWithError("the discovery took 10 s or more");
+        testsupport::failBenchmark(state, instance, "the discovery took 10 s or more");
 }
 
 BENCHMARK(stockControllerDiscoveryOfVesk4thGen)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
