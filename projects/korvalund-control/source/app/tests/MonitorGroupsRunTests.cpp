@@ -132,6 +132,14 @@ protected:
         return row != nullptr ? dynamic_cast<MonitorGroupRoutingRow*>(row->get()) : nullptr;
     }
 
+    // The routing page shown and the first row of Main on it, the pair the defaults put there; a
+    // null row when either is missing.
+    MonitorGroupRoutingRow* showFirstRowOfMain(RoutingPage*& page)
+    {
+        page = showRoutingPage();
+        return page != nullptr ? firstRowOf(*page, vov::MonitorGroup::main) : nullptr;
+    }
+
     std::optional<vov::MonitorGroupEntry> entryOf(vov::MonitorGroup group, const vov::DestinationId& id) const
     {
         for (const auto& entry : entriesOf(group))
@@ -206,10 +214,9 @@ TEST_F(MonitorGroupsRun, AnOutputAddedAndRemovedThroughTheEditDialogReachesTheDe
 
 TEST_F(MonitorGroupsRun, ATrimTypedInAGroupRowReachesTheDeviceAndTheRowShowsTheEcho)
 {
-    auto* page = showRoutingPage();
-    ASSERT_NE(page, nullptr);
-    auto* row = firstRowOf(*page, vov::MonitorGroup::main);
-    ASSERT_NE(row, nullptr) << "the defaults put a pair in Main";
+    RoutingPage* page = nullptr;
+    auto* row = showFirstRowOfMain(page);
+    ASSERT_NE(row, nullptr) << "the routing page shows the pair the defaults put in Main";
     const auto output = std::get<StereoOutputChannel>(row->getOutput());
     auto& trim = row->stereoRow->getTrimControl();
 
@@ -245,10 +252,9 @@ TEST_F(MonitorGroupsRun, ATrimTypedInAGroupRowReachesTheDeviceAndTheRowShowsTheE
 // shows, and neither Escape nor Return, Return afterwards brings another level.
 TEST_F(MonitorGroupsRun, BackspaceAfterATypedTrimSetsTheDeviceToWhatTheFieldShows)
 {
-    auto* page = showRoutingPage();
-    ASSERT_NE(page, nullptr);
-    auto* row = firstRowOf(*page, vov::MonitorGroup::main);
-    ASSERT_NE(row, nullptr) << "the defaults put a pair in Main";
+    RoutingPage* page = nullptr;
+    auto* row = showFirstRowOfMain(page);
+    ASSERT_NE(row, nullptr) << "the routing page shows the pair the defaults put in Main";
     const auto output = std::get<StereoOutputChannel>(row->getOutput());
     auto& trim = row->stereoRow->getTrimControl();
     const auto deviceHas = [&](double decibels)
