@@ -439,13 +439,14 @@ vov::Result<std::vector<vov::MeterLevel>> VirtualDevice::getMeterLevels() const
 {
     if (options.meteringMode == 0)
         return meterLevels;
+    if (! meterPlan)
+        meterPlan.emplace(options.state.inputs, options.mixes, options.state.mixer ? &*options.state.mixer : nullptr);
     const auto second = secondOfMinute();
-    const auto generator
-        = options.meteringMode == 1 ? createRandomGenerator(second) : createSteppedSweepGenerator(second);
-    auto levels = generateMeterLevels(options.state.inputs, generator);
-    if (options.state.mixer)
-        followMixes(levels, options.mixes, *options.state.mixer);
-    return levels;
+    if (options.meteringMode != 1)
+        return meterPlan->read([gain = steppedSweepGain(second)] { return gain; });
+    if (! randomActivity.isActiveAt(second))
+        return meterPlan->read([] { return 0.0f; });
+    return meterPlan->read([this] { return randomActivity.next(); });
 }
 
 vov::Result<void> VirtualDevice::startMetering()
@@ -455,7 +456,7 @@ vov::Result<void> VirtualDevice::startMetering()
         [](VirtualDevice& device)
         {
             auto levels = device.getMeterLevels().value_or(std::vector<vov::MeterLevel> {});
-            device.notifyListeners(
+            device.postAnnouncement(
                 [levels = std::move(levels)](Listener& listener) { listener.onMeterLevelsChanged(levels); });
         },
         meterInterval);

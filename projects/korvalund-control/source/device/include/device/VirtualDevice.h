@@ -7,6 +7,7 @@
 
 #include "device/DeviceInput.h"
 #include "device/DeviceOutput.h"
+#include "device/SimulatedMeters.h"
 #include "device/VirtualDeviceListenerCallbacks.h"
 #include "device/VirtualMixer.h"
 
@@ -446,6 +447,16 @@ protected:
     template <typename Announce>
     void notifyListeners(Announce announce) const
     {
+        // Every change of the inputs, the mixes or the mixer is announced: the next reading
+        // follows it.
+        meterPlan.reset();
+        postAnnouncement(std::move(announce));
+    }
+
+    // Posts as notifyListeners does, for what changes nothing of the device: a meter reading.
+    template <typename Announce>
+    void postAnnouncement(Announce announce) const
+    {
         if (! isAttached())
             return;
         sequencer.post(
@@ -557,6 +568,9 @@ private:
 
     std::vector<vov::MeterLevel> meterLevels;
     SecondOfMinute secondOfMinute;
+    // Made at the first reading after a change; sequencer only, like the records it is made of.
+    mutable std::optional<SimulatedMeterPlan> meterPlan;
+    mutable RandomMeterActivity randomActivity;
 
     // The simulated firmware update and restart; each task id is dropped when its task runs.
     bool firmwareUpdatePending = false;
