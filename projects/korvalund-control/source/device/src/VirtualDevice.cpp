@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <ctime>
+
 namespace tamberly
 {
 
@@ -25,9 +27,20 @@ bool isInternalClock(const vov::Clock& clock)
 // A whole number of milliseconds near 30 ticks a second.
 constexpr std::chrono::milliseconds meterInterval { 1000 / 30 };
 
+// The local second changes only with the system clock's whole second (zone offsets are whole
+// seconds): the calendar is asked once a second, not at each of the 30 readings in it, which cost
+// less than asking it.
 int localSecondOfMinute()
 {
-    return juce::Time::getCurrentTime().getSeconds();
+    thread_local std::time_t asked = -1;
+    thread_local int second = 0;
+    const auto now = std::time(nullptr);
+    if (now != asked)
+    {
+        asked = now;
+        second = juce::Time(static_cast<juce::int64>(now) * 1000).getSeconds();
+    }
+    return second;
 }
 
 template <typename Channel>
