@@ -78,13 +78,13 @@ VirtualDevice::~VirtualDevice()
 void VirtualDevice::addListener(Listener& listener)
 {
     const std::lock_guard lock(listenersMutex);
-    listeners.push_back(&listener);
+    listeners.add(listener);
 }
 
 void VirtualDevice::removeListener(Listener& listener)
 {
     const std::lock_guard lock(listenersMutex);
-    std::erase(listeners, &listener);
+    listeners.remove(listener);
 }
 
 VirtualDevice::Options VirtualDevice::getOptions() const

@@ -30,6 +30,7 @@
 
 #include "utils/Hertz.h"
 #include "utils/Level.h"
+#include "utils/ListenerList.h"
 #include "utils/TaskSequencer.h"
 
 #include <algorithm>
@@ -490,10 +491,7 @@ private:
     void deliver(const Announce& announce) const
     {
         const std::lock_guard lock(listenersMutex);
-        const auto registered = listeners;
-        for (auto* listener : registered)
-            if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
-                announce(*listener);
+        listeners.call([&](Listener& listener) { announce(listener); });
     }
 
     std::optional<utils::TaskId> schedule(const std::function<utils::TaskId(std::function<void()>)>& push,
@@ -558,7 +556,7 @@ private:
 
     // Held while announcing, so that a listener removed from another thread is not called again.
     mutable std::recursive_mutex listenersMutex;
-    std::vector<Listener*> listeners;
+    utils::ListenerList<Listener> listeners;
 
     // Guards `attached` and the scheduled tasks against detach() from another thread.
     mutable std::mutex tasksMutex;
