@@ -166,10 +166,11 @@ BENCHMARK(meterPathToTheActionBus)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchm
 // One reading of the simulated Vesk 4th Gen, its 80 sources in random activity, with its six mixes
 // as they start (nothing fed into them) or with every source of every mix at 0 dB, each mix's
 // outputs then summing fifty inputs. Reports the processor time of one reading on its thread,
-// which the other work of a busy machine does not add to. The third case is the first: in the
-// running application a reading comes every 33 ms, after the other threads of the process have
-// had the processor and its caches, so each reading there starts with caches that hold none of
-// the device's records; here other memory is walked before each reading, outside the time taken.
+// which the other work of a busy machine does not add to. The third case is the first with cold
+// caches: in the running application a reading comes every 33 ms, after the other threads of the
+// process have had the processor and its caches, so each reading there starts with caches that
+// hold none of the device's records; here other memory is walked before each reading, outside the
+// time taken.
 void simulatedVeskReading(benchmark::State& state)
 {
     const auto instance = "simulatedVeskReading/" + std::to_string(state.range(0));
@@ -189,7 +190,7 @@ void simulatedVeskReading(benchmark::State& state)
 
     constexpr int readingsPerRun = 3000;
     // More than the processor's caches hold, walked before each reading. The clock is read around
-    // each reading alone, and what reading it costs with nothing between is taken off.
+    // each reading alone, and what one more read of the clock costs is taken off.
     std::vector<std::uint64_t> otherWork(coldCaches ? (64u << 20) / sizeof(std::uint64_t) : 0);
     double microseconds = 0.0;
     for (auto _ : state)
@@ -221,8 +222,8 @@ void simulatedVeskReading(benchmark::State& state)
     state.counters["microseconds per reading"] = microseconds;
     // A reading at 30 Hz: 30 microseconds are a thousandth of a core.
     if (microseconds > 30.0)
-        testsupport::failBenchmark(state, instance,
-            "a simulated reading costs more than 30 microseconds: " + std::to_string(microseconds));
+        testsupport::failBenchmark(
+            state, instance, "a simulated reading costs more than 30 microseconds: " + std::to_string(microseconds));
 }
 
 BENCHMARK(simulatedVeskReading)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
