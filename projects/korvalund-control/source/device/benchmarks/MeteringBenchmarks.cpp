@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -165,15 +166,20 @@ BENCHMARK(meterPathToTheActionBus)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchm
 // One reading of the simulated Vesk 4th Gen, its 80 sources in random activity, with its six mixes
 // as they start (nothing fed into them) or with every source of every mix at 0 dB, each mix's
 // outputs then summing fifty inputs. Reports the processor time of one reading on its thread,
-// which the other work of a busy machine does not add to.
+// which the other work of a busy machine does not add to. The third case is the first with cold
+// caches: in the running application a reading comes every 33 ms, after the other threads of the
+// process have had the processor and its caches, so each reading there starts with caches that
+// hold none of the device's records; here other memory is walked before each reading, outside the
+// time taken.
 void simulatedVeskReading(benchmark::State& state)
 {
     const auto instance = "simulatedVeskReading/" + std::to_string(state.range(0));
     if (testsupport::failedInAnEarlierRepetition(state, instance))
         return;
+    const bool coldCaches = state.range(0) == 2;
     auto options = tamberly::getTamberlyVesk4thGenOptions(tamberly::VirtualDevice::InitialState::defaults);
     options.meteringMode = 1;
-    if (state.range(0) != 0)
+    if (state.range(0) == 1)
         for (auto& [id, mix] : options.state.mixer->mixes)
             for (auto& [source, channel] : mix.channels)
                 channel.level = utils::Level { 1.0f };
@@ -183,21 +189,43 @@ void simulatedVeskReading(benchmark::State& state)
     simulated->setSecondOfMinute([] { return 0; });
 
     constexpr int readingsPerRun = 3000;
+    // More than the processor's caches hold, walked before each reading. The clock is read around
+    // each reading alone, and what one more read of the clock costs is taken off.
+    std::vector<std::uint64_t> otherWork(coldCaches ? (64u << 20) / sizeof(std::uint64_t) : 0);
     double microseconds = 0.0;
     for (auto _ : state)
     {
-        const auto before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        for (int reading = 0; reading < readingsPerRun; ++reading)
+        if (! coldCaches)
+        {
+            const auto before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            for (int reading = 0; reading < readingsPerRun; ++reading)
+                benchmark::DoNotOptimize(simulated->getMeterLevels());
+            microseconds = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before) * 1.0e6 / readingsPerRun;
+            continue;
+        }
+        double spent = 0.0;
+        double clockReads = 0.0;
+        for (int reading = 0; reading < readingsPerRun / 10; ++reading)
+        {
+            for (auto& word : otherWork)
+                word += 1;
+            benchmark::ClobberMemory();
+            const auto before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             benchmark::DoNotOptimize(simulated->getMeterLevels());
-        microseconds = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before) * 1.0e6 / readingsPerRun;
+            const auto after = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            spent += after - before;
+            clockReads += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - after;
+        }
+        microseconds = (spent - clockReads) * 1.0e6 / (readingsPerRun / 10);
     }
     simulated->detach();
     state.counters["microseconds per reading"] = microseconds;
     // A reading at 30 Hz: 30 microseconds are a thousandth of a core.
     if (microseconds > 30.0)
-        testsupport::failBenchmark(state, instance, "a simulated reading costs more than 30 microseconds");
+        testsupport::failBenchmark(
+            state, instance, "a simulated reading costs more than 30 microseconds: " + std::to_string(microseconds));
 }
 
-BENCHMARK(simulatedVeskReading)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(simulatedVeskReading)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "device/SimulatedMeters.h"
 
-#include <juce_core/juce_core.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace tamberly
@@ -43,131 +42,115 @@ std::optional<std::int32_t> sourceNumber(const vov::MeterLevel& level)
     return source->value();
 }
 
-// The reading's source levels by identifier, in a table made on the first look-up: a reading with
-// every mix silent makes none. The identifiers of a model are small numbers; one past the table's
-// reach is looked for in the reading itself.
-class SourceLevels
-{
-public:
-    explicit SourceLevels(const std::vector<vov::MeterLevel>& levels)
-        : levels(levels)
-    {
-    }
-
-    float of(const vov::SourceId& source)
-    {
-        if (! source.isValid())
-            return 0.0f;
-        if (! made)
-            make();
-        const auto number = source.value();
-        if (number >= 0 && static_cast<std::size_t>(number) < byNumber.size())
-            return byNumber[static_cast<std::size_t>(number)];
-        const auto found = std::find_if(levels.begin(), levels.end(),
-            [number](const vov::MeterLevel& level) { return sourceNumber(level) == number; });
-        return found != levels.end() ? found->level.toGain() : 0.0f;
-    }
-
-private:
-    static constexpr std::int32_t tableReach = 1 << 16;
-
-    void make()
-    {
-        made = true;
-        std::int32_t largest = -1;
-        for (const auto& level : levels)
-            if (const auto number = sourceNumber(level); number && *number < tableReach)
-                largest = std::max(largest, *number);
-        byNumber.assign(static_cast<std::size_t>(largest + 1), 0.0f);
-        // The first of a repeated identifier counts, as everywhere else on the device.
-        for (auto level = levels.rbegin(); level != levels.rend(); ++level)
-            if (const auto number = sourceNumber(*level); number && *number >= 0 && *number < tableReach)
-                byNumber[static_cast<std::size_t>(*number)] = level->level.toGain();
-    }
-
-    const std::vector<vov::MeterLevel>& levels;
-    bool made = false;
-    std::vector<float> byNumber;
-};
-
-// Sets the source's level in the reading, looking from `next` on: the mixes' outputs stand in the
-// reading in the order of the mixes, so each is found at once.
-void setLevel(std::vector<vov::MeterLevel>& levels, std::size_t& next, const vov::SourceId& source, float gain)
-{
-    if (! source.isValid() || levels.empty())
-        return;
-    for (std::size_t looked = 0; looked < levels.size(); ++looked)
-    {
-        auto& level = levels[(next + looked) % levels.size()];
-        if (sourceNumber(level) == source.value())
-        {
-            level.level = utils::Level { gain };
-            next = (next + looked + 1) % levels.size();
-            return;
-        }
-    }
-}
-
 } // namespace
 
-std::vector<vov::MeterLevel> generateMeterLevels(const DeviceInput::List& inputs, const MeterGenerator& generator)
+SimulatedMeterPlan::SimulatedMeterPlan(
+    const DeviceInput::List& inputs, const std::vector<vov::Mix>& mixes, const VirtualMixer* mixer)
 {
-    std::vector<vov::MeterLevel> levels;
-    levels.reserve(inputs.size());
+    silence.reserve(inputs.size());
     for (const auto& input : inputs)
-        levels.push_back({ input.getId(),
-            input.source.type == vov::ChannelType::mixer ? utils::Level { 0.0f } : generator() });
-    return levels;
-}
+    {
+        if (input.source.type != vov::ChannelType::mixer)
+            generated.push_back(static_cast<std::uint32_t>(silence.size()));
+        silence.push_back({ input.getId(), utils::Level { 0.0f } });
+    }
+    if (mixer == nullptr || silence.empty())
+        return;
 
-void followMixes(std::vector<vov::MeterLevel>& levels, const std::vector<vov::Mix>& mixes, const VirtualMixer& mixer)
-{
-    SourceLevels sources(levels);
+    // Where each source's level stands: the first of a repeated identifier counts, as everywhere
+    // else on the device. Only a generated level feeds a bus; the mixer's own outputs are silent.
+    std::vector<bool> isGenerated(silence.size(), false);
+    for (const auto index : generated)
+        isGenerated[index] = true;
+    std::unordered_map<std::int32_t, std::uint32_t> sourceAt;
+    for (std::uint32_t index = 0; index < silence.size(); ++index)
+        if (const auto number = sourceNumber(silence[index]))
+            sourceAt.try_emplace(*number, index);
+
+    // The mixes' outputs stand in the reading in the order of the mixes: each is looked for from
+    // the place after the one found before, so that a repeated identifier goes to each in turn.
     std::size_t next = 0;
+    const auto outputAt = [&](const vov::SourceId& source)
+    {
+        if (! source.isValid())
+            return nowhere;
+        for (std::size_t looked = 0; looked < silence.size(); ++looked)
+        {
+            const auto index = (next + looked) % silence.size();
+            if (sourceNumber(silence[index]) == source.value())
+            {
+                next = (index + 1) % silence.size();
+                return static_cast<std::uint32_t>(index);
+            }
+        }
+        return nowhere;
+    };
+
     for (const auto& mix : mixes)
     {
-        const auto bus = mixer.mixes.find(mix.id);
-        if (bus == mixer.mixes.end())
+        const auto found = mixer->mixes.find(mix.id);
+        if (found == mixer->mixes.end())
             continue;
-        const auto busGain
-            = bus->second.mute.value_or(false) ? 0.0f : bus->second.level.value_or(utils::Level { 1.0f }).toGain();
-        StereoGains sum { 0.0f, 0.0f };
-        for (const auto& [source, channel] : bus->second.channels)
+        const auto& bus = found->second;
+        Bus planned {};
+        planned.gain = bus.mute.value_or(false) ? 0.0f : bus.level.value_or(utils::Level { 1.0f }).toGain();
+        if (planned.gain > 0.0f)
         {
-            if (busGain <= 0.0f)
-                break;
-            if (channel.effectiveMute || channel.level.toGain() <= 0.0f)
-                continue;
-            const auto heard = sources.of(source) * channel.level.toGain();
-            if (heard <= 0.0f)
-                continue;
-            const auto pan = panGains(channel.pan);
-            sum.left += heard * pan.left;
-            sum.right += heard * pan.right;
+            for (const auto& [source, channel] : bus.channels)
+            {
+                if (channel.effectiveMute || ! (channel.level.toGain() > 0.0f) || ! source.isValid())
+                    continue;
+                const auto at = sourceAt.find(source.value());
+                if (at == sourceAt.end() || ! isGenerated[at->second])
+                    continue;
+                const auto pan = panGains(channel.pan);
+                feeds.push_back({ at->second, channel.level.toGain(), pan.left, pan.right });
+            }
         }
-        setLevel(levels, next, mix.getLeftMixerSource(), sum.left * busGain);
-        setLevel(levels, next, mix.getRightMixerSource(), sum.right * busGain);
+        planned.left = outputAt(mix.getLeftMixerSource());
+        planned.right = outputAt(mix.getRightMixerSource());
+        planned.feedsEnd = static_cast<std::uint32_t>(feeds.size());
+        buses.push_back(planned);
     }
 }
 
-MeterGenerator createRandomGenerator(int secondOfMinute)
+void SimulatedMeterPlan::followMixes(std::vector<vov::MeterLevel>& reading) const
 {
-    // One generator seeded once per reading: seeding gathers several clocks, and three fresh
-    // generators per channel cost more than the rest of the simulated device's tick.
-    return [active = secondOfMinute % 3 == 0, random = juce::Random()]() mutable
+    std::uint32_t feed = 0;
+    for (const auto& bus : buses)
     {
-        if (! active)
-            return utils::Level { 0.0f };
-        return utils::Level { random.nextFloat() * random.nextFloat() * random.nextFloat() * 1.2f };
-    };
+        StereoGains sum { 0.0f, 0.0f };
+        for (; feed < bus.feedsEnd; ++feed)
+        {
+            const auto& from = feeds[feed];
+            const auto heard = reading[from.source].level.toGain() * from.gain;
+            if (heard <= 0.0f)
+                continue;
+            sum.left += heard * from.left;
+            sum.right += heard * from.right;
+        }
+        if (bus.left != nowhere)
+            reading[bus.left].level = utils::Level { sum.left * bus.gain };
+        if (bus.right != nowhere)
+            reading[bus.right].level = utils::Level { sum.right * bus.gain };
+    }
 }
 
-MeterGenerator createSteppedSweepGenerator(int secondOfMinute)
+RandomMeterActivity::RandomMeterActivity()
+    : engine(std::random_device {}())
+{
+}
+
+float RandomMeterActivity::next()
+{
+    return uniform(engine) * uniform(engine) * uniform(engine) * 1.2f;
+}
+
+float steppedSweepGain(int secondOfMinute)
 {
     static constexpr std::array<float, 9> ladder { 1.0f, 0.5011872f, 0.25118864f, 0.12589253f, 0.06309573f,
         0.031622775f, 0.015848933f, 0.0039810715f, 0.001f };
-    const auto rung = ladder[static_cast<std::size_t>(((secondOfMinute % 9) + 9) % 9)];
-    return [rung] { return utils::Level { rung }; };
+    return ladder[static_cast<std::size_t>(((secondOfMinute % 9) + 9) % 9)];
 }
 
 } // namespace tamberly

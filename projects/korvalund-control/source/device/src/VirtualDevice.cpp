@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <ctime>
+
 namespace tamberly
 {
 
@@ -25,9 +27,20 @@ bool isInternalClock(const vov::Clock& clock)
 // A whole number of milliseconds near 30 ticks a second.
 constexpr std::chrono::milliseconds meterInterval { 1000 / 30 };
 
+// The local second changes only with the system clock's whole second (zone offsets are whole
+// seconds): the calendar is asked once a second, not at each of the 30 readings in it, which cost
+// less than asking it.
 int localSecondOfMinute()
 {
-    return juce::Time::getCurrentTime().getSeconds();
+    thread_local std::time_t asked = -1;
+    thread_local int second = 0;
+    const auto now = std::time(nullptr);
+    if (now != asked)
+    {
+        asked = now;
+        second = juce::Time(static_cast<juce::int64>(now) * 1000).getSeconds();
+    }
+    return second;
 }
 
 template <typename Channel>
@@ -65,13 +78,13 @@ VirtualDevice::~VirtualDevice()
 void VirtualDevice::addListener(Listener& listener)
 {
     const std::lock_guard lock(listenersMutex);
-    listeners.push_back(&listener);
+    listeners.add(listener);
 }
 
 void VirtualDevice::removeListener(Listener& listener)
 {
     const std::lock_guard lock(listenersMutex);
-    std::erase(listeners, &listener);
+    listeners.remove(listener);
 }
 
 VirtualDevice::Options VirtualDevice::getOptions() const
@@ -439,13 +452,14 @@ vov::Result<std::vector<vov::MeterLevel>> VirtualDevice::getMeterLevels() const
 {
     if (options.meteringMode == 0)
         return meterLevels;
+    if (! meterPlan)
+        meterPlan.emplace(options.state.inputs, options.mixes, options.state.mixer ? &*options.state.mixer : nullptr);
     const auto second = secondOfMinute();
-    const auto generator
-        = options.meteringMode == 1 ? createRandomGenerator(second) : createSteppedSweepGenerator(second);
-    auto levels = generateMeterLevels(options.state.inputs, generator);
-    if (options.state.mixer)
-        followMixes(levels, options.mixes, *options.state.mixer);
-    return levels;
+    if (options.meteringMode != 1)
+        return meterPlan->read([gain = steppedSweepGain(second)] { return gain; });
+    if (! randomActivity.isActiveAt(second))
+        return meterPlan->read([] { return 0.0f; });
+    return meterPlan->read([this] { return randomActivity.next(); });
 }
 
 vov::Result<void> VirtualDevice::startMetering()
@@ -455,7 +469,7 @@ vov::Result<void> VirtualDevice::startMetering()
         [](VirtualDevice& device)
         {
             auto levels = device.getMeterLevels().value_or(std::vector<vov::MeterLevel> {});
-            device.notifyListeners(
+            device.postAnnouncement(
                 [levels = std::move(levels)](Listener& listener) { listener.onMeterLevelsChanged(levels); });
         },
         meterInterval);

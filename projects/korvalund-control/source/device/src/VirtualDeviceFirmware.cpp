@@ -132,6 +132,7 @@ vov::Result<void> VirtualDevice::reset()
 vov::Result<void> VirtualDevice::restoreFactoryDefaults()
 {
     options.state = options.factoryDefaultState;
+    meterPlan.reset();
     if (options.factoryDefaultSampleRate)
         options.sampleRate = options.factoryDefaultSampleRate;
     if (options.msdMode)

@@ -59,12 +59,12 @@ VirtualProtocol::~VirtualProtocol()
 VOV_DEVICE_OPERATIONS(TAMBERLY_DEFINE_FORWARDED_OPERATION)
 #undef TAMBERLY_DEFINE_FORWARDED_OPERATION
 
-#define TAMBERLY_DEFINE_REPOSTED_CALLBACK(name, parameterTypes)                                                        \
+#define TAMBERLY_DEFINE_PASSED_ON_CALLBACK(name, parameterTypes)                                                       \
     void VirtualProtocol::name(VOV_NAMED_PARAMETERS(parameterTypes))                                                   \
     {                                                                                                                  \
-        notifyListeners(&vov::DeviceListener::name VOV_LEADING_ARGUMENT_NAMES(parameterTypes));                        \
+        passOn(&vov::DeviceListener::name VOV_LEADING_ARGUMENT_NAMES(parameterTypes));                                 \
     }
-TAMBERLY_VIRTUAL_DEVICE_LISTENER_CALLBACKS(TAMBERLY_DEFINE_REPOSTED_CALLBACK)
-#undef TAMBERLY_DEFINE_REPOSTED_CALLBACK
+TAMBERLY_VIRTUAL_DEVICE_LISTENER_CALLBACKS(TAMBERLY_DEFINE_PASSED_ON_CALLBACK)
+#undef TAMBERLY_DEFINE_PASSED_ON_CALLBACK
 
 } // namespace tamberly

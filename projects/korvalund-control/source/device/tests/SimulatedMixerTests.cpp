@@ -343,6 +343,17 @@ TEST_F(SimulatedMixMeters, AMixsOutputsFollowItsInputsGainsPansMutesAndSolos)
     }
 }
 
+TEST_F(SimulatedMixMeters, AfterTheSilentFactoryResetAMixsOutputsFollowTheDefaultMixer)
+{
+    auto& device = connectVesk(2, 9);
+    ASSERT_TRUE(device.setMixerLevel(mixA, analogue2, utils::Level { 1.0f }).get().has_value());
+    EXPECT_NEAR(levelIn(device.getMeterLevels().get().value(), mixALeft), 0.70710677f, 1e-5f);
+
+    ASSERT_TRUE(device.restoreFactoryDefaults().get().has_value());
+    EXPECT_EQ(levelIn(device.getMeterLevels().get().value(), mixALeft), 0.0f) << "nothing is fed into mix A";
+    EXPECT_EQ(levelIn(device.getMeterLevels().get().value(), analogue2.value()), 1.0f);
+}
+
 TEST_F(SimulatedMixMeters, InRandomActivityAMixCarriesTheLevelsOfTheSameReading)
 {
     auto& device = connectVesk(1, 0);

@@ -7,6 +7,7 @@
 
 #include "device/DeviceInput.h"
 #include "device/DeviceOutput.h"
+#include "device/SimulatedMeters.h"
 #include "device/VirtualDeviceListenerCallbacks.h"
 #include "device/VirtualMixer.h"
 
@@ -29,6 +30,7 @@
 
 #include "utils/Hertz.h"
 #include "utils/Level.h"
+#include "utils/ListenerList.h"
 #include "utils/TaskSequencer.h"
 
 #include <algorithm>
@@ -446,6 +448,16 @@ protected:
     template <typename Announce>
     void notifyListeners(Announce announce) const
     {
+        // Every change of the inputs, the mixes or the mixer is announced: the next reading
+        // follows it.
+        meterPlan.reset();
+        postAnnouncement(std::move(announce));
+    }
+
+    // Posts as notifyListeners does, for what changes nothing of the device: a meter reading.
+    template <typename Announce>
+    void postAnnouncement(Announce announce) const
+    {
         if (! isAttached())
             return;
         sequencer.post(
@@ -479,10 +491,7 @@ private:
     void deliver(const Announce& announce) const
     {
         const std::lock_guard lock(listenersMutex);
-        const auto registered = listeners;
-        for (auto* listener : registered)
-            if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
-                announce(*listener);
+        listeners.call([&](Listener& listener) { announce(listener); });
     }
 
     std::optional<utils::TaskId> schedule(const std::function<utils::TaskId(std::function<void()>)>& push,
@@ -547,7 +556,7 @@ private:
 
     // Held while announcing, so that a listener removed from another thread is not called again.
     mutable std::recursive_mutex listenersMutex;
-    std::vector<Listener*> listeners;
+    utils::ListenerList<Listener> listeners;
 
     // Guards `attached` and the scheduled tasks against detach() from another thread.
     mutable std::mutex tasksMutex;
@@ -557,6 +566,9 @@ private:
 
     std::vector<vov::MeterLevel> meterLevels;
     SecondOfMinute secondOfMinute;
+    // Made at the first reading after a change; sequencer only, like the records it is made of.
+    mutable std::optional<SimulatedMeterPlan> meterPlan;
+    mutable RandomMeterActivity randomActivity;
 
     // The simulated firmware update and restart; each task id is dropped when its task runs.
     bool firmwareUpdatePending = false;

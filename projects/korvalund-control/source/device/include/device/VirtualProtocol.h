@@ -2,8 +2,8 @@
 
 // The device implementation behind a simulated interface: the registry and the device handles
 // treat it like hardware. It owns the simulated device, hands every device operation to it on
-// the implementation's own sequencer ("Task Sequencer"), and re-posts each change the simulated
-// device announces to the application's device listeners.
+// the implementation's own sequencer ("Task Sequencer"), and passes each change the simulated
+// device announces on to the application's device listeners.
 
 #include "device/VirtualDevice.h"
 
@@ -52,10 +52,21 @@ public:
 #undef TAMBERLY_DECLARE_FORWARDED_OPERATION
 
 private:
-#define TAMBERLY_DECLARE_REPOSTED_CALLBACK(name, parameterTypes)                                                       \
+#define TAMBERLY_DECLARE_PASSED_ON_CALLBACK(name, parameterTypes)                                                      \
     void name(VOV_PARAMETER_TYPES(parameterTypes)) override;
-    TAMBERLY_VIRTUAL_DEVICE_LISTENER_CALLBACKS(TAMBERLY_DECLARE_REPOSTED_CALLBACK)
-#undef TAMBERLY_DECLARE_REPOSTED_CALLBACK
+    TAMBERLY_VIRTUAL_DEVICE_LISTENER_CALLBACKS(TAMBERLY_DECLARE_PASSED_ON_CALLBACK)
+#undef TAMBERLY_DECLARE_PASSED_ON_CALLBACK
+
+    // The simulated device announces in a task of this sequencer of its own, queued behind the
+    // operation that made the change, as hardware queues its notifications: the listeners hear it
+    // in that task, not in another queued behind it (at 30 readings a second, a copy of each
+    // reading and a turn of the sequencer more).
+    template <typename... Params, typename... Args>
+    void passOn(void (vov::DeviceListener::*callback)(Params...), const Args&... args) const
+    {
+        if (const auto listeners = getListeners().lock())
+            listeners->deliver(callback, args...);
+    }
 
     const std::shared_ptr<VirtualDevice> device;
 };
