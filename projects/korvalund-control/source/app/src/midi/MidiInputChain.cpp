@@ -3,6 +3,7 @@
 #include "midi/MidiMessageInbox.h"
 
 #include "model/SkuSegmentation.h"
+#include "model/TreeSchema.h"
 #include "model/actions/AnalyticsActions.h"
 #include "model/actions/MidiActions.h"
 
@@ -91,11 +92,7 @@ MidiInputChain::MidiInputChain(Model& model, const korvalund::ActionDispatcher& 
         // The action and its count reach the bus as one post.
         std::vector<std::unique_ptr<korvalund::Action>> mapped;
         if (mapper.handleEvent(event, mapped) == MidiMapper::HandleResult::handled)
-        {
-            korvalund::analytics::CountlyEvent triggered("midi-event-triggered");
-            triggered.addSegmentation(getSkuSegmentation(this->model));
-            mapped.push_back(std::make_unique<actions::analytics::SendSingleFireEvent>(std::move(triggered)));
-        }
+            mapped.push_back(std::make_unique<actions::analytics::SendSingleFireEvent>(makeTriggeredEvent()));
         this->dispatcher.dispatchAll(std::move(mapped));
     };
     this->dispatcher.addListener(*this);
@@ -113,6 +110,22 @@ MidiInputChain::~MidiInputChain()
     parser.onEvent = nullptr;
     buffer.onEvent = nullptr;
     masterReference.clear();
+}
+
+korvalund::analytics::CountlyEvent MidiInputChain::makeTriggeredEvent()
+{
+    // The segmentation follows the product name alone, so the event is built again only when the
+    // stored name is another than the one it was built from.
+    const auto productName = model.getDeviceSubtree()[deviceTreeConstants::productName];
+    if (! triggeredEvent || triggeredEventProductName != productName)
+    {
+        triggeredEvent.emplace("midi-event-triggered");
+        triggeredEvent->addSegmentation(getSkuSegmentation(model));
+        triggeredEventProductName = productName;
+    }
+    auto event = *triggeredEvent;
+    event.setTimestamp(juce::Time::currentTimeMillis() / 1000);
+    return event;
 }
 
 void MidiInputChain::initialiseMidiDeviceListener()

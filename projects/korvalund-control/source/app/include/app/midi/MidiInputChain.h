@@ -17,6 +17,7 @@
 #include "app/midi/MidiParser.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/analytics/CountlyEvent.h"
 #include "korvalund/platform/DelayedTask.h"
 #include "model/Model.h"
 
@@ -24,6 +25,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tamberly
@@ -65,6 +67,7 @@ private:
     void receive(const std::vector<juce::MidiMessage>& batch);
     void raiseActivity();
     void parseIfOnSelectedChannel(const juce::MidiMessage& message);
+    korvalund::analytics::CountlyEvent makeTriggeredEvent();
     // Message thread: what the inbox holds, in order, for as long as the chain lives.
     static void receiveBatch(const juce::WeakReference<MidiInputChain>& weak, MidiMessageInbox& inbox);
 
@@ -79,6 +82,9 @@ private:
     std::shared_ptr<MidiMessageInbox> inbox;
     // The last batch taken; its storage goes back to the inbox at the next take.
     std::vector<juce::MidiMessage> taken;
+    // "midi-event-triggered" as last built, and the stored product name it was built from.
+    std::optional<korvalund::analytics::CountlyEvent> triggeredEvent;
+    juce::var triggeredEventProductName;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MidiInputChain)
 };
