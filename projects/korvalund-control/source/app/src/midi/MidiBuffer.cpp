@@ -11,7 +11,7 @@ namespace tamberly
 
 namespace
 {
-constexpr int flushPeriodMilliseconds = 50;
+constexpr std::chrono::milliseconds flushPeriod { 50 };
 constexpr std::chrono::milliseconds quietTimeBeforeLastFlush { 50 };
 
 // Channels share a key: one control moved on two channels is still one control.
@@ -32,13 +32,24 @@ MidiBuffer::~MidiBuffer()
     stopTimer();
 }
 
+// One timer serves both flushes, set for whichever comes first. A stream moves the last flush on
+// with every event: a countdown still set for an earlier last flush is moved to the periodic flush
+// once that comes first, instead of waking the message thread for nothing once a period.
 void MidiBuffer::bufferEvent(const midi::Event& event)
 {
     KC_ASSERT_MESSAGE_THREAD();
     addOrUpdateEvent(event);
+    const auto now = Clock::now();
+    lastFlush = now + quietTimeBeforeLastFlush;
     if (! isTimerRunning())
-        startTimer(flushPeriodMilliseconds);
-    flushTask.invokeAfter(quietTimeBeforeLastFlush);
+    {
+        nextFlush = now + flushPeriod;
+        wakeAt(nextFlush, now);
+    }
+    else if (wake < nextFlush && lastFlush >= nextFlush)
+    {
+        wakeAt(nextFlush, now);
+    }
 }
 
 void MidiBuffer::addOrUpdateEvent(const midi::Event& event)
@@ -69,7 +80,30 @@ void MidiBuffer::flush()
 
 void MidiBuffer::timerCallback()
 {
-    flush();
+    // The framework's timer may call a countdown just set early: each flush waits for its time.
+    const auto now = Clock::now();
+    if (now >= lastFlush)
+    {
+        stopTimer();
+        flush();
+        return;
+    }
+    if (now >= nextFlush)
+    {
+        // A period from this flush, as a periodic timer restarts its countdown when it calls.
+        nextFlush = now + flushPeriod;
+        flush();
+    }
+    wakeAt(std::min(nextFlush, lastFlush), now);
+}
+
+void MidiBuffer::wakeAt(Clock::time_point when, Clock::time_point now)
+{
+    wake = when;
+    const auto countdown = std::chrono::ceil<std::chrono::milliseconds>(when - now).count();
+    // Stopped first, so that the framework's timer thread takes the whole countdown as a new one.
+    stopTimer();
+    startTimer(static_cast<int>(std::max<std::chrono::milliseconds::rep>(countdown, 1)));
 }
 
 } // namespace tamberly

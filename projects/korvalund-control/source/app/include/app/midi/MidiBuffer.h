@@ -6,10 +6,9 @@
 
 #include "app/midi/MidiEvent.h"
 
-#include "korvalund/platform/DelayedTask.h"
-
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -42,15 +41,18 @@ public:
     std::function<void(midi::Event)> onEvent;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     void addOrUpdateEvent(const midi::Event& event);
     void timerCallback() override;
+    void wakeAt(Clock::time_point when, Clock::time_point now);
 
     std::vector<BufferedEvent> events;
-    korvalund::DelayedTask flushTask { [this]
-        {
-            stopTimer();
-            flush();
-        } };
+    // While the timer runs: when the next periodic flush is due, when the last one is (a quiet
+    // time after the latest event), and which of the two the timer was last set for.
+    Clock::time_point nextFlush;
+    Clock::time_point lastFlush;
+    Clock::time_point wake;
 };
 
 } // namespace tamberly
