@@ -100,12 +100,14 @@ TEST_F(BufferFixture, AStreamIsFlushedEveryPeriodWhileItLastsAndItsLastValueArri
     using namespace std::chrono_literals;
     bool inBufferEvent = false;
     std::vector<Clock::time_point> flushedAt;
+    int flushesTold = 0;
     buffer.onEvent = [&](Event event)
     {
         forwarded.push_back(event);
         if (! inBufferEvent)
             flushedAt.push_back(Clock::now());
     };
+    buffer.onFlushed = [&] { ++flushesTold; };
 
     // A value every 5 ms for 300 ms, six periods.
     const auto start = Clock::now();
@@ -133,6 +135,8 @@ TEST_F(BufferFixture, AStreamIsFlushedEveryPeriodWhileItLastsAndItsLastValueArri
     EXPECT_GT(flushedWhileMoving, 0u) << "nothing flushed before the control stopped";
     for (std::size_t index = 1; index < flushedAt.size(); ++index)
         EXPECT_GE(flushedAt[index] - flushedAt[index - 1], 49ms) << "flush " << index;
+    // One control: each flush forwarded one value, and told of it once.
+    EXPECT_EQ(std::size_t(flushesTold), flushedAt.size());
 }
 
 } // namespace

@@ -255,6 +255,11 @@ TEST_F(MidiInputChainRun, AControllerOnASimulatedDuonMovesItsFirstMixerChannelOn
     MidiInputChain chain(model, bus);
     recorder.clear();
     feedFromMidiThread(chain, { juce::MidiMessage::controllerEvent(1, 20, 127) });
+    // The call the message posted, then the post of what it dispatched: the control's action is in
+    // that post, with the message.
+    testsupport::drainMessageLoop();
+    testsupport::drainMessageLoop();
+    EXPECT_NE(recorder.single<actions::SetMixerLevel>(), nullptr) << "the action came a turn after its message";
     ASSERT_TRUE(testsupport::runMessageLoopUntil(
         [&]
         {

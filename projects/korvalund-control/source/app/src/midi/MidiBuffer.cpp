@@ -73,9 +73,17 @@ void MidiBuffer::flush()
     const auto pending = std::exchange(events, {});
     if (! onEvent)
         return;
+    bool forwarded = false;
     for (const auto& entry : pending)
+    {
         if (! entry.sent)
+        {
             onEvent(entry.event);
+            forwarded = true;
+        }
+    }
+    if (forwarded && onFlushed)
+        onFlushed();
 }
 
 void MidiBuffer::timerCallback()

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <set>
+#include <utility>
 
 namespace tamberly
 {
@@ -87,14 +88,10 @@ MidiInputChain::MidiInputChain(Model& model, const korvalund::ActionDispatcher& 
     , inbox(std::make_shared<MidiMessageInbox>())
 {
     parser.onEvent = [this](midi::Event event) { buffer.bufferEvent(event); };
-    buffer.onEvent = [this](midi::Event event)
-    {
-        // The action and its count reach the bus as one post.
-        std::vector<std::unique_ptr<korvalund::Action>> mapped;
-        if (mapper.handleEvent(event, mapped) == MidiMapper::HandleResult::handled)
-            mapped.push_back(std::make_unique<actions::analytics::SendSingleFireEvent>(makeTriggeredEvent()));
-        this->dispatcher.dispatchAll(std::move(mapped));
-    };
+    // What the buffer forwards while a message is parsed goes with that message's post; what a
+    // flush forwards waits for the flush's end.
+    buffer.onEvent = [this](midi::Event event) { map(event, mappedInto != nullptr ? *mappedInto : flushed); };
+    buffer.onFlushed = [this] { this->dispatcher.dispatchAll(std::exchange(flushed, {})); };
     this->dispatcher.addListener(*this);
 }
 
@@ -109,7 +106,15 @@ MidiInputChain::~MidiInputChain()
     midiActivityTimeout.cancel();
     parser.onEvent = nullptr;
     buffer.onEvent = nullptr;
+    buffer.onFlushed = nullptr;
     masterReference.clear();
+}
+
+void MidiInputChain::map(const midi::Event& event, Actions& into)
+{
+    // The action and its count reach the bus together.
+    if (mapper.handleEvent(event, into) == MidiMapper::HandleResult::handled)
+        into.push_back(std::make_unique<actions::analytics::SendSingleFireEvent>(makeTriggeredEvent()));
 }
 
 korvalund::analytics::CountlyEvent MidiInputChain::makeTriggeredEvent()
@@ -186,7 +191,7 @@ void MidiInputChain::receive(const std::vector<juce::MidiMessage>& batch)
     // The inbox now waits for this chain's take: there must be one.
     if (! isTimerRunning())
         startTimer(static_cast<int>(collectPeriod.count()));
-    std::vector<std::unique_ptr<korvalund::Action>> actions;
+    Actions actions;
     actions.reserve(2 * batch.size());
     bool passedOn = false;
     // A batch spans a few milliseconds at most: one channel and one time for all of it.
@@ -194,15 +199,21 @@ void MidiInputChain::receive(const std::vector<juce::MidiMessage>& batch)
     const auto now = juce::Time::currentTimeMillis() / 1000;
     for (const auto& message : batch)
     {
+        const auto onChannel = isOnMidiChannel(channel, message);
         actions.push_back(std::make_unique<actions::analytics::SendSingleFireEvent>(
-            makeReceivedEvent(getMidiMessageTypeForAnalytics(message), isOnMidiChannel(channel, message), now)));
+            makeReceivedEvent(getMidiMessageTypeForAnalytics(message), onChannel, now)));
         if (message.isController() || message.isNoteOnOrOff())
         {
             auto send = std::make_unique<actions::SendMidiMessage>(message);
-            // Marked as the input's own: its activity was raised for the whole batch.
+            // Marked as the input's own: it is parsed here, and its activity was raised for the
+            // whole batch.
             send->origin = ActionOrigin::midi;
             actions.push_back(std::move(send));
             passedOn = true;
+            // What the message moves follows it in the same post, so a control moved on the
+            // hardware moves in the turn that delivers the message.
+            if (onChannel)
+                parse(message, actions);
         }
     }
     if (passedOn)
@@ -213,19 +224,19 @@ void MidiInputChain::receive(const std::vector<juce::MidiMessage>& batch)
 void MidiInputChain::handleAction(const korvalund::Action& action)
 {
     if (const auto* midi = action.to<actions::SendMidiMessage>())
-    {
-        if (midi->origin == ActionOrigin::midi)
-            parseIfOnSelectedChannel(midi->message);
-        else
+        if (midi->origin != ActionOrigin::midi)
             handleSendMidiMessage(midi->message);
-    }
 }
 
 void MidiInputChain::handleSendMidiMessage(const juce::MidiMessage& message)
 {
     KC_ASSERT_MESSAGE_THREAD();
     raiseActivity();
-    parseIfOnSelectedChannel(message);
+    if (! isOnSelectedMidiChannel(model, message))
+        return;
+    Actions mapped;
+    parse(message, mapped);
+    dispatcher.dispatchAll(std::move(mapped));
 }
 
 void MidiInputChain::raiseActivity()
@@ -234,10 +245,11 @@ void MidiInputChain::raiseActivity()
     midiActivityTimeout.invokeAfter(std::chrono::milliseconds(500));
 }
 
-void MidiInputChain::parseIfOnSelectedChannel(const juce::MidiMessage& message)
+void MidiInputChain::parse(const juce::MidiMessage& message, Actions& mapped)
 {
-    if (isOnSelectedMidiChannel(model, message))
-        parser.parseMessage(message);
+    const auto previous = std::exchange(mappedInto, &mapped);
+    parser.parseMessage(message);
+    mappedInto = previous;
 }
 
 } // namespace tamberly

@@ -2,7 +2,8 @@
 
 // Thins out the dense streams of a moving fader or knob: the first value of a control goes
 // through at once, later ones replace each other until the next flush, every 50 ms and 50 ms
-// after the last event. Message thread only; `onEvent` must not call back into the buffer.
+// after the last event. Message thread only; `onEvent` and `onFlushed` must not call back into
+// the buffer.
 
 #include "app/midi/MidiEvent.h"
 
@@ -39,6 +40,9 @@ public:
 
     // May be empty.
     std::function<void(midi::Event)> onEvent;
+    // May be empty. Called after each flush that forwarded a value, once its values have gone to
+    // `onEvent`, so that what they caused can be handed on together.
+    std::function<void()> onFlushed;
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -8,8 +8,9 @@
 //
 // The message thread wakes once per batch of what came while it slept: the first message after a
 // quiet spell is taken at once, so a control moved on the hardware moves on screen at once; while a
-// stream goes on, what came is taken every `collectPeriod` (16 ms, a frame at 60 Hz), and each
-// batch's messages and counts reach the bus as one post.
+// stream goes on, what came is taken every `collectPeriod` (16 ms, a frame at 60 Hz). Each batch's
+// messages, their counts and what they move (a control's first value goes through the buffer at
+// once) reach the bus as one post, and so do the values of one flush of the buffer.
 
 #include "app/midi/MidiBuffer.h"
 #include "app/midi/MidiDeviceListener.h"
@@ -62,11 +63,15 @@ public:
     bool hasListener() const noexcept { return listener != nullptr; }
 
 private:
+    using Actions = std::vector<std::unique_ptr<korvalund::Action>>;
+
     void handleAction(const korvalund::Action& action) override;
     void timerCallback() override;
     void receive(const std::vector<juce::MidiMessage>& batch);
     void raiseActivity();
-    void parseIfOnSelectedChannel(const juce::MidiMessage& message);
+    // Parses the message; the actions of the events it forwards go into `mapped`.
+    void parse(const juce::MidiMessage& message, Actions& mapped);
+    void map(const midi::Event& event, Actions& into);
     korvalund::analytics::CountlyEvent makeTriggeredEvent();
     // Message thread: what the inbox holds, in order, for as long as the chain lives.
     static void receiveBatch(const juce::WeakReference<MidiInputChain>& weak, MidiMessageInbox& inbox);
@@ -82,6 +87,10 @@ private:
     std::shared_ptr<MidiMessageInbox> inbox;
     // The last batch taken; its storage goes back to the inbox at the next take.
     std::vector<juce::MidiMessage> taken;
+    // Where the events the buffer forwards are mapped to while a message is parsed; the actions of
+    // a flush gather in `flushed` until its end.
+    Actions* mappedInto = nullptr;
+    Actions flushed;
     // "midi-event-triggered" as last built, and the stored product name it was built from.
     std::optional<korvalund::analytics::CountlyEvent> triggeredEvent;
     juce::var triggeredEventProductName;
