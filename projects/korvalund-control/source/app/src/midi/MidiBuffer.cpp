@@ -13,6 +13,10 @@ namespace
 {
 constexpr std::chrono::milliseconds flushPeriod { 50 };
 constexpr std::chrono::milliseconds quietTimeBeforeLastFlush { 50 };
+// The buffer's own wake for a periodic flush comes this long after the flush's time, so that a
+// caller that wakes at that time anyway (the MIDI input while it collects a stream) makes the flush
+// in its own turn, and the buffer's wake is moved on unused.
+constexpr std::chrono::milliseconds periodicWakeDelay { 1 };
 
 // Channels share a key: one control moved on two channels is still one control.
 bool haveSameKey(const midi::Event& a, const midi::Event& b)
@@ -44,12 +48,28 @@ void MidiBuffer::bufferEvent(const midi::Event& event)
     if (! isTimerRunning())
     {
         nextFlush = now + flushPeriod;
-        wakeAt(nextFlush, now);
+        wakeAt(getPeriodicWake(), now);
     }
-    else if (wake < nextFlush && lastFlush >= nextFlush)
+    else if (wake < getPeriodicWake() && lastFlush >= getPeriodicWake())
     {
-        wakeAt(nextFlush, now);
+        wakeAt(getPeriodicWake(), now);
     }
+}
+
+std::optional<std::chrono::steady_clock::time_point> MidiBuffer::getNextFlushTime() const
+{
+    if (! isTimerRunning())
+        return std::nullopt;
+    return nextFlush;
+}
+
+void MidiBuffer::flushIfDue()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    if (! isTimerRunning())
+        return;
+    if (const auto now = Clock::now(); now >= nextFlush || now >= lastFlush)
+        serve(now);
 }
 
 void MidiBuffer::addOrUpdateEvent(const midi::Event& event)
@@ -88,8 +108,12 @@ void MidiBuffer::flush()
 
 void MidiBuffer::timerCallback()
 {
+    serve(Clock::now());
+}
+
+void MidiBuffer::serve(Clock::time_point now)
+{
     // The framework's timer may call a countdown just set early: each flush waits for its time.
-    const auto now = Clock::now();
     if (now >= lastFlush)
     {
         stopTimer();
@@ -102,7 +126,12 @@ void MidiBuffer::timerCallback()
         nextFlush = now + flushPeriod;
         flush();
     }
-    wakeAt(std::min(nextFlush, lastFlush), now);
+    wakeAt(std::min(getPeriodicWake(), lastFlush), now);
+}
+
+MidiBuffer::Clock::time_point MidiBuffer::getPeriodicWake() const
+{
+    return nextFlush + periodicWakeDelay;
 }
 
 void MidiBuffer::wakeAt(Clock::time_point when, Clock::time_point now)

@@ -10,6 +10,7 @@
 #include "korvalund/platform/ThreadCheck.h"
 
 #include <array>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -178,21 +179,45 @@ void MidiInputChain::receiveBatch(const juce::WeakReference<MidiInputChain>& wea
 void MidiInputChain::timerCallback()
 {
     inbox->takeAll(true, taken);
-    // The stream has paused: the next message is taken at once again.
+    // The stream has paused: the next message is taken at once again. A flush due now is the
+    // buffer's own to make.
     if (taken.empty())
         stopTimer();
     else
         receive(taken);
 }
 
+void MidiInputChain::scheduleNextTake()
+{
+    // The time to the buffer's next flush is cut into equal waits of at most a period, so that a
+    // take comes when the flush is due and the flush is made in its turn, not in one of its own.
+    const auto now = std::chrono::steady_clock::now();
+    std::chrono::duration<double, std::milli> wait = collectPeriod;
+    if (const auto flushAt = buffer.getNextFlushTime(); flushAt && *flushAt > now)
+    {
+        const std::chrono::duration<double, std::milli> untilFlush = *flushAt - now;
+        wait = untilFlush / std::ceil(untilFlush / collectPeriod);
+    }
+    // Called from the timer's own callback, a running timer has just begun its period again.
+    if (const auto interval = std::max(1, static_cast<int>(std::ceil(wait.count())));
+        ! isTimerRunning() || getTimerInterval() != interval)
+    {
+        stopTimer();
+        startTimer(interval);
+    }
+}
+
 void MidiInputChain::receive(const std::vector<juce::MidiMessage>& batch)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    // The inbox now waits for this chain's take: there must be one.
-    if (! isTimerRunning())
-        startTimer(static_cast<int>(collectPeriod.count()));
     Actions actions;
     actions.reserve(2 * batch.size());
+    // The flush due now goes first: its values came before this batch.
+    {
+        const auto previous = std::exchange(mappedInto, &actions);
+        buffer.flushIfDue();
+        mappedInto = previous;
+    }
     bool passedOn = false;
     // A batch spans a few milliseconds at most: one channel and one time for all of it.
     const auto channel = model.getMidiChannel();
@@ -219,6 +244,8 @@ void MidiInputChain::receive(const std::vector<juce::MidiMessage>& batch)
     if (passedOn)
         raiseActivity();
     dispatcher.dispatchAll(std::move(actions));
+    // The inbox now waits for this chain's take: there must be one.
+    scheduleNextTake();
 }
 
 void MidiInputChain::handleAction(const korvalund::Action& action)

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tamberly
@@ -38,6 +39,12 @@ public:
     // empties the buffer.
     void flush();
 
+    // When the next periodic flush is due; nothing while the buffer is idle.
+    std::optional<std::chrono::steady_clock::time_point> getNextFlushTime() const;
+    // Makes the flush that is due, if any, now rather than at the buffer's own wake: for a caller
+    // that wakes at `getNextFlushTime()` anyway, so that the flush takes no wake of its own.
+    void flushIfDue();
+
     // May be empty.
     std::function<void(midi::Event)> onEvent;
     // May be empty. Called after each flush that forwarded a value, once its values have gone to
@@ -49,6 +56,8 @@ private:
 
     void addOrUpdateEvent(const midi::Event& event);
     void timerCallback() override;
+    void serve(Clock::time_point now);
+    Clock::time_point getPeriodicWake() const;
     void wakeAt(Clock::time_point when, Clock::time_point now);
 
     std::vector<BufferedEvent> events;

@@ -8,9 +8,10 @@
 //
 // The message thread wakes once per batch of what came while it slept: the first message after a
 // quiet spell is taken at once, so a control moved on the hardware moves on screen at once; while a
-// stream goes on, what came is taken every `collectPeriod` (16 ms, a frame at 60 Hz). Each batch's
-// messages, their counts and what they move (a control's first value goes through the buffer at
-// once) reach the bus as one post, and so do the values of one flush of the buffer.
+// stream goes on, what came is taken at most `collectPeriod` (17 ms, a frame at 60 Hz) apart, in
+// step with the buffer's periodic flush, which is made in a take's turn. Each batch's messages,
+// their counts and what they move (the flush's values, and a control's first value, which goes
+// through the buffer at once) reach the bus as one post.
 
 #include "app/midi/MidiBuffer.h"
 #include "app/midi/MidiDeviceListener.h"
@@ -38,8 +39,9 @@ class MidiInputChain : private korvalund::ActionDispatcher::Listener,
                        private juce::Timer
 {
 public:
-    // The longest a message of a continuing stream waits for the message thread.
-    static constexpr std::chrono::milliseconds collectPeriod { 16 };
+    // The longest a message of a continuing stream waits for the message thread: a frame at 60 Hz,
+    // in the whole milliseconds of the framework's timers.
+    static constexpr std::chrono::milliseconds collectPeriod { 17 };
 
     MidiInputChain(Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~MidiInputChain() override;
@@ -69,6 +71,7 @@ private:
     void timerCallback() override;
     void receive(const std::vector<juce::MidiMessage>& batch);
     void raiseActivity();
+    void scheduleNextTake();
     // Parses the message; the actions of the events it forwards go into `mapped`.
     void parse(const juce::MidiMessage& message, Actions& mapped);
     void map(const midi::Event& event, Actions& into);
