@@ -245,21 +245,50 @@ TEST_F(MidiInputChainRun, ActivityFallsHalfASecondAfterTheLastMessageAndDeselect
     EXPECT_FALSE(model.getMidiActive());
 }
 
-TEST_F(MidiInputChainRun, AControllerOnASimulatedDuonMovesItsFirstMixerChannelOnce)
+// For each mixer level, whether it reached the bus in the turn that delivered the last MIDI
+// message: a turn ends when a call posted at the message's delivery runs. Made before the chain, so
+// that its call goes before anything the chain posts while the message is delivered.
+class LevelsInTheTurnOfTheirMessage : private korvalund::ActionDispatcher::Listener
+{
+public:
+    explicit LevelsInTheTurnOfTheirMessage(const korvalund::ActionDispatcher& bus)
+        : dispatcher(bus)
+    {
+        dispatcher.addListener(*this);
+    }
+    ~LevelsInTheTurnOfTheirMessage() override { dispatcher.removeListener(*this); }
+
+    std::vector<bool> inTurn;
+
+private:
+    void handleAction(const korvalund::Action& action) override
+    {
+        if (action.to<actions::SendMidiMessage>() != nullptr)
+        {
+            *turnOpen = true;
+            juce::MessageManager::callAsync([open = turnOpen] { *open = false; });
+        }
+        else if (action.to<actions::SetMixerLevel>() != nullptr)
+        {
+            inTurn.push_back(*turnOpen);
+        }
+    }
+
+    korvalund::ActionDispatcher dispatcher;
+    std::shared_ptr<bool> turnOpen = std::make_shared<bool>(false);
+};
+
+TEST_F(MidiInputChainRun, AControllerOnASimulatedDuonMovesItsFirstMixerChannelOnceInItsMessagesTurn)
 {
     start();
     ASSERT_TRUE(connectSimulated(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults),
         [&] { return model.getActiveMix().has_value(); }));
     // Without pickup the controller's first value counts, wherever the level stands.
     model.setMidiPickupEnabled(false);
+    const LevelsInTheTurnOfTheirMessage levels(bus);
     MidiInputChain chain(model, bus);
     recorder.clear();
     feedFromMidiThread(chain, { juce::MidiMessage::controllerEvent(1, 20, 127) });
-    // The call the message posted, then the post of what it dispatched: the control's action is in
-    // that post, with the message.
-    testsupport::drainMessageLoop();
-    testsupport::drainMessageLoop();
-    EXPECT_NE(recorder.single<actions::SetMixerLevel>(), nullptr) << "the action came a turn after its message";
     ASSERT_TRUE(testsupport::runMessageLoopUntil(
         [&]
         {
@@ -271,6 +300,7 @@ TEST_F(MidiInputChainRun, AControllerOnASimulatedDuonMovesItsFirstMixerChannelOn
     const auto* level = recorder.single<actions::SetMixerLevel>();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->origin, ActionOrigin::midi);
+    EXPECT_EQ(levels.inTurn, std::vector<bool> { true }) << "the level came in a turn after its message's";
     int triggered = 0;
     for (const auto* sent : recorder.all<actions::analytics::SendSingleFireEvent>())
         triggered += sent->event.getName() == "midi-event-triggered" ? 1 : 0;
