@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace midiBufferTests
@@ -88,6 +90,53 @@ TEST_F(BufferFixture, ValueAfterAFlushGoesAtOnce)
     buffer.bufferEvent(ControlEvent { 1, 20, 12 });
     EXPECT_EQ(forwarded,
         (std::vector<Event> { ControlEvent { 1, 20, 10 }, ControlEvent { 1, 20, 11 }, ControlEvent { 1, 20, 12 } }));
+}
+
+// A control moved for longer than a period: its latest value is forwarded while it moves, no two
+// flushes come closer than the period, and the value it stops at arrives.
+TEST_F(BufferFixture, AStreamIsFlushedEveryPeriodWhileItLastsAndItsLastValueArrives)
+{
+    using Clock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    bool inBufferEvent = false;
+    std::vector<Clock::time_point> flushedAt;
+    int flushesTold = 0;
+    buffer.onEvent = [&](Event event)
+    {
+        forwarded.push_back(event);
+        if (! inBufferEvent)
+            flushedAt.push_back(Clock::now());
+    };
+    buffer.onFlushed = [&] { ++flushesTold; };
+
+    // A value every 5 ms for 300 ms, six periods.
+    const auto start = Clock::now();
+    Clock::time_point lastSent;
+    std::uint8_t value = 0;
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&]
+        {
+            const auto now = Clock::now();
+            if (now - start >= 300ms)
+                return true;
+            if (now - lastSent >= 5ms)
+            {
+                inBufferEvent = true;
+                buffer.bufferEvent(ControlEvent { 1, 20, ++value });
+                inBufferEvent = false;
+                lastSent = now;
+            }
+            return false;
+        }));
+    const auto flushedWhileMoving = flushedAt.size();
+    const Event stoppedAt = ControlEvent { 1, 20, value };
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return forwarded.back() == stoppedAt; }));
+
+    EXPECT_GT(flushedWhileMoving, 0u) << "nothing flushed before the control stopped";
+    for (std::size_t index = 1; index < flushedAt.size(); ++index)
+        EXPECT_GE(flushedAt[index] - flushedAt[index - 1], 49ms) << "flush " << index;
+    // One control: each flush forwarded one value, and told of it once.
+    EXPECT_EQ(std::size_t(flushesTold), flushedAt.size());
 }
 
 } // namespace

@@ -143,7 +143,8 @@ TEST_F(MidiInputChainRun, ABurstSentWhileTheMessageThreadIsBusyArrivesWholeAndIn
 }
 
 // The turns of the message thread in which the messages a chain passed on reached the bus: a turn
-// ends when a call posted at its first message runs.
+// ends when a call posted at its first message runs. For each mixer level, whether it came in such
+// a turn; made before the chain, the call goes before anything the chain posts in that turn.
 class TurnsOfPassedOnMessages : private korvalund::ActionDispatcher::Listener
 {
 public:
@@ -155,10 +156,13 @@ public:
     ~TurnsOfPassedOnMessages() override { dispatcher.removeListener(*this); }
 
     int turns = 0;
+    std::vector<bool> levelsInTurn;
 
 private:
     void handleAction(const korvalund::Action& action) override
     {
+        if (action.to<actions::SetMixerLevel>() != nullptr)
+            levelsInTurn.push_back(*inTurn);
         if (action.to<actions::SendMidiMessage>() == nullptr || *inTurn)
             return;
         ++turns;
@@ -245,13 +249,14 @@ TEST_F(MidiInputChainRun, ActivityFallsHalfASecondAfterTheLastMessageAndDeselect
     EXPECT_FALSE(model.getMidiActive());
 }
 
-TEST_F(MidiInputChainRun, AControllerOnASimulatedDuonMovesItsFirstMixerChannelOnce)
+TEST_F(MidiInputChainRun, AControllerOnASimulatedDuonMovesItsFirstMixerChannelOnceInItsMessagesTurn)
 {
     start();
     ASSERT_TRUE(connectSimulated(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults),
         [&] { return model.getActiveMix().has_value(); }));
     // Without pickup the controller's first value counts, wherever the level stands.
     model.setMidiPickupEnabled(false);
+    const TurnsOfPassedOnMessages turns(bus);
     MidiInputChain chain(model, bus);
     recorder.clear();
     feedFromMidiThread(chain, { juce::MidiMessage::controllerEvent(1, 20, 127) });
@@ -266,6 +271,7 @@ TEST_F(MidiInputChainRun, AControllerOnASimulatedDuonMovesItsFirstMixerChannelOn
     const auto* level = recorder.single<actions::SetMixerLevel>();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->origin, ActionOrigin::midi);
+    EXPECT_EQ(turns.levelsInTurn, std::vector<bool> { true }) << "the level came in a turn after its message's";
     int triggered = 0;
     for (const auto* sent : recorder.all<actions::analytics::SendSingleFireEvent>())
         triggered += sent->event.getName() == "midi-event-triggered" ? 1 : 0;

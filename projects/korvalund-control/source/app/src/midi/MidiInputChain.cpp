@@ -3,13 +3,16 @@
 #include "midi/MidiMessageInbox.h"
 
 #include "model/SkuSegmentation.h"
+#include "model/TreeSchema.h"
 #include "model/actions/AnalyticsActions.h"
 #include "model/actions/MidiActions.h"
 
 #include "korvalund/platform/ThreadCheck.h"
 
 #include <array>
+#include <cmath>
 #include <set>
+#include <utility>
 
 namespace tamberly
 {
@@ -86,18 +89,10 @@ MidiInputChain::MidiInputChain(Model& model, const korvalund::ActionDispatcher& 
     , inbox(std::make_shared<MidiMessageInbox>())
 {
     parser.onEvent = [this](midi::Event event) { buffer.bufferEvent(event); };
-    buffer.onEvent = [this](midi::Event event)
-    {
-        // The action and its count reach the bus as one post.
-        std::vector<std::unique_ptr<korvalund::Action>> mapped;
-        if (mapper.handleEvent(event, mapped) == MidiMapper::HandleResult::handled)
-        {
-            korvalund::analytics::CountlyEvent triggered("midi-event-triggered");
-            triggered.addSegmentation(getSkuSegmentation(this->model));
-            mapped.push_back(std::make_unique<actions::analytics::SendSingleFireEvent>(std::move(triggered)));
-        }
-        this->dispatcher.dispatchAll(std::move(mapped));
-    };
+    // What the buffer forwards while a message is parsed goes with that message's post; what a
+    // flush forwards waits for the flush's end.
+    buffer.onEvent = [this](midi::Event event) { map(event, mappedInto != nullptr ? *mappedInto : flushed); };
+    buffer.onFlushed = [this] { this->dispatcher.dispatchAll(std::exchange(flushed, {})); };
     this->dispatcher.addListener(*this);
 }
 
@@ -112,7 +107,31 @@ MidiInputChain::~MidiInputChain()
     midiActivityTimeout.cancel();
     parser.onEvent = nullptr;
     buffer.onEvent = nullptr;
+    buffer.onFlushed = nullptr;
     masterReference.clear();
+}
+
+void MidiInputChain::map(const midi::Event& event, Actions& into)
+{
+    // The action and its count reach the bus together.
+    if (mapper.handleEvent(event, into) == MidiMapper::HandleResult::handled)
+        into.push_back(std::make_unique<actions::analytics::SendSingleFireEvent>(makeTriggeredEvent()));
+}
+
+korvalund::analytics::CountlyEvent MidiInputChain::makeTriggeredEvent()
+{
+    // The segmentation follows the product name alone, so the event is built again only when the
+    // stored name is another than the one it was built from.
+    const auto productName = model.getDeviceSubtree()[deviceTreeConstants::productName];
+    if (! triggeredEvent || triggeredEventProductName != productName)
+    {
+        triggeredEvent.emplace("midi-event-triggered");
+        triggeredEvent->addSegmentation(getSkuSegmentation(model));
+        triggeredEventProductName = productName;
+    }
+    auto event = *triggeredEvent;
+    event.setTimestamp(juce::Time::currentTimeMillis() / 1000);
+    return event;
 }
 
 void MidiInputChain::initialiseMidiDeviceListener()
@@ -160,59 +179,91 @@ void MidiInputChain::receiveBatch(const juce::WeakReference<MidiInputChain>& wea
 void MidiInputChain::timerCallback()
 {
     inbox->takeAll(true, taken);
-    // The stream has paused: the next message is taken at once again.
+    // The stream has paused: the next message is taken at once again. A flush due now is the
+    // buffer's own to make.
     if (taken.empty())
         stopTimer();
     else
         receive(taken);
 }
 
+void MidiInputChain::scheduleNextTake()
+{
+    // The time to the buffer's next flush is cut into equal waits of at most a period, so that a
+    // take comes when the flush is due and the flush is made in its turn, not in one of its own.
+    const auto now = std::chrono::steady_clock::now();
+    std::chrono::duration<double, std::milli> wait = collectPeriod;
+    if (const auto flushAt = buffer.getNextFlushTime(); flushAt && *flushAt > now)
+    {
+        const std::chrono::duration<double, std::milli> untilFlush = *flushAt - now;
+        wait = untilFlush / std::ceil(untilFlush / collectPeriod);
+    }
+    // Called from the timer's own callback, a running timer has just begun its period again.
+    if (const auto interval = std::max(1, static_cast<int>(std::ceil(wait.count())));
+        ! isTimerRunning() || getTimerInterval() != interval)
+    {
+        stopTimer();
+        startTimer(interval);
+    }
+}
+
 void MidiInputChain::receive(const std::vector<juce::MidiMessage>& batch)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    // The inbox now waits for this chain's take: there must be one.
-    if (! isTimerRunning())
-        startTimer(static_cast<int>(collectPeriod.count()));
-    std::vector<std::unique_ptr<korvalund::Action>> actions;
+    Actions actions;
     actions.reserve(2 * batch.size());
+    // The flush due now goes first: its values came before this batch.
+    {
+        const auto previous = std::exchange(mappedInto, &actions);
+        buffer.flushIfDue();
+        mappedInto = previous;
+    }
     bool passedOn = false;
     // A batch spans a few milliseconds at most: one channel and one time for all of it.
     const auto channel = model.getMidiChannel();
     const auto now = juce::Time::currentTimeMillis() / 1000;
     for (const auto& message : batch)
     {
+        const auto onChannel = isOnMidiChannel(channel, message);
         actions.push_back(std::make_unique<actions::analytics::SendSingleFireEvent>(
-            makeReceivedEvent(getMidiMessageTypeForAnalytics(message), isOnMidiChannel(channel, message), now)));
+            makeReceivedEvent(getMidiMessageTypeForAnalytics(message), onChannel, now)));
         if (message.isController() || message.isNoteOnOrOff())
         {
             auto send = std::make_unique<actions::SendMidiMessage>(message);
-            // Marked as the input's own: its activity was raised for the whole batch.
+            // Marked as the input's own: it is parsed here, and its activity was raised for the
+            // whole batch.
             send->origin = ActionOrigin::midi;
             actions.push_back(std::move(send));
             passedOn = true;
+            // What the message moves follows it in the same post, so a control moved on the
+            // hardware moves in the turn that delivers the message.
+            if (onChannel)
+                parse(message, actions);
         }
     }
     if (passedOn)
         raiseActivity();
     dispatcher.dispatchAll(std::move(actions));
+    // The inbox now waits for this chain's take: there must be one.
+    scheduleNextTake();
 }
 
 void MidiInputChain::handleAction(const korvalund::Action& action)
 {
     if (const auto* midi = action.to<actions::SendMidiMessage>())
-    {
-        if (midi->origin == ActionOrigin::midi)
-            parseIfOnSelectedChannel(midi->message);
-        else
+        if (midi->origin != ActionOrigin::midi)
             handleSendMidiMessage(midi->message);
-    }
 }
 
 void MidiInputChain::handleSendMidiMessage(const juce::MidiMessage& message)
 {
     KC_ASSERT_MESSAGE_THREAD();
     raiseActivity();
-    parseIfOnSelectedChannel(message);
+    if (! isOnSelectedMidiChannel(model, message))
+        return;
+    Actions mapped;
+    parse(message, mapped);
+    dispatcher.dispatchAll(std::move(mapped));
 }
 
 void MidiInputChain::raiseActivity()
@@ -221,10 +272,11 @@ void MidiInputChain::raiseActivity()
     midiActivityTimeout.invokeAfter(std::chrono::milliseconds(500));
 }
 
-void MidiInputChain::parseIfOnSelectedChannel(const juce::MidiMessage& message)
+void MidiInputChain::parse(const juce::MidiMessage& message, Actions& mapped)
 {
-    if (isOnSelectedMidiChannel(model, message))
-        parser.parseMessage(message);
+    const auto previous = std::exchange(mappedInto, &mapped);
+    parser.parseMessage(message);
+    mappedInto = previous;
 }
 
 } // namespace tamberly

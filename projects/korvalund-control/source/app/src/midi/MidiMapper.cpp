@@ -9,7 +9,12 @@
 #include "model/actions/MixerActions.h"
 #include "model/actions/OutputActions.h"
 
+#include "model/Matchers.h"
+#include "model/TreeSchema.h"
+
 #include "korvalund/actions/ActionOrigin.h"
+#include "korvalund/platform/ValueTreeSearch.h"
+#include "vov/StoredNumber.h"
 
 #include <algorithm>
 #include <chrono>
@@ -57,37 +62,80 @@ std::optional<Item> nthMatching(const juce::Array<Item>& items, int index, Accep
 struct MixerTarget
 {
     std::optional<vov::MixId> mix;
-    std::optional<vov::SourceId> source;
+    // As the model reads it by its mix and source.
+    std::optional<MonoMixerChannel> channel;
 };
+
+InputChannel::Type readChannelType(const juce::ValueTree& node)
+{
+    return stringToInputChannelType(node[commonTreeConstants::channelType].toString());
+}
+
+// The mix's mono channels in the order of its groups, a stereo pair as its left then its right,
+// as `Mix::getMonoChannels` lists them: only the channel looked for is read.
+std::optional<MonoMixerChannel> findMonoMixerChannel(const juce::ValueTree& mix, InputChannel::Type type, int index)
+{
+    if (index < 0)
+        return std::nullopt;
+    const auto matches = [&](const juce::ValueTree& node) { return readChannelType(node) == type && index-- == 0; };
+    for (const auto& group : mix)
+    {
+        if (! group.hasType(mixerChannelGroupTreeConstants::mixerChannelGroupType))
+            continue;
+        for (const auto& channel : group)
+        {
+            if (channel.hasType(mixerChannelNodeConstants::monoMixerChannelType))
+            {
+                if (matches(channel))
+                    return MonoMixerChannel::fromValueTree(channel);
+            }
+            else if (channel.hasType(mixerChannelNodeConstants::stereoMixerChannelType))
+            {
+                for (const auto& side : { channel.getChild(0), channel.getChild(1) })
+                    if (matches(side))
+                        return MonoMixerChannel::fromValueTree(side);
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 MixerTarget getMixerParams(const midi::Mapping& mapping, const Model& model)
 {
     if (! mapping.mixIndex)
         return {};
-    // Each node below the mixer is a mix: only the one mapped is read, as a controller's stream
-    // asks for it many times a second.
+    // Each node below the mixer is a mix: only the one mapped is read, and of it only the channel
+    // mapped, as a controller's stream asks for it many times a second.
     const auto mixer = model.getMixerSubtree();
     if (*mapping.mixIndex < 0 || *mapping.mixIndex >= mixer.getNumChildren())
         return {};
-    const auto mix = Mix::fromValueTree(mixer.getChild(*mapping.mixIndex));
+    const auto mix = mixer.getChild(*mapping.mixIndex);
 
-    MixerTarget target { mix.id, std::nullopt };
+    // The identifier as the mix reads its own.
+    MixerTarget target { vov::MixId { vov::storedNumber::toIntOr(mix.getProperty(mixTreeConstants::mixId, 0), 0) },
+        std::nullopt };
     if (mapping.channelType)
-        if (const auto channel = nthMatching(mix.getMonoChannels(), mapping.channelIndex,
-                [&](const MonoMixerChannel& c) { return c.type == *mapping.channelType; }))
-            target.source = channel->id;
+        target.channel = findMonoMixerChannel(mix, *mapping.channelType, mapping.channelIndex);
     return target;
 }
 
-std::optional<vov::SourceId> getPreampParams(const midi::Mapping& mapping, const Model& model)
+// The input as the n-th of its type in the order `Model::getInputChannels` lists them, found
+// without reading every input; read once, as the model reads it by its source.
+std::optional<InputChannel> getPreampParams(const midi::Mapping& mapping, const Model& model)
 {
-    if (! mapping.channelType)
+    if (! mapping.channelType || mapping.channelIndex < 0)
         return std::nullopt;
-    const auto input = nthMatching(model.getInputChannels(), mapping.channelIndex,
-        [&](const InputChannel& channel) { return channel.type == *mapping.channelType; });
-    if (! input)
+    const auto inputs = model.getInputsSubtree();
+    if (! inputs.isValid())
         return std::nullopt;
-    return input->id;
+    const auto isInputRoot = matchers::isInputRoot();
+    auto index = mapping.channelIndex;
+    const auto node = korvalund::findMatchingTree(inputs,
+        [&](const juce::ValueTree& candidate)
+        { return isInputRoot(candidate) && readChannelType(candidate) == *mapping.channelType && index-- == 0; });
+    if (! node.isValid())
+        return std::nullopt;
+    return InputChannel::fromValueTree(node);
 }
 
 std::optional<OutputChannel> findHeadphoneOutput(const Model& model, int index)
@@ -246,7 +294,7 @@ MidiMapper::HandleResult MidiMapper::handleMapping(const midi::Mapping& mapping,
 MidiMapper::HandleResult MidiMapper::handleMixerMapping(const midi::Mapping& mapping, Value value)
 {
     using midi::MidiAction;
-    const auto [mix, source] = getMixerParams(mapping, model);
+    const auto [mix, channel] = getMixerParams(mapping, model);
     if (! mix)
         return HandleResult::unhandled;
 
@@ -266,30 +314,23 @@ MidiMapper::HandleResult MidiMapper::handleMixerMapping(const midi::Mapping& map
             break;
     }
 
-    if (! source)
+    if (! channel)
         return HandleResult::unhandled;
+    const auto source = channel->id;
     switch (mapping.action)
     {
         case MidiAction::mixerLevel:
-        {
-            const auto channel = model.getMonoMixerChannel(*mix, *source);
-            if (! channel)
-                return HandleResult::unhandled;
             return dispatchWithPotPickup<actions::SetMixerLevel>(
-                { mapping, fromMixerLevel(channel->controls.level), value }, *mix, *source, toMixerLevel(value));
-        }
+                { mapping, fromMixerLevel(channel->controls.level), value }, *mix, source, toMixerLevel(value));
         case MidiAction::mixerPan:
-        {
-            const auto channel = model.getMonoMixerChannel(*mix, *source);
-            if (! channel || ! channel->controls.pan)
+            if (! channel->controls.pan)
                 return HandleResult::unhandled;
             return dispatchWithPotPickup<actions::SetMixerPan>(
-                { mapping, fromPan(*channel->controls.pan), value }, *mix, *source, toPan(value));
-        }
+                { mapping, fromPan(*channel->controls.pan), value }, *mix, source, toPan(value));
         case MidiAction::mixerMute:
-            return dispatch<actions::SetMixerMute>(*mix, *source, Mute { isOn(value) });
+            return dispatch<actions::SetMixerMute>(*mix, source, Mute { isOn(value) });
         case MidiAction::mixerSolo:
-            return dispatch<actions::SetMixerSolo>(*mix, *source, Solo { isOn(value) });
+            return dispatch<actions::SetMixerSolo>(*mix, source, Solo { isOn(value) });
         default:
             return HandleResult::unhandled;
     }
@@ -303,17 +344,17 @@ MidiMapper::HandleResult MidiMapper::handlePreampMapping(const midi::Mapping& ma
     if (isTriggered && ! isTrigger(value))
         return HandleResult::unhandled;
 
-    const auto source = getPreampParams(mapping, model);
-    if (! source)
+    const auto input = getPreampParams(mapping, model);
+    if (! input)
         return HandleResult::unhandled;
-    const auto channel = *source;
+    const auto channel = input->id;
 
     switch (mapping.action)
     {
         case MidiAction::preampGain:
         {
-            const auto range = model.getPreampGainRange(channel);
-            const auto gain = model.getPreampGain(channel);
+            const auto& range = input->controls.preampGainRange;
+            const auto& gain = input->controls.preampGain;
             if (! range || ! gain)
                 return HandleResult::unhandled;
             return dispatchWithPotPickup<actions::SetPreampGain>(
@@ -334,8 +375,7 @@ MidiMapper::HandleResult MidiMapper::handlePreampMapping(const midi::Mapping& ma
         }
         case MidiAction::preampInst:
         {
-            const auto input = model.getInputChannel(channel);
-            if (! input || ! input->controls.mode)
+            if (! input->controls.mode)
                 return HandleResult::unhandled;
             return dispatch<actions::SetInputMode>(
                 channel, toCyclingValues(*input->controls.mode, input->availableInputModes));
@@ -346,23 +386,21 @@ MidiMapper::HandleResult MidiMapper::handlePreampMapping(const midi::Mapping& ma
             return dispatch<actions::SetHighPassFilter>(channel, isOn(value));
         case MidiAction::preampConsoleDrive:
         {
-            const auto input = model.getInputChannel(channel);
-            if (input && input->controls.console)
+            if (input->controls.console)
                 return dispatch<actions::SetConsoleEnabled>(channel, isOn(value));
-            if (input && input->controls.drive)
+            if (input->controls.drive)
                 return dispatch<actions::SetDriveEnabled>(channel, isOn(value));
             return HandleResult::unhandled;
         }
         case MidiAction::preampConsoleDriveAmount:
         {
-            const auto input = model.getInputChannel(channel);
-            if (input && input->controls.console)
+            if (input->controls.console)
             {
                 const auto& amount = input->controls.console->amount;
                 return dispatchWithPotPickup<actions::SetConsoleAmount>(
                     { mapping, fromAmount(amount), value }, channel, toAmount(amount, value));
             }
-            if (input && input->controls.drive)
+            if (input->controls.drive)
             {
                 const auto& amount = input->controls.drive->amount;
                 return dispatchWithPotPickup<actions::SetDriveAmount>(

@@ -8,8 +8,10 @@
 //
 // The message thread wakes once per batch of what came while it slept: the first message after a
 // quiet spell is taken at once, so a control moved on the hardware moves on screen at once; while a
-// stream goes on, what came is taken every `collectPeriod` (16 ms, a frame at 60 Hz), and each
-// batch's messages and counts reach the bus as one post.
+// stream goes on, what came is taken at most `collectPeriod` (17 ms, a frame at 60 Hz) apart, in
+// step with the buffer's periodic flush, which is made in a take's turn. Each batch's messages,
+// their counts and what they move (the flush's values, and a control's first value, which goes
+// through the buffer at once) reach the bus as one post.
 
 #include "app/midi/MidiBuffer.h"
 #include "app/midi/MidiDeviceListener.h"
@@ -17,6 +19,7 @@
 #include "app/midi/MidiParser.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/analytics/CountlyEvent.h"
 #include "korvalund/platform/DelayedTask.h"
 #include "model/Model.h"
 
@@ -24,6 +27,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tamberly
@@ -35,8 +39,9 @@ class MidiInputChain : private korvalund::ActionDispatcher::Listener,
                        private juce::Timer
 {
 public:
-    // The longest a message of a continuing stream waits for the message thread.
-    static constexpr std::chrono::milliseconds collectPeriod { 16 };
+    // The longest a message of a continuing stream waits for the message thread: a frame at 60 Hz,
+    // in the whole milliseconds of the framework's timers.
+    static constexpr std::chrono::milliseconds collectPeriod { 17 };
 
     MidiInputChain(Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~MidiInputChain() override;
@@ -60,11 +65,17 @@ public:
     bool hasListener() const noexcept { return listener != nullptr; }
 
 private:
+    using Actions = std::vector<std::unique_ptr<korvalund::Action>>;
+
     void handleAction(const korvalund::Action& action) override;
     void timerCallback() override;
     void receive(const std::vector<juce::MidiMessage>& batch);
     void raiseActivity();
-    void parseIfOnSelectedChannel(const juce::MidiMessage& message);
+    void scheduleNextTake();
+    // Parses the message; the actions of the events it forwards go into `mapped`.
+    void parse(const juce::MidiMessage& message, Actions& mapped);
+    void map(const midi::Event& event, Actions& into);
+    korvalund::analytics::CountlyEvent makeTriggeredEvent();
     // Message thread: what the inbox holds, in order, for as long as the chain lives.
     static void receiveBatch(const juce::WeakReference<MidiInputChain>& weak, MidiMessageInbox& inbox);
 
@@ -79,6 +90,13 @@ private:
     std::shared_ptr<MidiMessageInbox> inbox;
     // The last batch taken; its storage goes back to the inbox at the next take.
     std::vector<juce::MidiMessage> taken;
+    // Where the events the buffer forwards are mapped to while a message is parsed; the actions of
+    // a flush gather in `flushed` until its end.
+    Actions* mappedInto = nullptr;
+    Actions flushed;
+    // "midi-event-triggered" as last built, and the stored product name it was built from.
+    std::optional<korvalund::analytics::CountlyEvent> triggeredEvent;
+    juce::var triggeredEventProductName;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MidiInputChain)
 };
