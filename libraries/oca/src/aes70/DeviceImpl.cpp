@@ -296,6 +296,7 @@ OcaONo device_impl::add_object(aes70::device::object& object, OcaONo parent)
     if (number == object_numbers::none)
         return object_numbers::none;
     storage.objects.emplace(number, object_entry { &object, parent });
+    ++object_changes;
     object.init(*this, number);
     return number;
 }
@@ -306,6 +307,7 @@ bool device_impl::remove_object(aes70::device::object& object)
     if (found == storage.objects.end() || found->second.object != &object)
         return false;
     storage.objects.erase(found);
+    ++object_changes;
     object.deinit();
     return true;
 }
