@@ -82,9 +82,10 @@ void device_base::send_property_changes(const aes70::device::property_change_bat
         [&batch](aes70::device::connection& connection)
         {
             bool written = false;
+            std::size_t place = 0;
             for (const auto& change : batch.get_changes())
             {
-                const auto subscriber = connection.find_subscription(change.event);
+                const auto subscriber = connection.find_property_changed_subscription(change.event.emitter, place);
                 if (! subscriber)
                     continue;
                 // A connection whose output refuses misses the change; the others get it.
