@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace dispatchTests
 {
@@ -394,6 +395,49 @@ TEST(SubscriptionStorage, ThePropertyChangedSetFindsExactlyItsEmittersAtEverySiz
         }
         EXPECT_FALSE(storage.contains({ 0, { 1, 1 } }));
     }
+}
+
+// A pass over many emitters that keeps its place finds exactly what find finds, whatever order
+// the emitters come in: the subscribed ones in the set, one with a subscriber of its own, and
+// nothing for the others.
+TEST(SubscriptionStorage, APassThatKeepsItsPlaceFindsWhatFindFindsInAnyOrder)
+{
+    const aes70::OcaMethod subscriber { 1, { 5, 1 } };
+    const aes70::OcaMethod own { 2, { 5, 1 } };
+    aes70::dynamic_device::generic_subscription_storage storage;
+    for (aes70::OcaONo emitter = 4100; emitter < 4140; emitter += 2)
+        storage.add({ emitter, aes70::property_changed_event }, subscriber);
+    storage.add({ 4121, aes70::property_changed_event }, own);
+    storage.add({ 4122, { 2, 1 } }, own);
+
+    std::vector<aes70::OcaONo> ascending;
+    for (aes70::OcaONo emitter = 4096; emitter < 4144; ++emitter)
+        ascending.push_back(emitter);
+    struct Case
+    {
+        const char* name;
+        std::vector<aes70::OcaONo> emitters;
+    };
+    std::vector<Case> cases { { "ascending", ascending }, { "descending", { ascending.rbegin(), ascending.rend() } },
+        { "subscribed ones only, then again", {} }, { "scattered, with repeats", {} } };
+    for (aes70::OcaONo emitter = 4100; emitter < 4140; emitter += 2)
+        cases[2].emitters.push_back(emitter);
+    cases[2].emitters.insert(cases[2].emitters.end(), cases[2].emitters.begin(), cases[2].emitters.end());
+    for (std::size_t index = 0; index < 2 * ascending.size(); ++index)
+        cases[3].emitters.push_back(ascending[(index * 29) % ascending.size()]);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::size_t place = 0;
+        for (const auto emitter : c.emitters)
+            EXPECT_EQ(
+                storage.find_property_changed(emitter, place), storage.find({ emitter, aes70::property_changed_event }))
+                << emitter;
+    }
+    std::size_t place = 0;
+    EXPECT_EQ(storage.find_property_changed(4121, place), own);
+    EXPECT_EQ(storage.find_property_changed(4122, place), subscriber);
+    EXPECT_FALSE(storage.find_property_changed(4123, place));
 }
 
 } // namespace

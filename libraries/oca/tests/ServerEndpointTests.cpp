@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -42,6 +43,17 @@ protected:
     }
 };
 
+// The wake-up events the process holds open.
+std::size_t open_events()
+{
+    std::size_t events = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+        if (std::filesystem::read_symlink(entry.path(), error).string() == "anon_inode:[eventfd]")
+            ++events;
+    return events;
+}
+
 struct own_loop
 {
     own_loop() { uv_loop_init(&loop); }
@@ -49,7 +61,9 @@ struct own_loop
     {
         uv_run(&loop, UV_RUN_DEFAULT);
         EXPECT_EQ(uv_loop_close(&loop), 0) << "a handle was left open";
+        EXPECT_EQ(open_events(), events) << "a wake-up event was left open";
     }
+    const std::size_t events = open_events();
     uv_loop_t loop {};
 };
 

@@ -8,6 +8,7 @@
 #include "aes70/Parser.h"
 #include "aes70/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -29,6 +30,13 @@ public:
     }
 
     virtual std::optional<OcaMethod> find_subscription(const OcaEvent& event) const = 0;
+    // The subscriber to the emitter's PropertyChanged, for a pass over many emitters in which
+    // the connection may keep where it found the last one in `place` (0 at the pass's start).
+    virtual std::optional<OcaMethod> find_property_changed_subscription(OcaONo emitter, std::size_t& place) const
+    {
+        static_cast<void>(place);
+        return find_subscription({ emitter, property_changed_event });
+    }
     virtual device* get_device() const = 0;
     virtual bool has_subscription(const OcaEvent& event) const = 0;
     virtual void add_subscription(const OcaEvent& event, const OcaMethod& subscriber) = 0;

@@ -108,6 +108,9 @@ public:
     root_block& get_root_block() const noexcept { return *root; }
     aes70::device::object* find_object(OcaONo ono) const;
     generic_device_storage& get_storage() noexcept { return storage; }
+    // Counts the objects added and removed so far: a holder of object numbers read earlier
+    // knows from it whether they may have gone.
+    std::uint64_t get_object_changes() const noexcept { return object_changes; }
 
     // Builds a manager of class 1.3.N and stores it at number N, replacing (and de-initialising)
     // any manager there.
@@ -129,6 +132,7 @@ private:
 
     generic_device_storage storage;
     std::shared_ptr<root_block> root;
+    std::uint64_t object_changes = 0;
 };
 
 } // namespace aes70::dynamic_device

@@ -25,6 +25,10 @@ public:
     {
         return subscriptions.find(event);
     }
+    std::optional<OcaMethod> find_property_changed_subscription(OcaONo emitter, std::size_t& place) const override
+    {
+        return subscriptions.find_property_changed(emitter, place);
+    }
     aes70::device::device* get_device() const override { return served; }
     bool has_subscription(const OcaEvent& event) const override { return subscriptions.contains(event); }
     void add_subscription(const OcaEvent& event, const OcaMethod& subscriber) override

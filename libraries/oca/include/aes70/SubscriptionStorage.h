@@ -8,6 +8,7 @@
 
 #include "aes70/Types.h"
 
+#include <cstddef>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,10 @@ public:
     // An existing map entry for the same event is kept.
     void add(const OcaEvent& event, const OcaMethod& subscriber);
     std::optional<OcaMethod> find(const OcaEvent& event) const;
+    // As find for the emitter's PropertyChanged, trying first the place where the caller's last
+    // lookup ended: a meter batch's changes come in the order the tree numbered its sensors, so
+    // the next one is most often the next entry. `place` is the caller's, kept through one pass.
+    std::optional<OcaMethod> find_property_changed(OcaONo emitter, std::size_t& place) const;
     bool contains(const OcaEvent& event) const;
     // By event alone; the subscriber is not compared.
     void remove(const OcaEvent& event);

@@ -14,8 +14,11 @@
 namespace libuv
 {
 
-// One heap-allocated async handle whose data points back to its owner. The handle outlives the
-// owner when the owner goes while the loop still runs: the loop closes and frees it.
+// One heap-allocated wake-up handle whose data points back to its owner: an eventfd that the loop
+// watches. Unlike libuv's own async handle, the woken loop never spins waiting for the thread
+// that woke it to return from the write, which on a busy machine it can do for longer than the
+// work takes. The handle outlives the owner when the owner goes while the loop still runs: the
+// loop closes and frees it.
 class async
 {
 public:
@@ -35,10 +38,11 @@ protected:
     void close_handle();
 
 private:
-    static void on_wake(uv_async_t* handle);
+    struct wake_handle;
+    static void on_wake(uv_poll_t* poll, int status, int events);
 
     mutable std::mutex handle_mutex;
-    uv_async_t* handle = nullptr;
+    wake_handle* handle = nullptr;
 };
 
 class work_queue : public async

@@ -82,9 +82,10 @@ void device_base::send_property_changes(const aes70::device::property_change_bat
         [&batch](aes70::device::connection& connection)
         {
             bool written = false;
+            std::size_t place = 0;
             for (const auto& change : batch.get_changes())
             {
-                const auto subscriber = connection.find_subscription(change.event);
+                const auto subscriber = connection.find_property_changed_subscription(change.event.emitter, place);
                 if (! subscriber)
                     continue;
                 // A connection whose output refuses misses the change; the others get it.
@@ -296,6 +297,7 @@ OcaONo device_impl::add_object(aes70::device::object& object, OcaONo parent)
     if (number == object_numbers::none)
         return object_numbers::none;
     storage.objects.emplace(number, object_entry { &object, parent });
+    ++object_changes;
     object.init(*this, number);
     return number;
 }
@@ -306,6 +308,7 @@ bool device_impl::remove_object(aes70::device::object& object)
     if (found == storage.objects.end() || found->second.object != &object)
         return false;
     storage.objects.erase(found);
+    ++object_changes;
     object.deinit();
     return true;
 }

@@ -49,6 +49,24 @@ std::optional<OcaMethod> generic_subscription_storage::find(const OcaEvent& even
     return std::nullopt;
 }
 
+std::optional<OcaMethod> generic_subscription_storage::find_property_changed(OcaONo emitter, std::size_t& place) const
+{
+    const auto& emitters = property_changed_emitters;
+    if (place >= emitters.size() || emitters[place] != emitter)
+    {
+        const auto at = std::lower_bound(emitters.begin(), emitters.end(), emitter);
+        place = static_cast<std::size_t>(at - emitters.begin());
+    }
+    if (place < emitters.size() && emitters[place] == emitter)
+    {
+        ++place;
+        return property_changed_subscriber;
+    }
+    if (const auto found = others.find({ emitter, property_changed_event }); found != others.end())
+        return found->second;
+    return std::nullopt;
+}
+
 bool generic_subscription_storage::contains(const OcaEvent& event) const
 {
     if (event.id == property_changed_event && has_property_changed(event.emitter))

@@ -144,6 +144,10 @@ void connection_slot::release() noexcept
 namespace
 {
 
+// A meter batch for a phone is about 13 KB thirty times a second; more than this is an answer
+// out of the ordinary, whose storage is not worth keeping.
+constexpr std::size_t kept_output = 64 * 1024;
+
 timer_handle make_timer(uv_loop_t& loop, void* data)
 {
     timer_handle timer(static_cast<uv_timer_t*>(std::calloc(1, sizeof(uv_timer_t))));
@@ -398,11 +402,27 @@ void connection::flush()
 {
     if (! socket)
         return;
+    ++flushes;
+    // With nothing queued before it the kernel mostly takes the whole output at once: the output
+    // then keeps its storage for the next batch, which fills about as much again, and no request
+    // waits for a callback. What the kernel leaves, or refuses, goes the queued way.
+    auto* const stream = reinterpret_cast<uv_stream_t*>(socket.get());
+    const auto whole = uv_buf_init(reinterpret_cast<char*>(output.data()), static_cast<unsigned int>(output.size()));
+    if (const auto written = uv_try_write(stream, &whole, 1); written > 0)
+    {
+        last_write = uv_now(&loop);
+        if (static_cast<std::size_t>(written) == output.size())
+        {
+            output.clear_keeping(kept_output);
+            follow_flow();
+            return;
+        }
+        output.consume(static_cast<std::size_t>(written));
+    }
     auto* const request = new write_request;
     request->storage = std::move(output);
     request->bytes = uv_buf_init(
         reinterpret_cast<char*>(request->storage.data()), static_cast<unsigned int>(request->storage.size()));
-    ++flushes;
     if (write(request))
         follow_flow();
 }

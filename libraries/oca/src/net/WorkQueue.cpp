@@ -2,8 +2,15 @@
 
 #include "utils/Log.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -11,16 +18,32 @@
 namespace libuv
 {
 
-async::async(uv_loop_t& loop)
-    : handle(new uv_async_t {})
+// The poll handle and the eventfd it watches, freed together once the loop has closed the handle.
+struct async::wake_handle
 {
-    if (const auto status = uv_async_init(&loop, handle, &async::on_wake); status != 0)
+    uv_poll_t poll {};
+    int fd = -1;
+};
+
+async::async(uv_loop_t& loop)
+{
+    const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error(std::string("Creating the wake-up event failed: ") + std::strerror(errno));
+    auto created = std::make_unique<wake_handle>();
+    created->fd = fd;
+    if (const auto status = uv_poll_init(&loop, &created->poll, fd); status != 0)
     {
-        delete handle;
-        handle = nullptr;
+        ::close(fd);
         throw std::runtime_error(std::string("Creating the wake-up handle failed: ") + uv_strerror(status));
     }
-    handle->data = this;
+    created->poll.data = this;
+    handle = created.release();
+    if (const auto status = uv_poll_start(&handle->poll, UV_READABLE, &async::on_wake); status != 0)
+    {
+        close_handle();
+        throw std::runtime_error(std::string("Watching the wake-up event failed: ") + uv_strerror(status));
+    }
 }
 
 async::~async()
@@ -33,29 +56,42 @@ bool async::wake()
     std::lock_guard lock(handle_mutex);
     if (handle == nullptr)
         return false;
-    uv_async_send(handle);
+    // Wakes the loop without waiting for it; wake-ups before it reads the event count as one.
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(handle->fd, &one, sizeof(one));
     return true;
 }
 
 void async::close_handle()
 {
-    uv_async_t* closing = nullptr;
+    wake_handle* closing = nullptr;
     {
         std::lock_guard lock(handle_mutex);
         closing = std::exchange(handle, nullptr);
     }
     if (closing == nullptr)
         return;
-    closing->data = nullptr;
-    uv_close(reinterpret_cast<uv_handle_t*>(closing),
-        [](uv_handle_t* closed) { delete reinterpret_cast<uv_async_t*>(closed); });
+    closing->poll.data = nullptr;
+    uv_close(reinterpret_cast<uv_handle_t*>(&closing->poll),
+        [](uv_handle_t* closed)
+        {
+            // The poll handle is the first member: the handle's address is its holder's.
+            auto* const holder = reinterpret_cast<wake_handle*>(closed);
+            ::close(holder->fd);
+            delete holder;
+        });
 }
 
-void async::on_wake(uv_async_t* handle)
+void async::on_wake(uv_poll_t* poll, int, int)
 {
     // A wake-up that arrives after the owner detached the handle finds no owner.
-    if (auto* const self = static_cast<async*>(handle->data))
-        self->run();
+    auto* const self = static_cast<async*>(poll->data);
+    if (self == nullptr)
+        return;
+    // Read before the work is taken: a wake-up that comes meanwhile stays for the next turn.
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto taken = ::read(reinterpret_cast<wake_handle*>(poll)->fd, &count, sizeof(count));
+    self->run();
 }
 
 work_queue::work_queue(uv_loop_t& loop)

@@ -6,7 +6,6 @@
 
 #include "aes70/Device.h"
 #include "aes70/Object.h"
-#include "aes70/PropertyChangeBatch.h"
 
 #include <string>
 #include <string_view>
@@ -47,14 +46,6 @@ protected:
     {
         if (isLinked())
             aes70::device::notify_property_changed(*object->get_device(), object->get_ono(), property, value);
-    }
-
-    // The announcement joins the batch, to leave with the batch's others.
-    template <class T>
-    void announceInto(aes70::device::property_change_batch& batch, aes70::OcaPropertyID property, const T& value) const
-    {
-        if (isLinked())
-            batch.add(object->get_ono(), property, value);
     }
 
 private:

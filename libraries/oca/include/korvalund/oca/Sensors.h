@@ -50,10 +50,18 @@ class OcaLevelSensorAdapter : public OcaAdapterBase
 public:
     OcaLevelSensorAdapter(std::string role, utils::Decibels minimum, utils::Decibels maximum);
 
+    struct Range
+    {
+        double minimum = 0.0;
+        double maximum = 0.0;
+    };
+
     aes70::ranged<float> GetReading() const noexcept;
     void update(utils::Decibels value);
-    // The reading is stored now and announced when the batch is sent.
-    void update(utils::Decibels value, aes70::device::property_change_batch& batch);
+    Range getRange() const noexcept { return { minimum, maximum }; }
+    // For a writer that announces the reading itself and keeps the range at hand (this
+    // adapter's own): stores the value's reading, and returns it as update announces it.
+    float store(utils::Decibels value, Range range) noexcept;
 
 private:
     double minimum;

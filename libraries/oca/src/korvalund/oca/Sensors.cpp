@@ -64,10 +64,10 @@ void OcaLevelSensorAdapter::update(utils::Decibels value)
     announce(aes70::classes::level_sensor::reading, static_cast<float>(reading));
 }
 
-void OcaLevelSensorAdapter::update(utils::Decibels value, aes70::device::property_change_batch& batch)
+float OcaLevelSensorAdapter::store(utils::Decibels value, Range range) noexcept
 {
-    reading = clampReading(value.value, minimum, maximum);
-    announceInto(batch, aes70::classes::level_sensor::reading, static_cast<float>(reading));
+    reading = clampReading(value.value, range.minimum, range.maximum);
+    return static_cast<float>(reading);
 }
 
 OcaStringSensorAdapter::OcaStringSensorAdapter(std::string role)

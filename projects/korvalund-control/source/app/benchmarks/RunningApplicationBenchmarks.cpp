@@ -655,11 +655,13 @@ BENCHMARK(idleDisconnectedPageShareOfOneCore)->Iterations(1)->Unit(benchmark::kS
 // cycles of the simulated meters; the figures are the medians over the cycles of what one phone
 // adds to the spans without one on either side, and what each further phone adds to the span of
 // one beside it, so that a load that comes and goes on the machine weighs on both sides of a
-// difference alike and one disturbed span does not decide.
+// difference alike and one disturbed span does not decide. The interface's own painting varies
+// by a few tenths of a point of a core from one span to the next on a busy machine, as much as a
+// phone adds: eight cycles keep the medians from following two disturbed ones.
 constexpr double firstPhoneBudgetShareOfOneCore = 0.01;
 constexpr double furtherPhoneBudgetShareOfOneCore = 0.003;
 constexpr std::size_t phonesWatchingMeters = 4;
-constexpr int phoneCycles = 4;
+constexpr int phoneCycles = 8;
 // One cycle of the simulated meters' activity.
 constexpr auto phoneSpan = 3s;
 // The subscriptions' traffic has passed, and the meters of a new connection run.

@@ -140,8 +140,19 @@ std::unique_ptr<Aes70Device::UpdateGuard> Aes70Device::queueUpdates()
 template <class Block, class Sensor>
 Aes70Device::LevelSink Aes70Device::sinkOf(std::shared_ptr<Block> block, Sensor sensor)
 {
-    auto* const found = block != nullptr ? &(*block.*sensor)() : nullptr;
-    return { std::move(block), found };
+    if (block == nullptr)
+        return {};
+    LevelSink sink { &(*block.*sensor)() };
+    sink.range = sink.sensor->adapter().getRange();
+    levelBlocks.push_back(std::move(block));
+    return renumber(sink);
+}
+
+Aes70Device::LevelSink& Aes70Device::renumber(LevelSink& sink) const noexcept
+{
+    if (sink.sensor != nullptr)
+        sink.number = sink.sensor->get_device() == &device ? sink.sensor->get_ono() : aes70::object_numbers::none;
+    return sink;
 }
 
 Aes70Device::LevelSinks Aes70Device::findLevelSinks(const Aes70LevelUpdate& update)
@@ -186,15 +197,11 @@ namespace
 // adding up, one or two per sensor.
 constexpr std::size_t prefetchDistance = 8;
 
-// An update reads the sensor's object (its device and number) and writes its adapter's reading.
-void prefetch(const korvalund::oca::sensors::LevelSensor* sensor) noexcept
+// An update writes its sensor's reading.
+void prefetch(korvalund::oca::sensors::LevelSensor* sensor) noexcept
 {
-    if (sensor == nullptr)
-        return;
-    const auto* const adapter = reinterpret_cast<const char*>(&sensor->adapter());
-    __builtin_prefetch(sensor);
-    __builtin_prefetch(adapter);
-    __builtin_prefetch(adapter + sizeof(sensor->adapter()) - 1);
+    if (sensor != nullptr)
+        __builtin_prefetch(&sensor->adapter(), 1);
 }
 
 } // namespace
@@ -207,7 +214,25 @@ void Aes70Device::updateLevels(const Aes70LevelBatch& batch)
     {
         levelPlan = batch.plan;
         levelSinks.assign(batch.planEntries, {});
+        levelBlocks.clear();
+        levelTreeChanges = device.get_object_changes();
     }
+    // A sensor that left the tree is not announced, nor one that came back, by the number it had.
+    if (levelTreeChanges != device.get_object_changes())
+    {
+        levelTreeChanges = device.get_object_changes();
+        for (auto& sinks : levelSinks)
+        {
+            renumber(sinks.left);
+            renumber(sinks.right);
+        }
+    }
+    const auto announce = [this](const LevelSink& sink, utils::Decibels value)
+    {
+        const auto reading = sink.sensor->adapter().store(value, sink.range);
+        if (sink.number != aes70::object_numbers::none)
+            levelChanges.add(sink.number, aes70::classes::level_sensor::reading, reading);
+    };
     const auto& updates = batch.updates;
     for (std::size_t index = 0; index < updates.size(); ++index)
     {
@@ -225,9 +250,9 @@ void Aes70Device::updateLevels(const Aes70LevelBatch& batch)
         if (! sinks.found)
             sinks = findLevelSinks(update);
         if (update.left && sinks.left.sensor != nullptr)
-            sinks.left.sensor->adapter().update(*update.left, levelChanges);
+            announce(sinks.left, *update.left);
         if (update.right && sinks.right.sensor != nullptr)
-            sinks.right.sensor->adapter().update(*update.right, levelChanges);
+            announce(sinks.right, *update.right);
     }
     device.send_property_changes(levelChanges);
     levelChanges.clear();

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace remoteDeviceConfigurationTests
@@ -25,6 +28,7 @@ namespace oca = korvalund::oca;
 
 using test::source;
 using test::destination;
+using ocp1TestSupport::bytes;
 
 InputChannel input(int id, InputChannel::Type type, const juce::String& name)
 {
@@ -467,6 +471,108 @@ TEST_F(Tree, ASimulatedDuonArrivesInOneFlush)
     EXPECT_EQ(memberNumbers(find({ "Inputs" })).size(), static_cast<std::size_t>(inputs));
     EXPECT_FALSE(memberNumbers(find({ "Settings" })).empty()) << "the Duon's direct monitor";
     EXPECT_EQ(configuration().deviceInfo.variantAttributes, std::vector<std::string> { "orvane" });
+}
+
+// The tree's level sensors as meter batches reach them: each by the number it has in the tree now,
+// so that one whose block has left is never announced again, also by the batches of the plan that
+// found it, nor by the number it had once it is back as a new block; each reading within the
+// sensor's range, announced as stored.
+TEST_F(Tree, MeterBatchesReachTheSensorsTheTreeHasNowWithinTheirRange)
+{
+    auto state = deviceOf(0x4E1B,
+        { input(1, InputChannel::Type::preamp, "Analogue 1"), input(2, InputChannel::Type::preamp, "Analogue 2") });
+    Mix mix;
+    mix.id = vov::MixId { 0 };
+    mix.name = "Mix A";
+    mix.leftMixerSource = source(20);
+    mix.groups = { MixerChannelGroup { "Inputs",
+        { mixerChannel(1, InputChannel::Type::preamp, "Analogue 1"),
+            mixerChannel(2, InputChannel::Type::preamp, "Analogue 2") } } };
+    state.mixes = { mix };
+    show(state);
+    build();
+    const auto levelOf = [&](int source)
+    {
+        const auto channel = current->findMixChannel(0, source);
+        return channel != nullptr ? channel->getLevelSensor().get_ono() : aes70::object_numbers::none;
+    };
+    const auto first = levelOf(1);
+    const auto second = levelOf(2);
+    ASSERT_NE(first, aes70::object_numbers::none);
+    ASSERT_NE(second, aes70::object_numbers::none);
+    subscribe(first);
+    subscribe(second);
+    connection.take_written();
+
+    const auto channelUpdate = [](int source, double value, std::uint32_t entry)
+    {
+        Aes70LevelUpdate update;
+        update.target = Aes70LevelUpdate::Target::mixerChannel;
+        update.number = 0;
+        update.source = source;
+        update.left = utils::Decibels(value);
+        update.entry = entry;
+        return update;
+    };
+    // Emitter and reading of each PropertyChanged that the batch sends.
+    const auto send = [&](std::uint64_t plan, double firstValue, double secondValue)
+    {
+        current->updateLevels(
+            Aes70LevelBatch { plan, 2, { channelUpdate(1, firstValue, 0), channelUpdate(2, secondValue, 1) } });
+        std::vector<std::pair<aes70::OcaONo, bytes>> heard;
+        for (const auto& n : ocp1TestSupport::notifications(connection.take_written()))
+            heard.emplace_back(n.event.emitter, n.data);
+        return heard;
+    };
+    const auto reading = [](float value)
+    { return remoteTreeTestSupport::changed(aes70::classes::level_sensor::reading, remoteTreeTestSupport::f32(value)); };
+    const auto range = current->findMixChannel(0, 1)->getLevelSensor().adapter().getRange();
+
+    struct Case
+    {
+        const char* name;
+        double value;
+        float shown;
+    };
+    const Case cases[] = {
+        { "within the range", -12.5, -12.5f },
+        { "below it", range.minimum - 10.0, static_cast<float>(range.minimum) },
+        { "above it", range.maximum + 10.0, static_cast<float>(range.maximum) },
+        { "not a number", std::nan(""), static_cast<float>(range.minimum) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(send(1, c.value, -30.0),
+            (std::vector<std::pair<aes70::OcaONo, bytes>> {
+                { first, reading(c.shown) }, { second, reading(-30.0f) } }));
+        EXPECT_EQ(call(first, aes70::classes::level_sensor::get_reading).answer,
+            ocp1TestSupport::concat(
+                { remoteTreeTestSupport::f32(c.shown), remoteTreeTestSupport::f32(static_cast<float>(range.minimum)),
+                    remoteTreeTestSupport::f32(static_cast<float>(range.maximum)) }));
+    }
+
+    ASSERT_TRUE(current->removeMixerChannel(0, 2));
+    // A phone that still asks for the old number's events.
+    subscribe(second);
+    connection.take_written();
+    EXPECT_EQ(send(1, -12.0, -30.0), (std::vector<std::pair<aes70::OcaONo, bytes>> { { first, reading(-12.0f) } }))
+        << "the plan that found the sensor announces it no more";
+
+    const auto channels = configuration().mixerChannels;
+    const auto entry = std::find_if(
+        channels.begin(), channels.end(), [](const oca::MixerChannelEntry& each) { return each.source.value() == 2; });
+    ASSERT_NE(entry, channels.end());
+    ASSERT_TRUE(current->addMixerChannel(0, 2, entry->config));
+    const auto back = levelOf(2);
+    ASSERT_NE(back, second);
+    subscribe(back);
+    connection.take_written();
+    EXPECT_EQ(send(1, -12.0, -30.0), (std::vector<std::pair<aes70::OcaONo, bytes>> { { first, reading(-12.0f) } }))
+        << "nor by its old number once its block is back";
+    EXPECT_EQ(send(2, -12.0, -30.0),
+        (std::vector<std::pair<aes70::OcaONo, bytes>> { { first, reading(-12.0f) }, { back, reading(-30.0f) } }))
+        << "the next plan finds the new block";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/remote/RemoteDeviceConfiguration.h"
 
 #include "aes70/DeviceImpl.h"
+#include "aes70/PropertyChangeBatch.h"
 #include "korvalund/actions/Action.h"
 #include "korvalund/oca/DeviceModel.h"
 #include "korvalund/oca/Sensors.h"
@@ -85,11 +86,15 @@ public:
     void updateLevels(const Aes70LevelBatch& batch);
 
 private:
-    // A level sensor found once, and the block that holds it.
+    // A level sensor found once, with what a batch needs of it: its number in the tree (none
+    // once it has left) and its range. The sensors lie apart in memory and have left the
+    // processor's cache by the next batch, so a batch reads these instead and only writes the
+    // readings into the sensors.
     struct LevelSink
     {
-        std::shared_ptr<void> block;
         korvalund::oca::sensors::LevelSensor* sensor = nullptr;
+        aes70::OcaONo number = aes70::object_numbers::none;
+        korvalund::oca::sensors::detail::OcaLevelSensorAdapter::Range range;
     };
     struct LevelSinks
     {
@@ -99,18 +104,23 @@ private:
     };
 
     int inputIndexOf(InputBlockKind kind, int number) const;
+    // The block's sensor; the block is kept while the plan lasts.
     template <class Block, class Sensor>
-    static LevelSink sinkOf(std::shared_ptr<Block> block, Sensor sensor);
+    LevelSink sinkOf(std::shared_ptr<Block> block, Sensor sensor);
     LevelSinks findLevelSinks(const Aes70LevelUpdate& update);
+    LevelSink& renumber(LevelSink& sink) const noexcept;
 
     aes70::dynamic_device::device_impl& device;
     std::shared_ptr<korvalund::oca::DeviceControlAdapter> controlAdapter;
     std::shared_ptr<korvalund::oca::DeviceModel> model;
     // The tree keys inputs by one number: each (kind, number) gets its own.
     std::vector<std::pair<InputBlockKind, int>> inputKeys;
-    // The level sinks of one plan's targets, by its entries, found when first used.
+    // The level sinks of one plan's targets, by its entries, found when first used, and the
+    // tree's count of added and removed objects when their numbers were read.
     std::uint64_t levelPlan = 0;
     std::vector<LevelSinks> levelSinks;
+    std::vector<std::shared_ptr<void>> levelBlocks;
+    std::uint64_t levelTreeChanges = 0;
     // A batch's readings, announced together; kept between batches.
     aes70::device::property_change_batch levelChanges;
 };
