@@ -70,6 +70,33 @@ TEST_F(EnvelopeFixture, ClampsToTheScaleAndTreatsAZeroReleaseAsOneMillisecond)
     EXPECT_NEAR(envelopeDecibels(), utils::Level(0.5f).toDecibels(), 1e-3f);
 }
 
+TEST_F(EnvelopeFixture, RestsAtTheBottomOfTheRangeItHasNowOnceFallenOrNeverRaised)
+{
+    korvalund::Range wider { -90.0, 0.0 };
+    wider.addKeyPoint(0.5, -30.0);
+
+    korvalund::EnvelopeFollower silent;
+    silent.setClock([this] { return now; });
+    silent.setReleaseTime(juce::RelativeTime::seconds(1.5));
+    EXPECT_EQ(silent.getEnvelope(), utils::Level(1.0f)) << "a follower with no range has the unit range";
+    silent.setLevelRange(range.asNormalisableRange());
+    silent.setLevel(utils::Level(0.0f));
+    EXPECT_NEAR(silent.getEnvelope().toDecibels(), -63.0f, 1e-3f);
+
+    follower.setLevel(utils::Level(1.0f));
+    advance(2.0);
+    EXPECT_NEAR(envelopeDecibels(), -63.0f, 1e-3f);
+    for (auto* each : { &follower, &silent })
+    {
+        each->setLevelRange(wider.asNormalisableRange());
+        EXPECT_NEAR(each->getEnvelope().toDecibels(), -90.0f, 1e-3f);
+    }
+    // Raised again from the bottom, it falls through the new range's points.
+    follower.setLevel(utils::Level(1.0f));
+    advance(0.75);
+    EXPECT_NEAR(envelopeDecibels(), -30.0f, 1e-3f);
+}
+
 } // namespace
 
 } // namespace envelopeFollowerTests

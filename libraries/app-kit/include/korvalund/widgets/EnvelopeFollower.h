@@ -43,6 +43,9 @@ private:
     // The peak's place on the range, worked out once per peak: the envelope is asked for at every
     // level and every frame of each meter.
     float peakPosition = 0.0f;
+    // The envelope at the bottom of the range, where every release ends: worked out once per range.
+    utils::Level bottomLevel = utils::Level::fromDecibels(
+        juce::NormalisableRange<float>().convertFrom0to1(0.0f), utils::minusInfinityDecibels);
     juce::Time peakTime;
     juce::RelativeTime releaseTime;
     juce::NormalisableRange<float> levelRange;

@@ -32,7 +32,11 @@ utils::Level EnvelopeFollower::computeEnvelopeAt(juce::Time time) const
     const auto elapsed = (time - peakTime).inSeconds();
     const auto releaseMilliseconds = juce::jmax(juce::int64 { 1 }, releaseTime.inMilliseconds());
     const auto fraction = juce::jlimit(0.0, 1.0, 1.0 - elapsed / (static_cast<double>(releaseMilliseconds) / 1000.0));
-    const auto decibels = levelRange.convertFrom0to1(peakPosition * static_cast<float>(fraction));
+    const auto position = peakPosition * static_cast<float>(fraction);
+    // A meter spends most of its frames fallen to the bottom of its range, or silent there.
+    if (position == 0.0f)
+        return bottomLevel;
+    const auto decibels = levelRange.convertFrom0to1(position);
     return utils::Level::fromDecibels(decibels, utils::minusInfinityDecibels);
 }
 
@@ -69,6 +73,7 @@ void EnvelopeFollower::attack(utils::Level level, juce::Time time)
 void EnvelopeFollower::setLevelRange(const juce::NormalisableRange<float>& range)
 {
     levelRange = range;
+    bottomLevel = utils::Level::fromDecibels(levelRange.convertFrom0to1(0.0f), utils::minusInfinityDecibels);
     peakPosition = normaliseLevel(peakLevel, levelRange);
     cachedTime.reset();
 }

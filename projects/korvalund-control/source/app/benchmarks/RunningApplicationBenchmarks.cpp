@@ -56,8 +56,10 @@ constexpr auto deviceShownAfterWindow = 2500ms;
 constexpr auto meteringStarted = 1500ms;
 // A simulated device's random meters are active one second in three: a span of whole three-second
 // cycles always holds the same share of activity, where five seconds held one active second or two
-// by chance, and the figures of one run differed by half a per cent of a core.
-constexpr auto meteringSpan = 6s;
+// by chance, and the figures of one run differed by half a per cent of a core. On a machine busy
+// with builds, two cycles' shares still moved by half a point from one repetition to the next;
+// four cycles average the scheduler's noise over twice the time.
+constexpr auto meteringSpan = 12s;
 constexpr auto windowTimeout = 30s;
 
 // Without a device: the disconnected page, nothing to meter and nothing animating.

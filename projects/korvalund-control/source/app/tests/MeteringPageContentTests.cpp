@@ -234,10 +234,10 @@ TEST_F(MeteringContent, ThePagesLeftBehindDoNoMeterWork)
     ASSERT_NE(metering, nullptr);
     ASSERT_FALSE(routing->isShowing());
     auto repaints = 0;
+    // The bars repaint through their meters.
     for (auto* meters : miniMeters)
-        for (const auto& bar : meters->getBars())
-            bar->getChildComponent(0)->setCachedComponentImage(new testsupport::RepaintCounter(repaints));
-    repaints = 0; // installing a counter repaints its bar once
+        meters->setCachedComponentImage(new testsupport::RepaintCounter(repaints));
+    repaints = 0; // installing a counter repaints its meters once
     const auto before = meterStateOf(miniMeters);
     sendLevels(*metering);
     sendLevels(*metering);

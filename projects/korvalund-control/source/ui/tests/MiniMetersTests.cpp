@@ -9,6 +9,8 @@
 #include "ui/meters/MeterLevelMonitor.h"
 #include "ui/meters/MeterScale.h"
 
+#include "korvalund/testsupport/PaintedWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -70,12 +72,8 @@ struct ShownMiniMeters : ::testing::Test
         testsupport::drainMessageLoop();
     }
 
-    // Counts the repaints that every bar's level canvas asks for from now on.
-    void countRepaints()
-    {
-        for (const auto& bar : meters.getBars())
-            bar->getChildComponent(0)->setCachedComponentImage(new testsupport::RepaintCounter(repaints));
-    }
+    // Counts the repaints that the bars ask for from now on: they repaint through the meters.
+    void countRepaints() { meters.setCachedComponentImage(new testsupport::RepaintCounter(repaints)); }
 };
 
 TEST_F(ShownMiniMeters, AnEqualSourceKeepsMonitorAndBarsAndAMonoSourceLeavesOneBarAtTheRightEdge)
@@ -124,6 +122,51 @@ TEST_F(ShownMiniMeters, BarsFollowTheEnvelopesAndRepaintOnlyForARealChange)
     send({ { vov::SourceId { 1 }, dB(-3.0f) } });
     EXPECT_NEAR(bars[0]->getLevel().toDecibels(), -3.0f, 1e-3f);
     EXPECT_EQ(bars[1]->getLevel(), utils::Level());
+}
+
+// A pair's bars repaint the rows either changed as one area over both, and only the bars that
+// changed: painted frame by frame over those areas, the meters look as painted whole.
+TEST_F(ShownMiniMeters, APairRepaintsTheRowsEitherBarChangedAsOneAreaThatPaintsAsAWholePaintDoes)
+{
+    meters.setSource(pair(1, 2));
+    const auto& bars = meters.getBars();
+    korvalund::testsupport::PaintedWindow painted(window, 1.0f);
+    painted.paintWhole();
+    const auto left = bars[0]->getBounds();
+    const auto right = bars[1]->getBounds();
+    const auto both = left.getUnion(right);
+    struct Step
+    {
+        const char* name;
+        double secondsLater;
+        std::vector<vov::MeterLevel> levels;
+        juce::Rectangle<int> reach;
+    };
+    const Step steps[] = {
+        { "both rise from silence", 0.0, { { vov::SourceId { 1 }, dB(-6.0f) }, { vov::SourceId { 2 }, dB(-30.0f) } },
+            both },
+        { "the left one alone rises", 0.0, { { vov::SourceId { 1 }, dB(-1.0f) }, { vov::SourceId { 2 }, dB(-30.0f) } },
+            left },
+        { "the right one alone rises", 0.0, { { vov::SourceId { 1 }, dB(-1.0f) }, { vov::SourceId { 2 }, dB(-20.0f) } },
+            right },
+        { "both fall", 0.5, { { vov::SourceId { 1 }, dB(-60.0f) }, { vov::SourceId { 2 }, dB(-60.0f) } }, both },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        now += juce::RelativeTime::seconds(step.secondsLater);
+        send(step.levels);
+        const auto& areas = painted.getPendingRepaints();
+        ASSERT_EQ(areas.getNumRectangles(), 1);
+        const auto area = areas.getBounds();
+        EXPECT_TRUE(step.reach.contains(area)) << area.toString();
+        EXPECT_EQ(area.getX(), step.reach.getX());
+        EXPECT_EQ(area.getRight(), step.reach.getRight());
+        ASSERT_TRUE(painted.paintFrame());
+        const auto difference = korvalund::testsupport::describeFirstDifference(
+            painted.getImage(), korvalund::testsupport::PaintedWindow::paintEverythingOnce(window, 1.0f));
+        EXPECT_FALSE(difference.has_value()) << *difference;
+    }
 }
 
 // Meters not on screen (the rows of a page left for another) do no meter work: the monitor takes

@@ -82,11 +82,19 @@ MeterBar::~MeterBar()
 
 void MeterBar::setLevel(const utils::Level& newLevel)
 {
+    // The framework's repaint walks up to the window and stops at the first hidden parent, so a
+    // bar not on screen paints nothing and needs no walk of its own first.
+    if (const auto span = takeLevel(newLevel); ! span.isEmpty())
+        korvalund::repaintArea(canvas, span);
+}
+
+juce::Rectangle<int> MeterBar::takeLevel(const utils::Level& newLevel)
+{
     // In decibels once per level: each comparison and each filled top needs them, for every meter
     // thirty times a second.
     const auto decibels = newLevel.toDecibels();
     if (meterLevelChangeToleranceDecibels > std::abs(decibels - levelDecibels))
-        return;
+        return {};
     const auto wasPresent = isSignalPresent(level);
     const auto oldTop = filledTop;
     level = newLevel;
@@ -96,11 +104,8 @@ void MeterBar::setLevel(const utils::Level& newLevel)
         updateTitle();
     // Only the rows between the old and the new top change. Each repaint also redraws whatever
     // image-cached parents and their earlier siblings lie under the bar, so the fewer rows the
-    // better; a level that moves within one row repaints nothing. The framework's repaint walks up
-    // to the window and stops at the first hidden parent, so a bar not on screen paints nothing
-    // and needs no walk of its own first.
-    if (const auto span = getChangedRows(oldTop, filledTop); ! span.isEmpty())
-        korvalund::repaintArea(canvas, span);
+    // better; a level that moves within one row repaints nothing.
+    return getChangedRows(oldTop, filledTop);
 }
 
 int MeterBar::getFilledTop(const utils::Level& levelToShow) const

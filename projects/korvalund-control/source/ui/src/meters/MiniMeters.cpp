@@ -3,6 +3,8 @@
 #include "ui/look/ColourId.h"
 #include "ui/meters/MeterScale.h"
 
+#include "korvalund/widgets/SubtreePainter.h"
+
 namespace tamberly
 {
 
@@ -123,11 +125,19 @@ void MiniMeters::updateBars()
     // The monitor takes no update while these meters are not shown.
     if (monitor == nullptr)
         return;
+    // A pair's bars stand a pixel apart: one area over the rows either changed is one rectangle
+    // of the window's frame where two cost two, each with its own clear, blit and walk, for a
+    // column and a few rows painted again as they were.
+    juce::Rectangle<int> changed;
     for (std::size_t i = 0; i < bars.size(); ++i)
     {
         // A channel the last update did not carry reads as silence.
-        bars[i]->setLevel(monitor->getLevelWithEnvelopeApplied(i));
+        const auto rows = bars[i]->takeLevel(monitor->getLevelWithEnvelopeApplied(i)) + bars[i]->getPosition();
+        if (! rows.isEmpty())
+            changed = changed.isEmpty() ? rows : changed.getUnion(rows);
     }
+    if (! changed.isEmpty())
+        korvalund::repaintArea(*this, changed);
 }
 
 float MiniMeters::getMinimumWidthForNumMeters(int numMeters)

@@ -52,6 +52,10 @@ public:
     // A change below 1e-4 dB is ignored, so a steady signal costs no repaint; a change repaints
     // only the rows between the old and the new top of the fill.
     void setLevel(const utils::Level& newLevel);
+    // The same without the repaint: the rows it changed, in the bar's coordinates (none for a
+    // change within the tolerance or within a row), for an owner that repaints several bars in
+    // one area.
+    juce::Rectangle<int> takeLevel(const utils::Level& newLevel);
     const utils::Level& getLevel() const noexcept { return level; }
 
     // The colour id of the plain fill that lies behind the whole bar; with one, the bar paints it
