@@ -83,6 +83,11 @@ wait_for_start_after() {
     return 1
 }
 press() { xdotool windowfocus --sync "$1" key --clearmodifiers "$2"; }
+# Without a window manager the framework hears of the focus only when X moves it: a window that
+# took the framework's focus as it opened (the preferences, late on a busy machine) keeps the keys
+# while X still gives the focus to the main window, and focusing that again changes nothing. A
+# press made again first moves the focus to the root window, so that the next one is a real move.
+refocus() { xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id/ { print $4 }')"; }
 desktop=$home/Desktop
 wait_for_file() {
     for _ in $(seq 50); do
@@ -96,7 +101,8 @@ wait_for_file() {
 # press is made again, as a dump changes nothing.
 dump() {
     rm -f "$desktop/$3"
-    for _ in 1 2 3; do
+    for attempt in 1 2 3; do
+        ((attempt == 1)) || refocus
         press "$1" "$2"
         wait_for_file "$desktop/$3" && return 0
     done
@@ -365,7 +371,8 @@ check "the preferences window is named" bash -c "xdotool search --onlyvisible --
 # The key is pressed again while the Duon still shows (its press can go to the preferences, as a
 # dump's can): with no simulated device left it removes nothing.
 removed_duon() {
-    for _ in 1 2 3; do
+    for attempt in 1 2 3; do
+        ((attempt == 1)) || refocus
         press "$window" ctrl+shift+minus
         for _ in $(seq 10); do
             sleep 0.3
