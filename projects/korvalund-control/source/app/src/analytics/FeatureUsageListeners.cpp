@@ -28,6 +28,16 @@ std::optional<OutputChannel> heldOutput(const Model& model, const OutputChannel&
     return model.getOutputChannel(getMainId(output));
 }
 
+// Every action passes the listeners, a device's meter readings 30 times a second: the model is
+// read only once the action is one of those counted.
+bool isRoutingChange(const korvalund::Action& action)
+{
+    return action.to<actions::SetOutputRouting>() != nullptr || action.to<actions::RemoveRouting>() != nullptr
+        || action.to<actions::SetMonitorGroupChannelRoutingSource>() != nullptr
+        || action.to<actions::RouteMixToMonitorGroup>() != nullptr
+        || action.to<actions::UnrouteMixFromMonitorGroup>() != nullptr;
+}
+
 } // namespace
 
 FeatureUsageListener::FeatureUsageListener(
@@ -99,7 +109,7 @@ RoutingAnalytics::RoutingAnalytics(
 
 void RoutingAnalytics::handleAction(const korvalund::Action& action)
 {
-    if (! model.hasDevice())
+    if (! isRoutingChange(action) || ! model.hasDevice())
         return;
 
     const auto toOutput
@@ -207,10 +217,10 @@ DigitalIoModeAnalytics::DigitalIoModeAnalytics(
 
 void DigitalIoModeAnalytics::handleAction(const korvalund::Action& action)
 {
-    const auto sampleRate = model.getSampleRate();
-    if (! sampleRate)
+    const auto* set = action.to<actions::SetDigitalIoMode>();
+    if (set == nullptr)
         return;
-    if (const auto* set = action.to<actions::SetDigitalIoMode>())
+    if (const auto sampleRate = model.getSampleRate())
         controller.addEvent(CountlyEvent("digital-io-mode-changed")
                                 .withSegmentation(getSkuSegmentation(model))
                                 .withSegmentation("sample-rate", juce::String(sampleRate->value))
@@ -227,7 +237,9 @@ MonitorGroupAnalytics::MonitorGroupAnalytics(
 
 void MonitorGroupAnalytics::handleAction(const korvalund::Action& action)
 {
-    if (! model.hasDevice())
+    if ((action.to<actions::AddOutputChannelToMonitorGroup>() == nullptr
+            && action.to<actions::RemoveOutputChannelFromMonitorGroup>() == nullptr)
+        || ! model.hasDevice())
         return;
 
     const auto send = [this](const char* name, vov::MonitorGroup group, const OutputChannel& output)
@@ -258,7 +270,8 @@ OutputLevelAnalytics::OutputLevelAnalytics(
 
 void OutputLevelAnalytics::handleAction(const korvalund::Action& action)
 {
-    if (! model.hasDevice())
+    if ((action.to<actions::SetOutputLevel>() == nullptr && action.to<actions::SetMonitorGroupChannelTrim>() == nullptr)
+        || ! model.hasDevice())
         return;
 
     if (const auto* level = action.to<actions::SetOutputLevel>())
