@@ -262,11 +262,16 @@ TEST_F(Windows, ToolWindowsHideOnCloseAndShowAgainCentred)
     dispatcher.dispatch<actions::ShowAbout>();
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return about.isVisible(); }));
     EXPECT_EQ(about.getBounds().getCentre().x, getMonitorAreaCentre(application).x);
+    EXPECT_TRUE(about.isOnDesktop());
     about.closeButtonPressed();
     EXPECT_FALSE(about.isVisible());
-    EXPECT_TRUE(about.isOnDesktop()) << "hidden, not destroyed";
+    // Hidden, it keeps no native window, whose frame timer would run all the while.
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! about.isOnDesktop(); }));
     dispatcher.dispatch<actions::ShowAbout>();
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return about.isVisible(); }));
+    EXPECT_TRUE(about.isOnDesktop());
+    EXPECT_NE(about.getPeer(), nullptr);
+    EXPECT_FALSE(preferences.isOnDesktop()) << "never shown";
 }
 
 // The About window closes with Escape and with a close button of its own, which a pointer can
@@ -468,7 +473,8 @@ TEST_F(MainWindow, TheContentNeverLaysOutBelowItsLeastSize)
     testsupport::drainMessageLoop();
     auto* peer = window.getPeer();
     ASSERT_NE(peer, nullptr);
-    const auto id = juce::String(static_cast<juce::uint64>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle())));
+    const auto id
+        = juce::String(static_cast<juce::uint64>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle())));
 
     struct Case
     {

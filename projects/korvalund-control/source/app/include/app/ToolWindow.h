@@ -31,6 +31,8 @@ public:
 
     void closeButtonPressed() override;
     void activeWindowStatusChanged() override;
+    // On the desktop only while shown.
+    void visibilityChanged() override;
     // Escape closes a tool window, as its close button does.
     bool keyPressed(const juce::KeyPress& key) override;
 

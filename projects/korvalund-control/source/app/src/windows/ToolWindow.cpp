@@ -40,10 +40,9 @@ ToolWindow::ToolWindow(
         setTitleBarHeight(ownTitleBarHeight);
         setTitleBarButtonsRequired(juce::DocumentWindow::closeButton, false);
     }
-    // Only once its frame is settled: the framework builds the native window of a window already
-    // on the desktop again whenever its title bar or resizability changes, brings it to the front
-    // and so maps it even while hidden.
-    addToDesktop();
+    // The window joins the desktop when it shows, with its frame settled by then: the framework
+    // builds the native window of a window already on the desktop again whenever its title bar or
+    // resizability changes, brings it to the front and so maps it even while hidden.
     setComponentID(tamberly::window::serialise(window));
 }
 
@@ -74,6 +73,24 @@ ToolWindow::~ToolWindow() = default;
 void ToolWindow::closeButtonPressed()
 {
     setVisible(false);
+}
+
+// A native window runs the framework's frame timer at the display's rate (100 times a second
+// where the display names none) for as long as it exists, shown or not: a hidden tool window
+// keeps none. It leaves the desktop once the event that hid it has returned, since the native
+// window may be the one delivering that event.
+void ToolWindow::visibilityChanged()
+{
+    if (isVisible() && ! isOnDesktop())
+        addToDesktop();
+    else if (! isVisible() && isOnDesktop())
+        juce::MessageManager::callAsync(
+            [self = juce::Component::SafePointer<ToolWindow>(this)]
+            {
+                if (self != nullptr && ! self->isVisible() && self->isOnDesktop())
+                    self->removeFromDesktop();
+            });
+    juce::DocumentWindow::visibilityChanged();
 }
 
 bool ToolWindow::keyPressed(const juce::KeyPress& key)
