@@ -3,11 +3,11 @@
 
 #include "device/DeviceMediator.h"
 
-#include "korvalund/platform/ThreadCheck.h"
 #include "device/DeviceStateWriter.h"
 #include "device/MixerSources.h"
 #include "device/MonitorGroupEdits.h"
 #include "device/RoutingEdits.h"
+#include "korvalund/platform/ThreadCheck.h"
 
 #include "model/SkuSegmentation.h"
 #include "model/actions/AnalyticsActions.h"
@@ -580,7 +580,9 @@ struct DeviceMediator::ActionHandlers
 void DeviceMediator::handleAction(const korvalund::Action& action)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (! device)
+    // The mediator's own readings pass by 30 times a second; no handler takes them, and the
+    // translations alone try well over a hundred kinds.
+    if (! device || action.to<actions::UpdateMeterLevels>() != nullptr)
         return;
     using Handlers = ActionHandlers;
     if (Handlers::handleTranslation(*device, action) || Handlers::handleModelOnly(*this, action)
