@@ -10,39 +10,15 @@
 namespace tamberly
 {
 
-namespace
-{
-
-// The routers alive, one per bus; a test makes buses of its own, the application one.
-std::vector<MeterLevelRouter*>& routers()
-{
-    static std::vector<MeterLevelRouter*> all;
-    return all;
-}
-
-} // namespace
-
-std::shared_ptr<MeterLevelRouter> MeterLevelRouter::of(const korvalund::ActionDispatcher& dispatcher)
-{
-    KC_ASSERT_MESSAGE_THREAD();
-    for (auto* router : routers())
-        if (router->dispatcher.isSameBusAs(dispatcher))
-            return router->shared_from_this();
-    return std::make_shared<MeterLevelRouter>(dispatcher);
-}
-
 MeterLevelRouter::MeterLevelRouter(const korvalund::ActionDispatcher& dispatcherToUse)
-    : dispatcher(dispatcherToUse)
+    : OneRouterPerBus(dispatcherToUse)
 {
-    routers().push_back(this);
     dispatcher.addListener(*this);
 }
 
 MeterLevelRouter::~MeterLevelRouter()
 {
     dispatcher.removeListener(*this);
-    auto& all = routers();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
 void MeterLevelRouter::add(MeterLevelMonitor& monitor)

@@ -11,6 +11,7 @@
 // One router per bus, made by the first monitor on it and gone with the last. Message thread
 // only.
 
+#include "meters/OneRouterPerBus.h"
 #include "ui/meters/MeterLevelMonitor.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
@@ -22,18 +23,11 @@
 namespace tamberly
 {
 
-class MeterLevelRouter final : public korvalund::ActionDispatcher::Listener,
-                               public std::enable_shared_from_this<MeterLevelRouter>
+class MeterLevelRouter final : public korvalund::ActionDispatcher::Listener, public OneRouterPerBus<MeterLevelRouter>
 {
 public:
-    // The router of the bus the dispatcher is a handle of, made when there is none.
-    static std::shared_ptr<MeterLevelRouter> of(const korvalund::ActionDispatcher& dispatcher);
-
     explicit MeterLevelRouter(const korvalund::ActionDispatcher& dispatcher);
     ~MeterLevelRouter() override;
-
-    MeterLevelRouter(const MeterLevelRouter&) = delete;
-    MeterLevelRouter& operator=(const MeterLevelRouter&) = delete;
 
     void add(MeterLevelMonitor& monitor);
     // Also while an update is being delivered: a monitor that goes is not called again.
@@ -56,7 +50,6 @@ private:
     void forget(const MeterLevelMonitor& monitor);
     void findCandidates();
 
-    korvalund::ActionDispatcher dispatcher;
     // In order of registration; a monitor that leaves during a delivery leaves a null behind
     // until the delivery ends.
     std::vector<MeterLevelMonitor*> monitors;
