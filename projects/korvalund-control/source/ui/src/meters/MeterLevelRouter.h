@@ -58,9 +58,20 @@ private:
     // What an update walks: the monitors that may be shown, in order of registration, and their
     // watches, sorted by channel. Found again at the update after any monitor came, went,
     // changed its channels or may have changed its visibility; until then a monitor that leaves
-    // during a delivery leaves a null behind.
-    std::vector<MeterLevelMonitor*> candidates;
+    // during a delivery leaves a null monitor behind.
+    struct Candidate
+    {
+        MeterLevelMonitor* monitor;
+        // Its place in candidateTops.
+        std::size_t top;
+    };
+    std::vector<Candidate> candidates;
     std::vector<Watch> candidateWatches;
+    // The tops of the candidates' trees, each once, a null one for the monitors shown by no
+    // component. Whether a top is on the desktop is told by no notification, so it is asked at
+    // every update: once per window, not through each monitor's watcher (a cold object each).
+    std::vector<const juce::Component*> candidateTops;
+    std::vector<bool> topIsShown;
     bool candidatesStale = true;
     // The watches of each reading by its place in the last update: a device sends its channels in
     // the same order every time, and a search per reading cost a third of the delivery.
