@@ -99,12 +99,13 @@ RoutingAnalytics::RoutingAnalytics(
 
 void RoutingAnalytics::handleAction(const korvalund::Action& action)
 {
-    if (! model.hasDevice())
-        return;
-
+    // The model is asked only for the actions this counts, not for the thirty meter updates a
+    // second and the rest of the bus's traffic.
     const auto toOutput
         = [this](const OutputChannel& output, const juce::String& source, std::optional<vov::MonitorGroup> group)
     {
+        if (! model.hasDevice())
+            return;
         if (const auto held = heldOutput(model, output))
             addRoutingChangedEvent(source, getChannelName(*held), isStereo(*held), group);
     };
@@ -118,6 +119,8 @@ void RoutingAnalytics::handleAction(const korvalund::Action& action)
             grouped->output, grouped->source ? getChannelName(*grouped->source) : juce::String("-"), grouped->group);
     else if (const auto* routed = action.to<actions::RouteMixToMonitorGroup>())
     {
+        if (! model.hasDevice())
+            return;
         if (const auto mix = model.getMix(routed->mix))
             addRoutingChangedEvent(mix->name, groupText(routed->group), true, routed->group);
     }
@@ -207,10 +210,10 @@ DigitalIoModeAnalytics::DigitalIoModeAnalytics(
 
 void DigitalIoModeAnalytics::handleAction(const korvalund::Action& action)
 {
-    const auto sampleRate = model.getSampleRate();
-    if (! sampleRate)
+    const auto* set = action.to<actions::SetDigitalIoMode>();
+    if (set == nullptr)
         return;
-    if (const auto* set = action.to<actions::SetDigitalIoMode>())
+    if (const auto sampleRate = model.getSampleRate())
         controller.addEvent(CountlyEvent("digital-io-mode-changed")
                                 .withSegmentation(getSkuSegmentation(model))
                                 .withSegmentation("sample-rate", juce::String(sampleRate->value))
@@ -227,11 +230,10 @@ MonitorGroupAnalytics::MonitorGroupAnalytics(
 
 void MonitorGroupAnalytics::handleAction(const korvalund::Action& action)
 {
-    if (! model.hasDevice())
-        return;
-
     const auto send = [this](const char* name, vov::MonitorGroup group, const OutputChannel& output)
     {
+        if (! model.hasDevice())
+            return;
         const auto held = heldOutput(model, output);
         if (! held)
             return;
@@ -258,10 +260,12 @@ OutputLevelAnalytics::OutputLevelAnalytics(
 
 void OutputLevelAnalytics::handleAction(const korvalund::Action& action)
 {
-    if (! model.hasDevice())
+    const auto* level = action.to<actions::SetOutputLevel>();
+    const auto* trim = level == nullptr ? action.to<actions::SetMonitorGroupChannelTrim>() : nullptr;
+    if ((level == nullptr && trim == nullptr) || ! model.hasDevice())
         return;
 
-    if (const auto* level = action.to<actions::SetOutputLevel>())
+    if (level != nullptr)
     {
         if (const auto held = heldOutput(model, level->outputToSet))
         {
@@ -273,7 +277,7 @@ void OutputLevelAnalytics::handleAction(const korvalund::Action& action)
                 channel, debounceTime);
         }
     }
-    else if (const auto* trim = action.to<actions::SetMonitorGroupChannelTrim>())
+    else
     {
         if (const auto held = heldOutput(model, trim->output))
         {
