@@ -37,6 +37,10 @@ public:
 
         virtual ~Target() = default;
         virtual FocusOutlineBehaviour getFocusOutlineBehaviour() const { return FocusOutlineBehaviour::unspecified; }
+        // What the outline goes round, in the component's own coordinates; its bounds when empty.
+        // A control that draws less than its bounds (a knob keeps room for its shadow, which
+        // overlaps its neighbours) keeps the outline off what lies beside it.
+        virtual juce::Rectangle<int> getFocusOutlineArea() const { return {}; }
 
         // Installed by the outline; the target calls it after changing its behaviour or colour.
         std::function<void()> updateFocusOutline;

@@ -75,7 +75,11 @@ void FocusOutline::updateOutlineBounds()
     auto* component = outlined.getComponent();
     if (component == nullptr)
         return;
-    const auto area = getLocalArea(component, component->getLocalBounds());
+    const auto* target = dynamic_cast<const Target*>(component);
+    auto outlined = target != nullptr ? target->getFocusOutlineArea() : juce::Rectangle<int> {};
+    if (outlined.isEmpty())
+        outlined = component->getLocalBounds();
+    const auto area = getLocalArea(component, outlined);
     const auto e = static_cast<int>(std::ceil(offset + haloThickness + strokeType.getStrokeThickness()));
     canvas.setBounds(area.getX() - e, area.getY() - e, juce::jmax(0, area.getWidth() + 2 * e),
         juce::jmax(0, area.getHeight() + 2 * e));
@@ -157,7 +161,11 @@ void FocusOutline::globalFocusChanged(juce::Component* focused)
         if (outline == nullptr)
             return;
         if (safeTarget != nullptr && outline->outlined.getComponent() == safeTarget.getComponent())
+        {
+            // The target may have changed what it is outlined round.
+            outline->updateOutlineBounds();
             outline->canvas.setVisible(shouldShow(safeTarget.getComponent()));
+        }
         outline->canvas.repaint();
     };
     updateOutlineBounds();

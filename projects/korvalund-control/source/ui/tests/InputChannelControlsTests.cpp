@@ -8,6 +8,7 @@
 #include "model/testsupport/PageFixture.h"
 #include "testsupport/MessageLoop.h"
 #include "ui/look/ColourPalette.h"
+#include "ui/look/FocusOutline.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/inputs/AmountMenuItem.h"
 #include "ui/inputs/InputChannelControls.h"
@@ -533,6 +534,32 @@ TEST_F(ControlsFixture, ZenthChannelGallery)
     EXPECT_TRUE(controls->getLineBoostMenu().isVisible());
     EXPECT_EQ(controls->getVelvaneButton().getButtonText(), "430, Presence");
     EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("zenth-input-channel.png")));
+}
+
+// The focused knob's outline goes round the knob as drawn, clear of the channel's name above it
+// and the auto gain button below it, which the room the knob keeps for its shadow overlaps.
+TEST_F(ControlsFixture, TheFocusedKnobsOutlineKeepsClearOfTheNameAboveAndTheButtonBelow)
+{
+    auto input = fullInput(1, "Analogue 1");
+    input.controls.mode = Mode::mic;
+    show(deviceWith({ input }));
+    tamberly::FocusOutline outline;
+    window.addAndMakeVisible(outline);
+    outline.setBounds(window.getLocalBounds());
+    auto& knob = controls->getKnob();
+    ASSERT_TRUE(knob.isVisible());
+    outline.globalFocusChanged(&knob.getInnerSlider());
+    ASSERT_TRUE(outline.isOutlineShowing());
+    const auto ring = outline.getCanvas().getBounds();
+    const auto inWindow = [this](juce::Component& c) { return window.getLocalArea(&c, c.getLocalBounds()); };
+    EXPECT_TRUE(ring.contains(inWindow(knob.getCap()))) << ring.toString();
+    std::vector<std::pair<const char*, juce::Component*>> neighbours { { "name", &controls->getNameField() },
+        { "auto gain button", &controls->getAutoGainButton() } };
+    for (const auto& [name, neighbour] : neighbours)
+        EXPECT_FALSE(ring.intersects(inWindow(*neighbour))) << name << ": " << ring.toString() << " meets "
+                                                            << inWindow(*neighbour).toString();
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("focused-input-knob.png")));
+    window.removeChildComponent(&outline);
 }
 
 } // namespace

@@ -68,6 +68,16 @@ void Knob::setRingDiameter(float diameter)
 {
     ring.setRingDiameter(diameter);
     updateCalloutMargin();
+    updateFocusOutlineArea();
+}
+
+void Knob::updateFocusOutlineArea()
+{
+    // Round the ring as drawn: the room kept for the shadow reaches over the label above the knob
+    // and the control below it.
+    const auto d = ring.getRingDiameter();
+    setFocusOutlineArea(
+        juce::Rectangle<float>(d, d).withCentre(getLocalBounds().toFloat().getCentre()).getSmallestIntegerContainer());
 }
 
 void Knob::setCalloutTitle(const juce::String& title)
@@ -137,6 +147,7 @@ void Knob::resized()
     cap.setBounds(juce::roundToInt(bounds.getX() + (bounds.getWidth() - s) / 2.0f),
         juce::roundToInt(bounds.getY() + (bounds.getHeight() - s) / 2.0f), juce::roundToInt(s), juce::roundToInt(s));
     ring.setBounds(getLocalBounds());
+    updateFocusOutlineArea();
     Slider::resized();
     callout.updatePosition();
 }

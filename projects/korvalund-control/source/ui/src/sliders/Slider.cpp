@@ -121,6 +121,15 @@ void Slider::setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutl
         innerSlider.updateFocusOutline();
 }
 
+void Slider::setFocusOutlineArea(juce::Rectangle<int> area)
+{
+    if (area == innerSlider.focusOutlineArea)
+        return;
+    innerSlider.focusOutlineArea = area;
+    if (innerSlider.updateFocusOutline)
+        innerSlider.updateFocusOutline();
+}
+
 Slider::OverlayVisibility Slider::determineCurrentOverlayVisibility() const
 {
     if (! isEnabled())

@@ -57,6 +57,7 @@ protected:
 
 private:
     void updateCalloutMargin();
+    void updateFocusOutlineArea();
 
     Cap cap;
     Lumbrel ring;

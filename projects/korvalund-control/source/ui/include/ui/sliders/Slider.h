@@ -38,10 +38,12 @@ public:
     {
     public:
         FocusOutlineBehaviour getFocusOutlineBehaviour() const override { return focusOutlineBehaviour; }
+        juce::Rectangle<int> getFocusOutlineArea() const override { return focusOutlineArea; }
 
     private:
         friend class tamberly::Slider;
         FocusOutlineBehaviour focusOutlineBehaviour = FocusOutlineBehaviour::hide;
+        juce::Rectangle<int> focusOutlineArea;
     };
 
     std::function<void(double)> onValueChange;
@@ -66,6 +68,8 @@ public:
     void setSliderTitle(const juce::String& title);
     void setSliderNumberOfDecimalPlaces(int places);
     void setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour behaviour);
+    // What the focus outline goes round, in the slider's coordinates; all of it when empty.
+    void setFocusOutlineArea(juce::Rectangle<int> area);
 
     OverlayVisibility determineCurrentOverlayVisibility() const;
     bool shouldTriggerHapticFeedback() const;
