@@ -398,6 +398,24 @@ TEST(MeterLevelMonitor, AnUpdateReachesOnlyTheShownMonitorsOfItsChannels)
     expectDecibels(decibelsOf(*monitors[3]->monitor), { -6.0f });
     EXPECT_EQ(monitors[5]->updates, 1);
     EXPECT_EQ(monitors[4]->updates, 0);
+
+    // A window taken off the desktop, which no component tells: its monitors take nothing until it
+    // is back, while those of another window and one shown by no component take every update.
+    juce::Component otherWindow;
+    otherWindow.setSize(10, 10);
+    otherWindow.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    otherWindow.setVisible(true);
+    CountedMonitor inOtherWindow(input(1), &otherWindow);
+    viewers.window.removeFromDesktop();
+    bus.send({ reading(source(1), -4.0f) });
+    EXPECT_EQ(monitors[0]->updates, 2);
+    EXPECT_EQ(monitors[1]->updates, 3);
+    EXPECT_EQ(inOtherWindow.updates, 1);
+    viewers.window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    bus.send({ reading(source(1), -3.0f) });
+    EXPECT_EQ(monitors[0]->updates, 3);
+    expectDecibels(decibelsOf(*monitors[0]->monitor), { -3.0f });
+    EXPECT_EQ(inOtherWindow.updates, 2);
     viewers.window.removeChildComponent(&viewers.detached);
 }
 

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace meteringPageTests
 {
@@ -172,7 +174,8 @@ struct OnlyMeterGroup
             throw std::logic_error("the device has " + std::to_string(groups.size()) + " meter groups, not one");
         window.setSize(400, 400);
         window.addAndMakeVisible(group());
-        group().setBounds(0, 0, static_cast<int>(group().getMinimumWidth()), static_cast<int>(group().getMinimumHeight()));
+        group().setBounds(
+            0, 0, static_cast<int>(group().getMinimumWidth()), static_cast<int>(group().getMinimumHeight()));
     }
 
     MeterGroup& group() { return *groups.front(); }
@@ -404,6 +407,76 @@ TEST_F(MeteringPageFixture, AnUnavailableChannelsMeterFadesOverItsFrameFrameByFr
     }
     window.removeChildComponent(&content);
     content.removeChildComponent(page.get());
+}
+
+// The input meters of the page shown when a reset comes back on the bus: one channel's reset
+// clears that meter alone, "reset all" every one; a reset still queued when the page is rebuilt
+// reaches the new page's meters and nothing of the page that went.
+TEST_F(MeteringPageFixture, PeakResetsReachTheMetersOfThePageShownWhenTheyArrive)
+{
+    using Make = std::unique_ptr<korvalund::Action> (*)();
+    struct Case
+    {
+        const char* name;
+        Make reset;
+        std::vector<bool> heldAfter;
+    };
+    const Case cases[] = {
+        { "one channel",
+            [] { return std::unique_ptr<korvalund::Action>(new actions::ResetPeakIndicator(vov::SourceId { 3 })); },
+            { true, true, false, true } },
+        { "an output's, which no input meter watches",
+            []
+            { return std::unique_ptr<korvalund::Action>(new actions::ResetPeakIndicator(vov::DestinationId { 3 })); },
+            { true, true, true, true } },
+        { "all", [] { return std::unique_ptr<korvalund::Action>(new actions::ResetAllPeakIndicators()); },
+            { false, false, false, false } },
+    };
+    const auto inputMeters = [&]
+    {
+        std::vector<MonoLevelMeter*> meters;
+        for (const auto& group : page->getInputsPanel().getGroups())
+            for (const auto& meter : group->getMeters())
+                meters.push_back(meter->getMonoMeter());
+        return meters;
+    };
+    const auto clipAll = [&]
+    {
+        for (auto* meter : inputMeters())
+            meter->setPeakIndicatorLevel(utils::Level::fromDecibels(0.0f, -200.0f));
+    };
+    const auto held = [&]
+    {
+        std::vector<bool> clipped;
+        for (auto* meter : inputMeters())
+            clipped.push_back(meter->getPeakIndicator()->isClipped());
+        return clipped;
+    };
+
+    show(meteredDevice());
+    layOut(900, 600);
+    for (const auto rebuilt : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (rebuilt ? ", the page rebuilt while it was queued" : ""));
+            clipAll();
+            ASSERT_EQ(held(), (std::vector { true, true, true, true }));
+            bus.dispatch(c.reset());
+            if (rebuilt)
+            {
+                window.removeAllChildren();
+                page.reset();
+                show(meteredDevice());
+                layOut(900, 600);
+                clipAll();
+            }
+            testsupport::drainMessageLoop();
+            EXPECT_EQ(held(), c.heldAfter);
+            bus.dispatch<actions::ResetAllPeakIndicators>();
+            testsupport::drainMessageLoop();
+        }
+    }
 }
 
 TEST(WindowEdgeShadow, FadesOutOverTwentyPixelsIntoTheContent)

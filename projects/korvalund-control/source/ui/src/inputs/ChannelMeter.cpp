@@ -42,22 +42,6 @@ void dispatchPeakIndicatorReset(
         dispatcher.dispatch<actions::ResetPeakIndicator>(genericChannel::getId(channel));
 }
 
-bool isPeakIndicatorResetFor(const korvalund::Action& action, const vov::SourceOrDestinationId& channelId)
-{
-    if (action.to<actions::ResetAllPeakIndicators>() != nullptr)
-        return true;
-    const auto* reset = action.to<actions::ResetPeakIndicator>();
-    return reset != nullptr && reset->meter == channelId;
-}
-
-bool isPeakIndicatorResetFor(const korvalund::Action& action, const GenericChannel& channel)
-{
-    if (action.to<actions::ResetAllPeakIndicators>() != nullptr)
-        return true;
-    const auto* reset = action.to<actions::ResetPeakIndicator>();
-    return reset != nullptr && reset->meter == genericChannel::getId(channel);
-}
-
 std::optional<int> getPeakAutoResetMilliseconds(PeakAutoResetDuration duration) noexcept
 {
     switch (duration)

@@ -156,7 +156,7 @@ InputChannelControls::InputChannelControls(const GenericChannel& channelToShow,
     meter.setAutoResetTimeout(getPeakAutoResetMilliseconds(model.getPeakAutoResetDuration()));
     setWantsKeyboardFocus(false);
     model.addListener(*this, true);
-    dispatcher.addListener(*this);
+    peakResets.emplace(dispatcher, genericChannel::getId(channel), [this] { meter.resetPeakIndicator(); });
 }
 
 InputChannelControls::~InputChannelControls()
@@ -164,7 +164,7 @@ InputChannelControls::~InputChannelControls()
     // The name field is destroyed after the label its callbacks show and hide.
     nameField.onActivated = nullptr;
     nameField.onDeactivated = nullptr;
-    dispatcher.removeListener(*this);
+    peakResets.reset();
     model.removeListener(*this);
     leaveMeterRefresh();
     autoGainReenableTask.reset();
@@ -188,12 +188,6 @@ void InputChannelControls::refreshMeter()
     const auto enabled = isEnabled();
     meter.setPeakIndicatorLevel(enabled ? levelMonitor->getLevel(0) : utils::Level {});
     meter.setLevel(enabled ? levelMonitor->getLevelWithEnvelopeApplied(0) : utils::Level {});
-}
-
-void InputChannelControls::handleAction(const korvalund::Action& action)
-{
-    if (isPeakIndicatorResetFor(action, channel))
-        meter.resetPeakIndicator();
 }
 
 void InputChannelControls::onModelRoutingsChanged(const juce::Array<Routing>&)

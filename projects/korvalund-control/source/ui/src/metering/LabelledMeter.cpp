@@ -151,12 +151,13 @@ LabelledMeter::LabelledMeter(const GenericChannel& channelToShow, LegendingStyle
     korvalund::SubtreePainter::install(*this);
     setPaintingIsUnclipped(true);
     model.addListener(*this);
-    dispatcher.addListener(*this);
+    if (monoMeter != nullptr)
+        peakResets.emplace(dispatcher, genericChannel::getId(channel), [this] { monoMeter->resetPeakIndicator(); });
 }
 
 LabelledMeter::~LabelledMeter()
 {
-    dispatcher.removeListener(*this);
+    peakResets.reset();
     model.removeListener(*this);
     leaveMeterRefresh();
     if (monoMeter != nullptr)
@@ -372,13 +373,6 @@ void LabelledMeter::onInputAvailabilityChanged(const Model&)
 void LabelledMeter::onOutputAvailabilityChanged(const Model&, const vov::DestinationId&)
 {
     updateEnablement();
-}
-
-void LabelledMeter::handleAction(const korvalund::Action& action)
-{
-    KC_ASSERT_MESSAGE_THREAD();
-    if (monoMeter != nullptr && isPeakIndicatorResetFor(action, channel))
-        monoMeter->resetPeakIndicator();
 }
 
 } // namespace tamberly

@@ -1,5 +1,7 @@
 #include "meters/MeterLevelRouter.h"
 
+#include "meters/VisibilityWatcher.h"
+
 #include "model/actions/InputActions.h"
 #include "ui/meters/MeterRefreshDriver.h"
 
@@ -10,39 +12,15 @@
 namespace tamberly
 {
 
-namespace
-{
-
-// The routers alive, one per bus; a test makes buses of its own, the application one.
-std::vector<MeterLevelRouter*>& routers()
-{
-    static std::vector<MeterLevelRouter*> all;
-    return all;
-}
-
-} // namespace
-
-std::shared_ptr<MeterLevelRouter> MeterLevelRouter::of(const korvalund::ActionDispatcher& dispatcher)
-{
-    KC_ASSERT_MESSAGE_THREAD();
-    for (auto* router : routers())
-        if (router->dispatcher.isSameBusAs(dispatcher))
-            return router->shared_from_this();
-    return std::make_shared<MeterLevelRouter>(dispatcher);
-}
-
 MeterLevelRouter::MeterLevelRouter(const korvalund::ActionDispatcher& dispatcherToUse)
-    : dispatcher(dispatcherToUse)
+    : OneRouterPerBus(dispatcherToUse)
 {
-    routers().push_back(this);
     dispatcher.addListener(*this);
 }
 
 MeterLevelRouter::~MeterLevelRouter()
 {
     dispatcher.removeListener(*this);
-    auto& all = routers();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
 void MeterLevelRouter::add(MeterLevelMonitor& monitor)
@@ -58,7 +36,9 @@ void MeterLevelRouter::remove(MeterLevelMonitor& monitor)
     if (delivering)
     {
         std::replace(monitors.begin(), monitors.end(), &monitor, static_cast<MeterLevelMonitor*>(nullptr));
-        std::replace(candidates.begin(), candidates.end(), &monitor, static_cast<MeterLevelMonitor*>(nullptr));
+        for (auto& candidate : candidates)
+            if (candidate.monitor == &monitor)
+                candidate.monitor = nullptr;
     }
     else
     {
@@ -77,9 +57,17 @@ void MeterLevelRouter::forget(const MeterLevelMonitor& monitor)
 void MeterLevelRouter::findCandidates()
 {
     candidates.clear();
+    candidateTops.clear();
     for (auto* monitor : monitors)
-        if (monitor != nullptr && monitor->mayBeShown())
-            candidates.push_back(monitor);
+    {
+        if (monitor == nullptr || ! monitor->mayBeShown())
+            continue;
+        const auto* top = monitor->viewer != nullptr ? monitor->viewer->getTop() : nullptr;
+        auto place = std::find(candidateTops.begin(), candidateTops.end(), top);
+        if (place == candidateTops.end())
+            place = candidateTops.insert(candidateTops.end(), top);
+        candidates.push_back({ monitor, static_cast<std::size_t>(place - candidateTops.begin()) });
+    }
     candidateWatches.clear();
     for (const auto& entry : watches)
         if (entry.monitor->mayBeShown())
@@ -127,18 +115,22 @@ void MeterLevelRouter::deliver(const std::vector<vov::MeterLevel>& readings)
             router.delivering = false;
             auto& list = router.monitors;
             list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-            auto& shown = router.candidates;
-            shown.erase(std::remove(shown.begin(), shown.end(), nullptr), shown.end());
+            std::erase_if(router.candidates, [](const Candidate& candidate) { return candidate.monitor == nullptr; });
         }
     } delivery { *this };
 
     if (candidatesStale)
         findCandidates();
-    // No callback runs until every monitor has been asked: one set of answers holds for all.
-    for (auto* monitor : candidates)
+    // No callback runs until every monitor has been asked: one set of answers holds for all. A
+    // candidate is visible up to its top (or shown by no component): it is shown while that top
+    // is on the desktop.
+    topIsShown.resize(candidateTops.size());
+    for (std::size_t i = 0; i < candidateTops.size(); ++i)
+        topIsShown[i] = candidateTops[i] == nullptr || candidateTops[i]->isOnDesktop();
+    for (const auto& candidate : candidates)
     {
-        monitor->takesUpdate = monitor->isShown();
-        monitor->readingsOfUpdate.clear();
+        candidate.monitor->takesUpdate = topIsShown[candidate.top];
+        candidate.monitor->readingsOfUpdate.clear();
     }
     foundByPlace.resize(readings.size());
     for (std::size_t place = 0; place < readings.size(); ++place)
@@ -165,7 +157,7 @@ void MeterLevelRouter::deliver(const std::vector<vov::MeterLevel>& readings)
     // By position: a callback may add monitors (they take the next update) or remove some.
     for (std::size_t i = 0; i < candidates.size(); ++i)
     {
-        auto* monitor = candidates[i];
+        auto* monitor = candidates[i].monitor;
         if (monitor == nullptr || ! monitor->takesUpdate)
             continue;
         monitor->takesUpdate = false;

@@ -11,6 +11,7 @@
 // One router per bus, made by the first monitor on it and gone with the last. Message thread
 // only.
 
+#include "meters/OneRouterPerBus.h"
 #include "ui/meters/MeterLevelMonitor.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
@@ -22,18 +23,11 @@
 namespace tamberly
 {
 
-class MeterLevelRouter final : public korvalund::ActionDispatcher::Listener,
-                               public std::enable_shared_from_this<MeterLevelRouter>
+class MeterLevelRouter final : public korvalund::ActionDispatcher::Listener, public OneRouterPerBus<MeterLevelRouter>
 {
 public:
-    // The router of the bus the dispatcher is a handle of, made when there is none.
-    static std::shared_ptr<MeterLevelRouter> of(const korvalund::ActionDispatcher& dispatcher);
-
     explicit MeterLevelRouter(const korvalund::ActionDispatcher& dispatcher);
     ~MeterLevelRouter() override;
-
-    MeterLevelRouter(const MeterLevelRouter&) = delete;
-    MeterLevelRouter& operator=(const MeterLevelRouter&) = delete;
 
     void add(MeterLevelMonitor& monitor);
     // Also while an update is being delivered: a monitor that goes is not called again.
@@ -56,7 +50,6 @@ private:
     void forget(const MeterLevelMonitor& monitor);
     void findCandidates();
 
-    korvalund::ActionDispatcher dispatcher;
     // In order of registration; a monitor that leaves during a delivery leaves a null behind
     // until the delivery ends.
     std::vector<MeterLevelMonitor*> monitors;
@@ -65,9 +58,20 @@ private:
     // What an update walks: the monitors that may be shown, in order of registration, and their
     // watches, sorted by channel. Found again at the update after any monitor came, went,
     // changed its channels or may have changed its visibility; until then a monitor that leaves
-    // during a delivery leaves a null behind.
-    std::vector<MeterLevelMonitor*> candidates;
+    // during a delivery leaves a null monitor behind.
+    struct Candidate
+    {
+        MeterLevelMonitor* monitor;
+        // Its place in candidateTops.
+        std::size_t top;
+    };
+    std::vector<Candidate> candidates;
     std::vector<Watch> candidateWatches;
+    // The tops of the candidates' trees, each once, a null one for the monitors shown by no
+    // component. Whether a top is on the desktop is told by no notification, so it is asked at
+    // every update: once per window, not through each monitor's watcher (a cold object each).
+    std::vector<const juce::Component*> candidateTops;
+    std::vector<bool> topIsShown;
     bool candidatesStale = true;
     // The watches of each reading by its place in the last update: a device sends its channels in
     // the same order every time, and a search per reading cost a third of the delivery.

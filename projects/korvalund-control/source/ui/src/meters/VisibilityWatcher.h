@@ -32,6 +32,9 @@ public:
     // Whether the component and its parents are visible and the top one has no parent: shown as
     // soon as that top is on the desktop.
     bool isVisibleUpToTop() const noexcept { return visibleUpToTop; }
+    // The top of the component's tree, or none while the chain leads to no window; it changes only
+    // with a notification (the callback).
+    const juce::Component* getTop() const noexcept { return top; }
 
 private:
     void componentVisibilityChanged(juce::Component&) override;

@@ -26,13 +26,10 @@ std::unique_ptr<MeterLevelMonitor> createLevelMonitor(
     const GenericChannel& channel, const Model& model, const korvalund::ActionDispatcher& dispatcher);
 
 // A click on the peak indicator asks for the reset on the bus, with Alt for every indicator; the
-// indicator clears when the action comes back, so all listeners see the same reset.
+// indicator clears when the action comes back (PeakIndicatorResetWatch), so all listeners see the
+// same reset.
 void dispatchPeakIndicatorReset(
     const GenericChannel& channel, bool resetAll, const korvalund::ActionDispatcher& dispatcher);
-bool isPeakIndicatorResetFor(const korvalund::Action& action, const vov::SourceOrDestinationId& channelId);
-// The same for a channel, whose id is worked out only for a reset: every action on the bus, the
-// thirty meter updates a second among them, reaches every meter.
-bool isPeakIndicatorResetFor(const korvalund::Action& action, const GenericChannel& channel);
 
 // None while the indicator holds until cleared.
 std::optional<int> getPeakAutoResetMilliseconds(PeakAutoResetDuration duration) noexcept;

@@ -15,10 +15,12 @@
 #include "ui/meters/MeterLevelMonitor.h"
 #include "ui/meters/MeterRefreshDriver.h"
 #include "ui/meters/MonoLevelMeter.h"
+#include "ui/meters/PeakIndicatorResetWatch.h"
 #include "ui/sliders/Knob.h"
 #include "ui/text/TextField.h"
 
 #include <memory>
+#include <optional>
 
 namespace tamberly
 {
@@ -26,8 +28,7 @@ namespace tamberly
 class InputChannelControls : public juce::Component,
                              public Model::Listener,
                              private MeterRefreshClient,
-                             public std::enable_shared_from_this<InputChannelControls>,
-                             private korvalund::ActionDispatcher::Listener
+                             public std::enable_shared_from_this<InputChannelControls>
 {
 public:
     struct ChildComponentIds
@@ -193,7 +194,6 @@ private:
     void layOutIfSized();
 
     void setUpMeter();
-    void handleAction(const korvalund::Action& action) override;
     int getNumPreampToggleRows() const;
     juce::FlexBox buildHeaderFlexBox();
     juce::FlexBox buildPreampDropDownFlexBox();
@@ -234,6 +234,7 @@ private:
     bool autoGainStartedHere = false;
     std::unique_ptr<AmountControl> console;
     std::unique_ptr<AmountControl> drive;
+    std::optional<PeakIndicatorResetWatch> peakResets;
 };
 
 } // namespace tamberly

@@ -11,6 +11,7 @@
 #include "ui/meters/MeterLevelMonitor.h"
 #include "ui/meters/MeterRefreshDriver.h"
 #include "ui/meters/MonoLevelMeter.h"
+#include "ui/meters/PeakIndicatorResetWatch.h"
 #include "ui/meters/StereoLevelMeter.h"
 
 #include "model/GenericChannel.h"
@@ -54,10 +55,7 @@ utils::Level getMonoLevelWithEnvelope(const TwoChannelMeterLevelMonitor& monitor
 utils::Level getMonoLevel(const TwoChannelMeterLevelMonitor& monitor);
 std::pair<utils::Level, utils::Level> getStereoLevels(const TwoChannelMeterLevelMonitor& monitor);
 
-class LabelledMeter : public juce::Component,
-                      public MeterRefreshClient,
-                      private Model::Listener,
-                      private korvalund::ActionDispatcher::Listener
+class LabelledMeter : public juce::Component, public MeterRefreshClient, private Model::Listener
 {
 public:
     using ChildComponentIds = componentIds::LabelledMeterIds;
@@ -120,7 +118,6 @@ private:
     void onMonitorSwitchingEnabledChanged(const Model&) override;
     void onInputAvailabilityChanged(const Model&) override;
     void onOutputAvailabilityChanged(const Model&, const vov::DestinationId&) override;
-    void handleAction(const korvalund::Action& action) override;
 
     GenericChannel channel;
     LegendingStyle style;
@@ -136,6 +133,8 @@ private:
     // isEnabled(), kept: it asks every parent, at every refresh.
     bool enabled = true;
     korvalund::Label label;
+    // A mono meter's: a pair has no peak indicator.
+    std::optional<PeakIndicatorResetWatch> peakResets;
 };
 
 } // namespace tamberly
