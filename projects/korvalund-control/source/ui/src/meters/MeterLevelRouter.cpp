@@ -12,17 +12,6 @@
 namespace tamberly
 {
 
-MeterLevelRouter::MeterLevelRouter(const korvalund::ActionDispatcher& dispatcherToUse)
-    : OneRouterPerBus(dispatcherToUse)
-{
-    dispatcher.addListener(*this);
-}
-
-MeterLevelRouter::~MeterLevelRouter()
-{
-    dispatcher.removeListener(*this);
-}
-
 void MeterLevelRouter::add(MeterLevelMonitor& monitor)
 {
     monitor.takesUpdate = false;

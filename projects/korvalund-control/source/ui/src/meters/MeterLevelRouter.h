@@ -23,11 +23,10 @@
 namespace tamberly
 {
 
-class MeterLevelRouter final : public korvalund::ActionDispatcher::Listener, public OneRouterPerBus<MeterLevelRouter>
+class MeterLevelRouter final : public OneRouterPerBus<MeterLevelRouter>
 {
 public:
-    explicit MeterLevelRouter(const korvalund::ActionDispatcher& dispatcher);
-    ~MeterLevelRouter() override;
+    using OneRouterPerBus::OneRouterPerBus;
 
     void add(MeterLevelMonitor& monitor);
     // Also while an update is being delivered: a monitor that goes is not called again.

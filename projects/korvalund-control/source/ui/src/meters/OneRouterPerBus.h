@@ -1,7 +1,7 @@
 #pragma once
 
 // The base of a router that stands for many objects on one action bus as that bus's single
-// listener of its kind: every object of a bus shares the router, found through any handle of the
+// listener of its kind, registered with the bus for its whole life: every object of a bus shares the router, found through any handle of the
 // bus, made by the first object and gone with the last. A test makes buses of its own, the
 // application one. Message thread only.
 
@@ -16,7 +16,7 @@ namespace tamberly
 {
 
 template <typename Router>
-class OneRouterPerBus : public std::enable_shared_from_this<Router>
+class OneRouterPerBus : public korvalund::ActionDispatcher::Listener, public std::enable_shared_from_this<Router>
 {
 public:
     // The router of the bus the dispatcher is a handle of, made when there is none.
@@ -29,22 +29,25 @@ public:
         return std::make_shared<Router>(dispatcher);
     }
 
-    OneRouterPerBus(const OneRouterPerBus&) = delete;
-    OneRouterPerBus& operator=(const OneRouterPerBus&) = delete;
-
-protected:
+    // Public for the routers' inherited constructors, which the search above makes.
     explicit OneRouterPerBus(const korvalund::ActionDispatcher& dispatcherToUse)
         : dispatcher(dispatcherToUse)
     {
         alive().push_back(this);
+        dispatcher.addListener(*this);
     }
 
-    ~OneRouterPerBus()
+    ~OneRouterPerBus() override
     {
+        dispatcher.removeListener(*this);
         auto& all = alive();
         all.erase(std::remove(all.begin(), all.end(), this), all.end());
     }
 
+    OneRouterPerBus(const OneRouterPerBus&) = delete;
+    OneRouterPerBus& operator=(const OneRouterPerBus&) = delete;
+
+protected:
     korvalund::ActionDispatcher dispatcher;
 
 private:

@@ -5,17 +5,6 @@
 namespace tamberly
 {
 
-PeakIndicatorResetRouter::PeakIndicatorResetRouter(const korvalund::ActionDispatcher& dispatcherToUse)
-    : OneRouterPerBus(dispatcherToUse)
-{
-    dispatcher.addListener(*this);
-}
-
-PeakIndicatorResetRouter::~PeakIndicatorResetRouter()
-{
-    dispatcher.removeListener(*this);
-}
-
 void PeakIndicatorResetRouter::add(PeakIndicatorResetWatch& watch)
 {
     KC_ASSERT_MESSAGE_THREAD();

@@ -14,12 +14,10 @@
 namespace tamberly
 {
 
-class PeakIndicatorResetRouter final : public korvalund::ActionDispatcher::Listener,
-                                       public OneRouterPerBus<PeakIndicatorResetRouter>
+class PeakIndicatorResetRouter final : public OneRouterPerBus<PeakIndicatorResetRouter>
 {
 public:
-    explicit PeakIndicatorResetRouter(const korvalund::ActionDispatcher& dispatcher);
-    ~PeakIndicatorResetRouter() override;
+    using OneRouterPerBus::OneRouterPerBus;
 
     void add(PeakIndicatorResetWatch& watch);
     void remove(PeakIndicatorResetWatch& watch);
