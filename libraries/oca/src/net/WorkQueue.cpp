@@ -84,14 +84,13 @@ void async::close_handle()
 
 void async::on_wake(uv_poll_t* poll, int, int)
 {
-    // A wake-up that arrives after the owner detached the handle finds no owner.
-    auto* const self = static_cast<async*>(poll->data);
-    if (self == nullptr)
-        return;
-    // Read before the work is taken: a wake-up that comes meanwhile stays for the next turn.
+    // Read before the work is taken: a wake-up that comes meanwhile stays for the next turn. Read
+    // also when the owner has detached the handle: the poll is level-triggered, and an unread
+    // count would wake the loop again at once.
     std::uint64_t count = 0;
     [[maybe_unused]] const auto taken = ::read(reinterpret_cast<wake_handle*>(poll)->fd, &count, sizeof(count));
-    self->run();
+    if (auto* const self = static_cast<async*>(poll->data))
+        self->run();
 }
 
 work_queue::work_queue(uv_loop_t& loop)

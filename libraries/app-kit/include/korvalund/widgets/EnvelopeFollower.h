@@ -38,14 +38,14 @@ private:
     juce::Time now() const { return clock ? clock() : juce::Time::getCurrentTime(); }
     void attack(utils::Level level, juce::Time time);
     utils::Level computeEnvelopeAt(juce::Time time) const;
+    static utils::Level bottomOf(const juce::NormalisableRange<float>& range);
 
     utils::Level peakLevel;
     // The peak's place on the range, worked out once per peak: the envelope is asked for at every
     // level and every frame of each meter.
     float peakPosition = 0.0f;
     // The envelope at the bottom of the range, where every release ends: worked out once per range.
-    utils::Level bottomLevel = utils::Level::fromDecibels(
-        juce::NormalisableRange<float>().convertFrom0to1(0.0f), utils::minusInfinityDecibels);
+    utils::Level bottomLevel = bottomOf(juce::NormalisableRange<float>());
     juce::Time peakTime;
     juce::RelativeTime releaseTime;
     juce::NormalisableRange<float> levelRange;

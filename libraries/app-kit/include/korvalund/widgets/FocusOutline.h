@@ -67,6 +67,10 @@ public:
     // 0, the default, draws no halo.
     void setHaloThickness(float thickness);
 
+    // What the outline goes round on a component, in its coordinates: the area a target names, or
+    // its bounds.
+    static juce::Rectangle<int> getOutlinedArea(const juce::Component& component);
+
     void updateOutlineBounds();
     juce::Path getOutlinePath() const;
     // The centre line of the halo band, inside the outline's stroke.

@@ -70,10 +70,15 @@ void EnvelopeFollower::attack(utils::Level level, juce::Time time)
     peakTime = time;
 }
 
+utils::Level EnvelopeFollower::bottomOf(const juce::NormalisableRange<float>& range)
+{
+    return utils::Level::fromDecibels(range.convertFrom0to1(0.0f), utils::minusInfinityDecibels);
+}
+
 void EnvelopeFollower::setLevelRange(const juce::NormalisableRange<float>& range)
 {
     levelRange = range;
-    bottomLevel = utils::Level::fromDecibels(levelRange.convertFrom0to1(0.0f), utils::minusInfinityDecibels);
+    bottomLevel = bottomOf(levelRange);
     peakPosition = normaliseLevel(peakLevel, levelRange);
     cachedTime.reset();
 }

@@ -70,16 +70,19 @@ bool FocusOutline::shouldShow(const juce::Component* component)
     return target != nullptr && target->getFocusOutlineBehaviour() == Target::FocusOutlineBehaviour::show;
 }
 
+juce::Rectangle<int> FocusOutline::getOutlinedArea(const juce::Component& component)
+{
+    const auto* target = dynamic_cast<const Target*>(&component);
+    const auto named = target != nullptr ? target->getFocusOutlineArea() : juce::Rectangle<int> {};
+    return named.isEmpty() ? component.getLocalBounds() : named;
+}
+
 void FocusOutline::updateOutlineBounds()
 {
     auto* component = outlined.getComponent();
     if (component == nullptr)
         return;
-    const auto* target = dynamic_cast<const Target*>(component);
-    auto outlined = target != nullptr ? target->getFocusOutlineArea() : juce::Rectangle<int> {};
-    if (outlined.isEmpty())
-        outlined = component->getLocalBounds();
-    const auto area = getLocalArea(component, outlined);
+    const auto area = getLocalArea(component, getOutlinedArea(*component));
     const auto e = static_cast<int>(std::ceil(offset + haloThickness + strokeType.getStrokeThickness()));
     canvas.setBounds(area.getX() - e, area.getY() - e, juce::jmax(0, area.getWidth() + 2 * e),
         juce::jmax(0, area.getHeight() + 2 * e));

@@ -199,12 +199,10 @@ TEST_F(ContentTest, TabWalksTheInputsPageWithTheFocusOutlineOnEachStop)
             + focused->getParentComponent()->getComponentID());
         EXPECT_TRUE(outline.isOutlineShowing());
         EXPECT_EQ(outline.getOutlinedComponent(), focused);
-        // Round what the stop draws: a knob keeps room for its shadow that the outline leaves out.
-        const auto* target = dynamic_cast<const korvalund::FocusOutline::Target*>(focused);
-        auto drawn = target != nullptr ? target->getFocusOutlineArea() : juce::Rectangle<int> {};
-        if (drawn.isEmpty())
-            drawn = focused->getLocalBounds();
-        const auto around = content->getLocalArea(focused, drawn).expanded(4);
+        // Round what the stop names (a knob its ring, whose placement its own tests hold), or
+        // its bounds.
+        const auto around
+            = content->getLocalArea(focused, korvalund::FocusOutline::getOutlinedArea(*focused)).expanded(4);
         EXPECT_EQ(content->getLocalArea(&outline, outline.getCanvas().getBounds()), around);
         if (stops.size() == 6)
         {

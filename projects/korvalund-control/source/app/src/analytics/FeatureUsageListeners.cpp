@@ -28,16 +28,6 @@ std::optional<OutputChannel> heldOutput(const Model& model, const OutputChannel&
     return model.getOutputChannel(getMainId(output));
 }
 
-// Every action passes the listeners, a device's meter readings 30 times a second: the model is
-// read only once the action is one of those counted.
-bool isRoutingChange(const korvalund::Action& action)
-{
-    return action.to<actions::SetOutputRouting>() != nullptr || action.to<actions::RemoveRouting>() != nullptr
-        || action.to<actions::SetMonitorGroupChannelRoutingSource>() != nullptr
-        || action.to<actions::RouteMixToMonitorGroup>() != nullptr
-        || action.to<actions::UnrouteMixFromMonitorGroup>() != nullptr;
-}
-
 } // namespace
 
 FeatureUsageListener::FeatureUsageListener(
@@ -109,12 +99,13 @@ RoutingAnalytics::RoutingAnalytics(
 
 void RoutingAnalytics::handleAction(const korvalund::Action& action)
 {
-    if (! isRoutingChange(action) || ! model.hasDevice())
-        return;
-
+    // The model is asked only for the actions this counts, not for the thirty meter updates a
+    // second and the rest of the bus's traffic.
     const auto toOutput
         = [this](const OutputChannel& output, const juce::String& source, std::optional<vov::MonitorGroup> group)
     {
+        if (! model.hasDevice())
+            return;
         if (const auto held = heldOutput(model, output))
             addRoutingChangedEvent(source, getChannelName(*held), isStereo(*held), group);
     };
@@ -128,6 +119,8 @@ void RoutingAnalytics::handleAction(const korvalund::Action& action)
             grouped->output, grouped->source ? getChannelName(*grouped->source) : juce::String("-"), grouped->group);
     else if (const auto* routed = action.to<actions::RouteMixToMonitorGroup>())
     {
+        if (! model.hasDevice())
+            return;
         if (const auto mix = model.getMix(routed->mix))
             addRoutingChangedEvent(mix->name, groupText(routed->group), true, routed->group);
     }
@@ -237,13 +230,10 @@ MonitorGroupAnalytics::MonitorGroupAnalytics(
 
 void MonitorGroupAnalytics::handleAction(const korvalund::Action& action)
 {
-    if ((action.to<actions::AddOutputChannelToMonitorGroup>() == nullptr
-            && action.to<actions::RemoveOutputChannelFromMonitorGroup>() == nullptr)
-        || ! model.hasDevice())
-        return;
-
     const auto send = [this](const char* name, vov::MonitorGroup group, const OutputChannel& output)
     {
+        if (! model.hasDevice())
+            return;
         const auto held = heldOutput(model, output);
         if (! held)
             return;
@@ -270,11 +260,12 @@ OutputLevelAnalytics::OutputLevelAnalytics(
 
 void OutputLevelAnalytics::handleAction(const korvalund::Action& action)
 {
-    if ((action.to<actions::SetOutputLevel>() == nullptr && action.to<actions::SetMonitorGroupChannelTrim>() == nullptr)
-        || ! model.hasDevice())
+    const auto* level = action.to<actions::SetOutputLevel>();
+    const auto* trim = level == nullptr ? action.to<actions::SetMonitorGroupChannelTrim>() : nullptr;
+    if ((level == nullptr && trim == nullptr) || ! model.hasDevice())
         return;
 
-    if (const auto* level = action.to<actions::SetOutputLevel>())
+    if (level != nullptr)
     {
         if (const auto held = heldOutput(model, level->outputToSet))
         {
@@ -286,7 +277,7 @@ void OutputLevelAnalytics::handleAction(const korvalund::Action& action)
                 channel, debounceTime);
         }
     }
-    else if (const auto* trim = action.to<actions::SetMonitorGroupChannelTrim>())
+    else
     {
         if (const auto held = heldOutput(model, trim->output))
         {

@@ -214,9 +214,9 @@ void MidiInputChain::receive(const std::vector<juce::MidiMessage>& batch)
     actions.reserve(2 * batch.size());
     // The flush due now goes first: its values came before this batch.
     {
-        const auto previous = std::exchange(mappedInto, &actions);
+        // Set back however the flush ends: the sink lives on this frame.
+        const juce::ScopedValueSetter<Actions*> into(mappedInto, &actions);
         buffer.flushIfDue();
-        mappedInto = previous;
     }
     bool passedOn = false;
     // A batch spans a few milliseconds at most: one channel and one time for all of it.
@@ -274,9 +274,8 @@ void MidiInputChain::raiseActivity()
 
 void MidiInputChain::parse(const juce::MidiMessage& message, Actions& mapped)
 {
-    const auto previous = std::exchange(mappedInto, &mapped);
+    const juce::ScopedValueSetter<Actions*> into(mappedInto, &mapped);
     parser.parseMessage(message);
-    mappedInto = previous;
 }
 
 } // namespace tamberly

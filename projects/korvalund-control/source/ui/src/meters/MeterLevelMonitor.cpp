@@ -30,11 +30,6 @@ void MeterLevelMonitor::setShownBy(juce::Component& component)
     router->visibilityMayHaveChanged();
 }
 
-bool MeterLevelMonitor::isShown() const
-{
-    return viewer == nullptr || viewer->isShown();
-}
-
 bool MeterLevelMonitor::mayBeShown() const
 {
     return viewer == nullptr || viewer->isVisibleUpToTop();

@@ -132,9 +132,7 @@ void MiniMeters::updateBars()
     for (std::size_t i = 0; i < bars.size(); ++i)
     {
         // A channel the last update did not carry reads as silence.
-        const auto rows = bars[i]->takeLevel(monitor->getLevelWithEnvelopeApplied(i)) + bars[i]->getPosition();
-        if (! rows.isEmpty())
-            changed = changed.isEmpty() ? rows : changed.getUnion(rows);
+        changed = changed.getUnion(bars[i]->takeLevel(monitor->getLevelWithEnvelopeApplied(i)) + bars[i]->getPosition());
     }
     if (! changed.isEmpty())
         korvalund::repaintArea(*this, changed);

@@ -46,9 +46,8 @@ public:
     // (its page is not shown, it is hidden, or it is gone) the monitor takes no updates: no
     // envelope, no callback. A monitor shown by no component takes every update.
     void setShownBy(juce::Component& component);
-    bool isShown() const;
     // Shown, or shown once the top of its component's tree is on the desktop: the monitors an
-    // update walks.
+    // update walks. The router asks each top once per update whether it is on the desktop.
     bool mayBeShown() const;
 
     void setLevelRange(const korvalund::Range& range);

@@ -28,8 +28,6 @@ public:
     PeakIndicatorResetWatch(const PeakIndicatorResetWatch&) = delete;
     PeakIndicatorResetWatch& operator=(const PeakIndicatorResetWatch&) = delete;
 
-    const vov::SourceOrDestinationId& getChannel() const noexcept { return channel; }
-
 private:
     friend class PeakIndicatorResetRouter;
 
