@@ -1,17 +1,17 @@
 #include "ThemedWindow.h"
 #include "korvalund/actions/ActionDispatcher.h"
-#include "model/testsupport/Ids.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/CustomNameActions.h"
 #include "model/actions/InputActions.h"
 #include "model/testsupport/ActionRecorder.h"
+#include "model/testsupport/Ids.h"
 #include "model/testsupport/PageFixture.h"
 #include "testsupport/MessageLoop.h"
+#include "ui/inputs/AmountMenuItem.h"
+#include "ui/inputs/InputChannelControls.h"
 #include "ui/look/ColourPalette.h"
 #include "ui/look/FocusOutline.h"
 #include "ui/look/LookAndFeel.h"
-#include "ui/inputs/AmountMenuItem.h"
-#include "ui/inputs/InputChannelControls.h"
 
 #include <gtest/gtest.h>
 
@@ -556,8 +556,8 @@ TEST_F(ControlsFixture, TheFocusedKnobsOutlineKeepsClearOfTheNameAboveAndTheButt
     std::vector<std::pair<const char*, juce::Component*>> neighbours { { "name", &controls->getNameField() },
         { "auto gain button", &controls->getAutoGainButton() } };
     for (const auto& [name, neighbour] : neighbours)
-        EXPECT_FALSE(ring.intersects(inWindow(*neighbour))) << name << ": " << ring.toString() << " meets "
-                                                            << inWindow(*neighbour).toString();
+        EXPECT_FALSE(ring.intersects(inWindow(*neighbour)))
+            << name << ": " << ring.toString() << " meets " << inWindow(*neighbour).toString();
     EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("focused-input-knob.png")));
     window.removeChildComponent(&outline);
 }

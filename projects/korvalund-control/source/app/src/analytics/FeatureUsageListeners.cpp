@@ -100,12 +100,10 @@ RoutingAnalytics::RoutingAnalytics(
 void RoutingAnalytics::handleAction(const korvalund::Action& action)
 {
     // The model is asked only for the actions this counts, not for the thirty meter updates a
-    // second and the rest of the bus's traffic.
+    // second and the rest of the bus's traffic; the event itself needs a device.
     const auto toOutput
         = [this](const OutputChannel& output, const juce::String& source, std::optional<vov::MonitorGroup> group)
     {
-        if (! model.hasDevice())
-            return;
         if (const auto held = heldOutput(model, output))
             addRoutingChangedEvent(source, getChannelName(*held), isStereo(*held), group);
     };
@@ -119,8 +117,6 @@ void RoutingAnalytics::handleAction(const korvalund::Action& action)
             grouped->output, grouped->source ? getChannelName(*grouped->source) : juce::String("-"), grouped->group);
     else if (const auto* routed = action.to<actions::RouteMixToMonitorGroup>())
     {
-        if (! model.hasDevice())
-            return;
         if (const auto mix = model.getMix(routed->mix))
             addRoutingChangedEvent(mix->name, groupText(routed->group), true, routed->group);
     }

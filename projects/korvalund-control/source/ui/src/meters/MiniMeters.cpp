@@ -132,7 +132,8 @@ void MiniMeters::updateBars()
     for (std::size_t i = 0; i < bars.size(); ++i)
     {
         // A channel the last update did not carry reads as silence.
-        changed = changed.getUnion(bars[i]->takeLevel(monitor->getLevelWithEnvelopeApplied(i)) + bars[i]->getPosition());
+        changed
+            = changed.getUnion(bars[i]->takeLevel(monitor->getLevelWithEnvelopeApplied(i)) + bars[i]->getPosition());
     }
     if (! changed.isEmpty())
         korvalund::repaintArea(*this, changed);

@@ -1,9 +1,9 @@
 #pragma once
 
 // The base of a router that stands for many objects on one action bus as that bus's single
-// listener of its kind, registered with the bus for its whole life: every object of a bus shares the router, found through any handle of the
-// bus, made by the first object and gone with the last. A test makes buses of its own, the
-// application one. Message thread only.
+// listener of its kind, registered with the bus for its whole life: every object of a bus shares
+// the router, found through any handle of the bus, made by the first object and gone with the
+// last. A test makes buses of its own, the application one. Message thread only.
 
 #include "korvalund/actions/ActionDispatcher.h"
 #include "korvalund/platform/ThreadCheck.h"
