@@ -84,9 +84,9 @@ void async::close_handle()
 
 void async::on_wake(uv_poll_t* poll, int, int)
 {
-    // Read before the work is taken: a wake-up that comes meanwhile stays for the next turn. Read
-    // also when the owner has detached the handle: the poll is level-triggered, and an unread
-    // count would wake the loop again at once.
+    // Read before the work is taken: a wake-up that comes meanwhile stays for the next turn. The
+    // owner detaches the handle only in the step that closes it, which stops the poll; a call
+    // without an owner takes nothing.
     std::uint64_t count = 0;
     [[maybe_unused]] const auto taken = ::read(reinterpret_cast<wake_handle*>(poll)->fd, &count, sizeof(count));
     if (auto* const self = static_cast<async*>(poll->data))
