@@ -536,6 +536,40 @@ TEST_F(ControlsFixture, ZenthChannelGallery)
     EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("zenth-input-channel.png")));
 }
 
+// A preamp menu's button shows the ticked row and tells a screen reader which menu it opens and
+// what is ticked; the description once took the shown text's place, and a 48-wide button showed
+// "mod" of "Input mode, Line".
+TEST_F(ControlsFixture, APreampMenuShowsItsTickedRowAndTellsItsMenuToAScreenReader)
+{
+    show(deviceWith({ fullInput(1, "Analogue 1") }));
+    struct Case
+    {
+        const char* title;
+        RadioPopupMenu& menu;
+        const char* ticked;
+    };
+    const auto check = [](const Case& c)
+    {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(c.menu.isVisible());
+        auto* opener = dynamic_cast<TextButton*>(&c.menu.getOpener());
+        ASSERT_NE(opener, nullptr);
+        EXPECT_EQ(opener->getLabel().getText(), c.ticked);
+        // The handler a screen reader is given once the window is on the desktop.
+        const ButtonAccessibilityHandler handler(*opener);
+        EXPECT_EQ(handler.getTitle(), juce::String(c.title) + ", " + c.ticked);
+    };
+    for (const auto& c : { Case { "Input mode", controls->getInputModeMenu(), "Line" },
+             Case { "Impedance", controls->getImpedanceMenu(), "Low" },
+             Case { "Line input boost", controls->getLineBoostMenu(), "+6dB" } })
+        check(c);
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("preamp-menus.png")));
+
+    // A change from the device is shown and told alike.
+    model.setInputMode(source(1), Mode::inst);
+    check({ "Input mode", controls->getInputModeMenu(), "Inst" });
+}
+
 // The focused knob's outline goes round the knob as drawn, clear of the channel's name above it
 // and the auto gain button below it, which the room the knob keeps for its shadow overlaps.
 TEST_F(ControlsFixture, TheFocusedKnobsOutlineKeepsClearOfTheNameAboveAndTheButtonBelow)

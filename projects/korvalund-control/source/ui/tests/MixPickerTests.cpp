@@ -96,6 +96,8 @@ TEST_F(ShownMixPicker, TabsShowEachMixsColourNameAndTitle)
         EXPECT_EQ(button.getComponentID(), c.componentId);
         EXPECT_EQ(button.getAccentColour(), c.accent);
         EXPECT_EQ(button.getNameEditor().getText(), c.text);
+        // The editor shows the name; the button's own label, laid over it, once drew it again.
+        EXPECT_EQ(button.getLabel().getText(), "");
         EXPECT_EQ(button.getTitle(), c.title);
         EXPECT_EQ(button.getMeters().getComponentID(), "mixMeters");
     }

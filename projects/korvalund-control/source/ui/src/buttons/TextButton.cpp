@@ -43,6 +43,7 @@ korvalund::ColourState makeTextButtonColourState(
 
 TextButton::TextButton(const juce::String& text, int fontId)
     : label(text, fontId)
+    , wholeText(text)
 {
     label.setJustificationType(juce::Justification::centred);
     label.setAccessible(false);
@@ -77,8 +78,9 @@ void TextButton::relayout()
 
 void TextButton::setText(const juce::String& text)
 {
-    if (text == getButtonText() && text == label.getText())
+    if (text == getButtonText() && text == wholeText)
         return;
+    wholeText = text;
     label.setText(text);
     setButtonText(text);
     // A new text needs its own width: the label's bounds are still the old text's, and the owner
@@ -246,8 +248,8 @@ void TextButton::resized()
         area.removeFromRight(t);
         area.removeFromRight(juce::jmin(area.getWidth(), indicatorSize));
     }
-    const auto wholeFits = label.getMinimumWidth(getButtonText()) <= static_cast<float>(area.getWidth());
-    label.setText(shortText.isEmpty() || wholeFits ? getButtonText() : shortText);
+    const auto wholeFits = label.getMinimumWidth(wholeText) <= static_cast<float>(area.getWidth());
+    label.setText(shortText.isEmpty() || wholeFits ? wholeText : shortText);
     label.setBounds(area);
 }
 

@@ -87,6 +87,10 @@ private:
     korvalund::BorderedPanel secondaryIconBackground;
     korvalund::Canvas colourIndicator;
     float minimumWidth = 0.0f;
+    // What the label shows, whole or as the short text: the text given to the constructor or to
+    // setText. The button text alone may say more for a screen reader (a drop-down's "Input mode,
+    // Mic"), or name a button whose label is drawn by its owner (a mix tab's name editor).
+    juce::String wholeText;
     juce::String shortText;
     int trailingSpace = 0;
     juce::BorderSize<float> padding;
