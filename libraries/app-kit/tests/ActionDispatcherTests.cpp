@@ -301,6 +301,49 @@ TEST_F(ActionDispatcherTest, ListChangesDuringDeliveryFollowTheRules)
     EXPECT_EQ(log, (std::vector<std::string> { "a1", "b1", "c1", "a?", "c?", "d?" }));
 }
 
+// A ping of a class that comes many times a second: only the listeners for its class hear it.
+struct Reading final : Ping
+{
+    using Ping::Ping;
+    bool reachesOnlyListenersForItsClass() const override { return true; }
+};
+
+struct Unheard final : Action
+{
+    bool reachesOnlyListenersForItsClass() const override { return true; }
+};
+
+// The listeners for a class hear it in their order of registration for it, in its turn among the
+// bus's other actions, through every copy of the bus; the bus's other listeners never do, nor does
+// anyone hear a class that has no listeners, and a listener removed from the bus leaves every list.
+TEST_F(ActionDispatcherTest, AnActionForItsClassReachesOnlyTheListenersForItsClass)
+{
+    bus.addListener(a);
+    bus.addListener(b);
+    const ActionDispatcher copy(bus);
+    copy.addListenerFor<Reading>(c);
+    bus.addListenerFor<Reading>(a);
+    bus.addListenerFor<Reading>(c); // already registered for it: still called once
+    // Adding a list for another class while one is being called leaves the call as it was.
+    c.onAction = [&](const Action&) { bus.addListenerFor<Unheard>(d); };
+
+    bus.dispatch<Ping>(1);
+    copy.dispatch<Reading>(2);
+    bus.dispatch<Unheard>();
+    bus.dispatch<Ping>(3);
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "a1", "b1", "c2", "a2", "d?", "a3", "b3" }));
+
+    log.clear();
+    c.onAction = nullptr;
+    copy.removeListener(c);
+    bus.removeListener(d);
+    bus.dispatch<Reading>(4);
+    bus.dispatch<Unheard>();
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(log, (std::vector<std::string> { "a4" }));
+}
+
 TEST_F(ActionDispatcherTest, ListenerRemovingAnEarlierOneSkipsNobody)
 {
     bus.addListener(a);

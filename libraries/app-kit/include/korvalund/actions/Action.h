@@ -31,6 +31,12 @@ public:
             return dynamic_cast<const T*>(this);
     }
 
+    // Whether the action goes only to the listeners added for its class
+    // (ActionDispatcher::addListenerFor) instead of to every listener of the bus. A class that comes
+    // many times a second (meter readings) says so: each of a hundred listeners would try it
+    // against every class it handles, to let it by.
+    virtual bool reachesOnlyListenersForItsClass() const { return false; }
+
     std::optional<tamberly::ActionOrigin> origin;
 };
 

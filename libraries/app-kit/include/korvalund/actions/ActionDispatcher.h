@@ -4,6 +4,8 @@
 #include "utils/ListenerList.h"
 
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,10 @@ namespace korvalund
 //
 // dispatch may be called from any thread; it posts the action to the message thread, where every
 // listener is called in order of registration, one action at a time, in the order of dispatch.
-// The listener list has no lock: listeners are added, removed and called on the message thread.
+// An action of a class that reaches only the listeners for its class
+// (Action::reachesOnlyListenersForItsClass) goes, in its turn, to the listeners added for that
+// class alone, in their order of registration. The listener lists have no lock: listeners are
+// added, removed and called on the message thread.
 class ActionDispatcher
 {
 public:
@@ -27,6 +32,8 @@ public:
     };
 
     using ListenerList = utils::ListenerList<Listener>;
+    // Every listener list of one bus.
+    struct Listeners;
 
     class Interface
     {
@@ -36,9 +43,10 @@ public:
         virtual void dispatchAll(std::vector<std::unique_ptr<Action>> actions) const = 0;
         virtual void addListener(Listener& listener) const = 0;
         virtual void removeListener(Listener& listener) const = 0;
-        virtual void setListeners(std::shared_ptr<ListenerList> listeners) = 0;
-        virtual const ListenerList* getListeners() const = 0;
-        // A new implementation that shares this one's listener list.
+        virtual void addListenerFor(const std::type_info& actionClass, Listener& listener) const = 0;
+        virtual void setListeners(std::shared_ptr<Listeners> listeners) = 0;
+        virtual const Listeners* getListeners() const = 0;
+        // A new implementation that shares this one's listener lists.
         virtual std::unique_ptr<Interface> clone() const = 0;
     };
 
@@ -73,7 +81,14 @@ public:
     // A listener already registered is not added again; a listener must remove itself before it
     // is destroyed.
     void addListener(Listener& listener) const;
-    // A listener that is not registered is ignored.
+    // Adds a listener of the actions of one class that reaches only the listeners for its class;
+    // these never reach the listeners added with addListener(). A listener already registered for
+    // the class is not added again.
+    template <typename ActionType>
+    requires std::is_final_v<ActionType> && std::is_base_of_v<Action, ActionType>
+    void addListenerFor(Listener& listener) const { implementation->addListenerFor(typeid(ActionType), listener); }
+
+    // Removes the listener from every list it is on; one that is on none is ignored.
     void removeListener(Listener& listener) const;
 
     // Whether both are handles of one bus (copies of one another, however indirectly).

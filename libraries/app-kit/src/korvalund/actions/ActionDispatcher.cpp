@@ -7,13 +7,36 @@
 namespace korvalund
 {
 
+struct ActionDispatcher::Listeners
+{
+    // The listeners of one class, by the address of its type information (one object per class).
+    // Each list has a place of its own: a listener may add one for another class while a list is
+    // being called.
+    struct OfClass
+    {
+        const std::type_info* actionClass;
+        ListenerList listeners;
+    };
+
+    ListenerList ofEveryAction;
+    std::vector<std::unique_ptr<OfClass>> ofClasses;
+
+    ListenerList* findListenersOf(const std::type_info& actionClass)
+    {
+        for (const auto& entry : ofClasses)
+            if (entry->actionClass == &actionClass)
+                return &entry->listeners;
+        return nullptr;
+    }
+};
+
 template <>
 class ActionDispatcher::Impl<ActionDispatcher::Async> final : public ActionDispatcher::Interface,
                                                               private juce::MessageListener
 {
 public:
     Impl()
-        : listeners(std::make_shared<ListenerList>())
+        : listeners(std::make_shared<Listeners>())
     {
         // The weak reference that a posted message keeps to its recipient is created lazily and
         // without a lock; creating it here, on the constructing thread, lets other threads post.
@@ -47,18 +70,34 @@ public:
     void addListener(Listener& listener) const override
     {
         KC_ASSERT_MESSAGE_THREAD();
-        if (! listeners->contains(listener))
-            listeners->add(listener);
+        if (! listeners->ofEveryAction.contains(listener))
+            listeners->ofEveryAction.add(listener);
+    }
+
+    void addListenerFor(const std::type_info& actionClass, Listener& listener) const override
+    {
+        KC_ASSERT_MESSAGE_THREAD();
+        auto* list = listeners->findListenersOf(actionClass);
+        if (list == nullptr)
+        {
+            listeners->ofClasses.push_back(
+                std::make_unique<Listeners::OfClass>(Listeners::OfClass { &actionClass, {} }));
+            list = &listeners->ofClasses.back()->listeners;
+        }
+        if (! list->contains(listener))
+            list->add(listener);
     }
 
     void removeListener(Listener& listener) const override
     {
         KC_ASSERT_MESSAGE_THREAD();
-        listeners->remove(listener);
+        listeners->ofEveryAction.remove(listener);
+        for (auto& entry : listeners->ofClasses)
+            entry->listeners.remove(listener);
     }
 
-    void setListeners(std::shared_ptr<ListenerList> shared) override { listeners = std::move(shared); }
-    const ListenerList* getListeners() const override { return listeners.get(); }
+    void setListeners(std::shared_ptr<Listeners> shared) override { listeners = std::move(shared); }
+    const Listeners* getListeners() const override { return listeners.get(); }
 
     std::unique_ptr<Interface> clone() const override
     {
@@ -112,11 +151,18 @@ private:
     {
         KC_ASSERT_MESSAGE_THREAD();
         // Held for the whole delivery: a listener may destroy the last dispatcher copy.
-        const auto list = listeners;
-        list->call(&Listener::handleAction, action);
+        const auto all = listeners;
+        if (! action.reachesOnlyListenersForItsClass())
+        {
+            // Listeners added for a class that goes to every listener would never hear it.
+            jassert(all->findListenersOf(typeid(action)) == nullptr);
+            all->ofEveryAction.call(&Listener::handleAction, action);
+        }
+        else if (const auto* ofClass = all->findListenersOf(typeid(action)))
+            ofClass->call(&Listener::handleAction, action);
     }
 
-    std::shared_ptr<ListenerList> listeners;
+    std::shared_ptr<Listeners> listeners;
 };
 
 ActionDispatcher::ActionDispatcher()

@@ -63,7 +63,7 @@ public:
         : dispatcher(bus)
         , target(target)
     {
-        dispatcher.addListener(*this);
+        dispatcher.addListenerFor<tamberly::actions::UpdateMeterLevels>(*this);
     }
     ~MeterActionCounter() override { dispatcher.removeListener(*this); }
 

@@ -580,9 +580,7 @@ struct DeviceMediator::ActionHandlers
 void DeviceMediator::handleAction(const korvalund::Action& action)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    // The mediator's own readings pass by 30 times a second; no handler takes them, and the
-    // translations alone try well over a hundred kinds.
-    if (! device || action.to<actions::UpdateMeterLevels>() != nullptr)
+    if (! device)
         return;
     using Handlers = ActionHandlers;
     if (Handlers::handleTranslation(*device, action) || Handlers::handleModelOnly(*this, action)

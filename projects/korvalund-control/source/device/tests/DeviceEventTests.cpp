@@ -41,7 +41,7 @@ public:
     explicit MeterActions(const korvalund::ActionDispatcher& bus)
         : dispatcher(bus)
     {
-        dispatcher.addListener(*this);
+        dispatcher.addListenerFor<actions::UpdateMeterLevels>(*this);
     }
     ~MeterActions() override { dispatcher.removeListener(*this); }
 

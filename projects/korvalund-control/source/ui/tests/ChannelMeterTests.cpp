@@ -185,7 +185,7 @@ struct ResetsSeenAtEachUpdate : korvalund::ActionDispatcher::Listener
         : bus(busToWatch)
         , watches(watchesToRead)
     {
-        bus.addListener(*this);
+        bus.addListenerFor<actions::UpdateMeterLevels>(*this);
     }
     ~ResetsSeenAtEachUpdate() override { bus.removeListener(*this); }
 

@@ -209,7 +209,7 @@ TEST(MeterRefreshDriver, ArrivingLevelsRefreshAndPaintEveryShownPageInTheirOwnTu
         afterTaken = { onPage.refreshes, onPanel.refreshes };
         paintedInTurn = { onPage.paints, onPanel.paints };
     };
-    bus.addListener(after);
+    bus.addListenerFor<actions::UpdateMeterLevels>(after);
 
     for (int update = 0; update < 3; ++update)
     {

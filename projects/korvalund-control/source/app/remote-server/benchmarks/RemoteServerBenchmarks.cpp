@@ -200,7 +200,7 @@ void meterBatchesAtThirtyHertzToFourPhones(benchmark::State& state)
             : bus(std::move(bus))
             , count(count)
         {
-            this->bus.addListener(*this);
+            this->bus.addListenerFor<tamberly::actions::UpdateMeterLevels>(*this);
         }
         ~BatchCounter() override { bus.removeListener(*this); }
         void handleAction(const korvalund::Action& action) override

@@ -486,6 +486,7 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
     insecurePort = network->insecure->queryHttpPort();
     network->start();
     this->dispatcher.addListener(*this);
+    this->dispatcher.addListenerFor<actions::UpdateMeterLevels>(*this);
     // Hears the shown device at once: a server started while a device is shown builds its tree.
     modelListener = std::make_unique<Aes70ModelListener>(*this, model);
     model.addListener(*modelListener, true);

@@ -1,8 +1,6 @@
 #include "meters/MeterLevelRouter.h"
 
 #include "meters/VisibilityWatcher.h"
-
-#include "model/actions/InputActions.h"
 #include "ui/meters/MeterRefreshDriver.h"
 
 #include "korvalund/platform/ThreadCheck.h"
@@ -82,7 +80,7 @@ void MeterLevelRouter::watch(MeterLevelMonitor& monitor, std::vector<vov::Source
 
 void MeterLevelRouter::handleAction(const korvalund::Action& action)
 {
-    if (const auto* update = action.to<actions::UpdateMeterLevels>())
+    if (const auto* update = action.to<TakenAction>())
     {
         deliver(update->levels);
         MeterRefreshDriver::levelsArrived();

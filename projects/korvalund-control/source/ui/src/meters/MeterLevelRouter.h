@@ -14,6 +14,8 @@
 #include "meters/OneRouterPerBus.h"
 #include "ui/meters/MeterLevelMonitor.h"
 
+#include "model/actions/InputActions.h"
+
 #include "korvalund/actions/ActionDispatcher.h"
 #include "vov/MeterLevel.h"
 
@@ -27,6 +29,7 @@ class MeterLevelRouter final : public OneRouterPerBus<MeterLevelRouter>
 {
 public:
     using OneRouterPerBus::OneRouterPerBus;
+    using TakenAction = actions::UpdateMeterLevels;
 
     void add(MeterLevelMonitor& monitor);
     // Also while an update is being delivered: a monitor that goes is not called again.

@@ -3,7 +3,9 @@
 // The base of a router that stands for many objects on one action bus as that bus's single
 // listener of its kind, registered with the bus for its whole life: every object of a bus shares
 // the router, found through any handle of the bus, made by the first object and gone with the
-// last. A test makes buses of its own, the application one. Message thread only.
+// last. A test makes buses of its own, the application one. A router that takes only actions of
+// a class that reaches only the listeners for it names that class (`using TakenAction = ...;`)
+// and listens for it alone. Message thread only.
 
 #include "korvalund/actions/ActionDispatcher.h"
 #include "korvalund/platform/ThreadCheck.h"
@@ -34,7 +36,10 @@ public:
         : dispatcher(dispatcherToUse)
     {
         alive().push_back(this);
-        dispatcher.addListener(*this);
+        if constexpr (requires { typename Router::TakenAction; })
+            dispatcher.addListenerFor<typename Router::TakenAction>(*this);
+        else
+            dispatcher.addListener(*this);
     }
 
     ~OneRouterPerBus() override

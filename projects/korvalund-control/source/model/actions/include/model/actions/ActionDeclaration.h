@@ -10,6 +10,8 @@
 //
 // A class finds the enumerations that only its payload uses in its specialisation of
 // tamberly::actions::ActionTypes, from which it derives (so they read as DismissModalDialog::Method).
+// A specialisation that holds `static constexpr bool reachesOnlyListenersForItsClass = true;` makes
+// the class go only to the listeners added for it (korvalund::ActionDispatcher::addListenerFor).
 
 #include "korvalund/actions/Action.h"
 
@@ -22,6 +24,15 @@ template <typename ActionClass>
 struct ActionTypes
 {
 };
+
+template <typename ActionClass>
+constexpr bool reachesOnlyListenersFor()
+{
+    if constexpr (requires { ActionTypes<ActionClass>::reachesOnlyListenersForItsClass; })
+        return ActionTypes<ActionClass>::reachesOnlyListenersForItsClass;
+    else
+        return false;
+}
 
 } // namespace tamberly::actions
 
@@ -59,6 +70,10 @@ struct ActionTypes
         explicit Name(TAMBERLY_LIST_ACTION_FIELDS(TAMBERLY_ACTION_PARAMETER, __VA_ARGS__)) __VA_OPT__(                 \
             : TAMBERLY_LIST_ACTION_FIELDS(TAMBERLY_ACTION_INITIALISER, __VA_ARGS__))                                   \
         {                                                                                                              \
+        }                                                                                                              \
+        bool reachesOnlyListenersForItsClass() const override                                                          \
+        {                                                                                                              \
+            return ::tamberly::actions::reachesOnlyListenersFor<Name>();                                               \
         }                                                                                                              \
         TAMBERLY_FOR_EACH_ACTION_FIELD(TAMBERLY_ACTION_MEMBER, __VA_ARGS__)                                            \
     };

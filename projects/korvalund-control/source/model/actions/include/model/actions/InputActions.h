@@ -42,6 +42,15 @@
 namespace tamberly::actions
 {
 
+class UpdateMeterLevels;
+
+// Thirty a second, wanted by the meters and the phones alone.
+template <>
+struct ActionTypes<UpdateMeterLevels>
+{
+    static constexpr bool reachesOnlyListenersForItsClass = true;
+};
+
 TAMBERLY_INPUT_ACTIONS(TAMBERLY_DECLARE_ACTION)
 TAMBERLY_METER_ACTIONS(TAMBERLY_DECLARE_ACTION)
 

@@ -1,7 +1,10 @@
 #pragma once
 
 // A bus listener that keeps every action it hears, in order, with its payload: the recorder
-// holds a reference to each action object, so tests read the fields the view dispatched.
+// holds a reference to each action object, so tests read the fields the view dispatched. It hears
+// the meter readings too, which reach only the listeners for their class.
+
+#include "model/actions/InputActions.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
 
@@ -25,6 +28,7 @@ public:
         : bus(busToFollow)
     {
         bus.addListener(*this);
+        bus.addListenerFor<actions::UpdateMeterLevels>(*this);
     }
 
     ~ActionRecorder() override { bus.removeListener(*this); }
