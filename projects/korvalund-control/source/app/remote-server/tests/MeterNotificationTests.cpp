@@ -8,6 +8,7 @@
 #include "SecurePhone.h"
 #include "ServerTestSupport.h"
 
+#include "crypto/Hex.h"
 #include "crypto/KeyPair.h"
 #include "model/CredentialStore.h"
 #include "model/Model.h"
@@ -16,6 +17,7 @@
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <cmath>
@@ -336,6 +338,32 @@ TEST_F(MeterNotifications, ABatchOfTheTurnThatChangedTheTreeFindsTheChangedTree)
         if (notification.emitter == returnedLevel)
             heard.push_back(notification.value);
     EXPECT_EQ(heard, std::vector<float> { -31.0f });
+}
+
+// A stranger presents the first phone's public key, which anyone near saw go by in the clear as it
+// paired, with session keys of its own, as it has not the phone's secret: it cannot answer the
+// server's challenge. The readings that the paired phones hear never reach it, and it counts as no
+// connection of the phone's, so no reading is worked out for it once the phones have gone.
+TEST_F(MeterNotifications, AStrangerPresentingAPhonesKeyHearsNoReadingAndCountsAsNoConnection)
+{
+    ASSERT_TRUE(connected);
+    subscribeEveryPhone();
+    const KeyPair strangerKeys;
+    const auto serverKey = korvalund::crypto::hexToString(server->getPublicKeyHex());
+    ASSERT_TRUE(serverKey && serverKey->size() == crypto_kx_PUBLICKEYBYTES);
+    aes70::secretstream::key receive {}, transmit {};
+    ASSERT_EQ(crypto_kx_client_session_keys(receive.data(), transmit.data(), strangerKeys.getPublicKey().get().data(),
+                  strangerKeys.getSecretKey().data(), reinterpret_cast<const unsigned char*>(serverKey->data())),
+        0);
+    const auto phoneKey = juce::String(keys[0].getPublicKey().toHexString());
+    netTestSupport::stream_client stranger(server->getSecurePort(), receive, "/" + phoneKey.toStdString());
+    EXPECT_FALSE(stranger.complete_challenge());
+
+    ASSERT_TRUE(send({ 0.0 }));
+    EXPECT_EQ(sortedValues(takeReadings(*phones[0])), shownFor(0.0)) << "the phone itself still hears them";
+    EXPECT_TRUE(stranger.peer.closed_within(5000));
+    EXPECT_FALSE(stranger.read_record().has_value()) << "nothing the stranger can open";
+    EXPECT_EQ(model.findRemoteClient(phoneKey)->numConnections, 1);
 }
 
 // A phone that ends one subscription no longer hears that sensor; the other phone still hears
