@@ -28,6 +28,12 @@ target_compile_definitions(juce_modules
         JUCE_REPORT_APP_USAGE=0
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
+        # A window's image goes to the X server in the request itself, not in shared memory:
+        # shared memory answers each rectangle copied with an event of its own, and the meters
+        # of a page repaint dozens of small rectangles thirty times a second, each answer a wake-up
+        # and a search of the event queue. Xlib may then read events while it writes a large image;
+        # korvalund::QueuedWindowEvents hands those to the framework.
+        JUCE_USE_XSHM=0
         JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_STRICT_REFCOUNTEDPOINTER=1

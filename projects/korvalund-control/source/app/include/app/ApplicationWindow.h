@@ -10,6 +10,7 @@
 #include "ui/look/LookAndFeel.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/platform/QueuedWindowEvents.h"
 #include "korvalund/platform/WindowMinimisationWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -69,6 +70,8 @@ private:
     std::unique_ptr<LookAndFeel> zeqTheme = LookAndFeel::zeq();
     // The pages' meters stop while the window is minimised: the framework alone does not say so.
     korvalund::WindowMinimisationWatcher minimisation { *this };
+    // Key presses and clicks that Xlib read while the window's image was written.
+    korvalund::QueuedWindowEvents queuedEvents { *this };
 };
 
 } // namespace tamberly
