@@ -24,9 +24,6 @@ public:
     QueuedWindowEvents(const QueuedWindowEvents&) = delete;
     QueuedWindowEvents& operator=(const QueuedWindowEvents&) = delete;
 
-    // What the watch does at a vertical blank: hands the framework the events that wait.
-    static void handOverWaitingEvents();
-
 private:
     void componentParentHierarchyChanged(juce::Component&) override;
     void onVBlank() override;

@@ -30,7 +30,14 @@ QueuedWindowEvents::~QueuedWindowEvents()
         followed->removeVBlankListener(this);
 }
 
-void QueuedWindowEvents::handOverWaitingEvents()
+void QueuedWindowEvents::componentParentHierarchyChanged(juce::Component&)
+{
+    // Also heard when the window is put on the desktop or taken off it, which makes or drops its
+    // peer.
+    followCurrentPeer();
+}
+
+void QueuedWindowEvents::onVBlank()
 {
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
@@ -45,18 +52,6 @@ void QueuedWindowEvents::handOverWaitingEvents()
     }
     // The framework's callback for the connection reads every event that waits.
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
-}
-
-void QueuedWindowEvents::componentParentHierarchyChanged(juce::Component&)
-{
-    // Also heard when the window is put on the desktop or taken off it, which makes or drops its
-    // peer.
-    followCurrentPeer();
-}
-
-void QueuedWindowEvents::onVBlank()
-{
-    handOverWaitingEvents();
 }
 
 void QueuedWindowEvents::followCurrentPeer()
