@@ -17,6 +17,22 @@ for bin in "$build"/benchmarks/*; do
         --benchmark_enable_random_interleaving=true --benchmark_out="$runs" --benchmark_out_format=json || status=1
     failed=$(jq -r '.benchmarks[]? | select(.error_occurred == true) | "\(.name): \(.error_message)"' \
         "$runs" 2>/dev/null || true)
+    # A counter named <figure>Budget is the most <figure> may be in the median of the repetitions
+    # (the upper middle one of an even number): a figure that one busy moment of the machine can
+    # push over is judged where one disturbed repetition does not decide.
+    if ! over=$(jq -r '
+        [.benchmarks[]? | select(.run_type == "iteration" and (.error_occurred // false | not))]
+        | group_by(.run_name)[] as $runs
+        | $runs[0] | keys_unsorted[] | select(endswith("Budget")) as $budget
+        | ($budget | rtrimstr("Budget")) as $figure
+        | ([$runs[][$figure] | select(. != null)] | sort) as $values
+        | $values[$values | length / 2 | floor] as $median
+        | select($median == null or $median > $runs[0][$budget])
+        | "\($runs[0].run_name): \($figure) is \($median // "missing" | if type == "number" then . * 100 | round / 100 else . end) in the median of \($values | length) repetitions, more than \($runs[0][$budget])"' \
+        "$runs"); then
+        over="$(basename "$bin"): its results could not be read"
+    fi
+    failed=$(printf '%s\n%s' "$failed" "$over" | sed '/^$/d')
     if [[ -n $failed ]]; then
         printf '%s\n' "$failed" >&2
         echo "== $(basename "$bin") reported an error" >&2

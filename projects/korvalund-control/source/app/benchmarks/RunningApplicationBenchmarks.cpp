@@ -567,12 +567,12 @@ void measureMeteringShare(benchmark::State& state, const std::string& instance, 
     state.counters["meteringPercentOfOneCore"] = shares.metering * 100.0;
     state.counters["stoppedPercentOfOneCore"] = shares.stopped * 100.0;
     state.counters["addedPercentOfOneCore"] = (shares.metering - shares.stopped) * 100.0;
-    // A failed run prints its message only, so the message carries the figures.
-    if (budgetShareOfOneCore && shares.metering - shares.stopped > *budgetShareOfOneCore)
-        testsupport::failBenchmark(state, instance,
-            fmt::format("metering adds more than 2 % of one core: {:.2f} % with the meters "
-                        "running, {:.2f} % once they stopped",
-                shares.metering * 100.0, shares.stopped * 100.0));
+    // Judged on the median of the repetitions (scripts/run-benchmarks.sh), not repetition by
+    // repetition: on a machine busy with builds, a repetition now and then measured one or two
+    // points of a core more than the others, its running span alone disturbed for seconds on end.
+    // The repetitions lie minutes apart, among the other benchmarks.
+    if (budgetShareOfOneCore)
+        state.counters["addedPercentOfOneCoreBudget"] = *budgetShareOfOneCore * 100.0;
 }
 
 // The simulated Duon's inputs page, where the application starts.
