@@ -5,6 +5,7 @@
 #include "model/actions/InputActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "ui/inputs/AutoGainControls.h"
+#include "ui/inputs/AutoGainProgress.h"
 #include "ui/inputs/InputChannelStripGroup.h"
 #include "ui/inputs/InputsPage.h"
 #include "ui/inputs/PreampControls.h"
@@ -242,6 +243,13 @@ TEST_F(VeskAutoGainStrips, ADismissedResultsKnobShowsTheRunsGainAndATurnGoesOnFr
         {
             EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return std::abs(gainOf(c.other) - turned) < 0.01; }))
                 << "the device moves the pair together";
+            const auto partner = model.getInputChannel(other).value_or(InputChannel {}).controls;
+            ASSERT_TRUE(partner.preampGain.has_value() && partner.preampGainRange.has_value());
+            EXPECT_NEAR(strip(c.other).getAutoGainControls()->getRing().getLumbrel().getFillAmount(),
+                autoGainProgress::getGainRingFill(
+                    *partner.preampGain, partner.preampGainRange->minimum, partner.preampGainRange->maximum),
+                1e-3f)
+                << "the partner's result shows the gain it has now";
         }
         else
         {
