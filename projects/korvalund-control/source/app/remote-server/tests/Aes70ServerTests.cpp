@@ -348,6 +348,19 @@ struct PairingFixture : ServerFixture
 
     bool dialogDismissed() const { return recorder.saw<tamberly::actions::DismissModalDialog>(); }
 
+    // Real time passes while the message loop runs.
+    static void takeTime(std::chrono::milliseconds span)
+    {
+        const auto until = std::chrono::steady_clock::now() + span;
+        testsupport::runMessageLoopUntil([&] { return std::chrono::steady_clock::now() >= until; }, 2 * span);
+    }
+
+    void restart(const tamberly::Aes70Server::Options& options)
+    {
+        server.reset();
+        start(options);
+    }
+
     int connections(const KeyPair& keys)
     {
         const auto client = model.findRemoteClient(juce::String(keys.getPublicKey().toHexString()));
@@ -648,15 +661,9 @@ TEST_F(PairingFixture, ACrowdOfOneConnectionPerAddressPushesOutNeitherTheAskedNo
 TEST_F(PairingFixture, AWaitingRequestHasTheWholeWaitOnceTheUserIsShownIt)
 {
     constexpr auto longestWait = std::chrono::milliseconds(1000);
-    server.reset();
     tamberly::Aes70Server::Options options;
     options.pairingLongestWaitMs = longestWait.count();
-    start(options);
-    const auto takeTime = [](std::chrono::milliseconds span)
-    {
-        const auto until = std::chrono::steady_clock::now() + span;
-        testsupport::runMessageLoopUntil([&] { return std::chrono::steady_clock::now() >= until; }, 2 * span);
-    };
+    restart(options);
 
     const KeyPair first, second;
     Phone shown(server->getInsecurePort()), waiting(server->getInsecurePort());
@@ -711,10 +718,9 @@ TEST_F(PairingFixture, ARequestThatCannotBeShownInTimeIsRefused)
 TEST_F(PairingFixture, TheRequestsWaitingTheirTurnAreBounded)
 {
     constexpr auto limit = tamberly::Aes70Server::waitingRequestLimit;
-    server.reset();
     tamberly::Aes70Server::Options options;
     options.pairingPatience = std::chrono::milliseconds(0);
-    start(options);
+    restart(options);
     const KeyPair keys;
     Phone shown(server->getInsecurePort(), "127.0.7.1");
     ask(shown, keys, "Pixel", 1);
@@ -765,10 +771,9 @@ TEST_F(PairingFixture, StrangersOfManyAddressesDoNotKeepARealPhoneFromBeingAsked
 {
     using namespace std::chrono_literals;
     constexpr auto patience = 100ms;
-    server.reset();
     tamberly::Aes70Server::Options options;
     options.pairingPatience = patience;
-    start(options);
+    restart(options);
     const auto port = server->getInsecurePort();
 
     const KeyPair strangerKeys;
@@ -882,15 +887,9 @@ TEST_F(PairingFixture, AServerThatGoesWhileARequestWaitsAsksAboutNoOther)
 TEST_F(PairingFixture, APhoneWithoutKeepAlivesPairsThoughTheUserTakesLongerThanTheMessageTimeOut)
 {
     constexpr auto timeout = std::chrono::milliseconds(300);
-    server.reset();
     tamberly::Aes70Server::Options options;
     options.pairingMessageTimeoutMs = timeout.count();
-    start(options);
-    const auto takeTime = [](std::chrono::milliseconds span)
-    {
-        const auto until = std::chrono::steady_clock::now() + span;
-        testsupport::runMessageLoopUntil([&] { return std::chrono::steady_clock::now() >= until; }, 2 * span);
-    };
+    restart(options);
 
     const KeyPair keys;
     Phone phone(server->getInsecurePort());
