@@ -65,9 +65,11 @@ public:
     bool should_log_refusal(const std::string& address, std::uint64_t now_ms);
     // Frees a place by closing the oldest connection that is not kept, of the address that holds
     // the most such ones: peers that keep an endpoint full from a few machines lose their own
-    // connections first. One whose request was shown to the user goes only when no other can:
-    // with one connection per address, the oldest would otherwise be the phone the user is asked
-    // about. False when there is none.
+    // connections first. By the server's standing of their requests: those it holds nothing of
+    // first, one whose request waits its turn only when no such one is left, the one the user is
+    // asked about last. With one connection per address the oldest would otherwise be the phones
+    // that asked first; the server's list is bounded, so a crowd cannot make every place one it
+    // holds. False when there is none.
     bool make_room();
 
 private:
@@ -84,8 +86,8 @@ private:
         // Authenticated, or the newest connection that presented its authorised key: never
         // closed for a newcomer.
         bool kept = false;
-        // What its peer asked was shown to the user.
-        bool shown = false;
+        // How far the server holds what its peer asked.
+        aes70::request_standing standing = aes70::request_standing::none;
     };
 
     std::size_t limit;
@@ -116,8 +118,8 @@ public:
     // keeps its place, and no number of them can fill the endpoint. They still count against
     // their addresses until they authenticate.
     void keep(std::string_view key);
-    // What the peer asked was shown to the user.
-    void shown() noexcept;
+    // How far the server holds what the peer asked.
+    void stand(aes70::request_standing standing) noexcept;
     // The peer proved who it is: it no longer counts against its address.
     void authenticated() noexcept;
     bool is_authenticated() const noexcept { return slots && ! held->counted; }
@@ -185,8 +187,8 @@ public:
     // The peer presented this authorised key: no newcomer takes its place while it is the newest
     // to present it unproven.
     void mark_key_presented(std::string_view key) { slot.keep(key); }
-    // What the peer asked was shown to the user: a newcomer takes any other place first.
-    void mark_shown_to_user() noexcept { slot.shown(); }
+    // How far the server holds what the peer asked: a newcomer takes the places it holds last.
+    void set_request_standing(aes70::request_standing standing) noexcept { slot.stand(standing); }
     bool is_authenticated() const noexcept { return slot.is_authenticated(); }
     // The peer's IP address as text; empty once closed.
     std::string_view get_peer_address() const noexcept { return slot.get_address(); }

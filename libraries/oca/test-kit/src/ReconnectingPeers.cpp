@@ -14,10 +14,11 @@
 namespace aes70::testing
 {
 
-reconnecting_peers::reconnecting_peers(
-    std::uint16_t port, const std::vector<std::string>& addresses, std::size_t per_address, std::string request)
+reconnecting_peers::reconnecting_peers(std::uint16_t port, const std::vector<std::string>& addresses,
+    std::size_t per_address, std::string request, std::string ask_again)
     : port(port)
     , request(std::move(request))
+    , ask_again(std::move(ask_again))
 {
     for (const auto& address : addresses)
         for (std::size_t i = 0; i < per_address; ++i)
@@ -68,6 +69,49 @@ void reconnecting_peers::connect(peer& each) const
     }
     each.connecting = true;
     each.answered = false;
+    each.received.clear();
+    each.upgraded = false;
+}
+
+bool reconnecting_peers::hear(peer& each, const char* bytes, std::size_t count)
+{
+    if (ask_again.empty())
+        return true;
+    each.received.append(bytes, count);
+    if (! each.upgraded)
+    {
+        const auto end = each.received.find("\r\n\r\n");
+        if (end == std::string::npos)
+            return true;
+        each.upgraded = each.received.compare(0, 12, "HTTP/1.1 101") == 0;
+        each.received.erase(0, end + 4);
+        if (! each.upgraded)
+            return true;
+    }
+    // The server's frames are not masked; each is one answer.
+    for (;;)
+    {
+        const auto& in = each.received;
+        if (in.size() < 2)
+            return true;
+        const auto code = static_cast<unsigned char>(in[1]) & 0x7F;
+        const std::size_t extra = code == 126 ? 2 : code == 127 ? 8 : 0;
+        if (in.size() < 2 + extra)
+            return true;
+        std::uint64_t length = code;
+        if (extra != 0)
+        {
+            length = 0;
+            for (std::size_t i = 0; i < extra; ++i)
+                length = (length << 8) | static_cast<unsigned char>(in[2 + i]);
+        }
+        if (in.size() - 2 - extra < length)
+            return true;
+        each.received.erase(0, 2 + extra + length);
+        if (::send(each.fd, ask_again.data(), ask_again.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(ask_again.size()))
+            return false;
+        ++asked_again;
+    }
 }
 
 void reconnecting_peers::run(std::size_t first, std::size_t last)
@@ -103,6 +147,8 @@ void reconnecting_peers::run(std::size_t first, std::size_t last)
                 closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
                 if (n > 0 && ! std::exchange(each.answered, true))
                     ++answered;
+                if (n > 0 && ! hear(each, unexpected, static_cast<std::size_t>(n)))
+                    closed = true;
             }
             if (closed)
             {

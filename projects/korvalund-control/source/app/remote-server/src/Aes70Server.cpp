@@ -325,11 +325,12 @@ struct Aes70Server::Network
                 if (gate->bus != nullptr)
                     reportRegistration(*gate->bus, outcome);
             },
-            options.insecurePorts, options.pairingMessageTimeoutMs);
+            options.insecurePorts, options.pairingMessageTimeoutMs, options.pairingLongestWaitMs);
         deviceManager
             = secure->getDevice().create_manager<korvalund::oca::DeviceManager>(korvalund::oca::DeviceManagerConfig {});
         // On the device before the loop runs, so that no phone finds the endpoint without it.
-        agent = korvalund::oca::makeAuthenticationAgent(insecure->getDevice(), server.authenticationAdapter);
+        agent = korvalund::oca::makeAuthenticationAgent(
+            insecure->getDevice(), server.authenticationAdapter, options.pairingPatience);
         agent->updateOnboardingState(OnboardingState::ready);
     }
 
@@ -731,7 +732,8 @@ void Aes70Server::handleAction(const korvalund::Action& action)
     if (remoteActions->handle(action))
         return;
     if (const auto* request = action.to<oca::actions::RequestRemoteConnection>())
-        handleRemoteConnectionRequest(request->publicKey, request->requestData, request->requester);
+        handleRemoteConnectionRequest(
+            request->publicKey, request->requestData, request->requester, request->waitedItsTurn);
     else if (const auto* answer = action.to<oca::actions::VerifyQrData>())
         handleQrDataVerification(answer->qrData, answer->requester);
     else if (const auto* left = action.to<oca::actions::RemoteConnectionRequesterLeft>())
@@ -751,16 +753,84 @@ void Aes70Server::handleAction(const korvalund::Action& action)
 }
 
 void Aes70Server::handleRemoteConnectionRequest(
-    const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester)
+    const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester, bool waitedItsTurn)
 {
-    // One pairing at a time; a request refused for that would let anyone who keeps asking keep
-    // every other phone out.
-    if (onboardingAttempt != nullptr || model.getPendingRemoteClient() || ! waitingRequests.empty())
+    // One pairing at a time, the others wait their turn: a request refused for that alone would
+    // let anyone who keeps asking keep every other phone out.
+    const bool inProgress = onboardingAttempt != nullptr || model.getPendingRemoteClient() || ! waitingRequests.empty();
+    const bool full = waitingRequests.size() >= waitingRequestLimit;
+    const auto displaced = std::find_if(waitingRequests.rbegin(), waitingRequests.rend(),
+        [](const WaitingRequest& each) { return ! each.waitedItsTurn; });
+    if (inProgress && full && (! waitedItsTurn || displaced == waitingRequests.rend()))
     {
-        waitingRequests.push_back({ publicKey, encryptedName, requester });
+        respondToRemoteConnectionRequest(requester, Decision::deny);
         return;
     }
-    askAbout(publicKey, encryptedName, requester);
+    // A box that opens nothing takes no place.
+    auto name = openName(publicKey, encryptedName);
+    if (! name)
+    {
+        respondToRemoteConnectionRequest(requester, Decision::deny);
+        return;
+    }
+    if (! inProgress)
+    {
+        askAbout(publicKey, *name, requester);
+        return;
+    }
+    if (full)
+        refuseWaitingRequest(displaced->requester);
+    listWaitingRequest({ publicKey, std::move(*name), requester, waitedItsTurn, nullptr });
+}
+
+std::optional<std::string> Aes70Server::openName(const std::string& publicKey, const std::string& encryptedName) const
+{
+    const auto phone = korvalund::crypto::PublicKey::fromBytes(publicKey);
+    if (! phone || encryptedName.size() < korvalund::crypto::nonceBytes)
+        return std::nullopt;
+    const std::string_view sealed(encryptedName);
+    return keyPair->decryptFrom(
+        *phone, sealed.substr(korvalund::crypto::nonceBytes), sealed.substr(0, korvalund::crypto::nonceBytes));
+}
+
+void Aes70Server::listWaitingRequest(WaitingRequest request)
+{
+    const auto requester = request.requester;
+    // Those that waited their turn go before those that did not, each in the order they asked.
+    const auto before = request.waitedItsTurn
+        ? std::find_if(waitingRequests.begin(), waitingRequests.end(),
+            [](const WaitingRequest& each) { return ! each.waitedItsTurn; })
+        : waitingRequests.end();
+    request.timeLimit = makeCountdown([this, requester] { refuseWaitingRequest(requester); });
+    request.timeLimit->restart(pairingStepTimeLimit);
+    waitingRequests.insert(before, std::move(request));
+    addPairingConnectionTask(requester,
+        [](aes70::io_connection_interface& connection)
+        { connection.set_request_standing(aes70::request_standing::waiting); });
+    followListFullness();
+}
+
+void Aes70Server::refuseWaitingRequest(std::uint64_t requester)
+{
+    const auto erased
+        = std::erase_if(waitingRequests, [requester](const WaitingRequest& each) { return each.requester == requester; });
+    if (erased == 0)
+        return;
+    respondToRemoteConnectionRequest(requester, Decision::deny);
+    followListFullness();
+}
+
+void Aes70Server::followListFullness()
+{
+    const bool full = waitingRequests.size() >= waitingRequestLimit;
+    if (full == std::exchange(listFull, full))
+        return;
+    addTask(
+        [adapter = std::weak_ptr(authenticationAdapter), full]
+        {
+            if (const auto locked = adapter.lock())
+                locked->setListFull(full);
+        });
 }
 
 void Aes70Server::askNextWaitingRequest()
@@ -769,38 +839,35 @@ void Aes70Server::askNextWaitingRequest()
     {
         const auto next = std::move(waitingRequests.front());
         waitingRequests.pop_front();
-        askAbout(next.publicKey, next.encryptedName, next.requester);
+        followListFullness();
+        askAbout(next.publicKey, next.name, next.requester);
     }
 }
 
-void Aes70Server::askAbout(const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester)
+void Aes70Server::askAbout(const std::string& publicKey, const std::string& name, std::uint64_t requester)
 {
     const auto phone = korvalund::crypto::PublicKey::fromBytes(publicKey);
-    if (! phone || encryptedName.size() < korvalund::crypto::nonceBytes)
-    {
-        respondToRemoteConnectionRequest(requester, Decision::deny);
-        return;
-    }
-    const std::string_view sealed(encryptedName);
-    const auto name = keyPair->decryptFrom(
-        *phone, sealed.substr(korvalund::crypto::nonceBytes), sealed.substr(0, korvalund::crypto::nonceBytes));
-    if (! name)
+    if (! phone)
     {
         respondToRemoteConnectionRequest(requester, Decision::deny);
         return;
     }
     auto attempt
-        = std::make_unique<korvalund::crypto::OnboardingAttempt>(*keyPair, *phone, makePhoneName(*name).toStdString());
+        = std::make_unique<korvalund::crypto::OnboardingAttempt>(*keyPair, *phone, makePhoneName(name).toStdString());
     model.addPendingRemoteClient(juce::String(phone->toHexString()),
         juce::String::fromUTF8(attempt->getDeviceName().c_str()),
         Token { juce::String(korvalund::crypto::stringToHex(attempt->getQrCodeData())) });
     show(Modal::Dialog::connectMobileApp);
     onboardingAttempt = std::move(attempt);
     pairingRequester = requester;
-    // The user is asked about this connection now: a crowd that fills the endpoint takes the
-    // places of those that showed nothing first.
-    addPairingConnectionTask(
-        requester, [](aes70::io_connection_interface& connection) { connection.mark_shown_to_user(); });
+    // The user is asked about this connection now: a crowd that fills the endpoint takes its place
+    // last, and the whole step is its own, however long it waited its turn.
+    addPairingConnectionTask(requester,
+        [](aes70::io_connection_interface& connection)
+        {
+            connection.set_request_standing(aes70::request_standing::shown);
+            connection.set_waiting_for_server(true);
+        });
     restartPairingTimeLimit();
     updateOnboardingState(OnboardingState::pending);
 }
@@ -874,6 +941,7 @@ void Aes70Server::handleQrDataVerification(const std::string& answer, std::uint6
 void Aes70Server::handleRequesterLeft(std::uint64_t requester)
 {
     std::erase_if(waitingRequests, [requester](const WaitingRequest& each) { return each.requester == requester; });
+    followListFullness();
     // Nobody is left to answer the code, and the dialog would wait for nothing.
     if (onboardingAttempt != nullptr && requester == pairingRequester)
         abandonPairing();
