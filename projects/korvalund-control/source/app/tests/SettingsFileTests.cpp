@@ -530,11 +530,18 @@ TEST_F(SettingsFileTest, ConnectionKeyMovesToTheStoreAndNeverBackIntoTheFile)
     ASSERT_TRUE(file().replaceWithText(oldFile));
     {
         RefusingStore refusing;
+        test::ActionRecorder recorder(bus);
         Model model(SettingsFile::load());
         SettingsFile settings(model, bus, refusing);
         model.setApplicationWindowPosition({ 5, 5 });
         testsupport::drainMessageLoop();
         EXPECT_EQ(file().loadFileAsString(), oldFile) << "a key the store refused stays where it was";
+        // Held back, the change is lost at exit: that is told as any save that fails.
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return ! recorder.all<actions::NotifySettingsNotSaved>().empty(); }));
+        const auto reason = recorder.all<actions::NotifySettingsNotSaved>().front()->reason;
+        EXPECT_TRUE(reason.contains("refuses the connection key")) << reason;
+        EXPECT_FALSE(reason.contains("old-secret-key")) << reason;
     }
     test::KeyringStandIn keyring;
     {
@@ -629,6 +636,64 @@ TEST_F(SettingsFileTest, PhonesOverTheCapLeaveTheFileOnlyWithACopyOfItKeptBeside
             said << line << "\n";
         EXPECT_EQ(said.contains(kept.getFirst().getFileName()), overTheCap) << said;
     }
+}
+
+// 40,001 paired phones in a file on a disk with room for the rewrite but not for the copy: the
+// copy failed, the file was written with 5,000 of them anyway, and 35,001 pairings were gone with
+// nothing on the screen. The file is now held back until its copy is made, and the save fails.
+TEST_F(SettingsFileTest, PhonesOverTheCapStayInTheFileWhileNoCopyOfItFits)
+{
+    const auto cap = SettingsFile::maximumRemoteClients;
+    const auto keyOf = [](std::size_t i) { return juce::String(static_cast<int>(i)).paddedLeft('0', 64); };
+    juce::MemoryOutputStream xml;
+    xml << "<Settings><RemoteClients>";
+    for (std::size_t i = 0; i < 2 * cap; ++i)
+        xml << "<RemoteClient publicKey=\"" << keyOf(i) << "\" name=\"Phone " << static_cast<int>(i) << "\"/>";
+    xml << "</RemoteClients></Settings>";
+    const auto original = xml.toString();
+    ASSERT_TRUE(file().replaceWithText(original));
+    const auto originalSize = file().getSize();
+    const auto copies = [&]
+    { return file().getParentDirectory().findChildFiles(juce::File::findFiles, false, "settings.xml.all-phones-*"); };
+
+    testsupport::LogCapture log;
+    test::ActionRecorder recorder(bus);
+    {
+        // Room for a file of every phone less one byte: the file without them fits, its copy not.
+        const test::FullDisk roomForTheRewrite(static_cast<rlim_t>(originalSize - 1));
+        Model model(SettingsFile::load());
+        SettingsFile settings(model, bus, store);
+        EXPECT_EQ(model.getRemoteClients().size(), cap);
+        for (const int channel : { 3, 4 })
+        {
+            model.setMidiChannel(channel);
+            testsupport::drainMessageLoop();
+        }
+        EXPECT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return ! recorder.all<actions::NotifySettingsNotSaved>().empty(); }));
+    }
+    EXPECT_EQ(file().loadFileAsString(), original) << "every phone stays in the file";
+    EXPECT_TRUE(copies().isEmpty());
+    const auto told = recorder.all<actions::NotifySettingsNotSaved>();
+    ASSERT_EQ(told.size(), 1u) << "told once";
+    EXPECT_TRUE(told.front()->reason.contains("copied aside")) << told.front()->reason;
+    EXPECT_TRUE(told.front()->reason.contains(std::strerror(EFBIG))) << told.front()->reason;
+    EXPECT_EQ(recorder.all<actions::ShowModalDialog>().size(), 1u);
+
+    // With room again, the next save keeps the copy first, then writes the file without them.
+    {
+        Model model(SettingsFile::load());
+        SettingsFile settings(model, bus, store);
+        model.setMidiChannel(5);
+        testsupport::drainMessageLoop();
+    }
+    const auto kept = copies();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.getFirst().loadFileAsString(), original);
+    const auto written = SettingsFile::parse(file());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->getChildWithName("RemoteClients").getNumChildren(), static_cast<int>(cap));
+    EXPECT_LT(file().getSize(), originalSize - 1) << "the file without them fitted the room the copy lacked";
 }
 
 class PresetImportTest : public SettingsFileTest, public korvalund::ActionDispatcher::Listener
