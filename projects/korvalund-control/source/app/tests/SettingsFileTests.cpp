@@ -50,7 +50,7 @@ namespace
 
 using namespace tamberly;
 
-// A store that refuses every write, as a locked keyring does.
+// A store that refuses every write, as a keyring that answers but takes nothing does.
 class RefusingStore : public CredentialStore
 {
 public:
