@@ -77,17 +77,25 @@ bool isUsablePublicKey(const std::string& hex)
 // The store that holds the server's key did not give it, or did not take a new one.
 struct KeyUnavailable : std::runtime_error
 {
-    using std::runtime_error::runtime_error;
+    KeyUnavailable(const std::string& what, const utils::Error& cause)
+        : std::runtime_error(what + cause.what())
+        , isStoreLocked(cause.is<credentials::StoreLocked>())
+    {
+    }
+
+    // Then the user can mend it by unlocking the keyring.
+    bool isStoreLocked;
 };
 
 // The server's key pair from the store; a new one, stored, when none is usable, and then every
 // paired phone is forgotten (their pairing was with the old key). A store that cannot be read or
-// written fails the start instead: taking it for "no key" would unpair every phone.
+// written fails the start instead: taking it for "no key" would unpair every phone. A locked
+// store is one that cannot be read, however it answers a write later.
 std::unique_ptr<korvalund::crypto::KeyPair> loadKeyPair(Model& model, CredentialStore& store)
 {
     const auto stored = store.read(credentials::remoteConnectionKeyName);
     if (! stored)
-        throw KeyUnavailable("The remote connection key could not be read: " + stored.error().what());
+        throw KeyUnavailable("The remote connection key could not be read: ", stored.error());
     auto pair = stored->has_value() ? keyPairFromSecret(**stored) : nullptr;
     if (pair == nullptr)
     {
@@ -95,7 +103,7 @@ std::unique_ptr<korvalund::crypto::KeyPair> loadKeyPair(Model& model, Credential
         const auto& secret = pair->getSecretKey();
         const juce::String hex(korvalund::crypto::stringToHex(std::string(secret.begin(), secret.end())));
         if (const auto written = store.write(credentials::remoteConnectionKeyName, hex); ! written)
-            throw KeyUnavailable("The remote connection key could not be stored: " + written.error().what());
+            throw KeyUnavailable("The remote connection key could not be stored: ", written.error());
         model.removeRemoteClientsIf([](const RemoteClient&) { return true; });
         utils::log::info("remote control", "a new server key was made; paired phones must pair again");
     }
@@ -505,9 +513,10 @@ std::unique_ptr<Aes70Server> Aes70Server::create(
     }
     catch (const std::exception& failure)
     {
-        const auto cause = dynamic_cast<const KeyUnavailable*>(&failure) != nullptr
-            ? RemoteServerFailure::Cause::keyUnavailable
-            : RemoteServerFailure::Cause::failed;
+        const auto* key = dynamic_cast<const KeyUnavailable*>(&failure);
+        const auto cause = key == nullptr ? RemoteServerFailure::Cause::failed
+            : key->isStoreLocked          ? RemoteServerFailure::Cause::keyringLocked
+                                          : RemoteServerFailure::Cause::keyUnavailable;
         utils::log::error("remote control", std::string("The remote-control server did not start: ") + failure.what());
         model.setRemoteServerFailure(RemoteServerFailure { cause, juce::String(failure.what()) });
         dispatcher.dispatch<actions::NotifyOcaServerInitialisationFailure>(juce::String(failure.what()));
