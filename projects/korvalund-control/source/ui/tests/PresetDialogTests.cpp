@@ -67,6 +67,14 @@ protected:
         testsupport::drainMessageLoop();
     }
 
+    // What the shown dialog's own buttons do.
+    void closeShown()
+    {
+        if (const auto shown = model.getCurrentModalDialog())
+            dispatcher.dispatch<actions::CloseModalDialog>(*shown);
+        testsupport::drainMessageLoop();
+    }
+
     void click(juce::Component& target) { ASSERT_TRUE(window.clickOnShown(target)) << target.getComponentID(); }
 
     std::optional<Modal::Dialog> shownKind() const { return model.getCurrentModalDialog(); }
@@ -133,7 +141,7 @@ TEST_F(PresetDialogHost, EachNewKindShowsItsOwnDialogAndTheRulesCloseIt)
         EXPECT_FALSE(dialog.getHeader().getCloseButton().isVisible());
         dismiss(Method::clickOutside);
         EXPECT_TRUE(dialog.isVisible());
-        dismiss(Method::completion);
+        closeShown();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_FALSE(host->isVisible());
     }
@@ -552,7 +560,7 @@ TEST_F(PresetDialogHost, ScreenshotsOfThePresetDialogs)
         open();
         testsupport::drainMessageLoop();
         EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File(file)));
-        dismiss(Method::completion);
+        closeShown();
     };
     shoot([this] { show(Modal::Dialog::gettingStartedWithPresets); }, "preset-getting-started-dialog.png");
     shoot([this] { show(Modal::Dialog::loadPreset); }, "preset-load-dialog.png");
@@ -691,7 +699,7 @@ TEST_F(PresetDialogHost, ARenamedAnswerAndAMessageWithALongPathFitTheirDialogs)
         EXPECT_GE(static_cast<float>(label.getWidth()), label.getMinimumWidth()) << label.getText();
         if (kind == ConfirmationKind::overwritePreset)
             EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("preset-overwrite-warning-dialog.png")));
-        dismiss(Method::completion);
+        closeShown();
     }
 
     auto& writeFailure = host->getPresetWriteFailureDialog();

@@ -16,15 +16,10 @@ namespace
 
 constexpr float loadPresetDialogWidth = 360.0f;
 
-void closeLoadPresetDialog(const korvalund::ActionDispatcher& dispatcher)
-{
-    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
-}
-
 } // namespace
 
 LoadPresetDialog::LoadPresetDialog(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : MenuDialog(localise(strings::yourSavedPresets), dispatcherToUse)
+    : MenuDialog(Modal::Dialog::loadPreset, localise(strings::yourSavedPresets), dispatcherToUse)
     , model(modelToUse)
     , dispatcher(dispatcherToUse)
 {
@@ -34,7 +29,7 @@ LoadPresetDialog::LoadPresetDialog(const Model& modelToUse, const korvalund::Act
         if (index < 0 || index >= static_cast<int>(presetNames.size()))
             return;
         dispatcher.dispatch<actions::LoadPreset>(presetNames[static_cast<std::size_t>(index)]);
-        closeLoadPresetDialog(dispatcher);
+        close();
     };
 
     setFooterVisible(true);

@@ -12,8 +12,8 @@ constexpr float menuPadding = 4.0f;
 
 } // namespace
 
-MenuDialog::MenuDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcher)
-    : ModalDialog(title, dispatcher, Style { 4.0f, titleFontId, true })
+MenuDialog::MenuDialog(Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcher)
+    : ModalDialog(kind, title, dispatcher, Style { 4.0f, titleFontId, true })
 {
     setContentPadding(juce::BorderSize<float>(menuPadding));
     setScrollable(true);

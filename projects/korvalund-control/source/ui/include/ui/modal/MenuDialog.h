@@ -25,7 +25,7 @@ public:
 
     static constexpr int titleFontId = 8267;
 
-    MenuDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcher);
+    MenuDialog(Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcher);
     ~MenuDialog() override;
 
     // Hears the value of the row that was clicked.
