@@ -118,6 +118,7 @@ TEST_F(SettingsThatCannotBeSavedOnASimulatedDevice, TheNoticeOutlastsTheConnecti
     testsupport::drainMessageLoop();
     EXPECT_TRUE(dialog().isShowing()) << "the simulated device's connection left it";
     EXPECT_EQ(model.getCurrentModalDialog(), Modal::Dialog::settingsNotSaved);
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("settings-not-saved-over-a-simulated-device.png")));
 
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return dialog().hasKeyboardFocus(true); }));
     EXPECT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::escapeKey)));

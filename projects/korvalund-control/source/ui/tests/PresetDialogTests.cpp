@@ -473,6 +473,7 @@ TEST_F(PresetDialogHost, ALongListBuildsTheRowsInViewAndTheWheelReachesTheLast)
     ASSERT_NE(last, nullptr) << "the last take is built at the end of the list";
     EXPECT_TRUE(last->isShowing());
     EXPECT_EQ(load.findRow(nameOf(1)), nullptr) << "the first, a long way up, is let go";
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("preset-load-dialog-long-list-end.png")));
 
     // A change while the list shows reaches the rows in view at once.
     model.setActivePreset(nameOf(count));
