@@ -67,7 +67,6 @@ public:
 
     const std::optional<Modal>& getCurrentModal() const noexcept { return currentModal; }
     const std::optional<Modal>& getPendingModal() const noexcept { return pendingModal; }
-    const std::deque<Modal>& getWaitingNotices() const noexcept { return waitingNotices; }
     const Backdrop& getBackdrop() const noexcept { return backdrop; }
     // Where a press reaches the window below the backdrop instead of dismissing the dialog: a
     // control that shows through the backdrop and is to answer at once, whatever dialog shows.
