@@ -223,7 +223,7 @@ TEST_F(RemoteDevicesCategory, WhileTheServerIsNotRunningThePageSaysWhyAboveThePh
             EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File(c.screenshot)));
         click(shown.getRemoveButton(0));
         EXPECT_EQ(recorder.names(), std::vector<std::string> { "Initiate" });
-        bus.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+        bus.dispatch<actions::CloseModalDialog>(Modal::Dialog::removeRemoteDeviceConfirmation);
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host->isVisible(); }));
     }
 }

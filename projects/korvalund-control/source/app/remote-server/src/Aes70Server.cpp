@@ -44,6 +44,12 @@ using korvalund::oca::OnboardingState;
 
 constexpr std::size_t longestPhoneName = 64;
 
+// The pairing's own dialogs, whichever of them shows: the request and then the code to scan.
+void closePairingDialogs(const korvalund::ActionDispatcher& bus)
+{
+    actions::closeModalDialogs(bus, { Modal::Dialog::connectMobileApp, Modal::Dialog::scanQrCode });
+}
+
 template <class ActionType, class... Args>
 std::unique_ptr<ActionType> fromPhone(Args&&... args)
 {
@@ -943,7 +949,7 @@ void Aes70Server::handleQrDataVerification(const std::string& answer, std::uint6
     else
         model.updatePendingRemoteClientState(key, PendingRemoteClient::State::connectionFailed);
     endPairing();
-    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+    closePairingDialogs(dispatcher);
     respondToQrDataVerification(requester, passed ? Decision::approve : Decision::deny);
 }
 
@@ -980,7 +986,7 @@ void Aes70Server::abandonPairing()
     }
     endPairing();
     // Through the bus as given: the server may be going, and what its own copy posted goes with it.
-    givenBus.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+    closePairingDialogs(givenBus);
 }
 
 void Aes70Server::endPairing()

@@ -56,13 +56,19 @@ struct UnreadableStore : tamberly::InMemoryCredentialStore
 
 struct Recorder : korvalund::ActionDispatcher::Listener
 {
-    void handleAction(const korvalund::Action& action) override { names.push_back(typeid(action).name()); }
+    void handleAction(const korvalund::Action& action) override
+    {
+        names.push_back(typeid(action).name());
+        if (const auto* close = action.to<tamberly::actions::CloseModalDialog>())
+            closedDialogs.push_back(close->dialog);
+    }
     template <class T>
     bool saw() const
     {
         return std::find(names.begin(), names.end(), typeid(T).name()) != names.end();
     }
     std::vector<std::string> names;
+    std::vector<tamberly::Modal::Dialog> closedDialogs;
 };
 
 std::string hexOf(const std::array<std::uint8_t, 32>& bytes)
@@ -346,7 +352,12 @@ struct PairingFixture : ServerFixture
         ASSERT_EQ(phone.answer(2), "approved");
     }
 
-    bool dialogDismissed() const { return recorder.saw<tamberly::actions::DismissModalDialog>(); }
+    // The pairing closed its own two dialogs, whichever showed, and no other.
+    bool dialogDismissed() const
+    {
+        return recorder.closedDialogs
+            == std::vector { tamberly::Modal::Dialog::connectMobileApp, tamberly::Modal::Dialog::scanQrCode };
+    }
 
     // Real time passes while the message loop runs.
     static void takeTime(std::chrono::milliseconds span)
@@ -496,7 +507,7 @@ TEST_F(PairingFixture, AnAnswerFromAnotherConnectionLeavesThePairingToThePhoneTh
     ASSERT_TRUE(model.getPendingRemoteClient());
     EXPECT_EQ(model.getPendingRemoteClient()->state, State::awaitingConnection);
     testsupport::drainMessageLoop();
-    EXPECT_FALSE(recorder.saw<tamberly::actions::DismissModalDialog>()) << "the QR code stays on screen";
+    EXPECT_FALSE(recorder.saw<tamberly::actions::CloseModalDialog>()) << "the QR code stays on screen";
 
     asking.call(2, ids::send_qr_data, blob(qrAnswer(phone)));
     EXPECT_EQ(asking.answer(2), "approved");
