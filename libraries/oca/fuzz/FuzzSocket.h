@@ -38,7 +38,10 @@ struct socket_pair
         return socket;
     }
 
-    libuv::tcp::connection_slot take_slot() { return std::move(*libuv::tcp::connection_slot::take(slots)); }
+    libuv::tcp::connection_slot take_slot()
+    {
+        return std::move(*libuv::tcp::connection_slot::take(slots, {}, uv_now(&loop)));
+    }
 
     // Ends the peer's side and runs the loop until every connection has closed.
     void finish()

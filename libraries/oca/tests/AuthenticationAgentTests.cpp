@@ -52,11 +52,6 @@ bytes blob(std::size_t size, std::uint8_t fill)
 
 struct AgentFixture : testing::Test, TreeFixture
 {
-    explicit AgentFixture(std::chrono::milliseconds patience = AuthenticationAgent_impl::default_patience)
-        : model(makeAuthenticationAgent(device, adapter, patience))
-    {
-    }
-
     // The answers and events that the connection received.
     std::vector<response> send(aes70::OcaMethodID method, const bytes& parameters, std::uint32_t handle)
     {
@@ -65,16 +60,7 @@ struct AgentFixture : testing::Test, TreeFixture
     }
 
     std::shared_ptr<RecordingAuthenticationAdapter> adapter = std::make_shared<RecordingAuthenticationAdapter>();
-    std::shared_ptr<AuthenticationModel> model;
-};
-
-// An agent whose patience has always passed once an address was answered.
-struct PatientAgentFixture : AgentFixture
-{
-    PatientAgentFixture()
-        : AgentFixture(std::chrono::milliseconds(0))
-    {
-    }
+    std::shared_ptr<AuthenticationModel> model = makeAuthenticationAgent(device, adapter);
 };
 
 TEST_F(AgentFixture, IsTheOnlyMemberOfTheRootAndIdentifiesItsProprietaryClass)
@@ -234,41 +220,28 @@ TEST_F(AgentFixture, AReplyAfterTheAgentIsGoneSendsNothing)
     EXPECT_TRUE(connection.take_written().empty());
 }
 
-// An approval request waited its turn when its address's last one was answered at least the
-// patience before: any answer counts, the refusal at once of a second open request too, but not an
-// answer to QR data.
-TEST_F(PatientAgentFixture, ARequestWaitedItsTurnOnlyOnceItsAddressWasAnswered)
+// An approval request says what its connection says of its turn, and each refusal of one turns
+// the connection away: the adapter's, and the refusal at once of a second open request. An
+// approval and an answer to QR data turn nobody away.
+TEST_F(AgentFixture, ARequestCarriesItsTurnAndEachRefusalTurnsItsConnectionAway)
 {
     const auto ask = concat({ blob(32, 1), blob(4, 2) });
     send(ids::send_qr_data, blob(3, 7), 1);
     adapter->requests.back().reply(Decision::deny);
     send(ids::request_approval, ask, 2);
     ASSERT_EQ(adapter->requests.size(), 2u);
-    EXPECT_FALSE(adapter->requests.back().waitedItsTurn) << "never answered before";
+    EXPECT_FALSE(adapter->requests.back().waitedItsTurn);
+    adapter->requests.back().reply(Decision::approve);
+    EXPECT_EQ(connection.get_turned_away(), 0u);
 
-    adapter->requests.back().reply(Decision::deny);
+    connection.set_waited_its_turn(true);
     send(ids::request_approval, ask, 3);
     ASSERT_EQ(adapter->requests.size(), 3u);
     EXPECT_TRUE(adapter->requests.back().waitedItsTurn);
-
-    // The second open request is answered at once, and the address's next request waited for it.
-    EXPECT_EQ(send(ids::request_approval, ask, 4).size(), 1u);
-    aes70::testing::memory_connection other(device, clock);
-    other.read(commands_rrq({ command(5, agentNumber, ids::request_approval, ask, 1) }));
-    ASSERT_EQ(adapter->requests.size(), 4u);
-    EXPECT_TRUE(adapter->requests.back().waitedItsTurn);
-}
-
-TEST_F(AgentFixture, ARequestAskedAgainTheMomentItWasAnsweredDidNotWaitItsTurn)
-{
-    const auto ask = concat({ blob(32, 1), blob(4, 2) });
-    for (std::uint32_t handle = 1; handle <= 3; ++handle)
-    {
-        send(ids::request_approval, ask, handle);
-        ASSERT_EQ(adapter->requests.size(), handle);
-        EXPECT_FALSE(adapter->requests.back().waitedItsTurn);
-        adapter->requests.back().reply(Decision::deny);
-    }
+    EXPECT_EQ(send(ids::request_approval, ask, 4).size(), 1u) << "a second open request is refused at once";
+    EXPECT_EQ(connection.get_turned_away(), 1u);
+    adapter->requests.back().reply(Decision::deny);
+    EXPECT_EQ(connection.get_turned_away(), 2u);
 }
 
 TEST_F(AgentFixture, EveryOnboardingUpdateIsAnnounced)

@@ -44,14 +44,34 @@ class connection;
 // per remote address, so that one machine cannot take every place from the phones. Once every
 // place is taken, a newcomer (who may be a phone) takes the place of a connection that has shown
 // nothing yet, instead of waiting behind peers that keep the endpoint full.
+// The endpoint remembers when it last turned each address away: closed one of its connections for
+// a newcomer, or refused what it asked for its turn. A connection that comes, or asks, sooner
+// than the patience after that came too soon, and so did one from an address never turned away:
+// a crowd that reconnects or asks again the moment it is turned away always does, and its places
+// are the first a newcomer takes; a phone that comes back a moment later does not, and keeps its
+// place among that crowd's churn, which would otherwise close every place within milliseconds of
+// its opening. A request waited its turn only when it came in patience and its address owes no
+// patient request: an address owes one when first turned away and one more for each request that
+// came too soon, and pays one with each that did not. A crowd too large for the endpoint to
+// accept at once sits in the backlog for longer than the patience, so that it comes back looking
+// patient, but it asks again the moment it is answered and stays in debt; a phone pays at once.
 class connection_slots
 {
 public:
     static constexpr std::size_t default_per_address_limit = 8;
+    static constexpr std::uint64_t default_patience_ms = 1000;
+    // The addresses whose last turning away is remembered; beyond these, the longest ago is
+    // forgotten, and an address forgotten is one never turned away. An attacker must be turned
+    // away from this many addresses within a phone's patience to make the phone's turn forgotten.
+    static constexpr std::size_t remembered_addresses = 1024;
+    // What an address owes at most: as many requests in patience make up for any haste.
+    static constexpr std::uint8_t most_owed = 8;
 
-    explicit connection_slots(std::size_t limit, std::size_t per_address_limit = default_per_address_limit) noexcept
+    explicit connection_slots(std::size_t limit, std::size_t per_address_limit = default_per_address_limit,
+        std::uint64_t patience_ms = default_patience_ms) noexcept
         : limit(limit)
         , per_address_limit(per_address_limit)
+        , patience_ms(patience_ms)
     {
     }
     std::size_t get_open() const noexcept { return holders.size(); }
@@ -63,14 +83,17 @@ public:
     }
     // Whether a refusal of the address is to be logged now: at most once a minute per address.
     bool should_log_refusal(const std::string& address, std::uint64_t now_ms);
+    // The address is turned away now.
+    void turn_away(const std::string& address, std::uint64_t now_ms);
     // Frees a place by closing the oldest connection that is not kept, of the address that holds
     // the most such ones: peers that keep an endpoint full from a few machines lose their own
     // connections first. By the server's standing of their requests: those it holds nothing of
-    // first, one whose request waits its turn only when no such one is left, the one the user is
-    // asked about last. With one connection per address the oldest would otherwise be the phones
-    // that asked first; the server's list is bounded, so a crowd cannot make every place one it
-    // holds. False when there is none.
-    bool make_room();
+    // first, and of those the ones that came too soon first; one whose request waits its
+    // turn only when no such one is left, the one the user is asked about last. With one
+    // connection per address the oldest would otherwise be the phones that asked first; the
+    // server's list is bounded, so a crowd cannot make every place one it holds. The address of
+    // the connection closed is turned away. False when there is none.
+    bool make_room(std::uint64_t now_ms);
 
 private:
     friend class connection_slot;
@@ -88,14 +111,34 @@ private:
         bool kept = false;
         // How far the server holds what its peer asked.
         aes70::request_standing standing = aes70::request_standing::none;
+        // It came, or last asked for its turn, too soon.
+        bool too_soon = true;
     };
+    struct turned_away_address
+    {
+        std::string address;
+        std::uint64_t at_ms = 0;
+        // The requests in patience it owes before one waited its turn.
+        std::uint8_t owed = 1;
+    };
+    using turned_away_list = std::list<turned_away_address>;
+
+    // Whether what the address does now came in patience.
+    bool is_patient(const std::string& address, std::uint64_t now_ms) const noexcept;
+    // The address asks for its turn now: whether it waited it.
+    bool ask_for_turn(const std::string& address, std::uint64_t now_ms) noexcept;
 
     std::size_t limit;
     std::size_t per_address_limit;
+    std::uint64_t patience_ms;
     // In the order of acceptance.
     std::list<holder> holders;
     std::map<std::string, std::size_t> unauthenticated;
     std::map<std::string, std::uint64_t> last_logged;
+    // When each remembered address was last turned away, the longest ago first, and where each
+    // address stands in that list.
+    turned_away_list turned_away;
+    std::map<std::string, turned_away_list::iterator> turned_away_at;
 };
 
 // One open connection's place among its endpoint's; released when the socket closes.
@@ -106,7 +149,7 @@ public:
     // None when the endpoint has no free place, or the address has its fill of unauthenticated
     // connections.
     static std::optional<connection_slot> take(
-        const std::shared_ptr<connection_slots>& slots, const std::string& address = {});
+        const std::shared_ptr<connection_slots>& slots, const std::string& address, std::uint64_t now_ms);
     connection_slot(connection_slot&& other) noexcept;
     connection_slot& operator=(connection_slot&& other) noexcept;
     ~connection_slot() { release(); }
@@ -120,6 +163,10 @@ public:
     void keep(std::string_view key);
     // How far the server holds what the peer asked.
     void stand(aes70::request_standing standing) noexcept;
+    // The peer asks for its turn: whether its address waited it.
+    bool ask_for_turn(std::uint64_t now_ms) noexcept;
+    // The server refused what the peer asked for its turn.
+    void turned_away(std::uint64_t now_ms);
     // The peer proved who it is: it no longer counts against its address.
     void authenticated() noexcept;
     bool is_authenticated() const noexcept { return slots && ! held->counted; }
@@ -189,6 +236,10 @@ public:
     void mark_key_presented(std::string_view key) { slot.keep(key); }
     // How far the server holds what the peer asked: a newcomer takes the places it holds last.
     void set_request_standing(aes70::request_standing standing) noexcept { slot.stand(standing); }
+    // The peer asks for its turn: whether its address waited it.
+    bool ask_for_turn() noexcept { return slot.ask_for_turn(uv_now(&loop)); }
+    // The server refused what the peer asked for its turn.
+    void turned_away() { slot.turned_away(uv_now(&loop)); }
     bool is_authenticated() const noexcept { return slot.is_authenticated(); }
     // The peer's IP address as text; empty once closed.
     std::string_view get_peer_address() const noexcept { return slot.get_address(); }

@@ -82,6 +82,8 @@ public:
     void set_message_timeout(std::uint64_t ms, std::uint64_t longest_wait_ms);
     void set_waiting_for_server(bool waiting) override;
     void set_request_standing(aes70::request_standing standing) override { tcp.set_request_standing(standing); }
+    bool ask_for_turn() override { return tcp.ask_for_turn(); }
+    void turned_away() override { tcp.turned_away(); }
     std::string_view get_peer_address() const override { return tcp.get_peer_address(); }
 
     bool on_received(const std::uint8_t* first, const std::uint8_t* last) override;

@@ -8,10 +8,11 @@
 namespace korvalund::oca
 {
 
-std::unique_ptr<libuv::tcp::port> openPortInRange(
-    uv_loop_t& loop, libuv::tcp::port::accept_function accept, PortRange range, std::string_view name)
+std::unique_ptr<libuv::tcp::port> openPortInRange(uv_loop_t& loop, libuv::tcp::port::accept_function accept,
+    PortRange range, std::string_view name, std::uint64_t patienceMs)
 {
-    const auto slots = std::make_shared<libuv::tcp::connection_slots>(libuv::tcp::port::default_connection_limit);
+    const auto slots = std::make_shared<libuv::tcp::connection_slots>(libuv::tcp::port::default_connection_limit,
+        libuv::tcp::connection_slots::default_per_address_limit, patienceMs);
     for (std::uint32_t number = range.first; number <= range.last; ++number)
     {
         auto listener = std::make_unique<libuv::tcp::port>(loop, accept, slots);
@@ -80,11 +81,11 @@ zeroconf::ServiceConfiguration makeServiceConfiguration(
 
 Aes70InsecureEndpoint::Aes70InsecureEndpoint(uv_loop_t& loop, const crypto::PublicKey& serverKey,
     std::uint16_t securePort, zeroconf::RegisteredCallback outcome, PortRange range, std::uint64_t messageTimeoutMs,
-    std::uint64_t longestWaitMs)
+    std::uint64_t longestWaitMs, std::uint64_t patienceMs)
     : http(loop, std::make_shared<static_http::websocket_upgrade>(device, messageTimeoutMs, longestWaitMs))
     , listener(openPortInRange(
           loop, [this](auto socket, auto slot) { http.accept(std::move(socket), std::move(slot)); }, range,
-          "[OCA Server - Insecure Endpoint]"))
+          "[OCA Server - Insecure Endpoint]", patienceMs))
 {
     auto configuration = makeServiceConfiguration(serverKey, queryHttpPort(), securePort);
     if (outcome)

@@ -43,14 +43,59 @@ bool connection_slots::should_log_refusal(const std::string& address, std::uint6
     return true;
 }
 
-bool connection_slots::make_room()
+bool connection_slots::is_patient(const std::string& address, std::uint64_t now_ms) const noexcept
 {
-    // Those the server holds nothing of first; those it holds only when no other is left.
-    using aes70::request_standing;
-    for (const auto standing : { request_standing::none, request_standing::waiting, request_standing::shown })
+    const auto found = turned_away_at.find(address);
+    return found != turned_away_at.end() && now_ms - std::min(now_ms, found->second->at_ms) >= patience_ms;
+}
+
+bool connection_slots::ask_for_turn(const std::string& address, std::uint64_t now_ms) noexcept
+{
+    const auto found = turned_away_at.find(address);
+    if (found == turned_away_at.end())
+        return false;
+    auto& owed = found->second->owed;
+    if (! is_patient(address, now_ms))
     {
-        const auto may_go = [standing](const holder& each)
-        { return each.owner != nullptr && ! each.kept && each.standing == standing; };
+        owed = std::min<std::uint8_t>(owed + 1, most_owed);
+        return false;
+    }
+    if (owed == 0)
+        return true;
+    --owed;
+    return false;
+}
+
+void connection_slots::turn_away(const std::string& address, std::uint64_t now_ms)
+{
+    if (const auto found = turned_away_at.find(address); found != turned_away_at.end())
+    {
+        found->second->at_ms = now_ms;
+        turned_away.splice(turned_away.end(), turned_away, found->second);
+        return;
+    }
+    turned_away_at.emplace(address, turned_away.insert(turned_away.end(), { address, now_ms }));
+    if (turned_away.size() <= remembered_addresses)
+        return;
+    turned_away_at.erase(turned_away.front().address);
+    turned_away.pop_front();
+}
+
+bool connection_slots::make_room(std::uint64_t now_ms)
+{
+    // Those the server holds nothing of first, of those the ones that came too soon first; those
+    // it holds only when no other is left.
+    using aes70::request_standing;
+    const auto rank = [](const holder& each)
+    {
+        if (each.standing == request_standing::none)
+            return each.too_soon ? 0 : 1;
+        return each.standing == request_standing::waiting ? 2 : 3;
+    };
+    for (int wanted = 0; wanted <= 3; ++wanted)
+    {
+        const auto may_go = [&rank, wanted](const holder& each)
+        { return each.owner != nullptr && ! each.kept && rank(each) == wanted; };
         std::map<std::string_view, std::size_t> candidates;
         for (const auto& each : holders)
             if (may_go(each))
@@ -63,6 +108,7 @@ bool connection_slots::make_room()
             })->second;
         const auto oldest = std::find_if(holders.begin(), holders.end(),
             [&](const holder& each) { return may_go(each) && candidates[each.address] == most; });
+        turn_away(oldest->address, now_ms);
         // Closing it gives its place back at once.
         oldest->owner->evict();
         return true;
@@ -71,7 +117,7 @@ bool connection_slots::make_room()
 }
 
 std::optional<connection_slot> connection_slot::take(
-    const std::shared_ptr<connection_slots>& slots, const std::string& address)
+    const std::shared_ptr<connection_slots>& slots, const std::string& address, std::uint64_t now_ms)
 {
     if (slots->holders.size() >= slots->limit || slots->is_address_full(address))
         return std::nullopt;
@@ -79,6 +125,7 @@ std::optional<connection_slot> connection_slot::take(
     connection_slot slot;
     slot.slots = slots;
     slot.held = slots->holders.insert(slots->holders.end(), connection_slots::holder { address });
+    slot.held->too_soon = ! slots->is_patient(address, now_ms);
     return slot;
 }
 
@@ -120,6 +167,20 @@ void connection_slot::stand(aes70::request_standing standing) noexcept
 {
     if (slots)
         held->standing = standing;
+}
+
+bool connection_slot::ask_for_turn(std::uint64_t now_ms) noexcept
+{
+    if (! slots)
+        return false;
+    held->too_soon = ! slots->is_patient(held->address, now_ms);
+    return slots->ask_for_turn(held->address, now_ms);
+}
+
+void connection_slot::turned_away(std::uint64_t now_ms)
+{
+    if (slots)
+        slots->turn_away(held->address, now_ms);
 }
 
 void connection_slot::authenticated() noexcept

@@ -133,9 +133,10 @@ void port::do_accept(int status)
     // Beyond its address's limit, or the endpoint's when no connection may give its place up,
     // the socket is closed at once (the handle's deleter).
     const auto address = peer_address_of(socket.get());
-    auto slot = connection_slot::take(slots, address);
-    if (! slot && ! slots->is_address_full(address) && slots->make_room())
-        slot = connection_slot::take(slots, address);
+    const auto now = uv_now(&loop);
+    auto slot = connection_slot::take(slots, address, now);
+    if (! slot && ! slots->is_address_full(address) && slots->make_room(now))
+        slot = connection_slot::take(slots, address, now);
     if (! slot)
     {
         if (slots->is_address_full(address) && slots->should_log_refusal(address, uv_now(&loop)))

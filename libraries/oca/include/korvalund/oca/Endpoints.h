@@ -33,10 +33,12 @@ struct PortRange
 inline constexpr PortRange securePortRange { 58322, 59321 };
 inline constexpr PortRange insecurePortRange { 58323, 59321 };
 
-// A listener on the first port of the range that opens, on "0.0.0.0". Throws std::runtime_error
-// "<name> Failed to open port in range [<first>, <last>]" when none does.
-std::unique_ptr<libuv::tcp::port> openPortInRange(
-    uv_loop_t& loop, libuv::tcp::port::accept_function accept, PortRange range, std::string_view name);
+// A listener on the first port of the range that opens, on "0.0.0.0", whose places wait for an
+// address turned away the patience before they count it as having waited its turn. Throws
+// std::runtime_error "<name> Failed to open port in range [<first>, <last>]" when none does.
+std::unique_ptr<libuv::tcp::port> openPortInRange(uv_loop_t& loop, libuv::tcp::port::accept_function accept,
+    PortRange range, std::string_view name,
+    std::uint64_t patienceMs = libuv::tcp::connection_slots::default_patience_ms);
 
 // The bound port of a listener; throws std::runtime_error "Failed to query port number." when it
 // has none.
@@ -79,11 +81,13 @@ public:
     // Opens the listener, then registers the advertisement, whose outcome goes to `outcome` (on
     // the DNS-SD thread, or within this call when the registration fails at once). A connection
     // that sends no complete message for `messageTimeoutMs` is closed, unless it keeps alive or
-    // the server waits on its request, which it then does for `longestWaitMs` at most.
+    // the server waits on its request, which it then does for `longestWaitMs` at most. A peer
+    // turned away waited its turn once `patienceMs` passed.
     Aes70InsecureEndpoint(uv_loop_t& loop, const crypto::PublicKey& serverKey, std::uint16_t securePort,
         zeroconf::RegisteredCallback outcome, PortRange range = insecurePortRange,
         std::uint64_t messageTimeoutMs = static_http::websocket_upgrade::default_message_timeout_ms,
-        std::uint64_t longestWaitMs = static_http::websocket_upgrade::default_longest_wait_ms);
+        std::uint64_t longestWaitMs = static_http::websocket_upgrade::default_longest_wait_ms,
+        std::uint64_t patienceMs = libuv::tcp::connection_slots::default_patience_ms);
     ~Aes70InsecureEndpoint();
     Aes70InsecureEndpoint(const Aes70InsecureEndpoint&) = delete;
     Aes70InsecureEndpoint& operator=(const Aes70InsecureEndpoint&) = delete;

@@ -42,6 +42,10 @@ public:
     std::uint32_t get_poll_interval() const noexcept { return poll_interval; }
     // While set, no output space can be had.
     void refuse_output(bool refuse) noexcept { refusing = refuse; }
+    // What the connection says when its peer asks for its turn, and how often the server turned
+    // the peer away.
+    void set_waited_its_turn(bool waited) noexcept { waited_its_turn = waited; }
+    std::size_t get_turned_away() const noexcept { return times_turned_away; }
 
     std::optional<buffer::allocation> allocate_append(std::size_t extend, std::size_t back, std::size_t fresh) override;
     void cork() override;
@@ -50,6 +54,8 @@ public:
     void close() override;
     idle_time get_idle_time() const override;
     void set_poll_interval(std::uint32_t ms) override;
+    bool ask_for_turn() override { return waited_its_turn; }
+    void turned_away() override { ++times_turned_away; }
 
 private:
     void flush();
@@ -61,6 +67,8 @@ private:
     std::uint64_t corks = 0;
     bool closed = false;
     bool refusing = false;
+    bool waited_its_turn = false;
+    std::size_t times_turned_away = 0;
     std::uint64_t last_read = 0;
     std::uint64_t last_write = 0;
     std::uint32_t poll_interval = 0;

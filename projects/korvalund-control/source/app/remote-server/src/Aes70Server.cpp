@@ -339,12 +339,12 @@ struct Aes70Server::Network
                 if (gate->bus != nullptr)
                     reportRegistration(*gate->bus, outcome);
             },
-            options.insecurePorts, options.pairingMessageTimeoutMs, options.pairingLongestWaitMs);
+            options.insecurePorts, options.pairingMessageTimeoutMs, options.pairingLongestWaitMs,
+            static_cast<std::uint64_t>(options.pairingPatience.count()));
         deviceManager
             = secure->getDevice().create_manager<korvalund::oca::DeviceManager>(korvalund::oca::DeviceManagerConfig {});
         // On the device before the loop runs, so that no phone finds the endpoint without it.
-        agent = korvalund::oca::makeAuthenticationAgent(
-            insecure->getDevice(), server.authenticationAdapter, options.pairingPatience);
+        agent = korvalund::oca::makeAuthenticationAgent(insecure->getDevice(), server.authenticationAdapter);
         agent->updateOnboardingState(OnboardingState::ready);
     }
 

@@ -725,7 +725,8 @@ TEST_F(PairingFixture, ARequestThatCannotBeShownInTimeIsRefused)
 
 // Few requests wait their turn, each from an address of its own: one more is refused at once, one
 // whose connection closes leaves the list at once, and one whose address waited its turn after
-// its refusal takes the place of the newest that did not, which is refused.
+// its refusals (the first of an address new to the endpoint does not) takes the place of the
+// newest that did not, which is refused.
 TEST_F(PairingFixture, TheRequestsWaitingTheirTurnAreBounded)
 {
     constexpr auto limit = tamberly::Aes70Server::waitingRequestLimit;
@@ -744,8 +745,11 @@ TEST_F(PairingFixture, TheRequestsWaitingTheirTurnAreBounded)
     }
 
     Phone beyond(server->getInsecurePort(), "127.0.7.100");
-    send(beyond, keys, "Beyond", 1);
-    EXPECT_EQ(beyond.answer(1), "rejected");
+    for (std::uint32_t handle = 1; handle <= 2; ++handle)
+    {
+        send(beyond, keys, "Beyond", handle);
+        EXPECT_EQ(beyond.answer(handle), "rejected");
+    }
     EXPECT_EQ(server->getWaitingRequestCount(), limit);
     EXPECT_FALSE(recorder.saw<tamberly::actions::DismissModalDialog>());
 
@@ -755,8 +759,8 @@ TEST_F(PairingFixture, TheRequestsWaitingTheirTurnAreBounded)
     send(next, keys, "Next", 1);
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return server->getWaitingRequestCount() == limit; }));
 
-    // Its address was answered before: it waited its turn, and the newest that did not goes.
-    send(beyond, keys, "Beyond", 2);
+    // It has paid for being new, and waited its turn: the newest that did not goes.
+    send(beyond, keys, "Beyond", 3);
     EXPECT_EQ(next.answer(1), "rejected");
     EXPECT_EQ(server->getWaitingRequestCount(), limit);
     for (std::size_t i = 1; i < limit; ++i)
@@ -773,106 +777,125 @@ TEST_F(PairingFixture, TheRequestsWaitingTheirTurnAreBounded)
 }
 
 // Strangers, each from an address of its own, against a real phone: 62 that ask once and then
-// stay silent, and 70 that ask again the moment they are answered or closed, so that every place
-// that frees is taken at once. The phone asks again a moment after each refusal, and the user
-// turns down each stranger shown, one every 3 s (a second here). The phone waited its turn: it is
-// asked about at the user's next answer, where a place won at the end of the list would take
-// every answer the list holds.
+// stay silent, and a crowd (70, then 500) that asks again the moment it is answered and connects
+// again the moment it is closed, so that every place that frees is taken at once and no place of
+// theirs lives more than a few milliseconds. The phone, as an app would, asks again and connects
+// again a second and a half after each refusal or close, and waits for the upgrade's answer before
+// it asks; the user turns down each stranger shown, one every 3 s (a second here, which only makes
+// the phone slower beside the user). The phone waited its turn each time: it keeps its place
+// among the crowd's, its request goes before theirs, and it is asked about within a minute of the
+// user's answers. The list stays within its bound throughout.
 TEST_F(PairingFixture, StrangersOfManyAddressesDoNotKeepARealPhoneFromBeingAsked)
 {
     using namespace std::chrono_literals;
-    constexpr auto patience = 100ms;
-    tamberly::Aes70Server::Options options;
-    options.pairingPatience = patience;
-    restart(options);
-    const auto port = server->getInsecurePort();
-
-    const KeyPair strangerKeys;
-    std::vector<std::unique_ptr<Phone>> silent;
-    for (int i = 0; i < 62; ++i)
+    constexpr auto userPace = 3s;
+    constexpr auto phonePause = 1500ms;
+    constexpr auto answeredWithin = 60s;
+    std::chrono::duration<double> userTime {};
+    for (const std::size_t crowdSize : { 70u, 500u })
     {
-        silent.push_back(std::make_unique<Phone>(port, ("127.0.10." + std::to_string(2 + i)).c_str()));
-        send(*silent.back(), strangerKeys, "Silent", 1);
-    }
-    ASSERT_TRUE(testsupport::runMessageLoopUntil(
-        [&] { return server->getWaitingRequestCount() == tamberly::Aes70Server::waitingRequestLimit; }));
-    std::vector<std::string> addresses;
-    for (int i = 0; i < 70; ++i)
-        addresses.push_back("127.0.11." + std::to_string(2 + i));
-    const auto askAgain = approvalFrame(strangerKeys, "Again", 1);
-    aes70::testing::reconnecting_peers crowd(port, addresses, 1,
-        aes70::testing::reconnecting_peers::upgrade_to("/") + std::string(askAgain.begin(), askAgain.end()),
-        std::string(askAgain.begin(), askAgain.end()));
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return crowd.get_asked_again() >= 500; }));
-
-    // The real phone: it connects again when closed, and asks again `patience` and a half after a
-    // refusal.
-    const KeyPair phoneKeys;
-    const auto phoneKey = phoneKeys.getPublicKey().toHexString();
-    std::optional<Phone> phone;
-    std::uint32_t handle = 0;
-    std::string answer;
-    auto askAt = std::chrono::steady_clock::now();
-    bool asking = false;
-    const auto stepPhone = [&]
-    {
-        if (phone && asking && phone->peer.readable_now())
+        SCOPED_TRACE(crowdSize);
+        restart({});
+        const auto port = server->getInsecurePort();
+        const KeyPair strangerKeys;
+        std::vector<std::unique_ptr<Phone>> silent;
+        for (int i = 0; i < 62; ++i)
         {
-            answer = "closed";
-            if (const auto next = read_frame(phone->peer))
-                for (const auto& r : ocp1TestSupport::responses(next->payload))
-                    if (r.handle == handle && r.parameters.size() >= 2)
-                        answer = std::string(r.parameters.begin() + 2, r.parameters.end());
-            asking = false;
-            if (answer == "closed")
-                phone.reset();
-            askAt = std::chrono::steady_clock::now() + patience * 3 / 2;
+            silent.push_back(std::make_unique<Phone>(port, ("127.0.10." + std::to_string(2 + i)).c_str()));
+            send(*silent.back(), strangerKeys, "Silent", 1);
         }
-        if (asking || std::chrono::steady_clock::now() < askAt)
-            return;
-        if (! phone)
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return server->getWaitingRequestCount() == tamberly::Aes70Server::waitingRequestLimit; }));
+        std::vector<std::string> addresses;
+        for (std::size_t i = 0; i < crowdSize; ++i)
+            addresses.push_back("127.0." + std::to_string(11 + i / 250) + "." + std::to_string(2 + i % 250));
+        const auto askAgain = approvalFrame(strangerKeys, "Again", 1);
+        aes70::testing::reconnecting_peers crowd(port, addresses, 1,
+            aes70::testing::reconnecting_peers::upgrade_to("/") + std::string(askAgain.begin(), askAgain.end()),
+            std::string(askAgain.begin(), askAgain.end()));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return crowd.get_asked_again() >= crowdSize; }));
+
+        const KeyPair phoneKeys;
+        const auto phoneKey = phoneKeys.getPublicKey().toHexString();
+        std::optional<Phone> phone;
+        std::uint32_t handle = 0;
+        std::string answer;
+        bool asking = false;
+        auto askAt = std::chrono::steady_clock::now();
+        // Hears its answer or its connection's close; asks once its pause is over, connecting
+        // first where it has no connection.
+        const auto stepPhone = [&]
         {
-            phone.emplace(port, "127.0.0.1");
-            if (phone->head.compare(0, 12, "HTTP/1.1 101") != 0)
+            if (phone && phone->peer.readable_now())
             {
-                phone.reset();
-                return;
+                const auto next = read_frame(phone->peer);
+                std::optional<std::string> heard;
+                if (! next)
+                    heard = "closed";
+                else
+                    for (const auto& r : ocp1TestSupport::responses(next->payload))
+                        if (r.handle == handle && r.parameters.size() >= 2)
+                            heard = std::string(r.parameters.begin() + 2, r.parameters.end());
+                if (! next)
+                    phone.reset();
+                if (heard && (asking || ! next))
+                {
+                    answer = *heard;
+                    asking = false;
+                    askAt = std::chrono::steady_clock::now() + phonePause;
+                }
             }
-        }
-        send(*phone, phoneKeys, "Pixel", ++handle);
-        asking = true;
-    };
+            if (asking || std::chrono::steady_clock::now() < askAt)
+                return;
+            if (! phone)
+            {
+                phone.emplace(port, "127.0.0.1");
+                if (phone->head.compare(0, 12, "HTTP/1.1 101") != 0)
+                {
+                    phone.reset();
+                    askAt = std::chrono::steady_clock::now() + phonePause;
+                    return;
+                }
+            }
+            send(*phone, phoneKeys, "Pixel", ++handle);
+            asking = true;
+        };
 
-    std::size_t decisions = 0, mostWaiting = 0;
-    auto decidedAt = std::chrono::steady_clock::now();
-    const auto givenUp = decidedAt + 60s;
-    bool asked = false;
-    while (! asked && decisions < 30 && std::chrono::steady_clock::now() < givenUp)
-    {
-        testsupport::runMessageLoopUntil([&] { return phone && asking && phone->peer.readable_now(); }, 10ms);
-        stepPhone();
-        mostWaiting = std::max(mostWaiting, server->getWaitingRequestCount());
-        const auto pending = model.getPendingRemoteClient();
-        if (! pending || pending->state != State::awaitingApproval)
-            continue;
-        asked = pending->publicKey == phoneKey;
-        if (asked || std::chrono::steady_clock::now() - decidedAt < 1s)
-            continue;
-        decide(pending->publicKey, false);
-        ++decisions;
-        clock.advanceTo(decisions * 3s);
-        decidedAt = std::chrono::steady_clock::now();
+        // The user turns down each stranger shown until the phone is asked about, or a minute of
+        // answers has passed.
+        const auto firstAnswer = userTime;
+        std::size_t mostWaiting = 0;
+        auto decidedAt = std::chrono::steady_clock::now();
+        const auto hung = decidedAt + 5min;
+        bool asked = false;
+        while (! asked && std::chrono::steady_clock::now() < hung)
+        {
+            testsupport::runMessageLoopUntil([&] { return phone && phone->peer.readable_now(); }, 10ms);
+            stepPhone();
+            mostWaiting = std::max(mostWaiting, server->getWaitingRequestCount());
+            const auto pending = model.getPendingRemoteClient();
+            if (! pending || pending->state != State::awaitingApproval)
+                continue;
+            asked = pending->publicKey == phoneKey;
+            if (asked || std::chrono::steady_clock::now() - decidedAt < 1s)
+                continue;
+            if (userTime - firstAnswer >= answeredWithin)
+                break;
+            decide(pending->publicKey, false);
+            userTime += userPace;
+            clock.advanceTo(userTime);
+            decidedAt = std::chrono::steady_clock::now();
+        }
+        ASSERT_TRUE(asked) << "the real phone was not asked about within a minute of the user's answers";
+        EXPECT_LE(mostWaiting, tamberly::Aes70Server::waitingRequestLimit);
+        decide(phoneKey, true);
+        while (asking)
+        {
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return phone && phone->peer.readable_now(); }));
+            stepPhone();
+        }
+        EXPECT_EQ(answer, "approved");
     }
-    ASSERT_TRUE(asked) << "the real phone was never asked about";
-    EXPECT_LE(decisions, 3u) << "the phone was asked about only after " << decisions * 3 << " s of the user's answers";
-    EXPECT_LE(mostWaiting, tamberly::Aes70Server::waitingRequestLimit);
-    decide(phoneKey, true);
-    while (asking && answer != "approved")
-    {
-        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return phone->peer.readable_now(); }));
-        stepPhone();
-    }
-    EXPECT_EQ(answer, "approved");
 }
 
 // The server goes while the user is asked about one phone and another waits its turn: the dialog

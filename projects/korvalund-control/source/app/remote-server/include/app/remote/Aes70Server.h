@@ -84,7 +84,9 @@ public:
     // of the newest that did not. Every stranger may have an address of its own, so no share per
     // address bounds the list; and a crowd that asks again the moment it is answered would win
     // every place that frees, but never waits its turn, which a phone asking again a moment after
-    // a refusal does. Among those that wait their turn, the first to ask goes first.
+    // a refusal does (the pairing endpoint judges it, and keeps such a phone's connection among
+    // the crowd's churn). Among those that wait their turn, the first to ask goes first: strangers
+    // that wait theirs each time cannot be told from phones, and share the user's answers.
     static constexpr std::size_t waitingRequestLimit = 4;
 
     struct Options
@@ -99,8 +101,9 @@ public:
         // The longest the pairing endpoint waits on a request for the server before it closes the
         // connection: beyond the server's own limits, whose answers come first.
         std::uint64_t pairingLongestWaitMs = static_http::websocket_upgrade::default_longest_wait_ms;
-        // How long after its last answer an address's request waited its turn.
-        std::chrono::milliseconds pairingPatience = korvalund::oca::AuthenticationAgent_impl::default_patience;
+        // How long after the pairing endpoint last turned an address away (refused its request, or
+        // closed its connection for a newcomer) the address waited its turn.
+        std::chrono::milliseconds pairingPatience { libuv::tcp::connection_slots::default_patience_ms };
         // The server's countdowns: the auto-gain start hold-off's and the pairing's time limit.
         MakeCountdown countdowns = messageThreadCountdowns();
         // Runs the event loop on the network thread until it stops; uv_run when empty. An
