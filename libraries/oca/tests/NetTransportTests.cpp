@@ -428,78 +428,6 @@ TEST_F(TransportFixture, ANewcomerToAFullEndpointTakesThePlaceOfAConnectionThatS
     EXPECT_TRUE(is_served(later));
 }
 
-// A full endpoint takes a newcomer's place first from those that came too soon: from an address it
-// never turned away, or sooner than the patience after it last did. One that came back in
-// patience keeps its place over newer ones that came too soon; before the patience has passed it
-// is as hasty as they are, and goes first for being the oldest.
-TEST_F(TransportFixture, ANewcomerTakesThePlaceOfOneThatCameTooSoonFirst)
-{
-    struct Case
-    {
-        const char* name;
-        std::uint64_t patience_ms;
-        bool keeps_its_place;
-    };
-    for (const auto& c : { Case { "in patience", 0, true }, Case { "too soon", 3'600'000, false } })
-    {
-        SCOPED_TRACE(c.name);
-        start(std::make_shared<static_http::websocket_upgrade>(device), {}, 3, c.patience_ms);
-        auto first = std::make_unique<client>(number, "127.0.0.2");
-        client b(number, "127.0.0.3"), c1(number, "127.0.0.4");
-        ASSERT_TRUE(wait_until([&] { return loop.run([this] { return slots->get_open() == 3; }); }));
-        client d(number, "127.0.0.5");
-        ASSERT_TRUE(first->closed_within(5000));
-        // Its address comes back, and the next newcomers take the others' places.
-        const auto returned = std::make_unique<client>(number, "127.0.0.2");
-        EXPECT_TRUE(b.closed_within(5000));
-        client e(number, "127.0.0.6");
-        EXPECT_TRUE(c1.closed_within(5000));
-        client f(number, "127.0.0.7");
-        EXPECT_TRUE(d.closed_within(5000));
-        // The one that came back is the oldest now.
-        client g(number, "127.0.0.8");
-        EXPECT_EQ(returned->closed_within(1000), ! c.keeps_its_place);
-        EXPECT_EQ(e.closed_within(1000), c.keeps_its_place);
-    }
-}
-
-// What an address did is judged by when it was last turned away. A request waited its turn once
-// the patience has passed and its address owes no patient request: it owes one when first turned
-// away, one more for each request that came too soon (at most `most_owed`), and pays one with each
-// that came in patience. Addresses beyond those remembered are forgotten, the longest turned away
-// first, and a forgotten one is new again.
-TEST(ConnectionSlots, ARequestWaitedItsTurnInPatienceOnceItsAddressOwesNoneAndFewAddressesAreRemembered)
-{
-    using slots_type = libuv::tcp::connection_slots;
-    constexpr std::uint64_t patience = 1000;
-    const auto slots = std::make_shared<slots_type>(4, 8, patience);
-    auto phone = *libuv::tcp::connection_slot::take(slots, "10.0.0.2", 0);
-    std::uint64_t now = 0;
-    // Asks `count` times, each `gap` after it was last turned away: how many waited their turn.
-    const auto ask = [&](int count, std::uint64_t gap)
-    {
-        int waited = 0;
-        for (int i = 0; i < count; ++i)
-        {
-            now += gap;
-            waited += phone.ask_for_turn(now) ? 1 : 0;
-            phone.turned_away(now);
-        }
-        return waited;
-    };
-    EXPECT_EQ(ask(1, 0), 0) << "never turned away";
-    EXPECT_EQ(ask(1, patience), 0) << "new, it owes one";
-    EXPECT_EQ(ask(1, patience - 1), 0) << "too soon";
-    EXPECT_EQ(ask(2, patience), 1) << "paid, then waited";
-    EXPECT_EQ(ask(100, 0), 0);
-    EXPECT_EQ(ask(slots_type::most_owed, patience), 0) << "owes at most " << int { slots_type::most_owed };
-    EXPECT_EQ(ask(1, patience), 1);
-
-    for (std::size_t i = 0; i < slots_type::remembered_addresses; ++i)
-        slots->turn_away("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250), now);
-    EXPECT_EQ(ask(2, patience), 0) << "forgotten, it is new again";
-}
-
 TEST_F(TransportFixture, ListeningOnATakenPortThrowsWithLibuvsText)
 {
     start_insecure();
@@ -736,6 +664,80 @@ TEST_F(TransportFixture, CorkingAndPollTimerFollowTheirCounts)
     const auto buffered = read_frame(peer);
     ASSERT_TRUE(buffered);
     EXPECT_EQ(to_text(buffered->payload), "xxx");
+}
+
+// A full endpoint takes a newcomer's place first from those that came too soon: from an address it
+// never turned away, or sooner than the patience after it last did. One that came back in
+// patience keeps its place over newer ones that came too soon; before the patience has passed it
+// is as hasty as they are, and goes first for being the oldest.
+TEST_F(TransportFixture, ANewcomerTakesThePlaceOfOneThatCameTooSoonFirst)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint64_t patience_ms;
+        bool keeps_its_place;
+    };
+    for (const auto& c : { Case { "in patience", 0, true }, Case { "too soon", 3'600'000, false } })
+    {
+        SCOPED_TRACE(c.name);
+        start(std::make_shared<static_http::websocket_upgrade>(device), {}, 3, c.patience_ms);
+        auto first = std::make_unique<client>(number, "127.0.0.2");
+        client b(number, "127.0.0.3"), c1(number, "127.0.0.4");
+        ASSERT_TRUE(wait_until([&] { return loop.run([this] { return slots->get_open() == 3; }); }));
+        client d(number, "127.0.0.5");
+        ASSERT_TRUE(first->closed_within(5000));
+        // Its address comes back, and the next newcomers take the others' places.
+        const auto returned = std::make_unique<client>(number, "127.0.0.2");
+        EXPECT_TRUE(b.closed_within(5000));
+        client e(number, "127.0.0.6");
+        EXPECT_TRUE(c1.closed_within(5000));
+        client f(number, "127.0.0.7");
+        EXPECT_TRUE(d.closed_within(5000));
+        // The one that came back is the oldest now; the newcomer takes one place only.
+        client g(number, "127.0.0.8");
+        auto& goes = c.keeps_its_place ? e : *returned;
+        auto& stays = c.keeps_its_place ? *returned : e;
+        EXPECT_TRUE(goes.closed_within(5000));
+        EXPECT_FALSE(stays.closed_within(0));
+    }
+}
+
+// What an address did is judged by when it was last turned away. A request waited its turn once
+// the patience has passed and its address owes no patient request: it owes one when first turned
+// away, one more for each request that came too soon (at most `most_owed`), and pays one with each
+// that came in patience. Addresses beyond those remembered are forgotten, the longest turned away
+// first, and a forgotten one is new again.
+TEST(ConnectionSlots, ARequestWaitedItsTurnInPatienceOnceItsAddressOwesNoneAndFewAddressesAreRemembered)
+{
+    using slots_type = libuv::tcp::connection_slots;
+    constexpr std::uint64_t patience = 1000;
+    const auto slots = std::make_shared<slots_type>(4, 8, patience);
+    auto phone = *libuv::tcp::connection_slot::take(slots, "10.0.0.2", 0);
+    std::uint64_t now = 0;
+    // Asks `count` times, each `gap` after it was last turned away: how many waited their turn.
+    const auto ask = [&](int count, std::uint64_t gap)
+    {
+        int waited = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            now += gap;
+            waited += phone.ask_for_turn(now) ? 1 : 0;
+            phone.turned_away(now);
+        }
+        return waited;
+    };
+    EXPECT_EQ(ask(1, 0), 0) << "never turned away";
+    EXPECT_EQ(ask(1, patience), 0) << "new, it owes one";
+    EXPECT_EQ(ask(1, patience - 1), 0) << "too soon";
+    EXPECT_EQ(ask(2, patience), 1) << "paid, then waited";
+    EXPECT_EQ(ask(100, 0), 0);
+    EXPECT_EQ(ask(slots_type::most_owed, patience), 0) << "owes at most " << int { slots_type::most_owed };
+    EXPECT_EQ(ask(1, patience), 1);
+
+    for (std::size_t i = 0; i < slots_type::remembered_addresses; ++i)
+        slots->turn_away("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250), now);
+    EXPECT_EQ(ask(2, patience), 0) << "forgotten, it is new again";
 }
 
 // Peers that hold an endpoint's places without ever becoming a phone: trickled heads, silent

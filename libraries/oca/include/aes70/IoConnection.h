@@ -62,9 +62,9 @@ public:
     // The server holds the peer's request in its list, or shows it to the user now.
     virtual void set_request_standing(request_standing) { }
     // The peer asks for what the server gives a turn at a time (the user's attention): whether it
-    // waited its turn, its address turned away no sooner than the endpoint's patience before. One
-    // that did not is, until it asks again, among the first whose place a newcomer takes. Never
-    // where the transport keeps no turns.
+    // waited its turn, its address last turned away at least the endpoint's patience before and
+    // owing no request made in patience. One that came sooner is, until it asks again, among the
+    // first whose place a newcomer takes. Never where the transport keeps no turns.
     virtual bool ask_for_turn() { return false; }
     // The server refused what the peer asked for its turn: its address's patience starts again.
     virtual void turned_away() { }

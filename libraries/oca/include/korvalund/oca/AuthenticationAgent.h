@@ -13,9 +13,9 @@
 // open, and while an approved phone scans the code, the server waits on the connection: its
 // silence then is no silence of the phone's.
 // Each approval request says whether it waited its turn, as its connection tells (its address was
-// last turned away at least the endpoint's patience before); each refusal of one turns its
-// address away. A crowd that asks again the moment it is answered never waited; a phone that asks
-// again a moment after a refusal did.
+// last turned away at least the endpoint's patience before, and owes no request made in
+// patience); each refusal of one turns its address away. A crowd that asks again the moment it is
+// answered never waited; a phone that asks again a moment after a refusal did.
 // Each request names the connection that made it, so that the adapter can tell one requester from
 // another and hear when a requester's connection closes.
 
