@@ -7,6 +7,7 @@
 #include "websocket/WebSocketConnection.h"
 
 #include "aes70/DeviceImpl.h"
+#include "aes70/testing/LoopbackAddresses.h"
 #include "aes70/testing/ReconnectingPeers.h"
 
 #include "testsupport/LogCapture.h"
@@ -868,19 +869,11 @@ void expect_first_try_gets_in_among_reconnecting_peers(TransportFixture& server,
         });
 }
 
-std::vector<std::string> addresses_from(const std::string& prefix, int count)
-{
-    std::vector<std::string> addresses;
-    for (int i = 0; i < count; ++i)
-        addresses.push_back(prefix + std::to_string(2 + i));
-    return addresses;
-}
-
 // 12 addresses with 8 half-finished requests each: 96 against 64 places.
 TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhilePeersFromTwelveAddressesReconnectWhenClosed)
 {
     start(std::make_shared<listed_keys_upgrade>(device));
-    expect_first_try_gets_in_among_reconnecting_peers(*this, addresses_from("127.0.3.", 12),
+    expect_first_try_gets_in_among_reconnecting_peers(*this, aes70::testing::loopback_addresses("127.0.3.", 12),
         std::string(aes70::testing::reconnecting_peers::unfinished_head),
         // They are closed and come back, again and again, while places are short.
         [](const auto& hostile) { return hostile.get_reconnections() >= 100; });
@@ -892,7 +885,7 @@ TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhilePeersFromTwelveAddressesRe
 TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhileStrangersPresentingItsKeyReconnectWhenClosed)
 {
     start(std::make_shared<listed_keys_upgrade>(device));
-    expect_first_try_gets_in_among_reconnecting_peers(*this, addresses_from("127.0.5.", 8),
+    expect_first_try_gets_in_among_reconnecting_peers(*this, aes70::testing::loopback_addresses("127.0.5.", 8),
         aes70::testing::reconnecting_peers::upgrade_to("/" + paired_key),
         [](const auto& hostile) { return hostile.get_answered() >= 64; });
 }

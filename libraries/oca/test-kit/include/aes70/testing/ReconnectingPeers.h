@@ -36,23 +36,14 @@ public:
     std::uint64_t get_answered() const noexcept { return answered.load(); }
 
 private:
-    struct peer
-    {
-        std::string address;
-        int fd = -1;
-        // Until the connection is made, its head is not sent.
-        bool connecting = false;
-        bool answered = false;
-    };
-
     static constexpr std::size_t per_thread = 24;
 
     void run(std::size_t first, std::size_t last);
-    void connect(peer& each) const;
 
     std::uint16_t port;
     std::string request;
-    std::vector<peer> peers;
+    // The address of each peer.
+    std::vector<std::string> addresses;
     std::atomic<bool> stopping { false };
     std::atomic<std::uint64_t> reconnections { 0 };
     std::atomic<std::uint64_t> answered { 0 };
