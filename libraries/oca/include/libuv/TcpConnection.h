@@ -65,9 +65,11 @@ public:
     bool should_log_refusal(const std::string& address, std::uint64_t now_ms);
     // Frees a place by closing the oldest connection that is not kept, of the address that holds
     // the most such ones: peers that keep an endpoint full from a few machines lose their own
-    // connections first. One whose request was shown to the user goes only when no other can:
-    // with one connection per address, the oldest would otherwise be the phone the user is asked
-    // about. False when there is none.
+    // connections first. By the server's standing of their requests: those it holds nothing of
+    // first, one whose request waits its turn only when no such one is left, the one the user is
+    // asked about last. With one connection per address the oldest would otherwise be the phones
+    // that asked first; the server's list is bounded, so a crowd cannot make every place one it
+    // holds. False when there is none.
     bool make_room();
 
 private:
@@ -84,8 +86,8 @@ private:
         // Authenticated, or one of the connections that presented an authorised key and are
         // kept while they prove it: never closed for a newcomer.
         bool kept = false;
-        // What its peer asked was shown to the user.
-        bool shown = false;
+        // How far the server holds what its peer asked.
+        aes70::request_standing standing = aes70::request_standing::none;
     };
 
     // Those that presented an authorised key and have not proven it keep at most half the places
@@ -126,8 +128,8 @@ public:
     // 32 / R to answer (32 ms at 1,000 a second) and never fill the endpoint. They still count
     // against their addresses until they authenticate.
     void keep(std::string_view key);
-    // What the peer asked was shown to the user.
-    void shown() noexcept;
+    // How far the server holds what the peer asked.
+    void stand(aes70::request_standing standing) noexcept;
     // The peer proved who it is: it no longer counts against its address.
     void authenticated() noexcept;
     bool is_authenticated() const noexcept { return slots && ! held->counted; }
@@ -195,8 +197,8 @@ public:
     // The peer presented this authorised key: no newcomer takes its place while it proves it,
     // unless too many others have presented the same key since.
     void mark_key_presented(std::string_view key) { slot.keep(key); }
-    // What the peer asked was shown to the user: a newcomer takes any other place first.
-    void mark_shown_to_user() noexcept { slot.shown(); }
+    // How far the server holds what the peer asked: a newcomer takes the places it holds last.
+    void set_request_standing(aes70::request_standing standing) noexcept { slot.stand(standing); }
     bool is_authenticated() const noexcept { return slot.is_authenticated(); }
     // The peer's IP address as text; empty once closed.
     std::string_view get_peer_address() const noexcept { return slot.get_address(); }

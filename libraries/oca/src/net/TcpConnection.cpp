@@ -45,11 +45,12 @@ bool connection_slots::should_log_refusal(const std::string& address, std::uint6
 
 bool connection_slots::make_room()
 {
-    // Those that showed nothing first; those the user was shown only when no other is left.
-    for (const bool shown : { false, true })
+    // Those the server holds nothing of first; those it holds only when no other is left.
+    using aes70::request_standing;
+    for (const auto standing : { request_standing::none, request_standing::waiting, request_standing::shown })
     {
-        const auto may_go
-            = [shown](const holder& each) { return each.owner != nullptr && ! each.kept && each.shown == shown; };
+        const auto may_go = [standing](const holder& each)
+        { return each.owner != nullptr && ! each.kept && each.standing == standing; };
         std::map<std::string_view, std::size_t> candidates;
         for (const auto& each : holders)
             if (may_go(each))
@@ -149,10 +150,10 @@ void connection_slots::bound_kept_presenters()
     }
 }
 
-void connection_slot::shown() noexcept
+void connection_slot::stand(aes70::request_standing standing) noexcept
 {
     if (slots)
-        held->shown = true;
+        held->standing = standing;
 }
 
 void connection_slot::authenticated() noexcept

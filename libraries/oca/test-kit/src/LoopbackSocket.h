@@ -15,7 +15,9 @@ namespace aes70::testing
 int start_connecting(const std::string& from, std::uint16_t port);
 
 // A peer's socket as the kit's peers drive it: once connected it sends its request, then it
-// reads and drops whatever comes until the server closes it.
+// reads and drops whatever comes until the server closes it. Given a message to ask again with, a
+// socket whose request upgraded to a WebSocket sends it the moment each frame of an answer has
+// arrived.
 struct peer_socket
 {
     enum class event
@@ -30,12 +32,21 @@ struct peer_socket
     // What poll is to wait for.
     short events() const noexcept;
     // Handles what poll reported.
-    event handle(short revents, std::string_view request);
+    event handle(short revents, std::string_view request, std::string_view ask_again = {});
 
     int fd = -1;
     // Until the connection is made, its request is not sent.
     bool connecting = false;
     bool answered = false;
+    // What came and is not yet a whole frame, the HTTP head first.
+    std::string received;
+    bool upgraded = false;
+    // How often it asked again since the owner last took the count.
+    std::uint64_t asked_again = 0;
+
+private:
+    // False when the connection is to close.
+    bool hear(const char* bytes, std::size_t count, std::string_view ask_again);
 };
 
 } // namespace aes70::testing

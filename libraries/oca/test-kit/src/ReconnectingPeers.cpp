@@ -12,10 +12,11 @@
 namespace aes70::testing
 {
 
-reconnecting_peers::reconnecting_peers(
-    std::uint16_t port, const std::vector<std::string>& addresses, std::size_t per_address, std::string request)
+reconnecting_peers::reconnecting_peers(std::uint16_t port, const std::vector<std::string>& addresses,
+    std::size_t per_address, std::string request, std::string ask_again)
     : port(port)
     , request(std::move(request))
+    , ask_again(std::move(ask_again))
 {
     for (const auto& address : addresses)
         this->addresses.insert(this->addresses.end(), per_address, address);
@@ -63,7 +64,8 @@ void reconnecting_peers::run(std::size_t first, std::size_t last)
             continue;
         for (std::size_t i = 0; i < peers.size(); ++i)
         {
-            const auto event = peers[i].handle(polled[i].revents, request);
+            const auto event = peers[i].handle(polled[i].revents, request, ask_again);
+            asked_again += std::exchange(peers[i].asked_again, 0);
             if (event == peer_socket::event::answered)
                 ++answered;
             else if (event == peer_socket::event::closed)
