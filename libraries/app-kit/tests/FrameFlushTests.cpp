@@ -10,6 +10,8 @@
 #undef KeyPress
 #include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
+#include "QueuedClick.h"
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -239,21 +241,6 @@ TEST(FrameFlush, AWindowsFirstPaintReachesTheServerInTheTurnThatPaintedIt)
     EXPECT_TRUE(server.showsWithin5s(window.handle(), expected(window)));
 }
 
-XEvent buttonEvent(::Display* display, ::Window window, int type)
-{
-    XEvent event {};
-    event.xbutton.type = type;
-    event.xbutton.display = display;
-    event.xbutton.window = window;
-    event.xbutton.root = DefaultRootWindow(display);
-    event.xbutton.x = 20;
-    event.xbutton.y = 20;
-    event.xbutton.button = Button1;
-    event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-    event.xbutton.same_screen = True;
-    return event;
-}
-
 // Sending a frame reads what the server sent meanwhile into Xlib's queue, where the framework, which
 // wakes only for bytes on the connection, does not look: a click read so still acts at once.
 TEST(FrameFlush, AClickWaitingInXlibsQueueWhenAFrameIsSentReachesTheWindow)
@@ -262,14 +249,7 @@ TEST(FrameFlush, AClickWaitingInXlibsQueueWhenAFrameIsSentReachesTheWindow)
     ASSERT_TRUE(showSettled(window));
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     ASSERT_NE(display, nullptr);
-    {
-        const juce::XWindowSystemUtilities::ScopedXLock lock;
-        // Each goes to the front of the queue: the release first.
-        auto release = buttonEvent(display, window.handle(), ButtonRelease);
-        auto press = buttonEvent(display, window.handle(), ButtonPress);
-        XPutBackEvent(display, &release);
-        XPutBackEvent(display, &press);
-    }
+    queuedClick::putInXlibsQueue(display, window.handle());
     window.patches[3]->colour = changed(3);
     window.patches[3]->repaint();
     EXPECT_TRUE(testsupport::runMessageLoopUntil(

@@ -17,20 +17,23 @@ namespace korvalund::xlibConnection
 namespace
 {
 
-::Display* framesDisplay()
+// Sends what waits in Xlib's output buffer when asked to, then hands the framework the events that
+// wait in its queue.
+void lookAtTheConnection(bool sendingFirst)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-}
-
-// With the framework's X lock held: the connection's descriptor when events wait in the queue.
-int connectionWithQueuedEvents(::Display* display)
-{
-    return QLength(display) > 0 ? ConnectionNumber(display) : -1;
-}
-
-void handOver(int connection)
-{
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+    int connection = -1;
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (sendingFirst)
+            XFlush(display);
+        if (QLength(display) > 0)
+            connection = ConnectionNumber(display);
+    }
     // The framework's callback for the connection reads every event that waits.
     if (connection >= 0)
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(connection);
@@ -40,31 +43,12 @@ void handOver(int connection)
 
 void sendWaitingRequests()
 {
-    KC_ASSERT_MESSAGE_THREAD();
-    auto* display = framesDisplay();
-    if (display == nullptr)
-        return;
-    int connection = -1;
-    {
-        const juce::XWindowSystemUtilities::ScopedXLock lock;
-        XFlush(display);
-        connection = connectionWithQueuedEvents(display);
-    }
-    handOver(connection);
+    lookAtTheConnection(true);
 }
 
 void handQueuedEventsToTheFramework()
 {
-    KC_ASSERT_MESSAGE_THREAD();
-    auto* display = framesDisplay();
-    if (display == nullptr)
-        return;
-    int connection = -1;
-    {
-        const juce::XWindowSystemUtilities::ScopedXLock lock;
-        connection = connectionWithQueuedEvents(display);
-    }
-    handOver(connection);
+    lookAtTheConnection(false);
 }
 
 } // namespace korvalund::xlibConnection
