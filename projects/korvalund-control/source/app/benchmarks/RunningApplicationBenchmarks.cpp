@@ -935,7 +935,7 @@ BENCHMARK(windowImageChangesAsTheMetersMove)->Iterations(1)->Unit(benchmark::kSe
 // the span, with how often the window's image changed on the server. Each switch repaints all of
 // the window but the navigation bar and the outputs panel. Sent inside the X request instead of
 // through the server's shared memory, where Xlib converts each pixel by a call of its own, the span
-// took a median 57 % of a core (52.8 to 64.5 in five repetitions on a busy machine, against 38.7
+// took a median 58 % of a core (52.8 to 64.5 in six repetitions on a busy machine, against 38.7
 // to 57.8 through shared memory) and the window showed a fifth fewer frames.
 constexpr auto pageSwitchPause = 60ms;
 constexpr auto pageSwitchSpan = 6s;
