@@ -15,12 +15,14 @@ using Behaviour = korvalund::FocusOutline::Target::FocusOutlineBehaviour;
 struct TargetComponent : juce::Component, korvalund::FocusOutline::Target
 {
     Behaviour behaviour;
+    bool inside = false;
     explicit TargetComponent(Behaviour behaviour)
         : behaviour(behaviour)
     {
         setWantsKeyboardFocus(true);
     }
     Behaviour getFocusOutlineBehaviour() const override { return behaviour; }
+    bool isFocusOutlineInside() const override { return inside; }
 };
 
 struct OutlineFixture : testing::Test
@@ -109,6 +111,61 @@ TEST_F(OutlineFixture, FollowsTheRealKeyboardFocus)
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return outline.getOutlinedComponent() == &textField; }));
     EXPECT_FALSE(outline.isOutlineShowing());
     content.removeFromDesktop();
+}
+
+// As a user meets it in a window: focus that a click brought, to the control clicked or to one
+// that the click's handler chose, is not marked until the keyboard is used; Tab marks it at once.
+TEST_F(OutlineFixture, FocusThatAPointerPressBroughtStaysUnmarkedUntilAKeyIsPressed)
+{
+    // First in Tab order, above the slider.
+    TargetComponent first { Behaviour::show };
+    first.setBounds(150, 0, 100, 20);
+    content.addAndMakeVisible(first);
+    outline.toFront(false);
+    content.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    content.setVisible(true);
+    testsupport::drainMessageLoop();
+    const auto settled = [&](juce::Component& focused)
+    {
+        return testsupport::runMessageLoopUntil(
+            [&] { return focused.hasKeyboardFocus(false) && outline.getOutlinedComponent() == &focused; });
+    };
+
+    ASSERT_TRUE(testsupport::clickAt(content, slider.getBounds().getCentre()));
+    ASSERT_TRUE(settled(slider));
+    EXPECT_FALSE(outline.isOutlineShowing()) << "focused by the click on it";
+    ASSERT_TRUE(testsupport::clickAt(content, slider.getBounds().getCentre()));
+    testsupport::drainMessageLoop();
+    EXPECT_FALSE(outline.isOutlineShowing()) << "a second click on it";
+    // Whether or not the control uses the key.
+    testsupport::pressKey(content, juce::KeyPress(juce::KeyPress::upKey));
+    EXPECT_TRUE(outline.isOutlineShowing()) << "the keyboard drives it";
+
+    // A click whose handler moves the focus on, as a page opened by a click focuses its first
+    // control.
+    ASSERT_TRUE(testsupport::clickAt(content, button.getBounds().getCentre()));
+    first.grabKeyboardFocus();
+    ASSERT_TRUE(settled(first));
+    EXPECT_FALSE(outline.isOutlineShowing());
+
+    ASSERT_TRUE(testsupport::pressKey(content, juce::KeyPress(juce::KeyPress::tabKey)));
+    ASSERT_TRUE(settled(slider));
+    EXPECT_TRUE(outline.isOutlineShowing()) << "Tab moved the focus";
+
+    // Code that moves the focus after a key press, as Return on a navigation item does, marks it.
+    first.grabKeyboardFocus();
+    ASSERT_TRUE(settled(first));
+    EXPECT_TRUE(outline.isOutlineShowing());
+    content.removeFromDesktop();
+}
+
+TEST_F(OutlineFixture, AnOutlineInsideItsTargetKeepsWithinItsBounds)
+{
+    slider.inside = true;
+    outline.globalFocusChanged(&slider);
+    EXPECT_TRUE(outline.isOutlineShowing());
+    EXPECT_EQ(outline.getCanvas().getBounds(), slider.getBounds());
+    EXPECT_EQ(outline.getOutlinePath().getBounds(), juce::Rectangle<float>(0.5f, 0.5f, 99.0f, 39.0f));
 }
 
 TEST(FocusHelpers, OrderSearchAndFirstAccessibleChild)

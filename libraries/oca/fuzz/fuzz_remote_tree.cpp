@@ -64,7 +64,7 @@ void checkPdus(const std::vector<std::uint8_t>& written)
 struct PairingAdapter : AuthenticationAdapter
 {
     void requestApproval(
-        RequesterId, std::vector<std::uint8_t>, std::vector<std::uint8_t>, ReplyCallback reply) override
+        RequesterId, std::vector<std::uint8_t>, std::vector<std::uint8_t>, bool, ReplyCallback reply) override
     {
         take(std::move(reply));
     }

@@ -25,12 +25,13 @@ struct RecordingAuthenticationAdapter : AuthenticationAdapter
         std::vector<std::uint8_t> first;
         std::vector<std::uint8_t> second;
         ReplyCallback reply;
+        bool waitedItsTurn = false;
     };
 
     void requestApproval(RequesterId requester, std::vector<std::uint8_t> key, std::vector<std::uint8_t> name,
-        ReplyCallback reply) override
+        bool waitedItsTurn, ReplyCallback reply) override
     {
-        requests.push_back({ requester, std::move(key), std::move(name), std::move(reply) });
+        requests.push_back({ requester, std::move(key), std::move(name), std::move(reply), waitedItsTurn });
     }
 
     void sendQRData(RequesterId requester, std::vector<std::uint8_t> data, ReplyCallback reply) override
@@ -51,6 +52,11 @@ bytes blob(std::size_t size, std::uint8_t fill)
 
 struct AgentFixture : testing::Test, TreeFixture
 {
+    explicit AgentFixture(std::chrono::milliseconds patience = AuthenticationAgent_impl::default_patience)
+        : model(makeAuthenticationAgent(device, adapter, patience))
+    {
+    }
+
     // The answers and events that the connection received.
     std::vector<response> send(aes70::OcaMethodID method, const bytes& parameters, std::uint32_t handle)
     {
@@ -59,7 +65,16 @@ struct AgentFixture : testing::Test, TreeFixture
     }
 
     std::shared_ptr<RecordingAuthenticationAdapter> adapter = std::make_shared<RecordingAuthenticationAdapter>();
-    std::shared_ptr<AuthenticationModel> model = makeAuthenticationAgent(device, adapter);
+    std::shared_ptr<AuthenticationModel> model;
+};
+
+// An agent whose patience has always passed once an address was answered.
+struct PatientAgentFixture : AgentFixture
+{
+    PatientAgentFixture()
+        : AgentFixture(std::chrono::milliseconds(0))
+    {
+    }
 };
 
 TEST_F(AgentFixture, IsTheOnlyMemberOfTheRootAndIdentifiesItsProprietaryClass)
@@ -219,6 +234,43 @@ TEST_F(AgentFixture, AReplyAfterTheAgentIsGoneSendsNothing)
     EXPECT_TRUE(connection.take_written().empty());
 }
 
+// An approval request waited its turn when its address's last one was answered at least the
+// patience before: any answer counts, the refusal at once of a second open request too, but not an
+// answer to QR data.
+TEST_F(PatientAgentFixture, ARequestWaitedItsTurnOnlyOnceItsAddressWasAnswered)
+{
+    const auto ask = concat({ blob(32, 1), blob(4, 2) });
+    send(ids::send_qr_data, blob(3, 7), 1);
+    adapter->requests.back().reply(Decision::deny);
+    send(ids::request_approval, ask, 2);
+    ASSERT_EQ(adapter->requests.size(), 2u);
+    EXPECT_FALSE(adapter->requests.back().waitedItsTurn) << "never answered before";
+
+    adapter->requests.back().reply(Decision::deny);
+    send(ids::request_approval, ask, 3);
+    ASSERT_EQ(adapter->requests.size(), 3u);
+    EXPECT_TRUE(adapter->requests.back().waitedItsTurn);
+
+    // The second open request is answered at once, and the address's next request waited for it.
+    EXPECT_EQ(send(ids::request_approval, ask, 4).size(), 1u);
+    aes70::testing::memory_connection other(device, clock);
+    other.read(commands_rrq({ command(5, agentNumber, ids::request_approval, ask, 1) }));
+    ASSERT_EQ(adapter->requests.size(), 4u);
+    EXPECT_TRUE(adapter->requests.back().waitedItsTurn);
+}
+
+TEST_F(AgentFixture, ARequestAskedAgainTheMomentItWasAnsweredDidNotWaitItsTurn)
+{
+    const auto ask = concat({ blob(32, 1), blob(4, 2) });
+    for (std::uint32_t handle = 1; handle <= 3; ++handle)
+    {
+        send(ids::request_approval, ask, handle);
+        ASSERT_EQ(adapter->requests.size(), handle);
+        EXPECT_FALSE(adapter->requests.back().waitedItsTurn);
+        adapter->requests.back().reply(Decision::deny);
+    }
+}
+
 TEST_F(AgentFixture, EveryOnboardingUpdateIsAnnounced)
 {
     subscribe(agentNumber);
@@ -240,3 +292,4 @@ TEST_F(AgentFixture, EveryOnboardingUpdateIsAnnounced)
 } // namespace
 
 } // namespace authenticationAgentTests
+

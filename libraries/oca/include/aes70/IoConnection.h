@@ -15,6 +15,16 @@
 namespace aes70
 {
 
+// How far the server holds what a peer asked: a newcomer that needs a place takes one whose
+// request nobody holds first, one whose request waits its turn next, and the one the user is
+// asked about last.
+enum class request_standing : std::uint8_t
+{
+    none,
+    waiting,
+    shown,
+};
+
 struct idle_time
 {
     std::uint32_t since_write_ms = 0;
@@ -46,10 +56,11 @@ public:
     virtual void set_poll_interval(std::uint32_t ms) = 0;
     // The server waits on the peer's request (for its user to decide, or to scan a code): the
     // peer's silence meanwhile is the server's wait, which no time-out of the peer's counts.
-    // False ends the wait.
+    // Each call starts the wait afresh; false ends it, and the server then holds nothing of the
+    // peer's (its standing is none again).
     virtual void set_waiting_for_server(bool) { }
-    // What the peer asked has been shown to the user: its place is the last a newcomer takes.
-    virtual void mark_shown_to_user() { }
+    // The server holds the peer's request in its list, or shows it to the user now.
+    virtual void set_request_standing(request_standing) { }
     // The peer's address as text, or empty where the transport has none.
     virtual std::string_view get_peer_address() const { return {}; }
 };

@@ -65,9 +65,11 @@ public:
     bool should_log_refusal(const std::string& address, std::uint64_t now_ms);
     // Frees a place by closing the oldest connection that is not kept, of the address that holds
     // the most such ones: peers that keep an endpoint full from a few machines lose their own
-    // connections first. One whose request was shown to the user goes only when no other can:
-    // with one connection per address, the oldest would otherwise be the phone the user is asked
-    // about. False when there is none.
+    // connections first. By the server's standing of their requests: those it holds nothing of
+    // first, one whose request waits its turn only when no such one is left, the one the user is
+    // asked about last. With one connection per address the oldest would otherwise be the phones
+    // that asked first; the server's list is bounded, so a crowd cannot make every place one it
+    // holds. False when there is none.
     bool make_room();
 
 private:
@@ -81,12 +83,18 @@ private:
         connection* owner = nullptr;
         // Counted against its address until it authenticates.
         bool counted = true;
-        // Authenticated, or the newest connection that presented its authorised key: never
-        // closed for a newcomer.
+        // Authenticated, or one of the connections that presented an authorised key and are
+        // kept while they prove it: never closed for a newcomer.
         bool kept = false;
-        // What its peer asked was shown to the user.
-        bool shown = false;
+        // How far the server holds what its peer asked.
+        aes70::request_standing standing = aes70::request_standing::none;
     };
+
+    // Those that presented an authorised key and have not proven it keep at most half the places
+    // that no authenticated connection holds, so that newcomers always find one to take. Over
+    // that, of the key presented most (when more than once), the one of the address that holds
+    // the most unauthenticated connections, and the oldest of those, is kept no more.
+    void bound_kept_presenters();
 
     std::size_t limit;
     std::size_t per_address_limit;
@@ -111,13 +119,17 @@ public:
     void release() noexcept;
     // The connection that holds the place now.
     void attach(connection* owner) noexcept;
-    // The peer presented an authorised key. The key travels in the clear, so anyone may present
-    // it: of the connections that presented one key and have not proven it, only the newest
-    // keeps its place, and no number of them can fill the endpoint. They still count against
-    // their addresses until they authenticate.
+    // The peer presented an authorised key: its place is kept while it proves that it holds it.
+    // The key travels in the clear, so anyone may present it, and until the challenge is
+    // answered the phone cannot be told from strangers who present its key: every presentation
+    // is kept alike, whatever its order, and takes nothing from another while they fit in half
+    // the places. Beyond that the oldest of the key presented most (of the busiest address first)
+    // is kept no more, so strangers who present a phone's key R times a second leave the phone
+    // 32 / R to answer (32 ms at 1,000 a second) and never fill the endpoint. They still count
+    // against their addresses until they authenticate.
     void keep(std::string_view key);
-    // What the peer asked was shown to the user.
-    void shown() noexcept;
+    // How far the server holds what the peer asked.
+    void stand(aes70::request_standing standing) noexcept;
     // The peer proved who it is: it no longer counts against its address.
     void authenticated() noexcept;
     bool is_authenticated() const noexcept { return slots && ! held->counted; }
@@ -182,11 +194,11 @@ public:
     std::uint64_t remaining_since_accept(std::uint64_t limit_ms) const noexcept;
     // The peer has authenticated: it no longer counts against its address's limit.
     void mark_authenticated() noexcept { slot.authenticated(); }
-    // The peer presented this authorised key: no newcomer takes its place while it is the newest
-    // to present it unproven.
+    // The peer presented this authorised key: no newcomer takes its place while it proves it,
+    // unless too many others have presented the same key since.
     void mark_key_presented(std::string_view key) { slot.keep(key); }
-    // What the peer asked was shown to the user: a newcomer takes any other place first.
-    void mark_shown_to_user() noexcept { slot.shown(); }
+    // How far the server holds what the peer asked: a newcomer takes the places it holds last.
+    void set_request_standing(aes70::request_standing standing) noexcept { slot.stand(standing); }
     bool is_authenticated() const noexcept { return slot.is_authenticated(); }
     // The peer's IP address as text; empty once closed.
     std::string_view get_peer_address() const noexcept { return slot.get_address(); }

@@ -81,7 +81,7 @@ public:
     // or, while the server waits on the peer's request, when the wait lasts `longest_wait_ms`.
     void set_message_timeout(std::uint64_t ms, std::uint64_t longest_wait_ms);
     void set_waiting_for_server(bool waiting) override;
-    void mark_shown_to_user() override { tcp.mark_shown_to_user(); }
+    void set_request_standing(aes70::request_standing standing) override { tcp.set_request_standing(standing); }
     std::string_view get_peer_address() const override { return tcp.get_peer_address(); }
 
     bool on_received(const std::uint8_t* first, const std::uint8_t* last) override;

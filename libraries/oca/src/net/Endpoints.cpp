@@ -79,8 +79,9 @@ zeroconf::ServiceConfiguration makeServiceConfiguration(
 }
 
 Aes70InsecureEndpoint::Aes70InsecureEndpoint(uv_loop_t& loop, const crypto::PublicKey& serverKey,
-    std::uint16_t securePort, zeroconf::RegisteredCallback outcome, PortRange range, std::uint64_t messageTimeoutMs)
-    : http(loop, std::make_shared<static_http::websocket_upgrade>(device, messageTimeoutMs))
+    std::uint16_t securePort, zeroconf::RegisteredCallback outcome, PortRange range, std::uint64_t messageTimeoutMs,
+    std::uint64_t longestWaitMs)
+    : http(loop, std::make_shared<static_http::websocket_upgrade>(device, messageTimeoutMs, longestWaitMs))
     , listener(openPortInRange(
           loop, [this](auto socket, auto slot) { http.accept(std::move(socket), std::move(slot)); }, range,
           "[OCA Server - Insecure Endpoint]"))

@@ -45,11 +45,12 @@ bool connection_slots::should_log_refusal(const std::string& address, std::uint6
 
 bool connection_slots::make_room()
 {
-    // Those that showed nothing first; those the user was shown only when no other is left.
-    for (const bool shown : { false, true })
+    // Those the server holds nothing of first; those it holds only when no other is left.
+    using aes70::request_standing;
+    for (const auto standing : { request_standing::none, request_standing::waiting, request_standing::shown })
     {
-        const auto may_go
-            = [shown](const holder& each) { return each.owner != nullptr && ! each.kept && each.shown == shown; };
+        const auto may_go = [standing](const holder& each)
+        { return each.owner != nullptr && ! each.kept && each.standing == standing; };
         std::map<std::string_view, std::size_t> candidates;
         for (const auto& each : holders)
             if (may_go(each))
@@ -108,17 +109,51 @@ void connection_slot::keep(std::string_view key)
 {
     if (! slots || ! held->counted)
         return;
-    for (auto& each : slots->holders)
-        if (each.counted && each.kept && each.presented_key == key)
-            each.kept = false;
     held->presented_key = key;
     held->kept = true;
+    slots->bound_kept_presenters();
 }
 
-void connection_slot::shown() noexcept
+void connection_slots::bound_kept_presenters()
+{
+    const auto is_kept_presenter = [](const holder& each) { return each.counted && each.kept; };
+    for (;;)
+    {
+        std::size_t proven = 0;
+        std::size_t kept = 0;
+        std::map<std::string_view, std::size_t> per_key;
+        for (const auto& each : holders)
+        {
+            proven += each.counted ? 0 : 1;
+            if (is_kept_presenter(each))
+            {
+                ++kept;
+                ++per_key[each.presented_key];
+            }
+        }
+        if (per_key.empty() || kept <= (limit - std::min(limit, proven)) / 2)
+            return;
+        const auto crowded = std::max_element(
+            per_key.begin(), per_key.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        // A key presented once costs no other key's phone its place.
+        if (crowded->second < 2)
+            return;
+        const auto of_key
+            = [&](const holder& each) { return is_kept_presenter(each) && each.presented_key == crowded->first; };
+        std::size_t most = 0;
+        for (const auto& each : holders)
+            if (of_key(each))
+                most = std::max(most, get_unauthenticated(each.address));
+        const auto oldest = std::find_if(holders.begin(), holders.end(),
+            [&](const holder& each) { return of_key(each) && get_unauthenticated(each.address) == most; });
+        oldest->kept = false;
+    }
+}
+
+void connection_slot::stand(aes70::request_standing standing) noexcept
 {
     if (slots)
-        held->shown = true;
+        held->standing = standing;
 }
 
 void connection_slot::authenticated() noexcept

@@ -174,6 +174,8 @@ void connection::set_message_timeout(std::uint64_t ms, std::uint64_t longest_wai
 void connection::set_waiting_for_server(bool waiting)
 {
     waiting_for_server = waiting;
+    if (! waiting)
+        tcp.set_request_standing(aes70::request_standing::none);
     // Each wait, and the peer's silence after it, is counted from now.
     if (message_timeout_ms != 0)
         tcp.set_deadline(waiting ? longest_wait_ms : message_timeout_ms);

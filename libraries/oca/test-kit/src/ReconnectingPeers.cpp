@@ -1,33 +1,29 @@
 #include "aes70/testing/ReconnectingPeers.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "LoopbackSocket.h"
+
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
 #include <utility>
 
 namespace aes70::testing
 {
 
-reconnecting_peers::reconnecting_peers(
-    std::uint16_t port, const std::vector<std::string>& addresses, std::size_t per_address, std::string request)
+reconnecting_peers::reconnecting_peers(std::uint16_t port, const std::vector<std::string>& addresses,
+    std::size_t per_address, std::string request, std::string ask_again)
     : port(port)
     , request(std::move(request))
+    , ask_again(std::move(ask_again))
 {
     for (const auto& address : addresses)
-        for (std::size_t i = 0; i < per_address; ++i)
-            peers.push_back({ address });
-    for (auto& each : peers)
-        connect(each);
+        this->addresses.insert(this->addresses.end(), per_address, address);
     // Several threads, each with a share of the peers: together they connect again faster than
     // one event loop accepts.
-    for (std::size_t first = 0; first < peers.size(); first += per_thread)
-        threads.emplace_back([this, first] { run(first, std::min(first + per_thread, peers.size())); });
+    for (std::size_t first = 0; first < this->addresses.size(); first += per_thread)
+        threads.emplace_back([this, first] { run(first, std::min(first + per_thread, this->addresses.size())); });
 }
 
 std::string reconnecting_peers::upgrade_to(std::string_view target)
@@ -42,78 +38,47 @@ reconnecting_peers::~reconnecting_peers()
     stopping = true;
     for (auto& each : threads)
         each.join();
-    for (const auto& each : peers)
-        if (each.fd >= 0)
-            ::close(each.fd);
-}
-
-void reconnecting_peers::connect(peer& each) const
-{
-    each.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in from {};
-    from.sin_family = AF_INET;
-    ::inet_pton(AF_INET, each.address.c_str(), &from.sin_addr);
-    sockaddr_in to {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (each.fd < 0 || ::bind(each.fd, reinterpret_cast<const sockaddr*>(&from), sizeof(from)) != 0
-        || (::connect(each.fd, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) != 0 && errno != EINPROGRESS))
-    {
-        // Tried again on the next turn.
-        if (each.fd >= 0)
-            ::close(each.fd);
-        each.fd = -1;
-        return;
-    }
-    each.connecting = true;
-    each.answered = false;
 }
 
 void reconnecting_peers::run(std::size_t first, std::size_t last)
 {
-    std::vector<pollfd> polled(last - first);
+    std::vector<peer_socket> peers(last - first);
+    // Connected again at once when it fails, or tried again on the next turn.
+    const auto connect = [&](std::size_t i)
+    {
+        peers[i] = { start_connecting(addresses[first + i], port) };
+        peers[i].connecting = peers[i].fd >= 0;
+    };
+    for (std::size_t i = 0; i < peers.size(); ++i)
+        connect(i);
+    std::vector<pollfd> polled(peers.size());
     while (! stopping)
     {
-        for (std::size_t i = 0; i < polled.size(); ++i)
+        for (std::size_t i = 0; i < peers.size(); ++i)
         {
-            auto& each = peers[first + i];
-            if (each.fd < 0)
-                connect(each);
-            polled[i] = { each.fd, static_cast<short>(each.connecting ? POLLOUT : POLLIN), 0 };
+            if (peers[i].fd < 0)
+                connect(i);
+            polled[i] = { peers[i].fd, peers[i].events(), 0 };
         }
         if (::poll(polled.data(), polled.size(), 10) <= 0)
             continue;
-        for (std::size_t i = 0; i < polled.size(); ++i)
+        for (std::size_t i = 0; i < peers.size(); ++i)
         {
-            auto& each = peers[first + i];
-            if (each.fd < 0 || polled[i].revents == 0)
-                continue;
-            bool closed = (polled[i].revents & (POLLERR | POLLHUP)) != 0;
-            if (! closed && each.connecting)
+            const auto event = peers[i].handle(polled[i].revents, request, ask_again);
+            asked_again += std::exchange(peers[i].asked_again, 0);
+            if (event == peer_socket::event::answered)
+                ++answered;
+            else if (event == peer_socket::event::closed)
             {
-                closed = ::send(each.fd, request.data(), request.size(), MSG_NOSIGNAL)
-                    != static_cast<ssize_t>(request.size());
-                each.connecting = false;
-            }
-            else if (! closed)
-            {
-                char unexpected[256];
-                const auto n = ::recv(each.fd, unexpected, sizeof(unexpected), 0);
-                closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-                if (n > 0 && ! std::exchange(each.answered, true))
-                    ++answered;
-            }
-            if (closed)
-            {
-                ::close(each.fd);
-                each.fd = -1;
                 ++reconnections;
                 // At once, not on the next turn: the place the server just gave back is wanted.
-                connect(each);
+                connect(i);
             }
         }
     }
+    for (const auto& each : peers)
+        if (each.fd >= 0)
+            ::close(each.fd);
 }
 
 } // namespace aes70::testing

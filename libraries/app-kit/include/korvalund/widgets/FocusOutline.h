@@ -4,8 +4,10 @@
 // component it lies in and draws a rounded stroke around a focused component that mixes in
 // FocusOutline::Target and asks to be outlined, in the colour that component chooses. A halo, a
 // band of a second colour between the component and the stroke, keeps the outline apart from a
-// fill as light as the stroke. Movement hides it until the next focus change, refresh or press
-// inside the target. Message thread only.
+// fill as light as the stroke. It shows where the keyboard stands: focus that a press of the
+// pointer brought (a click on the control, or a page that a click opened focusing its first
+// control) stays unmarked until the next key press. Movement hides it until the next focus
+// change, refresh, key press or press inside the target. Message thread only.
 
 #include "korvalund/widgets/Canvas.h"
 #include "korvalund/widgets/LookAndFeel.h"
@@ -41,6 +43,9 @@ public:
         // A control that draws less than its bounds (a knob keeps room for its shadow, which
         // overlaps its neighbours) keeps the outline off what lies beside it.
         virtual juce::Rectangle<int> getFocusOutlineArea() const { return {}; }
+        // Whether the outline lies inside that area rather than round it: for a control too small
+        // and too close to its neighbours for a ring round it.
+        virtual bool isFocusOutlineInside() const { return false; }
 
         // Installed by the outline; the target calls it after changing its behaviour or colour.
         std::function<void()> updateFocusOutline;
@@ -82,9 +87,31 @@ public:
 
     void globalFocusChanged(juce::Component* focused) override;
     void mouseDown(const juce::MouseEvent& event) override;
+    void parentHierarchyChanged() override;
 
 private:
+    // Tells the outline of every key press that reaches the component it watches, before the
+    // component handles it; it uses none.
+    class KeyWatcher : public juce::KeyListener
+    {
+    public:
+        explicit KeyWatcher(FocusOutline& owner)
+            : owner(owner)
+        {
+        }
+        ~KeyWatcher() override { watch(nullptr); }
+        void watch(juce::Component* component);
+        bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+
+    private:
+        FocusOutline& owner;
+        juce::Component::SafePointer<juce::Component> watched;
+    };
+
     static bool shouldShow(const juce::Component* component);
+    // Whether the outlined target asks for the outline and the keyboard brought its focus.
+    bool isDue() const;
+    void noteKeyPress();
     // A window's outline leaves the focus of other windows to their own outlines.
     bool covers(const juce::Component& component) const;
     void paintOutline(juce::Graphics& g) const;
@@ -96,6 +123,14 @@ private:
     juce::PathStrokeType strokeType { 1.0f };
     float cornerRadius = 0.0f;
     float haloThickness = 0.0f;
+    // Whether the pointer was pressed since the last key press: focus that arrives then is the
+    // pointer's, and a keyboard user is not looking for it.
+    bool pointerPressedLast = false;
+    bool focusCameFromKeyboard = false;
+    // The focused component sees a key before anything handles it; the outline's parent sees the
+    // keys nothing used, Tab among them, even before the outline hears of a focus change.
+    KeyWatcher focusedKeys { *this };
+    KeyWatcher parentKeys { *this };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(FocusOutline)
 };

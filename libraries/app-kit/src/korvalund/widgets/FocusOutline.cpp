@@ -17,6 +17,23 @@ void FocusOutline::MovementWatcher::componentMovedOrResized(bool, bool)
         onMove();
 }
 
+void FocusOutline::KeyWatcher::watch(juce::Component* component)
+{
+    if (watched.getComponent() == component)
+        return;
+    if (auto* previous = watched.getComponent())
+        previous->removeKeyListener(this);
+    watched = component;
+    if (component != nullptr)
+        component->addKeyListener(this);
+}
+
+bool FocusOutline::KeyWatcher::keyPressed(const juce::KeyPress&, juce::Component*)
+{
+    owner.noteKeyPress();
+    return false;
+}
+
 FocusOutline::FocusOutline()
 {
     setAccessible(false);
@@ -34,6 +51,8 @@ FocusOutline::~FocusOutline()
 {
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     juce::Desktop::getInstance().removeGlobalMouseListener(this);
+    focusedKeys.watch(nullptr);
+    parentKeys.watch(nullptr);
     movementWatcher.reset();
     outlined = nullptr;
 }
@@ -70,6 +89,11 @@ bool FocusOutline::shouldShow(const juce::Component* component)
     return target != nullptr && target->getFocusOutlineBehaviour() == Target::FocusOutlineBehaviour::show;
 }
 
+bool FocusOutline::isDue() const
+{
+    return focusCameFromKeyboard && shouldShow(outlined.getComponent());
+}
+
 juce::Rectangle<int> FocusOutline::getOutlinedArea(const juce::Component& component)
 {
     const auto* target = dynamic_cast<const Target*>(&component);
@@ -83,7 +107,9 @@ void FocusOutline::updateOutlineBounds()
     if (component == nullptr)
         return;
     const auto area = getLocalArea(component, getOutlinedArea(*component));
-    const auto e = static_cast<int>(std::ceil(offset + haloThickness + strokeType.getStrokeThickness()));
+    const auto* target = dynamic_cast<const Target*>(component);
+    const auto inside = target != nullptr && target->isFocusOutlineInside();
+    const auto e = inside ? 0 : static_cast<int>(std::ceil(offset + haloThickness + strokeType.getStrokeThickness()));
     canvas.setBounds(area.getX() - e, area.getY() - e, juce::jmax(0, area.getWidth() + 2 * e),
         juce::jmax(0, area.getHeight() + 2 * e));
 }
@@ -138,6 +164,9 @@ bool FocusOutline::covers(const juce::Component& component) const
 
 void FocusOutline::globalFocusChanged(juce::Component* focused)
 {
+    // Wherever the focus went, even to another window: a key pressed there makes the next focus
+    // here the keyboard's.
+    focusedKeys.watch(focused);
     movementWatcher.reset();
     auto* target = dynamic_cast<Target*>(focused);
     if (target == nullptr || ! covers(*focused))
@@ -167,20 +196,39 @@ void FocusOutline::globalFocusChanged(juce::Component* focused)
         {
             // The target may have changed what it is outlined round.
             outline->updateOutlineBounds();
-            outline->canvas.setVisible(shouldShow(safeTarget.getComponent()));
+            outline->canvas.setVisible(outline->isDue());
         }
         outline->canvas.repaint();
     };
+    focusCameFromKeyboard = ! pointerPressedLast;
     updateOutlineBounds();
-    canvas.setVisible(shouldShow(focused));
+    canvas.setVisible(isDue());
 }
 
 void FocusOutline::mouseDown(const juce::MouseEvent& event)
 {
+    pointerPressedLast = true;
     auto* component = outlined.getComponent();
     if (component == nullptr || ! shouldShow(component))
         return;
-    canvas.setVisible(component->getScreenBounds().contains(event.getScreenPosition()));
+    canvas.setVisible(isDue() && component->getScreenBounds().contains(event.getScreenPosition()));
+}
+
+void FocusOutline::noteKeyPress()
+{
+    pointerPressedLast = false;
+    // A control that a click focused shows the outline once the keyboard drives it.
+    focusCameFromKeyboard = true;
+    if (isDue())
+    {
+        updateOutlineBounds();
+        canvas.setVisible(true);
+    }
+}
+
+void FocusOutline::parentHierarchyChanged()
+{
+    parentKeys.watch(getParentComponent());
 }
 
 } // namespace korvalund

@@ -12,6 +12,9 @@
 // pile up requests before the user, nor keep other phones from being asked. While a request is
 // open, and while an approved phone scans the code, the server waits on the connection: its
 // silence then is no silence of the phone's.
+// Each approval request says whether its address waited its turn: its last request was answered
+// (refused, say, for want of room) at least the agent's patience before. A crowd that asks again
+// the moment it is answered never has; a phone that asks again a moment after a refusal has.
 // Each request names the connection that made it, so that the adapter can tell one requester from
 // another and hear when a requester's connection closes.
 
@@ -19,6 +22,7 @@
 #include "aes70/DeviceImpl.h"
 #include "korvalund/oca/DeviceMemberContext.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -66,7 +70,7 @@ class AuthenticationAdapter
 public:
     virtual ~AuthenticationAdapter() = default;
     virtual void requestApproval(RequesterId requester, std::vector<std::uint8_t> publicKey,
-        std::vector<std::uint8_t> encryptedName, ReplyCallback reply)
+        std::vector<std::uint8_t> encryptedName, bool waitedItsTurn, ReplyCallback reply)
         = 0;
     virtual void sendQRData(RequesterId requester, std::vector<std::uint8_t> data, ReplyCallback reply) = 0;
     // The connection of a requester closed: a reply still open for it sends nothing. Once per
@@ -96,8 +100,15 @@ class AuthenticationAgent_impl
 public:
     // Two phones behind one router may ask at once; a third waits its turn outside.
     static constexpr std::size_t requests_per_address = 2;
+    // How long after its last answer an address's next request waited its turn.
+    static constexpr std::chrono::milliseconds default_patience { 1000 };
+    // The addresses whose last answer is remembered; beyond these, the longest answered is
+    // forgotten. An attacker must bring this many new addresses within a phone's patience to
+    // make the phone's turn forgotten.
+    static constexpr std::size_t remembered_addresses = 1024;
 
-    explicit AuthenticationAgent_impl(std::shared_ptr<AuthenticationAdapter> adapter);
+    explicit AuthenticationAgent_impl(
+        std::shared_ptr<AuthenticationAdapter> adapter, std::chrono::milliseconds patience = default_patience);
 
     std::string_view get_role() const noexcept { return "AuthenticationAgent"; }
     void bind(aes70::device::object& object) noexcept;
@@ -126,6 +137,10 @@ private:
         std::map<std::uint64_t, request> open;
         // The connections that made a request, until they leave.
         std::set<std::uint64_t> requesters;
+        // When each address's last approval request was answered.
+        std::map<std::string, std::chrono::steady_clock::time_point> answered;
+
+        void remember_answer(const std::string& address);
     };
 
     // Null when the request is to be answered at once. After an approval, the connection of one
@@ -133,6 +148,7 @@ private:
     ReplyCallback openRequest(aes70::device::response_generator& response, bool scans);
 
     std::shared_ptr<AuthenticationAdapter> adapter;
+    std::chrono::milliseconds patience;
     std::shared_ptr<Link> link;
     std::string onboardingState;
 };
@@ -183,8 +199,9 @@ class AuthenticationModelImplementation : public AuthenticationModel
 {
 public:
     // Hears the device's connections leave for as long as it lives.
-    AuthenticationModelImplementation(
-        aes70::dynamic_device::device_impl& device, std::shared_ptr<AuthenticationAdapter> adapter);
+    AuthenticationModelImplementation(aes70::dynamic_device::device_impl& device,
+        std::shared_ptr<AuthenticationAdapter> adapter,
+        std::chrono::milliseconds patience = AuthenticationAgent_impl::default_patience);
     ~AuthenticationModelImplementation() override;
     AuthenticationModelImplementation(const AuthenticationModelImplementation&) = delete;
     AuthenticationModelImplementation& operator=(const AuthenticationModelImplementation&) = delete;
@@ -197,7 +214,8 @@ private:
 };
 
 // Puts the agent on the device's root block; the model takes it off again when destroyed.
-std::shared_ptr<AuthenticationModel> makeAuthenticationAgent(
-    aes70::dynamic_device::device_impl& device, std::shared_ptr<AuthenticationAdapter> adapter);
+std::shared_ptr<AuthenticationModel> makeAuthenticationAgent(aes70::dynamic_device::device_impl& device,
+    std::shared_ptr<AuthenticationAdapter> adapter,
+    std::chrono::milliseconds patience = AuthenticationAgent_impl::default_patience);
 
 } // namespace korvalund::oca

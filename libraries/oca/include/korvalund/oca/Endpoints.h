@@ -79,10 +79,11 @@ public:
     // Opens the listener, then registers the advertisement, whose outcome goes to `outcome` (on
     // the DNS-SD thread, or within this call when the registration fails at once). A connection
     // that sends no complete message for `messageTimeoutMs` is closed, unless it keeps alive or
-    // the server waits on its request.
+    // the server waits on its request, which it then does for `longestWaitMs` at most.
     Aes70InsecureEndpoint(uv_loop_t& loop, const crypto::PublicKey& serverKey, std::uint16_t securePort,
         zeroconf::RegisteredCallback outcome, PortRange range = insecurePortRange,
-        std::uint64_t messageTimeoutMs = static_http::websocket_upgrade::default_message_timeout_ms);
+        std::uint64_t messageTimeoutMs = static_http::websocket_upgrade::default_message_timeout_ms,
+        std::uint64_t longestWaitMs = static_http::websocket_upgrade::default_longest_wait_ms);
     ~Aes70InsecureEndpoint();
     Aes70InsecureEndpoint(const Aes70InsecureEndpoint&) = delete;
     Aes70InsecureEndpoint& operator=(const Aes70InsecureEndpoint&) = delete;

@@ -35,8 +35,10 @@ std::vector<std::uint8_t> copy(const aes70::ocp1::blob& blob)
 }
 } // namespace
 
-AuthenticationAgent_impl::AuthenticationAgent_impl(std::shared_ptr<AuthenticationAdapter> adapter)
+AuthenticationAgent_impl::AuthenticationAgent_impl(
+    std::shared_ptr<AuthenticationAdapter> adapter, std::chrono::milliseconds patience)
     : adapter(std::move(adapter))
+    , patience(patience)
     , link(std::make_shared<Link>())
     , onboardingState(onboardingStateToString(OnboardingState::ready))
 {
@@ -79,12 +81,27 @@ bool AuthenticationAgent_impl::requestApproval(
     if (! parameters.read(publicKey) || ! parameters.read(encryptedName)
         || publicKey.bytes.size() != ids::public_key_size || encryptedName.bytes.size() > ids::largest_encrypted_name)
         return response.send_status(aes70::OcaStatus::ParameterError);
+    const std::string address(response.get_connection().get_peer_address());
+    const auto last = link->answered.find(address);
+    const bool waited = last != link->answered.end() && std::chrono::steady_clock::now() - last->second >= patience;
     auto reply = openRequest(response, true);
     if (! reply)
+    {
+        link->remember_answer(address);
         return response.send_success(1, rejected);
-    adapter->requestApproval(
-        *response.get_connection().get_connection_id(), copy(publicKey), copy(encryptedName), std::move(reply));
+    }
+    adapter->requestApproval(*response.get_connection().get_connection_id(), copy(publicKey), copy(encryptedName),
+        waited, std::move(reply));
     return true;
+}
+
+void AuthenticationAgent_impl::Link::remember_answer(const std::string& address)
+{
+    answered.insert_or_assign(address, std::chrono::steady_clock::now());
+    if (answered.size() <= remembered_addresses)
+        return;
+    answered.erase(std::min_element(
+        answered.begin(), answered.end(), [](const auto& a, const auto& b) { return a.second < b.second; }));
 }
 
 bool AuthenticationAgent_impl::sendQRData(
@@ -129,6 +146,8 @@ ReplyCallback AuthenticationAgent_impl::openRequest(aes70::device::response_gene
         const auto found = strong->open.find(connectionId);
         if (found == strong->open.end() || found->second.handle != handle)
             return ResultSent::notSent;
+        if (scans)
+            strong->remember_answer(found->second.address);
         strong->open.erase(found);
         auto* const object = strong->object;
         auto* const device = object != nullptr ? object->get_device() : nullptr;
@@ -142,10 +161,10 @@ ReplyCallback AuthenticationAgent_impl::openRequest(aes70::device::response_gene
     };
 }
 
-AuthenticationModelImplementation::AuthenticationModelImplementation(
-    aes70::dynamic_device::device_impl& device, std::shared_ptr<AuthenticationAdapter> adapter)
+AuthenticationModelImplementation::AuthenticationModelImplementation(aes70::dynamic_device::device_impl& device,
+    std::shared_ptr<AuthenticationAdapter> adapter, std::chrono::milliseconds patience)
     : device(device)
-    , agent(device, std::make_shared<AuthenticationAgent>(std::move(adapter)))
+    , agent(device, std::make_shared<AuthenticationAgent>(std::move(adapter), patience))
 {
     device.on_connection_left(
         [this](std::uint64_t id)
@@ -166,10 +185,10 @@ void AuthenticationModelImplementation::updateOnboardingState(OnboardingState st
         object->get_impl().updateOnboardingState(state);
 }
 
-std::shared_ptr<AuthenticationModel> makeAuthenticationAgent(
-    aes70::dynamic_device::device_impl& device, std::shared_ptr<AuthenticationAdapter> adapter)
+std::shared_ptr<AuthenticationModel> makeAuthenticationAgent(aes70::dynamic_device::device_impl& device,
+    std::shared_ptr<AuthenticationAdapter> adapter, std::chrono::milliseconds patience)
 {
-    return std::make_shared<AuthenticationModelImplementation>(device, std::move(adapter));
+    return std::make_shared<AuthenticationModelImplementation>(device, std::move(adapter), patience);
 }
 
 } // namespace korvalund::oca

@@ -200,9 +200,11 @@ TEST_F(ContentTest, TabWalksTheInputsPageWithTheFocusOutlineOnEachStop)
         EXPECT_TRUE(outline.isOutlineShowing());
         EXPECT_EQ(outline.getOutlinedComponent(), focused);
         // Round what the stop names (a knob its ring, whose placement its own tests hold), or
-        // its bounds.
-        const auto around
-            = content->getLocalArea(focused, korvalund::FocusOutline::getOutlinedArea(*focused)).expanded(4);
+        // its bounds; inside it for a stop too close to its neighbours for a ring round it (a
+        // peak indicator, a pixel above its bar).
+        const auto area = content->getLocalArea(focused, korvalund::FocusOutline::getOutlinedArea(*focused));
+        const auto* target = dynamic_cast<const korvalund::FocusOutline::Target*>(focused);
+        const auto around = target != nullptr && target->isFocusOutlineInside() ? area : area.expanded(4);
         EXPECT_EQ(content->getLocalArea(&outline, outline.getCanvas().getBounds()), around);
         if (stops.size() == 6)
         {

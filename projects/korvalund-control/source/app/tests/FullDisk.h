@@ -2,9 +2,10 @@
 
 // While it lives, every write of a byte to a regular file by this process fails with "File too
 // large", as writes fail on a full disk: the process's file-size limit is 0 and SIGXFSZ is
-// ignored, so that the write fails instead of the process ending. Files can still be created,
-// read, renamed and removed. Unlike a read-only folder, it binds a test run as root too. Message
-// thread only; nothing else of the test may write files meanwhile.
+// ignored, so that the write fails instead of the process ending. With room given, a file may
+// grow to that many bytes and no further, as on a disk with that much room left for one file.
+// Files can still be created, read, renamed and removed. Unlike a read-only folder, it binds a
+// test run as root too. Message thread only; nothing else of the test may write files meanwhile.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace tamberly::test
 class FullDisk
 {
 public:
-    FullDisk()
+    explicit FullDisk(rlim_t room = 0)
     {
         struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
@@ -26,7 +27,7 @@ public:
         EXPECT_EQ(::sigaction(SIGXFSZ, &ignore, &previousAction), 0);
         EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
         auto full = previousLimit;
-        full.rlim_cur = 0;
+        full.rlim_cur = room;
         EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
     }
 

@@ -1,12 +1,20 @@
 #include "RunningContent.h"
 
 #include "device/models/VirtualVesk4thGen.h"
+#include "model/actions/AutoGainActions.h"
+#include "model/actions/InputActions.h"
+#include "model/testsupport/ActionRecorder.h"
+#include "ui/inputs/AutoGainControls.h"
+#include "ui/inputs/AutoGainProgress.h"
 #include "ui/inputs/InputChannelStripGroup.h"
 #include "ui/inputs/InputsPage.h"
+#include "ui/inputs/PreampControls.h"
 
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace inputStripsRunTests
 {
@@ -64,6 +72,193 @@ TEST_F(VeskInputStrips, EveryVelvaneButtonReadsItsNameOrItsWholeTextAtEveryWindo
         EXPECT_GT(checked, 0) << "the Vesk's inputs have Velvane";
         EXPECT_TRUE(testsupport::saveScreenshot(
             parent, juce::File("vesk-input-strips-" + juce::String(size.getWidth()) + ".png")));
+    }
+}
+
+// Auto Gain on two of the Vesk's inputs in one session, through their strips, the simulated device
+// and the real mediation, with the count-in off; the device's runs end when the test says.
+class VeskAutoGainStrips : public VeskInputStrips
+{
+protected:
+    void SetUp() override
+    {
+        VeskInputStrips::SetUp();
+        if (HasFatalFailure())
+            return;
+        parent.setSize(1600, 1000);
+        content->setBounds(parent.getLocalBounds());
+        bus.dispatch<actions::SetAutoGainCountIn>(AutoGainCountIn::off);
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getAutoGainCountIn() == AutoGainCountIn::off; }));
+    }
+
+    InputChannelStrip& strip(const juce::String& name)
+    {
+        const auto id = model.getInputChannel(name).value_or(InputChannel {}).id;
+        auto* strips = group();
+        for (int index = 0; strips != nullptr && index < strips->getNumStrips(); ++index)
+            if (const auto shown = strips->getStrip(index)->getChannel();
+                std::holds_alternative<InputChannel>(shown) && std::get<InputChannel>(shown).id == id)
+                return *strips->getStrip(index);
+        throw std::logic_error(("no strip for " + name).toStdString());
+    }
+
+    vov::SourceId source(const juce::String& name) const { return model.getInputChannel(name).value_or(InputChannel {}).id; }
+
+    double gainOf(const juce::String& name) const
+    {
+        return toKnobDecibels(model.getPreampGain(source(name)).value_or(utils::Level {}));
+    }
+
+    bool click(juce::Component& component)
+    {
+        if (! component.isShowing())
+            return false;
+        return testsupport::clickAt(parent, testsupport::centreIn(parent, component));
+    }
+
+    // A click on the navigation bar's item, and the page it opens on show.
+    bool openPage(const juce::String& navItemId, Page page)
+    {
+        auto& nav = content->getNavBar();
+        for (int index = 0; index < nav.getNumberOfItems(); ++index)
+            if (auto* item = nav.getItem(index); item->getComponentID() == navItemId)
+                return click(*item) && testsupport::runMessageLoopUntil([&] { return model.getActivePage() == page; });
+        return false;
+    }
+
+    // The main part of the split button, left of its chevron.
+    bool clickAutoGain(const juce::String& name)
+    {
+        auto& button = strip(name).getControls().getAutoGainButton();
+        if (! button.isShowing() || ! button.isEnabled())
+            return false;
+        const auto area = parent.getLocalArea(&button, button.getLocalBounds());
+        return testsupport::clickAt(parent, { area.getX() + area.getWidth() / 4, area.getCentreY() });
+    }
+
+    // Ends the runs the device has going on these inputs, as its timer would.
+    void endDeviceRuns(const std::vector<vov::SourceId>& sources)
+    {
+        const auto device = mediator->getConnectedVirtualDevice().lock();
+        ASSERT_NE(device, nullptr);
+        device->getTaskSequencer()
+            .push(
+                [&]
+                {
+                    for (const auto& each : sources)
+                        if (const auto run = device->getPendingAutoGainRun(each))
+                            device->resolveAutoGain(each, *run);
+                })
+            .get();
+    }
+
+    test::ActionRecorder recorder { bus };
+};
+
+// Done on one strip while the other input's result still shows: that strip's knob shows the gain
+// the run set, and a small turn of it goes on from there, never from the gain before the run.
+TEST_F(VeskAutoGainStrips, ADismissedResultsKnobShowsTheRunsGainAndATurnGoesOnFromThere)
+{
+    constexpr double runGain = 50.0;
+    struct Case
+    {
+        const char* name;
+        bool linked;
+        std::vector<juce::String> started;
+        juce::String dismissed;
+        juce::String other;
+    };
+    const Case cases[] = {
+        { "a linked pair started from one strip", true, { "Analogue 3" }, "Analogue 3", "Analogue 4" },
+        { "two inputs started one after the other", false, { "Analogue 5", "Analogue 6" }, "Analogue 6",
+            "Analogue 5" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto dismissed = source(c.dismissed);
+        const auto other = source(c.other);
+        if (c.linked)
+        {
+            bus.dispatch<actions::SetChannelLink>(dismissed, true);
+            ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                [&]
+                {
+                    return model.getInputChannel(dismissed).value_or(InputChannel {}).controls.linked == true
+                        && model.getInputChannel(other).value_or(InputChannel {}).controls.linked == true;
+                }));
+        }
+        ASSERT_LT(gainOf(c.dismissed), runGain - 10.0) << "the run moves the gain a long way";
+
+        for (const auto& name : c.started)
+        {
+            ASSERT_TRUE(clickAutoGain(name)) << name;
+            ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                [&] { return model.getAutoGainState(source(name)) == AutoGainState::inProgress; }));
+            endDeviceRuns({ dismissed, other });
+            ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                [&] { return model.getAutoGainState(source(name)) == AutoGainState::success; }));
+        }
+        for (const auto& name : { c.dismissed, c.other })
+        {
+            auto* panel = strip(name).getAutoGainControls();
+            ASSERT_NE(panel, nullptr);
+            EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return panel->isShowing(); })) << name;
+            EXPECT_EQ(panel->getTitleLabel().getText(), "Auto Gain successful") << name;
+            EXPECT_NEAR(gainOf(name), runGain, 0.01) << name;
+        }
+
+        ASSERT_TRUE(click(strip(c.dismissed).getAutoGainControls()->getActionButton()));
+        auto& controls = strip(c.dismissed).getControls();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return controls.isShowing(); }));
+        EXPECT_FALSE(model.getAutoGainState(dismissed).has_value());
+        EXPECT_EQ(model.getAutoGainState(other), AutoGainState::success) << "the other result still shows";
+        auto& knob = controls.getKnob();
+        ASSERT_TRUE(knob.isShowing());
+        EXPECT_NEAR(knob.getValue(), runGain, 0.01) << "the gain the device has";
+        EXPECT_TRUE(testsupport::saveScreenshot(parent,
+            juce::File("vesk-auto-gain-one-done-" + juce::String(c.linked ? "linked" : "separate") + ".png")));
+
+        // Another page and back, as the user may look elsewhere before touching the knob.
+        ASSERT_TRUE(openPage("routingNavButton", Page::routingPage));
+        ASSERT_TRUE(openPage("inputNavButton", Page::inputsPage));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return knob.isShowing(); }));
+        EXPECT_NEAR(knob.getValue(), runGain, 0.01) << "after a page switch";
+
+        recorder.clear();
+        const auto centre = testsupport::centreIn(parent, knob);
+        ASSERT_TRUE(testsupport::dragFrom(parent, centre, centre.translated(0, -6)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return std::abs(gainOf(c.dismissed) - runGain) > 0.5; }));
+        const auto sent = recorder.all<actions::SetPreampGain>();
+        ASSERT_FALSE(sent.empty());
+        for (const auto* each : sent)
+        {
+            EXPECT_EQ(each->channel, dismissed);
+            EXPECT_GT(toKnobDecibels(each->gain), runGain) << "a turn up from the knob's gain";
+            EXPECT_LT(toKnobDecibels(each->gain), runGain + 8.0) << "six pixels turn it a few decibels";
+        }
+        const auto turned = toKnobDecibels(sent.back()->gain);
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return std::abs(gainOf(c.dismissed) - turned) < 0.01; }));
+        if (c.linked)
+        {
+            EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return std::abs(gainOf(c.other) - turned) < 0.01; }))
+                << "the device moves the pair together";
+            const auto partner = model.getInputChannel(other).value_or(InputChannel {}).controls;
+            ASSERT_TRUE(partner.preampGain.has_value() && partner.preampGainRange.has_value());
+            EXPECT_NEAR(strip(c.other).getAutoGainControls()->getRing().getLumbrel().getFillAmount(),
+                autoGainProgress::getGainRingFill(
+                    *partner.preampGain, partner.preampGainRange->minimum, partner.preampGainRange->maximum),
+                1e-3f)
+                << "the partner's result shows the gain it has now";
+        }
+        else
+        {
+            EXPECT_NEAR(gainOf(c.other), runGain, 0.01);
+        }
+
+        ASSERT_TRUE(click(strip(c.other).getAutoGainControls()->getActionButton()));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.getAutoGainState().has_value(); }));
+        EXPECT_NEAR(strip(c.other).getControls().getKnob().getValue(), gainOf(c.other), 0.01);
     }
 }
 

@@ -54,13 +54,19 @@ protected:
         auto* page = content->getMeteringPage();
         if (page == nullptr)
             return nullptr;
+        showWindowOfTheMinimumSize();
+        return page;
+    }
+
+    // The content in a window of at least its minimum size, on the display.
+    void showWindowOfTheMinimumSize()
+    {
         const auto minimum = content->getMinimumSize();
         parent.setSize(std::max(minimum.getWidth(), 1000), std::max(minimum.getHeight(), 640));
         content->setBounds(parent.getLocalBounds());
         parent.addToDesktop(0);
         parent.setVisible(true);
         testsupport::drainMessageLoop();
-        return page;
     }
 
     // Every source and destination of the device at a level of its own, as the device would
@@ -311,6 +317,66 @@ TEST_F(MeteringContent, HexorsMonitorGroupsDecideWhatItsOutputMetersShow)
     bus.dispatch<actions::SetActivePage>(Page::inputsPage);
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::inputsPage; }));
     EXPECT_FALSE(page->getMeterRefreshDriver().isRefreshing());
+}
+
+} // namespace
+
+} // namespace meteringPageContentTests
+
+namespace meteringPageContentTests
+{
+
+namespace
+{
+
+// A click on Metering leaves the page's first control, the first peak indicator, with the focus
+// but unmarked: the pointer brought it there. Tab marks the bar below it and Shift+Tab the
+// indicator again, each within its own place: the bar's outline stops short of the indicator,
+// and the indicator's lies inside it, clear of the scale beside it and the bar below.
+TEST_F(MeteringContent, AClickOnMeteringLeavesTheFocusUnmarkedAndTabMarksEachStopOffItsNeighbours)
+{
+    start();
+    ASSERT_TRUE(connectSimulated(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults),
+        [&] { return model.getActivePage() == Page::inputsPage; }));
+    showWindowOfTheMinimumSize();
+    auto& navBar = content->getNavBar();
+    NavigationItem* item = nullptr;
+    for (int index = 0; index < navBar.getNumberOfItems(); ++index)
+        if (navBar.getItem(index)->getComponentID() == componentIds::ApplicationContentIds::meteringNavButton)
+            item = navBar.getItem(index);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(testsupport::clickAt(parent, testsupport::centreIn(parent, *item)));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getActivePage() == Page::meteringPage; }));
+    auto* page = content->getMeteringPage();
+    ASSERT_NE(page, nullptr);
+    const auto& outline = content->getFocusOutline();
+    const auto focusedIs = [&](const juce::Component& c) -> bool
+    { return c.hasKeyboardFocus(false) && outline.getOutlinedComponent() == &c; };
+
+    auto* meter = allMeters(page->getInputsPanel()).front()->getMonoMeter();
+    ASSERT_NE(meter, nullptr);
+    auto* indicator = meter->getPeakIndicator();
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return focusedIs(*indicator); }));
+    testsupport::drainMessageLoop();
+    EXPECT_FALSE(outline.isOutlineShowing());
+    EXPECT_FALSE(isOutlinePaintedRound(*indicator));
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("metering-after-click.png")));
+
+    const auto canvas = [&] { return parent.getLocalArea(&outline, outline.getCanvas().getBounds()); };
+    const auto at = [&](const juce::Component& c) { return parent.getLocalArea(&c, c.getLocalBounds()); };
+    testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey));
+    auto& bar = meter->getBar();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return focusedIs(bar); }));
+    EXPECT_TRUE(isOutlinePaintedRound(bar));
+    EXPECT_FALSE(canvas().intersects(at(*indicator)));
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("metering-bar-focus.png")));
+
+    testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return focusedIs(*indicator); }));
+    EXPECT_TRUE(isOutlinePaintedRound(*indicator));
+    EXPECT_EQ(canvas(), at(*indicator));
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("metering-peak-indicator-focus.png")));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "device/models/VirtualDuon4thGen.h"
 #include "device/models/VirtualHexor4thGen.h"
+#include "device/models/VirtualVesk4thGen.h"
+#include "model/actions/CustomNameActions.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/MixerActions.h"
 #include "model/actions/OutputActions.h"
@@ -300,5 +302,139 @@ TEST_F(MixerContent, AHexorAt192kHzHidesTheMixerAndClosesItsDialogAndAt48kHzBrin
     expectMixerShown(true);
     EXPECT_FALSE(dialog.isVisible());
 }
+
+} // namespace mixerPageContentTests
+
+namespace mixerPageContentTests
+{
+
+namespace
+{
+
+// A keyboard user walks the mixer page from the header to the routes tool bar: each mix has two
+// stops, its tab and its "..." menu, and each shows the outline; Space on a tab chooses the mix,
+// Space on its "..." opens the menu, whose Rename shows the mix's name for editing, and Escape
+// keeps that name and gives the keyboard back to the tab. On into the first strip, its pan and
+// its fader show the outline too, and Up on the fader raises its level.
+TEST_F(MixerContent, EveryMixPickerStopShowsTheOutlineAndRenamingByKeyboardKeepsTheName)
+{
+    test::ActionRecorder recorder { bus };
+    ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
+    auto* page = openMixerPageFromTheNavigationBar();
+    ASSERT_NE(page, nullptr);
+    auto& picker = page->getMixPicker();
+    const auto mixes = model.getMixes();
+    ASSERT_GE(mixes.size(), 2);
+    const auto tab = [&](int index) -> MixPickerTabButton& { return *picker.getTab(mixes[index].id); };
+    const auto press = [&](int key, int modifiers = 0)
+    {
+        testsupport::pressKey(parent, juce::KeyPress(key, juce::ModifierKeys(modifiers), 0));
+        testsupport::drainMessageLoop();
+    };
+    const auto isMainOutputs = [](juce::Component* c) {
+        return c != nullptr
+            && c->getComponentID() == componentIds::RoutesToolBarIds::routeButtonPrefix + "Main Outputs";
+    };
+
+    std::vector<juce::Component*> stops;
+    for (int pressed = 0; pressed < 40 && ! isMainOutputs(juce::Component::getCurrentlyFocusedComponent()); ++pressed)
+    {
+        press(juce::KeyPress::tabKey);
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == nullptr || ! picker.isParentOf(focused))
+            continue;
+        stops.push_back(focused);
+        auto* owner = focused->findParentComponentOfClass<MixPickerTabButton>();
+        const auto isTab = dynamic_cast<MixPickerTabButton*>(focused) != nullptr;
+        const auto isMenu = owner != nullptr && owner->getMenu().isParentOf(focused);
+        SCOPED_TRACE(juce::String(typeid(*focused).name()) + " " + focused->getComponentID() + " of "
+            + (isTab                   ? focused->getTitle()
+                    : owner != nullptr ? owner->getTitle()
+                                       : juce::String()));
+        ASSERT_TRUE(isTab || isMenu) << "a stop that shows nothing of its own";
+        if (isMenu)
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return owner->getMenu().getAlpha() == 1.0f; }))
+                << "the \"...\" stays hidden";
+        EXPECT_TRUE(isOutlinePaintedRound(*focused));
+        if (stops.size() <= 4)
+            EXPECT_TRUE(testsupport::saveScreenshot(
+                parent, juce::File("mixer-mix-picker-focus-" + juce::String(stops.size()) + ".png")));
+    }
+    ASSERT_TRUE(isMainOutputs(juce::Component::getCurrentlyFocusedComponent()));
+    EXPECT_EQ(stops.size(), 2u * static_cast<std::size_t>(mixes.size()));
+
+    // Back to the second mix's tab: Space chooses it.
+    while (juce::Component::getCurrentlyFocusedComponent() != &tab(1) && ! stops.empty())
+    {
+        press(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
+        stops.pop_back();
+    }
+    ASSERT_TRUE(tab(1).hasKeyboardFocus(false));
+    EXPECT_TRUE(isOutlinePaintedRound(tab(1)));
+    press(juce::KeyPress::spaceKey);
+    EXPECT_TRUE(testsupport::runMessageLoopUntil(
+        [&]
+        {
+            const auto active = model.getActiveMix();
+            return active.has_value() && active->id == mixes[1].id;
+        }));
+
+    // Its "...": Space opens the menu, Return chooses Rename.
+    press(juce::KeyPress::tabKey);
+    auto& opener = tab(1).getMenu().getOpener();
+    ASSERT_TRUE(opener.hasKeyboardFocus(false));
+    press(juce::KeyPress::spaceKey);
+    std::pair<juce::Component*, juce::Component*> rename;
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&]
+        {
+            rename = testsupport::findMenuRow("Rename", parent);
+            return rename.first != nullptr;
+        }));
+    // Opened from the keyboard, the menu lights its first row.
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return testsupport::isMenuRowLit(*rename.second); }));
+    testsupport::pressKey(*rename.first, juce::KeyPress(juce::KeyPress::returnKey));
+    auto& name = tab(1).getNameEditor();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return name.getEditor().hasKeyboardFocus(false); }));
+    const auto shownName = model.getMixDisplayName(mixes[1]);
+    EXPECT_TRUE(tab(1).isEditing());
+    EXPECT_EQ(name.getText(), shownName);
+    EXPECT_EQ(name.getEditor().getHighlightedText(), shownName) << "the whole name, ready to be typed over";
+    EXPECT_NE(name.getEditor().findColour(juce::TextEditor::textColourId).getAlpha(), 0) << "the name shows";
+    EXPECT_TRUE(isOutlinePaintedRound(name.getEditor()));
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("mixer-mix-name-editing.png")));
+
+    recorder.clear();
+    press(juce::KeyPress::escapeKey);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return tab(1).hasKeyboardFocus(false); }));
+    EXPECT_FALSE(tab(1).isEditing());
+    EXPECT_EQ(name.getText(), shownName);
+    EXPECT_EQ(model.getMixDisplayName(mixes[1]), shownName);
+    EXPECT_TRUE(recorder.all<actions::SetStereoCustomName>().empty());
+    EXPECT_TRUE(isOutlinePaintedRound(tab(1)));
+
+    // On past the tool bar into the first strip.
+    auto& controls = page->getChannelStripGroups().getFirst()->getChannelStrip(0)->getControls();
+    auto& fader = controls.getFader().getInnerSlider();
+    for (int pressed = 0; pressed < 40 && ! fader.hasKeyboardFocus(false); ++pressed)
+    {
+        press(juce::KeyPress::tabKey);
+        if (controls.getPanSlider().getInnerSlider().hasKeyboardFocus(false))
+        {
+            EXPECT_TRUE(isOutlinePaintedRound(controls.getPanSlider().getInnerSlider()));
+            EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("mixer-pan-focus.png")));
+        }
+    }
+    ASSERT_TRUE(fader.hasKeyboardFocus(false));
+    EXPECT_TRUE(isOutlinePaintedRound(fader));
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("mixer-fader-focus.png")));
+    recorder.clear();
+    const auto before = fader.getValue();
+    press(juce::KeyPress::upKey);
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! recorder.all<actions::SetMixerLevel>().empty(); }));
+    EXPECT_GT(fader.getValue(), before);
+}
+
+} // namespace
 
 } // namespace mixerPageContentTests

@@ -4,6 +4,7 @@
 #include "device/models/VirtualZeqZenth.h"
 #include "model/actions/OutputActions.h"
 #include "model/testsupport/ActionRecorder.h"
+#include "ui/look/FocusOutline.h"
 #include "ui/outputs/OutputsPanel.h"
 
 #include "testsupport/MessageLoop.h"
@@ -115,6 +116,36 @@ TEST_F(OutputsPanelRun, OnASimulatedZeqZenthDimAndMuteSitOverMonoAndTalk)
     {
         EXPECT_LT(at(panel->getMonoButton()).getX(), at(panel->getTalkButton()).getX());
     }
+}
+
+// A keyboard user tabs from the output drop-down to the level knob: the knob shows it has the
+// keyboard, round the ring as drawn, and Up raises the main outputs' level on the device.
+TEST_F(OutputsPanelRun, TheLevelKnobTabbedToShowsTheOutlineAndUpRaisesTheMainOutputs)
+{
+    auto* panel = connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults));
+    ASSERT_NE(panel, nullptr);
+    auto& knob = panel->getLevelKnob();
+    ASSERT_TRUE(knob.isShowing());
+    panel->getOutputDropDown().getOpener().grabKeyboardFocus();
+    auto& slider = knob.getInnerSlider();
+    for (int press = 0; press < 8 && ! slider.hasKeyboardFocus(false); ++press)
+    {
+        testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey));
+        testsupport::drainMessageLoop();
+    }
+    ASSERT_TRUE(slider.hasKeyboardFocus(false));
+    EXPECT_TRUE(isOutlinePaintedRound(slider));
+    const auto& outline = content->getFocusOutline();
+    EXPECT_EQ(parent.getLocalArea(&outline, outline.getCanvas().getBounds()),
+        parent.getLocalArea(&slider, korvalund::FocusOutline::getOutlinedArea(slider)).expanded(FocusOutline::extent));
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("outputs-panel-level-knob-focus.png")));
+
+    const auto before = model.getMainOutputsLevel();
+    ASSERT_TRUE(before.has_value());
+    ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return model.getMainOutputsLevel().value_or(*before).toDecibels() > before->toDecibels(); }));
+    EXPECT_FALSE(recorder.all<actions::SetMainOutputLevel>().empty());
 }
 
 // The user steps the main level, a phone puts it back, the user steps it again: the device must

@@ -5,6 +5,7 @@
 #include "FullDisk.h"
 #include "RunningContent.h"
 
+#include "app/KeyboardCommandHandler.h"
 #include "app/PresetFile.h"
 #include "app/PresetsMediator.h"
 
@@ -399,6 +400,46 @@ TEST_F(PresetDialogsOnADuon, OneClickOnThePresetsButtonOpensTheListWhateverPrese
     EXPECT_TRUE(warning.isShowing());
     click(warning.getFooter().getSecondaryButton());
     EXPECT_TRUE(presetFileOf("Live").existsAsFile());
+}
+
+// One Escape closes a dialog, as in every other: in the save and rename dialogs the first press,
+// with the keyboard in the name field being edited, once only ended the edit. The keys go through
+// the window's peer to the focused field and on to the application's own keys.
+TEST_F(PresetDialogsOnADuon, OneEscapeInTheNameFieldClosesTheSaveAndTheRenameDialog)
+{
+    ASSERT_TRUE(connectDuon());
+    const KeyboardCommandHandler keys { model, bus, *content };
+    saveThroughTheDialog("Live");
+    auto& load = host().getLoadPresetDialog();
+    struct Case
+    {
+        const char* label;
+        std::function<void()> open;
+        PresetNameDialog& dialog;
+    };
+    const Case cases[] = {
+        { "save", [&] { click(load.getFooter().getPrimaryButton()); }, host().getSavePresetDialog() },
+        { "rename", [&] { chooseRowOption("Live", strings::rename); }, host().getRenamePresetDialog() },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        click(content->getPresetsButton());
+        ASSERT_TRUE(load.isShowing());
+        c.open();
+        ASSERT_TRUE(c.dialog.isShowing());
+        auto& field = c.dialog.getNameField().getTextField();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return field.getEditor().hasKeyboardFocus(false); }));
+        ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress('x', {}, 'x')));
+        testsupport::drainMessageLoop();
+        ASSERT_EQ(field.getState(), TextField::State::editing);
+
+        testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::escapeKey));
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! c.dialog.isVisible(); }));
+        EXPECT_FALSE(model.hasCurrentModalDialog());
+        EXPECT_EQ(model.getPresets().size(), 1u) << "nothing saved or renamed";
+        EXPECT_TRUE(model.hasPreset("Live"));
+    }
 }
 
 // An import from the getting-started dialog, which closes itself, ends in the list of presets; an

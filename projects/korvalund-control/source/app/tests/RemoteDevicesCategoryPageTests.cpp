@@ -188,6 +188,13 @@ TEST_F(RemoteDevicesCategory, WhileTheServerIsNotRunningThePageSaysWhyAboveThePh
             "Remote control needs its key from your keyring, which could not be read. Your remote devices stay "
             "paired: once the keyring runs and is unlocked, restart Korvalund Control 2.",
             "preferences-remote-devices-keyring-away.png" },
+        { "the keyring is locked",
+            RemoteServerFailure { Cause::keyringLocked,
+                "The remote connection key could not be read: The Secret Service's keyring is locked and was not "
+                "unlocked" },
+            "Remote control needs its key from your keyring, which is locked. Your remote devices stay paired: "
+            "unlock the keyring, then restart Korvalund Control 2.",
+            "preferences-remote-devices-keyring-locked.png" },
         { "the network thread failed", RemoteServerFailure { Cause::failed, "the network thread failed: broken" },
             "the network thread failed: broken", "preferences-remote-devices-server-failed.png" },
         { "running again", std::nullopt, {}, nullptr },
@@ -216,7 +223,7 @@ TEST_F(RemoteDevicesCategory, WhileTheServerIsNotRunningThePageSaysWhyAboveThePh
             EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File(c.screenshot)));
         click(shown.getRemoveButton(0));
         EXPECT_EQ(recorder.names(), std::vector<std::string> { "Initiate" });
-        bus.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+        bus.dispatch<actions::CloseModalDialog>(Modal::Dialog::removeRemoteDeviceConfirmation);
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host->isVisible(); }));
     }
 }

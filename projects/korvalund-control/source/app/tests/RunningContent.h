@@ -19,6 +19,8 @@
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,6 +97,30 @@ struct RunningContent
                     pair != nullptr && pair->isAvailable && current != pair->left.id)
                     return std::make_pair(group.name, *pair);
         return std::nullopt;
+    }
+
+    // Whether the window, painted now, shows the focus outline's ring round the component: the
+    // middle of each side of the ring in the colour the component asks for.
+    bool isOutlinePaintedRound(const juce::Component& focused)
+    {
+        const auto& outline = content->getFocusOutline();
+        if (outline.getOutlinedComponent() != &focused || ! outline.isOutlineShowing())
+            return false;
+        const auto ring = parent.getLocalArea(&outline, outline.getCanvas().getBounds());
+        const auto image = parent.createComponentSnapshot(parent.getLocalBounds());
+        const auto colour = focused.findColour(korvalund::FocusOutline::outlineColourId, true);
+        const auto near = [](juce::Colour a, juce::Colour b)
+        {
+            return std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen())
+                + std::abs(a.getBlue() - b.getBlue())
+                < 24;
+        };
+        // A pixel in from the canvas's edge: the ring is two pixels wide.
+        const juce::Point<int> sides[]
+            = { { ring.getX() + 1, ring.getCentreY() }, { ring.getRight() - 2, ring.getCentreY() },
+                  { ring.getCentreX(), ring.getY() + 1 }, { ring.getCentreX(), ring.getBottom() - 2 } };
+        return std::all_of(std::begin(sides), std::end(sides),
+            [&](juce::Point<int> side) { return near(image.getPixelAt(side.x, side.y), colour); });
     }
 
     testsupport::TemporaryDirectory folder;

@@ -4,6 +4,7 @@
 
 #include "app/PlatformCredentialStore.h"
 #include "app/SettingsFile.h"
+#include "app/preferences/RemoteDevicesCategoryPage.h"
 #include "app/remote/Aes70Server.h"
 
 #include "PrivateSecretService.h"
@@ -488,8 +489,7 @@ TEST_F(SettingsPersistence, AKeyringAwayForOneStartLosesNoPairing)
         const SessionBusAddress session(start.busAddress);
         testsupport::LogCapture log;
         // As the application starts: the settings read first say which store the key lives in.
-        const auto store = credentials::openPlatformStore(
-            credentials::isRemoteConnectionKeyInKeyring(SettingsFile::load()));
+        const auto store = credentials::openPlatformStore(SettingsFile::load());
         Run run(*store);
         const auto server = Aes70Server::create(run.model, run.bus, *store);
         if (! start.keyringAnswers)
@@ -521,6 +521,153 @@ TEST_F(SettingsPersistence, AKeyringAwayForOneStartLosesNoPairing)
     for (auto match = std::sregex_iterator(written.begin(), written.end(), hexSecret); match != std::sregex_iterator();
          ++match)
         EXPECT_EQ(match->str(), phoneKey.toStdString()) << "no key in the file, only the phone's public key";
+}
+
+// The settings beside a Secret Service of the test's own, whose keyring the test locks and
+// unlocks; the server under test advertises nothing.
+class SettingsBesideAKeyring : public SettingsPersistence
+{
+protected:
+    void SetUp() override
+    {
+        using namespace secretServiceTesting;
+        if (! isInPath("dbus-daemon") || ! isInPath("gnome-keyring-daemon"))
+            GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not installed (scripts/packages.txt installs both)";
+        service.emplace(serviceFolder.path());
+        ASSERT_TRUE(service->isAnswering()) << "the private bus or its keyring daemon did not start";
+    }
+
+    const remoteServerTestSupport::RefusedAdvertising advertising;
+    testsupport::TemporaryDirectory serviceFolder;
+    std::optional<secretServiceTesting::PrivateSecretService> service;
+};
+
+// A desktop that refuses the unlock a read asks for and grants the one a write asks for: the
+// keyring unlocks once each read is answered.
+class UnlockedAfterEachRead : public CredentialStore
+{
+public:
+    UnlockedAfterEachRead(CredentialStore& store, const secretServiceTesting::PrivateKeyring& keyring)
+        : store(store)
+        , keyring(keyring)
+    {
+    }
+
+    utils::Result<std::optional<juce::String>> read(const juce::String& name) override
+    {
+        auto read = store.read(name);
+        EXPECT_TRUE(keyring.unlock());
+        return read;
+    }
+    utils::Result<void> write(const juce::String& name, const juce::String& secret) override
+    {
+        return store.write(name, secret);
+    }
+    utils::Result<void> remove(const juce::String& name) override { return store.remove(name); }
+    bool keepsAcrossRuns() const override { return store.keepsAcrossRuns(); }
+
+private:
+    CredentialStore& store;
+    const secretServiceTesting::PrivateKeyring& keyring;
+};
+
+// A locked keyring was read as an empty one: the server made a new key, and where the desktop let
+// the write in that the read was refused, every phone was unpaired for good. Locked, the keyring
+// is away: no key is made, no phone goes, and the remote devices page says to unlock it. Unlocked,
+// the same phone connects with the same key.
+TEST_F(SettingsBesideAKeyring, ALockedKeyringLosesNoPairingHoweverItAnswersTheWrite)
+{
+    using namespace secretServiceTesting;
+    const auto& keyring = service->keyring;
+
+    const korvalund::crypto::KeyPair phone;
+    const auto phoneKey = juce::String(phone.getPublicKey().toHexString());
+    struct Start
+    {
+        const char* what;
+        bool locked;
+    };
+    const Start starts[] = {
+        { "the first start, unlocked", false },
+        { "locked: the read's unlock refused, the write's granted", true },
+        { "unlocked again", false },
+    };
+    std::optional<std::string> serverKey;
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE(start.what);
+        if (start.locked)
+        {
+            ASSERT_TRUE(keyring.lock());
+        }
+        const auto store = credentials::openPlatformStore(SettingsFile::load());
+        UnlockedAfterEachRead desktop(*store, keyring);
+        Run run(desktop);
+        const auto server = Aes70Server::create(run.model, run.bus, desktop);
+        if (start.locked)
+        {
+            EXPECT_EQ(server, nullptr) << "no server without its key";
+            EXPECT_EQ(run.model.getRemoteClientKeys(), std::vector<std::string> { phoneKey.toStdString() });
+            EXPECT_FALSE(run.model.getRemoteConnectionKey().has_value());
+            const auto failure = run.model.getRemoteServerFailure();
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(failure->cause, RemoteServerFailure::Cause::keyringLocked) << failure->reason;
+            RemoteDevicesCategoryPage page(run.model, run.bus);
+            EXPECT_TRUE(page.getServerStatus().isVisible());
+            EXPECT_EQ(page.getServerStatusReason().getText(),
+                "Remote control needs its key from your keyring, which is locked. Your remote devices stay paired: "
+                "unlock the keyring, then restart Korvalund Control 2.");
+            continue;
+        }
+        ASSERT_NE(server, nullptr);
+        if (serverKey)
+        {
+            EXPECT_EQ(server->getPublicKeyHex(), *serverKey) << "the key of the first start";
+        }
+        serverKey = server->getPublicKeyHex();
+        EXPECT_NE(connectThroughTheChallenge(*server, run.model, phone), nullptr)
+            << "the phone passes the secure endpoint's challenge";
+    }
+}
+
+// A desktop whose keyring never held the key, locked at a start: the keyring cannot take the key
+// the settings file holds, which stays there for that start, and the server runs with it. At the
+// first start with the keyring unlocked the key moves into it and leaves the file; the phone
+// connects with the same key throughout.
+TEST_F(SettingsBesideAKeyring, ALockedKeyringLeavesTheKeyInTheFileUntilItIsUnlocked)
+{
+    using namespace secretServiceTesting;
+    const auto& keyring = service->keyring;
+
+    const korvalund::crypto::KeyPair phone, earlierServer;
+    const auto& earlierSecret = earlierServer.getSecretKey();
+    const juce::String earlierKey(
+        korvalund::crypto::stringToHex(std::string(earlierSecret.begin(), earlierSecret.end())));
+    ASSERT_TRUE(file().replaceWithText("<Settings><Mobile remoteConnectionKey=\"" + earlierKey + "\"/></Settings>"));
+    ASSERT_TRUE(keyring.lock());
+    for (const bool locked : { true, false })
+    {
+        SCOPED_TRACE(locked ? "locked" : "unlocked");
+        if (! locked)
+        {
+            ASSERT_TRUE(keyring.unlock());
+        }
+        testsupport::LogCapture log;
+        const auto store = credentials::openPlatformStore(SettingsFile::load());
+        EXPECT_EQ(store->keepsAcrossRuns(), ! locked);
+        {
+            Run run(*store);
+            const auto server = Aes70Server::create(run.model, run.bus, *store);
+            ASSERT_NE(server, nullptr) << "the key is in the file";
+            EXPECT_EQ(server->getPublicKeyHex(), earlierServer.getPublicKey().toHexString());
+            EXPECT_NE(connectThroughTheChallenge(*server, run.model, phone), nullptr)
+                << "the phone passes the secure endpoint's challenge";
+            for (const auto& line : log.lines())
+                EXPECT_FALSE(juce::String(line).containsIgnoreCase(earlierKey)) << line;
+        }
+        EXPECT_EQ(file().loadFileAsString().contains(earlierKey), locked);
+    }
+    EXPECT_EQ(credentials::openPlatformStore()->read(credentials::remoteConnectionKeyName).value(), earlierKey);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "RunningContent.h"
 
+#include "app/KeyboardCommandHandler.h"
 #include "app/SettingsFile.h"
 
 #include "localisation/Localise.h"
@@ -31,12 +32,16 @@ using namespace tamberly;
 class SettingsThatCannotBeSaved : public testing::Test, protected test::RunningContent
 {
 protected:
-    SettingsThatCannotBeSaved()
+    // The extra arguments join the command line the window is built under.
+    explicit SettingsThatCannotBeSaved(const juce::StringArray& extraArguments = {})
     {
         std::filesystem::create_symlink("other.xml", folder / SettingsFile::fileName);
         std::filesystem::create_symlink(SettingsFile::fileName, folder / "other.xml");
         // Past the consent page, which holds every dialog back while it shows.
         model.setAnalyticsConsent(korvalund::analytics::Model::Consent::denied);
+        auto arguments = korvalund::getCommandLineParameters();
+        arguments.addArray(extraArguments);
+        const korvalund::ScopedCommandLine withExtraArguments(arguments);
         start();
         putOnDisplay();
         settings = std::make_unique<SettingsFile>(model, bus, store);
@@ -86,6 +91,37 @@ TEST_F(SettingsThatCannotBeSaved, TheKeyboardAloneReachesDoneAndClosesIt)
         ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey)));
     ASSERT_TRUE(done.hasKeyboardFocus(false));
     EXPECT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! dialog().isVisible(); }));
+    EXPECT_FALSE(model.getCurrentModalDialog().has_value());
+}
+
+// As `make run` starts the program: a simulated device connects a second after the window is
+// built, while the window tells that the settings are not saved. The connection closes the
+// developer dialog that makes it, and no other: the notice stays until the user closes it, here
+// with one Escape through the window's peer, as the application's keys hear it.
+class SettingsThatCannotBeSavedOnASimulatedDevice : public SettingsThatCannotBeSaved
+{
+protected:
+    SettingsThatCannotBeSavedOnASimulatedDevice()
+        : SettingsThatCannotBeSaved({ "--auto-connect=Duon" })
+    {
+    }
+
+    KeyboardCommandHandler keys { model, bus, *content };
+};
+
+TEST_F(SettingsThatCannotBeSavedOnASimulatedDevice, TheNoticeOutlastsTheConnectionAndOneEscapeClosesIt)
+{
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return dialog().isShowing(); }));
+    ASSERT_FALSE(model.getDeviceState().has_value()) << "told before the device connects";
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getDeviceState().has_value(); }));
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(dialog().isShowing()) << "the simulated device's connection left it";
+    EXPECT_EQ(model.getCurrentModalDialog(), Modal::Dialog::settingsNotSaved);
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("settings-not-saved-over-a-simulated-device.png")));
+
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return dialog().hasKeyboardFocus(true); }));
+    EXPECT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! dialog().isVisible(); }));
     EXPECT_FALSE(model.getCurrentModalDialog().has_value());
 }

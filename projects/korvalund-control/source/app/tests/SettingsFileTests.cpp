@@ -1,4 +1,5 @@
 #include "FullDisk.h"
+#include "settings/AtomicFileWrite.h"
 
 #include "app/PresetsMediator.h"
 #include "app/SettingsFile.h"
@@ -21,17 +22,24 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace settingsFileTests
@@ -42,7 +50,7 @@ namespace
 
 using namespace tamberly;
 
-// A store that refuses every write, as a locked keyring does.
+// A store that refuses every write, as a keyring that answers but takes nothing does.
 class RefusingStore : public CredentialStore
 {
 public:
@@ -358,6 +366,120 @@ TEST_F(SettingsFileTest, SettingsThatCannotBeSavedAreToldOncePerRun)
     }
 }
 
+// As root, a settings file linked to a device node had the node replaced by a regular file. A
+// save replaces nothing but a regular file: a FIFO, a socket, a folder or a device in the file's
+// place or at the end of its link, put there while the application runs, is refused with the
+// reason, told as a save that failed, and stays as it was, the link too.
+TEST_F(SettingsFileTest, ASaveReplacesNothingButARegularFile)
+{
+    namespace fs = std::filesystem;
+    const auto path = fs::path(file().getFullPathName().toStdString());
+    const testsupport::TemporaryDirectory elsewhere;
+    const std::string notAFile = "it is not a regular file (a FIFO, a device or a socket)";
+    const auto socketAt = [](const fs::path& where)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, where.c_str(), sizeof(address.sun_path) - 1);
+        const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = ::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        ::close(listening);
+        return bound;
+    };
+    struct Case
+    {
+        const char* name;
+        // Makes the thing; false when this run may not make it.
+        std::function<bool(const fs::path&)> make;
+        fs::file_type type;
+        std::string why;
+        bool linked;
+    };
+    const Case cases[] = {
+        { "a FIFO", [](const fs::path& where) { return ::mkfifo(where.c_str(), 0600) == 0; }, fs::file_type::fifo,
+            notAFile, false },
+        { "a link to a FIFO", [](const fs::path& where) { return ::mkfifo(where.c_str(), 0600) == 0; },
+            fs::file_type::fifo, notAFile, true },
+        { "a link to a socket", socketAt, fs::file_type::socket, notAFile, true },
+        { "a link to a folder", [](const fs::path& where) { return fs::create_directory(where); },
+            fs::file_type::directory, "it is a folder, not a file", true },
+        // The node of /dev/null, made in the test's own folder: only root may.
+        { "a link to a device",
+            [](const fs::path& where) { return ::mknod(where.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+            fs::file_type::character, notAFile, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        emptyFolder();
+        const auto where = c.linked ? fs::canonical(elsewhere.path()) / "kept.xml" : path;
+        fs::remove_all(where);
+        test::ActionRecorder recorder(bus);
+        Model model(SettingsFile::load());
+        SettingsFile settings(model, bus, store);
+        testsupport::drainMessageLoop();
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << "written at start";
+
+        fs::remove(path);
+        if (! c.make(where))
+        {
+            ASSERT_EQ(errno, EPERM) << std::strerror(errno);
+            std::cout << c.name << ": skipped (only root makes a device node)\n";
+            continue;
+        }
+        if (c.linked)
+            fs::create_symlink(where, path);
+        model.setMidiChannel(7);
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return ! recorder.all<actions::NotifySettingsNotSaved>().empty(); }));
+        EXPECT_EQ(recorder.all<actions::NotifySettingsNotSaved>().front()->reason,
+            juce::String("could not replace " + where.string() + ": " + c.why));
+        EXPECT_EQ(fs::symlink_status(where).type(), c.type) << "left as it was";
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), c.linked);
+        for (const auto& entry : fs::directory_iterator(where.parent_path()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path() << " is left behind";
+        fs::remove_all(where);
+    }
+}
+
+// The end of the settings file's link moved to a FIFO while the file is written: a look at it
+// before the rename would still let the rename replace it. Swapped in and out all the while, the
+// FIFO is never replaced; each save either writes the file or says why it did not.
+TEST_F(SettingsFileTest, AFifoSwappedIntoTheFilesPlaceWhileItIsWrittenIsNeverReplaced)
+{
+    namespace fs = std::filesystem;
+    const auto place = folder / "kept.xml";
+    const auto parked = folder / "parked";
+    std::ofstream(place) << "<Settings/>";
+    ASSERT_EQ(::mkfifo(parked.c_str(), 0600), 0);
+    fs::create_symlink(place, file().getFullPathName().toStdString());
+
+    std::atomic<bool> stop { false };
+    std::thread swapper(
+        [&]
+        {
+            while (! stop)
+                ::renameat2(AT_FDCWD, place.c_str(), AT_FDCWD, parked.c_str(), RENAME_EXCHANGE);
+        });
+    int written = 0;
+    for (int save = 0; save < 200; ++save)
+    {
+        const auto result = replaceFileAtomically(file(), "<Settings/>");
+        if (result)
+            ++written;
+        else
+            EXPECT_NE(result.error().what().find("regular file"), std::string::npos) << result.error().what();
+    }
+    stop = true;
+    swapper.join();
+
+    int fifos = 0;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        fifos += entry.symlink_status().type() == fs::file_type::fifo ? 1 : 0;
+    EXPECT_EQ(fifos, 1) << "the FIFO is still there";
+    EXPECT_GT(written, 0) << "a save that finds the file in its place writes it";
+}
+
 // Each saved view once searched every entry before it: 16,000 of them (under 1 MB) took 25 s
 // and froze the start. They restore in linear time now, the first ones up to the cap, the
 // rest left out with one log line; a later entry of the same device still replaces its own.
@@ -408,11 +530,18 @@ TEST_F(SettingsFileTest, ConnectionKeyMovesToTheStoreAndNeverBackIntoTheFile)
     ASSERT_TRUE(file().replaceWithText(oldFile));
     {
         RefusingStore refusing;
+        test::ActionRecorder recorder(bus);
         Model model(SettingsFile::load());
         SettingsFile settings(model, bus, refusing);
         model.setApplicationWindowPosition({ 5, 5 });
         testsupport::drainMessageLoop();
         EXPECT_EQ(file().loadFileAsString(), oldFile) << "a key the store refused stays where it was";
+        // Held back, the change is lost at exit: that is told as any save that fails.
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return ! recorder.all<actions::NotifySettingsNotSaved>().empty(); }));
+        const auto reason = recorder.all<actions::NotifySettingsNotSaved>().front()->reason;
+        EXPECT_TRUE(reason.contains("refuses the connection key")) << reason;
+        EXPECT_FALSE(reason.contains("old-secret-key")) << reason;
     }
     test::KeyringStandIn keyring;
     {
@@ -507,6 +636,64 @@ TEST_F(SettingsFileTest, PhonesOverTheCapLeaveTheFileOnlyWithACopyOfItKeptBeside
             said << line << "\n";
         EXPECT_EQ(said.contains(kept.getFirst().getFileName()), overTheCap) << said;
     }
+}
+
+// 40,001 paired phones in a file on a disk with room for the rewrite but not for the copy: the
+// copy failed, the file was written with 5,000 of them anyway, and 35,001 pairings were gone with
+// nothing on the screen. The file is now held back until its copy is made, and the save fails.
+TEST_F(SettingsFileTest, PhonesOverTheCapStayInTheFileWhileNoCopyOfItFits)
+{
+    const auto cap = SettingsFile::maximumRemoteClients;
+    const auto keyOf = [](std::size_t i) { return juce::String(static_cast<int>(i)).paddedLeft('0', 64); };
+    juce::MemoryOutputStream xml;
+    xml << "<Settings><RemoteClients>";
+    for (std::size_t i = 0; i < 2 * cap; ++i)
+        xml << "<RemoteClient publicKey=\"" << keyOf(i) << "\" name=\"Phone " << static_cast<int>(i) << "\"/>";
+    xml << "</RemoteClients></Settings>";
+    const auto original = xml.toString();
+    ASSERT_TRUE(file().replaceWithText(original));
+    const auto originalSize = file().getSize();
+    const auto copies = [&]
+    { return file().getParentDirectory().findChildFiles(juce::File::findFiles, false, "settings.xml.all-phones-*"); };
+
+    testsupport::LogCapture log;
+    test::ActionRecorder recorder(bus);
+    {
+        // Room for a file of every phone less one byte: the file without them fits, its copy not.
+        const test::FullDisk roomForTheRewrite(static_cast<rlim_t>(originalSize - 1));
+        Model model(SettingsFile::load());
+        SettingsFile settings(model, bus, store);
+        EXPECT_EQ(model.getRemoteClients().size(), cap);
+        for (const int channel : { 3, 4 })
+        {
+            model.setMidiChannel(channel);
+            testsupport::drainMessageLoop();
+        }
+        EXPECT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return ! recorder.all<actions::NotifySettingsNotSaved>().empty(); }));
+    }
+    EXPECT_EQ(file().loadFileAsString(), original) << "every phone stays in the file";
+    EXPECT_TRUE(copies().isEmpty());
+    const auto told = recorder.all<actions::NotifySettingsNotSaved>();
+    ASSERT_EQ(told.size(), 1u) << "told once";
+    EXPECT_TRUE(told.front()->reason.contains("copied aside")) << told.front()->reason;
+    EXPECT_TRUE(told.front()->reason.contains(std::strerror(EFBIG))) << told.front()->reason;
+    EXPECT_EQ(recorder.all<actions::ShowModalDialog>().size(), 1u);
+
+    // With room again, the next save keeps the copy first, then writes the file without them.
+    {
+        Model model(SettingsFile::load());
+        SettingsFile settings(model, bus, store);
+        model.setMidiChannel(5);
+        testsupport::drainMessageLoop();
+    }
+    const auto kept = copies();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.getFirst().loadFileAsString(), original);
+    const auto written = SettingsFile::parse(file());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->getChildWithName("RemoteClients").getNumChildren(), static_cast<int>(cap));
+    EXPECT_LT(file().getSize(), originalSize - 1) << "the file without them fitted the room the copy lacked";
 }
 
 class PresetImportTest : public SettingsFileTest, public korvalund::ActionDispatcher::Listener

@@ -148,18 +148,18 @@ TEST(Localisation, EachLanguageReadsItsOwnTable)
         const char* cancel; // UTF-8
     };
     const Case cases[] = {
-        { "de_DE.UTF-8", Language::german, 334, "Abbrechen" },
-        { "en_GB.UTF-8", Language::english, 381, "Cancel" },
-        { "es_ES.UTF-8", Language::spanish, 334, "Cancelar" },
-        { "fr_FR.UTF-8", Language::french, 334, "Annuler" },
-        { "it_IT.UTF-8", Language::italian, 334, "Annulla" },
-        { "ja_JP.UTF-8", Language::japanese, 334, "キャンセル" },
-        { "ko_KR.UTF-8", Language::korean, 334, "취소" },
-        { "nl_NL.UTF-8", Language::dutch, 334, "Annuleren" },
-        { "pl_PL.UTF-8", Language::polish, 334, "Anuluj" },
-        { "pt_BR.UTF-8", Language::brazilianPortuguese, 334, "Cancelar" },
-        { "sv_SE.UTF-8", Language::swedish, 334, "Avbryt" },
-        { "zh_CN.UTF-8", Language::simplifiedChinese, 334, "取消" },
+        { "de_DE.UTF-8", Language::german, 335, "Abbrechen" },
+        { "en_GB.UTF-8", Language::english, 382, "Cancel" },
+        { "es_ES.UTF-8", Language::spanish, 335, "Cancelar" },
+        { "fr_FR.UTF-8", Language::french, 335, "Annuler" },
+        { "it_IT.UTF-8", Language::italian, 335, "Annulla" },
+        { "ja_JP.UTF-8", Language::japanese, 335, "キャンセル" },
+        { "ko_KR.UTF-8", Language::korean, 335, "취소" },
+        { "nl_NL.UTF-8", Language::dutch, 335, "Annuleren" },
+        { "pl_PL.UTF-8", Language::polish, 335, "Anuluj" },
+        { "pt_BR.UTF-8", Language::brazilianPortuguese, 335, "Cancelar" },
+        { "sv_SE.UTF-8", Language::swedish, 335, "Avbryt" },
+        { "zh_CN.UTF-8", Language::simplifiedChinese, 335, "取消" },
     };
     EXPECT_EQ(strings::sources().size(), std::size(cases));
     for (const auto& c : cases)
@@ -199,7 +199,7 @@ TEST(Localisation, WithoutATableEveryKeyIsEnglish)
 TEST(Localisation, KeyTableMatchesTheEnglishTable)
 {
     const auto entries = keyTable();
-    EXPECT_EQ(entries.size(), 381u);
+    EXPECT_EQ(entries.size(), 382u);
 
     std::set<juce::String> tabled;
     std::map<juce::String, juce::String> renamed;
@@ -216,7 +216,7 @@ TEST(Localisation, KeyTableMatchesTheEnglishTable)
     std::set<juce::String> english;
     for (const auto& member : strings::sources().at(Language::english).getDynamicObject()->getProperties())
         english.insert(member.name.toString());
-    EXPECT_EQ(english.size(), 381u);
+    EXPECT_EQ(english.size(), 382u);
 
     std::set<juce::String> withoutMessage, untabled;
     std::set_difference(tabled.begin(), tabled.end(), english.begin(), english.end(),

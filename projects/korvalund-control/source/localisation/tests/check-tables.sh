@@ -1,6 +1,6 @@
 #!/bin/sh
 # Checks the message tables in the folder given: there is one per language; every file parses; every entry holds a
-# "description" and a "message"; English holds 381 keys and each other table the same 334, which
+# "description" and a "message"; English holds 382 keys and each other table the same 335, which
 # are English's less the English-only ones; a message keeps English's placeholders and bold marks
 # in every language; most messages are translated; no table has the key that has no message.
 set -eu
@@ -27,14 +27,14 @@ for table in "$folder"/*.json; do
         || fail "$table holds legacyDeviceOnboardingStep2"
 done
 
-jq -e 'length == 381' "$english" >/dev/null || fail "$english holds $(jq length "$english") keys, not 381"
+jq -e 'length == 382' "$english" >/dev/null || fail "$english holds $(jq length "$english") keys, not 382"
 
 for table in "$folder"/*.json; do
     [ "$table" = "$english" ] && continue
     jq -n -r --slurpfile en "$english" --slurpfile tr "$table" --argjson englishOnly "$englishOnly" '
         def marks: [scan("\\{[A-Za-z]+\\}|\\*\\*")] | sort;
         $en[0] as $en | $tr[0] as $tr
-        | if ($tr | length) != 334 then "holds \($tr | length) keys, not 334"
+        | if ($tr | length) != 335 then "holds \($tr | length) keys, not 335"
           elif (([$en | keys[]] - [$tr | keys[]]) | sort) != ($englishOnly | sort)
             then "lacks other keys than the English-only ones: \(([$en | keys[]] - [$tr | keys[]]) - $englishOnly)"
           elif ([$tr | keys[]] - [$en | keys[]]) != [] then "holds keys English lacks: \([$tr | keys[]] - [$en | keys[]])"

@@ -3,6 +3,12 @@
 namespace tamberly
 {
 
+bool Modal::tellsOfLostWork(Dialog dialog)
+{
+    return dialog == Dialog::settingsNotSaved || dialog == Dialog::presetWriteFailure
+        || dialog == Dialog::presetImportFailure;
+}
+
 juce::String Modal::toString(const Dialog& dialog)
 {
     return storedNames::toString(storedNames::modalDialog, dialog);

@@ -220,9 +220,12 @@ std::optional<RemoteServerFailure> Model::getRemoteServerFailure() const
     const auto node = getMobileSubTree();
     if (! node.hasProperty(mobile::remoteServerFailureReason))
         return std::nullopt;
-    const auto cause = static_cast<int>(node[mobile::remoteServerFailureCause]) == 0
-        ? RemoteServerFailure::Cause::keyUnavailable
-        : RemoteServerFailure::Cause::failed;
+    using Cause = RemoteServerFailure::Cause;
+    const auto stored = static_cast<int>(node[mobile::remoteServerFailureCause]);
+    const auto cause
+        = stored == static_cast<int>(Cause::keyUnavailable) || stored == static_cast<int>(Cause::keyringLocked)
+        ? static_cast<Cause>(stored)
+        : Cause::failed;
     return RemoteServerFailure { cause, node[mobile::remoteServerFailureReason].toString() };
 }
 

@@ -24,7 +24,7 @@ namespace
 using namespace tamberly;
 using namespace std::chrono_literals;
 
-// What the bus delivered: the options of each connection and each dismissal's method.
+// What the bus delivered: the options of each connection and the kind of each dialog closed.
 class ActionLog : private korvalund::ActionDispatcher::Listener
 {
 public:
@@ -35,15 +35,15 @@ public:
     }
     ~ActionLog() override { dispatcher.removeListener(*this); }
 
-    std::vector<std::variant<VirtualDevice::Options, actions::DismissModalDialog::Method>> entries;
+    std::vector<std::variant<VirtualDevice::Options, Modal::Dialog>> entries;
 
 private:
     void handleAction(const korvalund::Action& action) override
     {
         if (const auto* connect = action.to<actions::ConnectVirtualDevice>())
             entries.emplace_back(connect->options);
-        else if (const auto* dismiss = action.to<actions::DismissModalDialog>())
-            entries.emplace_back(dismiss->method);
+        else if (const auto* close = action.to<actions::CloseModalDialog>())
+            entries.emplace_back(close->dialog);
     }
 
     korvalund::ActionDispatcher dispatcher;
@@ -145,8 +145,8 @@ TEST(ConnectVirtualDeviceDialog, AModelButtonConnectsWithTheTogglesAppliedThenCl
     EXPECT_EQ(options.productId, built.productId);
     EXPECT_EQ(options.firmwareVersion, "9.9.9.9");
     EXPECT_EQ(options.firmwareUpdateSabotageMethod, built.firmwareUpdateSabotageMethod);
-    EXPECT_EQ(
-        std::get<actions::DismissModalDialog::Method>(log.entries[1]), actions::DismissModalDialog::Method::completion);
+    EXPECT_EQ(std::get<Modal::Dialog>(log.entries[1]), Modal::Dialog::connectVirtualDevice)
+        << "the dialog closes itself, and no other";
 
     log.entries.clear();
     window.clickOn(buttonOf(dialog, 5, "1G Sefra"));
@@ -206,6 +206,54 @@ TEST_F(AutoConnect, AnUnknownOrEmptyTokenOrADialogGoneBeforeTheDelayConnectsNoth
     testsupport::runMessageLoopUntil([] { return false; }, 1500ms);
     EXPECT_FALSE(model.hasDevice());
     EXPECT_TRUE(mediator->getRegistry()->getConnectedDevices().empty());
+}
+
+// The connection made at start (as `make run` starts the program) and one made from the dialog's
+// own button both close that dialog alone: a notice that the settings were not saved, shown
+// meanwhile, stays for the user to close, and comes back over the dialog opened above it.
+TEST_F(AutoConnect, AConnectionLeavesANoticeOfLostSettingsForTheUserToClose)
+{
+    const korvalund::ScopedCommandLine commandLine({ "--bypass-analytics", "--auto-connect=Vesk" });
+    model.setActivePage(Page::deviceDisconnectedPage);
+    Themed window;
+    window.setBounds(0, 0, 1000, 700);
+    MainModalHost host(model, dispatcher);
+    window.addChildComponent(host);
+    host.setBounds(window.getLocalBounds());
+    window.putOnScreen();
+    const auto show = [this](Modal::Dialog kind)
+    {
+        Modal modal;
+        modal.dialog = kind;
+        dispatcher.dispatch<actions::ShowModalDialog>(modal);
+        testsupport::drainMessageLoop();
+    };
+    auto& notice = host.getSettingsNotSavedDialog();
+    show(Modal::Dialog::settingsNotSaved);
+    ASSERT_TRUE(notice.isShowing());
+
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getProductId() == 0x4E1Du; }));
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(notice.isShowing()) << "the connection made at start";
+    EXPECT_EQ(model.getCurrentModalDialog(), Modal::Dialog::settingsNotSaved);
+
+    // As the developer key opens it.
+    show(Modal::Dialog::connectVirtualDevice);
+    auto& connect = host.getConnectVirtualDeviceDialog();
+    ASSERT_TRUE(connect.isShowing());
+    EXPECT_FALSE(notice.isVisible()) << "covered by the dialog opened above it";
+    ASSERT_TRUE(window.clickOnShown(buttonOf(connect, 0, "Duon")));
+    ASSERT_TRUE(
+        testsupport::runMessageLoopUntil([&] { return mediator->getRegistry()->getConnectedDevices().size() == 2; }));
+    testsupport::drainMessageLoop();
+    EXPECT_FALSE(connect.isVisible());
+    EXPECT_TRUE(notice.isShowing()) << "the connection made from the dialog's own button";
+    EXPECT_EQ(model.getCurrentModalDialog(), Modal::Dialog::settingsNotSaved);
+
+    ASSERT_TRUE(window.clickOnShown(notice.getFooter().getPrimaryButton()));
+    EXPECT_FALSE(notice.isVisible()) << "the user's click on Done closes it";
+    EXPECT_FALSE(model.hasCurrentModalDialog());
+    window.removeChildComponent(&host);
 }
 
 TEST(ConnectVirtualDeviceDialog, Screenshot)

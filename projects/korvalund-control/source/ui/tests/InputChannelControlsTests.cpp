@@ -218,6 +218,67 @@ TEST_F(ControlsFixture, TheKnobSendsLinearGainAndFollowsTheModelExceptDuringAuto
     EXPECT_TRUE(recorder.take().empty());
 }
 
+// A channel whose run has ended, or that has left the session, is the user's again while other
+// channels of the session run on: its knob shows the gain the device has, quietly, and sends nothing.
+TEST_F(ControlsFixture, TheKnobShowsItsChannelsGainOnceItsRunEndsWhateverTheOtherChannelsDo)
+{
+    using Event = AutoGainEvent;
+    struct Case
+    {
+        const char* name;
+        bool multiSelect;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        { "succeeded", false, { Event::succeed } },
+        { "failed", false, { Event::fail } },
+        { "result dismissed", false, { Event::succeed, Event::dismiss } },
+        { "cancelled", false, { Event::cancel } },
+        { "succeeded in a multi-channel run", true, { Event::succeed } },
+        { "left the selection", true, { Event::deselect } },
+    };
+    auto first = fullInput(1, "Analogue 1");
+    first.controls.mode = Mode::mic;
+    auto second = fullInput(2, "Analogue 2");
+    second.controls.mode = Mode::mic;
+    auto state = deviceWith({ first, second });
+    state.supportsMultiChannelAutoGain = true;
+    show(state);
+    auto& knob = controls->getKnob();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        model.clearAutoGainSession();
+        model.setPreampGain(source(1), decibels(0.0));
+        knob.getCallout().hide();
+        recorder.take();
+        const auto running = c.events.front() == Event::deselect ? AutoGainState::selected : AutoGainState::inProgress;
+        if (c.multiSelect)
+        {
+            ASSERT_TRUE(model.startMultiSelectAutoGainSession().has_value());
+            for (const auto id : { 1, 2 })
+            {
+                model.applyAutoGainEvent(source(id), Event::select);
+                if (running == AutoGainState::inProgress)
+                    model.applyAutoGainEvent(source(id), Event::start);
+            }
+        }
+        else
+        {
+            ASSERT_TRUE(model.startSingleTriggerAutoGainSession({ source(1), source(2) }, running).has_value());
+        }
+        model.setPreampGain(source(1), decibels(50.0));
+        EXPECT_EQ(knob.getValue(), 0.0) << "the knob waits while its channel takes part";
+
+        for (const auto event : c.events)
+            model.applyAutoGainEvent(source(1), event);
+        ASSERT_EQ(model.getAutoGainState(source(2)), running) << "the other channel runs on";
+        EXPECT_NEAR(knob.getValue(), 50.0, 1e-3);
+        EXPECT_FALSE(knob.getCallout().isShown());
+        EXPECT_TRUE(recorder.take().empty());
+    }
+}
+
 TEST_F(ControlsFixture, EachControlSendsOneActionForTheChannel)
 {
     auto input = fullInput(1, "Analogue 1");

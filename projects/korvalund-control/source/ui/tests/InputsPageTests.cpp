@@ -407,6 +407,12 @@ TEST_F(AutoGainFixture, TheContentsFollowTheStateAndTheRingShowsProgressAndTheNe
         EXPECT_NEAR(panel().getRing().getLumbrel().getFillAmount(), c.fill, 1e-3f);
     }
     EXPECT_TRUE(panel().getRing().getSuccessIcon().isVisible());
+
+    // The result on show follows the gain when something else moves it: the linked partner's knob,
+    // a phone, or the device's own report coming after the result.
+    model.setPreampGain(vov::SourceId { 1 }, decibels(45.0));
+    EXPECT_NEAR(panel().getRing().getLumbrel().getFillAmount(), 0.75f, 1e-3f);
+    EXPECT_TRUE(panel().getRing().getSuccessIcon().isVisible());
 }
 
 } // namespace

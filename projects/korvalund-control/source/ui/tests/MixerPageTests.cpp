@@ -5,6 +5,7 @@
 #include "ui/look/ColourId.h"
 #include "ui/mixer/MixerPage.h"
 #include "ui/mixer/MixerPageHeaderControls.h"
+#include "ui/modal/MainModalHost.h"
 
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/DeviceSettingsActions.h"
@@ -243,23 +244,54 @@ TEST_F(MixerPageFixture, EveryMeterOfThePageIsFedByThePagesOneRefresh)
     EXPECT_FALSE(driver.isRefreshing());
 }
 
-TEST_F(MixerPageFixture, EveryChangeOfTheMixersAvailabilityTakesTheContentAwayOrBackAndClosesAnyDialog)
+// A real device's arrival can change the mixer's availability while the window tells that the
+// settings were not saved: that notice, like any dialog not about the mixer, is not the page's
+// to close.
+TEST_F(MixerPageFixture, EveryChangeOfTheMixersAvailabilityTakesTheContentAwayOrBackAndClosesOnlyTheMixersDialogs)
 {
     show(mixerPageDevice());
-    for (const auto available : { false, true })
+    model.setActivePage(Page::mixerPage);
+    MainModalHost host(model, dispatcher);
+    window.addChildComponent(host);
+    host.setBounds(window.getLocalBounds());
+    struct Case
     {
-        SCOPED_TRACE(available);
-        recorder.clear();
+        Modal::Dialog shown;
+        Modal::Dismissal dismissal;
+        bool closes;
+    };
+    using D = Modal::Dialog;
+    const Case cases[] = {
+        { D::mixDestinations, Modal::Dismissal::dismissible, true },
+        { D::mixerChannelRouting, Modal::Dismissal::dismissible, true },
+        { D::mixerChannelVisibility, Modal::Dismissal::nonDismissible, true },
+        { D::settingsNotSaved, Modal::Dismissal::dismissible, false },
+        { D::presetWriteFailure, Modal::Dismissal::dismissible, false },
+        { D::connectMobileApp, Modal::Dismissal::nonDismissible, false },
+    };
+    auto available = true;
+    for (const auto& c : cases)
+    {
+        available = ! available;
+        SCOPED_TRACE(Modal::toString(c.shown) + (available ? " as the mixer comes back" : " as the mixer goes"));
+        Modal modal;
+        modal.dialog = c.shown;
+        modal.dismissal = c.dismissal;
+        dispatcher.dispatch<actions::ShowModalDialog>(modal);
+        testsupport::drainMessageLoop();
+        ASSERT_EQ(model.getCurrentModalDialog(), c.shown);
+
         model.setMixerAvailable(available);
         testsupport::drainMessageLoop();
         EXPECT_EQ(page->getMixPicker().isVisible(), available);
         EXPECT_EQ(page->getScrollContainer().isVisible(), available);
         EXPECT_EQ(page->getRoutesToolBar().isVisible(), available);
-        const auto* dismissal = recorder.single<actions::DismissModalDialog>();
-        ASSERT_NE(dismissal, nullptr);
-        EXPECT_EQ(dismissal->method, actions::DismissModalDialog::Method::completion)
-            << "the one method that also closes a dialog the user cannot dismiss";
+        EXPECT_EQ(model.getCurrentModalDialog(), c.closes ? std::nullopt : std::optional(c.shown));
+        EXPECT_EQ(host.getDialogFor(c.shown)->isVisible(), ! c.closes);
+        dispatcher.dispatch<actions::CloseModalDialog>(c.shown);
+        testsupport::drainMessageLoop();
     }
+    window.removeChildComponent(&host);
 }
 
 TEST_F(MixerPageFixture, EdgeShadowsFrameTheScrollingRowBetweenThePickerAndTheSideBar)

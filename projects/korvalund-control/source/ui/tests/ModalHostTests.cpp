@@ -67,6 +67,12 @@ protected:
         testsupport::drainMessageLoop();
     }
 
+    void close(Modal::Dialog kind)
+    {
+        dispatcher.dispatch<actions::CloseModalDialog>(kind);
+        testsupport::drainMessageLoop();
+    }
+
     ModalDialog& connectDialog() { return host->getConnectVirtualDeviceDialog(); }
 
     Model model;
@@ -100,11 +106,12 @@ TEST_F(Host, RulesDecideWhatIsShownAndWhatTheModelNames)
         {
             show,
             dismiss,
+            close,
             page,
         } kind;
         Modal::Dialog dialog = served;
         Modal::Dismissal dismissal = Modal::Dismissal::dismissible;
-        Method method = Method::completion;
+        Method method = Method::escapeKey;
         Page page = Page::inputsPage;
     };
     using K = Step::Kind;
@@ -133,7 +140,14 @@ TEST_F(Host, RulesDecideWhatIsShownAndWhatTheModelNames)
         { "the close button leaves it",
             { { K::show, served, nonDismissible }, { K::dismiss, served, {}, Method::closeButton } }, served, true,
             true },
-        { "completion closes it", { { K::show, served, nonDismissible }, { K::dismiss } }, std::nullopt, false, false },
+        { "closing its kind closes it", { { K::show, served, nonDismissible }, { K::close } }, std::nullopt, false,
+            false },
+        { "closing another kind leaves it", { { K::show, served, nonDismissible }, { K::close, otherMainKind } },
+            served, true, true },
+        { "closing a kind drops a request for it that waits",
+            { { K::page, {}, {}, {}, Page::loadingPage }, { K::show }, { K::close },
+                { K::page, {}, {}, {}, Page::inputsPage } },
+            std::nullopt, false, false },
         { "another window's non-dismissible kind raises the scrim", { { K::show, otherWindowKind, nonDismissible } },
             otherWindowKind, false, true },
         { "a request on an overlay page waits", { { K::page, {}, {}, {}, Page::welcomePage }, { K::show } },
@@ -159,6 +173,8 @@ TEST_F(Host, RulesDecideWhatIsShownAndWhatTheModelNames)
                 show(step.dialog, step.dismissal);
             else if (step.kind == K::dismiss)
                 dismiss(step.method);
+            else if (step.kind == K::close)
+                close(step.dialog);
             else
                 model.setActivePage(step.page);
         }
@@ -170,6 +186,114 @@ TEST_F(Host, RulesDecideWhatIsShownAndWhatTheModelNames)
             EXPECT_EQ(host->getCurrentModal()->dialog, *c.inModel);
         }
     }
+}
+
+// A notice of lost work is closed by the user alone, and when two dialogs are asked for at once
+// neither is lost: the notices queue under the one other dialog, which covers a notice shown
+// before it and gives it back when it closes.
+TEST_F(Host, ANoticeOfLostWorkIsClosedByTheUserAloneAndNoRequestIsLost)
+{
+    using D = Modal::Dialog;
+    constexpr auto notice = D::settingsNotSaved;
+    constexpr auto otherNotice = D::presetWriteFailure;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        // What the model names and the host shows once the step is done.
+        std::optional<D> shown;
+    };
+    const auto showing = [this](D kind, Modal::Dismissal dismissal = Modal::Dismissal::dismissible)
+    { return [this, kind, dismissal] { show(kind, dismissal); }; };
+    const auto closing = [this](D kind) { return [this, kind] { close(kind); }; };
+    const auto pressingEscape = [this] { dismiss(Method::escapeKey); };
+    const auto onPage = [this](Page page) { return [this, page] { model.setActivePage(page); }; };
+    const auto disconnecting = [this] { model.clearDevice(); };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        { "the program closes other kinds only",
+            { { "the notice", showing(notice), notice }, { "another kind closed", closing(served), notice },
+                { "a disconnection", disconnecting, notice },
+                { "the end of a restart",
+                    [this]
+                    {
+                        model.setDeviceIsRestarting(true);
+                        model.setDeviceIsRestarting(false);
+                    },
+                    notice },
+                { "its own Done", closing(notice), std::nullopt } } },
+        { "Escape closes it", { { "the notice", showing(notice), notice }, { "Escape", pressingEscape, {} } } },
+        { "another dialog covers it and gives it back",
+            { { "the notice", showing(notice), notice }, { "another dialog", showing(served), served },
+                { "a third replaces the second", showing(otherMainKind), otherMainKind },
+                { "the third closes", closing(otherMainKind), notice },
+                { "a disconnection while it shows", disconnecting, notice }, { "Escape", pressingEscape, {} } } },
+        { "one asked for while another dialog shows waits for it",
+            { { "a non-dismissible dialog", showing(served, Modal::Dismissal::nonDismissible), served },
+                { "the notice", showing(notice), served }, { "Escape leaves the dialog", pressingEscape, served },
+                { "the dialog closes", closing(served), notice } } },
+        { "a disconnection closes the dialog above it",
+            { { "a dialog", showing(served, Modal::Dismissal::nonDismissible), served },
+                { "the notice", showing(notice), served }, { "a disconnection", disconnecting, notice } } },
+        { "notices queue in the order told",
+            { { "the first", showing(notice), notice }, { "the second", showing(otherNotice), notice },
+                { "the first again", showing(notice), notice }, { "Escape", pressingEscape, otherNotice },
+                { "Escape", pressingEscape, {} } } },
+        { "a notice waiting is closed by nobody but the user",
+            { { "a dialog", showing(served), served }, { "the notice", showing(notice), served },
+                { "the notice closed unseen", closing(notice), served },
+                { "the dialog closes", closing(served), notice } } },
+        { "one told on an overlay page waits for the page",
+            { { "the loading page", onPage(Page::loadingPage), {} }, { "the notice", showing(notice), {} },
+                { "another overlay page", onPage(Page::welcomePage), {} },
+                { "the inputs page", onPage(Page::inputsPage), notice } } },
+        { "a request waiting for the page goes first, the notice after it",
+            { { "the loading page", onPage(Page::loadingPage), {} }, { "the notice", showing(notice), {} },
+                { "a dialog", showing(served), {} }, { "the inputs page", onPage(Page::inputsPage), served },
+                { "the dialog closes", closing(served), notice } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rebuild();
+        model.setDevice(DeviceState {});
+        for (const auto& step : c.steps)
+        {
+            SCOPED_TRACE(step.what);
+            step.act();
+            EXPECT_EQ(model.getCurrentModalDialog(), step.shown);
+            for (const auto kind : { notice, otherNotice, served, otherMainKind })
+                EXPECT_EQ(host->getDialogFor(kind)->isVisible(), step.shown == kind) << Modal::toString(kind);
+        }
+    }
+}
+
+// The notices' own Done button closes each of them, clicked as the user clicks it or pressed with
+// Return, the key going through the window's peer to the control that has the focus as it opens.
+TEST_F(Host, TheUsersClickOrReturnOnANoticeClosesIt)
+{
+    window.putOnScreen();
+    for (const auto kind :
+        { Modal::Dialog::settingsNotSaved, Modal::Dialog::presetWriteFailure, Modal::Dialog::presetImportFailure })
+        for (const auto byKey : { false, true })
+        {
+            SCOPED_TRACE(Modal::toString(kind) + (byKey ? " by Return" : " by a click"));
+            ASSERT_TRUE(Modal::tellsOfLostWork(kind));
+            show(kind);
+            auto* dialog = host->getDialogFor(kind);
+            ASSERT_TRUE(dialog->isShowing());
+            if (byKey)
+                ASSERT_TRUE(testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::returnKey)));
+            else
+                ASSERT_TRUE(window.clickOnShown(dialog->getFooter().getPrimaryButton()));
+            testsupport::drainMessageLoop();
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_FALSE(model.hasCurrentModalDialog());
+        }
 }
 
 TEST_F(Host, NonDismissibleModalHidesTheCloseButton)

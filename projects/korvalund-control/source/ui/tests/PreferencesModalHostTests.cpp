@@ -97,16 +97,16 @@ TEST_F(PreferencesHost, EachRequestOpensItsDialogWithItsTextsAndAnswers)
             Dialog::factoryResetConfirmation, "factoryResetDialogId", "Are you sure?",
             { "Resetting your device will erase all current input, mixer and sample rate settings and restore the "
               "default settings" },
-            { "Cancel", "DismissModalDialog" }, { "Confirm", "DismissModalDialog" } },
+            { "Cancel", "CloseModalDialog" }, { "Confirm", "CloseModalDialog" } },
         { "remove a phone", [&] { dispatcher.dispatch<actions::removeRemoteDevice::Initiate>("a1b2"); },
             Dialog::removeRemoteDeviceConfirmation, "removeRemoteDeviceConfirmationId", "Are you sure?",
             { "Removing 'Anna's {phone}' will disconnect this device from the desktop app and require you to "
               "manually reconnect it" },
-            { "Cancel", "DismissModalDialog" }, { "Confirm", "DismissModalDialog" } },
+            { "Cancel", "CloseModalDialog" }, { "Confirm", "CloseModalDialog" } },
         { "restart", [&] { dispatcher.dispatch<actions::deviceRestart::ShowConfirmationDialog>("Mind the clock."); },
             Dialog::deviceRestartConfirmation, "deviceRestartConfirmationId", "We need to restart your device",
             { "Please don't turn off or disconnect your Tamberly Duon while the restart is in progress.", "Mind the clock." },
-            { "Cancel", "DismissModalDialog" }, { "Confirm", "DismissModalDialog" } },
+            { "Cancel", "CloseModalDialog" }, { "Confirm", "CloseModalDialog" } },
     };
     for (const auto& c : cases)
     {

@@ -67,6 +67,14 @@ protected:
         testsupport::drainMessageLoop();
     }
 
+    // What the shown dialog's own buttons do.
+    void closeShown()
+    {
+        if (const auto shown = model.getCurrentModalDialog())
+            dispatcher.dispatch<actions::CloseModalDialog>(*shown);
+        testsupport::drainMessageLoop();
+    }
+
     void click(juce::Component& target) { ASSERT_TRUE(window.clickOnShown(target)) << target.getComponentID(); }
 
     std::optional<Modal::Dialog> shownKind() const { return model.getCurrentModalDialog(); }
@@ -133,7 +141,7 @@ TEST_F(PresetDialogHost, EachNewKindShowsItsOwnDialogAndTheRulesCloseIt)
         EXPECT_FALSE(dialog.getHeader().getCloseButton().isVisible());
         dismiss(Method::clickOutside);
         EXPECT_TRUE(dialog.isVisible());
-        dismiss(Method::completion);
+        closeShown();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_FALSE(host->isVisible());
     }
@@ -423,6 +431,60 @@ TEST_F(PresetDialogHost, LoadListsThePresetsInTheModelsOrderAndLoadsTheClickedOn
     EXPECT_EQ(load.getPresetNames(), (std::vector<juce::String> { "Live", "Studio", "Gig" }));
 }
 
+// A user who kept every take has hundreds of presets, or thousands: the list reads them only once
+// it opens, builds only the rows in view and a screen around them, and the user's wheel reaches
+// the last of them, which loads as any other.
+TEST_F(PresetDialogHost, ALongListBuildsTheRowsInViewAndTheWheelReachesTheLast)
+{
+    constexpr int count = 500;
+    const auto nameOf = [](int number) { return "Take " + juce::String(number).paddedLeft('0', 3); };
+    std::vector<PresetMetadata> takes;
+    for (int number = 1; number <= count; ++number)
+        takes.push_back(presetNamed(nameOf(number), 1));
+    model.addPresets(takes);
+    model.setActivePreset(nameOf(1));
+    auto& load = host->getLoadPresetDialog();
+    EXPECT_TRUE(load.getItems().empty()) << "nothing is built while the list is closed";
+
+    show(Modal::Dialog::loadPreset);
+    ASSERT_TRUE(load.isShowing());
+    ASSERT_EQ(load.getPresetNames().size(), std::size_t(count + 2));
+    auto& view = load.getContentScrollContainer();
+    const auto rowHeight = load.getItems().front().item->getHeight();
+    EXPECT_EQ(load.getHeight(), host->getHeight()) << "as tall as the window lets it be";
+    EXPECT_EQ(load.getContentComponent().getHeight(), (count + 2) * rowHeight) << "room for every row";
+    const auto mostRows = static_cast<std::size_t>(3 * view.getViewHeight() / rowHeight + 2);
+    EXPECT_LE(load.getItems().size(), mostRows);
+    ASSERT_NE(load.findRow(nameOf(1)), nullptr);
+    EXPECT_TRUE(load.findRow(nameOf(1))->isToggled());
+
+    const auto listPoint = window.getLocalPoint(&view, view.getLocalBounds().getCentre());
+    for (auto before = -1; before != view.getViewPositionY();)
+    {
+        before = view.getViewPositionY();
+        ASSERT_TRUE(testsupport::scrollAt(window, listPoint, -1.0f));
+        testsupport::drainMessageLoop();
+        for (const auto& entry : load.getItems())
+            ASSERT_TRUE(entry.item->getBounds().intersects(view.getViewArea().expanded(0, view.getViewHeight())))
+                << entry.item->getButtonText() << " is built a long way from the view";
+        ASSERT_LE(load.getItems().size(), mostRows);
+    }
+    auto* last = load.findRow(nameOf(count));
+    ASSERT_NE(last, nullptr) << "the last take is built at the end of the list";
+    EXPECT_TRUE(last->isShowing());
+    EXPECT_EQ(load.findRow(nameOf(1)), nullptr) << "the first, a long way up, is let go";
+    EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("preset-load-dialog-long-list-end.png")));
+
+    // A change while the list shows reaches the rows in view at once.
+    model.setActivePreset(nameOf(count));
+    ASSERT_NE(load.findRow(nameOf(count)), nullptr);
+    EXPECT_TRUE(load.findRow(nameOf(count))->isToggled());
+    click(*load.findRow(nameOf(count)));
+    const auto* loaded = recorder.single<actions::LoadPreset>();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->name, nameOf(count));
+}
+
 TEST_F(PresetDialogHost, TheFooterSavesANewPresetOrImportsChosenFiles)
 {
     const std::vector<juce::File> chosen { juce::File("/tmp/one.kd2"), juce::File("/tmp/two.kd2") };
@@ -552,7 +614,7 @@ TEST_F(PresetDialogHost, ScreenshotsOfThePresetDialogs)
         open();
         testsupport::drainMessageLoop();
         EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File(file)));
-        dismiss(Method::completion);
+        closeShown();
     };
     shoot([this] { show(Modal::Dialog::gettingStartedWithPresets); }, "preset-getting-started-dialog.png");
     shoot([this] { show(Modal::Dialog::loadPreset); }, "preset-load-dialog.png");
@@ -691,7 +753,7 @@ TEST_F(PresetDialogHost, ARenamedAnswerAndAMessageWithALongPathFitTheirDialogs)
         EXPECT_GE(static_cast<float>(label.getWidth()), label.getMinimumWidth()) << label.getText();
         if (kind == ConfirmationKind::overwritePreset)
             EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("preset-overwrite-warning-dialog.png")));
-        dismiss(Method::completion);
+        closeShown();
     }
 
     auto& writeFailure = host->getPresetWriteFailureDialog();

@@ -6,13 +6,39 @@
 namespace tamberly::credentials
 {
 
-std::unique_ptr<CredentialStore> openPlatformStore(bool keyIsInKeyring)
+namespace
+{
+
+// The connection key stays in the settings file, readable by this user alone.
+void sayKeyStaysInTheFile(const std::string& reason, const std::string& remedy)
+{
+    // Nothing is wrong with the run, so this is information, said once at start, with what the
+    // user can do about it.
+    utils::log::info("credentials",
+        reason + "; the remote connection key is kept in the settings file, readable by this user alone. " + remedy);
+}
+
+} // namespace
+
+std::unique_ptr<CredentialStore> openPlatformStore(const juce::ValueTree& settingsAtStart)
 {
     auto secretService = SecretServiceCredentialStore::open();
     if (secretService)
+    {
+        // Only a key the file holds is at stake: one the keyring holds stays there, unread, and the
+        // server says why it does not start.
+        if (findRemoteConnectionKey(settingsAtStart))
+            if (const auto held = (*secretService)->read(remoteConnectionKeyName);
+                ! held && held.error().is<StoreLocked>())
+            {
+                sayKeyStaysInTheFile(
+                    held.error().what(), "It moves into the keyring at a start while the keyring is unlocked.");
+                return std::make_unique<InMemoryCredentialStore>();
+            }
         return std::move(*secretService);
+    }
     const std::string reason = secretService.error().what();
-    if (keyIsInKeyring)
+    if (isRemoteConnectionKeyInKeyring(settingsAtStart))
     {
         // Taking the missing keyring for an empty one would make a new key and unpair every phone
         // for good; this run goes without the server instead.
@@ -23,13 +49,10 @@ std::unique_ptr<CredentialStore> openPlatformStore(bool keyIsInKeyring)
         return std::make_unique<UnreachableCredentialStore>(
             "the keyring that holds the remote connection key does not answer (" + reason + ")");
     }
-    // Many desktops run without a keyring: nothing is wrong with the run, so this is information,
-    // said once at start, with what the user can do about it.
-    utils::log::info("credentials",
-        reason
-            + "; the remote connection key is kept in the settings file, readable by this user alone. To keep it "
-              "in a keyring instead, run a Secret Service (a desktop keyring such as GNOME Keyring) in the "
-              "session: the key moves there at the next start.");
+    // Many desktops run without a keyring.
+    sayKeyStaysInTheFile(reason,
+        "To keep it in a keyring instead, run a Secret Service (a desktop keyring such as GNOME Keyring) in the "
+        "session: the key moves there at the next start.");
     return std::make_unique<InMemoryCredentialStore>();
 }
 

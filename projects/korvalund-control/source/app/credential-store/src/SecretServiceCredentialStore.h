@@ -1,14 +1,12 @@
 #pragma once
 
 // The credential store of a Linux desktop session: the Secret Service (a keyring daemon such as
-// gnome-keyring) on the session bus, through libsecret. Message thread only; every call waits
-// for the service's answer.
+// gnome-keyring) on the session bus, through libsecret. Message thread only; every call opens a
+// session with the service and waits for its answer.
 
 #include "model/CredentialStore.h"
 
 #include <memory>
-
-typedef struct _SecretService SecretService;
 
 namespace tamberly
 {
@@ -19,7 +17,6 @@ public:
     // The store of the Secret Service on the session bus; an error when none answers.
     static utils::Result<std::unique_ptr<SecretServiceCredentialStore>> open();
 
-    ~SecretServiceCredentialStore() override;
     SecretServiceCredentialStore(const SecretServiceCredentialStore&) = delete;
     SecretServiceCredentialStore& operator=(const SecretServiceCredentialStore&) = delete;
 
@@ -29,12 +26,7 @@ public:
     bool keepsAcrossRuns() const override { return true; }
 
 private:
-    explicit SecretServiceCredentialStore(SecretService* service)
-        : service(service)
-    {
-    }
-
-    SecretService* service;
+    SecretServiceCredentialStore() = default;
 };
 
 } // namespace tamberly

@@ -73,6 +73,64 @@ TEST(PlatformCredentialStore, TheSecretServiceKeepsTheKeyAcrossRestarts)
     EXPECT_TRUE(log.lines().empty()) << joined(log.lines());
 }
 
+// A locked keyring answered a read as an empty one, and the server made a new key over the kept
+// one. Locked, with or without the key in it, it is away: the read is an error that says so.
+// Where the settings file holds the key, a locked keyring cannot take it, and the file keeps it
+// this run; where the keyring holds it, the keyring stays the store. Unlocked, all is as before.
+TEST(PlatformCredentialStore, ALockedKeyringIsAwayNotEmpty)
+{
+    if (! isInPath("dbus-daemon") || ! isInPath("gnome-keyring-daemon"))
+        GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not installed (scripts/packages.txt installs both)";
+    TemporaryDirectory folder;
+    PrivateSecretService service(folder.path());
+    ASSERT_TRUE(service.isAnswering()) << "the private bus or its keyring daemon did not start";
+    const auto& keyring = service.keyring;
+    const juce::String key = credentials::remoteConnectionKeyName;
+
+    const auto keyInFile
+        = juce::ValueTree::fromXml("<Settings><Mobile remoteConnectionKey=\"" + connectionKey + "\"/></Settings>");
+    const auto keyInKeyring
+        = juce::ValueTree::fromXml("<Settings><Mobile remoteConnectionKeyInKeyring=\"1\"/></Settings>");
+    struct Case
+    {
+        const char* what;
+        bool keyringHoldsTheKey;
+    };
+    for (const auto& c : { Case { "the key in the keyring", true }, Case { "nothing in the keyring yet", false } })
+    {
+        SCOPED_TRACE(c.what);
+        {
+            const auto store = credentials::openPlatformStore();
+            ASSERT_TRUE(c.keyringHoldsTheKey ? store->write(key, connectionKey) : store->remove(key));
+        }
+        ASSERT_TRUE(keyring.lock());
+        testsupport::LogCapture log;
+        {
+            const auto store = credentials::openPlatformStore(keyInKeyring);
+            EXPECT_TRUE(store->keepsAcrossRuns()) << "the keyring that holds the key stays its store";
+            const auto read = store->read(key);
+            ASSERT_FALSE(read) << "a locked keyring is no empty one";
+            EXPECT_TRUE(read.error().is<credentials::StoreLocked>()) << read.error().what();
+            EXPECT_NE(read.error().what().find("locked"), std::string::npos) << read.error().what();
+        }
+        {
+            const auto store = credentials::openPlatformStore(keyInFile);
+            EXPECT_FALSE(store->keepsAcrossRuns()) << "the settings file keeps the key it holds";
+            const auto said = log.lines("credentials");
+            ASSERT_EQ(said.size(), 1u) << joined(log.lines());
+            EXPECT_NE(said[0].find("INFO: "), std::string::npos) << said[0];
+            EXPECT_NE(said[0].find("locked"), std::string::npos) << said[0];
+            EXPECT_NE(said[0].find("kept in the settings file"), std::string::npos) << said[0];
+        }
+        expectNoSecretIn(log.lines());
+
+        ASSERT_TRUE(keyring.unlock());
+        const auto store = credentials::openPlatformStore(keyInFile);
+        EXPECT_TRUE(store->keepsAcrossRuns()) << "unlocked, the keyring takes the key";
+        EXPECT_EQ(store->read(key).value(), c.keyringHoldsTheKey ? std::optional { connectionKey } : std::nullopt);
+    }
+}
+
 // The store itself forgets at exit; the settings file keeps the key then, and the log says so.
 TEST(PlatformCredentialStore, WithoutASecretServiceTheStoreLastsOneRun)
 {

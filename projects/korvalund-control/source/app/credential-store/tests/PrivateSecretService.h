@@ -11,10 +11,13 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,9 +100,9 @@ private:
     std::optional<BackgroundProcess> daemon;
 };
 
-// True once `name` has an owner on the bus, false when the time-out passes first. Waits for the
-// bus's own announcement, not for a guessed start-up time.
-inline bool waitForBusName(const std::string& address, const char* name, std::chrono::milliseconds timeout)
+// A connection of the test's own to the bus; none, with a test failure that says why, when the
+// bus does not answer.
+inline GDBusConnection* connectTo(const std::string& address)
 {
     GError* error = nullptr;
     auto* bus = g_dbus_connection_new_for_address_sync(address.c_str(),
@@ -110,8 +113,17 @@ inline bool waitForBusName(const std::string& address, const char* name, std::ch
     {
         ADD_FAILURE() << "the private bus does not answer: " << error->message;
         g_error_free(error);
-        return false;
     }
+    return bus;
+}
+
+// True once `name` has an owner on the bus, false when the time-out passes first. Waits for the
+// bus's own announcement, not for a guessed start-up time.
+inline bool waitForBusName(const std::string& address, const char* name, std::chrono::milliseconds timeout)
+{
+    auto* bus = connectTo(address);
+    if (bus == nullptr)
+        return false;
     auto* context = g_main_context_new();
     g_main_context_push_thread_default(context);
 
@@ -163,12 +175,41 @@ inline bool waitForBusName(const std::string& address, const char* name, std::ch
     return owned;
 }
 
+// Runs the calls on a connection of the test's own to the bus; false, with a test failure that
+// says why, when the bus does not answer or the calls fail.
+inline bool callOnBus(const std::string& address, const std::function<bool(GDBusConnection&)>& calls)
+{
+    auto* bus = connectTo(address);
+    if (bus == nullptr)
+        return false;
+    const auto done = calls(*bus);
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    return done;
+}
+
+// One call to the Secret Service; its reply, or none with a test failure that says why.
+inline GVariant* callSecretService(GDBusConnection& bus, const char* path, const char* interface, const char* method,
+    GVariant* arguments, const char* replyType)
+{
+    GError* error = nullptr;
+    auto* reply = g_dbus_connection_call_sync(&bus, "org.freedesktop.secrets", path, interface, method, arguments,
+        G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    if (reply == nullptr)
+    {
+        ADD_FAILURE() << method << " failed: " << error->message;
+        g_error_free(error);
+    }
+    return reply;
+}
+
 // gnome-keyring's Secret Service on a private bus, its login keyring created in the test's
 // folder and unlocked with a test password. No display is needed for the secrets component.
 class PrivateKeyring
 {
 public:
     PrivateKeyring(const std::filesystem::path& folder, const std::string& busAddress)
+        : busAddress(busAddress)
     {
         for (const auto* sub : { "home", "data", "config", "cache", "run" })
             std::filesystem::create_directory(folder / sub);
@@ -183,10 +224,94 @@ public:
         isAnswering = waitForBusName(busAddress, "org.freedesktop.secrets", startTimeout);
     }
 
+    // Locks the keyring that secrets are kept in, as a desktop does when the user asks or the
+    // screen locks. The daemon has no one to ask for the password on this bus, so every unlock it
+    // is asked for is refused, as a user refuses the desktop's prompt.
+    bool lock() const
+    {
+        return callOnBus(busAddress,
+            [](GDBusConnection& bus)
+            {
+                const auto collection = defaultCollection(bus);
+                if (! collection)
+                    return false;
+                auto* reply = callSecretService(bus, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+                    "Lock", g_variant_new("(@ao)", g_variant_new_objv(std::array { collection->c_str() }.data(), 1)),
+                    "(aoo)");
+                if (reply != nullptr)
+                    g_variant_unref(reply);
+                return reply != nullptr;
+            });
+    }
+
+    // Unlocks it with the test password, as the desktop does once the user gives it.
+    bool unlock() const
+    {
+        return callOnBus(busAddress,
+            [](GDBusConnection& bus)
+            {
+                const auto collection = defaultCollection(bus);
+                if (! collection)
+                    return false;
+                // The password travels in a plain session of this connection, as a login does.
+                auto* opened = callSecretService(bus, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+                    "OpenSession", g_variant_new("(sv)", "plain", g_variant_new_string("")), "(vo)");
+                if (opened == nullptr)
+                    return false;
+                GVariant* output = nullptr;
+                const gchar* session = nullptr;
+                g_variant_get(opened, "(v&o)", &output, &session);
+                const char* password = "test password";
+                auto* secret = g_variant_new("(o@ay@ays)", session,
+                    g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
+                    g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password, std::strlen(password), 1), "text/plain");
+                auto* reply = callSecretService(bus, "/org/freedesktop/secrets",
+                    "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
+                    g_variant_new("(o@(oayays))", collection->c_str(), secret), "()");
+                g_variant_unref(output);
+                g_variant_unref(opened);
+                if (reply != nullptr)
+                    g_variant_unref(reply);
+                return reply != nullptr;
+            });
+    }
+
     bool isAnswering = false;
 
 private:
+    static std::optional<std::string> defaultCollection(GDBusConnection& bus)
+    {
+        auto* reply = callSecretService(bus, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "ReadAlias",
+            g_variant_new("(s)", "default"), "(o)");
+        if (reply == nullptr)
+            return std::nullopt;
+        const gchar* path = nullptr;
+        g_variant_get(reply, "(&o)", &path);
+        std::string collection = path;
+        g_variant_unref(reply);
+        return collection;
+    }
+
+    std::string busAddress;
     std::optional<BackgroundProcess> daemon;
+};
+
+// A session bus with gnome-keyring on it, the session bus of this process while it lives.
+struct PrivateSecretService
+{
+    explicit PrivateSecretService(const std::filesystem::path& folder)
+        : bus(folder)
+        , keyring(folder, bus.address)
+        , session(bus.address)
+    {
+    }
+
+    // Both daemons are there; a test that has no Secret Service skips before it makes one.
+    bool isAnswering() const { return ! bus.address.empty() && keyring.isAnswering; }
+
+    PrivateSessionBus bus;
+    PrivateKeyring keyring;
+    SessionBusAddress session;
 };
 
 } // namespace tamberly::secretServiceTesting

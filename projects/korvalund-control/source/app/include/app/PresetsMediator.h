@@ -54,6 +54,8 @@ private:
     void makeActive(const juce::String& name, DeviceState state);
     utils::expected<PresetFileSummary, ImportFailure> readForShownProduct(const juce::File& file) const;
     void show(Modal::Dialog dialog) const;
+    // Shows the dialog that tells of a failed write or import.
+    void tell(Modal::Dialog failure) const;
     void reportImportFailures(actions::ImportPresets::Method method, const std::vector<ImportFailure>& failures) const;
     void finishWrite(
         actions::NotifyPresetWritten::Write write, const juce::String& name, const utils::Result<void>& outcome) const;

@@ -35,7 +35,8 @@ public:
     // far more devices than one person ever connects.
     static constexpr std::size_t maximumSavedDeviceViews = 10'000;
     // The paired phones restored from a file, the newest pairings; far more phones than one
-    // person ever pairs. The file as it was is kept beside the new one when it holds more.
+    // person ever pairs. The file as it was is kept beside the new one when it holds more: until
+    // that copy is made, the file is not written, and the save fails.
     static constexpr std::size_t maximumRemoteClients = 5'000;
 
     // Restores the persisted values into the model. The connection key in the file moves to a
@@ -74,7 +75,8 @@ public:
     // invalid).
     static juce::ValueTree createTree(const Model& model, const juce::ValueTree& feedback);
     // Writes at once, through a temporary file renamed over the old one and readable by the user
-    // alone; false when it failed or was held back.
+    // alone; false when it failed or was held back (a key the store has not taken, phones over
+    // the cap not yet copied aside), each told as a save that failed.
     bool save();
 
     // When the user was last asked to rate the application; kept beside the runs until the first
@@ -86,7 +88,9 @@ private:
     void handleAsyncUpdate() override;
     void scheduleSave();
     bool moveLegacySecrets();
-    void tellSaveFailure(const std::string& reason);
+    bool keepFileWithEveryPhone();
+    // Logs why the save failed and tells the user the first time in a run; false.
+    bool failSave(const std::string& reason);
     void showSaveFailure() const;
 
     void onApplicationWindowPositionChanged(const Model&) override { scheduleSave(); }
@@ -114,6 +118,9 @@ private:
     // A key that an older file held and the store has not taken yet: until it has, the file is
     // left as it is, so the key is neither lost nor written again.
     juce::ValueTree legacySecrets;
+    // The file holds more paired phones than the model took, and no copy of it is kept yet: a
+    // write would take them from it for good.
+    bool fileHoldsPhonesOverTheCap = false;
     // The key lives in a store that keeps it across runs (whether or not it answers this run);
     // the file says so, without the key.
     bool keyIsInKeyring = false;

@@ -24,16 +24,17 @@ Aes70AuthenticationAdapter::Aes70AuthenticationAdapter(const korvalund::ActionDi
 }
 
 void Aes70AuthenticationAdapter::requestApproval(korvalund::oca::RequesterId requester,
-    std::vector<std::uint8_t> publicKey, std::vector<std::uint8_t> encryptedName, korvalund::oca::ReplyCallback reply)
+    std::vector<std::uint8_t> publicKey, std::vector<std::uint8_t> encryptedName, bool waitedItsTurn,
+    korvalund::oca::ReplyCallback reply)
 {
-    if (! pending.try_emplace(requester, RequestApprovalState { reply }).second)
+    if ((listFull && ! waitedItsTurn) || ! pending.try_emplace(requester, RequestApprovalState { reply }).second)
     {
         reply(korvalund::oca::Decision::deny);
         return;
     }
     dispatchFromPhone<oca::actions::RequestRemoteConnection>(dispatcher,
         std::string(publicKey.begin(), publicKey.end()), std::string(encryptedName.begin(), encryptedName.end()),
-        requester);
+        requester, waitedItsTurn);
 }
 
 void Aes70AuthenticationAdapter::sendQRData(

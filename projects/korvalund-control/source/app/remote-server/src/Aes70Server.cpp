@@ -44,6 +44,12 @@ using korvalund::oca::OnboardingState;
 
 constexpr std::size_t longestPhoneName = 64;
 
+// The pairing's own dialogs, whichever of them shows: the request and then the code to scan.
+void closePairingDialogs(const korvalund::ActionDispatcher& bus)
+{
+    actions::closeModalDialogs(bus, { Modal::Dialog::connectMobileApp, Modal::Dialog::scanQrCode });
+}
+
 template <class ActionType, class... Args>
 std::unique_ptr<ActionType> fromPhone(Args&&... args)
 {
@@ -77,17 +83,25 @@ bool isUsablePublicKey(const std::string& hex)
 // The store that holds the server's key did not give it, or did not take a new one.
 struct KeyUnavailable : std::runtime_error
 {
-    using std::runtime_error::runtime_error;
+    KeyUnavailable(const std::string& what, const utils::Error& cause)
+        : std::runtime_error(what + cause.what())
+        , isStoreLocked(cause.is<credentials::StoreLocked>())
+    {
+    }
+
+    // Then the user can mend it by unlocking the keyring.
+    bool isStoreLocked;
 };
 
 // The server's key pair from the store; a new one, stored, when none is usable, and then every
 // paired phone is forgotten (their pairing was with the old key). A store that cannot be read or
-// written fails the start instead: taking it for "no key" would unpair every phone.
+// written fails the start instead: taking it for "no key" would unpair every phone. A locked
+// store is one that cannot be read, however it answers a write later.
 std::unique_ptr<korvalund::crypto::KeyPair> loadKeyPair(Model& model, CredentialStore& store)
 {
     const auto stored = store.read(credentials::remoteConnectionKeyName);
     if (! stored)
-        throw KeyUnavailable("The remote connection key could not be read: " + stored.error().what());
+        throw KeyUnavailable("The remote connection key could not be read: ", stored.error());
     auto pair = stored->has_value() ? keyPairFromSecret(**stored) : nullptr;
     if (pair == nullptr)
     {
@@ -95,7 +109,7 @@ std::unique_ptr<korvalund::crypto::KeyPair> loadKeyPair(Model& model, Credential
         const auto& secret = pair->getSecretKey();
         const juce::String hex(korvalund::crypto::stringToHex(std::string(secret.begin(), secret.end())));
         if (const auto written = store.write(credentials::remoteConnectionKeyName, hex); ! written)
-            throw KeyUnavailable("The remote connection key could not be stored: " + written.error().what());
+            throw KeyUnavailable("The remote connection key could not be stored: ", written.error());
         model.removeRemoteClientsIf([](const RemoteClient&) { return true; });
         utils::log::info("remote control", "a new server key was made; paired phones must pair again");
     }
@@ -325,11 +339,12 @@ struct Aes70Server::Network
                 if (gate->bus != nullptr)
                     reportRegistration(*gate->bus, outcome);
             },
-            options.insecurePorts, options.pairingMessageTimeoutMs);
+            options.insecurePorts, options.pairingMessageTimeoutMs, options.pairingLongestWaitMs);
         deviceManager
             = secure->getDevice().create_manager<korvalund::oca::DeviceManager>(korvalund::oca::DeviceManagerConfig {});
         // On the device before the loop runs, so that no phone finds the endpoint without it.
-        agent = korvalund::oca::makeAuthenticationAgent(insecure->getDevice(), server.authenticationAdapter);
+        agent = korvalund::oca::makeAuthenticationAgent(
+            insecure->getDevice(), server.authenticationAdapter, options.pairingPatience);
         agent->updateOnboardingState(OnboardingState::ready);
     }
 
@@ -504,9 +519,10 @@ std::unique_ptr<Aes70Server> Aes70Server::create(
     }
     catch (const std::exception& failure)
     {
-        const auto cause = dynamic_cast<const KeyUnavailable*>(&failure) != nullptr
-            ? RemoteServerFailure::Cause::keyUnavailable
-            : RemoteServerFailure::Cause::failed;
+        const auto* key = dynamic_cast<const KeyUnavailable*>(&failure);
+        const auto cause = key == nullptr ? RemoteServerFailure::Cause::failed
+            : key->isStoreLocked          ? RemoteServerFailure::Cause::keyringLocked
+                                          : RemoteServerFailure::Cause::keyUnavailable;
         utils::log::error("remote control", std::string("The remote-control server did not start: ") + failure.what());
         model.setRemoteServerFailure(RemoteServerFailure { cause, juce::String(failure.what()) });
         dispatcher.dispatch<actions::NotifyOcaServerInitialisationFailure>(juce::String(failure.what()));
@@ -731,7 +747,8 @@ void Aes70Server::handleAction(const korvalund::Action& action)
     if (remoteActions->handle(action))
         return;
     if (const auto* request = action.to<oca::actions::RequestRemoteConnection>())
-        handleRemoteConnectionRequest(request->publicKey, request->requestData, request->requester);
+        handleRemoteConnectionRequest(
+            request->publicKey, request->requestData, request->requester, request->waitedItsTurn);
     else if (const auto* answer = action.to<oca::actions::VerifyQrData>())
         handleQrDataVerification(answer->qrData, answer->requester);
     else if (const auto* left = action.to<oca::actions::RemoteConnectionRequesterLeft>())
@@ -751,16 +768,84 @@ void Aes70Server::handleAction(const korvalund::Action& action)
 }
 
 void Aes70Server::handleRemoteConnectionRequest(
-    const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester)
+    const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester, bool waitedItsTurn)
 {
-    // One pairing at a time; a request refused for that would let anyone who keeps asking keep
-    // every other phone out.
-    if (onboardingAttempt != nullptr || model.getPendingRemoteClient() || ! waitingRequests.empty())
+    // One pairing at a time, the others wait their turn: a request refused for that alone would
+    // let anyone who keeps asking keep every other phone out.
+    const bool inProgress = onboardingAttempt != nullptr || model.getPendingRemoteClient() || ! waitingRequests.empty();
+    const bool full = waitingRequests.size() >= waitingRequestLimit;
+    const auto displaced = std::find_if(waitingRequests.rbegin(), waitingRequests.rend(),
+        [](const WaitingRequest& each) { return ! each.waitedItsTurn; });
+    if (inProgress && full && (! waitedItsTurn || displaced == waitingRequests.rend()))
     {
-        waitingRequests.push_back({ publicKey, encryptedName, requester });
+        respondToRemoteConnectionRequest(requester, Decision::deny);
         return;
     }
-    askAbout(publicKey, encryptedName, requester);
+    // A box that opens nothing takes no place.
+    auto name = openName(publicKey, encryptedName);
+    if (! name)
+    {
+        respondToRemoteConnectionRequest(requester, Decision::deny);
+        return;
+    }
+    if (! inProgress)
+    {
+        askAbout(publicKey, *name, requester);
+        return;
+    }
+    if (full)
+        refuseWaitingRequest(displaced->requester);
+    listWaitingRequest({ publicKey, std::move(*name), requester, waitedItsTurn, nullptr });
+}
+
+std::optional<std::string> Aes70Server::openName(const std::string& publicKey, const std::string& encryptedName) const
+{
+    const auto phone = korvalund::crypto::PublicKey::fromBytes(publicKey);
+    if (! phone || encryptedName.size() < korvalund::crypto::nonceBytes)
+        return std::nullopt;
+    const std::string_view sealed(encryptedName);
+    return keyPair->decryptFrom(
+        *phone, sealed.substr(korvalund::crypto::nonceBytes), sealed.substr(0, korvalund::crypto::nonceBytes));
+}
+
+void Aes70Server::listWaitingRequest(WaitingRequest request)
+{
+    const auto requester = request.requester;
+    // Those that waited their turn go before those that did not, each in the order they asked.
+    const auto before = request.waitedItsTurn
+        ? std::find_if(waitingRequests.begin(), waitingRequests.end(),
+            [](const WaitingRequest& each) { return ! each.waitedItsTurn; })
+        : waitingRequests.end();
+    request.timeLimit = makeCountdown([this, requester] { refuseWaitingRequest(requester); });
+    request.timeLimit->restart(pairingStepTimeLimit);
+    waitingRequests.insert(before, std::move(request));
+    addPairingConnectionTask(requester,
+        [](aes70::io_connection_interface& connection)
+        { connection.set_request_standing(aes70::request_standing::waiting); });
+    followListFullness();
+}
+
+void Aes70Server::refuseWaitingRequest(std::uint64_t requester)
+{
+    const auto erased
+        = std::erase_if(waitingRequests, [requester](const WaitingRequest& each) { return each.requester == requester; });
+    if (erased == 0)
+        return;
+    respondToRemoteConnectionRequest(requester, Decision::deny);
+    followListFullness();
+}
+
+void Aes70Server::followListFullness()
+{
+    const bool full = waitingRequests.size() >= waitingRequestLimit;
+    if (full == std::exchange(listFull, full))
+        return;
+    addTask(
+        [adapter = std::weak_ptr(authenticationAdapter), full]
+        {
+            if (const auto locked = adapter.lock())
+                locked->setListFull(full);
+        });
 }
 
 void Aes70Server::askNextWaitingRequest()
@@ -769,38 +854,35 @@ void Aes70Server::askNextWaitingRequest()
     {
         const auto next = std::move(waitingRequests.front());
         waitingRequests.pop_front();
-        askAbout(next.publicKey, next.encryptedName, next.requester);
+        followListFullness();
+        askAbout(next.publicKey, next.name, next.requester);
     }
 }
 
-void Aes70Server::askAbout(const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester)
+void Aes70Server::askAbout(const std::string& publicKey, const std::string& name, std::uint64_t requester)
 {
     const auto phone = korvalund::crypto::PublicKey::fromBytes(publicKey);
-    if (! phone || encryptedName.size() < korvalund::crypto::nonceBytes)
-    {
-        respondToRemoteConnectionRequest(requester, Decision::deny);
-        return;
-    }
-    const std::string_view sealed(encryptedName);
-    const auto name = keyPair->decryptFrom(
-        *phone, sealed.substr(korvalund::crypto::nonceBytes), sealed.substr(0, korvalund::crypto::nonceBytes));
-    if (! name)
+    if (! phone)
     {
         respondToRemoteConnectionRequest(requester, Decision::deny);
         return;
     }
     auto attempt
-        = std::make_unique<korvalund::crypto::OnboardingAttempt>(*keyPair, *phone, makePhoneName(*name).toStdString());
+        = std::make_unique<korvalund::crypto::OnboardingAttempt>(*keyPair, *phone, makePhoneName(name).toStdString());
     model.addPendingRemoteClient(juce::String(phone->toHexString()),
         juce::String::fromUTF8(attempt->getDeviceName().c_str()),
         Token { juce::String(korvalund::crypto::stringToHex(attempt->getQrCodeData())) });
     show(Modal::Dialog::connectMobileApp);
     onboardingAttempt = std::move(attempt);
     pairingRequester = requester;
-    // The user is asked about this connection now: a crowd that fills the endpoint takes the
-    // places of those that showed nothing first.
-    addPairingConnectionTask(
-        requester, [](aes70::io_connection_interface& connection) { connection.mark_shown_to_user(); });
+    // The user is asked about this connection now: a crowd that fills the endpoint takes its place
+    // last, and the whole step is its own, however long it waited its turn.
+    addPairingConnectionTask(requester,
+        [](aes70::io_connection_interface& connection)
+        {
+            connection.set_request_standing(aes70::request_standing::shown);
+            connection.set_waiting_for_server(true);
+        });
     restartPairingTimeLimit();
     updateOnboardingState(OnboardingState::pending);
 }
@@ -867,13 +949,14 @@ void Aes70Server::handleQrDataVerification(const std::string& answer, std::uint6
     else
         model.updatePendingRemoteClientState(key, PendingRemoteClient::State::connectionFailed);
     endPairing();
-    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+    closePairingDialogs(dispatcher);
     respondToQrDataVerification(requester, passed ? Decision::approve : Decision::deny);
 }
 
 void Aes70Server::handleRequesterLeft(std::uint64_t requester)
 {
     std::erase_if(waitingRequests, [requester](const WaitingRequest& each) { return each.requester == requester; });
+    followListFullness();
     // Nobody is left to answer the code, and the dialog would wait for nothing.
     if (onboardingAttempt != nullptr && requester == pairingRequester)
         abandonPairing();
@@ -903,7 +986,7 @@ void Aes70Server::abandonPairing()
     }
     endPairing();
     // Through the bus as given: the server may be going, and what its own copy posted goes with it.
-    givenBus.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+    closePairingDialogs(givenBus);
 }
 
 void Aes70Server::endPairing()

@@ -9,6 +9,7 @@
 #include "ServerTestSupport.h"
 #include "SimulatedDeviceShown.h"
 
+#include "aes70/testing/ReconnectingPeers.h"
 #include "crypto/Hex.h"
 #include "crypto/KeyPair.h"
 #include "device/models/VirtualDuon4thGen.h"
@@ -55,13 +56,19 @@ struct UnreadableStore : tamberly::InMemoryCredentialStore
 
 struct Recorder : korvalund::ActionDispatcher::Listener
 {
-    void handleAction(const korvalund::Action& action) override { names.push_back(typeid(action).name()); }
+    void handleAction(const korvalund::Action& action) override
+    {
+        names.push_back(typeid(action).name());
+        if (const auto* close = action.to<tamberly::actions::CloseModalDialog>())
+            closedDialogs.push_back(close->dialog);
+    }
     template <class T>
     bool saw() const
     {
         return std::find(names.begin(), names.end(), typeid(T).name()) != names.end();
     }
     std::vector<std::string> names;
+    std::vector<tamberly::Modal::Dialog> closedDialogs;
 };
 
 std::string hexOf(const std::array<std::uint8_t, 32>& bytes)
@@ -254,8 +261,14 @@ struct Phone
 
     void call(std::uint32_t handle, aes70::OcaMethodID method, const bytes& parameters)
     {
-        peer.send(frame(
-            0x82, ocp1TestSupport::commands_rrq({ ocp1TestSupport::command(handle, 4096, method, parameters, 2) })));
+        peer.send(commandFrame(handle, method, parameters));
+    }
+
+    // The WebSocket frame of one command to the pairing agent.
+    static bytes commandFrame(std::uint32_t handle, aes70::OcaMethodID method, const bytes& parameters)
+    {
+        return frame(
+            0x82, ocp1TestSupport::commands_rrq({ ocp1TestSupport::command(handle, 4096, method, parameters, 2) }));
     }
 
     // The answer to the command with this handle, as text. The message thread decides meanwhile.
@@ -312,13 +325,20 @@ struct PairingFixture : ServerFixture
     // Asks without waiting for the user to be shown the request.
     void send(Phone& phone, const KeyPair& keys, const std::string& name, std::uint32_t handle)
     {
+        phone.peer.send(approvalFrame(keys, name, handle));
+    }
+
+    // The WebSocket frame of a request for approval, with the name boxed for the server.
+    bytes approvalFrame(const KeyPair& keys, const std::string& name, std::uint32_t handle)
+    {
         const auto serverKey
             = korvalund::crypto::PublicKey::fromBytes(*korvalund::crypto::hexToString(server->getPublicKeyHex()));
         const auto boxed = keys.encryptFor(*serverKey, name);
         const auto publicKey = keys.getPublicKey();
         const auto& key = publicKey.get();
-        phone.call(handle, ids::request_approval,
-            ocp1TestSupport::concat({ blob(std::string(key.begin(), key.end())), blob(boxed->second + boxed->first) }));
+        const auto parameters
+            = ocp1TestSupport::concat({ blob(std::string(key.begin(), key.end())), blob(boxed->second + boxed->first) });
+        return Phone::commandFrame(handle, ids::request_approval, parameters);
     }
 
     // Runs the whole pairing of a phone.
@@ -332,7 +352,25 @@ struct PairingFixture : ServerFixture
         ASSERT_EQ(phone.answer(2), "approved");
     }
 
-    bool dialogDismissed() const { return recorder.saw<tamberly::actions::DismissModalDialog>(); }
+    // The pairing closed its own two dialogs, whichever showed, and no other.
+    bool dialogDismissed() const
+    {
+        return recorder.closedDialogs
+            == std::vector { tamberly::Modal::Dialog::connectMobileApp, tamberly::Modal::Dialog::scanQrCode };
+    }
+
+    // Real time passes while the message loop runs.
+    static void takeTime(std::chrono::milliseconds span)
+    {
+        const auto until = std::chrono::steady_clock::now() + span;
+        testsupport::runMessageLoopUntil([&] { return std::chrono::steady_clock::now() >= until; }, 2 * span);
+    }
+
+    void restart(const tamberly::Aes70Server::Options& options)
+    {
+        server.reset();
+        start(options);
+    }
 
     int connections(const KeyPair& keys)
     {
@@ -469,7 +507,7 @@ TEST_F(PairingFixture, AnAnswerFromAnotherConnectionLeavesThePairingToThePhoneTh
     ASSERT_TRUE(model.getPendingRemoteClient());
     EXPECT_EQ(model.getPendingRemoteClient()->state, State::awaitingConnection);
     testsupport::drainMessageLoop();
-    EXPECT_FALSE(recorder.saw<tamberly::actions::DismissModalDialog>()) << "the QR code stays on screen";
+    EXPECT_FALSE(recorder.saw<tamberly::actions::CloseModalDialog>()) << "the QR code stays on screen";
 
     asking.call(2, ids::send_qr_data, blob(qrAnswer(phone)));
     EXPECT_EQ(asking.answer(2), "approved");
@@ -592,13 +630,17 @@ TEST_F(PairingFixture, AFloodingPeerDoesNotKeepARealPhoneFromBeingAsked)
 }
 
 // One silent connection from each of 70 addresses against the endpoint's 64 places: with one
-// connection per address, the oldest would be the phone the user is asked about. Its place is the
-// last to go, so the user's decision still reaches it.
-TEST_F(PairingFixture, ACrowdOfOneConnectionPerAddressDoesNotEndAPairingTheUserIsAskedAbout)
+// connection per address, the oldest would be the phone the user is asked about, and then the
+// phone that waits its turn behind it. Their places are the last to go, so the user's decision
+// still reaches the one, and the other is asked about next.
+TEST_F(PairingFixture, ACrowdOfOneConnectionPerAddressPushesOutNeitherTheAskedNorTheWaitingPhone)
 {
-    const KeyPair phone;
+    const KeyPair phone, waitingKeys;
     Phone asking(server->getInsecurePort(), "127.0.0.1");
     ask(asking, phone, "Pixel", 1);
+    Phone waiting(server->getInsecurePort(), "127.0.0.2");
+    send(waiting, waitingKeys, "Other", 1);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return server->getWaitingRequestCount() == 1; }));
     ASSERT_TRUE(settle());
     std::vector<std::unique_ptr<client>> crowd;
     for (int i = 0; i < 70; ++i)
@@ -609,8 +651,228 @@ TEST_F(PairingFixture, ACrowdOfOneConnectionPerAddressDoesNotEndAPairingTheUserI
         { return std::count_if(crowd.begin(), crowd.end(), [](auto& each) { return each->closed_within(0); }) >= 6; }));
     ASSERT_TRUE(settle());
     EXPECT_FALSE(dialogDismissed());
+    EXPECT_EQ(server->getWaitingRequestCount(), 1u);
     decide(phone, true);
     EXPECT_EQ(asking.answer(1), "approved");
+
+    server->handleModalDialogClosed(tamberly::Modal::Dialog::scanQrCode);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&]
+        {
+            const auto pending = model.getPendingRemoteClient();
+            return pending && pending->publicKey == waitingKeys.getPublicKey().toHexString();
+        }));
+    decide(waitingKeys, true);
+    EXPECT_EQ(waiting.answer(1), "approved");
+}
+
+// A phone that waited its turn for longer than the endpoint's longest wait is given the whole wait
+// again once the user is shown it: its connection stays open for the user's decision. The
+// endpoint's wait is made short here.
+TEST_F(PairingFixture, AWaitingRequestHasTheWholeWaitOnceTheUserIsShownIt)
+{
+    constexpr auto longestWait = std::chrono::milliseconds(1000);
+    tamberly::Aes70Server::Options options;
+    options.pairingLongestWaitMs = longestWait.count();
+    restart(options);
+
+    const KeyPair first, second;
+    Phone shown(server->getInsecurePort()), waiting(server->getInsecurePort());
+    ask(shown, first, "Pixel", 1);
+    send(waiting, second, "Other", 1);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return server->getWaitingRequestCount() == 1; }));
+    takeTime(longestWait * 7 / 10);
+    decide(first, false);
+    EXPECT_EQ(shown.answer(1), "rejected");
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&]
+        {
+            const auto pending = model.getPendingRemoteClient();
+            return pending && pending->publicKey == second.getPublicKey().toHexString();
+        }));
+    ASSERT_TRUE(settle());
+    takeTime(longestWait * 6 / 10);
+    EXPECT_TRUE(model.getPendingRemoteClient()) << "the dialog closed with the connection";
+    decide(second, true);
+    EXPECT_EQ(waiting.answer(1), "approved");
+}
+
+// A request that cannot be shown within a step's time is refused with the pairing in progress
+// named in the state, and the pairing in progress goes on.
+TEST_F(PairingFixture, ARequestThatCannotBeShownInTimeIsRefused)
+{
+    using namespace std::chrono_literals;
+    const auto limit = std::chrono::duration<double>(tamberly::Aes70Server::pairingStepTimeLimit);
+    const KeyPair first, second;
+    Phone shown(server->getInsecurePort()), waiting(server->getInsecurePort());
+    ask(shown, first, "Pixel", 1);
+    send(waiting, second, "Other", 1);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return server->getWaitingRequestCount() == 1; }));
+    clock.advanceTo(limit / 2);
+    decide(first, true);
+    ASSERT_EQ(shown.answer(1), "approved");
+    clock.advanceTo(limit - 1s);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(waiting.peer.readable_now());
+    clock.advanceTo(limit);
+    EXPECT_EQ(waiting.answer(1), "rejected");
+    EXPECT_EQ(server->getWaitingRequestCount(), 0u);
+    waiting.call(2, ids::get_onboarding_state, {});
+    EXPECT_EQ(waiting.answer(2), "scanning");
+    ASSERT_TRUE(model.getPendingRemoteClient());
+    EXPECT_EQ(model.getPendingRemoteClient()->state, State::awaitingConnection);
+}
+
+// Few requests wait their turn, each from an address of its own: one more is refused at once, one
+// whose connection closes leaves the list at once, and one whose address waited its turn after
+// its refusal takes the place of the newest that did not, which is refused.
+TEST_F(PairingFixture, TheRequestsWaitingTheirTurnAreBounded)
+{
+    constexpr auto limit = tamberly::Aes70Server::waitingRequestLimit;
+    tamberly::Aes70Server::Options options;
+    options.pairingPatience = std::chrono::milliseconds(0);
+    restart(options);
+    const KeyPair keys;
+    Phone shown(server->getInsecurePort(), "127.0.7.1");
+    ask(shown, keys, "Pixel", 1);
+    std::vector<std::unique_ptr<Phone>> waiting;
+    for (std::size_t i = 0; i < limit; ++i)
+    {
+        waiting.push_back(std::make_unique<Phone>(server->getInsecurePort(), ("127.0.7." + std::to_string(2 + i)).c_str()));
+        send(*waiting.back(), keys, "Stranger", 1);
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return server->getWaitingRequestCount() == i + 1; }));
+    }
+
+    Phone beyond(server->getInsecurePort(), "127.0.7.100");
+    send(beyond, keys, "Beyond", 1);
+    EXPECT_EQ(beyond.answer(1), "rejected");
+    EXPECT_EQ(server->getWaitingRequestCount(), limit);
+    EXPECT_FALSE(recorder.saw<tamberly::actions::DismissModalDialog>());
+
+    waiting.front().reset();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return server->getWaitingRequestCount() == limit - 1; }));
+    Phone next(server->getInsecurePort(), "127.0.7.101");
+    send(next, keys, "Next", 1);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return server->getWaitingRequestCount() == limit; }));
+
+    // Its address was answered before: it waited its turn, and the newest that did not goes.
+    send(beyond, keys, "Beyond", 2);
+    EXPECT_EQ(next.answer(1), "rejected");
+    EXPECT_EQ(server->getWaitingRequestCount(), limit);
+    for (std::size_t i = 1; i < limit; ++i)
+    {
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(waiting[i]->peer.readable_now());
+    }
+    // It is the next the user is asked about.
+    server->handleModalDialogClosed(tamberly::Modal::Dialog::connectMobileApp);
+    EXPECT_EQ(shown.answer(1), "rejected");
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return server->getWaitingRequestCount() == limit - 1; }));
+    ASSERT_TRUE(model.getPendingRemoteClient());
+    EXPECT_EQ(model.getPendingRemoteClient()->name, "Beyond");
+}
+
+// Strangers, each from an address of its own, against a real phone: 62 that ask once and then
+// stay silent, and 70 that ask again the moment they are answered or closed, so that every place
+// that frees is taken at once. The phone asks again a moment after each refusal, and the user
+// turns down each stranger shown, one every 3 s (a second here). The phone waited its turn: it is
+// asked about at the user's next answer, where a place won at the end of the list would take
+// every answer the list holds.
+TEST_F(PairingFixture, StrangersOfManyAddressesDoNotKeepARealPhoneFromBeingAsked)
+{
+    using namespace std::chrono_literals;
+    constexpr auto patience = 100ms;
+    tamberly::Aes70Server::Options options;
+    options.pairingPatience = patience;
+    restart(options);
+    const auto port = server->getInsecurePort();
+
+    const KeyPair strangerKeys;
+    std::vector<std::unique_ptr<Phone>> silent;
+    for (int i = 0; i < 62; ++i)
+    {
+        silent.push_back(std::make_unique<Phone>(port, ("127.0.10." + std::to_string(2 + i)).c_str()));
+        send(*silent.back(), strangerKeys, "Silent", 1);
+    }
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return server->getWaitingRequestCount() == tamberly::Aes70Server::waitingRequestLimit; }));
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 70; ++i)
+        addresses.push_back("127.0.11." + std::to_string(2 + i));
+    const auto askAgain = approvalFrame(strangerKeys, "Again", 1);
+    aes70::testing::reconnecting_peers crowd(port, addresses, 1,
+        aes70::testing::reconnecting_peers::upgrade_to("/") + std::string(askAgain.begin(), askAgain.end()),
+        std::string(askAgain.begin(), askAgain.end()));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return crowd.get_asked_again() >= 500; }));
+
+    // The real phone: it connects again when closed, and asks again `patience` and a half after a
+    // refusal.
+    const KeyPair phoneKeys;
+    const auto phoneKey = phoneKeys.getPublicKey().toHexString();
+    std::optional<Phone> phone;
+    std::uint32_t handle = 0;
+    std::string answer;
+    auto askAt = std::chrono::steady_clock::now();
+    bool asking = false;
+    const auto stepPhone = [&]
+    {
+        if (phone && asking && phone->peer.readable_now())
+        {
+            answer = "closed";
+            if (const auto next = read_frame(phone->peer))
+                for (const auto& r : ocp1TestSupport::responses(next->payload))
+                    if (r.handle == handle && r.parameters.size() >= 2)
+                        answer = std::string(r.parameters.begin() + 2, r.parameters.end());
+            asking = false;
+            if (answer == "closed")
+                phone.reset();
+            askAt = std::chrono::steady_clock::now() + patience * 3 / 2;
+        }
+        if (asking || std::chrono::steady_clock::now() < askAt)
+            return;
+        if (! phone)
+        {
+            phone.emplace(port, "127.0.0.1");
+            if (phone->head.compare(0, 12, "HTTP/1.1 101") != 0)
+            {
+                phone.reset();
+                return;
+            }
+        }
+        send(*phone, phoneKeys, "Pixel", ++handle);
+        asking = true;
+    };
+
+    std::size_t decisions = 0, mostWaiting = 0;
+    auto decidedAt = std::chrono::steady_clock::now();
+    const auto givenUp = decidedAt + 60s;
+    bool asked = false;
+    while (! asked && decisions < 30 && std::chrono::steady_clock::now() < givenUp)
+    {
+        testsupport::runMessageLoopUntil([&] { return phone && asking && phone->peer.readable_now(); }, 10ms);
+        stepPhone();
+        mostWaiting = std::max(mostWaiting, server->getWaitingRequestCount());
+        const auto pending = model.getPendingRemoteClient();
+        if (! pending || pending->state != State::awaitingApproval)
+            continue;
+        asked = pending->publicKey == phoneKey;
+        if (asked || std::chrono::steady_clock::now() - decidedAt < 1s)
+            continue;
+        decide(pending->publicKey, false);
+        ++decisions;
+        clock.advanceTo(decisions * 3s);
+        decidedAt = std::chrono::steady_clock::now();
+    }
+    ASSERT_TRUE(asked) << "the real phone was never asked about";
+    EXPECT_LE(decisions, 3u) << "the phone was asked about only after " << decisions * 3 << " s of the user's answers";
+    EXPECT_LE(mostWaiting, tamberly::Aes70Server::waitingRequestLimit);
+    decide(phoneKey, true);
+    while (asking && answer != "approved")
+    {
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return phone->peer.readable_now(); }));
+        stepPhone();
+    }
+    EXPECT_EQ(answer, "approved");
 }
 
 // The server goes while the user is asked about one phone and another waits its turn: the dialog
@@ -636,15 +898,9 @@ TEST_F(PairingFixture, AServerThatGoesWhileARequestWaitsAsksAboutNoOther)
 TEST_F(PairingFixture, APhoneWithoutKeepAlivesPairsThoughTheUserTakesLongerThanTheMessageTimeOut)
 {
     constexpr auto timeout = std::chrono::milliseconds(300);
-    server.reset();
     tamberly::Aes70Server::Options options;
     options.pairingMessageTimeoutMs = timeout.count();
-    start(options);
-    const auto takeTime = [](std::chrono::milliseconds span)
-    {
-        const auto until = std::chrono::steady_clock::now() + span;
-        testsupport::runMessageLoopUntil([&] { return std::chrono::steady_clock::now() >= until; }, 2 * span);
-    };
+    restart(options);
 
     const KeyPair keys;
     Phone phone(server->getInsecurePort());

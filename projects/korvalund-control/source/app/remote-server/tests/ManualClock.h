@@ -44,11 +44,15 @@ public:
     void advanceTo(std::chrono::duration<double> time)
     {
         now = time;
+        // A countdown's function may destroy countdowns, its own among them: each runs from a
+        // copy, and only countdowns that still exist are looked at.
         for (auto* countdown : std::vector(countdowns))
-            if (countdown->deadline && *countdown->deadline <= now)
+            if (std::find(countdowns.begin(), countdowns.end(), countdown) != countdowns.end() && countdown->deadline
+                && *countdown->deadline <= now)
             {
                 countdown->deadline.reset();
-                countdown->expired();
+                const auto expiredNow = countdown->expired;
+                expiredNow();
             }
     }
 

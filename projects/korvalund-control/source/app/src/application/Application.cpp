@@ -66,10 +66,10 @@ struct Application::Parts
     Pal::AlsaMessageLog alsaMessages;
     korvalund::ActionDispatcher dispatcher;
     // Read before the store is chosen: a file that says a keyring holds the key makes a keyring
-    // that does not answer this run one that is away, not one that never held it.
+    // that does not answer this run one that is away, not one that never held it; a key the file
+    // holds stays there while the keyring is locked.
     juce::ValueTree settingsAtStart = SettingsFile::load();
-    std::unique_ptr<CredentialStore> credentialStore
-        = credentials::openPlatformStore(credentials::isRemoteConnectionKeyInKeyring(settingsAtStart));
+    std::unique_ptr<CredentialStore> credentialStore = credentials::openPlatformStore(settingsAtStart);
     // The tree is let go once the model has what it needs of it.
     Model model { std::exchange(settingsAtStart, {}) };
     SettingsFile settingsFile { model, dispatcher, *credentialStore };

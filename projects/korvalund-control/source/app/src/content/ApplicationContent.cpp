@@ -200,7 +200,15 @@ ApplicationContent::ApplicationContent(
         Modal modal;
         modal.dialog
             = model.getPresets().empty() ? Modal::Dialog::gettingStartedWithPresets : Modal::Dialog::loadPreset;
-        dispatcher.dispatch<actions::ShowModalDialog>(modal);
+        // A press that reached the button through a presets dialog's backdrop is also the user's
+        // click outside that dialog: a failed write or import he was told of closes as he closed
+        // it, instead of waiting under the list.
+        std::vector<std::unique_ptr<korvalund::Action>> clicked;
+        if (showsDismissiblePresetsDialog())
+            clicked.push_back(
+                std::make_unique<actions::DismissModalDialog>(actions::DismissModalDialog::Method::clickOutside));
+        clicked.push_back(std::make_unique<actions::ShowModalDialog>(modal));
+        dispatcher.dispatchAll(std::move(clicked));
     };
 
     header.setAlwaysOnTop(true);
@@ -331,12 +339,15 @@ void ApplicationContent::updatePage(Page page)
     notifySizeLimitsChanged();
     pageSwitcher.resized();
 
-    if (! page::isDevicePage(previous))
+    // A dialog that shows keeps the keyboard: the page lies under its backdrop, and a key meant
+    // for the dialog would reach a control the user cannot see.
+    const auto dialogShows = model.hasCurrentModalDialog();
+    if (! dialogShows && ! page::isDevicePage(previous))
     {
         if (isShowingOrOnDesktop(deviceMenu))
             deviceMenu.grabKeyboardFocus();
     }
-    else
+    else if (! dialogShows)
     {
         focusPageContent();
     }

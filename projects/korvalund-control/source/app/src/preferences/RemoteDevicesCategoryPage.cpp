@@ -83,9 +83,11 @@ public:
     {
         // The reason of a failure is the log's, in English; a key the keyring did not give is the
         // user's to mend, so it is told in the interface's language with what to do.
-        reason.setText(korvalund::LabelText(failure.cause == RemoteServerFailure::Cause::keyUnavailable
-                ? localise(strings::remoteControlKeyUnavailable)
-                : failure.reason));
+        using Cause = RemoteServerFailure::Cause;
+        reason.setText(
+            korvalund::LabelText(failure.cause == Cause::keyringLocked ? localise(strings::remoteControlKeyringLocked)
+                    : failure.cause == Cause::keyUnavailable           ? localise(strings::remoteControlKeyUnavailable)
+                                                                       : failure.reason));
         resized();
     }
 

@@ -1,10 +1,14 @@
 #include "AtomicFileWrite.h"
 
+#include "UserFileRead.h"
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -19,9 +23,14 @@ namespace
 
 namespace fs = std::filesystem;
 
+utils::Error atomicWriteError(const std::string& what, const fs::path& file, const std::string& why)
+{
+    return utils::error(what + " " + file.string() + ": " + why);
+}
+
 utils::Error atomicWriteError(const std::string& what, const fs::path& file, int error)
 {
-    return utils::error(what + " " + file.string() + ": " + std::strerror(error));
+    return atomicWriteError(what, file, std::string(std::strerror(error)));
 }
 
 // 0, or the error of the write that failed.
@@ -119,9 +128,97 @@ utils::Result<Destination> findDestination(const juce::File& target)
     return Destination { *folder, name, followed == 0 ? path : *folder / name };
 }
 
+// The written file under the name, in one step, in place of nothing or of a regular file only.
+// A look at the name before the rename would leave a window in which a device, a FIFO or a
+// socket put in its place (a link's end moved to one) became a regular file: where the file
+// system can swap two names at once, what the name held is looked at after the swap, under the
+// temporary file's name that nobody else uses, and swapped back when it is no regular file.
+utils::expected<void, std::string> moveIntoPlace(
+    int folder, const std::string& temporary, const std::string& name, const struct stat& written)
+{
+    // Only the file written here is removed: were the name changed again meanwhile, what is
+    // under the temporary name is somebody else's, and stays.
+    const auto removeWritten = [&]
+    {
+        struct stat left
+        {
+        };
+        if (::fstatat(folder, temporary.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0 && left.st_dev == written.st_dev
+            && left.st_ino == written.st_ino)
+            ::unlinkat(folder, temporary.c_str(), 0);
+    };
+    const auto systemError = [&](int error)
+    {
+        removeWritten();
+        return utils::unexpected(std::string(std::strerror(error)));
+    };
+    // A round ends the move unless the name comes and goes between its two steps.
+    constexpr int rounds = 16;
+    bool canSwap = true;
+    for (int round = 0; round < rounds; ++round)
+    {
+        if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+            return {};
+        if (errno == EINVAL)
+        {
+            canSwap = false;
+            break;
+        }
+        if (errno != EEXIST)
+            return systemError(errno);
+        if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_EXCHANGE) != 0)
+        {
+            if (errno == ENOENT)
+                continue;
+            if (errno != EINVAL)
+                return systemError(errno);
+            canSwap = false;
+            break;
+        }
+        struct stat replaced
+        {
+        };
+        const auto why = ::fstatat(folder, temporary.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0
+            ? whyNotARegularFile(replaced.st_mode)
+            : std::optional<std::string>(std::strerror(errno));
+        if (! why)
+        {
+            ::unlinkat(folder, temporary.c_str(), 0);
+            return {};
+        }
+        if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0)
+            removeWritten();
+        return utils::unexpected(*why);
+    }
+    if (canSwap)
+    {
+        removeWritten();
+        return utils::unexpected(std::string("its place kept changing while it was written"));
+    }
+
+    // A file system that cannot swap names (some network shares): the look comes before the
+    // rename, as near to it as it can be.
+    struct stat present
+    {
+    };
+    if (::fstatat(folder, name.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0)
+    {
+        if (const auto why = whyNotARegularFile(present.st_mode))
+        {
+            removeWritten();
+            return utils::unexpected(*why);
+        }
+    }
+    else if (errno != ENOENT)
+        return systemError(errno);
+    if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
+        return systemError(errno);
+    return {};
+}
+
 } // namespace
 
-utils::Result<void> replaceFileAtomically(const juce::File& target, const juce::String& text)
+utils::Result<void> replaceFileAtomically(const juce::File& target, const void* data, std::size_t size)
 {
     // The file's owner alone: it may hold device serials and phone names.
     constexpr mode_t mode = 0600;
@@ -129,34 +226,57 @@ utils::Result<void> replaceFileAtomically(const juce::File& target, const juce::
     if (! found)
         return utils::unexpected(found.error());
     const auto& destination = *found;
+    const auto name = destination.name.string();
+
+    // Every step from here works in this one folder, wherever its path comes to lead meanwhile.
+    const FileDescriptor folder(::open(destination.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.value < 0)
+        return utils::unexpected(atomicWriteError("could not reach the folder of", destination.shown, errno));
+    // Told before anything is written: the rename looks again, where nothing can change under it.
+    struct stat present
+    {
+    };
+    if (::fstatat(folder.value, name.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0)
+    {
+        if (const auto why = whyNotARegularFile(present.st_mode))
+            return utils::unexpected(atomicWriteError("could not replace", destination.shown, *why));
+    }
+    else if (errno != ENOENT)
+        return utils::unexpected(atomicWriteError("could not write", destination.shown, errno));
 
     // Hidden and without the target's extension, so that nobody lists it while it is written.
     // The user is told of the file they know, never of this one.
-    const auto temporary = destination.folder
-        / ("." + destination.name.string() + ".partial-"
-            + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()).toStdString());
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    const auto temporary = "." + name + ".partial-"
+        + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()).toStdString();
+    const int descriptor
+        = ::openat(folder.value, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (descriptor < 0)
         return utils::unexpected(atomicWriteError("could not write", destination.shown, errno));
 
-    int failure = writeWhole(descriptor, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    int failure = writeWhole(descriptor, static_cast<const char*>(data), size);
     if (failure == 0 && ::fsync(descriptor) != 0)
+        failure = errno;
+    struct stat written
+    {
+    };
+    if (failure == 0 && ::fstat(descriptor, &written) != 0)
         failure = errno;
     // A file system that writes back on close (a network share) tells its failure only here.
     if (::close(descriptor) != 0 && failure == 0)
         failure = errno;
     if (failure != 0)
     {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder.value, temporary.c_str(), 0);
         return utils::unexpected(atomicWriteError("could not write", destination.shown, failure));
     }
-    if (::rename(temporary.c_str(), destination.path().c_str()) != 0)
-    {
-        const int renameError = errno;
-        ::unlink(temporary.c_str());
-        return utils::unexpected(atomicWriteError("could not replace", destination.shown, renameError));
-    }
+    if (const auto moved = moveIntoPlace(folder.value, temporary, name, written); ! moved)
+        return utils::unexpected(atomicWriteError("could not replace", destination.shown, moved.error()));
     return {};
+}
+
+utils::Result<void> replaceFileAtomically(const juce::File& target, const juce::String& text)
+{
+    return replaceFileAtomically(target, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 } // namespace tamberly

@@ -222,6 +222,18 @@ void PresetsMediator::show(Modal::Dialog dialog) const
     dispatcher.dispatch<actions::ShowModalDialog>(modal);
 }
 
+void PresetsMediator::tell(Modal::Dialog failure) const
+{
+    // The list a failed import or export was made from gives way to what went wrong, as an
+    // import's result takes its place; any other dialog keeps its own, and the failure waits for it.
+    Modal modal;
+    modal.dialog = failure;
+    std::vector<std::unique_ptr<korvalund::Action>> telling;
+    telling.push_back(std::make_unique<actions::CloseModalDialog>(Modal::Dialog::loadPreset));
+    telling.push_back(std::make_unique<actions::ShowModalDialog>(modal));
+    dispatcher.dispatchAll(std::move(telling));
+}
+
 void PresetsMediator::reportImportFailures(
     actions::ImportPresets::Method method, const std::vector<ImportFailure>& failures) const
 {
@@ -232,7 +244,7 @@ void PresetsMediator::reportImportFailures(
         details.add(failure.details);
     dispatcher.dispatch<actions::NotifyPresetImportFailed>(
         failures.back().reason, method, details.joinIntoString("\n"));
-    show(Modal::Dialog::presetImportFailure);
+    tell(Modal::Dialog::presetImportFailure);
 }
 
 void PresetsMediator::finishWrite(PresetWrite write, const juce::String& name, const utils::Result<void>& outcome) const
@@ -252,7 +264,7 @@ void PresetsMediator::finishWrite(PresetWrite write, const juce::String& name, c
     const auto saidInPlace = (write == PresetWrite::save || write == PresetWrite::rename)
         && model.getCurrentModalDialog() == waiting;
     if (! saidInPlace)
-        show(Modal::Dialog::presetWriteFailure);
+        tell(Modal::Dialog::presetWriteFailure);
 }
 
 utils::Result<void> PresetsMediator::save(const juce::String& name)

@@ -172,8 +172,9 @@ juce::ValueTree findDeviceNamesNode(const juce::ValueTree& saved, const juce::St
 
 // A file kept beside the settings file takes a name that sorts by time, and only the newest few of
 // each kind stay: a file that is damaged again on every start must not fill the folder. Moved, or
-// copied when the settings file is to stay where it is; none when that failed.
-std::optional<juce::File> keepBeside(const juce::File& file, const juce::String& prefix, bool move)
+// copied byte for byte when the settings file is to stay where it is; an error that says why
+// when that failed.
+utils::Result<juce::File> keepBeside(const juce::File& file, const juce::String& prefix, bool move)
 {
     const auto folder = file.getParentDirectory();
     const auto stamp = prefix + juce::Time::getCurrentTime().formatted("%Y%m%d-%H%M%S");
@@ -185,10 +186,20 @@ std::optional<juce::File> keepBeside(const juce::File& file, const juce::String&
         taken = std::max(taken, name == stamp ? 1 : name.fromLastOccurrenceOf("-", false, false).getIntValue());
     }
     const auto kept = folder.getChildFile(taken == 0 ? stamp : stamp + "-" + juce::String(taken + 1).paddedLeft('0', 3));
-    // Moving replaces a file of the same name, which must never be one kept before. A copy is the
-    // user's alone, as the file is.
-    if (kept.exists() || ! (move ? file.moveFileTo(kept) : replaceFileAtomically(kept, file.loadFileAsString()).has_value()))
-        return std::nullopt;
+    // Moving replaces a file of the same name, which must never be one kept before.
+    if (kept.exists())
+        return utils::unexpected(utils::error(kept.getFullPathName().toStdString() + " is taken"));
+    if (move && ! file.moveFileTo(kept))
+        return utils::unexpected(utils::error("it could not be moved to " + kept.getFullPathName().toStdString()));
+    if (! move)
+    {
+        // A copy is the user's alone, as the file is.
+        const auto bytes = readUserFile(file, SettingsFile::maximumFileSize);
+        if (! bytes)
+            return utils::unexpected(utils::error(bytes.error().reason));
+        if (auto copied = replaceFileAtomically(kept, bytes->getData(), bytes->getSize()); ! copied)
+            return utils::unexpected(copied.error());
+    }
 
     // Newest first by the time in the name: a moved file keeps its own modification time.
     auto earlier = folder.findChildFiles(juce::File::findFiles, false, prefix + "*");
@@ -206,8 +217,8 @@ void keepDamagedFile(const juce::File& file, const utils::Error& error)
     if (! kept)
     {
         utils::log::error("settings",
-            "The settings file cannot be read (" + error.what() + ") and could not be moved aside; it is "
-                + "replaced by the defaults: " + file.getFullPathName().toStdString());
+            "The settings file cannot be read (" + error.what() + ") and could not be moved aside ("
+                + kept.error().what() + "); it is replaced by the defaults: " + file.getFullPathName().toStdString());
         return;
     }
     utils::log::warning("settings",
@@ -215,21 +226,11 @@ void keepDamagedFile(const juce::File& file, const utils::Error& error)
             + kept->getFullPathName().toStdString());
 }
 
-// Phones past the cap leave the file at its next write: the file as it was stays beside it, so
-// that none of them is gone for good.
-void keepFileWithPhonesOverTheCap(const juce::File& file, const juce::ValueTree& read)
+bool holdsPhonesOverTheCap(const juce::ValueTree& read)
 {
-    if (static_cast<std::size_t>(read.getChildWithName(remoteClientsTreeConstants::remoteClientsTreeType)
-                                     .getNumChildren())
-        <= SettingsFile::maximumRemoteClients)
-        return;
-    if (const auto kept = keepBeside(file, SettingsFile::overfullFilePrefix, false))
-        utils::log::warning("settings",
-            "The settings file as it was, with every paired phone, is kept as " + kept->getFullPathName().toStdString());
-    else
-        utils::log::error("settings",
-            "The settings file could not be copied aside before the paired phones over the limit leave it: "
-                + file.getFullPathName().toStdString());
+    return static_cast<std::size_t>(
+               read.getChildWithName(remoteClientsTreeConstants::remoteClientsTreeType).getNumChildren())
+        > SettingsFile::maximumRemoteClients;
 }
 
 } // namespace
@@ -258,7 +259,7 @@ SettingsFile::SettingsFile(
 {
     auto read = load();
     restore(read, model);
-    keepFileWithPhonesOverTheCap(getFile(), read);
+    fileHoldsPhonesOverTheCap = holdsPhonesOverTheCap(read);
 
     customNames = read.getChildWithName(savedCustomChannelNamesType).createCopy();
     if (! customNames.isValid())
@@ -409,29 +410,43 @@ bool SettingsFile::moveLegacySecrets()
 {
     if (! legacySecrets.isValid())
         return true;
-    if (! credentials::handRemoteConnectionKeyToStore(legacySecrets, credentials))
-        return false;
+    if (const auto moved = credentials::handRemoteConnectionKeyToStore(legacySecrets, credentials); ! moved)
+        return failSave("the credential store refuses the connection key that the settings file holds, which "
+                        "stays in the file until the store takes it ("
+            + moved.error().what() + ")");
     legacySecrets = {};
+    return true;
+}
+
+bool SettingsFile::keepFileWithEveryPhone()
+{
+    if (! fileHoldsPhonesOverTheCap)
+        return true;
+    const auto file = getFile();
+    // A file gone meanwhile holds no phone that a write could take from it.
+    if (file.existsAsFile())
+    {
+        const auto kept = keepBeside(file, overfullFilePrefix, false);
+        if (! kept)
+            return failSave("the settings file holds more paired phones than are kept, and they leave it only once "
+                            "it is copied aside, which failed ("
+                + kept.error().what() + ")");
+        utils::log::warning("settings",
+            "The settings file as it was, with every paired phone, is kept as "
+                + kept->getFullPathName().toStdString());
+    }
+    fileHoldsPhonesOverTheCap = false;
     return true;
 }
 
 bool SettingsFile::save()
 {
-    if (! moveLegacySecrets())
-    {
-        utils::log::warning(
-            "settings", "The settings are not saved while the credential store refuses the old connection key");
+    if (! moveLegacySecrets() || ! keepFileWithEveryPhone())
         return false;
-    }
     const auto file = getFile();
     if (const auto created = file.getParentDirectory().createDirectory(); created.failed())
-    {
-        const auto reason = "the settings folder " + file.getParentDirectory().getFullPathName().toStdString()
-            + " could not be made: " + created.getErrorMessage().toStdString();
-        utils::log::error("settings", "The settings file could not be written: " + reason);
-        tellSaveFailure(reason);
-        return false;
-    }
+        return failSave("the settings folder " + file.getParentDirectory().getFullPathName().toStdString()
+            + " could not be made: " + created.getErrorMessage().toStdString());
     auto tree = createTree(model, feedback);
     tree.appendChild(customNames.createCopy(), nullptr);
     // Without a store that keeps it across runs the key lives here, or every paired phone would
@@ -450,23 +465,21 @@ bool SettingsFile::save()
     const auto written = xml != nullptr ? replaceFileAtomically(file, xml->toString())
                                         : utils::unexpected(utils::error("the settings have no XML form"));
     if (! written)
-    {
-        utils::log::error("settings", "The settings file could not be written: " + written.error().what());
-        tellSaveFailure(written.error().what());
-        return false;
-    }
+        return failSave(written.error().what());
     return true;
 }
 
-void SettingsFile::tellSaveFailure(const std::string& reason)
+bool SettingsFile::failSave(const std::string& reason)
 {
-    // Once per run: every change would otherwise bring the same dialog back.
+    utils::log::error("settings", "The settings file could not be written: " + reason);
+    // Told once per run: every change would otherwise bring the same dialog back.
     if (saveFailureTold)
-        return;
+        return false;
     saveFailureTold = true;
     saveFailure = reason;
     // Later, from the message loop: the first save runs before the window that shows it is built.
     tellingSaveFailure.invokeAfter(std::chrono::milliseconds(0));
+    return false;
 }
 
 void SettingsFile::showSaveFailure() const

@@ -26,30 +26,36 @@ utils::unexpected<UserFileReadFailure> unreadable(int error)
         UserFileReadFailure::Kind::unusable, std::string("the file could not be read: ") + std::strerror(error));
 }
 
-// Closes the descriptor however the read ends.
-struct Descriptor
-{
-    explicit Descriptor(int value)
-        : value(value)
-    {
-    }
-    ~Descriptor()
-    {
-        if (value >= 0)
-            ::close(value);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int value;
-};
-
 } // namespace
+
+std::optional<std::string> whyNotARegularFile(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return std::nullopt;
+    if (S_ISDIR(mode))
+        return "it is a folder, not a file";
+    // The reader follows links and never meets one; the writer follows them first, so that one at
+    // the end is one put there meanwhile.
+    if (S_ISLNK(mode))
+        return "it became a link while the file was written";
+    return "it is not a regular file (a FIFO, a device or a socket)";
+}
+
+FileDescriptor::FileDescriptor(int descriptor)
+    : value(descriptor)
+{
+}
+
+FileDescriptor::~FileDescriptor()
+{
+    if (value >= 0)
+        ::close(value);
+}
 
 utils::expected<juce::MemoryBlock, UserFileReadFailure> readUserFile(const juce::File& file, std::size_t maximumSize)
 {
     using Kind = UserFileReadFailure::Kind;
-    const Descriptor descriptor(::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor descriptor(::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (descriptor.value < 0)
     {
         const int error = errno;
@@ -64,10 +70,8 @@ utils::expected<juce::MemoryBlock, UserFileReadFailure> readUserFile(const juce:
     };
     if (::fstat(descriptor.value, &status) != 0)
         return unreadable(errno);
-    if (! S_ISREG(status.st_mode))
-        return failure(Kind::unusable,
-            S_ISDIR(status.st_mode) ? "it is a folder, not a file"
-                                    : "it is not a regular file (a FIFO, a device or a socket)");
+    if (const auto why = whyNotARegularFile(status.st_mode))
+        return failure(Kind::unusable, *why);
     const auto tooLarge = [] { return failure(Kind::unusable, "the file is too large to be read"); };
     if (static_cast<std::uintmax_t>(status.st_size) > maximumSize)
         return tooLarge();

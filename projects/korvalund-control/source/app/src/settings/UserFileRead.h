@@ -10,7 +10,10 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
+
+#include <sys/types.h>
 
 namespace tamberly
 {
@@ -33,5 +36,20 @@ struct UserFileReadFailure
 };
 
 utils::expected<juce::MemoryBlock, UserFileReadFailure> readUserFile(const juce::File& file, std::size_t maximumSize);
+
+// For the log and the user, why a file of this type (st_mode) is not used; nothing for a regular
+// file. The writer says it in the reader's words.
+std::optional<std::string> whyNotARegularFile(mode_t mode);
+
+// Closes the descriptor however the caller's work ends.
+struct FileDescriptor
+{
+    explicit FileDescriptor(int value);
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int value;
+};
 
 } // namespace tamberly

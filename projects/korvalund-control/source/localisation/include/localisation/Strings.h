@@ -273,6 +273,7 @@
     KEY(remoteDeviceNotConnected)                                                                                      \
     KEY(remoteControlNotRunning)                                                                                       \
     KEY(remoteControlKeyUnavailable)                                                                                   \
+    KEY(remoteControlKeyringLocked)                                                                                    \
     KEY(connectRemoteDeviceDescription)                                                                                \
     KEY(scanQrCodeDialogDescription)                                                                                   \
     KEY(adatOpticalPortModeDescription)                                                                                \

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace tamberly
 {
@@ -22,7 +23,8 @@ public:
     virtual ~CredentialStore() = default;
 
     // Nothing when no secret is stored under the name; an error when the store cannot be read,
-    // which is never taken for "no secret" (a new key would unpair every phone).
+    // which is never taken for "no secret" (a new key would unpair every phone): a
+    // credentials::StoreLocked when it is locked.
     virtual utils::Result<std::optional<juce::String>> read(const juce::String& name) = 0;
     virtual utils::Result<void> write(const juce::String& name, const juce::String& secret) = 0;
     virtual utils::Result<void> remove(const juce::String& name) = 0;
@@ -65,6 +67,13 @@ private:
 
 namespace credentials
 {
+
+// The error of a store that answers but is locked (a keyring the user has not unlocked, or would
+// not unlock when asked). What it holds is there, unseen: it is away, not empty.
+struct StoreLocked : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
 
 // The name under which the store keeps the connection key.
 inline constexpr const char* remoteConnectionKeyName = "remoteConnectionKey";

@@ -73,9 +73,10 @@ struct Modal
 
     enum class Dismissal : std::int32_t
     {
-        // Escape, a click outside, the close button and the dialog's own completion all close it.
+        // The user closes it (Escape, a click outside, the close button), and so does a
+        // CloseModalDialog of its kind.
         dismissible = 0,
-        // Only the dialog's own completion (or the application) closes it.
+        // Only a CloseModalDialog of its kind closes it: its own buttons or the code that opened it.
         nonDismissible = 1,
     };
 
@@ -94,6 +95,12 @@ struct Modal
     // Empty: the dialog is centred in its host.
     std::optional<Anchor> anchor;
     Dismissal dismissal = Dismissal::dismissible;
+
+    // Whether the kind tells of work that was lost (settings or a preset not written, preset files
+    // not imported): only the user closes it. Nothing the program does takes it away: another
+    // dialog shown meanwhile covers it until that one closes, and one asked for while another
+    // dialog shows waits for it.
+    static bool tellsOfLostWork(Dialog dialog);
 
     // The stored name; empty text for a value outside the kinds.
     static juce::String toString(const Dialog& dialog);

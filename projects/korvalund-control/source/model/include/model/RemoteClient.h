@@ -72,6 +72,8 @@ struct RemoteServerFailure
         keyUnavailable = 0,
         // The server could not start, or its network thread ended on an error.
         failed = 1,
+        // The keyring that holds the server's key is locked: no new key is made over it.
+        keyringLocked = 2,
     };
 
     friend bool operator==(const RemoteServerFailure&, const RemoteServerFailure&) = default;

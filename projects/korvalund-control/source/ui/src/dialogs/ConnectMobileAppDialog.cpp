@@ -18,7 +18,7 @@ juce::String ConnectMobileAppDialog::getMobileAppAddress()
 
 ConnectMobileAppDialog::ConnectMobileAppDialog(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse, juce::String appAddressToUse)
-    : QrCodeMessageDialog(localise(strings::connectYourRemoteDevice), dispatcherToUse)
+    : QrCodeMessageDialog(Modal::Dialog::connectMobileApp, localise(strings::connectYourRemoteDevice), dispatcherToUse)
     , model(modelToUse)
     , appAddress(std::move(appAddressToUse))
 {

@@ -10,7 +10,8 @@ namespace tamberly
 {
 
 DeviceRestartDialog::DeviceRestartDialog(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : MessageDialog(localise(strings::weNeedToRestartYourTamberly), dispatcherToUse)
+    : MessageDialog(
+        Modal::Dialog::deviceRestartConfirmation, localise(strings::weNeedToRestartYourTamberly), dispatcherToUse)
     , model(modelToUse)
 {
     setAnswers(

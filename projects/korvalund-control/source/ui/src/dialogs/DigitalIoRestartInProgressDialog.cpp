@@ -10,7 +10,7 @@ namespace tamberly
 
 DigitalIoRestartInProgressDialog::DigitalIoRestartInProgressDialog(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : MessageDialog(localise(strings::restartInProgress), dispatcherToUse)
+    : MessageDialog(Modal::Dialog::deviceRestartInProgress, localise(strings::restartInProgress), dispatcherToUse)
     , model(modelToUse)
 {
     updateTexts();

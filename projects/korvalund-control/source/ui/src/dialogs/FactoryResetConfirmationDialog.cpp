@@ -8,7 +8,7 @@ namespace tamberly
 {
 
 FactoryResetConfirmationDialog::FactoryResetConfirmationDialog(const korvalund::ActionDispatcher& dispatcherToUse)
-    : MessageDialog(localise(strings::areYouSure), dispatcherToUse)
+    : MessageDialog(Modal::Dialog::factoryResetConfirmation, localise(strings::areYouSure), dispatcherToUse)
 {
     setParagraphs({ localise(strings::factoryResetConfirmationDescription) });
     const auto once = [this](auto dispatchAnswer)

@@ -9,7 +9,8 @@ namespace tamberly
 {
 
 GettingStartedWithPresetsDialog::GettingStartedWithPresetsDialog(const korvalund::ActionDispatcher& dispatcherToUse)
-    : PresetMessageDialog(localise(strings::getStartedWithPresets), dispatcherToUse)
+    : PresetMessageDialog(
+        Modal::Dialog::gettingStartedWithPresets, localise(strings::getStartedWithPresets), dispatcherToUse)
 {
     setDescription(localise(strings::getStartedWithPresetsDescription));
     setNote(localise(strings::haveExistingPresets));

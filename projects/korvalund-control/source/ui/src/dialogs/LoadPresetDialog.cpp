@@ -16,15 +16,10 @@ namespace
 
 constexpr float loadPresetDialogWidth = 360.0f;
 
-void closeLoadPresetDialog(const korvalund::ActionDispatcher& dispatcher)
-{
-    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
-}
-
 } // namespace
 
 LoadPresetDialog::LoadPresetDialog(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : MenuDialog(localise(strings::yourSavedPresets), dispatcherToUse)
+    : MenuDialog(Modal::Dialog::loadPreset, localise(strings::yourSavedPresets), dispatcherToUse)
     , model(modelToUse)
     , dispatcher(dispatcherToUse)
 {
@@ -34,7 +29,7 @@ LoadPresetDialog::LoadPresetDialog(const Model& modelToUse, const korvalund::Act
         if (index < 0 || index >= static_cast<int>(presetNames.size()))
             return;
         dispatcher.dispatch<actions::LoadPreset>(presetNames[static_cast<std::size_t>(index)]);
-        closeLoadPresetDialog(dispatcher);
+        close();
     };
 
     setFooterVisible(true);
@@ -88,37 +83,44 @@ void LoadPresetDialog::chooseOption(const juce::String& presetName, Option optio
 void LoadPresetDialog::rebuildRows()
 {
     KC_ASSERT_MESSAGE_THREAD();
-    presetNames.clear();
-    const auto active = model.getActivePreset();
-    std::vector<Item> rows;
-    for (const auto& preset : model.getPresets())
+    if (! isVisible())
     {
-        const auto index = static_cast<int>(presetNames.size());
-        presetNames.push_back(preset.name);
-        auto row = std::make_unique<MenuItem>(preset.name, MenuItem::IconStyle { icons::ok::medium, true });
-        row->setToggled(active.has_value() && *active == preset.name);
-        row->setEllipsisMenuVisibility(true);
-        row->getEllipsisMenu().setTitle(localise(strings::presetOptions));
-        const struct
-        {
-            Option option;
-            juce::Identifier text;
-            const juce::MemoryBlock& icon;
-        } options[] = {
-            { renameOption, strings::rename, icons::edit },
-            { overwriteOption, strings::overwrite, icons::circleArrow },
-            { deleteOption, strings::deleteString, icons::bin },
-            { exportOption, strings::_export, icons::externalLink::medium },
-        };
-        for (const auto& entry : options)
-            row->addEllipsisMenuItem(entry.option,
-                std::make_unique<MenuItem>(localise(entry.text), MenuItem::IconStyle { entry.icon, false }),
-                [this, name = preset.name, option = entry.option] { runOption(name, option); });
-        rows.push_back({ index, std::move(row) });
+        rowsOutOfDate = true;
+        return;
     }
-    setItems(std::move(rows));
+    rowsOutOfDate = false;
+    presetNames.clear();
+    for (const auto& preset : model.getPresets())
+        presetNames.push_back(preset.name);
+    activePreset = model.getActivePreset();
+    setRows(static_cast<int>(presetNames.size()), [this](int index) { return buildRow(index); });
     if (const auto callback = onHeightChanged)
         callback();
+}
+
+std::unique_ptr<MenuItem> LoadPresetDialog::buildRow(int index)
+{
+    const auto& name = presetNames[static_cast<std::size_t>(index)];
+    auto row = std::make_unique<MenuItem>(name, MenuItem::IconStyle { icons::ok::medium, true });
+    row->setToggled(activePreset == name);
+    row->setEllipsisMenuVisibility(true);
+    row->getEllipsisMenu().setTitle(localise(strings::presetOptions));
+    const struct
+    {
+        Option option;
+        juce::Identifier text;
+        const juce::MemoryBlock& icon;
+    } options[] = {
+        { renameOption, strings::rename, icons::edit },
+        { overwriteOption, strings::overwrite, icons::circleArrow },
+        { deleteOption, strings::deleteString, icons::bin },
+        { exportOption, strings::_export, icons::externalLink::medium },
+    };
+    for (const auto& entry : options)
+        row->addEllipsisMenuItem(entry.option,
+            std::make_unique<MenuItem>(localise(entry.text), MenuItem::IconStyle { entry.icon, false }),
+            [this, name, option = entry.option] { runOption(name, option); });
+    return row;
 }
 
 void LoadPresetDialog::runOption(const juce::String& presetName, Option option)
@@ -183,6 +185,12 @@ void LoadPresetDialog::onPresetUpdated(const Model&)
 void LoadPresetDialog::onActivePresetChanged(const Model&)
 {
     rebuildRows();
+}
+
+void LoadPresetDialog::visibilityChanged()
+{
+    if (isVisible() && rowsOutOfDate)
+        rebuildRows();
 }
 
 float LoadPresetDialog::getMinimumWidth() const

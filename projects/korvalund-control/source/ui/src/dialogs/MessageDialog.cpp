@@ -4,7 +4,6 @@
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
-#include "model/actions/PageActions.h"
 
 #include <cmath>
 
@@ -16,8 +15,9 @@ juce::String getDialogDeviceName(const Model& model)
     return ProductName::withoutGeneration(model.getProductName()).value_or(localise(strings::defaultDeviceName));
 }
 
-MessageDialog::MessageDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcherToUse)
-    : ModalDialog(title, dispatcherToUse, {})
+MessageDialog::MessageDialog(
+    Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcherToUse)
+    : ModalDialog(kind, title, dispatcherToUse, {})
     , dispatcher(dispatcherToUse)
 {
 }
@@ -61,7 +61,7 @@ void MessageDialog::setAnswers(const juce::String& cancelText, std::function<voi
         return [this, action = std::move(action)]
         {
             action();
-            dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+            close();
         };
     };
     getCancelButton().setText(cancelText);

@@ -18,13 +18,10 @@ PreferencesModalHost::PreferencesModalHost(const Model& modelToUse, const korval
     , deviceRestartDialog(modelToUse, dispatcherToUse)
     , restartInProgressDialog(modelToUse, dispatcherToUse)
 {
-    addDialog(Modal::Dialog::factoryResetConfirmation, factoryResetDialog, ChildComponentIds::factoryResetDialog);
-    addDialog(Modal::Dialog::removeRemoteDeviceConfirmation, removeRemoteDeviceDialog,
-        ChildComponentIds::removeRemoteDeviceConfirmation);
-    addDialog(Modal::Dialog::deviceRestartConfirmation, deviceRestartDialog,
-        ChildComponentIds::deviceRestartConfirmation);
-    addDialog(Modal::Dialog::deviceRestartInProgress, restartInProgressDialog,
-        ChildComponentIds::deviceRestartInProgress);
+    addDialog(factoryResetDialog, ChildComponentIds::factoryResetDialog);
+    addDialog(removeRemoteDeviceDialog, ChildComponentIds::removeRemoteDeviceConfirmation);
+    addDialog(deviceRestartDialog, ChildComponentIds::deviceRestartConfirmation);
+    addDialog(restartInProgressDialog, ChildComponentIds::deviceRestartInProgress);
     updateDialogVisibility();
 }
 
@@ -34,11 +31,11 @@ PreferencesModalHost::~PreferencesModalHost()
         removeChildComponent(it->dialog);
 }
 
-void PreferencesModalHost::addDialog(Modal::Dialog kind, ModalDialog& dialog, const juce::String& componentId)
+void PreferencesModalHost::addDialog(ModalDialog& dialog, const juce::String& componentId)
 {
     dialog.setComponentID(componentId);
     addChildComponent(dialog);
-    dialogs.push_back({ kind, &dialog });
+    dialogs.push_back({ dialog.getKind(), &dialog });
 }
 
 ModalDialog* PreferencesModalHost::getDialogFor(Modal::Dialog kind) const

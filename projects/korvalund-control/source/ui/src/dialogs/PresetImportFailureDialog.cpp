@@ -11,7 +11,7 @@ namespace tamberly
 
 PresetImportFailureDialog::PresetImportFailureDialog(
     const korvalund::ActionDispatcher& dispatcherToUse, const Model& modelToUse)
-    : PresetMessageDialog(localise(strings::importFailureTitle), dispatcherToUse)
+    : PresetMessageDialog(Modal::Dialog::presetImportFailure, localise(strings::importFailureTitle), dispatcherToUse)
     , model(modelToUse)
 {
     setDescription(localise(strings::importFailureDescription));

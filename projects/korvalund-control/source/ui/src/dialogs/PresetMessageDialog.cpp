@@ -14,8 +14,9 @@ namespace
 constexpr float presetMessageNoteGap = 12.0f;
 } // namespace
 
-PresetMessageDialog::PresetMessageDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcherToUse)
-    : TextColumnDialog(title, dispatcherToUse)
+PresetMessageDialog::PresetMessageDialog(
+    Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcherToUse)
+    : TextColumnDialog(kind, title, dispatcherToUse)
 {
     addText(description, bodyMediumFontId, 0.0f);
     addText(note, bodyMediumBoldFontId, presetMessageNoteGap);

@@ -3,7 +3,6 @@
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/PresetName.h"
-#include "model/actions/PageActions.h"
 #include "ui/look/FontId.h"
 
 #include <korvalund/platform/ThreadCheck.h>
@@ -13,9 +12,9 @@
 namespace tamberly
 {
 
-PresetNameDialog::PresetNameDialog(
-    const juce::String& title, const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : ModalDialog(title, dispatcherToUse, { 8.0f, h6FontId, true })
+PresetNameDialog::PresetNameDialog(Modal::Dialog kind, const juce::String& title, const Model& modelToUse,
+    const korvalund::ActionDispatcher& dispatcherToUse)
+    : ModalDialog(kind, title, dispatcherToUse, { 8.0f, h6FontId, true })
     , model(modelToUse)
     , dispatcher(dispatcherToUse)
 {
@@ -108,11 +107,6 @@ void PresetNameDialog::relayOut()
         host->resized();
     else
         resized();
-}
-
-void PresetNameDialog::close() const
-{
-    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
 }
 
 void PresetNameDialog::visibilityChanged()

@@ -7,7 +7,7 @@ namespace tamberly
 {
 
 PresetWarningDialog::PresetWarningDialog(const korvalund::ActionDispatcher& dispatcherToUse)
-    : PresetMessageDialog(localise(strings::areYouSure), dispatcherToUse)
+    : PresetMessageDialog(Modal::Dialog::presetConfirmation, localise(strings::areYouSure), dispatcherToUse)
 {
     getFooter().getPrimaryButton().onClick = [this]
     {

@@ -10,7 +10,8 @@ namespace tamberly
 {
 
 PresetWriteFailureDialog::PresetWriteFailureDialog(const korvalund::ActionDispatcher& dispatcherToUse)
-    : PresetMessageDialog(localise(strings::presetWriteFailureTitle), dispatcherToUse)
+    : PresetMessageDialog(
+        Modal::Dialog::presetWriteFailure, localise(strings::presetWriteFailureTitle), dispatcherToUse)
 {
     offerOnlyDone();
     dispatcher.addListener(*this);

@@ -16,8 +16,9 @@ constexpr float qrDialogPlateCornerRadius = 6.0f;
 constexpr float qrDialogHeadingToDescription = 8.0f;
 } // namespace
 
-QrCodeMessageDialog::QrCodeMessageDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcherToUse)
-    : TextColumnDialog(title, dispatcherToUse)
+QrCodeMessageDialog::QrCodeMessageDialog(
+    Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcherToUse)
+    : TextColumnDialog(kind, title, dispatcherToUse)
 {
     addText(heading, bodyLargeBoldFontId, 0.0f);
     addText(description, bodyMediumFontId, qrDialogHeadingToDescription);

@@ -11,7 +11,7 @@ namespace tamberly
 
 RemoveRemoteDeviceConfirmationDialog::RemoveRemoteDeviceConfirmationDialog(
     const korvalund::ActionDispatcher& dispatcherToUse)
-    : MessageDialog(localise(strings::areYouSure), dispatcherToUse)
+    : MessageDialog(Modal::Dialog::removeRemoteDeviceConfirmation, localise(strings::areYouSure), dispatcherToUse)
 {
     getCancelButton().setComponentID(ChildComponentIds::cancelButtonId);
     getConfirmButton().setComponentID(ChildComponentIds::removeButtonId);

@@ -8,7 +8,7 @@ namespace tamberly
 {
 
 RenamePresetDialog::RenamePresetDialog(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : PresetNameDialog(localise(strings::renameYourPreset), modelToUse, dispatcherToUse)
+    : PresetNameDialog(Modal::Dialog::renamePreset, localise(strings::renameYourPreset), modelToUse, dispatcherToUse)
 {
     getNameField().getTextField().setComponentID(ChildComponentIds::renamePresetInput);
     getFooter().getPrimaryButton().setText(localise(strings::rename));

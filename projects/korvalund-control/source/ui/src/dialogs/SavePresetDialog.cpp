@@ -8,7 +8,7 @@ namespace tamberly
 {
 
 SavePresetDialog::SavePresetDialog(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : PresetNameDialog(localise(strings::savePreset), modelToUse, dispatcherToUse)
+    : PresetNameDialog(Modal::Dialog::savePreset, localise(strings::savePreset), modelToUse, dispatcherToUse)
 {
     getHeader().setSecondaryText(localise(strings::savePresetSubCopy));
     getNameField().getTextField().setComponentID(ChildComponentIds::presetNameInput);

@@ -9,7 +9,7 @@ namespace tamberly
 {
 
 ScanQrCodeDialog::ScanQrCodeDialog(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : QrCodeMessageDialog(localise(strings::scanQrCode), dispatcherToUse)
+    : QrCodeMessageDialog(Modal::Dialog::scanQrCode, localise(strings::scanQrCode), dispatcherToUse)
     , model(modelToUse)
 {
     model.addListener(*this, true);

@@ -10,7 +10,7 @@ namespace tamberly
 {
 
 SettingsNotSavedDialog::SettingsNotSavedDialog(const korvalund::ActionDispatcher& dispatcherToUse)
-    : PresetMessageDialog(localise(strings::settingsNotSavedTitle), dispatcherToUse)
+    : PresetMessageDialog(Modal::Dialog::settingsNotSaved, localise(strings::settingsNotSavedTitle), dispatcherToUse)
 {
     setDescription(localise(strings::settingsNotSavedDescription));
     offerOnlyDone();

@@ -1,6 +1,5 @@
 #include "ui/dialogs/TextColumnDialog.h"
 
-#include "model/actions/PageActions.h"
 #include "ui/look/FontId.h"
 
 #include <cmath>
@@ -8,8 +7,9 @@
 namespace tamberly
 {
 
-TextColumnDialog::TextColumnDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcherToUse)
-    : ModalDialog(title, dispatcherToUse, { 8.0f, h6FontId, true })
+TextColumnDialog::TextColumnDialog(
+    Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcherToUse)
+    : ModalDialog(kind, title, dispatcherToUse, { 8.0f, h6FontId, true })
     , dispatcher(dispatcherToUse)
 {
 }
@@ -59,11 +59,6 @@ void TextColumnDialog::layOutText(juce::Rectangle<int> area)
         text.label->setBounds(area.removeFromTop(static_cast<int>(std::ceil(text.label->getMinimumHeight(width)))));
         first = false;
     }
-}
-
-void TextColumnDialog::close() const
-{
-    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
 }
 
 } // namespace tamberly

@@ -116,6 +116,15 @@ void AutoGainControls::onModelAutoGainStateChanged(const Model& changed)
     layOutIfSized();
 }
 
+void AutoGainControls::onModelPreampGainChanged(const InputChannel& channel)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    // A result on show stays at the gain the device has: the linked partner's knob, a phone or
+    // MIDI may move it, and the device may report the new gain after the result.
+    if (channel.id == source && model.getAutoGainState(source) == AutoGainState::success)
+        updateRing(AutoGainState::success);
+}
+
 void AutoGainControls::updateContent(AutoGainState state)
 {
     const auto found = contentForState.find(state);

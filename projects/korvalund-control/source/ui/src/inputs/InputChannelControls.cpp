@@ -336,18 +336,28 @@ void InputChannelControls::updatePreampGainKnobValue()
 {
     if (! isInput())
         return;
-    const auto gain = model.getPreampGain(source());
-    if (! gain.has_value())
+    if (model.getAutoGainState(source()).has_value())
+    {
+        showPreampGainUnlessAutoGainMovesIt();
         return;
-    const auto state = model.getAutoGainState(source());
-    if (! state.has_value())
+    }
+    if (const auto gain = model.getPreampGain(source()))
     {
         knob.setValue(toKnobDecibels(*gain), Slider::CalloutBehaviour::showCallout);
         moveFocusTo(knob, false);
     }
-    else if (isResolved(*state))
+}
+
+void InputChannelControls::showPreampGainUnlessAutoGainMovesIt()
+{
+    if (! isInput())
+        return;
+    // While a run moves the gain the knob waits for its result, and never jumps with each step.
+    const auto state = model.getAutoGainState(source());
+    if (state.has_value() && ! isResolved(*state))
+        return;
+    if (const auto gain = model.getPreampGain(source()))
         knob.setValue(toKnobDecibels(*gain), Slider::CalloutBehaviour::noCallout);
-    // Any other state: auto gain is still moving the gain; the knob shows its result at the end.
 }
 
 void InputChannelControls::temporarilyDisableAutoGainButton()
@@ -1085,8 +1095,15 @@ void InputChannelControls::onModelPreampGainRangeChanged(const InputChannel& rep
 void InputChannelControls::onModelAutoGainStateChanged(const Model& changed)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (! isInput() || changed.getAutoGainState().has_value())
+    if (! isInput())
         return;
+    if (changed.getAutoGainState().has_value())
+    {
+        // This channel's result may be shown or dismissed while other channels of the session run
+        // on: its knob is the user's again, and a turn of it starts from what it shows.
+        showPreampGainUnlessAutoGainMovesIt();
+        return;
+    }
     meter.resetPeakIndicator();
     updatePreampGainKnobValue();
     if (autoGainStartedHere)

@@ -15,7 +15,7 @@ juce::String getStereoInputPairName(const StereoInputPair& pair)
 }
 
 PreampLinksDialog::PreampLinksDialog(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : MenuDialog(localise(strings::preampLinking), dispatcherToUse)
+    : MenuDialog(Modal::Dialog::preampLinks, localise(strings::preampLinking), dispatcherToUse)
     , model(modelToUse)
     , dispatcher(dispatcherToUse)
 {

@@ -277,9 +277,18 @@ float MenuItem::getContentHeight(float width) const
 
 float MenuItem::getMinimumWidth() const
 {
+    return getMinimumWidthWithTitle(juce::jmin(titleLabel.getMinimumWidth(), maximumCountedTitleWidth));
+}
+
+float MenuItem::getMinimumWidthForAnyTitle() const
+{
+    return getMinimumWidthWithTitle(maximumCountedTitleWidth);
+}
+
+float MenuItem::getMinimumWidthWithTitle(float title) const
+{
     const auto base = padding.getLeftAndRight() + static_cast<float>(margin.left + margin.right) + getContentWidth()
         + contentGap + contentGap;
-    const auto title = juce::jmin(titleLabel.getMinimumWidth(), maximumCountedTitleWidth);
     const auto secondaryText
         = secondaryTextLabel.getText().isNotEmpty() ? secondaryTextLabel.getMinimumWidth() + extraGap : 0.0f;
     const auto icon = secondaryIcon != nullptr ? static_cast<float>(secondaryIcon->getNaturalWidth()) + extraGap : 0.0f;

@@ -11,6 +11,8 @@
 #include "ui/menus/MenuItem.h"
 #include "ui/menus/MixColourMenuItem.h"
 
+#include "korvalund/widgets/GrabFocusAsync.h"
+
 namespace tamberly
 {
 
@@ -64,12 +66,18 @@ MixPickerTabButton::MixPickerTabButton(
     nameEditor.setJustification(juce::Justification::centredLeft);
     nameEditor.setTextOverflow(korvalund::Label::TextOverflow::ellipsis);
     nameEditor.setMouseClickActivatesEditor(false);
-    nameEditor.setShowFocusOutline(false);
     nameEditor.setBorder({ 8, 21, 8, 8 });
     nameEditor.setEditorTitle(localise(strings::mixName));
+    // The idle name is the tab's own label, not a stop of its own: Tab over it showed nothing,
+    // and a key pressed there replaced the name. It takes the keyboard only while it is edited,
+    // after Rename or a double click.
+    nameEditor.getEditor().setWantsKeyboardFocus(false);
     nameEditor.onActivated = [this]
     {
         editing = true;
+        auto& editor = nameEditor.getEditor();
+        editor.setWantsKeyboardFocus(true);
+        editor.grabKeyboardFocus();
         updateInteractionState(CheckForKeyboardFocus::yes);
     };
     nameEditor.onDeactivated = [this](TextField::DeactivationCause cause)
@@ -80,6 +88,12 @@ MixPickerTabButton::MixPickerTabButton(
             submitCustomName();
         else
             setEditorText(getDisplayedName());
+        auto& editor = nameEditor.getEditor();
+        editor.setWantsKeyboardFocus(false);
+        // Return and Escape leave the keyboard on the tab the name belongs to; the field keeps
+        // the focus until it has finished ending the edit.
+        if ((cause == Cause::returnKey || cause == Cause::escapeKey) && editor.hasKeyboardFocus(false))
+            korvalund::grabFocusAsync(*this);
         updateInteractionState(CheckForKeyboardFocus::yes);
     };
     addAndMakeVisible(nameEditor);

@@ -386,6 +386,15 @@ void MeterBar::drawBar(juce::Graphics& g) const
     drawPart(g, getFilledBar(scale), filled, backdropColour);
 }
 
+void MeterBar::setFocusOutlineArea(juce::Rectangle<int> area)
+{
+    if (area == focusOutlineArea)
+        return;
+    focusOutlineArea = area;
+    if (const auto update = updateFocusOutline)
+        update();
+}
+
 void MeterBar::resized()
 {
     canvas.setBounds(getLocalBounds());

@@ -2,6 +2,8 @@
 
 #include "meters/LevelMeterFrame.h"
 
+#include "ui/look/FocusOutline.h"
+
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 
@@ -181,6 +183,10 @@ void MonoLevelMeter::resized()
     }
     column.items.add(juce::FlexItem(bar).withMinWidth(barWidth).withFlex(1.0f));
     column.performLayout(frameBounds.reduced(static_cast<int>(barPadding)));
+    // The indicator sits a pixel above the bar: the bar's outline starts at its own top edge
+    // rather than reaching over the indicator.
+    bar.setFocusOutlineArea(
+        peakIndicator != nullptr ? bar.getLocalBounds().withTrimmedTop(FocusOutline::extent) : juce::Rectangle<int>());
 }
 
 void MonoLevelMeter::lookAndFeelChanged()

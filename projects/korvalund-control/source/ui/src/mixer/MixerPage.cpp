@@ -602,8 +602,10 @@ void MixerPage::onMixerAvailabilityChanged(const Model&)
 {
     KC_ASSERT_MESSAGE_THREAD();
     updateMixerPageWarnings();
-    // A dialog about the mixer means nothing once its availability changes, whichever way.
-    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+    // A dialog about the mixer means nothing once its availability changes, whichever way; any
+    // other dialog is not the mixer's to close.
+    actions::closeModalDialogs(dispatcher,
+        { Modal::Dialog::mixDestinations, Modal::Dialog::mixerChannelVisibility, Modal::Dialog::mixerChannelRouting });
 }
 
 void MixerPage::onCustomInputNameChanged(const Model&, const customChannelName::Entry&)

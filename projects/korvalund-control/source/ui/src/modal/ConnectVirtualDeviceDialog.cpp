@@ -79,6 +79,14 @@ int selectedIdOf(const RadioPopupMenu& list)
 
 } // namespace
 
+juce::StringArray getAutoConnectModelNames()
+{
+    juce::StringArray names;
+    for (const auto& entry : getDeviceMap())
+        names.add(entry.first);
+    return names;
+}
+
 VirtualDevice::Options getTamberly1stGenSefraOptions()
 {
     VirtualDevice::Options options;
@@ -90,11 +98,12 @@ VirtualDevice::Options getTamberly1stGenSefraOptions()
 void connectVirtualDevice(const VirtualDevice::Options& options, const korvalund::ActionDispatcher& dispatcher)
 {
     dispatcher.dispatch<actions::ConnectVirtualDevice>(options);
-    dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::completion);
+    dispatcher.dispatch<actions::CloseModalDialog>(Modal::Dialog::connectVirtualDevice);
 }
 
 ConnectVirtualDeviceDialog::ConnectVirtualDeviceDialog(const korvalund::ActionDispatcher& actionDispatcher)
-    : ModalDialog(localise(strings::connectAVirtualDevice), actionDispatcher, { 8.0f, h6FontId, true })
+    : ModalDialog(Modal::Dialog::connectVirtualDevice, localise(strings::connectAVirtualDevice), actionDispatcher,
+        { 8.0f, h6FontId, true })
     , initialStateList(buildInitialStateRadioListButton())
     , appUpdate("App update")
     , firmwareUpdate("Firmware update")

@@ -57,46 +57,34 @@ MainModalHost::MainModalHost(const Model& modelToUse, const korvalund::ActionDis
     , editAltMonitorGroupDialog(vov::MonitorGroup::alternate, modelToUse, dispatcherToUse)
     , editAlt2MonitorGroupDialog(vov::MonitorGroup::alternate2, modelToUse, dispatcherToUse)
 {
-    addDialog(Modal::Dialog::connectMobileApp, connectMobileAppDialog, ChildComponentIds::connectMobileAppDialogId);
-    addDialog(Modal::Dialog::connectVirtualDevice, connectVirtualDeviceDialog,
-        ChildComponentIds::connectVirtualDeviceDialogId);
-    addDialog(Modal::Dialog::mixDestinations, mixDestinationsDialog, ChildComponentIds::mixDestinationsDialogId);
-    addDialog(Modal::Dialog::gettingStartedWithPresets, gettingStartedWithPresetsDialog,
-        ChildComponentIds::gettingStartedWithPresetsDialogId);
-    addDialog(Modal::Dialog::presetImportFailure, presetImportFailureDialog,
-        ChildComponentIds::presetImportFailureDialogId);
+    addDialog(connectMobileAppDialog, ChildComponentIds::connectMobileAppDialogId);
+    addDialog(connectVirtualDeviceDialog, ChildComponentIds::connectVirtualDeviceDialogId);
+    addDialog(mixDestinationsDialog, ChildComponentIds::mixDestinationsDialogId);
+    addDialog(gettingStartedWithPresetsDialog, ChildComponentIds::gettingStartedWithPresetsDialogId);
+    addDialog(presetImportFailureDialog, ChildComponentIds::presetImportFailureDialogId);
     loadPresetDialog.onHeightChanged = [this] { layOutAgainIfSized(); };
-    addDialog(Modal::Dialog::loadPreset, loadPresetDialog, ChildComponentIds::loadPresetDialogId);
-    addDialog(Modal::Dialog::savePreset, savePresetDialog, ChildComponentIds::savePresetDialogId);
-    addDialog(Modal::Dialog::renamePreset, renamePresetDialog, ChildComponentIds::renamePresetDialogId);
-    addDialog(Modal::Dialog::scanQrCode, scanQrCodeDialog, ChildComponentIds::scanQrCodeDialogId);
-    addDialog(Modal::Dialog::presetConfirmation, presetWarningDialog, ChildComponentIds::presetWarningDialogId);
-    addDialog(Modal::Dialog::presetWriteFailure, presetWriteFailureDialog,
-        ChildComponentIds::presetWriteFailureDialogId);
-    addDialog(Modal::Dialog::settingsNotSaved, settingsNotSavedDialog, ChildComponentIds::settingsNotSavedDialogId);
-    addDialog(Modal::Dialog::selectAutoGainChannels, selectAutoGainChannelsDialog,
-        ChildComponentIds::selectAutoGainChannelsDialogId);
-    addDialog(Modal::Dialog::autoGainCountIn, autoGainCountInDialog, ChildComponentIds::autoGainCountInDialogId);
-    addDialog(
-        Modal::Dialog::autoGainInProgress, autoGainInProgressDialog, ChildComponentIds::autoGainInProgressDialogId);
-    addDialog(Modal::Dialog::autoGainResults, autoGainResultsDialog, ChildComponentIds::autoGainResultsDialogId);
+    addDialog(loadPresetDialog, ChildComponentIds::loadPresetDialogId);
+    addDialog(savePresetDialog, ChildComponentIds::savePresetDialogId);
+    addDialog(renamePresetDialog, ChildComponentIds::renamePresetDialogId);
+    addDialog(scanQrCodeDialog, ChildComponentIds::scanQrCodeDialogId);
+    addDialog(presetWarningDialog, ChildComponentIds::presetWarningDialogId);
+    addDialog(presetWriteFailureDialog, ChildComponentIds::presetWriteFailureDialogId);
+    addDialog(settingsNotSavedDialog, ChildComponentIds::settingsNotSavedDialogId);
+    addDialog(selectAutoGainChannelsDialog, ChildComponentIds::selectAutoGainChannelsDialogId);
+    addDialog(autoGainCountInDialog, ChildComponentIds::autoGainCountInDialogId);
+    addDialog(autoGainInProgressDialog, ChildComponentIds::autoGainInProgressDialogId);
+    addDialog(autoGainResultsDialog, ChildComponentIds::autoGainResultsDialogId);
     mixerChannelVisibilityDialog.onHeightChanged = [this] { layOutAgainIfSized(); };
-    addDialog(Modal::Dialog::mixerChannelVisibility, mixerChannelVisibilityDialog,
-        ChildComponentIds::mixerChannelLinksDialogId);
+    addDialog(mixerChannelVisibilityDialog, ChildComponentIds::mixerChannelLinksDialogId);
     mixerChannelRoutingDialog.onHeightChanged = [this] { layOutAgainIfSized(); };
-    addDialog(
-        Modal::Dialog::mixerChannelRouting, mixerChannelRoutingDialog, ChildComponentIds::mixerChannelLinksDialogId);
-    addDialog(Modal::Dialog::preampLinks, preampLinksDialog, ChildComponentIds::preampLinksDialogId);
-    addDialog(Modal::Dialog::autoGainCountInSettings, autoGainCountInSettingsDialog,
-        ChildComponentIds::autoGainCountInSettingsDialogId);
+    addDialog(mixerChannelRoutingDialog, ChildComponentIds::mixerChannelLinksDialogId);
+    addDialog(preampLinksDialog, ChildComponentIds::preampLinksDialogId);
+    addDialog(autoGainCountInSettingsDialog, ChildComponentIds::autoGainCountInSettingsDialogId);
     for (auto* edit : { &editMainMonitorGroupDialog, &editAltMonitorGroupDialog, &editAlt2MonitorGroupDialog })
         edit->onHeightChanged = [this] { layOutAgainIfSized(); };
-    addDialog(Modal::Dialog::editMainMonitorGroup, editMainMonitorGroupDialog,
-        ChildComponentIds::editMainMonitorGroupDialogId);
-    addDialog(
-        Modal::Dialog::editAltMonitorGroup, editAltMonitorGroupDialog, ChildComponentIds::editAltMonitorGroupDialogId);
-    addDialog(Modal::Dialog::editAlt2MonitorGroup, editAlt2MonitorGroupDialog,
-        ChildComponentIds::editAlt2MonitorGroupDialogId);
+    addDialog(editMainMonitorGroupDialog, ChildComponentIds::editMainMonitorGroupDialogId);
+    addDialog(editAltMonitorGroupDialog, ChildComponentIds::editAltMonitorGroupDialogId);
+    addDialog(editAlt2MonitorGroupDialog, ChildComponentIds::editAlt2MonitorGroupDialogId);
     updateDialogVisibility();
 }
 
@@ -125,11 +113,11 @@ EditMonitorGroupDialog& MainModalHost::getEditMonitorGroupDialog(vov::MonitorGro
     }
 }
 
-void MainModalHost::addDialog(Modal::Dialog kind, ModalDialog& dialog, const juce::String& componentId)
+void MainModalHost::addDialog(ModalDialog& dialog, const juce::String& componentId)
 {
     dialog.setComponentID(componentId);
     addChildComponent(dialog);
-    dialogs.push_back({ kind, &dialog });
+    dialogs.push_back({ dialog.getKind(), &dialog });
 }
 
 void MainModalHost::handleAction(const korvalund::Action& action)
@@ -208,7 +196,7 @@ void MainModalHost::onModelAutoGainStateChanged(const Model& changed)
     {
         const auto& current = getCurrentModal();
         if (current.has_value() && isMultiAutoGainDialog(current->dialog))
-            dismissModal(DismissalMethod::completion);
+            closeModal(current->dialog);
         return;
     }
 

@@ -180,8 +180,11 @@ void ModalDialog::Footer::parentHierarchyChanged()
     lookAndFeelChanged();
 }
 
-ModalDialog::ModalDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcher, const Style& style)
-    : header(title, dispatcher, style)
+ModalDialog::ModalDialog(
+    Modal::Dialog ownKind, const juce::String& title, const korvalund::ActionDispatcher& dispatcher, const Style& style)
+    : kind(ownKind)
+    , bus(dispatcher)
+    , header(title, dispatcher, style)
 {
     panel.setCornerRadius(style.cornerRadius);
     panel.setBorderThickness(1.0f);
@@ -263,6 +266,11 @@ void ModalDialog::grabInitialFocus()
     field->getEditor().grabKeyboardFocus();
     // The text the dialog proposes goes as soon as the user types.
     field->selectAll();
+}
+
+void ModalDialog::close() const
+{
+    bus.dispatch<actions::CloseModalDialog>(kind);
 }
 
 float ModalDialog::getFrameHeight() const

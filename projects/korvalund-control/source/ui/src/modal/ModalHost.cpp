@@ -4,6 +4,8 @@
 
 #include "ui/look/ColourId.h"
 
+#include <algorithm>
+
 namespace tamberly
 {
 
@@ -60,8 +62,14 @@ ModalHost::~ModalHost()
 
 void ModalHost::showModal(const Modal& requested)
 {
+    KC_ASSERT_MESSAGE_THREAD();
     // A copy: the request may be the pending modal itself, which is cleared below.
     const Modal modal = requested;
+    if (Modal::tellsOfLostWork(modal.dialog))
+    {
+        queueNotice(modal);
+        return;
+    }
     if (page::isOverlayPage(model.getActivePage()))
     {
         pendingModal = modal;
@@ -71,6 +79,13 @@ void ModalHost::showModal(const Modal& requested)
         return;
 
     pendingModal.reset();
+    if (currentModal.has_value() && Modal::tellsOfLostWork(currentModal->dialog))
+        waitingNotices.push_front(*currentModal);
+    present(modal);
+}
+
+void ModalHost::present(const Modal& modal)
+{
     currentModal = modal;
     backdrop.setAlpha(modal.backdrop == Modal::Backdrop::transparent ? 0.0f : 1.0f);
     updateDialogVisibility();
@@ -79,25 +94,68 @@ void ModalHost::showModal(const Modal& requested)
     model.setCurrentModalDialog(modal.dialog);
 }
 
-bool ModalHost::shouldDismissModalDialog(DismissalMethod method) const
+void ModalHost::queueNotice(const Modal& notice)
 {
-    return currentModal.has_value()
-        && (method == DismissalMethod::completion || currentModal->dismissal == Modal::Dismissal::dismissible);
+    // One notice per kind: its dialog says the latest of what went wrong.
+    const auto sameKind = [&notice](const Modal& other) { return other.dialog == notice.dialog; };
+    if ((currentModal.has_value() && sameKind(*currentModal))
+        || std::any_of(waitingNotices.begin(), waitingNotices.end(), sameKind))
+        return;
+    waitingNotices.push_back(notice);
+    showNextNotice();
+}
+
+bool ModalHost::showNextNotice()
+{
+    if (currentModal.has_value() || waitingNotices.empty() || page::isOverlayPage(model.getActivePage()))
+        return false;
+    const auto next = waitingNotices.front();
+    waitingNotices.pop_front();
+    present(next);
+    return true;
+}
+
+bool ModalHost::shouldDismissModalDialog(DismissalMethod) const
+{
+    return currentModal.has_value() && currentModal->dismissal == Modal::Dismissal::dismissible;
 }
 
 void ModalHost::dismissModal(DismissalMethod method)
 {
     if (shouldDismissModalDialog(method))
-        clearModal();
+        closeCurrent();
 }
 
-void ModalHost::clearModal()
+void ModalHost::closeModal(Modal::Dialog kind)
 {
-    pendingModal.reset();
+    KC_ASSERT_MESSAGE_THREAD();
+    if (pendingModal.has_value() && pendingModal->dialog == kind)
+        pendingModal.reset();
+    if (currentModal.has_value() && currentModal->dialog == kind)
+        closeCurrent();
+}
+
+void ModalHost::closeCurrent()
+{
+    // A closed notice takes no request with it.
+    if (currentModal.has_value() && ! Modal::tellsOfLostWork(currentModal->dialog))
+        pendingModal.reset();
     currentModal.reset();
+    if (showNextNotice())
+        return;
     updateDialogVisibility();
     resized();
     model.clearCurrentModalDialog();
+}
+
+void ModalHost::clearAllButNotices()
+{
+    if (! currentModal.has_value())
+        return;
+    if (Modal::tellsOfLostWork(currentModal->dialog))
+        pendingModal.reset();
+    else
+        closeCurrent();
 }
 
 void ModalHost::handleAction(const korvalund::Action& action)
@@ -106,6 +164,8 @@ void ModalHost::handleAction(const korvalund::Action& action)
         showModal(show->modal);
     else if (const auto* dismiss = action.to<actions::DismissModalDialog>())
         dismissModal(dismiss->method);
+    else if (const auto* close = action.to<actions::CloseModalDialog>())
+        closeModal(close->dialog);
 }
 
 void ModalHost::onActivePageChanged(const Page&)
@@ -113,20 +173,21 @@ void ModalHost::onActivePageChanged(const Page&)
     KC_ASSERT_MESSAGE_THREAD();
     if (pendingModal.has_value())
         showModal(*pendingModal);
+    else
+        showNextNotice();
 }
 
 void ModalHost::onTamberlyDeviceDisconnected()
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (currentModal.has_value())
-        clearModal();
+    clearAllButNotices();
 }
 
 void ModalHost::onDeviceIsRestartingChanged(const Model& changed)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (! changed.getDeviceIsRestarting() && currentModal.has_value())
-        clearModal();
+    if (! changed.getDeviceIsRestarting())
+        clearAllButNotices();
 }
 
 void ModalHost::resized()

@@ -49,7 +49,7 @@ std::vector<OutputChannel> getMonitorGroupCandidateOutputs(const Model& model)
 
 EditMonitorGroupDialog::EditMonitorGroupDialog(
     vov::MonitorGroup groupToUse, const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : MenuDialog({}, dispatcherToUse)
+    : MenuDialog(getEditDialog(groupToUse), {}, dispatcherToUse)
     , group(groupToUse)
     , model(modelToUse)
     , dispatcher(dispatcherToUse)

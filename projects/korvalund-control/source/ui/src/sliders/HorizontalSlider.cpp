@@ -149,11 +149,19 @@ void HorizontalSlider::resized()
     thumb.setBounds(bounds.withSizeKeepingCentre(8, 18));
     updateThumbPosition();
     fitInnerSliderToTrack(getInnerSlider(), trackBounds, bounds);
+    // Round the track and the thumb's travel: the room kept for the shadow reaches over the
+    // controls beside the slider.
+    setFocusOutlineArea(getDrawnArea());
+}
+
+juce::Rectangle<int> HorizontalSlider::getDrawnArea() const
+{
+    return getLocalBounds().withSizeKeepingCentre(static_cast<int>(trackLength + 8.0f), 18);
 }
 
 bool HorizontalSlider::hitTest(int x, int y)
 {
-    return getLocalBounds().withSizeKeepingCentre(static_cast<int>(trackLength + 8.0f), 18).contains(x, y);
+    return getDrawnArea().contains(x, y);
 }
 
 void HorizontalSlider::mouseMove(const juce::MouseEvent& e)

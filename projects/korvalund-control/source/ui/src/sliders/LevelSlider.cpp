@@ -150,11 +150,19 @@ void LevelSlider::resized()
     thumb.setBounds(bounds.withSizeKeepingCentre(18, 31));
     updateFaderPosition();
     fitInnerSliderToTrack(getInnerSlider(), trackBounds, bounds);
+    // Round the track and the thumb's travel: the room kept for the shadow reaches over the
+    // controls beside the slider.
+    setFocusOutlineArea(getDrawnArea());
+}
+
+juce::Rectangle<int> LevelSlider::getDrawnArea() const
+{
+    return getLocalBounds().withSizeKeepingCentre(18, static_cast<int>(trackLength + 31.0f));
 }
 
 bool LevelSlider::hitTest(int x, int y)
 {
-    return getLocalBounds().withSizeKeepingCentre(18, static_cast<int>(trackLength + 31.0f)).contains(x, y);
+    return getDrawnArea().contains(x, y);
 }
 
 void LevelSlider::mouseMove(const juce::MouseEvent& e)

@@ -37,6 +37,12 @@ void TextField::TextEditor::setFocusOutlineBehaviour(FocusOutlineBehaviour newBe
         update();
 }
 
+bool TextField::TextEditor::keyPressed(const juce::KeyPress& key)
+{
+    const auto used = Dimmable<juce::TextEditor>::keyPressed(key);
+    return used && ! key.isKeyCode(juce::KeyPress::escapeKey);
+}
+
 korvalund::ColourState TextField::makePanelColours(juce::Colour fill, juce::Colour border)
 {
     korvalund::ColourState state;

@@ -4,7 +4,8 @@
 // the model's order, the active one ticked. A click loads the preset; each row's options menu
 // renames, overwrites, deletes or exports it (overwrite and delete ask first). The footer saves a
 // new preset or imports preset files. The dialog only dispatches: the presets mediator does the
-// work and the rows follow the model. Message thread only.
+// work and the rows follow the model, once per change and only while the dialog is open; a user
+// with thousands of presets waits for the rows in view alone. Message thread only.
 
 #include "ui/dialogs/PresetFileRequests.h"
 #include "ui/modal/MenuDialog.h"
@@ -37,7 +38,7 @@ public:
     // rename made from it lists its result at once.
     std::function<void()> onHeightChanged;
 
-    // The row of the named preset, or null.
+    // The row of the named preset while it is in view or near it, or null.
     MenuItem* findRow(const juce::String& presetName) const;
     const std::vector<juce::String>& getPresetNames() const noexcept { return presetNames; }
     // Runs the option of the named preset's row as its options menu does.
@@ -50,15 +51,20 @@ public:
     void onActivePresetChanged(const Model& changed) override;
 
     float getMinimumWidth() const override;
+    void visibilityChanged() override;
 
 private:
     void rebuildRows();
+    std::unique_ptr<MenuItem> buildRow(int index);
     void runOption(const juce::String& presetName, Option option);
 
     Model model;
     const korvalund::ActionDispatcher dispatcher;
     PresetFileRequests fileRequests;
     std::vector<juce::String> presetNames;
+    std::optional<juce::String> activePreset;
+    // The model changed while the dialog was closed: the rows are read again as it opens.
+    bool rowsOutOfDate = true;
 };
 
 } // namespace tamberly

@@ -27,7 +27,7 @@ public:
     static constexpr float dialogWidth = 440.0f;
     static constexpr float paragraphGap = 8.0f;
 
-    MessageDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcher);
+    MessageDialog(Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcher);
     ~MessageDialog() override;
 
     // The paragraphs under the title, in order; empty texts are left out.

@@ -42,7 +42,7 @@ private:
         ModalDialog* dialog;
     };
 
-    void addDialog(Modal::Dialog kind, ModalDialog& dialog, const juce::String& componentId);
+    void addDialog(ModalDialog& dialog, const juce::String& componentId);
     void show(Modal::Dialog kind);
 
     FactoryResetConfirmationDialog factoryResetDialog;

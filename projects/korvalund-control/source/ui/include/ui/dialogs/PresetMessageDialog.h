@@ -14,7 +14,7 @@ class PresetMessageDialog : public TextColumnDialog
 public:
     static constexpr float preferredWidth = 420.0f;
 
-    PresetMessageDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcher);
+    PresetMessageDialog(Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcher);
     ~PresetMessageDialog() override;
 
     void setDescription(const juce::String& text) { setText(description, text); }

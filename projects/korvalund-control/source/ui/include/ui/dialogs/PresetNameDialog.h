@@ -22,7 +22,8 @@ class PresetNameDialog : public ModalDialog, private korvalund::ActionDispatcher
 public:
     static constexpr float preferredWidth = 420.0f;
 
-    PresetNameDialog(const juce::String& title, const Model& model, const korvalund::ActionDispatcher& dispatcher);
+    PresetNameDialog(Modal::Dialog kind, const juce::String& title, const Model& model,
+        const korvalund::ActionDispatcher& dispatcher);
     ~PresetNameDialog() override;
 
     LabelledTextField& getNameField() noexcept { return nameField; }
@@ -47,8 +48,6 @@ protected:
     // Dispatches the accepted name; returns the name the mediator answers under, or none when
     // nothing was asked and the dialog may close at once.
     virtual std::optional<juce::String> accept(const juce::String& name) = 0;
-
-    void close() const;
 
     Model model;
     const korvalund::ActionDispatcher dispatcher;

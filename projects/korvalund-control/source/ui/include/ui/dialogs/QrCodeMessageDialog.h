@@ -17,7 +17,7 @@ public:
     static constexpr int qrCodeSize = 160;
     static constexpr float preferredWidth = 560.0f;
 
-    QrCodeMessageDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcher);
+    QrCodeMessageDialog(Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcher);
     ~QrCodeMessageDialog() override;
 
     // Empty text hides the code and forgets what it encoded.

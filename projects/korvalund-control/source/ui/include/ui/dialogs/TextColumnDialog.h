@@ -18,7 +18,7 @@ public:
     ~TextColumnDialog() override;
 
 protected:
-    TextColumnDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcher);
+    TextColumnDialog(Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcher);
 
     // Adds the label below those added before, hidden until it has a text; `gapAbove` parts it
     // from a shown text above it.
@@ -29,9 +29,6 @@ protected:
     // The shown texts' height at that width, and their places from the top of the area.
     float getTextHeight(float width) const;
     void layOutText(juce::Rectangle<int> area);
-
-    // Closes the dialog as its own buttons do.
-    void close() const;
 
     const korvalund::ActionDispatcher dispatcher;
 

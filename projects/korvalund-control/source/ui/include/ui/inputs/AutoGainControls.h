@@ -68,6 +68,7 @@ public:
     SecondaryButtonCompact& getActionButton() noexcept { return actionButton; }
 
     void onModelAutoGainStateChanged(const Model& model) override;
+    void onModelPreampGainChanged(const InputChannel& channel) override;
     void resized() override;
 
 private:

@@ -165,6 +165,8 @@ private:
     void setUpStartAutoGainButton();
     void addControls();
     void updatePreampGainKnobValue();
+    // The model's gain, quietly, for a channel that no auto-gain run is moving now.
+    void showPreampGainUnlessAutoGainMovesIt();
     void temporarilyDisableAutoGainButton();
     void updateControlEnablement();
 

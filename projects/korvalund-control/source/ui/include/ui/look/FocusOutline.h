@@ -15,6 +15,8 @@ class FocusOutline : public korvalund::FocusOutline
 public:
     static constexpr float ringThickness = 2.0f;
     static constexpr float haloThickness = 2.0f;
+    // How far the outline reaches out of what it goes round.
+    static constexpr int extent = static_cast<int>(ringThickness + haloThickness);
 
     FocusOutline();
 };

@@ -73,6 +73,8 @@ public:
     korvalund::ColourState getHoveredColourState() const;
 
     float getMinimumWidth() const;
+    // The width a row like this one needs whatever its title: the title counted at its widest.
+    float getMinimumWidthForAnyTitle() const;
     float getMinimumHeight(float width) const;
 
     const Content& getContent() const noexcept { return content; }
@@ -92,6 +94,7 @@ public:
 
 private:
     float getContentWidth() const;
+    float getMinimumWidthWithTitle(float countedTitleWidth) const;
     float getContentHeight(float width) const;
     void layoutIfSized();
 

@@ -46,6 +46,9 @@ class MeterBar : public juce::Component, public korvalund::FocusOutline::Target
 public:
     // A Tab stop of its own: the shared focus outline shows where the keyboard stands.
     FocusOutlineBehaviour getFocusOutlineBehaviour() const override { return FocusOutlineBehaviour::show; }
+    juce::Rectangle<int> getFocusOutlineArea() const override { return focusOutlineArea; }
+    // What the outline goes round, in the bar's coordinates; all of it when empty.
+    void setFocusOutlineArea(juce::Rectangle<int> area);
     MeterBar(std::vector<MeterPoint> points, korvalund::Range range, const juce::String& name);
     ~MeterBar() override;
 
@@ -136,6 +139,7 @@ private:
     std::set<korvalund::Corners> cornersToRound;
     float cornerRadius = 0.0f;
     juce::String accessibleName;
+    juce::Rectangle<int> focusOutlineArea;
     std::vector<MeterPoint> meterPoints;
     korvalund::Range range;
     // Dimmed with a disabled meter; the bar's opacity follows it.

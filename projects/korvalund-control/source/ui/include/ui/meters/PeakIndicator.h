@@ -66,6 +66,9 @@ public:
         const std::optional<juce::String>& name, bool hasSignal, bool clipped, const utils::Level& level);
     static juce::String getAccessibilityHelpTextForState(bool hasSignal);
 
+    // An indicator sits a pixel above its bar and beside the scale: the outline keeps within it.
+    bool isFocusOutlineInside() const override { return true; }
+
     void resized() override;
     void lookAndFeelChanged() override;
     void parentHierarchyChanged() override;

@@ -96,7 +96,7 @@ private:
         ModalDialog* dialog;
     };
 
-    void addDialog(Modal::Dialog kind, ModalDialog& dialog, const juce::String& componentId);
+    void addDialog(ModalDialog& dialog, const juce::String& componentId);
     void placeDialog(ModalDialog& dialog, const Modal& modal);
     // A dialog whose height changed is placed again; an unsized host has nothing to place.
     void layOutAgainIfSized();

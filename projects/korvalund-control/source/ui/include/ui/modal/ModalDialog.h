@@ -2,13 +2,16 @@
 
 // The frame of every dialog: a bordered panel with a drop shadow, a header (title, secondary text,
 // close button), the dialog's content, optionally inside a scroll container, and a footer with two
-// buttons that starts hidden. The dialog host decides when it shows; the dialog only lays itself
-// out and reports the size it needs. Message thread only.
+// buttons that starts hidden. Each dialog is the one of its kind: the dialog host decides when it
+// shows; the dialog lays itself out, reports the size it needs and closes itself by its kind.
+// Message thread only.
 
 #include "ui/ComponentIds.h"
 #include "ui/buttons/IconButton.h"
 #include "ui/navigation/ScrollContainer.h"
 #include "ui/buttons/TextButtonStyles.h"
+
+#include "model/Modal.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
 #include "korvalund/widgets/BorderedPanel.h"
@@ -88,8 +91,11 @@ public:
         SecondaryButton secondaryButton;
     };
 
-    ModalDialog(const juce::String& title, const korvalund::ActionDispatcher& dispatcher, const Style& style);
+    ModalDialog(Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcher,
+        const Style& style);
     ~ModalDialog() override;
+
+    Modal::Dialog getKind() const noexcept { return kind; }
 
     Header& getHeader() noexcept { return header; }
     const Header& getHeader() const noexcept { return header; }
@@ -123,6 +129,8 @@ public:
 protected:
     // The header's and, when shown, the footer's heights.
     float getFrameHeight() const;
+    // Closes this dialog and no other, as its own buttons do.
+    void close() const;
 
 private:
     // The content's own colour: the kit label colour inside it follows the dialog's text colour.
@@ -130,6 +138,8 @@ private:
     {
     };
 
+    const Modal::Dialog kind;
+    const korvalund::ActionDispatcher bus;
     korvalund::BorderedPanel panel;
     Header header;
     Content content;

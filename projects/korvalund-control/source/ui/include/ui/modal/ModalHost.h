@@ -4,7 +4,14 @@
 // backdrop and the rules that decide which dialog shows and when it closes. Dialogs are opened
 // and closed only by actions; every host hears every request, records the shown kind in the
 // model and hides its own dialogs when another host's kind is shown. The subclass owns one dialog
-// per kind and shows the current one. Message thread only.
+// per kind and shows the current one.
+//
+// Code closes a dialog by its kind, never whichever is open. A notice of lost work
+// (Modal::tellsOfLostWork) is closed by the user alone, and none is lost when two dialogs are
+// asked for at once: the notices form a queue under the one other dialog, which a new request
+// replaces as before. The first notice shows while no other dialog does; one that shows gives
+// way to another dialog asked for meanwhile and comes back, first in the queue, when that one
+// closes. Message thread only.
 
 #include "ui/ComponentIds.h"
 #include "ui/pages/PageComponent.h"
@@ -15,6 +22,7 @@
 #include "korvalund/actions/ActionDispatcher.h"
 #include "korvalund/widgets/Canvas.h"
 
+#include <deque>
 #include <optional>
 
 namespace tamberly
@@ -47,10 +55,15 @@ public:
     ModalHost(const Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~ModalHost() override;
 
-    // Shows the modal, or keeps it pending while an overlay page is active.
+    // Shows the modal, or keeps it pending while an overlay page is active (a notice of lost work
+    // waits in the queue instead).
     void showModal(const Modal& modal);
+    // The user's dismissal of the dialog he sees.
     void dismissModal(DismissalMethod method);
     bool shouldDismissModalDialog(DismissalMethod method) const;
+    // Closes the dialog of the kind when it shows, and drops a pending request for it; a notice
+    // that waits in the queue stays, since only the user closes one, and he has not seen it yet.
+    void closeModal(Modal::Dialog kind);
 
     const std::optional<Modal>& getCurrentModal() const noexcept { return currentModal; }
     const std::optional<Modal>& getPendingModal() const noexcept { return pendingModal; }
@@ -76,11 +89,19 @@ protected:
     const korvalund::ActionDispatcher dispatcher;
 
 private:
-    void clearModal();
+    void present(const Modal& modal);
+    void queueNotice(const Modal& notice);
+    // Shows the first waiting notice when no dialog shows and the page lets one show.
+    bool showNextNotice();
+    void closeCurrent();
+    // What a disconnection or the end of a restart closes: everything but a notice of lost work.
+    void clearAllButNotices();
     void updateSiblingAccessibility();
 
     std::optional<Modal> pendingModal;
     std::optional<Modal> currentModal;
+    // Notices of lost work not shown yet, or covered by another dialog, in the order told.
+    std::deque<Modal> waitingNotices;
     Backdrop backdrop;
     // Each sibling's own accessibility, remembered while the host is visible so that hiding the
     // host gives back what the sibling had rather than making it accessible.

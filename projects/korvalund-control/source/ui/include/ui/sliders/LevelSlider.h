@@ -25,6 +25,9 @@ public:
     float getMinimumHeight() const { return trackLength + 31.0f; }
     float getExtraWidthForShadow() const { return 28.0f; }
     float getExtraHeightForShadow() const { return 28.0f; }
+    // The track and the thumb's travel, where the slider takes the pointer; the rest of its bounds
+    // is room for the shadow.
+    juce::Rectangle<int> getDrawnArea() const;
 
     static juce::Rectangle<int> getZeroPointMarkerBounds(
         const juce::Rectangle<int>& track, const juce::NormalisableRange<double>& range);

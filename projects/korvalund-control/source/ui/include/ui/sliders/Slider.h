@@ -34,15 +34,22 @@ public:
         pressed = 2,
     };
 
+    // Every slider takes the keyboard, so every slider shows the shared outline while it has it,
+    // unless its owner asks for none.
     class SliderWithFocusOutline : public juce::Slider, public korvalund::FocusOutline::Target
     {
     public:
         FocusOutlineBehaviour getFocusOutlineBehaviour() const override { return focusOutlineBehaviour; }
-        juce::Rectangle<int> getFocusOutlineArea() const override { return focusOutlineArea; }
+        // The owner names the area in its own coordinates; this slider may be placed anywhere
+        // inside it.
+        juce::Rectangle<int> getFocusOutlineArea() const override
+        {
+            return focusOutlineArea.isEmpty() ? focusOutlineArea : focusOutlineArea - getPosition();
+        }
 
     private:
         friend class tamberly::Slider;
-        FocusOutlineBehaviour focusOutlineBehaviour = FocusOutlineBehaviour::hide;
+        FocusOutlineBehaviour focusOutlineBehaviour = FocusOutlineBehaviour::show;
         juce::Rectangle<int> focusOutlineArea;
     };
 

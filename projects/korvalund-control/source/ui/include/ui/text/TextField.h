@@ -49,6 +49,9 @@ public:
     public:
         FocusOutlineBehaviour getFocusOutlineBehaviour() const override { return behaviour; }
         void setFocusOutlineBehaviour(FocusOutlineBehaviour newBehaviour);
+        // Escape ends the edit and goes on to the field's parents: the dialog or window that holds
+        // the field answers it as it answers any Escape, so that one press closes a dialog.
+        bool keyPressed(const juce::KeyPress& key) override;
 
     private:
         FocusOutlineBehaviour behaviour = FocusOutlineBehaviour::hide;

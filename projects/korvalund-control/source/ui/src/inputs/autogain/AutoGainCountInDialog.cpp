@@ -33,7 +33,8 @@ int ceilToInt(float value)
 
 AutoGainCountInDialog::AutoGainCountInDialog(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : ModalDialog(localise(strings::autoGainCountInTitle), dispatcherToUse, autoGainDialog::getStyle())
+    : ModalDialog(Modal::Dialog::autoGainCountIn, localise(strings::autoGainCountInTitle), dispatcherToUse,
+        autoGainDialog::getStyle())
     , numberLabel(juce::String("X"), largestDisplayFontId)
     , secondsLabel(localise(strings::seconds), secondsFontId)
     , cancelButton(localise(strings::cancel))

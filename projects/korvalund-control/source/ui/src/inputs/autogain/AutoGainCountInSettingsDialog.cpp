@@ -34,7 +34,7 @@ constexpr std::array<CountInRow, 5> countInRows { {
 
 AutoGainCountInSettingsDialog::AutoGainCountInSettingsDialog(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : MenuDialog(localise(strings::autoGainCountIn), dispatcherToUse)
+    : MenuDialog(Modal::Dialog::autoGainCountInSettings, localise(strings::autoGainCountIn), dispatcherToUse)
     , model(modelToUse)
     , dispatcher(dispatcherToUse)
 {

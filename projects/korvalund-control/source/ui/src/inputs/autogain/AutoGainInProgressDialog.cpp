@@ -170,7 +170,8 @@ std::unique_ptr<juce::AccessibilityHandler> AutoGainInProgressGroup::createAcces
 
 AutoGainInProgressDialog::AutoGainInProgressDialog(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : ModalDialog(localise(strings::autoGainInProgress), dispatcherToUse, autoGainDialog::getStyle())
+    : ModalDialog(Modal::Dialog::autoGainInProgress, localise(strings::autoGainInProgress), dispatcherToUse,
+        autoGainDialog::getStyle())
     , bar(createCountdownTransition())
     , description(localise(strings::autoGainInProgressDescription), descriptionFontId)
     , cancelButton(localise(strings::cancel))

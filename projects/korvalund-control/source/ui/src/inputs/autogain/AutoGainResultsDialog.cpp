@@ -23,8 +23,6 @@ namespace tamberly
 namespace
 {
 
-using Method = actions::DismissModalDialog::Method;
-
 bool allChannelsIn(const MultiSelectAutoGain& session, AutoGainState state)
 {
     return std::all_of(
@@ -211,7 +209,8 @@ void AutoGainResultIndicatorPair::onModelAutoGainStateChanged(const Model& chang
 
 AutoGainResultsDialog::AutoGainResultsDialog(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : ModalDialog(localise(strings::selectChannels), dispatcherToUse, autoGainDialog::getStyle())
+    : ModalDialog(
+        Modal::Dialog::autoGainResults, localise(strings::selectChannels), dispatcherToUse, autoGainDialog::getStyle())
     , description(descriptionFontId)
     , model(modelToUse)
     , dispatcher(dispatcherToUse)
@@ -263,7 +262,7 @@ void AutoGainResultsDialog::showAutoGainSuccessContent()
     setContent(localise(strings::autoGainSuccessful), localise(strings::autoGainSuccessfulResultDescription));
     auto& done = getFooter().getPrimaryButton();
     done.setText(localise(strings::done));
-    done.onClick = [this] { dispatcher.dispatch<actions::DismissModalDialog>(Method::completion); };
+    done.onClick = [this] { close(); };
     getFooter().getSecondaryButton().setVisible(false);
     getFooter().resized();
 }
@@ -289,7 +288,7 @@ void AutoGainResultsDialog::offerRetry(const std::unordered_set<vov::SourceId>& 
     { dispatcher.dispatch<actions::RetryMultiAutoGain>(all); };
     auto& dismiss = getFooter().getSecondaryButton();
     dismiss.setText(localise(strings::dismiss));
-    dismiss.onClick = [this] { dispatcher.dispatch<actions::DismissModalDialog>(Method::completion); };
+    dismiss.onClick = [this] { close(); };
     dismiss.setVisible(true);
     getFooter().resized();
 }

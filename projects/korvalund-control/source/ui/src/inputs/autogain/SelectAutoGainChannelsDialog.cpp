@@ -275,7 +275,8 @@ void AutoGainCheckboxGroup::resized()
 
 SelectAutoGainChannelsDialog::SelectAutoGainChannelsDialog(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : ModalDialog(localise(strings::selectChannels), dispatcherToUse, autoGainDialog::getStyle())
+    : ModalDialog(Modal::Dialog::selectAutoGainChannels, localise(strings::selectChannels), dispatcherToUse,
+        autoGainDialog::getStyle())
     , description(localise(strings::autoGainSelectDescription), descriptionFontId)
     , model(modelToUse)
     , dispatcher(dispatcherToUse)

@@ -279,8 +279,9 @@ void OutputMenuItem::onCustomInputNameChanged(const Model&, const customChannelN
     updateContent();
 }
 
-MixDestinationsDialog::MixDestinationsDialog(const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : ModalDialog({}, dispatcherToUse, { 4.0f, bodyMediumBoldFontId, true })
+MixDestinationsDialog::MixDestinationsDialog(
+    const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
+    : ModalDialog(Modal::Dialog::mixDestinations, {}, dispatcherToUse, { 4.0f, bodyMediumBoldFontId, true })
     , model(modelToUse)
     , dispatcher(dispatcherToUse)
 {

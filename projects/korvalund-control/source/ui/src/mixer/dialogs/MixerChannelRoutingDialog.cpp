@@ -96,7 +96,7 @@ void MixerChannelRoutingRowContent::parentHierarchyChanged()
 
 MixerChannelRoutingDialog::MixerChannelRoutingDialog(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : MixerChannelsDialog(modelToUse, dispatcherToUse)
+    : MixerChannelsDialog(Modal::Dialog::mixerChannelRouting, modelToUse, dispatcherToUse)
 {
     listenToModel();
 }

@@ -99,7 +99,7 @@ void MixerChannelVisibilityRowContent::parentHierarchyChanged()
 
 MixerChannelVisibilityDialog::MixerChannelVisibilityDialog(
     const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : MixerChannelsDialog(modelToUse, dispatcherToUse)
+    : MixerChannelsDialog(Modal::Dialog::mixerChannelVisibility, modelToUse, dispatcherToUse)
 {
     listenToModel();
 }

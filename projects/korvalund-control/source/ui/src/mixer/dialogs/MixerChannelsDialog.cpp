@@ -35,8 +35,8 @@ juce::String makeChannelComponentId(const juce::String& prefix, const juce::Stri
 
 template <typename RowContent>
 MixerChannelsDialog<RowContent>::MixerChannelsDialog(
-    const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
-    : ModalDialog(localise(strings::mixerChannels), dispatcherToUse, { 4.0f, bodyMediumBoldFontId, true })
+    Modal::Dialog kind, const Model& modelToUse, const korvalund::ActionDispatcher& dispatcherToUse)
+    : ModalDialog(kind, localise(strings::mixerChannels), dispatcherToUse, { 4.0f, bodyMediumBoldFontId, true })
     , model(modelToUse)
     , dispatcher(dispatcherToUse)
 {

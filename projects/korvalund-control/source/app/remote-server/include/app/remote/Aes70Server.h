@@ -13,6 +13,7 @@
 #include "app/remote/Countdown.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/oca/AuthenticationAgent.h"
 #include "korvalund/oca/Endpoints.h"
 #include "model/Modal.h"
 #include "vov/Identifiers.h"
@@ -71,11 +72,20 @@ class Aes70Server : public korvalund::ActionDispatcher::Listener
 {
 public:
     // A pairing is tied to the connection that asked: only its answer to the QR code counts, and
-    // it ends when that connection closes. Meanwhile other requests wait their turn, in the order
-    // they came (the pairing agent lets few of one address wait), so each of its two steps (the
-    // user's decision, then the phone's answer) waits this long at most; then the pairing ends as
-    // if refused, and its dialog closes.
+    // it ends when that connection closes. Meanwhile other requests wait their turn, so each of
+    // its two steps (the user's decision, then the phone's answer) waits this long at most, counted
+    // from when the user is shown it; then the pairing ends as if refused, and its dialog closes. A
+    // request that waits its turn longer than this without being shown is refused: its phone hears
+    // why (the state reads "pending" or "scanning") instead of being closed without a word.
     static constexpr std::chrono::seconds pairingStepTimeLimit { 120 };
+    // The requests that wait their turn behind the one the user is asked about: the user faces at
+    // most this many dialogs more. Any request beyond is refused at once, so that its phone knows
+    // to ask again; a request whose address waited its turn after its last answer takes the place
+    // of the newest that did not. Every stranger may have an address of its own, so no share per
+    // address bounds the list; and a crowd that asks again the moment it is answered would win
+    // every place that frees, but never waits its turn, which a phone asking again a moment after
+    // a refusal does. Among those that wait their turn, the first to ask goes first.
+    static constexpr std::size_t waitingRequestLimit = 4;
 
     struct Options
     {
@@ -86,6 +96,11 @@ public:
         // A pairing connection that sends no complete message for this long is closed, unless it
         // keeps alive or the server waits on its request.
         std::uint64_t pairingMessageTimeoutMs = static_http::websocket_upgrade::default_message_timeout_ms;
+        // The longest the pairing endpoint waits on a request for the server before it closes the
+        // connection: beyond the server's own limits, whose answers come first.
+        std::uint64_t pairingLongestWaitMs = static_http::websocket_upgrade::default_longest_wait_ms;
+        // How long after its last answer an address's request waited its turn.
+        std::chrono::milliseconds pairingPatience = korvalund::oca::AuthenticationAgent_impl::default_patience;
         // The server's countdowns: the auto-gain start hold-off's and the pairing's time limit.
         MakeCountdown countdowns = messageThreadCountdowns();
         // Runs the event loop on the network thread until it stops; uv_run when empty. An
@@ -209,6 +224,11 @@ public:
     {
         return shutDown.load();
     }
+    // Message thread: the requests that wait their turn behind the one the user is asked about.
+    std::size_t getWaitingRequestCount() const noexcept
+    {
+        return waitingRequests.size();
+    }
 
 private:
     struct Network;
@@ -217,17 +237,28 @@ private:
     struct WaitingRequest
     {
         std::string publicKey;
-        std::string encryptedName;
+        // As the phone's box held it.
+        std::string name;
         std::uint64_t requester = 0;
+        bool waitedItsTurn = false;
+        // Refuses it once it has waited a step's time without being shown.
+        std::unique_ptr<Countdown> timeLimit;
     };
 
     void stopFollowingModel();
+    // Shows the request to the user, lists it to wait its turn, or refuses it.
     void handleRemoteConnectionRequest(
-        const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester);
-    // Shows the request to the user, or refuses it when it names no phone.
-    void askAbout(const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester);
-    // Once no pairing is in progress: the oldest waiting request.
+        const std::string& publicKey, const std::string& encryptedName, std::uint64_t requester, bool waitedItsTurn);
+    // The phone's name from its box, or none when the request names no phone.
+    std::optional<std::string> openName(const std::string& publicKey, const std::string& encryptedName) const;
+    void listWaitingRequest(WaitingRequest request);
+    void askAbout(const std::string& publicKey, const std::string& name, std::uint64_t requester);
+    // Once no pairing is in progress: the first waiting request.
     void askNextWaitingRequest();
+    // Refuses the waiting request of the requester and takes it off the list.
+    void refuseWaitingRequest(std::uint64_t requester);
+    // Tells the network thread whether the list is full, when that changed.
+    void followListFullness();
     void handleRemoteConnectionRequestResponse(const juce::String& publicKey, bool accepted);
     void handleScanningCancelled();
     void handleQrDataVerification(const std::string& answer, std::uint64_t requester);
@@ -268,8 +299,11 @@ private:
     std::unique_ptr<korvalund::crypto::OnboardingAttempt> onboardingAttempt;
     // The connection that asked for the pairing in progress.
     std::uint64_t pairingRequester = 0;
-    // Requests that came while a pairing was in progress, oldest first; one per connection.
+    // Requests that came while a pairing was in progress, in the order they are to be shown; one
+    // per connection, at most `waitingRequestLimit`.
     std::deque<WaitingRequest> waitingRequests;
+    // What the network thread was last told of the list.
+    bool listFull = false;
     std::unique_ptr<NextRequest> nextRequest;
     MakeCountdown makeCountdown;
     // Made at the first pairing and kept: it may run out after its pairing ended, which changes

@@ -8,8 +8,13 @@
 #include "model/Page.h"
 #include "model/ViewStates.h"
 
+#include "korvalund/actions/ActionDispatcher.h"
+
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace tamberly::actions
 {
@@ -21,14 +26,13 @@ class NotifyWebLinkFollowed;
 template <>
 struct ActionTypes<DismissModalDialog>
 {
+    // The user's ways of closing the dialog he sees. Code closes a dialog by its kind, with
+    // CloseModalDialog: never whichever dialog happens to be open.
     enum class Method : std::int32_t
     {
         escapeKey = 0,
         clickOutside = 1,
         closeButton = 2,
-        // The dialog's own completion, or the application itself: the only method that closes a
-        // non-dismissible dialog.
-        completion = 3,
     };
 };
 
@@ -74,6 +78,10 @@ enum class Rating : std::int32_t
     X(DismissAnalyticsConsentPage)                                                                                     \
     X(ShowModalDialog, (Modal, modal))                                                                                 \
     X(DismissModalDialog, (DismissModalDialog::Method, method))                                                        \
+    /* Closes the dialog of that kind, whatever its dismissibility, and drops a request for it that */                 \
+    /* waits for the page; any other dialog stays. A dialog's own buttons send it, and the code    */                  \
+    /* that opened a dialog. */                                                                                        \
+    X(CloseModalDialog, (Modal::Dialog, dialog))                                                                       \
     X(SkipWarningModal, (WarningModal, warning))                                                                       \
     X(ShowQuickwellNotification)                                                                                       \
     X(NotifyQuickwellNotificationClosed, (NotifyQuickwellNotificationClosed::Reason, reason))                          \
@@ -85,4 +93,13 @@ enum class Rating : std::int32_t
 namespace tamberly::actions
 {
 TAMBERLY_PAGE_ACTIONS(TAMBERLY_DECLARE_ACTION)
+
+// Closes the dialogs of these kinds, whichever of them shows, and no other, in one message.
+inline void closeModalDialogs(const korvalund::ActionDispatcher& bus, std::initializer_list<Modal::Dialog> kinds)
+{
+    std::vector<std::unique_ptr<korvalund::Action>> closing;
+    for (const auto kind : kinds)
+        closing.push_back(std::make_unique<CloseModalDialog>(kind));
+    bus.dispatchAll(std::move(closing));
+}
 } // namespace tamberly::actions

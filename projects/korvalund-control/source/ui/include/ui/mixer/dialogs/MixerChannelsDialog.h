@@ -43,7 +43,7 @@ public:
     using Rows = std::map<vov::SourceId, std::unique_ptr<Row>>;
     using ChildComponentIds = componentIds::MixerChannelsDialogIds;
 
-    MixerChannelsDialog(const Model& model, const korvalund::ActionDispatcher& dispatcher);
+    MixerChannelsDialog(Modal::Dialog kind, const Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~MixerChannelsDialog() override;
 
     // After a row's height changed; the host lays itself out again.
