@@ -1,5 +1,7 @@
 #include "testsupport/MessageLoop.h"
 
+#include "WindowSystem.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -26,6 +28,9 @@ bool runMessageLoopUntil(const std::function<bool()>& condition, std::chrono::mi
 
 void drainMessageLoop(std::chrono::milliseconds timeout)
 {
+    // The window system's answers to what was done before come first: a window that took the focus
+    // gives it back in an event, and a test's next move must not race it.
+    settleWindowSystem();
     auto delivered = std::make_shared<std::atomic<bool>>(false);
     juce::MessageManager::callAsync([delivered] { delivered->store(true); });
     runMessageLoopUntil([&] { return delivered->load(); }, timeout);

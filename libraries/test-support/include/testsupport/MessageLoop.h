@@ -22,7 +22,9 @@ namespace testsupport
 bool runMessageLoopUntil(
     const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-// Runs the message loop until every message posted before this call has been delivered.
+// Runs the message loop until every message posted before this call has been delivered, once the
+// window system has answered every request the framework sent before it and the events that brings
+// (the keyboard focus coming back to a window, an exposure) have been handled.
 void drainMessageLoop(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // Writes a PNG of the component as it paints now. With KC_SCREENSHOT_DIR set, a relative name
