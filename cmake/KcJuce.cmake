@@ -28,12 +28,12 @@ target_compile_definitions(juce_modules
         JUCE_REPORT_APP_USAGE=0
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
-        # A window's image goes to the X server in the request itself, not in shared memory:
-        # shared memory answers each rectangle copied with an event of its own, and the meters
-        # of a page repaint dozens of small rectangles thirty times a second, each answer a wake-up
-        # and a search of the event queue. Xlib may then read events while it writes a large image;
-        # korvalund::QueuedWindowEvents hands those to the framework.
-        JUCE_USE_XSHM=0
+        # A window's image goes to the X server through shared memory. Sent inside the request
+        # instead, Xlib converts the framework's three-byte pixels to the server's four, a call per
+        # pixel: a repaint of the whole window cost half as much again and showed fewer frames.
+        # Each frame's image is sent as its turn ends (korvalund::FrameFlush), so the server's
+        # answer to each rectangle copied comes back before the next frame.
+        JUCE_USE_XSHM=1
         JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_STRICT_REFCOUNTEDPOINTER=1

@@ -17,18 +17,21 @@ for bin in "$build"/benchmarks/*; do
         --benchmark_enable_random_interleaving=true --benchmark_out="$runs" --benchmark_out_format=json || status=1
     failed=$(jq -r '.benchmarks[]? | select(.error_occurred == true) | "\(.name): \(.error_message)"' \
         "$runs" 2>/dev/null || true)
-    # A counter named <figure>Budget is the most <figure> may be in the median of the repetitions
-    # (the upper middle one of an even number): a figure that one busy moment of the machine can
-    # push over is judged where one disturbed repetition does not decide.
+    # A counter named <figure>Budget is the most <figure> may be in the median of the repetitions,
+    # one named <figure>Floor the least (of an even number, the middle one nearer the limit): a
+    # figure that one busy moment of the machine can push past its limit is judged where one
+    # disturbed repetition does not decide.
     if ! over=$(jq -r '
         [.benchmarks[]? | select(.run_type == "iteration" and (.error_occurred // false | not))]
         | group_by(.run_name)[] as $runs
-        | $runs[0] | keys_unsorted[] | select(endswith("Budget")) as $budget
-        | ($budget | rtrimstr("Budget")) as $figure
+        | $runs[0] | keys_unsorted[] | select(endswith("Budget") or endswith("Floor")) as $limit
+        | ($limit | endswith("Floor")) as $floor
+        | ($limit | if $floor then rtrimstr("Floor") else rtrimstr("Budget") end) as $figure
         | ([$runs[][$figure] | select(. != null)] | sort) as $values
-        | $values[$values | length / 2 | floor] as $median
-        | select($median == null or $median > $runs[0][$budget])
-        | "\($runs[0].run_name): \($figure) is \($median // "missing" | if type == "number" then . * 100 | round / 100 else . end) in the median of \($values | length) repetitions, more than \($runs[0][$budget])"' \
+        | $values[if $floor then ($values | length - 1) / 2 else $values | length / 2 end | floor] as $median
+        | select($median == null
+            or (if $floor then $median < $runs[0][$limit] else $median > $runs[0][$limit] end))
+        | "\($runs[0].run_name): \($figure) is \($median // "missing" | if type == "number" then . * 100 | round / 100 else . end) in the median of \($values | length) repetitions, \(if $floor then "less" else "more" end) than \($runs[0][$limit])"' \
         "$runs"); then
         over="$(basename "$bin"): its results could not be read"
     fi

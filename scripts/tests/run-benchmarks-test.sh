@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks how the benchmark run judges its results: a figure with a budget passes when the median
-# of its repetitions holds it, even with one repetition over, and fails the run when the median is
-# over; a repetition that reported an error, or results that cannot be read, fail it too. A
-# stand-in build: one fake benchmark program that writes the results it is given.
+# Checks how the benchmark run judges its results: a figure with a budget (a ceiling) or a floor
+# passes when the median of its repetitions holds it, even with one repetition past it, and fails
+# the run when the median is past; a repetition that reported an error, or results that cannot be
+# read, fail it too. A stand-in build: one fake benchmark program that writes the results it is
+# given.
 set -uo pipefail
 scripts=$(cd "$(dirname "$0")/.." && pwd)
 project=$(mktemp -d)
@@ -13,14 +14,17 @@ printf '#!/bin/sh\nexec "$@"\n' >"$project/cmake/with-display.sh"
 chmod +x "$project/cmake/with-display.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# One repetition's record of the metering figure; "error" for one that reported an error.
-repetition() { # index added
+# One repetition's record of the metering figure and, when given, of a rate with a floor of 25;
+# "error" for one that reported an error.
+repetition() { # index added [rate]
     if [[ $2 == error ]]; then
         printf '{"name":"meter/iterations:1","run_name":"meter/iterations:1","run_type":"iteration",'
         printf '"repetition_index":%s,"error_occurred":true,"error_message":"the device is not shown"}' "$1"
     else
         printf '{"name":"meter/iterations:1","run_name":"meter/iterations:1","run_type":"iteration",'
-        printf '"repetition_index":%s,"addedPercentOfOneCore":%s,"addedPercentOfOneCoreBudget":2}' "$1" "$2"
+        printf '"repetition_index":%s,"addedPercentOfOneCore":%s,"addedPercentOfOneCoreBudget":2' "$1" "$2"
+        [[ -z ${3:-} ]] || printf ',"changesPerSecond":%s,"changesPerSecondFloor":25' "$3"
+        printf '}'
     fi
 }
 
@@ -33,10 +37,15 @@ EOF
     chmod +x "$project/build/benchmarks/fake_benchmarks"
 }
 
-results() { # added per repetition...
-    local records=() index=0
-    for added; do
-        records+=("$(repetition $index "$added")")
+results() { # added per repetition..., or rate per repetition... after "rates"
+    local records=() index=0 rates=
+    [[ $1 == rates ]] && rates=1 && shift
+    for value; do
+        if [[ -n $rates ]]; then
+            records+=("$(repetition $index 1.0 "$value")")
+        else
+            records+=("$(repetition $index "$value")")
+        fi
         index=$((index + 1))
     done
     local IFS=,
@@ -48,6 +57,9 @@ cases=(
     "0||$(results 1.2 3.4 1.3 1.1 1.5)"
     "1|meter/iterations:1: addedPercentOfOneCore is 2.2 in the median of 5 repetitions, more than 2|$(results 2.2 1.9 2.4 1.8 2.6)"
     "1|meter/iterations:1: addedPercentOfOneCore is 2.5 in the median of 2 repetitions, more than 2|$(results 2.5 1.0)"
+    "0||$(results rates 30 12 29 31 28)"
+    "1|meter/iterations:1: changesPerSecond is 24 in the median of 5 repetitions, less than 25|$(results rates 24 26 9 30 20)"
+    "1|meter/iterations:1: changesPerSecond is 10 in the median of 2 repetitions, less than 25|$(results rates 30 10)"
     "1|the device is not shown|$(results 1.2 error 1.3)"
     "1|fake_benchmarks: its results could not be read|not json"
 )

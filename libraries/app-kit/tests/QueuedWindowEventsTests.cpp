@@ -10,6 +10,8 @@
 #undef KeyPress
 #include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
+#include "QueuedClick.h"
+
 #include <chrono>
 
 namespace queuedWindowEventsTests
@@ -32,24 +34,8 @@ struct Window : juce::Component
     int releases = 0;
 };
 
-XEvent buttonEvent(::Display* display, ::Window window, int type)
-{
-    XEvent event {};
-    event.xbutton.type = type;
-    event.xbutton.display = display;
-    event.xbutton.window = window;
-    event.xbutton.root = DefaultRootWindow(display);
-    event.xbutton.x = 20;
-    event.xbutton.y = 20;
-    event.xbutton.button = Button1;
-    event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-    event.xbutton.same_screen = True;
-    return event;
-}
-
-// A click that Xlib read from the connection and keeps in its queue, as it keeps whatever comes
-// while it writes a window's image: the connection has nothing left to read, so the framework never
-// wakes for it, and only the watch hands it over. Both halves of the click arrive, in their order.
+// A click waiting in Xlib's queue (QueuedClick.h) with nothing left to read on the connection: only
+// the watch hands it over. Both halves of the click arrive, in their order.
 TEST(QueuedWindowEvents, AClickWaitingInXlibsQueueReachesTheWindow)
 {
     Window window;
@@ -63,14 +49,7 @@ TEST(QueuedWindowEvents, AClickWaitingInXlibsQueueReachesTheWindow)
     ASSERT_NE(display, nullptr);
     const auto handle
         = static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(window.getPeer()->getNativeHandle()));
-    {
-        const juce::XWindowSystemUtilities::ScopedXLock lock;
-        // Each goes to the front of the queue: the release first.
-        auto release = buttonEvent(display, handle, ButtonRelease);
-        auto press = buttonEvent(display, handle, ButtonPress);
-        XPutBackEvent(display, &release);
-        XPutBackEvent(display, &press);
-    }
+    queuedClick::putInXlibsQueue(display, handle);
     EXPECT_TRUE(testsupport::runMessageLoopUntil(
         [&] { return window.presses == 1 && window.releases == 1; }, std::chrono::seconds(5)));
     EXPECT_EQ(window.presses, 1);

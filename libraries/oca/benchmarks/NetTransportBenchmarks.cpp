@@ -2,7 +2,12 @@
 // device, what idle connections with a keep-alive cost it, and how long a paired phone waits for
 // a place while hostile peers keep the endpoint's taken.
 #include "aes70/DeviceImpl.h"
+#include "aes70/testing/ArrivingPeers.h"
+#include "aes70/testing/ClientFrame.h"
+#include "aes70/testing/LoopbackAddresses.h"
 #include "aes70/testing/ReconnectingPeers.h"
+#include "aes70/testing/SecurePhone.h"
+#include "crypto/KeyPair.h"
 #include "libuv/TcpPort.h"
 #include "static_http/HttpConnection.h"
 #include "static_http/WebSocketUpgrade.h"
@@ -185,20 +190,10 @@ public:
             ::close(fd);
     }
 
-    // Sends one masked binary frame (mask 0, which leaves the payload as it is).
+    // Sends one binary frame.
     bool send_frame(const bytes& payload)
     {
-        bytes frame { 0x82 };
-        if (payload.size() < 126)
-            frame.push_back(static_cast<std::uint8_t>(0x80 | payload.size()));
-        else
-        {
-            frame.push_back(0x80 | 126);
-            frame.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
-            frame.push_back(static_cast<std::uint8_t>(payload.size()));
-        }
-        frame.insert(frame.end(), 4, 0);
-        frame.insert(frame.end(), payload.begin(), payload.end());
+        const auto frame = aes70::testing::frame(0x82, payload);
         return ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size());
     }
 
@@ -421,43 +416,67 @@ struct trickling_peer
     std::size_t sent = 0;
 };
 
+// Waits until the condition holds, for at most 10 s; whether it did.
+template <class Condition>
+bool wait_until(Condition condition)
+{
+    const auto from = std::chrono::steady_clock::now();
+    while (! condition() && std::chrono::steady_clock::now() - from < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return condition();
+}
+
 // A paired phone's wait for the secure endpoint while hostile peers keep every place taken: 70
 // that trickle request heads that never end, a byte or a line at a time (58 from addresses of
 // their own and 12 from one address, of which that address's limit admits 8); 12 addresses
-// with 8 half-finished requests each (96 against 64 places); or 8 addresses with 8 connections
+// with 8 half-finished requests each (96 against 64 places); 8 addresses with 8 connections
 // each that upgrade with the paired phone's key (it travels in the clear) and never prove it;
-// those of the last two connect again the moment they are closed. The phone, trying every 50 ms
-// from the moment every place is taken, gets in within 2 s whatever they do.
+// or one silent connection from each of 70 addresses while strangers present the phone's key
+// at a steady rate (the second argument, new connections a second, each from the next of 100
+// addresses of their own) and never answer the challenge. Those of the last three connect again
+// the moment they are closed. The phone, trying every 50 ms from the moment every place is
+// taken, gets in within 2 s whatever they do: in the last case it runs the whole challenge with
+// its secret, 5 ms away, and then tries 20 times more at once, none of which may be closed
+// before it gets in.
 void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
 {
-    const auto instance = "BM_PairedPhoneWaitAmongSeventyHostilePeers/" + std::to_string(state.range(0));
+    const auto instance = "BM_PairedPhoneWaitAmongSeventyHostilePeers/" + std::to_string(state.range(0)) + "/"
+        + std::to_string(state.range(1));
     if (testsupport::failedInAnEarlierRepetition(state, instance))
         return;
     constexpr auto retry = std::chrono::milliseconds(50);
     constexpr auto limit = std::chrono::seconds(2);
+    constexpr int quick_retries = 20;
+    // The phone answers each of the server's records a round trip later, as on a good wireless
+    // network: the time it needs to answer the challenge is what strangers can try to cut short.
+    constexpr auto round_trip = std::chrono::milliseconds(5);
     const auto kind = state.range(0);
-    const bool reconnecting = kind != 0;
-    state.SetLabel(kind == 0 ? "70 trickling"
-            : kind == 1      ? "96 reconnecting from 12 addresses"
-                             : "64 presenting the phone's key from 8 addresses");
-    double longest = 0;
+    const auto presenting_per_second = state.range(1);
+    const bool challenged = kind == 3;
+    const char* const labels[]
+        = { "70 trickling", "96 reconnecting from 12 addresses", "64 presenting the phone's key from 8 addresses" };
+    state.SetLabel(challenged
+            ? "70 silent, strangers presenting the phone's key " + std::to_string(presenting_per_second) + " a second"
+            : labels[kind]);
+    const korvalund::crypto::KeyPair server_keys, phone_keys;
+    const std::vector<std::string> authorised { phone_keys.getPublicKey().toHexString() };
+    const auto make_policy = challenged
+        ? policy_maker(
+            [&](aes70::device::device& device)
+            {
+                return aes70::testing::make_secure_policy(
+                    device, server_keys, [&]() -> const std::vector<std::string>& { return authorised; });
+            })
+        : policy_maker([](aes70::device::device& device) { return std::make_shared<paired_phone_upgrade>(device); });
+    double waited_s = 0;
+    int closed_retries = 0;
     for (auto _ : state)
     {
-        server endpoint([](aes70::device::device& device) { return std::make_shared<paired_phone_upgrade>(device); });
+        server endpoint(make_policy);
         std::vector<std::unique_ptr<trickling_peer>> trickling;
         std::unique_ptr<aes70::testing::reconnecting_peers> reconnecting_peers;
-        if (reconnecting)
-        {
-            const bool presenting = kind == 2;
-            std::vector<std::string> addresses;
-            for (int i = 0; i < (presenting ? 8 : 12); ++i)
-                addresses.push_back((presenting ? "127.0.5." : "127.0.3.") + std::to_string(2 + i));
-            reconnecting_peers
-                = std::make_unique<aes70::testing::reconnecting_peers>(endpoint.port_number, addresses, 8,
-                    presenting ? aes70::testing::reconnecting_peers::upgrade_to("/" + paired_key)
-                               : std::string(aes70::testing::reconnecting_peers::unfinished_head));
-        }
-        else
+        std::unique_ptr<aes70::testing::arriving_peers> presenting;
+        if (kind == 0)
         {
             for (int i = 0; i < 12; ++i)
                 trickling.push_back(std::make_unique<trickling_peer>(endpoint.port_number, "127.0.1.2", false));
@@ -465,22 +484,48 @@ void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
                 trickling.push_back(std::make_unique<trickling_peer>(
                     endpoint.port_number, "127.0.0." + std::to_string(2 + i), i % 4 == 0));
         }
-        const auto taking_from = std::chrono::steady_clock::now();
+        else if (kind == 1)
+            reconnecting_peers = std::make_unique<aes70::testing::reconnecting_peers>(endpoint.port_number,
+                aes70::testing::loopback_addresses("127.0.3.", 12), 8,
+                std::string(aes70::testing::reconnecting_peers::unfinished_head));
+        else if (kind == 2)
+            reconnecting_peers = std::make_unique<aes70::testing::reconnecting_peers>(endpoint.port_number,
+                aes70::testing::loopback_addresses("127.0.5.", 8), 8,
+                aes70::testing::reconnecting_peers::upgrade_to("/" + paired_key));
+        else
+            reconnecting_peers = std::make_unique<aes70::testing::reconnecting_peers>(
+                endpoint.port_number, aes70::testing::loopback_addresses("127.0.7.", 70), 1, std::string());
         // Those that present the key hold their places only once upgraded.
-        const auto taken
-            = [&] { return endpoint.is_full() && (kind != 2 || reconnecting_peers->get_answered() >= 64); };
-        while (! taken() && std::chrono::steady_clock::now() - taking_from < std::chrono::seconds(10))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (! taken())
+        if (! wait_until([&] { return endpoint.is_full() && (kind != 2 || reconnecting_peers->get_answered() >= 64); }))
         {
             testsupport::failBenchmark(state, instance, "the hostile peers did not take every place");
             return;
         }
+        const aes70::testing::secure_phone phone(
+            endpoint.port_number, "127.0.0.1", phone_keys, server_keys.getPublicKey(), round_trip);
+        if (challenged)
+        {
+            presenting = std::make_unique<aes70::testing::arriving_peers>(endpoint.port_number,
+                aes70::testing::loopback_addresses("127.0.8.", 100), static_cast<double>(presenting_per_second),
+                aes70::testing::reconnecting_peers::upgrade_to(phone.get_target()));
+            // A quarter of a second's strangers were let in before the phone comes.
+            if (! wait_until([&] { return presenting->get_answered() >= std::uint64_t(presenting_per_second / 4); }))
+            {
+                testsupport::failBenchmark(state, instance, "the strangers presenting the key were not let in");
+                return;
+            }
+        }
+        const auto gets_in = [&]
+        {
+            if (challenged)
+                return phone.try_once() == aes70::testing::secure_phone::outcome::got_in;
+            return websocket_client(endpoint.port_number, "127.0.0.1", "/" + paired_key).ok;
+        };
         const auto started = std::chrono::steady_clock::now();
         std::optional<std::chrono::steady_clock::duration> waited;
         while (! waited && std::chrono::steady_clock::now() - started < 10 * limit)
         {
-            if (websocket_client(endpoint.port_number, "127.0.0.1", "/" + paired_key).ok)
+            if (gets_in())
                 waited = std::chrono::steady_clock::now() - started;
             else
             {
@@ -495,18 +540,28 @@ void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
             testsupport::failBenchmark(state, instance, "the paired phone got no place within 20 s");
             return;
         }
-        const auto seconds = std::chrono::duration<double>(*waited).count();
-        state.SetIterationTime(seconds);
-        longest = std::max(longest, seconds);
+        waited_s = std::chrono::duration<double>(*waited).count();
+        state.SetIterationTime(waited_s);
+        for (int i = 0; challenged && i < quick_retries; ++i)
+            closed_retries += gets_in() ? 0 : 1;
     }
-    state.counters["longest_wait_s"] = longest;
-    if (longest > std::chrono::duration<double>(limit).count())
+    state.counters["wait_s"] = waited_s;
+    state.counters["wait_sBudget"] = std::chrono::duration<double>(limit).count();
+    if (! challenged && waited_s > std::chrono::duration<double>(limit).count())
         testsupport::failBenchmark(state, instance, "the paired phone waited longer than 2 s for a place");
+    if (challenged)
+    {
+        state.counters["closed_retries"] = closed_retries;
+        state.counters["closed_retriesBudget"] = 0;
+    }
 }
 BENCHMARK(BM_PairedPhoneWaitAmongSeventyHostilePeers)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->Args({ 0, 0 })
+    ->Args({ 1, 0 })
+    ->Args({ 2, 0 })
+    ->Args({ 3, 100 })
+    ->Args({ 3, 300 })
+    ->Args({ 3, 1000 })
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -4,6 +4,8 @@
 // blocking loopback client that sends bytes and reads what the server answers, with generous
 // time-outs instead of sleeps. Also the client's side of the WebSocket handshake and frames.
 
+#include "aes70/testing/ClientFrame.h"
+
 #include <uv.h>
 
 #include <gtest/gtest.h>
@@ -210,9 +212,9 @@ public:
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (! eof)
         {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now())
-                                  .count();
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
+                      .count();
             pollfd p { fd, POLLIN, 0 };
             if (::poll(&p, 1, static_cast<int>(std::max<long long>(left, 0))) != 1)
                 return false;
@@ -265,32 +267,7 @@ inline std::string upgrade_request(std::string_view target = "/", std::string_vi
         + std::string(key) + "\r\nSec-WebSocket-Version: 13\r\n\r\n";
 }
 
-// A client frame: masked unless told otherwise, FIN and opcode in the first byte.
-inline bytes frame(std::uint8_t first_byte, const bytes& payload, bool masked = true,
-    std::array<std::uint8_t, 4> mask = { 0x37, 0xFA, 0x21, 0x3D })
-{
-    bytes out { first_byte };
-    const std::uint8_t mask_bit = masked ? 0x80 : 0;
-    if (payload.size() < 126)
-        out.push_back(static_cast<std::uint8_t>(mask_bit | payload.size()));
-    else if (payload.size() <= 0xFFFF)
-    {
-        out.push_back(mask_bit | 126);
-        out.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
-        out.push_back(static_cast<std::uint8_t>(payload.size()));
-    }
-    else
-    {
-        out.push_back(mask_bit | 127);
-        for (int i = 7; i >= 0; --i)
-            out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(payload.size()) >> (8 * i)));
-    }
-    if (masked)
-        out.insert(out.end(), mask.begin(), mask.end());
-    for (std::size_t i = 0; i < payload.size(); ++i)
-        out.push_back(static_cast<std::uint8_t>(payload[i] ^ (masked ? mask[i % 4] : 0)));
-    return out;
-}
+using aes70::testing::frame;
 
 struct server_frame
 {

@@ -7,6 +7,7 @@
 #include "websocket/WebSocketConnection.h"
 
 #include "aes70/DeviceImpl.h"
+#include "aes70/testing/LoopbackAddresses.h"
 #include "aes70/testing/ReconnectingPeers.h"
 
 #include "testsupport/LogCapture.h"
@@ -426,6 +427,53 @@ TEST_F(TransportFixture, ANewcomerToAFullEndpointTakesThePlaceOfAConnectionThatS
     ASSERT_TRUE(wait_until([&] { return open_places() == 2; }));
     client later(number, "127.0.0.8");
     EXPECT_TRUE(is_served(later));
+}
+
+// Anyone may present a phone's key, which travels in the clear: a later presentation takes
+// nothing from an earlier one of the same key while those that present keys unproven hold at
+// most half the places (3 of 6 here). Beyond that the key presented most is kept no more in its
+// oldest connection, and a key presented once, another phone's, keeps its place.
+TEST_F(TransportFixture, PresentersOfOneKeyAreKeptAlikeUpToHalfThePlaces)
+{
+    auto policy = std::make_shared<listed_keys_upgrade>(device);
+    const std::string key_a(64, 'a'), key_b(64, 'b');
+    policy->keys = { key_a, key_b };
+    start(policy, {}, 6);
+    const auto open_places = [this] { return loop.run([this] { return slots->get_open(); }); };
+    std::size_t expected_open = 0;
+    const auto from = [&](const char* address, const std::string* key)
+    {
+        auto peer = std::make_unique<client>(number, address);
+        if (key != nullptr)
+        {
+            peer->send(upgrade_request("/" + *key));
+            EXPECT_EQ(peer->read_head(), switching_protocols(rfc_accept)) << address;
+        }
+        expected_open = std::min<std::size_t>(expected_open + 1, 6);
+        EXPECT_TRUE(wait_until([&] { return open_places() == expected_open; })) << address;
+        return peer;
+    };
+
+    const auto phone_a = from("127.0.0.2", &key_a);
+    const auto stranger = from("127.0.0.3", &key_a);
+    const auto silent1 = from("127.0.0.4", nullptr);
+    const auto silent2 = from("127.0.0.5", nullptr);
+    const auto phone_b = from("127.0.0.6", &key_b);
+    const auto silent3 = from("127.0.0.7", nullptr);
+    // Full: the oldest that presented nothing goes, not the phone that the stranger followed.
+    const auto silent4 = from("127.0.0.8", nullptr);
+    EXPECT_TRUE(silent1->closed_within(5000));
+    expect_open_and_quiet(*phone_a);
+
+    // A fourth presenter: the newcomer takes the second silent one's place, and then the key
+    // presented three times is kept no more in its oldest connection, which the next newcomer's
+    // place comes from.
+    const auto second_stranger = from("127.0.0.9", &key_a);
+    EXPECT_TRUE(silent2->closed_within(5000));
+    const auto silent5 = from("127.0.0.10", nullptr);
+    EXPECT_TRUE(phone_a->closed_within(5000));
+    for (auto* kept : { stranger.get(), phone_b.get(), second_stranger.get() })
+        expect_open_and_quiet(*kept);
 }
 
 TEST_F(TransportFixture, ListeningOnATakenPortThrowsWithLibuvsText)
@@ -944,19 +992,11 @@ void expect_first_try_gets_in_among_reconnecting_peers(TransportFixture& server,
         });
 }
 
-std::vector<std::string> addresses_from(const std::string& prefix, int count)
-{
-    std::vector<std::string> addresses;
-    for (int i = 0; i < count; ++i)
-        addresses.push_back(prefix + std::to_string(2 + i));
-    return addresses;
-}
-
 // 12 addresses with 8 half-finished requests each: 96 against 64 places.
 TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhilePeersFromTwelveAddressesReconnectWhenClosed)
 {
     start(std::make_shared<listed_keys_upgrade>(device));
-    expect_first_try_gets_in_among_reconnecting_peers(*this, addresses_from("127.0.3.", 12),
+    expect_first_try_gets_in_among_reconnecting_peers(*this, aes70::testing::loopback_addresses("127.0.3.", 12),
         std::string(aes70::testing::reconnecting_peers::unfinished_head),
         // They are closed and come back, again and again, while places are short.
         [](const auto& hostile) { return hostile.get_reconnections() >= 100; });
@@ -968,7 +1008,7 @@ TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhilePeersFromTwelveAddressesRe
 TEST_F(TransportFixture, APairedPhoneGetsInAtOnceWhileStrangersPresentingItsKeyReconnectWhenClosed)
 {
     start(std::make_shared<listed_keys_upgrade>(device));
-    expect_first_try_gets_in_among_reconnecting_peers(*this, addresses_from("127.0.5.", 8),
+    expect_first_try_gets_in_among_reconnecting_peers(*this, aes70::testing::loopback_addresses("127.0.5.", 8),
         aes70::testing::reconnecting_peers::upgrade_to("/" + paired_key),
         [](const auto& hostile) { return hostile.get_answered() >= 64; });
 }

@@ -5,6 +5,7 @@
 #include "aes70/DeviceImpl.h"
 #include "aes70/SecretStream.h"
 #include "aes70/SecureUpgrade.h"
+#include "aes70/testing/SecurePhone.h"
 #include "crypto/Hex.h"
 #include "crypto/KeyPair.h"
 #include "crypto/OnboardingAttempt.h"
@@ -41,24 +42,10 @@ struct SecureFixture : testing::Test
 
     void start(aes70::secretstream::limits limits = {})
     {
-        const auto shared = server_keys.makeSharedKey(phone_keys.getPublicKey());
-        std::copy(shared->transmitKey().begin(), shared->transmitKey().end(), session_key.begin());
-        auto policy = std::make_shared<aes70::secretstream::secure_websocket_upgrade>(
-            device, [this]() -> const std::vector<std::string>& { return authorised; },
-            [this](std::string_view hex) -> std::optional<aes70::secretstream::secure_websocket_upgrade::session>
-            {
-                const auto bytes = korvalund::crypto::hexToString(hex);
-                const auto phone = bytes ? korvalund::crypto::PublicKey::fromBytes(*bytes) : std::nullopt;
-                const auto shared = phone ? server_keys.makeSharedKey(*phone) : std::nullopt;
-                if (! shared)
-                    return std::nullopt;
-                aes70::secretstream::secure_websocket_upgrade::session session;
-                std::copy(shared->transmitKey().begin(), shared->transmitKey().end(), session.stream_key.begin());
-                session.context = std::make_shared<int>(0);
-                session.on_open = [this] { ++opened; };
-                return session;
-            },
-            limits);
+        session_key = *aes70::testing::session_key_of(server_keys, phone_keys.getPublicKey());
+        auto policy = aes70::testing::make_secure_policy(
+            device, server_keys, [this]() -> const std::vector<std::string>& { return authorised; }, limits,
+            [this] { ++opened; });
         number = loop.run(
             [&]
             {

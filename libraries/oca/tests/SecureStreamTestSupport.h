@@ -1,12 +1,12 @@
 #pragma once
 
-// The phone's side of the secure endpoint's encrypted stream, written straight on libsodium over
-// a blocking loopback client.
+// The phone's side of the secure endpoint's encrypted stream over a blocking loopback client.
 
 #include "NetTestSupport.h"
 #include "Ocp1TestSupport.h"
 
 #include "aes70/SecretStream.h"
+#include "aes70/testing/PhoneStream.h"
 
 #include <sodium.h>
 
@@ -17,37 +17,24 @@
 namespace netTestSupport
 {
 
-inline constexpr std::uint8_t message_tag = crypto_secretstream_xchacha20poly1305_TAG_MESSAGE;
+inline constexpr std::uint8_t message_tag = aes70::testing::phone_stream::message_tag;
 inline constexpr std::uint8_t final_tag = crypto_secretstream_xchacha20poly1305_TAG_FINAL;
 
-// The phone's side of the stream, written straight on libsodium.
+// The phone's side of the stream on the loopback client.
 class stream_client
 {
 public:
     stream_client(std::uint16_t port, const aes70::secretstream::key& key, const std::string& target)
         : peer(port)
         , key(key)
+        , stream(key)
     {
         peer.send(upgrade_request(target));
         head = peer.read_head();
     }
 
-    bytes header()
-    {
-        bytes out(crypto_secretstream_xchacha20poly1305_HEADERBYTES);
-        crypto_secretstream_xchacha20poly1305_init_push(&push_state, out.data(), key.data());
-        return out;
-    }
-
-    bytes record(const bytes& plaintext, std::uint8_t tag = message_tag)
-    {
-        const auto length = plaintext.size() + crypto_secretstream_xchacha20poly1305_ABYTES;
-        bytes out { static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length) };
-        out.resize(2 + length);
-        crypto_secretstream_xchacha20poly1305_push(
-            &push_state, out.data() + 2, nullptr, plaintext.data(), plaintext.size(), nullptr, 0, tag);
-        return out;
-    }
+    bytes header() { return stream.header(); }
+    bytes record(const bytes& plaintext, std::uint8_t tag = message_tag) { return stream.record(plaintext, tag); }
 
     void send_stream(const bytes& data) { peer.send(frame(0x82, data)); }
 
@@ -56,34 +43,15 @@ public:
     {
         for (;;)
         {
-            if (! started && incoming.size() >= crypto_secretstream_xchacha20poly1305_HEADERBYTES)
-            {
-                crypto_secretstream_xchacha20poly1305_init_pull(&pull_state, incoming.data(), key.data());
-                incoming.erase(incoming.begin(), incoming.begin() + crypto_secretstream_xchacha20poly1305_HEADERBYTES);
-                started = true;
-            }
-            if (started && incoming.size() >= 2)
-            {
-                const std::size_t length = (std::size_t { incoming[0] } << 8) | incoming[1];
-                if (incoming.size() >= 2 + length)
-                {
-                    bytes plaintext(length);
-                    unsigned long long size = 0;
-                    unsigned char tag = 0;
-                    if (crypto_secretstream_xchacha20poly1305_pull(
-                            &pull_state, plaintext.data(), &size, &tag, incoming.data() + 2, length, nullptr, 0)
-                        != 0)
-                        return std::nullopt;
-                    plaintext.resize(size);
-                    incoming.erase(incoming.begin(), incoming.begin() + static_cast<std::ptrdiff_t>(2 + length));
-                    return plaintext;
-                }
-            }
+            if (auto record = stream.take_record())
+                return record;
+            if (stream.has_failed())
+                return std::nullopt;
             const auto next = read_frame(peer);
             if (! next)
                 return std::nullopt;
             frames.push_back(*next);
-            incoming.insert(incoming.end(), next->payload.begin(), next->payload.end());
+            stream.receive(next->payload.data(), next->payload.data() + next->payload.size());
         }
     }
 
@@ -106,10 +74,7 @@ public:
     std::vector<server_frame> frames;
 
 private:
-    crypto_secretstream_xchacha20poly1305_state push_state {};
-    crypto_secretstream_xchacha20poly1305_state pull_state {};
-    bytes incoming;
-    bool started = false;
+    aes70::testing::phone_stream stream;
 };
 
 } // namespace netTestSupport

@@ -1,10 +1,13 @@
 #include "testsupport/MessageLoop.h"
 
+#include "WindowSystem.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace testsupport
 {
@@ -25,6 +28,9 @@ bool runMessageLoopUntil(const std::function<bool()>& condition, std::chrono::mi
 
 void drainMessageLoop(std::chrono::milliseconds timeout)
 {
+    // The window system's answers to what was done before come first: a window that took the focus
+    // gives it back in an event, and a test's next move must not race it.
+    settleWindowSystem();
     auto delivered = std::make_shared<std::atomic<bool>>(false);
     juce::MessageManager::callAsync([delivered] { delivered->store(true); });
     runMessageLoopUntil([&] { return delivered->load(); }, timeout);
@@ -105,31 +111,80 @@ bool pressAndHoldAt(juce::Component& component, juce::Point<int> localPosition, 
     return pressAndReleaseAt(component, localPosition, 0, held);
 }
 
-bool dragFrom(juce::Component& component, juce::Point<int> localStart, juce::Point<int> localEnd, int moves)
+struct HeldDrag::State
 {
-    auto* peer = component.getPeer();
+    juce::Component::SafePointer<juce::Component> component;
+    juce::Point<float> at;
+    juce::int64 time = 0;
+    bool held = false;
+
+    juce::ComponentPeer* peer() const { return component != nullptr ? component->getPeer() : nullptr; }
+
+    void send(juce::ComponentPeer& target, juce::Point<float> position, juce::ModifierKeys buttons)
+    {
+        target.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, position, buttons,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    }
+};
+
+HeldDrag::HeldDrag(juce::Component& component, juce::Point<int> localStart)
+    : state(std::make_unique<State>())
+{
+    state->component = &component;
+    auto* peer = state->peer();
     if (peer == nullptr)
+        return;
+    state->at = peer->getComponent().getLocalPoint(&component, localStart).toFloat();
+    state->time = juce::Time::currentTimeMillis();
+    state->send(*peer, state->at, juce::ModifierKeys());
+    ++state->time;
+    state->send(*peer, state->at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    ++state->time;
+    state->held = true;
+}
+
+HeldDrag::~HeldDrag()
+{
+    release();
+}
+
+bool HeldDrag::isHeld() const noexcept
+{
+    return state->held;
+}
+
+bool HeldDrag::moveTo(juce::Point<int> localPosition, int moves)
+{
+    auto* peer = state->peer();
+    if (! state->held || peer == nullptr)
         return false;
-    const auto& top = peer->getComponent();
-    const auto start = top.getLocalPoint(&component, localStart).toFloat();
-    const auto end = top.getLocalPoint(&component, localEnd).toFloat();
-    auto time = juce::Time::currentTimeMillis();
-    using Source = juce::MouseInputSource::InputSourceType;
-    const auto pressure = juce::MouseInputSource::defaultPressure;
-    const auto orientation = juce::MouseInputSource::defaultOrientation;
-    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
-    peer->handleMouseEvent(Source::mouse, start, juce::ModifierKeys(), pressure, orientation, time++);
-    peer->handleMouseEvent(Source::mouse, start, left, pressure, orientation, time++);
+    const auto start = state->at;
+    const auto end = peer->getComponent().getLocalPoint(state->component.getComponent(), localPosition).toFloat();
     const auto steps = std::max(1, moves);
     for (int step = 1; step <= steps; ++step)
     {
-        const auto at = start + (end - start) * (static_cast<float>(step) / static_cast<float>(steps));
+        state->at = start + (end - start) * (static_cast<float>(step) / static_cast<float>(steps));
         // The framework ignores a drag until the pointer has moved for some milliseconds.
-        time += 20;
-        peer->handleMouseEvent(Source::mouse, at, left, pressure, orientation, time);
+        state->time += 20;
+        state->send(*peer, state->at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     }
-    peer->handleMouseEvent(Source::mouse, end, juce::ModifierKeys(), pressure, orientation, time + 1);
     return true;
+}
+
+bool HeldDrag::release()
+{
+    auto* peer = state->peer();
+    if (! std::exchange(state->held, false) || peer == nullptr)
+        return false;
+    ++state->time;
+    state->send(*peer, state->at, juce::ModifierKeys());
+    return true;
+}
+
+bool dragFrom(juce::Component& component, juce::Point<int> localStart, juce::Point<int> localEnd, int moves)
+{
+    HeldDrag drag(component, localStart);
+    return drag.isHeld() && drag.moveTo(localEnd, moves) && drag.release();
 }
 
 bool scrollAt(juce::Component& component, juce::Point<int> localPosition, float deltaY, float deltaX)

@@ -1,10 +1,16 @@
 #include "testsupport/WindowManager.h"
 
+#include "testsupport/MessageLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// The framework's own display connection and its reading of it.
+#undef KeyPress
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
 #include <algorithm>
 #include <memory>
@@ -70,6 +76,35 @@ bool minimiseAsWindowManager(juce::Component& topLevel)
 bool restoreAsWindowManager(juce::Component& topLevel)
 {
     return setWindowManagerState(topLevel, false);
+}
+
+bool waitForDisplayFocus(juce::Component& topLevel, std::chrono::milliseconds timeout)
+{
+    return runMessageLoopUntil(
+        [&topLevel]
+        {
+            const auto window = findWindow(topLevel);
+            auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+            auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+            if (! window || display == nullptr)
+                return false;
+            ::Window focused = 0;
+            int revertTo = 0;
+            int fd = -1;
+            {
+                juce::XWindowSystemUtilities::ScopedXLock lock;
+                // A round trip on the framework's connection: once it returns, every event the
+                // display sent before its answer waits in Xlib's queue, where the framework looks
+                // only when more bytes arrive.
+                XGetInputFocus(display, &focused, &revertTo);
+                fd = ConnectionNumber(display);
+            }
+            if (focused != *window)
+                return false;
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+            return true;
+        },
+        timeout);
 }
 
 struct WindowManagerRequests::Connection

@@ -106,8 +106,8 @@ private:
         connection* owner = nullptr;
         // Counted against its address until it authenticates.
         bool counted = true;
-        // Authenticated, or the newest connection that presented its authorised key: never
-        // closed for a newcomer.
+        // Authenticated, or one of the connections that presented an authorised key and are
+        // kept while they prove it: never closed for a newcomer.
         bool kept = false;
         // How far the server holds what its peer asked.
         aes70::request_standing standing = aes70::request_standing::none;
@@ -127,6 +127,12 @@ private:
     bool is_patient(const std::string& address, std::uint64_t now_ms) const noexcept;
     // The address asks for its turn now: whether it waited it.
     bool ask_for_turn(const std::string& address, std::uint64_t now_ms) noexcept;
+
+    // Those that presented an authorised key and have not proven it keep at most half the places
+    // that no authenticated connection holds, so that newcomers always find one to take. Over
+    // that, of the key presented most (when more than once), the one of the address that holds
+    // the most unauthenticated connections, and the oldest of those, is kept no more.
+    void bound_kept_presenters();
 
     std::size_t limit;
     std::size_t per_address_limit;
@@ -156,10 +162,14 @@ public:
     void release() noexcept;
     // The connection that holds the place now.
     void attach(connection* owner) noexcept;
-    // The peer presented an authorised key. The key travels in the clear, so anyone may present
-    // it: of the connections that presented one key and have not proven it, only the newest
-    // keeps its place, and no number of them can fill the endpoint. They still count against
-    // their addresses until they authenticate.
+    // The peer presented an authorised key: its place is kept while it proves that it holds it.
+    // The key travels in the clear, so anyone may present it, and until the challenge is
+    // answered the phone cannot be told from strangers who present its key: every presentation
+    // is kept alike, whatever its order, and takes nothing from another while they fit in half
+    // the places. Beyond that the oldest of the key presented most (of the busiest address first)
+    // is kept no more, so strangers who present a phone's key R times a second leave the phone
+    // 32 / R to answer (32 ms at 1,000 a second) and never fill the endpoint. They still count
+    // against their addresses until they authenticate.
     void keep(std::string_view key);
     // How far the server holds what the peer asked.
     void stand(aes70::request_standing standing) noexcept;
@@ -231,8 +241,8 @@ public:
     std::uint64_t remaining_since_accept(std::uint64_t limit_ms) const noexcept;
     // The peer has authenticated: it no longer counts against its address's limit.
     void mark_authenticated() noexcept { slot.authenticated(); }
-    // The peer presented this authorised key: no newcomer takes its place while it is the newest
-    // to present it unproven.
+    // The peer presented this authorised key: no newcomer takes its place while it proves it,
+    // unless too many others have presented the same key since.
     void mark_key_presented(std::string_view key) { slot.keep(key); }
     // How far the server holds what the peer asked: a newcomer takes the places it holds last.
     void set_request_standing(aes70::request_standing standing) noexcept { slot.stand(standing); }

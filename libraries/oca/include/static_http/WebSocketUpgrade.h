@@ -60,7 +60,7 @@ public:
         return key && is_authorised(*key);
     }
     // A peer that presented an authorised key keeps its place while it proves that it holds it,
-    // unless a newer one presents the same key.
+    // unless too many have presented the same key since.
     void upgrade(libuv::tcp::connection& from, std::string_view target, const std::uint8_t* first,
         const std::uint8_t* last) final
     {

@@ -156,11 +156,45 @@ void connection_slot::keep(std::string_view key)
 {
     if (! slots || ! held->counted)
         return;
-    for (auto& each : slots->holders)
-        if (each.counted && each.kept && each.presented_key == key)
-            each.kept = false;
     held->presented_key = key;
     held->kept = true;
+    slots->bound_kept_presenters();
+}
+
+void connection_slots::bound_kept_presenters()
+{
+    const auto is_kept_presenter = [](const holder& each) { return each.counted && each.kept; };
+    for (;;)
+    {
+        std::size_t proven = 0;
+        std::size_t kept = 0;
+        std::map<std::string_view, std::size_t> per_key;
+        for (const auto& each : holders)
+        {
+            proven += each.counted ? 0 : 1;
+            if (is_kept_presenter(each))
+            {
+                ++kept;
+                ++per_key[each.presented_key];
+            }
+        }
+        if (per_key.empty() || kept <= (limit - std::min(limit, proven)) / 2)
+            return;
+        const auto crowded = std::max_element(
+            per_key.begin(), per_key.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        // A key presented once costs no other key's phone its place.
+        if (crowded->second < 2)
+            return;
+        const auto of_key
+            = [&](const holder& each) { return is_kept_presenter(each) && each.presented_key == crowded->first; };
+        std::size_t most = 0;
+        for (const auto& each : holders)
+            if (of_key(each))
+                most = std::max(most, get_unauthenticated(each.address));
+        const auto oldest = std::find_if(holders.begin(), holders.end(),
+            [&](const holder& each) { return of_key(each) && get_unauthenticated(each.address) == most; });
+        oldest->kept = false;
+    }
 }
 
 void connection_slot::stand(aes70::request_standing standing) noexcept

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace juce
 {
@@ -21,7 +22,9 @@ namespace testsupport
 bool runMessageLoopUntil(
     const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-// Runs the message loop until every message posted before this call has been delivered.
+// Runs the message loop until every message posted before this call has been delivered, once the
+// window system has answered every request the framework sent before it and the events that brings
+// (the keyboard focus coming back to a window, an exposure) have been handled.
 void drainMessageLoop(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // Writes a PNG of the component as it paints now. With KC_SCREENSHOT_DIR set, a relative name
@@ -51,6 +54,26 @@ bool moveMouseTo(juce::Component& component, juce::Point<int> localPosition);
 // sent through the window's peer: the component under the starting point receives the press, the
 // drag and the release, whatever covers it on the way, as a real mouse would.
 bool dragFrom(juce::Component& component, juce::Point<int> localStart, juce::Point<int> localEnd, int moves = 8);
+// The same drag held between the test's own steps (a clock moved by hand, a model changed from
+// elsewhere): pressed at construction, moved on each moveTo, released by release() or at the end.
+// Points are in the coordinates of the component it was made with.
+class HeldDrag
+{
+public:
+    HeldDrag(juce::Component& component, juce::Point<int> localStart);
+    ~HeldDrag();
+    HeldDrag(const HeldDrag&) = delete;
+    HeldDrag& operator=(const HeldDrag&) = delete;
+
+    // Whether the press went out and the button is still held.
+    bool isHeld() const noexcept;
+    bool moveTo(juce::Point<int> localPosition, int moves = 8);
+    bool release();
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
 // A mouse wheel turn over a point of the component, sent through the window's peer to whatever is
 // under that point. Positive deltaY turns the wheel away from the user (scrolls up).
 bool scrollAt(juce::Component& component, juce::Point<int> localPosition, float deltaY, float deltaX = 0.0f);

@@ -7,6 +7,7 @@
 // another client, and return once the display has them; the application hears of them through its
 // own event queue. They return false when the component has no window.
 
+#include <chrono>
 #include <memory>
 
 namespace juce
@@ -19,6 +20,13 @@ namespace testsupport
 
 bool minimiseAsWindowManager(juce::Component& topLevel);
 bool restoreAsWindowManager(juce::Component& topLevel);
+
+// Runs the message loop until the display has given the window the keyboard focus (a window asks
+// for it as it comes to the front; a window manager gives it) and the framework has read every
+// event the display sent before it said so, the window's own focus event among them. Keys a test
+// presses next find the focus where the window's handling of that event left it, however late the
+// event came. False when the window does not get the focus in time.
+bool waitForDisplayFocus(juce::Component& topLevel, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // What windows ask of a window manager, as one receives it: the client messages sent to the root
 // window from construction on, such as _NET_ACTIVE_WINDOW, by which a window asks to be raised and

@@ -60,6 +60,11 @@ public:
     void setDisabledAlpha(float alpha) { disabledAlpha = alpha; }
     float getDisabledAlpha() const { return disabledAlpha; }
 
+    // The framework asks for a window's frame here: the frame goes to the window system in the turn
+    // that paints it (FrameFlush).
+    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext(const juce::Image& imageToRenderOn,
+        juce::Point<int> origin, const juce::RectangleList<int>& initialClip) override;
+
 private:
     void assignDefaultFonts();
     void assignDefaultColours();

@@ -1,15 +1,7 @@
 #include "korvalund/platform/QueuedWindowEvents.h"
 
 #include "korvalund/platform/ThreadCheck.h"
-
-// The framework's display connection and its reading of it. Xlib's macros (None, Bool, Status…)
-// stay inside this file: it is compiled on its own.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#undef KeyPress
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
-#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
+#include "korvalund/platform/XlibConnection.h"
 
 namespace korvalund
 {
@@ -39,19 +31,7 @@ void QueuedWindowEvents::componentParentHierarchyChanged(juce::Component&)
 
 void QueuedWindowEvents::onVBlank()
 {
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-    if (display == nullptr)
-        return;
-    int fd = -1;
-    {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        if (QLength(display) == 0)
-            return;
-        fd = ConnectionNumber(display);
-    }
-    // The framework's callback for the connection reads every event that waits.
-    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+    xlibConnection::handQueuedEventsToTheFramework();
 }
 
 void QueuedWindowEvents::followCurrentPeer()

@@ -1,5 +1,7 @@
 #include "korvalund/widgets/LookAndFeel.h"
 
+#include "korvalund/platform/FrameFlush.h"
+
 namespace korvalund
 {
 
@@ -50,6 +52,13 @@ LookAndFeel::~LookAndFeel() = default;
 void LookAndFeel::setFont(int fontId, const juce::Font& font)
 {
     fonts.insert_or_assign(fontId, font);
+}
+
+std::unique_ptr<juce::LowLevelGraphicsContext> LookAndFeel::createGraphicsContext(
+    const juce::Image& imageToRenderOn, juce::Point<int> origin, const juce::RectangleList<int>& initialClip)
+{
+    FrameFlush::afterThisCallback();
+    return juce::LookAndFeel_V4::createGraphicsContext(imageToRenderOn, origin, initialClip);
 }
 
 juce::Font LookAndFeel::findFont(int fontId) const

@@ -15,11 +15,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -31,8 +35,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -217,6 +223,11 @@ public:
     Screen& operator=(const Screen&) = delete;
 
     explicit operator bool() const { return display != nullptr; }
+
+    std::pair<int, int> size() const
+    {
+        return { DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display)) };
+    }
 
     std::optional<Window> findViewableWindowOf(pid_t pid) const
     {
@@ -606,6 +617,415 @@ void meteringShareOfOneCoreOnTheVeskRoutingPage(benchmark::State& state)
         meteringBudgetShareOfOneCore);
 }
 BENCHMARK(meteringShareOfOneCoreOnTheVeskRoutingPage)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The window's image as the X server shows it, as a person sees it: the server's reports of damage
+// to the window, grouped into the frames that reach it (rectangles that come less than 3 ms apart),
+// and after each frame the window's pixels read back through the server's shared memory, so that a
+// frame that changes nothing visible is not counted as a change. A connection of its own.
+class ServerImage
+{
+public:
+    struct Rates
+    {
+        double framesPerSecond = 0.0;
+        double changesPerSecond = 0.0;
+        // Between two changes, pauses left out: the median and the 90th percentile.
+        double medianGapMs = 0.0;
+        double longGapMs = 0.0;
+        // The spans in which nothing changed for longer than a pause.
+        double pausedSeconds = 0.0;
+    };
+
+    explicit ServerImage(Window watched)
+        : display(XOpenDisplay(nullptr))
+        , window(watched)
+    {
+        int error = 0;
+        if (display == nullptr || ! XDamageQueryExtension(display, &damageEvent, &error)
+            || ! XShmQueryExtension(display))
+            return;
+        // A window that changes size between two requests about it: such errors mean "not this frame".
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        XSelectInput(display, window, StructureNotifyMask);
+        damage = XDamageCreate(display, window, XDamageReportRawRectangles);
+        readWhole();
+    }
+    ~ServerImage()
+    {
+        if (display == nullptr)
+            return;
+        dropImage();
+        if (damage != 0)
+            XDamageDestroy(display, damage);
+        XCloseDisplay(display);
+    }
+    ServerImage(const ServerImage&) = delete;
+    ServerImage& operator=(const ServerImage&) = delete;
+
+    explicit operator bool() const { return damage != 0 && image != nullptr; }
+
+    // Watches for the span. A gap longer than `pause` between two changes is left out of the rates:
+    // the simulated meters rest now and then, and a person sees a still image then. A change of the
+    // window's size counts as a change.
+    Rates watch(std::chrono::milliseconds span, std::chrono::milliseconds pause = 250ms)
+    {
+        std::vector<Clock::time_point> changes;
+        int frames = 0;
+        std::vector<XRectangle> frame;
+        bool resized = false;
+        Clock::time_point lastDamage;
+        XSync(display, False);
+        const auto started = Clock::now();
+        const auto deadline = started + span;
+        for (;;)
+        {
+            const auto now = Clock::now();
+            if (now >= deadline && frame.empty())
+                break;
+            if (XPending(display) == 0)
+            {
+                pollfd connection { ConnectionNumber(display), POLLIN, 0 };
+                const auto wait = frame.empty()
+                    ? std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1
+                    : 1;
+                poll(&connection, 1, int(wait));
+            }
+            while (XPending(display) > 0)
+            {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type == damageEvent + XDamageNotify)
+                {
+                    frame.push_back(reinterpret_cast<XDamageNotifyEvent&>(event).area);
+                    lastDamage = Clock::now();
+                }
+                else if (event.type == ConfigureNotify
+                    && (event.xconfigure.width != width || event.xconfigure.height != height))
+                    resized = true;
+            }
+            if (frame.empty() || Clock::now() - lastDamage < frameGap)
+                continue;
+            ++frames;
+            XDamageSubtract(display, damage, None, None);
+            if (resized ? readWhole() : readChanged(frame))
+                changes.push_back(Clock::now());
+            resized = false;
+            frame.clear();
+        }
+        const auto seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        Rates rates;
+        std::vector<double> gaps;
+        for (std::size_t index = 1; index < changes.size(); ++index)
+        {
+            const std::chrono::duration<double> gap = changes[index] - changes[index - 1];
+            if (gap < pause)
+                gaps.push_back(gap.count() * 1000.0);
+            else
+                rates.pausedSeconds += gap.count();
+        }
+        const auto moving = std::max(seconds - rates.pausedSeconds, 0.001);
+        rates.framesPerSecond = double(frames) / seconds;
+        rates.changesPerSecond = double(gaps.size()) / moving;
+        std::sort(gaps.begin(), gaps.end());
+        if (! gaps.empty())
+        {
+            rates.medianGapMs = gaps[gaps.size() / 2];
+            rates.longGapMs = gaps[gaps.size() * 9 / 10];
+        }
+        return rates;
+    }
+
+private:
+    static constexpr auto frameGap = 3ms;
+
+    // Reads the whole window anew, at its size now; true when it could.
+    bool readWhole()
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.width <= 0)
+            return false;
+        if (image == nullptr || attributes.width != width || attributes.height != height)
+        {
+            dropImage();
+            width = attributes.width;
+            height = attributes.height;
+            image = XShmCreateImage(display, attributes.visual, unsigned(attributes.depth), ZPixmap, nullptr, &segment,
+                unsigned(width), unsigned(height));
+            if (image == nullptr || image->bits_per_pixel != 32)
+                return dropImage();
+            segment.shmid
+                = shmget(IPC_PRIVATE, std::size_t(image->bytes_per_line) * std::size_t(height), IPC_CREAT | 0600);
+            segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+            segment.readOnly = False;
+            // Gone once both sides have let go.
+            const auto attached = segment.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &segment);
+            XSync(display, False);
+            shmctl(segment.shmid, IPC_RMID, nullptr);
+            if (! attached)
+                return dropImage();
+        }
+        if (! XShmGetImage(display, window, image, 0, 0, AllPlanes))
+            return false;
+        pixels.assign(std::size_t(width) * std::size_t(height), 0);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(&pixels[std::size_t(y) * std::size_t(width)], row(y), std::size_t(width) * 4);
+        return true;
+    }
+
+    // Reads the window back; true when any pixel of the damaged rectangles changed.
+    bool readChanged(const std::vector<XRectangle>& rectangles)
+    {
+        if (image == nullptr || ! XShmGetImage(display, window, image, 0, 0, AllPlanes))
+            return false;
+        bool changed = false;
+        for (const auto& rectangle : rectangles)
+        {
+            const int left = std::max<int>(0, rectangle.x);
+            const int top = std::max<int>(0, rectangle.y);
+            const int right = std::min<int>(width, rectangle.x + rectangle.width);
+            if (right <= left)
+                continue;
+            const auto bytes = std::size_t(right - left) * 4;
+            for (int y = top; y < std::min<int>(height, rectangle.y + rectangle.height); ++y)
+            {
+                auto* kept = &pixels[std::size_t(y) * std::size_t(width) + std::size_t(left)];
+                const auto* shown = row(y) + left;
+                if (std::memcmp(kept, shown, bytes) != 0)
+                {
+                    changed = true;
+                    std::memcpy(kept, shown, bytes);
+                }
+            }
+        }
+        return changed;
+    }
+
+    const std::uint32_t* row(int y) const
+    {
+        return reinterpret_cast<const std::uint32_t*>(
+            image->data + std::size_t(y) * std::size_t(image->bytes_per_line));
+    }
+
+    bool dropImage()
+    {
+        if (image != nullptr)
+        {
+            if (segment.shmaddr != nullptr && segment.shmaddr != reinterpret_cast<char*>(-1))
+            {
+                XShmDetach(display, &segment);
+                XSync(display, False);
+                shmdt(segment.shmaddr);
+            }
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+        image = nullptr;
+        segment = {};
+        return false;
+    }
+
+    Display* display;
+    Window window;
+    int damageEvent = 0;
+    Damage damage = 0;
+    XShmSegmentInfo segment {};
+    XImage* image = nullptr;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// The window as large as the screen, as a user makes it: moved to the screen's corner and sized, up
+// to 1600 x 1200 (the screen of the run's private display), the size the limits are set for.
+bool fillScreen(const Screen& screen, Window window)
+{
+    const auto width = std::min(screen.size().first, 1600);
+    const auto height = std::min(screen.size().second, 1200);
+    return testsupport::runProcess({ "xdotool", "windowmove", std::to_string(window), "0", "0", "windowsize",
+                                       std::to_string(window), std::to_string(width), std::to_string(height) })
+               .exitCode
+        == 0;
+}
+
+// The simulated Vesk on its start page, shown and metering, its window found; or the reason not.
+struct ShownVesk
+{
+    std::unique_ptr<Launch> application;
+    Window window = 0;
+    const char* error = nullptr;
+};
+
+ShownVesk showVesk(const Screen& screen)
+{
+    auto arguments = runArguments;
+    arguments.front() = "--auto-connect=Vesk";
+    arguments.push_back("--enable-virtual-devices");
+    ShownVesk shown { std::make_unique<Launch>(
+        KC_APPLICATION_PATH, arguments, std::vector<std::string> { "ENABLE_MODEL_DUMP=ENABLE" }) };
+    const auto paint = waitForFirstPaint(screen, *shown.application);
+    if (! paint)
+        return { .error = "the window was not painted within 30 s" };
+    shown.window = paint->window;
+    std::this_thread::sleep_for(deviceShownAfterWindow);
+    if (dumpModel(*shown.application, shown.window).find("Vesk") == std::string::npos)
+        return { .error = "the device is not shown" };
+    std::this_thread::sleep_for(meteringStarted);
+    return shown;
+}
+
+// How often the window's image changes on the server while the meters move: the simulated Vesk's
+// start page, a strip of meters for each of its inputs, at the window's first size and then as large
+// as the screen. Every frame the window paints must reach the server in its own turn, so the image
+// changes at the meters' rate (their readings come about 30 times a second) at any size, and a
+// change that no input follows (a reading, a phone, MIDI) is on the screen within a frame: held back
+// until the framework next read the connection, the frames reached the server ten times a second.
+// Judged on the median of the repetitions, as the costs are.
+constexpr auto meterImageSpan = 9s;
+constexpr double leastImageChangesPerSecond = 25.0;
+
+void windowImageChangesAsTheMetersMove(benchmark::State& state)
+{
+    const std::string instance = "windowImageChangesAsTheMetersMove";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
+    const Screen screen;
+    if (! hasDisplay(screen, state, instance))
+        return;
+    ServerImage::Rates first;
+    ServerImage::Rates large;
+    const char* error = nullptr;
+    for (auto _ : state)
+    {
+        const auto shown = showVesk(screen);
+        error = shown.error;
+        if (error != nullptr)
+            break;
+        ServerImage image(shown.window);
+        if (! image)
+        {
+            error = "the server reports no damage or shares no memory";
+            break;
+        }
+        first = image.watch(meterImageSpan);
+        if (! fillScreen(screen, shown.window))
+        {
+            error = "xdotool could not size the window";
+            break;
+        }
+        std::this_thread::sleep_for(1500ms);
+        large = image.watch(meterImageSpan);
+    }
+    if (error != nullptr)
+        return testsupport::failBenchmark(state, instance, error);
+    state.counters["changesPerSecond"] = first.changesPerSecond;
+    state.counters["framesPerSecond"] = first.framesPerSecond;
+    state.counters["medianGapMs"] = first.medianGapMs;
+    state.counters["longGapMs"] = first.longGapMs;
+    state.counters["largeWindowChangesPerSecond"] = large.changesPerSecond;
+    state.counters["largeWindowFramesPerSecond"] = large.framesPerSecond;
+    state.counters["largeWindowLongGapMs"] = large.longGapMs;
+    state.counters["changesPerSecondFloor"] = leastImageChangesPerSecond;
+    state.counters["largeWindowChangesPerSecondFloor"] = leastImageChangesPerSecond;
+}
+BENCHMARK(windowImageChangesAsTheMetersMove)->Iterations(1)->Unit(benchmark::kSecond);
+
+// What a repaint of the whole window costs: the simulated Vesk's window as large as the screen,
+// its pages switched by clicks in the navigation bar, the inputs page and the mixer page in turn, a
+// click and a 60 ms pause after it, while its meters move; the application's share of one core over
+// the span, with how often the window's image changed on the server. Each switch repaints all of
+// the window but the navigation bar and the outputs panel. Sent inside the X request instead of
+// through the server's shared memory, where Xlib converts each pixel by a call of its own, the span
+// took a median 58 % of a core (52.8 to 64.5 in six repetitions on a busy machine, against 38.7
+// to 57.8 through shared memory) and the window showed a fifth fewer frames.
+constexpr auto pageSwitchPause = 60ms;
+constexpr auto pageSwitchSpan = 6s;
+constexpr double pageSwitchBudgetShareOfOneCore = 0.5;
+
+struct PageSwitches
+{
+    double share = 0.0;
+    ServerImage::Rates rates;
+    double switchesPerSecond = 0.0;
+    const char* error = nullptr;
+};
+
+PageSwitches measurePageSwitches(const Screen& screen)
+{
+    const auto shown = showVesk(screen);
+    if (shown.error != nullptr)
+        return { .error = shown.error };
+    if (! fillScreen(screen, shown.window))
+        return { .error = "xdotool could not size the window" };
+    std::this_thread::sleep_for(1500ms);
+    ServerImage image(shown.window);
+    if (! image)
+        return { .error = "the server reports no damage or shares no memory" };
+    // The navigation's first two items, the inputs page and the mixer page, clicked in turn from a
+    // little before the span to its end, an xdotool for each pair.
+    constexpr int navigationX = 43;
+    constexpr int inputsY = 130;
+    constexpr int mixerY = 195;
+    const auto pause = fmt::format("{:.3f}", std::chrono::duration<double>(pageSwitchPause).count());
+    std::vector<std::string> pair { "xdotool" };
+    for (const auto y : { inputsY, mixerY })
+        pair.insert(pair.end(),
+            { "mousemove", "--window", std::to_string(shown.window), std::to_string(navigationX), std::to_string(y),
+                "click", "1", "sleep", pause });
+    std::atomic<bool> spanEnded = false;
+    bool clicked = true;
+    int switches = 0;
+    Clock::time_point clicksEnded;
+    const auto clicksStarted = Clock::now();
+    std::thread clicker(
+        [&]
+        {
+            while (clicked && ! spanEnded)
+            {
+                clicked = testsupport::runProcess(pair).exitCode == 0;
+                switches += 2;
+            }
+            clicksEnded = Clock::now();
+        });
+    std::this_thread::sleep_for(500ms);
+    const auto cpuBefore = shown.application->cpuSeconds();
+    const auto before = Clock::now();
+    PageSwitches measured;
+    // Nothing in the span is a pause: the meters' rests do not stop the switches.
+    measured.rates = image.watch(std::chrono::duration_cast<std::chrono::milliseconds>(pageSwitchSpan), 10s);
+    measured.share
+        = (shown.application->cpuSeconds() - cpuBefore) / std::chrono::duration<double>(Clock::now() - before).count();
+    spanEnded = true;
+    clicker.join();
+    if (! clicked)
+        return { .error = "xdotool could not click" };
+    measured.switchesPerSecond = double(switches) / std::chrono::duration<double>(clicksEnded - clicksStarted).count();
+    return measured;
+}
+
+void pageSwitchesAtTheLargestWindowSize(benchmark::State& state)
+{
+    const std::string instance = "pageSwitchesAtTheLargestWindowSize";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
+    const Screen screen;
+    if (! hasDisplay(screen, state, instance))
+        return;
+    PageSwitches switches;
+    for (auto _ : state)
+    {
+        switches = measurePageSwitches(screen);
+        if (switches.error != nullptr)
+            break;
+    }
+    if (switches.error != nullptr)
+        return testsupport::failBenchmark(state, instance, switches.error);
+    state.counters["switchesPerSecond"] = switches.switchesPerSecond;
+    state.counters["changesPerSecond"] = switches.rates.changesPerSecond;
+    state.counters["longGapMs"] = switches.rates.longGapMs;
+    state.counters["percentOfOneCore"] = switches.share * 100.0;
+    state.counters["percentOfOneCoreBudget"] = pageSwitchBudgetShareOfOneCore * 100.0;
+}
+BENCHMARK(pageSwitchesAtTheLargestWindowSize)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The share of one core the application takes over 10 s on the disconnected page, idle, beside
 // that of the bare window program: what the idle page costs beyond the framework's own work (its

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace applicationCategoryPageTests
 {
 
@@ -283,6 +286,41 @@ TEST_F(ApplicationCategory, EveryControlFollowsTheModel)
         c.check(shown);
     }
     EXPECT_EQ(recorder.size(), 0u) << "following the model sends nothing";
+}
+
+// The drop-downs share the width their longest item asks for ("Don't auto reset"), which left that
+// item's text touching the chevron: every item's text ends well clear of it.
+TEST_F(ApplicationCategory, EveryDropDownItemEndsClearOfTheChevron)
+{
+    model.setAvailableMidiDevices({ padController, faderBox });
+    auto& shown = show();
+    std::vector<RadioPopupMenu*> menus;
+    const std::function<void(juce::Component&)> collect = [&](juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* menu = dynamic_cast<RadioPopupMenu*>(child))
+                menus.push_back(menu);
+            collect(*child);
+        }
+    };
+    collect(shown);
+    ASSERT_EQ(menus.size(), 4u) << "metering, clip reset, MIDI device and MIDI channel";
+    for (auto* menu : menus)
+    {
+        SCOPED_TRACE(menu->getComponentID());
+        const auto* opener = dynamic_cast<const TextButton*>(&menu->getOpener());
+        ASSERT_NE(opener, nullptr);
+        ASSERT_NE(opener->getSecondaryIcon(), nullptr);
+        const auto& label = opener->getLabel();
+        const auto chevron = opener->getSecondaryIcon()->getX();
+        for (const auto& row : rowTexts(*menu))
+        {
+            SCOPED_TRACE(row);
+            EXPECT_GE(
+                static_cast<float>(chevron) - (static_cast<float>(label.getX()) + label.getMinimumWidth(row)), 12.0f);
+        }
+    }
 }
 
 TEST_F(ApplicationCategory, TheWholePageFitsItsColumnWithoutClippedText)

@@ -3,6 +3,8 @@
 #include "device/Firmware.h"
 #include "korvalund/platform/CommandLine.h"
 #include "korvalund/platform/Environment.h"
+#include "model/Model.h"
+#include "ui/modal/ConnectVirtualDeviceDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,7 @@ const char* const expectedHelp = R"(Commands:
   --bypass-analytics                                   Disable the analytics
   --test-analytics                                     Tests the analytics as if they were running, but wont send events
   --analytics-log-file=<FILENAME>                      Where to write analytics events logs, defaults to 'analytics_events.json'
-  --auto-connect=<DEVICE>                              Auto connect to a virtual device. Options supported for device are [PIMO, Duon, Quarn]
+  --auto-connect=<DEVICE>                              Auto connect to a virtual device. Options supported for device are [Brask, Duon, DuonFF, Hexor, Narvog2, Pimo, Quarn, Vesk, Veskg2, Veskg3, Zenth, vorstenplusostvo, vorstenusbostvo]
   --language=<LANG>                                    Specify the language to use
   --skip-kd1-updater                                   Skip the KD1 updater
   --allow-multiple-instances                           Are multiple instances allowed to run concurrently. Has corresponding env var (ALLOW_MULTIPLE_INSTANCES=ENABLED)
@@ -71,6 +73,40 @@ TEST(ArgumentPrinter, HelpPrintsTheTableWithHelpTextsFromColumnFiftySixAndTheRun
     korvalund::ScopedCommandLine commandLine({ "--help=1", "--HELP" });
     const ArgumentPrinter silent;
     EXPECT_EQ(output.text.str(), expectedHelp);
+}
+
+// The help once named three models, one of them as the switch does not take it, and left out the
+// Vesk and the others: every name it lists now is one the switch connects, written as it takes it.
+TEST(ArgumentPrinter, TheAutoConnectHelpListsEveryModelTheSwitchTakes)
+{
+    CapturedOutput output;
+    {
+        korvalund::ScopedCommandLine commandLine({ "--help" });
+        const ArgumentPrinter printer;
+    }
+    const juce::String help(output.text.str());
+    const auto line
+        = help.fromFirstOccurrenceOf("--auto-connect=<DEVICE>", false, false).upToFirstOccurrenceOf("\n", false, false);
+    juce::StringArray names;
+    names.addTokens(line.fromFirstOccurrenceOf("[", false, false).upToLastOccurrenceOf("]", false, false), ",", "");
+    names.trim();
+    for (const auto* named : { "Duon", "Vesk", "Veskg3", "Zenth" })
+        EXPECT_TRUE(names.contains(named)) << named << " in " << line;
+
+    Model model;
+    korvalund::ActionDispatcher dispatcher;
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE(name);
+        const korvalund::ScopedCommandLine commandLine(juce::StringArray { "--auto-connect=" + name });
+        std::ostringstream errors;
+        auto* previous = std::cerr.rdbuf(errors.rdbuf());
+        {
+            const ConnectVirtualDeviceDialog dialog(dispatcher);
+        }
+        std::cerr.rdbuf(previous);
+        EXPECT_EQ(errors.str(), "");
+    }
 }
 
 TEST(CommandLineArgument, TheFirstArgumentStartingWithAnOptionEndingInEqualsGivesItsValue)

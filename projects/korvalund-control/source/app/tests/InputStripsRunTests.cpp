@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace inputStripsRunTests
@@ -136,6 +137,32 @@ protected:
         return testsupport::clickAt(parent, { area.getX() + area.getWidth() / 4, area.getCentreY() });
     }
 
+    void link(const juce::String& name, const juce::String& partner)
+    {
+        bus.dispatch<actions::SetChannelLink>(source(name), true);
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&]
+            {
+                return model.getInputChannel(source(name)).value_or(InputChannel {}).controls.linked == true
+                    && model.getInputChannel(source(partner)).value_or(InputChannel {}).controls.linked == true;
+            }));
+    }
+
+    // A click on the strip's Auto Gain (or the same start from a phone), and the device's runs on
+    // these inputs ended with success.
+    void runAutoGainFrom(const juce::String& name, const std::vector<vov::SourceId>& ended, bool byPhone = false)
+    {
+        if (byPhone)
+            bus.dispatch<actions::StartAutoGain>(source(name));
+        else
+            ASSERT_TRUE(clickAutoGain(name)) << name;
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return model.getAutoGainState(source(name)) == AutoGainState::inProgress; }));
+        endDeviceRuns(ended);
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return model.getAutoGainState(source(name)) == AutoGainState::success; }));
+    }
+
     // Ends the runs the device has going on these inputs, as its timer would.
     void endDeviceRuns(const std::vector<vov::SourceId>& sources)
     {
@@ -179,26 +206,11 @@ TEST_F(VeskAutoGainStrips, ADismissedResultsKnobShowsTheRunsGainAndATurnGoesOnFr
         const auto dismissed = source(c.dismissed);
         const auto other = source(c.other);
         if (c.linked)
-        {
-            bus.dispatch<actions::SetChannelLink>(dismissed, true);
-            ASSERT_TRUE(testsupport::runMessageLoopUntil(
-                [&]
-                {
-                    return model.getInputChannel(dismissed).value_or(InputChannel {}).controls.linked == true
-                        && model.getInputChannel(other).value_or(InputChannel {}).controls.linked == true;
-                }));
-        }
+            ASSERT_NO_FATAL_FAILURE(link(c.dismissed, c.other));
         ASSERT_LT(gainOf(c.dismissed), runGain - 10.0) << "the run moves the gain a long way";
 
         for (const auto& name : c.started)
-        {
-            ASSERT_TRUE(clickAutoGain(name)) << name;
-            ASSERT_TRUE(testsupport::runMessageLoopUntil(
-                [&] { return model.getAutoGainState(source(name)) == AutoGainState::inProgress; }));
-            endDeviceRuns({ dismissed, other });
-            ASSERT_TRUE(testsupport::runMessageLoopUntil(
-                [&] { return model.getAutoGainState(source(name)) == AutoGainState::success; }));
-        }
+            ASSERT_NO_FATAL_FAILURE(runAutoGainFrom(name, { dismissed, other }));
         for (const auto& name : { c.dismissed, c.other })
         {
             auto* panel = strip(name).getAutoGainControls();
@@ -259,6 +271,77 @@ TEST_F(VeskAutoGainStrips, ADismissedResultsKnobShowsTheRunsGainAndATurnGoesOnFr
         ASSERT_TRUE(click(strip(c.other).getAutoGainControls()->getActionButton()));
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.getAutoGainState().has_value(); }));
         EXPECT_NEAR(strip(c.other).getControls().getKnob().getValue(), gainOf(c.other), 0.01);
+    }
+}
+
+// Done on one strip of a session: the keyboard focus stays with that strip, on its knob, and goes
+// back to its Auto Gain button where the user started the run there. The other strip's result
+// keeps showing without taking the focus to its title, and no other strip's knob takes it.
+TEST_F(VeskAutoGainStrips, AfterOneStripsDoneTheFocusStaysWithThatStripAndNeverJumpsToTheOtherResult)
+{
+    struct Case
+    {
+        const char* name;
+        bool linked;
+        std::vector<juce::String> started; // from their strips, in this order
+        std::vector<juce::String> done;
+        bool byPhone = false; // the first of `done` started from elsewhere instead
+    };
+    const Case cases[] = {
+        { "a linked pair started from one strip, that strip's Done first", true, { "Analogue 3" },
+            { "Analogue 3", "Analogue 4" } },
+        { "a linked pair started from one strip, the other strip's Done first", true, { "Analogue 3" },
+            { "Analogue 4", "Analogue 3" } },
+        { "two inputs started one after the other", false, { "Analogue 5", "Analogue 6" },
+            { "Analogue 6", "Analogue 5" } },
+        { "one input started by a phone", false, {}, { "Analogue 7" }, true },
+    };
+    const auto focusedComponent = []
+    {
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        juce::String path;
+        for (auto* each = focused; each != nullptr; each = each->getParentComponent())
+            if (each->getComponentID().isNotEmpty())
+                path << each->getComponentID() << " < ";
+        return focused == nullptr ? juce::String("nothing") : path;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto first = source(c.done.front());
+        const auto second = source(c.done.back());
+        if (c.linked)
+            ASSERT_NO_FATAL_FAILURE(link(c.done.front(), c.done.back()));
+        if (c.byPhone)
+            ASSERT_NO_FATAL_FAILURE(runAutoGainFrom(c.done.front(), { first }, true));
+        for (const auto& name : c.started)
+            ASSERT_NO_FATAL_FAILURE(runAutoGainFrom(name, { first, second }));
+        for (const auto& name : c.done)
+            ASSERT_TRUE(
+                testsupport::runMessageLoopUntil([&] { return strip(name).getAutoGainControls()->isShowing(); }))
+                << name;
+
+        for (const auto& name : c.done)
+        {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(click(strip(name).getAutoGainControls()->getActionButton()));
+            auto& controls = strip(name).getControls();
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return controls.isShowing(); }));
+            const auto startedHere = std::find(c.started.begin(), c.started.end(), name) != c.started.end();
+            const auto expectedHasFocus = [&]
+            {
+                return startedHere ? controls.getAutoGainButton().hasKeyboardFocus(true)
+                                   : controls.getKnob().getInnerSlider().hasKeyboardFocus(false);
+            };
+            testsupport::runMessageLoopUntil(expectedHasFocus, std::chrono::seconds(2));
+            testsupport::drainMessageLoop();
+            testsupport::drainMessageLoop();
+            EXPECT_TRUE(expectedHasFocus()) << (startedHere ? "the Auto Gain button" : "the knob")
+                                            << " of the strip; the focus is on " << focusedComponent();
+            if (&c == &cases[1] && name == c.done.front())
+                EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("vesk-auto-gain-one-done-focus.png")));
+        }
+        EXPECT_FALSE(model.getAutoGainState().has_value());
     }
 }
 

@@ -16,13 +16,12 @@
 #include "device/models/VirtualVesk3rdGen.h"
 #include "device/models/VirtualZeqZenth.h"
 
-#include "korvalund/widgets/Focus.h"
-
 #include "model/actions/ApplicationActions.h"
 #include "testsupport/WindowManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace preferencesWindowRunTests
@@ -34,6 +33,17 @@ namespace
 using namespace tamberly;
 using namespace std::chrono_literals;
 using Category = PreferencesComponent::Category;
+
+// Connects a simulated device to the running content, past the mediation's delays.
+bool connectDevice(test::RunningContent& running, VirtualDevice::Options options)
+{
+    options.serialNumber = "TDVD0000000222";
+    const auto connected = running.connectSimulated(options, [&] { return running.model.hasDevice(); });
+    testsupport::drainMessageLoop();
+    running.delays->fire(1000ms);
+    testsupport::drainMessageLoop();
+    return connected;
+}
 
 class PreferencesBesideTheContent : public testing::Test, protected test::RunningContent
 {
@@ -57,15 +67,7 @@ protected:
         preferencesWindow.setLookAndFeel(nullptr);
     }
 
-    bool connect(VirtualDevice::Options options)
-    {
-        options.serialNumber = "TDVD0000000222";
-        const auto connected = connectSimulated(options, [&] { return model.hasDevice(); });
-        testsupport::drainMessageLoop();
-        delays->fire(1000ms);
-        testsupport::drainMessageLoop();
-        return connected;
-    }
+    bool connect(VirtualDevice::Options options) { return connectDevice(*this, std::move(options)); }
 
     void showCategory(Category category)
     {
@@ -155,49 +157,6 @@ TEST_F(PreferencesBesideTheContent, EveryCategoryOfADuonAndAVesk4thGenIsSaved)
     }
 }
 
-// Keyboard users see where the focus is in the preferences window too, and only there: each Tab stop
-// gets the window's own outline round it and the main window outlines none of them.
-TEST_F(PreferencesBesideTheContent, TabShowsTheOutlineOnEachStopOfThePreferencesWindowOnly)
-{
-    ASSERT_TRUE(connect(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.getDeviceCategoryPage() != nullptr; }));
-    showCategory(Category::device);
-    // As the window does when it becomes active.
-    korvalund::focusFirstAccessibleChildComponent(&preferences);
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.hasKeyboardFocus(true); }));
-
-    const auto& outline = preferences.getFocusOutline();
-    juce::Array<juce::Component*> stops;
-    auto outlined = 0;
-    for (int press = 0; press < 12; ++press)
-    {
-        testsupport::pressKey(preferencesWindow, juce::KeyPress(juce::KeyPress::tabKey));
-        testsupport::drainMessageLoop();
-        auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        ASSERT_NE(focused, nullptr);
-        ASSERT_TRUE(preferences.isParentOf(focused));
-        if (stops.contains(focused))
-            break;
-        stops.add(focused);
-        SCOPED_TRACE(juce::String(typeid(*focused).name()) + " " + focused->getComponentID());
-        EXPECT_EQ(content->getFocusOutline().getOutlinedComponent(), nullptr);
-        const auto* target = dynamic_cast<const korvalund::FocusOutline::Target*>(focused);
-        if (target == nullptr
-            || target->getFocusOutlineBehaviour() != korvalund::FocusOutline::Target::FocusOutlineBehaviour::show)
-            continue;
-        ++outlined;
-        EXPECT_TRUE(outline.isOutlineShowing());
-        EXPECT_EQ(outline.getOutlinedComponent(), focused);
-        const auto around = preferences.getLocalArea(focused, focused->getLocalBounds());
-        EXPECT_TRUE(preferences.getLocalArea(&outline, outline.getCanvas().getBounds()).contains(around));
-        if (outlined == 3)
-        {
-            EXPECT_TRUE(testsupport::saveScreenshot(preferencesWindow, juce::File("preferences-focus-outline.png")));
-        }
-    }
-    EXPECT_GE(outlined, 3) << "the category list and the device page's controls";
-}
-
 // The application's real windows around the running content, moved by their controller: the
 // main window holds the content, the preferences window opens over it.
 class PreferencesOverTheMainWindow : public testing::Test, protected test::RunningContent
@@ -255,6 +214,76 @@ TEST_F(PreferencesOverTheMainWindow, ConnectingAPhoneBringsTheMainWindowWithItsD
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return requests.lastAskedBy(*window, "_NET_ACTIVE_WINDOW"); }));
     EXPECT_TRUE(preferencesWindow->isVisible());
     EXPECT_TRUE(testsupport::saveScreenshot(*window, juce::File("connect-phone-from-preferences.png")));
+}
+
+// Opened with its key and no pointer, the preferences window has the keyboard: it gives it to its
+// first control as it shows, whether the display's focus comes before the window's activation or
+// after it. Each Tab stop gets the window's own outline and the main window outlines none, Shift+Tab
+// goes back, Space and Return press the focused category, Escape closes the window.
+TEST_F(PreferencesOverTheMainWindow, OpenedWithItsKeyThePreferencesWindowTakesTheKeyboard)
+{
+    commands.registerAndAddTarget(&target);
+    ASSERT_TRUE(connectDevice(*this, getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.getDeviceCategoryPage() != nullptr; }));
+    window->toFront(true);
+    ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+    ASSERT_TRUE(testsupport::pressKey(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
+    ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferencesWindow->isActiveWindow(); }));
+    ASSERT_EQ(preferences.getSelectedCategory(), Category::device);
+
+    const auto tab = [&](int modifiers = 0)
+    {
+        EXPECT_TRUE(testsupport::pressKey(*preferencesWindow, juce::KeyPress(juce::KeyPress::tabKey, modifiers, 0)));
+        testsupport::drainMessageLoop();
+        return juce::Component::getCurrentlyFocusedComponent();
+    };
+    const auto& outline = preferences.getFocusOutline();
+    std::vector<juce::Component*> stops;
+    auto outlined = 0;
+    for (int press = 0; press < 16; ++press)
+    {
+        auto* focused = tab();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(preferences.isParentOf(focused)) << typeid(*focused).name();
+        if (std::find(stops.begin(), stops.end(), focused) != stops.end())
+            break;
+        stops.push_back(focused);
+        SCOPED_TRACE(juce::String(typeid(*focused).name()) + " " + focused->getComponentID());
+        EXPECT_EQ(content->getFocusOutline().getOutlinedComponent(), nullptr);
+        const auto* stop = dynamic_cast<const korvalund::FocusOutline::Target*>(focused);
+        if (stop == nullptr
+            || stop->getFocusOutlineBehaviour() != korvalund::FocusOutline::Target::FocusOutlineBehaviour::show)
+            continue;
+        ++outlined;
+        EXPECT_TRUE(outline.isOutlineShowing());
+        EXPECT_EQ(outline.getOutlinedComponent(), focused);
+        const auto around = preferences.getLocalArea(focused, focused->getLocalBounds());
+        EXPECT_TRUE(preferences.getLocalArea(&outline, outline.getCanvas().getBounds()).contains(around));
+        if (outlined == 3)
+        {
+            EXPECT_TRUE(testsupport::saveScreenshot(*preferencesWindow, juce::File("preferences-focus-outline.png")));
+        }
+    }
+    EXPECT_GE(outlined, 3) << "the category list and the device page's controls";
+    ASSERT_GE(stops.size(), 2u);
+    EXPECT_EQ(tab(juce::ModifierKeys::shiftModifier), stops.back());
+
+    auto* application = preferences.getCategoryButton(Category::application);
+    for (std::size_t press = 0; press < stops.size() && juce::Component::getCurrentlyFocusedComponent() != application;
+         ++press)
+        tab();
+    ASSERT_EQ(juce::Component::getCurrentlyFocusedComponent(), application);
+    EXPECT_TRUE(testsupport::pressKey(*preferencesWindow, juce::KeyPress(juce::KeyPress::spaceKey)));
+    EXPECT_TRUE(
+        testsupport::runMessageLoopUntil([&] { return preferences.getSelectedCategory() == Category::application; }));
+    EXPECT_EQ(tab(), preferences.getCategoryButton(Category::remoteDevices));
+    EXPECT_TRUE(testsupport::pressKey(*preferencesWindow, juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_TRUE(
+        testsupport::runMessageLoopUntil([&] { return preferences.getSelectedCategory() == Category::remoteDevices; }));
+
+    EXPECT_TRUE(testsupport::pressKey(*preferencesWindow, juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(preferencesWindow->isVisible());
 }
 
 } // namespace

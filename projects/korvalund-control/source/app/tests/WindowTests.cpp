@@ -11,12 +11,16 @@
 #include "ui/look/LookAndFeel.h"
 #include "ui/meters/MeterRefreshDriver.h"
 
+#include "korvalund/widgets/Label.h"
 #include "korvalund/widgets/WindowUtilities.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
+#include <typeinfo>
+#include <vector>
 
 namespace windowTests
 {
@@ -290,6 +294,67 @@ TEST_F(Windows, TheAboutWindowClosesWithEscapeAndItsOwnCloseButton)
     ASSERT_TRUE(close->isShowing());
     EXPECT_TRUE(testsupport::clickAt(*close, close->getLocalBounds().getCentre()));
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! about.isVisible(); }));
+}
+
+// Each text of the About window, in the window as it shows, is as high as its font needs at its
+// width: the last line of a text squeezed below that lost the bottoms of its g, p and y.
+TEST_F(Windows, TheAboutWindowGivesEachTextTheHeightItsFontNeeds)
+{
+    model.setDevice(duon());
+    dispatcher.dispatch<actions::ShowAbout>();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return about.isShowing(); }));
+    EXPECT_EQ(about.getContentComponent(), &aboutContent);
+    EXPECT_EQ(aboutContent.getHeight(), aboutContent.computeSize().getHeight());
+    auto texts = 0;
+    for (auto* child : aboutContent.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        const auto width = static_cast<float>(child->getWidth());
+        const auto* label = dynamic_cast<const korvalund::Label*>(child);
+        const auto* link = dynamic_cast<const HyperlinkButton*>(child);
+        if (label == nullptr && link == nullptr)
+            continue;
+        ++texts;
+        SCOPED_TRACE(child->getComponentID());
+        EXPECT_GE(static_cast<float>(child->getHeight()),
+            label != nullptr ? label->getMinimumHeight(width) : link->getMinimumHeight(width));
+        EXPECT_TRUE(aboutContent.getLocalBounds().contains(child->getBounds()));
+    }
+    EXPECT_EQ(texts, 11) << "two section titles, three rows of two, the link and the two notices";
+    EXPECT_TRUE(testsupport::saveScreenshot(about, juce::File("about-window-shown.png")));
+}
+
+// The About window has the keyboard as it shows: Tab goes from text to text and to the link, each
+// with the window's outline round it, and Escape closes the window.
+TEST_F(Windows, TheAboutWindowTakesTheKeyboardAsItShows)
+{
+    model.setDevice(duon());
+    dispatcher.dispatch<actions::ShowAbout>();
+    ASSERT_TRUE(testsupport::waitForDisplayFocus(about));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return about.isActiveWindow(); }));
+    std::vector<juce::Component*> stops;
+    for (int press = 0; press < 16; ++press)
+    {
+        EXPECT_TRUE(testsupport::pressKey(about, juce::KeyPress(juce::KeyPress::tabKey)));
+        testsupport::drainMessageLoop();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(aboutContent.isParentOf(focused)) << typeid(*focused).name();
+        if (std::find(stops.begin(), stops.end(), focused) != stops.end())
+            break;
+        stops.push_back(focused);
+        SCOPED_TRACE(focused->getComponentID());
+        EXPECT_TRUE(aboutContent.getFocusOutline().isOutlineShowing());
+        EXPECT_EQ(aboutContent.getFocusOutline().getOutlinedComponent(), focused);
+        if (focused->getComponentID() == "aboutPageAcknowledgements")
+        {
+            EXPECT_TRUE(testsupport::saveScreenshot(about, juce::File("about-window-focus-outline.png")));
+        }
+    }
+    EXPECT_EQ(stops.size(), 11u) << "the ten texts and the link";
+    EXPECT_TRUE(testsupport::pressKey(about, juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(about.isVisible());
 }
 
 TEST_F(Windows, PreferencesKeepTheirWidthAndAHeightBetween520And800)

@@ -9,6 +9,7 @@
 #include "testsupport/MessageLoop.h"
 #include "ui/inputs/AmountMenuItem.h"
 #include "ui/inputs/InputChannelControls.h"
+#include "ui/inputs/PreampControls.h"
 #include "ui/look/ColourPalette.h"
 #include "ui/look/FocusOutline.h"
 #include "ui/look/LookAndFeel.h"
@@ -276,6 +277,78 @@ TEST_F(ControlsFixture, TheKnobShowsItsChannelsGainOnceItsRunEndsWhateverTheOthe
         EXPECT_NEAR(knob.getValue(), 50.0, 1e-3);
         EXPECT_FALSE(knob.getCallout().isShown());
         EXPECT_TRUE(recorder.take().empty());
+    }
+}
+
+// A phone, MIDI or the linked partner sets the gain while the user turns the knob or just after:
+// the knob stays under the pointer while it moves, then shows the device's gain, and the next
+// small turn goes on from that gain, not from the one the user left.
+TEST_F(ControlsFixture, AGainSetFromElsewhereDuringATurnShowsOnceTheTurnSettlesAndTheNextTurnStartsFromIt)
+{
+    auto input = fullInput(1, "Analogue 1");
+    input.controls.mode = Mode::mic;
+    show(deviceWith({ input }));
+    auto& knob = controls->getKnob();
+    auto clock = std::make_shared<ManualClock>(0);
+    knob.setClock(clock);
+    window.putOnScreen();
+    model.setPreampGain(source(1), decibels(20.0));
+    ASSERT_TRUE(window.clickOn(knob.getCap()));
+    testsupport::drainMessageLoop();
+    ASSERT_TRUE(knob.getInnerSlider().hasKeyboardFocus(false));
+    const auto centre = testsupport::centreIn(window, knob.getCap());
+    const auto sentGains = [&]
+    {
+        std::vector<double> gains;
+        for (const auto* action : recorder.take())
+            if (const auto* gain = action->to<actions::SetPreampGain>())
+                gains.push_back(toKnobDecibels(gain->gain));
+        return gains;
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool held; // the pointer holds the knob still when the gain comes
+        juce::int64 elsewhereAtMs;
+    };
+    const Case cases[] = {
+        { "just after a flick of the knob", false, 50 },
+        { "while the pointer holds the knob still", true, 150 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        clock->advance(std::chrono::seconds(1));
+        model.setPreampGain(source(1), decibels(20.0));
+        recorder.take();
+
+        auto drag = std::make_unique<testsupport::HeldDrag>(window, centre);
+        ASSERT_TRUE(drag->moveTo(centre.translated(0, -5), 1));
+        if (! c.held)
+            drag->release();
+        const auto turned = knob.getValue();
+        ASSERT_GT(turned, 22.0);
+        ASSERT_LT(turned, 40.0);
+        ASSERT_EQ(sentGains().size(), 1u);
+        clock->advance(std::chrono::milliseconds(c.elsewhereAtMs));
+        model.setPreampGain(source(1), decibels(50.0));
+        EXPECT_EQ(knob.getValue(), turned) << "the knob stays under the pointer";
+        if (c.held)
+        {
+            clock->advance(std::chrono::milliseconds(50));
+            EXPECT_EQ(knob.getValue(), turned) << "the knob stays under the pointer";
+            drag->release();
+        }
+        clock->advance(std::chrono::milliseconds(100));
+        EXPECT_NEAR(knob.getValue(), 50.0, 1e-3) << "the gain the device has";
+        EXPECT_TRUE(sentGains().empty()) << "the device's own gain is not sent back";
+
+        testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::downKey));
+        const auto sent = sentGains();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_LT(sent.front(), 50.0);
+        EXPECT_GT(sent.front(), 47.0) << "a step down from the device's gain";
     }
 }
 

@@ -237,19 +237,10 @@ TEST(Knob, TheCalloutShowsItsValueOnADisplayWithoutACompositor)
     knob.setBounds(89, 120, 122, 122);
 
     // Pressed and dragged up through the window's peer, and held while the screen is read.
-    auto* peer = window.getPeer();
-    ASSERT_NE(peer, nullptr);
-    const auto start = (knob.getPosition() + knob.getCap().getBounds().getCentre()).toFloat();
-    using Source = juce::MouseInputSource::InputSourceType;
-    const auto pressure = juce::MouseInputSource::defaultPressure;
-    const auto orientation = juce::MouseInputSource::defaultOrientation;
-    const juce::ModifierKeys held(juce::ModifierKeys::leftButtonModifier);
-    auto time = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent(Source::mouse, start, {}, pressure, orientation, time++);
-    peer->handleMouseEvent(Source::mouse, start, held, pressure, orientation, time++);
-    for (int step = 1; step <= 8; ++step)
-        peer->handleMouseEvent(
-            Source::mouse, start.translated(0.0f, -3.0f * static_cast<float>(step)), held, pressure, orientation, time += 20);
+    const auto start = knob.getPosition() + knob.getCap().getBounds().getCentre();
+    testsupport::HeldDrag drag(window, start);
+    ASSERT_TRUE(drag.isHeld());
+    ASSERT_TRUE(drag.moveTo(start.translated(0, -24)));
     ASSERT_GT(knob.getValue(), 20.0);
     auto& callout = knob.getCallout();
     ASSERT_TRUE(callout.isOnDesktop());
@@ -300,7 +291,7 @@ TEST(Knob, TheCalloutShowsItsValueOnADisplayWithoutACompositor)
     else
         shot.deleteFile();
 
-    peer->handleMouseEvent(Source::mouse, start.translated(0.0f, -24.0f), {}, pressure, orientation, time + 1);
+    ASSERT_TRUE(drag.release());
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! callout.isOnDesktop(); }));
     window.removeChildComponent(&knob);
 }

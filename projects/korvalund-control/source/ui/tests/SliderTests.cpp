@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace sliderTests
 {
@@ -203,13 +206,15 @@ TEST(SliderAnimations, MoveValueAndRingButLeaveADragAlone)
     phases.notifyPhase(0.5);
     phases.notifyPhase(1.0);
     EXPECT_EQ(slider.getValue(), 10.0);
-
     clock->advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(slider.getValue(), 80.0) << "where the animation ended, once the user's move settled";
+
+    animation.setTargetSliderValue(20.0);
     animation.start();
     phases.notifyPhase(0.5);
-    EXPECT_EQ(slider.getValue(), 45.0);
+    EXPECT_EQ(slider.getValue(), 50.0);
     phases.notifyPhase(1.0);
-    EXPECT_EQ(slider.getValue(), 80.0);
+    EXPECT_EQ(slider.getValue(), 20.0);
 
     Lumbrel ring;
     auto ringTransition = std::make_unique<korvalund::EasingTransition>(
@@ -262,27 +267,36 @@ TEST(SliderKeys, ArrowsStepAndBackspaceOrDeleteReturnToTheDefault)
     EXPECT_EQ(utils::Haptics::getNumberOfAlignmentRequests(), before);
 }
 
-// The model moves a control away from what the user last sent; the user's way back to that value
-// is news to the model and must reach it, or the control shows a value the device does not have.
-TEST(SliderReports, AUserReturnToTheLastReportedValueAfterTheModelMovedTheControlReachesTheOwner)
+// The value controls the pages build on, side by side in a window of the standard theme.
+struct ValueControls : testing::Test
 {
     Themed window;
-    window.setBounds(0, 0, 420, 200);
-    LevelSlider fader(juce::NormalisableRange<double>(-60.0, 6.0, 1.0));
-    fader.setTrackLength(100.0f);
-    Knob knob(juce::NormalisableRange<double>(0.0, 69.0, 1.0));
+    LevelSlider fader { juce::NormalisableRange<double>(-60.0, 6.0, 1.0) };
+    Knob knob { juce::NormalisableRange<double>(0.0, 69.0, 1.0) };
     PanSlider pan;
-    pan.setTrackLength(100.0f);
     NumericTextField field;
-    field.setSuffix("dB");
-    window.addAndMakeVisible(fader);
-    window.addAndMakeVisible(knob);
-    window.addAndMakeVisible(pan);
-    window.addAndMakeVisible(field);
-    fader.setBounds(10, 20, 32, 131);
-    knob.setBounds(60, 20, 120, 120);
-    pan.setBounds(200, 20, 108, 18);
-    field.setBounds(330, 20, 80, 32);
+
+    ValueControls()
+    {
+        window.setBounds(0, 0, 420, 200);
+        fader.setTrackLength(100.0f);
+        pan.setTrackLength(100.0f);
+        field.setSuffix("dB");
+        window.addAndMakeVisible(fader);
+        window.addAndMakeVisible(knob);
+        window.addAndMakeVisible(pan);
+        window.addAndMakeVisible(field);
+        fader.setBounds(10, 20, 32, 131);
+        knob.setBounds(60, 20, 120, 120);
+        pan.setBounds(200, 20, 108, 18);
+        field.setBounds(330, 20, 80, 32);
+    }
+};
+
+// The model moves a control away from what the user last sent; the user's way back to that value
+// is news to the model and must reach it, or the control shows a value the device does not have.
+TEST_F(ValueControls, AUserReturnToTheLastReportedValueAfterTheModelMovedTheControlReachesTheOwner)
+{
     std::vector<double> reported;
     for (Slider* slider : { static_cast<Slider*>(&fader), static_cast<Slider*>(&knob), static_cast<Slider*>(&pan) })
         slider->onValueChange = [&](double value) { reported.push_back(value); };
@@ -332,6 +346,228 @@ TEST(SliderReports, AUserReturnToTheLastReportedValueAfterTheModelMovedTheContro
         press(juce::KeyPress::downKey);
         ASSERT_TRUE(settled(c.slider));
         EXPECT_EQ(reported, (std::vector<double> { start - step, start - step }));
+    }
+}
+
+// What the control shows, when, while the model changes from elsewhere during a move of the user's
+// or just after it: the device keeps the value under a limit, a phone moves it, its replies come
+// late. Times are milliseconds from the user's first step; a shown value is an offset from where
+// the control started, or none for the value the pointer made.
+struct ElsewhereStep
+{
+    enum class Kind
+    {
+        upKey,
+        drag, // pressed, moved and released at once
+        flick, // the same in one move
+        press, // pressed and moved, then held
+        moveOn,
+        release,
+        phone,
+    };
+    juce::int64 ms;
+    Kind kind;
+    double offset = 0.0;
+};
+
+struct Shown
+{
+    juce::int64 ms;
+    std::optional<double> offset;
+};
+
+struct ElsewhereCase
+{
+    const char* name;
+    std::vector<ElsewhereStep> steps;
+    std::vector<Shown> shown;
+    std::optional<double> deviceLimit = std::nullopt; // as an offset
+    juce::int64 echoDelayMs = 0;
+};
+
+std::vector<ElsewhereCase> elsewhereCases()
+{
+    using K = ElsewhereStep::Kind;
+    const auto up = [](juce::int64 ms) { return ElsewhereStep { ms, K::upKey }; };
+    const auto keys = [](std::initializer_list<juce::int64> times, std::vector<Shown> after)
+    {
+        std::vector<Shown> shown;
+        double offset = 0.0;
+        for (const auto ms : times)
+            shown.push_back({ ms, offset += 1.0 });
+        shown.insert(shown.end(), after.begin(), after.end());
+        return shown;
+    };
+    return {
+        { "the device keeps the keys' value under its limit", { up(0), up(30), up(60), up(90), up(120) },
+            keys({ 0, 30, 60, 90, 120 }, { { 220, 2.0 } }), 2.0 },
+        { "a phone moves it just after the last key", { up(0), up(30), { 110, K::phone, 10.0 } },
+            keys({ 0, 30 }, { { 130, 10.0 } }) },
+        { "a phone moves it between keys: the later keys win", { up(0), { 50, K::phone, 10.0 }, up(60), up(90) },
+            keys({ 0, 60, 90 }, {}) },
+        { "the device's replies come 60 ms late", { up(0), up(30), up(60), up(90), up(120) },
+            keys({ 0, 30, 60, 90, 120 }, {}), std::nullopt, 60 },
+        { "a drag past the device's limit", { { 0, K::drag } }, { { 0, std::nullopt }, { 100, 2.0 } }, 2.0 },
+        { "a phone moves it before the drag's last value went out: the drag wins",
+            { { 0, K::drag }, { 50, K::phone, 10.0 } }, { { 0, std::nullopt } } },
+        { "a phone moves it just after a flick", { { 0, K::flick }, { 50, K::phone, 10.0 } },
+            { { 0, std::nullopt }, { 100, 10.0 } } },
+        { "a phone moves it while the pointer holds the control still",
+            { { 0, K::press }, { 150, K::phone, 10.0 }, { 200, K::release } }, { { 0, std::nullopt }, { 200, 10.0 } } },
+        { "a phone moves it while the pointer holds the control, and the pointer moves on",
+            { { 0, K::press }, { 150, K::phone, 10.0 }, { 200, K::moveOn }, { 210, K::release } },
+            { { 0, std::nullopt }, { 200, std::nullopt } } },
+    };
+}
+
+TEST_F(ValueControls, AChangeFromElsewhereDuringOrJustAfterAMoveShowsOnceTheMoveSettlesAndTheNextMoveStartsFromIt)
+{
+    auto clock = std::make_shared<ManualClock>(0);
+    for (Slider* slider : { static_cast<Slider*>(&fader), static_cast<Slider*>(&knob), static_cast<Slider*>(&pan),
+             static_cast<Slider*>(&field.getOverlay()) })
+        slider->setClock(clock);
+    window.putOnScreen();
+    testsupport::drainMessageLoop();
+
+    struct Kind
+    {
+        const char* name;
+        Slider& slider;
+        juce::Component& grabbed;
+        juce::Point<int> up; // ten pixels the way that raises the value
+        std::function<void(double)> setFromModel;
+        std::function<void(std::function<void(double)>)> onUserValue;
+    };
+    const Kind kinds[] = {
+        { "fader", fader, fader.getThumb(), { 0, -10 },
+            [&](double v) { fader.setValue(v, Slider::CalloutBehaviour::noCallout); },
+            [&](auto callback) { fader.onValueChange = callback; } },
+        { "knob", knob, knob.getCap(), { 0, -10 },
+            [&](double v) { knob.setValue(v, Slider::CalloutBehaviour::noCallout); },
+            [&](auto callback) { knob.onValueChange = callback; } },
+        { "pan", pan, pan.getThumb(), { 10, 0 },
+            [&](double v) { pan.setValue(v, Slider::CalloutBehaviour::noCallout); },
+            [&](auto callback) { pan.onValueChange = callback; } },
+        { "numeric field", field.getOverlay(), field, { 0, -10 }, [&](double v) { field.setValue(v); },
+            [&](auto callback) { field.onValueChange = callback; } },
+    };
+    const auto settle = [&] { clock->advance(std::chrono::seconds(1)); };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(window.clickOn(kind.grabbed));
+        testsupport::drainMessageLoop();
+        ASSERT_TRUE(kind.slider.getInnerSlider().hasKeyboardFocus(false));
+        for (const auto& c : elsewhereCases())
+        {
+            SCOPED_TRACE(c.name);
+            settle();
+            const auto start = kind.slider.getNormalisableRange().start + 20.0;
+            const auto step = kind.slider.getNormalisableRange().interval;
+            // The model holds what the device last said; the device takes what the user sends, up
+            // to its limit, and says so at once or a while later.
+            double model = start;
+            const auto fromDevice = [&](double value)
+            {
+                model = value;
+                kind.setFromModel(value);
+            };
+            fromDevice(start);
+            std::vector<double> sent;
+            std::vector<std::unique_ptr<korvalund::analytics::Clock::Call>> replies;
+            kind.onUserValue(
+                [&](double value)
+                {
+                    sent.push_back(value);
+                    const auto taken = c.deviceLimit.has_value() ? std::min(value, start + *c.deviceLimit) : value;
+                    if (c.echoDelayMs == 0)
+                        fromDevice(taken);
+                    else
+                        replies.push_back(clock->callAfter(
+                            std::chrono::milliseconds(c.echoDelayMs), [&, taken] { fromDevice(taken); }));
+                });
+
+            const auto origin = clock->nowMs();
+            std::vector<std::pair<juce::int64, double>> shown;
+            const auto look = [&]
+            {
+                const auto value = kind.slider.getValue();
+                if ((shown.empty() && value != start) || (! shown.empty() && shown.back().second != value))
+                    shown.emplace_back(clock->nowMs() - origin, value);
+            };
+            std::unique_ptr<testsupport::HeldDrag> drag;
+            juce::Point<int> pointer;
+            const auto grabPoint = [&] { return testsupport::centreIn(window, kind.grabbed); };
+            for (const auto& each : c.steps)
+            {
+                while (clock->nowMs() - origin < each.ms)
+                {
+                    clock->advance(std::chrono::milliseconds(10));
+                    look();
+                }
+                using K = ElsewhereStep::Kind;
+                switch (each.kind)
+                {
+                    case K::upKey:
+                        testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::upKey));
+                        break;
+                    case K::drag:
+                    case K::flick:
+                        ASSERT_TRUE(testsupport::dragFrom(
+                            window, grabPoint(), grabPoint() + kind.up, each.kind == K::flick ? 1 : 8));
+                        break;
+                    case K::press:
+                        pointer = grabPoint();
+                        drag = std::make_unique<testsupport::HeldDrag>(window, pointer);
+                        ASSERT_TRUE(drag->moveTo(pointer += kind.up));
+                        break;
+                    case K::moveOn:
+                        ASSERT_TRUE(drag->moveTo(pointer += kind.up));
+                        break;
+                    case K::release:
+                        ASSERT_TRUE(drag->release());
+                        break;
+                    case K::phone:
+                        fromDevice(start + each.offset);
+                        break;
+                }
+                testsupport::drainMessageLoop();
+                look();
+            }
+            while (clock->nowMs() - origin < 1000)
+            {
+                clock->advance(std::chrono::milliseconds(10));
+                look();
+            }
+            replies.clear();
+
+            juce::String timeline;
+            for (const auto& [ms, value] : shown)
+                timeline << value - start << " at " << ms << " ms; ";
+            EXPECT_EQ(shown.size(), c.shown.size()) << "the control showed " << timeline;
+            for (std::size_t i = 0; i < std::min(shown.size(), c.shown.size()); ++i)
+            {
+                EXPECT_EQ(shown[i].first, c.shown[i].ms) << "the control showed " << timeline;
+                if (const auto offset = c.shown[i].offset)
+                {
+                    EXPECT_EQ(shown[i].second, start + *offset) << "the control showed " << timeline;
+                }
+            }
+            EXPECT_EQ(kind.slider.getValue(), model) << "what the device has";
+            if (&kind.slider == &field.getOverlay())
+            {
+                EXPECT_EQ(field.getTextField().getText(), toDefaultDecimalText(model));
+            }
+
+            sent.clear();
+            const auto settled = model;
+            testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::downKey));
+            testsupport::drainMessageLoop();
+            EXPECT_EQ(sent, std::vector<double> { settled - step }) << "the next step starts from the device's value";
+            settle();
+            replies.clear();
+            kind.onUserValue(nullptr);
+        }
     }
 }
 

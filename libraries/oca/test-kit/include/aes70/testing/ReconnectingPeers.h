@@ -39,29 +39,15 @@ public:
     std::uint64_t get_asked_again() const noexcept { return asked_again.load(); }
 
 private:
-    struct peer
-    {
-        std::string address;
-        int fd = -1;
-        // Until the connection is made, its head is not sent.
-        bool connecting = false;
-        bool answered = false;
-        // What came and is not yet a whole frame, the HTTP head first.
-        std::string received;
-        bool upgraded = false;
-    };
-
     static constexpr std::size_t per_thread = 24;
 
     void run(std::size_t first, std::size_t last);
-    void connect(peer& each) const;
-    // False when the connection is to close.
-    bool hear(peer& each, const char* bytes, std::size_t count);
 
     std::uint16_t port;
     std::string request;
     std::string ask_again;
-    std::vector<peer> peers;
+    // The address of each peer.
+    std::vector<std::string> addresses;
     std::atomic<bool> stopping { false };
     std::atomic<std::uint64_t> reconnections { 0 };
     std::atomic<std::uint64_t> answered { 0 };

@@ -7,6 +7,7 @@
 
 #include "model/Model.h"
 #include "ui/buttons/TextButtonStyles.h"
+#include "ui/look/FocusOutline.h"
 
 #include "korvalund/widgets/Label.h"
 
@@ -37,25 +38,36 @@ public:
         juce::String version;
     };
 
+    // A text of the window, a Tab stop that a screen reader reads: the window's outline shows where
+    // the keyboard is.
+    class Text : public korvalund::Label, public korvalund::FocusOutline::Target
+    {
+    public:
+        using korvalund::Label::Label;
+        FocusOutlineBehaviour getFocusOutlineBehaviour() const override { return FocusOutlineBehaviour::show; }
+        // A text on one line is outlined round its words, not round the room its row gives it.
+        juce::Rectangle<int> getFocusOutlineArea() const override;
+    };
+
     // A row: its title label, and the version label it owns. Both live in the About content.
-    class NamedVersion : public korvalund::Label
+    class NamedVersion : public Text
     {
     public:
         NamedVersion(juce::Component& parent, const TitleAndVersion& texts);
         void update(const juce::String& version);
         void updateVisibility();
         void setComponentIDs(const TitleAndVersion& ids);
-        const korvalund::Label& getVersionLabel() const noexcept { return versionLabel; }
+        const Text& getVersionLabel() const noexcept { return versionLabel; }
         // Both labels side by side, as high as their text; 0 while the row is hidden.
         juce::FlexBox buildLayout();
         float getRowHeight() const;
 
     private:
-        korvalund::Label versionLabel;
+        Text versionLabel;
     };
 
     // A section: its title label and the rows it owns.
-    class TitledVersion : public korvalund::Label
+    class TitledVersion : public Text
     {
     public:
         TitledVersion(
@@ -94,6 +106,7 @@ public:
 
     const TitledVersion& getApplicationSection() const noexcept { return applicationSection; }
     const TitledVersion& getDeviceSection() const noexcept { return deviceSection; }
+    const korvalund::FocusOutline& getFocusOutline() const noexcept { return focusOutline; }
 
     void resized() override;
     void paint(juce::Graphics& g) override;
@@ -107,10 +120,11 @@ private:
     TitledVersion applicationSection;
     TitledVersion deviceSection;
     HyperlinkButton acknowledgements;
-    korvalund::Label copyrightNotice;
-    korvalund::Label intellectualPropertyNotice;
+    Text copyrightNotice;
+    Text intellectualPropertyNotice;
     juce::ImageComponent icon;
     std::array<juce::FlexBox, 3> rowLayouts;
+    FocusOutline focusOutline;
 };
 
 } // namespace tamberly

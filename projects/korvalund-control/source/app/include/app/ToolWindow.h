@@ -35,6 +35,8 @@ public:
     void visibilityChanged() override;
     // Escape closes a tool window, as its close button does.
     bool keyPressed(const juce::KeyPress& key) override;
+    // The keyboard given to the window itself goes on to the first control of its content.
+    void focusGained(FocusChangeType cause) override;
 
 protected:
     // The window's own title bar with a close button, or the window manager's frame (which the

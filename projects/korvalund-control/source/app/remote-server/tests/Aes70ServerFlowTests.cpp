@@ -1,9 +1,15 @@
-// A phone that stops reading, among phones that keep polling, on the real server over loopback.
+// On the real server over loopback: a phone that stops reading, among phones that keep polling;
+// a paired phone among strangers who present its key.
 
 #include "NetTestSupport.h"
 #include "Ocp1TestSupport.h"
 #include "PhonesAndServer.h"
 
+#include "aes70/testing/ArrivingPeers.h"
+#include "aes70/testing/LoopbackAddresses.h"
+#include "aes70/testing/ReconnectingPeers.h"
+#include "aes70/testing/SecurePhone.h"
+#include "crypto/Hex.h"
 #include "device/models/VirtualBrask4thGen.h"
 #include "testsupport/MessageLoop.h"
 
@@ -146,6 +152,52 @@ TEST_F(StalledPhoneFixture, FourPhonesPollingAt30HzAreAnsweredWhileAFifthThatSto
         EXPECT_GE(answered[p], 150u);
         EXPECT_GE(meterRecords[p], 150u);
     }
+}
+
+struct CrowdedSecureEndpoint : testing::Test, remoteServerTestSupport::PhonesAndServer
+{
+};
+
+// The phone's key travels in the clear (anyone near saw it go by as it paired); only the answer
+// to the challenge shows who holds its secret. While one silent connection from each of 70
+// addresses keeps every place of the secure endpoint taken, strangers from 100 addresses of their
+// own present the paired phone's key 300 times a second and never answer. The phone, each of
+// whose answers takes a round trip of 5 ms as on a wireless network, gets in at its first try and
+// at each of 20 quick retries after it: no stranger's presentation takes its place while it
+// answers.
+TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInAtEveryTryWhileStrangersPresentItsKey300TimesASecond)
+{
+    ASSERT_TRUE(startServer(0));
+    const korvalund::crypto::KeyPair phoneKeys;
+    model.addRemoteClient(juce::String(phoneKeys.getPublicKey().toHexString()), "Pixel");
+    server->updateAuthorisedKeys();
+    ASSERT_TRUE(remoteServerTestSupport::settle(*server));
+    const auto serverKey = korvalund::crypto::hexToString(server->getPublicKeyHex());
+    const auto serverPublicKey = serverKey ? korvalund::crypto::PublicKey::fromBytes(*serverKey) : std::nullopt;
+    ASSERT_TRUE(serverPublicKey);
+    const auto port = server->getSecurePort();
+
+    aes70::testing::reconnecting_peers silent(port, aes70::testing::loopback_addresses("127.0.7.", 70), 1, {});
+    // 70 against 64 places: once every place is taken, the silent peers take each other's.
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return silent.get_reconnections() >= 100; }));
+    const aes70::testing::secure_phone phone(
+        port, "127.0.0.1", phoneKeys, *serverPublicKey, std::chrono::milliseconds(5));
+    aes70::testing::arriving_peers strangers(port, aes70::testing::loopback_addresses("127.0.8.", 100), 300,
+        aes70::testing::reconnecting_peers::upgrade_to(phone.get_target()));
+    // A quarter of a second's strangers have been let in.
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return strangers.get_answered() >= 75; }));
+
+    using Outcome = aes70::testing::secure_phone::outcome;
+    int closed = 0, timedOut = 0;
+    for (int i = 0; i < 21; ++i)
+    {
+        const auto tried = phone.try_once();
+        closed += tried == Outcome::closed ? 1 : 0;
+        timedOut += tried == Outcome::timed_out ? 1 : 0;
+    }
+    EXPECT_EQ(closed, 0) << "of 21 tries, closed before they got in";
+    EXPECT_EQ(timedOut, 0);
+    EXPECT_GE(strangers.get_answered(), 75u + 21) << "the strangers kept coming while the phone tried";
 }
 
 } // namespace

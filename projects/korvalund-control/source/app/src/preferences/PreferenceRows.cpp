@@ -29,6 +29,9 @@ constexpr int preferenceTextControlGap = 24;
 constexpr int preferenceOneLineControlHeight = 48;
 // Below this a wrapped title reads one word a line.
 constexpr int preferenceMinimumTextWidth = 160;
+// Between a drop-down's longest item and its chevron: with the chevron's own margin about as much
+// as lies between the button's edge and its text.
+constexpr float preferenceMenuChevronGap = 12.0f;
 
 int preferenceWholePixels(float value)
 {
@@ -204,6 +207,7 @@ std::unique_ptr<RadioPopupMenu> makePreferenceMenu(
     opener->setTextJustification(juce::Justification::centredLeft);
     opener->setTextOverflow(korvalund::Label::TextOverflow::ellipsis);
     opener->setSecondaryIcon(std::make_unique<korvalund::Icon>(icons::chevron::down));
+    opener->setSecondaryIconGap(preferenceMenuChevronGap);
     opener->setTitle(title);
     auto menu = std::make_unique<RadioPopupMenu>(std::move(opener));
     menu->addItemsWithDefaultStyle(items);

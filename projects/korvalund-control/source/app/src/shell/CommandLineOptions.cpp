@@ -3,6 +3,7 @@
 #include "device/Firmware.h"
 #include "korvalund/platform/CommandLine.h"
 #include "korvalund/platform/Environment.h"
+#include "ui/modal/ConnectVirtualDeviceDialog.h"
 
 #include <iostream>
 
@@ -30,6 +31,14 @@ bool isSwitchVariableOn(const juce::String& name)
     return environmentVariableEquals(name, "ENABLE") || environmentVariableEquals(name, "ENABLED");
 }
 
+// Every model the switch takes, read from the table it looks them up in.
+std::string getAutoConnectHelp()
+{
+    return ("Auto connect to a virtual device. Options supported for device are ["
+        + getAutoConnectModelNames().joinIntoString(", ") + "]")
+        .toStdString();
+}
+
 } // namespace
 
 ArgumentPrinter::ArgumentPrinter()
@@ -44,8 +53,7 @@ ArgumentPrinter::ArgumentPrinter()
         { "--test-analytics", "Tests the analytics as if they were running, but wont send events" },
         { "--analytics-log-file=<FILENAME>",
             "Where to write analytics events logs, defaults to 'analytics_events.json'" },
-        { "--auto-connect=<DEVICE>",
-            "Auto connect to a virtual device. Options supported for device are [PIMO, Duon, Quarn]" },
+        { "--auto-connect=<DEVICE>", getAutoConnectHelp() },
         { "--language=<LANG>", "Specify the language to use" },
         { "--skip-kd1-updater", "Skip the KD1 updater" },
         { "--allow-multiple-instances",

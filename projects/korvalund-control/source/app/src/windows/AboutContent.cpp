@@ -8,6 +8,7 @@
 
 #include "korvalund/platform/ProjectInfo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #ifndef KC_WEBSITE_URL
@@ -100,8 +101,18 @@ juce::String formatFirmwareVersion(const std::optional<juce::String>& version)
     return parts.joinIntoString(".");
 }
 
+// A row's title reaches to the version beside it, which an outline round the whole title would
+// cross.
+juce::Rectangle<int> AboutContent::Text::getFocusOutlineArea() const
+{
+    if (isWrappingEnabled())
+        return {};
+    const auto textWidth = std::min(getWidth(), static_cast<int>(std::ceil(getMinimumWidth())));
+    return getJustificationType().appliedToRectangle(juce::Rectangle<int>(textWidth, getHeight()), getLocalBounds());
+}
+
 AboutContent::NamedVersion::NamedVersion(juce::Component& parent, const TitleAndVersion& texts)
-    : korvalund::Label(texts.title, bodyMediumFontId)
+    : Text(texts.title, bodyMediumFontId)
     , versionLabel(texts.version, bodyMediumFontId)
 {
     setWantsKeyboardFocus(true);
@@ -160,7 +171,7 @@ juce::FlexBox AboutContent::NamedVersion::buildLayout()
 
 AboutContent::TitledVersion::TitledVersion(
     juce::Component& parent, const juce::String& title, int fontId, const std::vector<TitleAndVersion>& texts)
-    : korvalund::Label(title, fontId)
+    : Text(title, fontId)
 {
     setWantsKeyboardFocus(true);
     setJustificationType(juce::Justification::centred);
@@ -189,7 +200,7 @@ void AboutContent::TitledVersion::hide()
     for (auto& row : rows)
     {
         row->setVisible(false);
-        const_cast<korvalund::Label&>(row->getVersionLabel()).setVisible(false);
+        const_cast<Text&>(row->getVersionLabel()).setVisible(false);
     }
 }
 
@@ -254,6 +265,8 @@ AboutContent::AboutContent(const Model& modelToFollow)
 
     if (! model.hasDevice())
         deviceSection.hide();
+    focusOutline.setAlwaysOnTop(true);
+    addAndMakeVisible(focusOutline);
     updateSize();
 }
 
@@ -297,15 +310,29 @@ juce::FlexBox AboutContent::buildLayout()
     column.alignItems = juce::FlexBox::AlignItems::center;
     column.justifyContent = juce::FlexBox::JustifyContent::spaceBetween;
 
+    // Each item is as high as its text needs, and never less: a text squeezed below its font's
+    // height loses the bottoms of its g, p and y.
     const auto fixed = [](juce::Component& component, float itemWidth, float itemHeight)
-    { return juce::FlexItem(component).withWidth(itemWidth).withHeight(itemHeight).withFlex(0.0f); };
-    // The column refers to the rows' boxes: they live in the content until the next layout.
+    {
+        return juce::FlexItem(component)
+            .withWidth(itemWidth)
+            .withHeight(itemHeight)
+            .withMinHeight(itemHeight)
+            .withFlex(0.0f);
+    };
+    // The column refers to the rows' boxes: they live in the content until the next layout. A
+    // row's box takes its height as well as its least height, so that the window's size counts it.
     std::size_t nextRow = 0;
     const auto row = [this, &nextRow](NamedVersion& version)
     {
         auto& box = rowLayouts[nextRow++];
         box = version.buildLayout();
-        return juce::FlexItem(static_cast<float>(itemWidth), version.getRowHeight(), box).withFlex(0.0f);
+        const auto height = version.getRowHeight();
+        return juce::FlexItem(box)
+            .withWidth(static_cast<float>(itemWidth))
+            .withHeight(height)
+            .withMinHeight(height)
+            .withFlex(0.0f);
     };
     const auto width248 = static_cast<float>(itemWidth);
 
@@ -338,7 +365,7 @@ juce::Rectangle<int> AboutContent::computeSize()
 {
     float height = 32.0f;
     for (const auto& item : buildLayout().items)
-        height += item.height == juce::FlexItem::autoValue ? 0.0f : item.height;
+        height += std::max(0.0f, item.height);
     return { 0, 0, width, juce::roundToInt(height) };
 }
 
@@ -358,6 +385,7 @@ void AboutContent::resized()
 {
     const auto area = getLocalBounds().reduced(horizontalInset, verticalInset);
     buildLayout().performLayout(area.withSize(std::max(0, area.getWidth()), std::max(0, area.getHeight())));
+    focusOutline.setBounds(getLocalBounds());
 }
 
 void AboutContent::paint(juce::Graphics& g)

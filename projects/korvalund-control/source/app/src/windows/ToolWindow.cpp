@@ -101,6 +101,19 @@ bool ToolWindow::keyPressed(const juce::KeyPress& key)
     return true;
 }
 
+// The framework gives the keyboard to the window itself whenever the display hands the window the
+// focus and nothing inside it held the keyboard before. At a first showing without a window
+// manager, or with one that activates the window late, the display's focus comes after the window
+// became active and gave its first control the keyboard, and took it back: a window is no Tab stop,
+// so Tab, the arrows, Return and Space reached nothing until a click inside. The first control
+// takes it instead.
+void ToolWindow::focusGained(FocusChangeType cause)
+{
+    juce::DocumentWindow::focusGained(cause);
+    if (hasKeyboardFocus(false))
+        korvalund::focusFirstAccessibleChildComponent(getContentComponent());
+}
+
 void ToolWindow::activeWindowStatusChanged()
 {
     juce::DocumentWindow::activeWindowStatusChanged();

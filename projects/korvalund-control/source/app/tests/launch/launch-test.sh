@@ -3,7 +3,8 @@
 # the window opens and its log tells the start; a second launch hands its command line over and
 # ends, unless several instances are allowed, and a preset file it names is imported; an
 # interrupt ends the application cleanly. A second run, with the developer features on, takes
-# the developer keys: the model and component dumps, the connect dialog, removing the device.
+# the developer keys: the model and component dumps, the connect dialog, removing the device; and
+# the preferences, opened by their key, from the keyboard alone.
 # Rows of their own, each in a home of its own, start it without a display and as a first run.
 # Usage: launch-test.sh <application> [<folder for the screenshot>]
 set -u
@@ -368,20 +369,80 @@ for _ in $(seq 50); do [[ $(xdotool search --onlyvisible --pid "$developer" | wc
 check "Ctrl+, opens the preferences" test "$(xdotool search --onlyvisible --pid "$developer" | wc -l)" -ge 2
 check "the preferences window is named" bash -c "xdotool search --onlyvisible --pid $developer --name Preferences >/dev/null"
 
-# The key is pressed again while the Duon still shows (its press can go to the preferences, as a
-# dump's can): with no simulated device left it removes nothing.
-removed_duon() {
-    for attempt in 1 2 3; do
-        ((attempt == 1)) || refocus
-        press "$window" ctrl+shift+minus
-        for _ in $(seq 10); do
-            sleep 0.3
-            model_lacks Duon && return 0
-        done
+# The preferences from the keyboard alone, as a user with no pointer drives them: the window has the
+# keyboard as it opens, on the first control of the Duon's settings. Each press is made once and its
+# answer awaited: what the screen shows where the window is changes (the outline goes to the next
+# control, a list opens over it, a switch turns, a page shows). A press left unanswered fails its row.
+prefs=$(xdotool search --all --onlyvisible --pid "$developer" --name "^Preferences$" 2>/dev/null | head -n 1)
+prefs_area=""
+if [[ -n $prefs ]]; then
+    eval "$(xdotool getwindowgeometry --shell "$prefs" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9-]+$')"
+    prefs_area=${WIDTH}x$HEIGHT+$X+$Y
+fi
+# Alike within a few levels: a rounded outline drawn again can differ by that much at its corners.
+same_picture() { compare -metric AE -fuzz 5% "$1" "$2" null: >/dev/null 2>&1; }
+# The screen where the window is, its drop-down lists included, once it holds still: two shots a
+# tenth of a second apart are alike.
+settled_picture() {
+    local previous=$home/prefs-settling.png
+    import -window root -crop "$prefs_area" "$previous" 2>/dev/null
+    for _ in $(seq 20); do
+        sleep 0.1
+        import -window root -crop "$prefs_area" "$1" 2>/dev/null
+        same_picture "$previous" "$1" && return 0
+        cp "$1" "$previous"
     done
     return 1
 }
-check "Ctrl+Shift+- removes the Duon" removed_duon
+# Presses the key once and waits for the window's picture to change from the last one, which the new
+# one then becomes.
+prefs_picture=$home/prefs-0.png
+prefs_presses=0
+prefs_key() {
+    local before=$prefs_picture after
+    prefs_presses=$((prefs_presses + 1))
+    after=$home/prefs-$prefs_presses.png
+    press "$prefs" "$1"
+    for _ in $(seq 25); do
+        if settled_picture "$after" && ! same_picture "$before" "$after"; then
+            prefs_picture=$after
+            return 0
+        fi
+    done
+    return 1
+}
+# Which control each key reached shows in what it changed: the LEDs' switch turned by Space, the
+# brightness chosen after Shift+Tab, the category shown after Shift+Tab from the first control.
+if [[ -n $prefs ]] && settled_picture "$prefs_picture"; then
+    check "Tab moves the preferences' keyboard focus on" prefs_key Tab
+    check "and on again, to the LEDs' switch" prefs_key Tab
+    cp "$prefs_picture" "$shots/launch-test-preferences-keyboard.png"
+    check "Space turns the focused switch" prefs_key space
+    check "Shift+Tab moves back to the LED brightness" prefs_key shift+Tab
+    check "Space opens its list" prefs_key space
+    check "Down moves to its first item" prefs_key Down
+    check "and to the second" prefs_key Down
+    check "Return chooses it" prefs_key Return
+    # Back past the first control to the category list's last two buttons.
+    for stop in "the sample rate" "the remote devices category" "the application category"; do
+        check "Shift+Tab moves to $stop" prefs_key shift+Tab
+    done
+    check "Return shows the focused category" prefs_key Return
+    import -window "$prefs" "$shots/launch-test-preferences-application.png"
+    check "the Duon's LEDs no longer go out by themselves" model_lacks 'ledSleepEnabled="1"'
+    check "and shine at medium brightness" grep -q 'ledBrightness="medium"' "$desktop/model.xml"
+    check "the preferences show the application's settings" \
+        grep -q 'preferences-page="application-settings"' "$desktop/model.xml"
+    press "$prefs" Escape
+    for _ in $(seq 50); do [[ $(count_visible_of "$developer") -le 1 ]] && break; sleep 0.1; done
+    check "Escape closes the preferences" test "$(count_visible_of "$developer")" -eq 1
+else
+    check "the preferences window shows" false
+fi
+
+press "$window" ctrl+shift+minus
+for _ in $(seq 10); do model_lacks Duon && break; sleep 0.3; done
+check "Ctrl+Shift+- removes the Duon" model_lacks Duon
 
 # A preset file named by a second launch while no device is shown waits for the next device: the
 # Duon, connected again through the connect dialog's Duon button, imports it into its list.
@@ -394,8 +455,6 @@ check "a launch naming a preset while the Duon is removed ends" timeout 15 tail 
 check "and its command line arrives" wait_for_log "Another instance was started: $launched"
 sleep 0.5
 check "nothing is imported while no device is shown" test -z "$(launched_copy)"
-# Above the preferences window opened before, so that the click reaches the dialog.
-xdotool windowraise "$window"
 press "$window" ctrl+shift+equal
 sleep 0.5
 # The connect dialog's Duon button, where the dialog puts it at the window's default size.

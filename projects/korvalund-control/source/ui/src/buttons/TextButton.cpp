@@ -150,6 +150,12 @@ void TextButton::clearSecondaryIcon()
     relayout();
 }
 
+void TextButton::setSecondaryIconGap(float gap)
+{
+    secondaryIconGap = std::max(0.0f, gap);
+    relayout();
+}
+
 void TextButton::setSecondaryIconBackgroundColour(juce::Colour colour)
 {
     secondaryIconBackground.setColour(korvalund::BorderedPanel::backgroundColourId, colour);
@@ -183,7 +189,7 @@ float TextButton::getMinimumWidth(const juce::String& text) const
     if (primaryIcon != nullptr)
         width += getIconWidth(primaryIcon.get()) + iconGap;
     if (secondaryIcon != nullptr)
-        width += getIconWidth(secondaryIcon.get()) + iconGap;
+        width += getIconWidth(secondaryIcon.get()) + secondaryIconGap;
     if (colourIndicator.isVisible())
         width += indicatorWidthWithGap;
     return juce::jmax(width, minimumWidth);
@@ -236,7 +242,7 @@ void TextButton::resized()
     if (secondaryIcon != nullptr)
     {
         placeIcon(*secondaryIcon, area.removeFromRight(juce::jmin(area.getWidth(), secondaryIcon->getNaturalWidth())));
-        area.removeFromRight(juce::jmin(area.getWidth(), static_cast<int>(iconGap)));
+        area.removeFromRight(juce::jmin(area.getWidth(), static_cast<int>(secondaryIconGap)));
         secondaryIconBackground.setBounds(secondaryIcon->getBounds());
         secondaryIconBackground.setCornerRadius(static_cast<float>(secondaryIcon->getWidth()) / 2.0f);
     }

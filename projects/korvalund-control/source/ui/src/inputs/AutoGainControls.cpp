@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tamberly
 {
@@ -99,13 +100,17 @@ void AutoGainControls::setClock(korvalund::Clock newClock)
 void AutoGainControls::onModelAutoGainStateChanged(const Model& changed)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (const auto state = changed.getAutoGainState(source))
+    const auto state = changed.getAutoGainState(source);
+    const auto shownBefore = std::exchange(shownState, state);
+    if (state.has_value())
     {
         updateContent(*state);
         updateRing(*state);
         updateCountdownText(*state);
-        // Screen readers announce the new state; a name being typed keeps its focus.
-        if (! isTextBeingEditedInWindowOf(*this))
+        // Screen readers announce this channel's new state; a name being typed keeps its focus.
+        // Another channel's step of the session is not news here: taking the focus for it would
+        // pull it away from the strip the user just dismissed.
+        if (state != shownBefore && ! isTextBeingEditedInWindowOf(*this))
             korvalund::grabFocusAsync(titleLabel);
     }
     else

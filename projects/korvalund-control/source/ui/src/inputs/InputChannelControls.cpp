@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tamberly
 {
@@ -1097,20 +1098,35 @@ void InputChannelControls::onModelAutoGainStateChanged(const Model& changed)
     KC_ASSERT_MESSAGE_THREAD();
     if (! isInput())
         return;
+    const auto tookPart = std::exchange(takesPartInAutoGain, changed.getAutoGainState(source()).has_value());
     if (changed.getAutoGainState().has_value())
     {
         // This channel's result may be shown or dismissed while other channels of the session run
         // on: its knob is the user's again, and a turn of it starts from what it shows.
         showPreampGainUnlessAutoGainMovesIt();
+        if (tookPart && ! takesPartInAutoGain)
+            focusAutoGainButtonIfStartedHere();
         return;
     }
     meter.resetPeakIndicator();
-    updatePreampGainKnobValue();
-    if (autoGainStartedHere)
-    {
-        autoGainStartedHere = false;
-        moveFocusTo(autoGainButton, true);
-    }
+    // Without taking the focus: every strip hears of the session's end, and only the one whose
+    // result the user dismissed keeps it (its panel hands it to the knob).
+    if (const auto gain = model.getPreampGain(source()))
+        knob.setValue(toKnobDecibels(*gain), Slider::CalloutBehaviour::showCallout);
+    focusAutoGainButtonIfStartedHere();
+}
+
+void InputChannelControls::focusAutoGainButtonIfStartedHere()
+{
+    if (! std::exchange(autoGainStartedHere, false))
+        return;
+    moveFocusTo(autoGainButton, true);
+}
+
+void InputChannelControls::takeFocusFromAutoGainPanel()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    moveFocusTo(knob, false);
 }
 
 void InputChannelControls::onModalDialogChanged(const std::optional<Modal::Dialog>& previous)

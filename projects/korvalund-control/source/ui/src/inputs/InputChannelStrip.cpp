@@ -151,8 +151,12 @@ void InputChannelStrip::switchToInputChannelControls()
 {
     if (autoGainControls == nullptr)
         return;
+    // Hidden, the panel would hand the focus to the strip itself; the user's Done leaves it here.
+    const auto panelHadFocus = autoGainControls->isVisible() && autoGainControls->hasKeyboardFocus(true);
     autoGainControls->setVisible(false);
     controls->setVisible(true);
+    if (panelHadFocus)
+        controls->takeFocusFromAutoGainPanel();
 }
 
 bool InputChannelStrip::acceptReport(const InputChannel& reported)

@@ -79,6 +79,14 @@ int selectedIdOf(const RadioPopupMenu& list)
 
 } // namespace
 
+juce::StringArray getAutoConnectModelNames()
+{
+    juce::StringArray names;
+    for (const auto& entry : getDeviceMap())
+        names.add(entry.first);
+    return names;
+}
+
 VirtualDevice::Options getTamberly1stGenSefraOptions()
 {
     VirtualDevice::Options options;

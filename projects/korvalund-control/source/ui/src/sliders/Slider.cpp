@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace tamberly
 {
@@ -37,10 +38,14 @@ double Slider::getValue() const
 
 void Slider::setValue(double value, CalloutBehaviour behaviour)
 {
-    // The user moved the control within the last 0.1 s: an echo of an older value must not
-    // pull the control away from under the pointer.
-    if (isReportTimerRunning())
+    // An echo of an older value must not pull the control away from under the pointer; what the
+    // owner says last shows once the move settles.
+    if (isUserMovingIt())
+    {
+        valueWaitingForTheUser = WaitingValue { value, behaviour };
         return;
+    }
+    valueWaitingForTheUser.reset();
     const auto oldValue = innerSlider.getValue();
     innerSlider.setValue(value, juce::dontSendNotification);
     const auto newValue = innerSlider.getValue();
@@ -200,6 +205,7 @@ void Slider::mouseUp(const juce::MouseEvent& e)
 {
     innerSlider.mouseUp(e.getEventRelativeTo(&innerSlider));
     pressedByUser = false;
+    showValueWaitingForTheUser();
 }
 
 void Slider::mouseDoubleClick(const juce::MouseEvent& e)
@@ -228,7 +234,18 @@ void Slider::handleUserValueChange()
 void Slider::finishReportBurst()
 {
     reportTimer.reset();
+    const juce::Component::SafePointer<Slider> alive(this);
     notifyIfChanged();
+    if (alive != nullptr)
+        showValueWaitingForTheUser();
+}
+
+void Slider::showValueWaitingForTheUser()
+{
+    if (isUserMovingIt())
+        return;
+    if (const auto waiting = std::exchange(valueWaitingForTheUser, std::nullopt))
+        setValue(waiting->value, waiting->behaviour);
 }
 
 void Slider::notifyIfChanged()
@@ -237,6 +254,9 @@ void Slider::notifyIfChanged()
     if (lastNotifiedValue.has_value() && *lastNotifiedValue == value)
         return;
     lastNotifiedValue = value;
+    // What the owner said before it hears this value is older than the user's move, which the
+    // device takes after it: only what the owner says from now on may replace the user's value.
+    valueWaitingForTheUser.reset();
     // A copy: the callback may replace or clear itself.
     if (const auto callback = onValueChange)
         callback(value);

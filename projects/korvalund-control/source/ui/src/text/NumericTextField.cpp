@@ -39,6 +39,12 @@ NumericTextField::OverlaySlider::OverlaySlider()
     setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour::show);
 }
 
+void NumericTextField::OverlaySlider::valueChanged(CalloutBehaviour)
+{
+    if (const auto callback = onShownValueChange)
+        callback();
+}
+
 juce::String NumericTextField::NumericInputFilter::filterNewText(juce::TextEditor& editor, const juce::String& newInput)
 {
     juce::String result;
@@ -80,11 +86,10 @@ NumericTextField::NumericTextField()
     suffixLabel.setColour(korvalund::Label::textColourId, colourPalette::grey9);
     addAndMakeVisible(suffixLabel);
 
-    overlay.onValueChange = [this](double)
-    {
-        updateTextField();
-        notifyValueChange();
-    };
+    // The text follows the overlay, whoever moved it: an owner's value that waited for the user's
+    // drag to settle shows there too.
+    overlay.onShownValueChange = [this] { updateTextField(); };
+    overlay.onValueChange = [this](double) { notifyValueChange(); };
     overlay.addMouseListener(this, false);
     overlay.addKeyListener(this);
     overlay.setComponentID(overlayId);
@@ -100,6 +105,7 @@ NumericTextField::~NumericTextField()
     overlay.removeKeyListener(this);
     overlay.removeMouseListener(this);
     overlay.onValueChange = nullptr;
+    overlay.onShownValueChange = nullptr;
     textField.onActivated = nullptr;
     textField.onDeactivated = nullptr;
 }

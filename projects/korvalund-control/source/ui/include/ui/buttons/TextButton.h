@@ -46,6 +46,9 @@ public:
     void clearPrimaryIcon();
     void setSecondaryIcon(std::unique_ptr<korvalund::Icon> icon);
     void clearSecondaryIcon();
+    // The room between the text and the icon after it, 4 unless set: a drop-down's chevron that
+    // close to its longest item reads as part of the text.
+    void setSecondaryIconGap(float gap);
     void setSecondaryIconBackgroundColour(juce::Colour colour);
     void setColourIndicatorVisibility(bool shouldBeVisible);
     virtual void setCornerRadius(float radius);
@@ -93,6 +96,7 @@ private:
     juce::String wholeText;
     juce::String shortText;
     int trailingSpace = 0;
+    float secondaryIconGap = 4.0f;
     juce::BorderSize<float> padding;
     std::unique_ptr<korvalund::ComponentColourAnimation> colourAnimation;
 };

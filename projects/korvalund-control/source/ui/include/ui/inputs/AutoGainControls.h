@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace tamberly
 {
@@ -97,6 +98,8 @@ private:
     AutoGainPanelContent failedContent;
     AutoGainPanelContent succeededContent;
     std::map<AutoGainState, AutoGainPanelContent> contentForState;
+    // This channel's state as the panel last showed it; none outside a run.
+    std::optional<AutoGainState> shownState;
 };
 
 } // namespace tamberly

@@ -77,6 +77,9 @@ public:
 
     // The auto-gain re-enable delay runs on this clock; tests move it by hand.
     void setClock(std::shared_ptr<korvalund::analytics::Clock> clock);
+    // The strip's Auto Gain panel gave way while it held the focus (its result was dismissed):
+    // the knob it stood in for takes the focus, where the user's next turn starts.
+    void takeFocusFromAutoGainPanel();
 
     Knob& getKnob() noexcept { return knob; }
     DropDownActionButton& getAutoGainButton() noexcept { return autoGainButton; }
@@ -167,6 +170,8 @@ private:
     void updatePreampGainKnobValue();
     // The model's gain, quietly, for a channel that no auto-gain run is moving now.
     void showPreampGainUnlessAutoGainMovesIt();
+    // The end of this strip's own auto-gain flow: the button it started from takes the focus back.
+    void focusAutoGainButtonIfStartedHere();
     void temporarilyDisableAutoGainButton();
     void updateControlEnablement();
 
@@ -234,6 +239,8 @@ private:
     DropDownActionButton autoGainButton;
     std::unique_ptr<korvalund::analytics::Clock::Call> autoGainReenableTask;
     bool autoGainStartedHere = false;
+    // Whether this channel had a part in the auto-gain session at its last change.
+    bool takesPartInAutoGain = false;
     std::unique_ptr<AmountControl> console;
     std::unique_ptr<AmountControl> drive;
     std::optional<PeakIndicatorResetWatch> peakResets;

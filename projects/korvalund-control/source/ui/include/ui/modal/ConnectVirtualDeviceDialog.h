@@ -26,6 +26,10 @@ namespace tamberly
 // product and a serial of its own.
 VirtualDevice::Options getTamberly1stGenSefraOptions();
 
+// The models "--auto-connect=" takes, by the names it looks them up by (letter case counts), in
+// the order of its table: the help lists these.
+juce::StringArray getAutoConnectModelNames();
+
 // Connects the simulated device and closes the dialog; every way of connecting ends here.
 void connectVirtualDevice(const VirtualDevice::Options& options, const korvalund::ActionDispatcher& dispatcher);
 

@@ -38,7 +38,7 @@ public:
     float getMinimumWidth() const;
     float getMinimumHeight() const { return rowHeight; }
 
-    // Ignored while the user drags the control; never reported.
+    // Shown once the user's drag of the control settles, if it came during it; never reported.
     void setLevel(const utils::Level& level);
     // Never reported. Without a source nothing is ticked and the meters go, as in an output row.
     void setSelectedSource(const std::optional<RoutingSource>& source);

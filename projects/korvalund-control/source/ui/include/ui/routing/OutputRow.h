@@ -53,7 +53,7 @@ public:
 
     // Never reported through the callbacks. Without a source nothing is ticked and the meters go.
     void setSelectedSource(const std::optional<RoutingSource>& source);
-    // Ignored while the user drags the control.
+    // Shown once the user's drag of the control settles, if it came during it.
     void setTrim(const utils::Level& level);
     // A headphone output never shows its trim.
     void setTrimControlVisible(bool shouldBeVisible);

@@ -39,7 +39,7 @@ public:
     // Never reported. Without a source nothing is ticked and the meters go: an unrouted output
     // plays nothing, and meters of the source it had would show a signal it no longer carries.
     void setSelectedSource(const std::optional<RoutingSource>& source);
-    // Ignored while the user drags the control; never reported.
+    // Shown once the user's drag of the control settles, if it came during it; never reported.
     void setLevel(const utils::Level& level);
 
     NumericTextField levelControl;

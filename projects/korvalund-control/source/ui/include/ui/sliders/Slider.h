@@ -3,8 +3,9 @@
 // The base of every continuous control: an invisible framework slider holds the value, takes the
 // keyboard focus and speaks to screen readers, while the kinds paint what is seen. User changes
 // reach the owner throttled (the first at once, then at most one per 100 ms, and the settled value
-// 0.1 s after the last change); values set from outside are refused while the user moves the
-// control, so model echoes never fight a drag. Message thread only.
+// 0.1 s after the last change); a value set from outside while the user moves the control waits
+// until the move settles, so model echoes never fight a drag and the control then shows what the
+// owner said last. Message thread only.
 
 #include "korvalund/analytics/AnalyticsClock.h"
 #include "korvalund/widgets/Animation.h"
@@ -85,6 +86,9 @@ public:
     void setClock(std::shared_ptr<korvalund::analytics::Clock> clock);
     // Runs from the user's first change of a burst until 0.1 s after the last one.
     bool isReportTimerRunning() const noexcept { return reportTimer != nullptr; }
+    // While the report timer runs or a press of the user's holds the control: values set from
+    // outside wait.
+    bool isUserMovingIt() const noexcept { return isReportTimerRunning() || pressedByUser; }
     void timerCallback();
 
     korvalund::KeyMapper& getKeyMapper() noexcept { return keyMapper; }
@@ -112,6 +116,7 @@ private:
     void handleUserValueChange();
     void notifyIfChanged();
     void finishReportBurst();
+    void showValueWaitingForTheUser();
 
     SliderWithFocusOutline innerSlider;
     korvalund::SliderKeyMapper<Slider> keyMapper { *this };
@@ -120,6 +125,14 @@ private:
     std::unique_ptr<korvalund::analytics::Clock::Call> reportTask;
     // The value the owner last heard of, from the user's reports or its own setValue.
     std::optional<double> lastNotifiedValue;
+    struct WaitingValue
+    {
+        double value;
+        CalloutBehaviour behaviour;
+    };
+    // The owner's last value while the user moved the control, unless a later report of the
+    // user's made it old.
+    std::optional<WaitingValue> valueWaitingForTheUser;
     bool pressedByUser = false;
 };
 

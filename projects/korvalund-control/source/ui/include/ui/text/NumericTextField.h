@@ -30,6 +30,12 @@ public:
     {
     public:
         OverlaySlider();
+
+        // Every change of the value it shows, the user's and the owner's, when it happens.
+        std::function<void()> onShownValueChange;
+
+    protected:
+        void valueChanged(CalloutBehaviour behaviour) override;
     };
 
     // Keeps what the user types, up to a length, with control characters as spaces: dropping a

@@ -1,0 +1,19 @@
+#pragma once
+
+// The framework's display connection as the kit's window code uses it. Xlib and its macros stay
+// in the implementation, which is compiled on its own. Without a display each does nothing.
+// Message thread only.
+
+namespace korvalund::xlibConnection
+{
+
+// Sends the server what waits in Xlib's output buffer, then hands the framework any events that
+// Xlib read from the connection meanwhile.
+void sendWaitingRequests();
+
+// Hands the framework the events that wait in Xlib's queue: the framework reads the connection
+// only when it has bytes to read, and Xlib reads whatever has come whenever it waits for the
+// server or sends its buffer. Looking at the queue asks nothing of the server.
+void handQueuedEventsToTheFramework();
+
+} // namespace korvalund::xlibConnection
