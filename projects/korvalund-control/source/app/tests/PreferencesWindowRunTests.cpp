@@ -157,6 +157,39 @@ TEST_F(PreferencesBesideTheContent, EveryCategoryOfADuonAndAVesk4thGenIsSaved)
     }
 }
 
+// A keyboard user walks each category of a Vesk 4th Gen's preferences with Tab until the focus
+// comes round again: the talkback level's slider, and any other he lands on, shows the outline.
+TEST_F(PreferencesBesideTheContent, EverySliderStopOfEachCategoryShowsTheFocusOutline)
+{
+    ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.getDeviceCategoryPage() != nullptr; }));
+    auto sliderStops = 0;
+    for (const auto category : preferences.getCategories())
+    {
+        SCOPED_TRACE(static_cast<int>(category));
+        showCategory(category);
+        std::vector<juce::Component*> stops;
+        for (int press = 0; press < 60; ++press)
+        {
+            testsupport::pressKey(preferencesWindow, juce::KeyPress(juce::KeyPress::tabKey));
+            testsupport::drainMessageLoop();
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            ASSERT_NE(focused, nullptr);
+            if (std::find(stops.begin(), stops.end(), focused) != stops.end())
+                break;
+            stops.push_back(focused);
+            if (dynamic_cast<juce::Slider*>(focused) == nullptr)
+                continue;
+            ++sliderStops;
+            SCOPED_TRACE(focused->getParentComponent()->getComponentID());
+            EXPECT_TRUE(test::isOutlinePaintedRound(preferences.getFocusOutline(), preferencesWindow, *focused));
+            EXPECT_TRUE(
+                testsupport::saveScreenshot(preferencesWindow, juce::File("preferences-talkback-level-focus.png")));
+        }
+    }
+    EXPECT_GT(sliderStops, 0);
+}
+
 // The application's real windows around the running content, moved by their controller: the
 // main window holds the content, the preferences window opens over it.
 class PreferencesOverTheMainWindow : public testing::Test, protected test::RunningContent

@@ -3,6 +3,7 @@
 #include "ui/sliders/HorizontalSlider.h"
 #include "ui/sliders/Knob.h"
 #include "ui/sliders/LevelSlider.h"
+#include "ui/look/FocusOutline.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/sliders/PanSlider.h"
 #include "ui/text/NumericTextField.h"
@@ -347,6 +348,26 @@ TEST_F(ValueControls, AUserReturnToTheLastReportedValueAfterTheModelMovedTheCont
         ASSERT_TRUE(settled(c.slider));
         EXPECT_EQ(reported, (std::vector<double> { start - step, start - step }));
     }
+}
+
+// The owner decides whether a slider is outlined: one whose owner said nothing shows no outline
+// when Tab brings the keyboard to it, and shows it at once when the owner asks.
+TEST_F(ValueControls, ASliderTabbedToShowsTheOutlineOnlyOnceItsOwnerAsks)
+{
+    tamberly::FocusOutline outline;
+    window.addAndMakeVisible(outline);
+    outline.setBounds(window.getLocalBounds());
+    window.putOnScreen();
+    ASSERT_TRUE(window.clickOn(knob.getCap()));
+    testsupport::drainMessageLoop();
+    ASSERT_TRUE(knob.getInnerSlider().hasKeyboardFocus(false));
+
+    testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::tabKey));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return outline.getOutlinedComponent() == &pan.getInnerSlider(); }));
+    EXPECT_FALSE(outline.isOutlineShowing());
+    pan.setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour::show);
+    EXPECT_TRUE(outline.isOutlineShowing());
+    window.removeChildComponent(&outline);
 }
 
 // What the control shows, when, while the model changes from elsewhere during a move of the user's

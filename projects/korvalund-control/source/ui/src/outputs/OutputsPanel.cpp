@@ -188,6 +188,7 @@ OutputsPanel::OutputsPanel(const Model& modelToUse, const korvalund::ActionDispa
     levelKnob.setCalloutTitle(localise(strings::level));
     levelKnob.setRingDiameter(72.0f);
     levelKnob.setComponentID(ChildComponentIds::outputLevelKnob);
+    levelKnob.setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour::show);
     addChildComponent(levelKnob);
 
     meter.setBarWidth(6.0f);

@@ -35,8 +35,8 @@ public:
         pressed = 2,
     };
 
-    // Every slider takes the keyboard, so every slider shows the shared outline while it has it,
-    // unless its owner asks for none.
+    // Takes the keyboard and is the target of the shared outline, which shows only once the owner
+    // asks for it: every owner that puts a slider in the Tab order asks, and says round what.
     class SliderWithFocusOutline : public juce::Slider, public korvalund::FocusOutline::Target
     {
     public:
@@ -50,7 +50,7 @@ public:
 
     private:
         friend class tamberly::Slider;
-        FocusOutlineBehaviour focusOutlineBehaviour = FocusOutlineBehaviour::show;
+        FocusOutlineBehaviour focusOutlineBehaviour = FocusOutlineBehaviour::hide;
         juce::Rectangle<int> focusOutlineArea;
     };
 
