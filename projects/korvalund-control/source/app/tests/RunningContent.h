@@ -46,8 +46,9 @@ inline bool isOutlinePaintedRound(
             < 24;
     };
     // A pixel in from the canvas's edge: the ring is two pixels wide.
-    const juce::Point<int> sides[] = { { ring.getX() + 1, ring.getCentreY() }, { ring.getRight() - 2, ring.getCentreY() },
-        { ring.getCentreX(), ring.getY() + 1 }, { ring.getCentreX(), ring.getBottom() - 2 } };
+    const juce::Point<int> sides[]
+        = { { ring.getX() + 1, ring.getCentreY() }, { ring.getRight() - 2, ring.getCentreY() },
+              { ring.getCentreX(), ring.getY() + 1 }, { ring.getCentreX(), ring.getBottom() - 2 } };
     return std::all_of(std::begin(sides), std::end(sides),
         [&](juce::Point<int> side) { return near(image.getPixelAt(side.x, side.y), colour); });
 }

@@ -1,10 +1,10 @@
 #include "ThemedWindow.h"
 #include "testsupport/MessageLoop.h"
+#include "ui/look/FocusOutline.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/sliders/HorizontalSlider.h"
 #include "ui/sliders/Knob.h"
 #include "ui/sliders/LevelSlider.h"
-#include "ui/look/FocusOutline.h"
-#include "ui/look/LookAndFeel.h"
 #include "ui/sliders/PanSlider.h"
 #include "ui/text/NumericTextField.h"
 #include "utils/Haptics.h"
@@ -363,7 +363,8 @@ TEST_F(ValueControls, ASliderTabbedToShowsTheOutlineOnlyOnceItsOwnerAsks)
     ASSERT_TRUE(knob.getInnerSlider().hasKeyboardFocus(false));
 
     testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::tabKey));
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return outline.getOutlinedComponent() == &pan.getInnerSlider(); }));
+    ASSERT_TRUE(
+        testsupport::runMessageLoopUntil([&] { return outline.getOutlinedComponent() == &pan.getInnerSlider(); }));
     EXPECT_FALSE(outline.isOutlineShowing());
     pan.setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour::show);
     EXPECT_TRUE(outline.isOutlineShowing());

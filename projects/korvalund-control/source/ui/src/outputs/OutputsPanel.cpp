@@ -279,7 +279,8 @@ void OutputsPanel::updateSelectedChannel()
         const auto level = model.getOutputLevel(mainId);
         levelKnob.setVisible(level.has_value());
         if (level.has_value())
-            pointLevelKnobAt(mainId, *level, [this, shown = *output](double decibels)
+            pointLevelKnobAt(mainId, *level,
+                [this, shown = *output](double decibels)
                 { dispatcher.dispatch<actions::SetOutputLevel>(shown, levelFromControlValue(decibels)); });
         const auto muted = model.getHeadphoneMute(mainId);
         muteButton.setVisible(muted.has_value());
@@ -299,7 +300,8 @@ void OutputsPanel::updateSelectedChannel()
         const auto level = model.getMainOutputsLevel();
         levelKnob.setVisible(level.has_value());
         if (level.has_value())
-            pointLevelKnobAt(vov::DestinationId::invalid, *level, [this](double decibels)
+            pointLevelKnobAt(vov::DestinationId::invalid, *level,
+                [this](double decibels)
                 { dispatcher.dispatch<actions::SetMainOutputLevel>(levelFromControlValue(decibels)); });
         const auto switching = model.getMonitorSwitching();
         monitorGroupPicker.setVisible(switching.has_value());

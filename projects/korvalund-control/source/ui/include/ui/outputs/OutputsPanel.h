@@ -106,8 +106,8 @@ private:
     void takeFocusLater(juce::Component& control) const;
     // Shows the output's level on the knob and sends the knob's moves there from now on; the
     // invalid identifier stands for the main outputs.
-    void pointLevelKnobAt(const vov::DestinationId& output, const utils::Level& level,
-        std::function<void(double decibels)> sendLevel);
+    void pointLevelKnobAt(
+        const vov::DestinationId& output, const utils::Level& level, std::function<void(double decibels)> sendLevel);
 
     Model model;
     korvalund::ActionDispatcher dispatcher;
