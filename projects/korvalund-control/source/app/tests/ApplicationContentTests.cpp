@@ -242,23 +242,14 @@ TEST_P(EveryPageWalkedWithTab, EverySliderStopShowsTheFocusOutline)
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return item->getToggleState(); }));
         testsupport::drainMessageLoop();
 
-        std::vector<juce::Component*> stops;
-        for (int press = 0; press < 300; ++press)
-        {
-            testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey));
-            testsupport::drainMessageLoop();
-            auto* focused = juce::Component::getCurrentlyFocusedComponent();
-            ASSERT_NE(focused, nullptr);
-            if (std::find(stops.begin(), stops.end(), focused) != stops.end())
-                break;
-            stops.push_back(focused);
-            if (dynamic_cast<juce::Slider*>(focused) == nullptr)
-                continue;
-            ++sliderStops;
-            SCOPED_TRACE(juce::String(typeid(*focused->getParentComponent()).name()) + " "
-                + focused->getParentComponent()->getComponentID() + ", stop " + juce::String(stops.size()));
-            EXPECT_TRUE(isOutlinePaintedRound(*focused));
-        }
+        test::walkTabStopsFindingSliders(parent, 300,
+            [&](juce::Slider& focused, int stop)
+            {
+                ++sliderStops;
+                SCOPED_TRACE(juce::String(typeid(*focused.getParentComponent()).name()) + " "
+                    + focused.getParentComponent()->getComponentID() + ", stop " + juce::String(stop));
+                EXPECT_TRUE(isOutlinePaintedRound(focused));
+            });
     }
     EXPECT_GT(sliderStops, 0);
 }

@@ -170,24 +170,15 @@ TEST_F(PreferencesBesideTheContent, EverySliderStopOfEachCategoryShowsTheFocusOu
     {
         SCOPED_TRACE(static_cast<int>(category));
         showCategory(category);
-        std::vector<juce::Component*> stops;
-        for (int press = 0; press < 60; ++press)
-        {
-            testsupport::pressKey(preferencesWindow, juce::KeyPress(juce::KeyPress::tabKey));
-            testsupport::drainMessageLoop();
-            auto* focused = juce::Component::getCurrentlyFocusedComponent();
-            ASSERT_NE(focused, nullptr);
-            if (std::find(stops.begin(), stops.end(), focused) != stops.end())
-                break;
-            stops.push_back(focused);
-            if (dynamic_cast<juce::Slider*>(focused) == nullptr)
-                continue;
-            ++sliderStops;
-            SCOPED_TRACE(focused->getParentComponent()->getComponentID());
-            EXPECT_TRUE(test::isOutlinePaintedRound(preferences.getFocusOutline(), preferencesWindow, *focused));
-            EXPECT_TRUE(
-                testsupport::saveScreenshot(preferencesWindow, juce::File("preferences-talkback-level-focus.png")));
-        }
+        test::walkTabStopsFindingSliders(preferencesWindow, 60,
+            [&](juce::Slider& focused, int)
+            {
+                ++sliderStops;
+                SCOPED_TRACE(focused.getParentComponent()->getComponentID());
+                EXPECT_TRUE(test::isOutlinePaintedRound(preferences.getFocusOutline(), preferencesWindow, focused));
+                EXPECT_TRUE(
+                    testsupport::saveScreenshot(preferencesWindow, juce::File("preferences-talkback-level-focus.png")));
+            });
     }
     EXPECT_GT(sliderStops, 0);
 }

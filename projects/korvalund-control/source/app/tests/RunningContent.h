@@ -19,12 +19,15 @@
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tamberly::test
 {
@@ -51,6 +54,30 @@ inline bool isOutlinePaintedRound(
               { ring.getCentreX(), ring.getY() + 1 }, { ring.getCentreX(), ring.getBottom() - 2 } };
     return std::all_of(std::begin(sides), std::end(sides),
         [&](juce::Point<int> side) { return near(image.getPixelAt(side.x, side.y), colour); });
+}
+
+// Presses Tab in the window until the focus comes round to a stop it was on before, or at most
+// `presses` times, and hands each slider it stops on to `onSlider`.
+inline void walkTabStopsFindingSliders(
+    juce::Component& window, int presses, const std::function<void(juce::Slider& slider, int stop)>& onSlider)
+{
+    std::vector<juce::Component*> stops;
+    for (int press = 0; press < presses; ++press)
+    {
+        testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::tabKey));
+        testsupport::drainMessageLoop();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == nullptr)
+        {
+            ADD_FAILURE() << "Tab left no component focused";
+            return;
+        }
+        if (std::find(stops.begin(), stops.end(), focused) != stops.end())
+            return;
+        stops.push_back(focused);
+        if (auto* slider = dynamic_cast<juce::Slider*>(focused))
+            onSlider(*slider, static_cast<int>(stops.size()));
+    }
 }
 
 struct RunningContent
