@@ -214,6 +214,51 @@ TEST_F(ContentTest, TabWalksTheInputsPageWithTheFocusOutlineOnEachStop)
     EXPECT_GE(stops.size(), 6) << "the navigation, the presets button, the header's and the strips' controls";
 }
 
+// A keyboard user walks each page of the window, the outputs panel beside it included, with Tab
+// until the focus comes round again: every knob, fader, pan and trim he lands on shows the outline
+// round it. A slider left without it takes the arrows while the user sees nothing of it. The Vesk
+// 4th Gen has every kind of slider stop on its four pages, the Duon a mixer without pans.
+class EveryPageWalkedWithTab : public ContentTest, public testing::WithParamInterface<mediationkit::SimulatedModel>
+{
+};
+
+TEST_P(EveryPageWalkedWithTab, EverySliderStopShowsTheFocusOutline)
+{
+    start();
+    ASSERT_TRUE(connect(GetParam().make(VirtualDevice::InitialState::defaults)));
+    testsupport::drainMessageLoop();
+    const auto minimum = content->getMinimumSize();
+    parent.setSize(std::max(minimum.getWidth(), 1400), std::max(minimum.getHeight(), 860));
+    content->setBounds(parent.getLocalBounds());
+    testsupport::drainMessageLoop();
+
+    auto& navBar = content->getNavBar();
+    auto sliderStops = 0;
+    for (int index = 0; index < navBar.getNumberOfItems(); ++index)
+    {
+        auto* item = navBar.getItem(index);
+        SCOPED_TRACE(item->getComponentID());
+        ASSERT_TRUE(testsupport::clickAt(parent, testsupport::centreIn(parent, *item)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return item->getToggleState(); }));
+        testsupport::drainMessageLoop();
+
+        test::walkTabStopsFindingSliders(parent, 300,
+            [&](juce::Slider& focused, int stop)
+            {
+                ++sliderStops;
+                SCOPED_TRACE(juce::String(typeid(*focused.getParentComponent()).name()) + " "
+                    + focused.getParentComponent()->getComponentID() + ", stop " + juce::String(stop));
+                EXPECT_TRUE(isOutlinePaintedRound(focused));
+            });
+    }
+    EXPECT_GT(sliderStops, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SimulatedModels, EveryPageWalkedWithTab,
+    testing::Values(mediationkit::SimulatedModel { "Duon", getTamberlyDuon4thGenOptions },
+        mediationkit::SimulatedModel { "Vesk4thGen", getTamberlyVesk4thGenOptions }),
+    [](const testing::TestParamInfo<mediationkit::SimulatedModel>& info) { return std::string(info.param.name); });
+
 // A simulated device through the real mediation: its inputs page in a window of the size the
 // pages ask for, every meter on the same lines and the panel in the middle.
 void ContentTest::showInputsPageOf(

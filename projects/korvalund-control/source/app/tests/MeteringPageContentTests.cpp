@@ -1,5 +1,6 @@
 #include "RunningContent.h"
 
+#include "device/models/VirtualDuon4thGen.h"
 #include "device/models/VirtualHexor4thGen.h"
 #include "device/models/VirtualVesk4thGen.h"
 #include "device/models/VirtualZeqZenth.h"
@@ -8,6 +9,7 @@
 #include "model/actions/OutputActions.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/meters/MiniMeters.h"
+#include "ui/outputs/OutputsPanel.h"
 
 #include "korvalund/testsupport/PaintedWindow.h"
 
@@ -90,6 +92,10 @@ protected:
 
     void expectUnavailableMetersDimOverTheirFrames(
         const VirtualDevice::Options& options, const juce::String& screenshotName);
+    // On the metering and the mixer page, of which `pagesWithTheirOwn` show stereo meters of their
+    // own beside the outputs panel's.
+    void expectEachStereoBarOutlinedOffTheOther(
+        const VirtualDevice::Options& options, int pagesWithTheirOwn, const juce::String& screenshotName);
 
     static std::vector<LabelledMeter*> allMeters(const MeterGroupPanel& panel)
     {
@@ -377,6 +383,92 @@ TEST_F(MeteringContent, AClickOnMeteringLeavesTheFocusUnmarkedAndTabMarksEachSto
     EXPECT_TRUE(isOutlinePaintedRound(*indicator));
     EXPECT_EQ(canvas(), at(*indicator));
     EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("metering-peak-indicator-focus.png")));
+}
+
+// The two bars of a stereo meter lie a divider apart: Tab to either, and its outline keeps off the
+// other, wherever a stereo meter shows (the metering and the mixer page, and the outputs panel
+// beside them on a device that has one).
+void MeteringContent::expectEachStereoBarOutlinedOffTheOther(
+    const VirtualDevice::Options& options, int pagesWithTheirOwn, const juce::String& screenshotName)
+{
+    start();
+    ASSERT_TRUE(connectSimulated(options, [&] { return model.getActivePage() == Page::inputsPage; }));
+    const auto& outline = content->getFocusOutline();
+    const auto canvas = [&] { return parent.getLocalArea(&outline, outline.getCanvas().getBounds()); };
+    const auto at = [&](const juce::Component& bar) { return parent.getLocalArea(&bar, bar.getLocalBounds()); };
+    // The user's path: Tab on until the keyboard reaches the bar.
+    const auto tabTo = [&](const juce::Component& bar)
+    {
+        for (int press = 0; press < 400 && ! bar.hasKeyboardFocus(false); ++press)
+            testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey));
+        return testsupport::runMessageLoopUntil(
+            [&] { return bar.hasKeyboardFocus(false) && outline.getOutlinedComponent() == &bar; });
+    };
+    int pagesWithAStereoMeter = 0;
+    for (const auto shown : { Page::meteringPage, Page::mixerPage })
+    {
+        if (page::getAllAvailable(model).count(shown) == 0)
+            continue;
+        bus.dispatch<actions::SetActivePage>(shown);
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getActivePage() == shown; }));
+        showWindowOfTheMinimumSize();
+        std::vector<StereoLevelMeter*> meters;
+        std::function<void(juce::Component&)> collect = [&](juce::Component& component)
+        {
+            if (auto* stereo = dynamic_cast<StereoLevelMeter*>(&component); stereo != nullptr && stereo->isShowing())
+                meters.push_back(stereo);
+            for (auto* child : component.getChildren())
+                collect(*child);
+        };
+        collect(*content);
+        ASSERT_FALSE(meters.empty()) << static_cast<int>(shown);
+        for (auto* meter : meters)
+        {
+            const std::pair<const MeterBar*, const MeterBar*> bars[]
+                = { { &meter->getLeftBar(), &meter->getRightBar() }, { &meter->getRightBar(), &meter->getLeftBar() } };
+            for (const auto& [focused, other] : bars)
+            {
+                SCOPED_TRACE(focused->getTitle().toStdString());
+                ASSERT_TRUE(tabTo(*focused));
+                EXPECT_TRUE(isOutlinePaintedRound(*focused));
+                EXPECT_FALSE(canvas().intersects(at(*other)))
+                    << canvas().toString() << " over " << at(*other).toString();
+            }
+        }
+        // The right bar of the page's last stereo meter, then of the panel's, as the user sees them.
+        auto* outputs = content->getOutputsPanel();
+        StereoLevelMeter* panel = outputs != nullptr && outputs->isShowing() ? &outputs->getMeter() : nullptr;
+        std::vector<std::pair<StereoLevelMeter*, const char*>> shots;
+        if (panel != nullptr)
+            shots.emplace_back(panel, "outputs-panel");
+        if (const auto last = std::find_if(meters.rbegin(), meters.rend(), [&](auto* m) { return m != panel; });
+            last != meters.rend())
+        {
+            shots.insert(shots.begin(), { *last, "page" });
+            ++pagesWithAStereoMeter;
+        }
+        for (const auto& [meter, where] : shots)
+        {
+            ASSERT_TRUE(tabTo(meter->getRightBar()));
+            EXPECT_TRUE(testsupport::saveScreenshot(parent,
+                juce::File(
+                    screenshotName + (shown == Page::meteringPage ? "-metering-" : "-mixer-") + where + ".png")));
+        }
+    }
+    EXPECT_EQ(pagesWithAStereoMeter, pagesWithTheirOwn);
+}
+
+TEST_F(MeteringContent, TabToEitherBarOfAVesk4thGensStereoMetersOutlinesItOffTheOther)
+{
+    expectEachStereoBarOutlinedOffTheOther(
+        getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults), 2, "stereo-meter-bar-focus-vesk4");
+}
+
+TEST_F(MeteringContent, TabToEitherBarOfADuonsStereoMetersOutlinesItOffTheOther)
+{
+    // The Duon has no metering page: its mixer's.
+    expectEachStereoBarOutlinedOffTheOther(
+        getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults), 1, "stereo-meter-bar-focus-duon");
 }
 
 } // namespace

@@ -148,6 +148,73 @@ TEST_F(OutputsPanelRun, TheLevelKnobTabbedToShowsTheOutlineAndUpRaisesTheMainOut
     EXPECT_FALSE(recorder.all<actions::SetMainOutputLevel>().empty());
 }
 
+// The user turns the main outputs down two steps and picks the headphones before the second step
+// was sent (within 0.1 s): that step reaches the main outputs, for which it was made, and never the
+// headphones; the knob shows the headphones' own level, and the next step starts from it.
+TEST_F(OutputsPanelRun, ATurnJustBeforeAnotherOutputIsPickedStaysWithTheOutputItWasMadeFor)
+{
+    auto* panel = connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults));
+    ASSERT_NE(panel, nullptr);
+    const auto& entries = panel->getOutputDropDown().getEntries();
+    ASSERT_GE(entries.size(), 2u);
+    const auto headphones = getMainId(*entries[1].output);
+    bus.dispatch<actions::SetMainOutputLevel>(utils::Level::fromDecibels(-20.0f, -128.0f));
+    bus.dispatch<actions::SetOutputLevel>(*entries[1].output, utils::Level::fromDecibels(-40.0f, -128.0f));
+    const auto near = [](const std::optional<utils::Level>& level, double decibels)
+    { return level.has_value() && std::abs(level->toDecibels() - decibels) < 0.5; };
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return near(model.getMainOutputsLevel(), -20.0) && near(model.getOutputLevel(headphones), -40.0); }));
+    auto& knob = panel->getLevelKnob();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return std::abs(knob.getValue() + 20.0) < 0.5; }));
+    // The knob's 0.1 s go by only when the test says.
+    const auto clock = std::make_shared<korvalund::analytics::ManualClock>();
+    knob.setClock(clock);
+    ASSERT_TRUE(click(knob.getCap()));
+    ASSERT_TRUE(knob.getInnerSlider().hasKeyboardFocus(false));
+    const auto press = [&](int key, int modifiers = 0)
+    {
+        ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(key, juce::ModifierKeys(modifiers), 0)));
+        testsupport::drainMessageLoop();
+    };
+
+    press(juce::KeyPress::downKey);
+    press(juce::KeyPress::downKey);
+    ASSERT_TRUE(knob.isReportTimerRunning()) << "the second step is still to be sent";
+    // From the keyboard at once, as the knob's value still shows over the drop-down.
+    press(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
+    ASSERT_TRUE(panel->getOutputDropDown().getOpener().hasKeyboardFocus(false));
+    press(juce::KeyPress::spaceKey);
+    std::pair<juce::Component*, juce::Component*> row;
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&]
+        {
+            row = testsupport::findMenuRow(entries[1].name, parent);
+            return row.first != nullptr;
+        }));
+    for (int down = 0; down < 4 && ! testsupport::isMenuRowLit(*row.second); ++down)
+    {
+        row.first->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+        testsupport::drainMessageLoop();
+    }
+    ASSERT_TRUE(testsupport::isMenuRowLit(*row.second));
+    row.first->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; }));
+    testsupport::drainMessageLoop();
+    clock->advance(std::chrono::seconds(1));
+    testsupport::drainMessageLoop();
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return near(model.getMainOutputsLevel(), -22.0); }));
+    EXPECT_TRUE(near(model.getOutputLevel(headphones), -40.0));
+    EXPECT_TRUE(recorder.all<actions::SetOutputLevel>().size() == 1u) << "only the test's own";
+    EXPECT_NEAR(knob.getValue(), -40.0, 0.5);
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("outputs-panel-headphones-picked-after-a-turn.png")));
+
+    ASSERT_TRUE(click(knob.getCap()));
+    press(juce::KeyPress::upKey);
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return near(model.getOutputLevel(headphones), -39.0); }));
+    EXPECT_TRUE(near(model.getMainOutputsLevel(), -22.0));
+}
+
 // The user steps the main level, a phone puts it back, the user steps it again: the device must
 // take the second step as it took the first, though the knob sent that very level before.
 TEST_F(OutputsPanelRun, AKnobStepAfterARemoteChangeBackReachesTheDeviceAgain)

@@ -17,6 +17,8 @@
 #include "device/models/VirtualZeqZenth.h"
 
 #include "model/actions/ApplicationActions.h"
+#include "model/actions/FactoryResetActions.h"
+#include "model/actions/PageActions.h"
 #include "testsupport/WindowManager.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,30 @@ TEST_F(PreferencesBesideTheContent, EveryCategoryOfADuonAndAVesk4thGenIsSaved)
     }
 }
 
+// A keyboard user walks each category of a Vesk 4th Gen's preferences with Tab until the focus
+// comes round again: the talkback level's slider, and any other he lands on, shows the outline.
+TEST_F(PreferencesBesideTheContent, EverySliderStopOfEachCategoryShowsTheFocusOutline)
+{
+    ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.getDeviceCategoryPage() != nullptr; }));
+    auto sliderStops = 0;
+    for (const auto category : preferences.getCategories())
+    {
+        SCOPED_TRACE(static_cast<int>(category));
+        showCategory(category);
+        test::walkTabStopsFindingSliders(preferencesWindow, 60,
+            [&](juce::Slider& focused, int)
+            {
+                ++sliderStops;
+                SCOPED_TRACE(focused.getParentComponent()->getComponentID());
+                EXPECT_TRUE(test::isOutlinePaintedRound(preferences.getFocusOutline(), preferencesWindow, focused));
+                EXPECT_TRUE(
+                    testsupport::saveScreenshot(preferencesWindow, juce::File("preferences-talkback-level-focus.png")));
+            });
+    }
+    EXPECT_GT(sliderStops, 0);
+}
+
 // The application's real windows around the running content, moved by their controller: the
 // main window holds the content, the preferences window opens over it.
 class PreferencesOverTheMainWindow : public testing::Test, protected test::RunningContent
@@ -284,6 +310,49 @@ TEST_F(PreferencesOverTheMainWindow, OpenedWithItsKeyThePreferencesWindowTakesTh
 
     EXPECT_TRUE(testsupport::pressKey(*preferencesWindow, juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(preferencesWindow->isVisible());
+}
+
+// A dialog shown in the preferences window takes the first Escape, as every dialog does: it
+// closes, and the window stays; the second closes the window. The main window's notice that
+// settings were not saved stays through both, for only the user closes it, there.
+TEST_F(PreferencesOverTheMainWindow, OneEscapeClosesTheDialogInThePreferencesAndTheNextTheWindow)
+{
+    commands.registerAndAddTarget(&target);
+    ASSERT_TRUE(connectDevice(*this, getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+    window->toFront(true);
+    ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+    Modal notice;
+    notice.dialog = Modal::Dialog::settingsNotSaved;
+    bus.dispatch<actions::ShowModalDialog>(notice);
+    auto& noticeDialog = content->getModalHost().getSettingsNotSavedDialog();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return noticeDialog.isShowing(); }));
+    ASSERT_TRUE(testsupport::pressKey(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
+    ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferencesWindow->isActiveWindow(); }));
+
+    bus.dispatch<actions::factoryReset::Initiate>();
+    auto& confirmation = preferences.getModalHost().getFactoryResetDialog();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return confirmation.isShowing(); }));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return confirmation.isParentOf(juce::Component::getCurrentlyFocusedComponent()); }));
+    EXPECT_TRUE(testsupport::saveScreenshot(*preferencesWindow, juce::File("preferences-factory-reset-dialog.png")));
+
+    const auto escape = [&]
+    {
+        EXPECT_TRUE(testsupport::pressKey(*preferencesWindow, juce::KeyPress(juce::KeyPress::escapeKey)));
+        testsupport::drainMessageLoop();
+    };
+    escape();
+    EXPECT_FALSE(confirmation.isVisible());
+    EXPECT_FALSE(preferences.getModalHost().isVisible());
+    EXPECT_TRUE(preferencesWindow->isVisible());
+    EXPECT_TRUE(noticeDialog.isShowing());
+    EXPECT_TRUE(testsupport::saveScreenshot(*preferencesWindow, juce::File("preferences-after-one-escape.png")));
+
+    escape();
+    EXPECT_FALSE(preferencesWindow->isVisible());
+    EXPECT_TRUE(noticeDialog.isShowing());
+    EXPECT_EQ(model.getCurrentModalDialog(), Modal::Dialog::settingsNotSaved);
 }
 
 } // namespace

@@ -331,6 +331,56 @@ TEST_F(PresetDialogsOnADuon, EveryFailedWriteIsToldToTheUser)
 // or an import's result, opening the presets took a second click. One click opens the list,
 // whichever of the presets' dialogs shows; a confirmation, which only its own buttons close,
 // keeps the press.
+// On a full disk the user exports one preset and, while the export's file chooser is still open
+// beside the list, overwrites another: the overwrite's failure shows, then the file he picks in
+// the chooser cannot be written either. The notice keeps the overwrite's failure until he closes
+// it, and the export's shows then: neither failure he was told of goes unread.
+TEST_F(PresetDialogsOnADuon, ASecondFailedWriteShowsOnceTheUserClosedTheFirst)
+{
+    ASSERT_TRUE(connectDuon());
+    saveThroughTheDialog("Live");
+    saveThroughTheDialog("Gig");
+    // The chooser answers when the test says, as a user picks the file a moment later.
+    std::function<void(juce::File)> chooserAnswer;
+    PresetFileRequests requests;
+    requests.chooseExportFile = [&chooserAnswer](const juce::String&, auto answer) { chooserAnswer = answer; };
+    host().setPresetFileRequests(requests);
+    auto& failure = host().getPresetWriteFailureDialog();
+    const auto told = [&] { return failure.getDescription().getText(); };
+
+    click(content->getPresetsButton());
+    chooseRowOption("Live", strings::_export);
+    ASSERT_TRUE(chooserAnswer);
+    chooseRowOption("Gig", strings::overwrite);
+    {
+        const test::FullDisk full;
+        click(host().getPresetWarningDialog().getFooter().getPrimaryButton());
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return failure.isShowing(); }));
+    }
+    EXPECT_TRUE(told().startsWith("The preset \"Gig\" could not be overwritten: ")) << told();
+    {
+        const test::FullDisk full;
+        std::exchange(chooserAnswer, nullptr)(
+            juce::File(juce::String(folder.path().string())).getChildFile("Exports/live.kd2"));
+        testsupport::drainMessageLoop();
+    }
+    EXPECT_FALSE(juce::File(juce::String(folder.path().string())).getChildFile("Exports/live.kd2").exists());
+    ASSERT_TRUE(failure.isShowing());
+    EXPECT_TRUE(told().startsWith("The preset \"Gig\" could not be overwritten: ")) << told();
+    screenshot("preset-write-failure-first-of-two.png");
+
+    click(failure.getFooter().getPrimaryButton());
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return failure.isShowing(); }));
+    EXPECT_TRUE(told().startsWith("The preset \"Live\" could not be exported: ")) << told();
+    EXPECT_GE(static_cast<float>(failure.getHeight()),
+        std::floor(failure.getMinimumHeight(static_cast<float>(failure.getWidth()))));
+    screenshot("preset-write-failure-second-of-two.png");
+    click(failure.getFooter().getPrimaryButton());
+    testsupport::drainMessageLoop();
+    EXPECT_FALSE(failure.isVisible());
+    EXPECT_EQ(model.getCurrentModalDialog(), std::nullopt);
+}
+
 TEST_F(PresetDialogsOnADuon, OneClickOnThePresetsButtonOpensTheListWhateverPresetsDialogShows)
 {
     ASSERT_TRUE(connectDuon());

@@ -19,15 +19,66 @@
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tamberly::test
 {
+
+// Whether the window, painted now, shows the outline's ring round the component: the middle of
+// each side of the ring in the colour the component asks for.
+inline bool isOutlinePaintedRound(
+    const korvalund::FocusOutline& outline, juce::Component& window, const juce::Component& focused)
+{
+    if (outline.getOutlinedComponent() != &focused || ! outline.isOutlineShowing())
+        return false;
+    const auto ring = window.getLocalArea(&outline, outline.getCanvas().getBounds());
+    const auto image = window.createComponentSnapshot(window.getLocalBounds());
+    const auto colour = focused.findColour(korvalund::FocusOutline::outlineColourId, true);
+    const auto near = [](juce::Colour a, juce::Colour b)
+    {
+        return std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen())
+            + std::abs(a.getBlue() - b.getBlue())
+            < 24;
+    };
+    // A pixel in from the canvas's edge: the ring is two pixels wide.
+    const juce::Point<int> sides[]
+        = { { ring.getX() + 1, ring.getCentreY() }, { ring.getRight() - 2, ring.getCentreY() },
+              { ring.getCentreX(), ring.getY() + 1 }, { ring.getCentreX(), ring.getBottom() - 2 } };
+    return std::all_of(std::begin(sides), std::end(sides),
+        [&](juce::Point<int> side) { return near(image.getPixelAt(side.x, side.y), colour); });
+}
+
+// Presses Tab in the window until the focus comes round to a stop it was on before, or at most
+// `presses` times, and hands each slider it stops on to `onSlider`.
+inline void walkTabStopsFindingSliders(
+    juce::Component& window, int presses, const std::function<void(juce::Slider& slider, int stop)>& onSlider)
+{
+    std::vector<juce::Component*> stops;
+    for (int press = 0; press < presses; ++press)
+    {
+        testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::tabKey));
+        testsupport::drainMessageLoop();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == nullptr)
+        {
+            ADD_FAILURE() << "Tab left no component focused";
+            return;
+        }
+        if (std::find(stops.begin(), stops.end(), focused) != stops.end())
+            return;
+        stops.push_back(focused);
+        if (auto* slider = dynamic_cast<juce::Slider*>(focused))
+            onSlider(*slider, static_cast<int>(stops.size()));
+    }
+}
 
 struct RunningContent
 {
@@ -99,28 +150,10 @@ struct RunningContent
         return std::nullopt;
     }
 
-    // Whether the window, painted now, shows the focus outline's ring round the component: the
-    // middle of each side of the ring in the colour the component asks for.
+    // Whether the window, painted now, shows the focus outline's ring round the component.
     bool isOutlinePaintedRound(const juce::Component& focused)
     {
-        const auto& outline = content->getFocusOutline();
-        if (outline.getOutlinedComponent() != &focused || ! outline.isOutlineShowing())
-            return false;
-        const auto ring = parent.getLocalArea(&outline, outline.getCanvas().getBounds());
-        const auto image = parent.createComponentSnapshot(parent.getLocalBounds());
-        const auto colour = focused.findColour(korvalund::FocusOutline::outlineColourId, true);
-        const auto near = [](juce::Colour a, juce::Colour b)
-        {
-            return std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen())
-                + std::abs(a.getBlue() - b.getBlue())
-                < 24;
-        };
-        // A pixel in from the canvas's edge: the ring is two pixels wide.
-        const juce::Point<int> sides[]
-            = { { ring.getX() + 1, ring.getCentreY() }, { ring.getRight() - 2, ring.getCentreY() },
-                  { ring.getCentreX(), ring.getY() + 1 }, { ring.getCentreX(), ring.getBottom() - 2 } };
-        return std::all_of(std::begin(sides), std::end(sides),
-            [&](juce::Point<int> side) { return near(image.getPixelAt(side.x, side.y), colour); });
+        return test::isOutlinePaintedRound(content->getFocusOutline(), parent, focused);
     }
 
     testsupport::TemporaryDirectory folder;

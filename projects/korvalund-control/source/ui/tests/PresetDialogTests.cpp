@@ -5,6 +5,7 @@
 #include "model/actions/RemoteDeviceActions.h"
 #include "testsupport/MessageLoop.h"
 #include "testsupport/Process.h"
+#include "ui/dialogs/PresetFailureNotice.h"
 #include "ui/modal/MainModalHost.h"
 
 #include <gtest/gtest.h>
@@ -604,6 +605,101 @@ TEST_F(PresetDialogHost, TheFailureDialogsSayWhatWasNotImportedOrWritten)
     EXPECT_FALSE(writeFailure.getFooter().getSecondaryButton().isVisible());
     click(writeFailure.getFooter().getPrimaryButton());
     EXPECT_FALSE(writeFailure.isVisible());
+}
+
+// Failures told one after another while the notice shows, or waits under a dialog the user opened
+// meanwhile: each shows on its own, in the order told, once he has closed the one before, and none
+// takes the place of one he has not read. One a name dialog said in place is never told again;
+// past the most that wait, a failure is only in the log.
+TEST_F(PresetDialogHost, EachFailureToldShowsInTurnOnceTheUserClosedTheOneBefore)
+{
+    struct Case
+    {
+        const char* name;
+        Modal::Dialog kind;
+        std::function<void(const juce::String&)> notify;
+        std::function<PresetMessageDialog&()> dialog;
+        std::function<juce::String(const PresetMessageDialog&)> told;
+    };
+    const Case cases[] = {
+        { "writes", Modal::Dialog::presetWriteFailure,
+            [&](const juce::String& what) {
+                dispatcher.dispatch<actions::NotifyPresetWriteFailed>(
+                    Write::overwrite, what, what + " was not written.");
+            },
+            [&]() -> PresetMessageDialog& { return host->getPresetWriteFailureDialog(); },
+            [](const PresetMessageDialog& d) { return d.getDescription().getText(); } },
+        { "imports", Modal::Dialog::presetImportFailure,
+            [&](const juce::String& what)
+            {
+                dispatcher.dispatch<actions::NotifyPresetImportFailed>(
+                    actions::NotifyPresetImportFailed::FailReason::notAReadablePreset,
+                    actions::ImportPresets::Method::loadPresetDialog, what + " was not written.");
+            },
+            [&]() -> PresetMessageDialog& { return host->getPresetImportFailureDialog(); },
+            [](const PresetMessageDialog& d) { return d.getNote().getText(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto& dialog = c.dialog();
+        const auto tell = [&](const juce::String& what)
+        {
+            c.notify(what);
+            show(c.kind);
+        };
+        const auto closeByDone = [&]
+        {
+            click(dialog.getFooter().getPrimaryButton());
+            testsupport::drainMessageLoop();
+        };
+
+        tell("First");
+        ASSERT_TRUE(dialog.isShowing());
+        tell("Second");
+        EXPECT_EQ(c.told(dialog), "First was not written.");
+        // The user opens a dialog over the notice; a failure told meanwhile waits with it, and one
+        // said in place (no request to show the notice follows) is not the notice's.
+        show(Modal::Dialog::savePreset);
+        tell("Third");
+        c.notify("Said in place");
+        testsupport::drainMessageLoop();
+        closeShown();
+        ASSERT_TRUE(dialog.isShowing());
+        EXPECT_EQ(c.told(dialog), "First was not written.");
+        EXPECT_TRUE(testsupport::saveScreenshot(
+            window, juce::File("preset-failure-first-of-three-" + juce::String(c.name) + ".png")));
+
+        for (const auto* next : { "Second was not written.", "Third was not written." })
+        {
+            closeByDone();
+            ASSERT_TRUE(dialog.isShowing()) << next;
+            EXPECT_EQ(shownKind(), c.kind);
+            EXPECT_EQ(c.told(dialog), next);
+            EXPECT_LE(dialog.getBottom(), host->getHeight());
+        }
+        closeByDone();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(shownKind(), std::nullopt);
+
+        // A flood: the notice keeps the first that fit, the first first.
+        for (std::size_t failure = 0; failure < PresetFailureNotice::maximumTold + 2; ++failure)
+            tell("P" + juce::String(failure));
+        for (std::size_t failure = 0; failure < PresetFailureNotice::maximumTold; ++failure)
+        {
+            ASSERT_TRUE(dialog.isShowing()) << failure;
+            EXPECT_EQ(c.told(dialog), "P" + juce::String(failure) + " was not written.");
+            closeByDone();
+        }
+        EXPECT_FALSE(dialog.isVisible());
+
+        // Closed, the notice says the next failure alone.
+        tell("Q");
+        ASSERT_TRUE(dialog.isShowing());
+        EXPECT_EQ(c.told(dialog), "Q was not written.");
+        closeByDone();
+        EXPECT_FALSE(dialog.isVisible());
+    }
 }
 
 TEST_F(PresetDialogHost, ScreenshotsOfThePresetDialogs)

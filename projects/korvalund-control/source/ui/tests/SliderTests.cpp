@@ -1,9 +1,10 @@
 #include "ThemedWindow.h"
 #include "testsupport/MessageLoop.h"
+#include "ui/look/FocusOutline.h"
+#include "ui/look/LookAndFeel.h"
 #include "ui/sliders/HorizontalSlider.h"
 #include "ui/sliders/Knob.h"
 #include "ui/sliders/LevelSlider.h"
-#include "ui/look/LookAndFeel.h"
 #include "ui/sliders/PanSlider.h"
 #include "ui/text/NumericTextField.h"
 #include "utils/Haptics.h"
@@ -347,6 +348,68 @@ TEST_F(ValueControls, AUserReturnToTheLastReportedValueAfterTheModelMovedTheCont
         ASSERT_TRUE(settled(c.slider));
         EXPECT_EQ(reported, (std::vector<double> { start - step, start - step }));
     }
+}
+
+// The owner decides whether a slider is outlined: one whose owner said nothing shows no outline
+// when Tab brings the keyboard to it, and shows it at once when the owner asks.
+TEST_F(ValueControls, ASliderTabbedToShowsTheOutlineOnlyOnceItsOwnerAsks)
+{
+    tamberly::FocusOutline outline;
+    window.addAndMakeVisible(outline);
+    outline.setBounds(window.getLocalBounds());
+    window.putOnScreen();
+    ASSERT_TRUE(window.clickOn(knob.getCap()));
+    testsupport::drainMessageLoop();
+    ASSERT_TRUE(knob.getInnerSlider().hasKeyboardFocus(false));
+
+    testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::tabKey));
+    ASSERT_TRUE(
+        testsupport::runMessageLoopUntil([&] { return outline.getOutlinedComponent() == &pan.getInnerSlider(); }));
+    EXPECT_FALSE(outline.isOutlineShowing());
+    pan.setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour::show);
+    EXPECT_TRUE(outline.isOutlineShowing());
+    window.removeChildComponent(&outline);
+}
+
+// The owner points the knob at another target while the user still drags it (another output is
+// picked, from the keyboard or a phone): the move's last value reaches the old target, the rest
+// of the drag moves nothing, and the next press starts from the new target's value.
+TEST_F(ValueControls, AKnobPointedAtAnotherTargetMidDragSendsTheMoveToTheOldOneAndThenStartsFromTheNew)
+{
+    auto clock = std::make_shared<ManualClock>(0);
+    knob.setClock(clock);
+    knob.setValue(20.0, Slider::CalloutBehaviour::noCallout);
+    std::vector<double> toOld;
+    std::vector<double> toNew;
+    knob.onValueChange = [&](double value) { toOld.push_back(value); };
+    window.putOnScreen();
+    testsupport::drainMessageLoop();
+
+    auto pointer = testsupport::centreIn(window, knob.getCap());
+    testsupport::HeldDrag drag(window, pointer);
+    ASSERT_TRUE(drag.moveTo(pointer += juce::Point<int>(0, -10)));
+    ASSERT_TRUE(drag.moveTo(pointer += juce::Point<int>(0, -10)));
+    testsupport::drainMessageLoop();
+    const auto moved = knob.getValue();
+    ASSERT_GT(moved, 20.0);
+    ASSERT_TRUE(knob.isReportTimerRunning());
+
+    knob.pointAtAnotherTarget(50.0, Slider::CalloutBehaviour::noCallout);
+    knob.onValueChange = [&](double value) { toNew.push_back(value); };
+    ASSERT_FALSE(toOld.empty());
+    EXPECT_EQ(toOld.back(), moved);
+    EXPECT_EQ(knob.getValue(), 50.0);
+    ASSERT_TRUE(drag.moveTo(pointer += juce::Point<int>(0, -10)));
+    ASSERT_TRUE(drag.release());
+    clock->advance(std::chrono::seconds(1));
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(knob.getValue(), 50.0);
+    EXPECT_TRUE(toNew.empty());
+
+    testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::upKey));
+    clock->advance(std::chrono::seconds(1));
+    testsupport::drainMessageLoop();
+    EXPECT_EQ(toNew, std::vector<double> { 51.0 });
 }
 
 // What the control shows, when, while the model changes from elsewhere during a move of the user's

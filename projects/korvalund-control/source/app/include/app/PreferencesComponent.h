@@ -62,6 +62,9 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // Escape closes a dialog shown in the window, and only that; the window's own Escape closes the
+    // window once none shows.
+    bool keyPressed(const juce::KeyPress& key) override;
 
     // Called after the content switched its category page, so the window can take the new limits.
     std::function<void()> onLayoutChanged;

@@ -765,6 +765,7 @@ private:
             auto slider = std::make_unique<HorizontalSlider>(range);
             slider->setComponentID(DevicePageIds::talkbackLevelSliderId);
             slider->setSliderTitle(localise(strings::talkbackLevel));
+            slider->setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour::show);
             slider->setTrackLength(static_cast<float>(deviceCategoryTalkbackTrackLength));
             slider->setSize(static_cast<int>(slider->getMinimumWidth()), static_cast<int>(slider->getMinimumHeight()));
             auto& placed = addRow(std::move(slider), localise(strings::talkbackLevel));

@@ -254,6 +254,16 @@ void PreferencesComponent::paint(juce::Graphics& g)
     g.fillRect(list.withLeft(list.getRight() - 1));
 }
 
+bool PreferencesComponent::keyPressed(const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress(juce::KeyPress::escapeKey) || ! modalHost.isVisible())
+        return false;
+    // This host's dismissal alone: a notice the main window shows stays until the user closes it
+    // there, and a dialog the user may not close takes the key and stays.
+    modalHost.dismissModal(ModalHost::DismissalMethod::escapeKey);
+    return true;
+}
+
 void PreferencesComponent::resized()
 {
     auto area = getLocalBounds();

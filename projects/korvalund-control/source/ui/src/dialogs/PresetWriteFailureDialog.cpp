@@ -4,30 +4,22 @@
 #include "localisation/Strings.h"
 #include "model/actions/PresetActions.h"
 
-#include <korvalund/platform/ThreadCheck.h>
-
 namespace tamberly
 {
 
 PresetWriteFailureDialog::PresetWriteFailureDialog(const korvalund::ActionDispatcher& dispatcherToUse)
-    : PresetMessageDialog(
+    : PresetFailureNotice(
         Modal::Dialog::presetWriteFailure, localise(strings::presetWriteFailureTitle), dispatcherToUse)
 {
-    offerOnlyDone();
-    dispatcher.addListener(*this);
 }
 
-PresetWriteFailureDialog::~PresetWriteFailureDialog()
-{
-    dispatcher.removeListener(*this);
-    getFooter().getPrimaryButton().onClick = nullptr;
-}
+PresetWriteFailureDialog::~PresetWriteFailureDialog() = default;
 
-void PresetWriteFailureDialog::handleAction(const korvalund::Action& action)
+std::optional<PresetFailureNotice::Failure> PresetWriteFailureDialog::readFailure(const korvalund::Action& action) const
 {
-    KC_ASSERT_MESSAGE_THREAD();
     if (const auto* failed = action.to<actions::NotifyPresetWriteFailed>())
-        setDescription(failed->message);
+        return Failure { failed->message, {} };
+    return std::nullopt;
 }
 
 } // namespace tamberly

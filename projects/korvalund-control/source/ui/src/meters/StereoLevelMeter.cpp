@@ -5,6 +5,7 @@
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "ui/look/ColourId.h"
+#include "ui/look/FocusOutline.h"
 
 #include "korvalund/widgets/BackdropImage.h"
 
@@ -114,6 +115,10 @@ void StereoLevelMeter::resized()
     row.items.add(juce::FlexItem(divider).withMinWidth(dividerWidth));
     row.items.add(juce::FlexItem(rightBar).withMinWidth(barWidth));
     row.performLayout(frameBounds.reduced(static_cast<int>(barsMargin)));
+    // The bars lie a divider apart: each one's outline ends at its own edge on the divider's side
+    // rather than reaching over the other bar.
+    leftBar.setFocusOutlineArea(leftBar.getLocalBounds().withTrimmedRight(FocusOutline::extent));
+    rightBar.setFocusOutlineArea(rightBar.getLocalBounds().withTrimmedLeft(FocusOutline::extent));
 }
 
 void StereoLevelMeter::lookAndFeelChanged()

@@ -74,10 +74,12 @@ MixerChannelStripControls::MixerChannelStripControls(
     fader.setComponentID(ChildComponentIds::faderId);
     fader.setTrackLength(mixerControlsFaderTrackLength);
     fader.onValueChange = [this](double value) { handleFaderValue(value); };
+    fader.setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour::show);
 
     panSlider.setComponentID(ChildComponentIds::panSliderId);
     panSlider.setTrackLength(mixerControlsPanTrackLength);
     panSlider.onValueChange = [this](double) { handlePanValue(); };
+    panSlider.setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour::show);
 
     std::visit(
         [](auto& m)

@@ -3,8 +3,10 @@
 #include "korvalund/platform/ThreadCheck.h"
 
 #include "ui/look/ColourId.h"
+#include "ui/modal/ModalDialog.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tamberly
 {
@@ -81,6 +83,8 @@ void ModalHost::showModal(const Modal& requested)
     pendingModal.reset();
     if (currentModal.has_value() && Modal::tellsOfLostWork(currentModal->dialog))
         waitingNotices.push_front(*currentModal);
+    else if (auto* replaced = currentModal.has_value() ? getDialogFor(currentModal->dialog) : nullptr)
+        replaced->hasClosed();
     present(modal);
 }
 
@@ -96,7 +100,7 @@ void ModalHost::present(const Modal& modal)
 
 void ModalHost::queueNotice(const Modal& notice)
 {
-    // One notice per kind: its dialog says the latest of what went wrong.
+    // One notice per kind: its dialog keeps each thing it is told until the user has read it.
     const auto sameKind = [&notice](const Modal& other) { return other.dialog == notice.dialog; };
     if ((currentModal.has_value() && sameKind(*currentModal))
         || std::any_of(waitingNotices.begin(), waitingNotices.end(), sameKind))
@@ -140,7 +144,9 @@ void ModalHost::closeCurrent()
     // A closed notice takes no request with it.
     if (currentModal.has_value() && ! Modal::tellsOfLostWork(currentModal->dialog))
         pendingModal.reset();
-    currentModal.reset();
+    const auto closed = std::exchange(currentModal, std::nullopt);
+    if (auto* dialog = closed.has_value() ? getDialogFor(closed->dialog) : nullptr)
+        dialog->hasClosed();
     if (showNextNotice())
         return;
     updateDialogVisibility();

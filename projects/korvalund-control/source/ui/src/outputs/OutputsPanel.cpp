@@ -188,6 +188,7 @@ OutputsPanel::OutputsPanel(const Model& modelToUse, const korvalund::ActionDispa
     levelKnob.setCalloutTitle(localise(strings::level));
     levelKnob.setRingDiameter(72.0f);
     levelKnob.setComponentID(ChildComponentIds::outputLevelKnob);
+    levelKnob.setFocusOutlineBehaviour(korvalund::FocusOutline::Target::FocusOutlineBehaviour::show);
     addChildComponent(levelKnob);
 
     meter.setBarWidth(6.0f);
@@ -278,11 +279,9 @@ void OutputsPanel::updateSelectedChannel()
         const auto level = model.getOutputLevel(mainId);
         levelKnob.setVisible(level.has_value());
         if (level.has_value())
-        {
-            levelKnob.setValue(controlValueFromLevel(*level), Slider::CalloutBehaviour::noCallout);
-            levelKnob.onValueChange = [this, shown = *output](double decibels)
-            { dispatcher.dispatch<actions::SetOutputLevel>(shown, levelFromControlValue(decibels)); };
-        }
+            pointLevelKnobAt(mainId, *level,
+                [this, shown = *output](double decibels)
+                { dispatcher.dispatch<actions::SetOutputLevel>(shown, levelFromControlValue(decibels)); });
         const auto muted = model.getHeadphoneMute(mainId);
         muteButton.setVisible(muted.has_value());
         if (muted.has_value())
@@ -301,11 +300,9 @@ void OutputsPanel::updateSelectedChannel()
         const auto level = model.getMainOutputsLevel();
         levelKnob.setVisible(level.has_value());
         if (level.has_value())
-        {
-            levelKnob.setValue(controlValueFromLevel(*level), Slider::CalloutBehaviour::noCallout);
-            levelKnob.onValueChange = [this](double decibels)
-            { dispatcher.dispatch<actions::SetMainOutputLevel>(levelFromControlValue(decibels)); };
-        }
+            pointLevelKnobAt(vov::DestinationId::invalid, *level,
+                [this](double decibels)
+                { dispatcher.dispatch<actions::SetMainOutputLevel>(levelFromControlValue(decibels)); });
         const auto switching = model.getMonitorSwitching();
         monitorGroupPicker.setVisible(switching.has_value());
         if (switching.has_value())
@@ -338,6 +335,20 @@ void OutputsPanel::updateSelectedChannel()
         setTitle(selected.front().text);
     if (getWidth() > 0 && getHeight() > 0)
         resized();
+}
+
+void OutputsPanel::pointLevelKnobAt(
+    const vov::DestinationId& output, const utils::Level& level, std::function<void(double)> sendLevel)
+{
+    const auto value = controlValueFromLevel(level);
+    // A turn just before the pick was made for the output shown then: it goes there, and the knob
+    // starts from the picked output's own level.
+    if (levelKnobOutput != output)
+        levelKnob.pointAtAnotherTarget(value, Slider::CalloutBehaviour::noCallout);
+    else
+        levelKnob.setValue(value, Slider::CalloutBehaviour::noCallout);
+    levelKnobOutput = output;
+    levelKnob.onValueChange = std::move(sendLevel);
 }
 
 void OutputsPanel::updateTalkbackEnablement()

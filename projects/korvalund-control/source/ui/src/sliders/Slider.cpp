@@ -59,6 +59,28 @@ void Slider::setValue(double value, CalloutBehaviour behaviour)
     valueChanged(behaviour);
 }
 
+void Slider::pointAtAnotherTarget(double value, CalloutBehaviour behaviour)
+{
+    if (endMoveForItsTarget())
+        setValue(value, behaviour);
+}
+
+bool Slider::endMoveForItsTarget()
+{
+    // Only a move under way owes its target anything: a value the range clamped was never the
+    // user's.
+    if (! isUserMovingIt())
+        return true;
+    reportTask.reset();
+    reportTimer.reset();
+    pressLeftItsTarget = pressLeftItsTarget || pressedByUser;
+    pressedByUser = false;
+    valueWaitingForTheUser.reset();
+    const juce::Component::SafePointer<Slider> alive(this);
+    notifyIfChanged();
+    return alive != nullptr;
+}
+
 void Slider::increment()
 {
     innerSlider.setValue(innerSlider.getValue() + innerSlider.getInterval(), juce::sendNotificationAsync);
@@ -192,18 +214,23 @@ void Slider::mouseExit(const juce::MouseEvent& e)
 
 void Slider::mouseDown(const juce::MouseEvent& e)
 {
+    pressLeftItsTarget = false;
     pressedByUser = isEnabled();
     innerSlider.mouseDown(e.getEventRelativeTo(&innerSlider));
 }
 
 void Slider::mouseDrag(const juce::MouseEvent& e)
 {
+    if (pressLeftItsTarget)
+        return;
     innerSlider.mouseDrag(e.getEventRelativeTo(&innerSlider));
 }
 
 void Slider::mouseUp(const juce::MouseEvent& e)
 {
+    // Forwarded even for a press that left its target: it ends the framework slider's drag.
     innerSlider.mouseUp(e.getEventRelativeTo(&innerSlider));
+    pressLeftItsTarget = false;
     pressedByUser = false;
     showValueWaitingForTheUser();
 }

@@ -29,7 +29,7 @@ public:
     DeviceRestartDialog& getDeviceRestartDialog() noexcept { return deviceRestartDialog; }
     DigitalIoRestartInProgressDialog& getRestartInProgressDialog() noexcept { return restartInProgressDialog; }
     // The dialog that serves the kind, or null when the main window's host serves it.
-    ModalDialog* getDialogFor(Modal::Dialog kind) const;
+    ModalDialog* getDialogFor(Modal::Dialog kind) const override;
 
     void updateDialogVisibility() override;
     void handleAction(const korvalund::Action& action) override;

@@ -4,19 +4,19 @@
 // own dialog had gone), in the presets mediator's words: what was not written and why. The
 // mediator opens it. Message thread only.
 
-#include "ui/dialogs/PresetMessageDialog.h"
+#include "ui/dialogs/PresetFailureNotice.h"
 
 namespace tamberly
 {
 
-class PresetWriteFailureDialog : public PresetMessageDialog, private korvalund::ActionDispatcher::Listener
+class PresetWriteFailureDialog : public PresetFailureNotice
 {
 public:
     explicit PresetWriteFailureDialog(const korvalund::ActionDispatcher& dispatcher);
     ~PresetWriteFailureDialog() override;
 
 private:
-    void handleAction(const korvalund::Action& action) override;
+    std::optional<Failure> readFailure(const korvalund::Action& action) const override;
 };
 
 } // namespace tamberly

@@ -87,7 +87,7 @@ public:
     AutoGainCountInSettingsDialog& getAutoGainCountInSettingsDialog() noexcept { return autoGainCountInSettingsDialog; }
     EditMonitorGroupDialog& getEditMonitorGroupDialog(vov::MonitorGroup group) noexcept;
     // The dialog that serves the kind, or null when another host serves it.
-    ModalDialog* getDialogFor(Modal::Dialog kind) const;
+    ModalDialog* getDialogFor(Modal::Dialog kind) const override;
 
 private:
     struct Entry

@@ -118,6 +118,10 @@ public:
     // The dialog's height at that width.
     virtual float getMinimumHeight(float width) const;
 
+    // Its own host closed it: the user answered or dismissed it, code closed its kind, or another
+    // dialog took its place. A dialog that another covers for a while has not closed.
+    virtual void hasClosed() { }
+
     // Where the keyboard goes as the dialog opens: into its first text field that takes typing, its
     // text selected, so that the user types at once and Return confirms; else to its first control.
     void grabInitialFocus();

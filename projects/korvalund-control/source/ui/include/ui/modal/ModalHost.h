@@ -28,6 +28,8 @@
 namespace tamberly
 {
 
+class ModalDialog;
+
 class ModalHost : public PageComponent, public korvalund::ActionDispatcher::Listener, public Model::Listener
 {
 public:
@@ -74,6 +76,8 @@ public:
 
     // The subclass shows the dialog of the current modal and hides the others.
     virtual void updateDialogVisibility() = 0;
+    // The dialog that serves the kind in this host, or null when another host serves it.
+    virtual ModalDialog* getDialogFor(Modal::Dialog kind) const = 0;
 
     void handleAction(const korvalund::Action& action) override;
     void onActivePageChanged(const Page& page) override;

@@ -21,8 +21,10 @@
 #include "korvalund/widgets/Canvas.h"
 #include "korvalund/widgets/Label.h"
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace tamberly
@@ -102,6 +104,10 @@ private:
     // A model change shows its control to keyboard users, unless somebody is typing in this
     // window: moving focus would submit their half-typed text.
     void takeFocusLater(juce::Component& control) const;
+    // Shows the output's level on the knob and sends the knob's moves there from now on; the
+    // invalid identifier stands for the main outputs.
+    void pointLevelKnobAt(
+        const vov::DestinationId& output, const utils::Level& level, std::function<void(double decibels)> sendLevel);
 
     Model model;
     korvalund::ActionDispatcher dispatcher;
@@ -109,6 +115,8 @@ private:
     korvalund::Label title;
     OutputDropDown outputDropDown;
     Knob levelKnob;
+    // The output the knob's moves go to; none before the first is shown.
+    std::optional<vov::DestinationId> levelKnobOutput;
     std::map<vov::MonitorGroup, std::unique_ptr<ToggleButton>> monitorGroupButtons;
     SegmentedPicker monitorGroupPicker;
     // Before the meter and its monitor, which it feeds.

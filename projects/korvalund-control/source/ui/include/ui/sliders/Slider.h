@@ -5,7 +5,8 @@
 // reach the owner throttled (the first at once, then at most one per 100 ms, and the settled value
 // 0.1 s after the last change); a value set from outside while the user moves the control waits
 // until the move settles, so model echoes never fight a drag and the control then shows what the
-// owner said last. Message thread only.
+// owner said last. A move belongs to the target the control stood for while it was made: pointed at
+// another target, the control sends what it still owes there at once. Message thread only.
 
 #include "korvalund/analytics/AnalyticsClock.h"
 #include "korvalund/widgets/Animation.h"
@@ -35,8 +36,8 @@ public:
         pressed = 2,
     };
 
-    // Every slider takes the keyboard, so every slider shows the shared outline while it has it,
-    // unless its owner asks for none.
+    // Takes the keyboard and is the target of the shared outline, which shows only once the owner
+    // asks for it: every owner that puts a slider in the Tab order asks, and says round what.
     class SliderWithFocusOutline : public juce::Slider, public korvalund::FocusOutline::Target
     {
     public:
@@ -50,7 +51,7 @@ public:
 
     private:
         friend class tamberly::Slider;
-        FocusOutlineBehaviour focusOutlineBehaviour = FocusOutlineBehaviour::show;
+        FocusOutlineBehaviour focusOutlineBehaviour = FocusOutlineBehaviour::hide;
         juce::Rectangle<int> focusOutlineArea;
     };
 
@@ -62,6 +63,11 @@ public:
 
     double getValue() const;
     void setValue(double value, CalloutBehaviour behaviour);
+    // The control stands for another target from now on (another output, mix or channel): what the
+    // user's last move still owes the old one reaches it now, through the callback in place, which
+    // the owner replaces afterwards; the rest of a press still held moves nothing; and the control
+    // shows the new target's value at once, so that the next move starts from it.
+    void pointAtAnotherTarget(double value, CalloutBehaviour behaviour);
     // Asynchronous, as a user's key press: the change comes back through the report path.
     void increment();
     void decrement();
@@ -114,6 +120,9 @@ protected:
 
 private:
     void handleUserValueChange();
+    // Sends the report the move still owes, ends its burst and lets go of a press: the move is
+    // over for the target it was made for. False when the owner deleted the slider meanwhile.
+    bool endMoveForItsTarget();
     void notifyIfChanged();
     void finishReportBurst();
     void showValueWaitingForTheUser();
@@ -134,6 +143,8 @@ private:
     // user's made it old.
     std::optional<WaitingValue> valueWaitingForTheUser;
     bool pressedByUser = false;
+    // A press whose target the control no longer stands for: its drags move nothing.
+    bool pressLeftItsTarget = false;
 };
 
 void increment(Slider& slider);

@@ -1,0 +1,56 @@
+#pragma once
+
+// The frame of a notice of lost preset work (a write or an import that failed), in the presets
+// mediator's words. The mediator tells a failure with its notification followed by the request to
+// show the notice; each failure told is said on its own. One told while the notice shows, or waits
+// under another dialog, waits its turn and shows once the user has closed the one before, so that
+// none takes the place of one he has not read. A failure said elsewhere (a name dialog says its
+// own save's) is heard but never told. Message thread only.
+
+#include "ui/dialogs/PresetMessageDialog.h"
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+
+namespace tamberly
+{
+
+class PresetFailureNotice : public PresetMessageDialog, private korvalund::ActionDispatcher::Listener
+{
+public:
+    // The failures told that the user has not closed yet. One told past these is only in the log,
+    // which names every failure.
+    static constexpr std::size_t maximumTold = 16;
+
+    ~PresetFailureNotice() override;
+
+    // The user closed the failure he read: the next one told shows in its place.
+    void hasClosed() override;
+
+protected:
+    struct Failure
+    {
+        juce::String description;
+        // Empty hides the note.
+        juce::String note;
+    };
+
+    PresetFailureNotice(Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcher);
+
+    // The failure the action tells of, in the notice's words; none for any other action.
+    virtual std::optional<Failure> readFailure(const korvalund::Action& action) const = 0;
+
+private:
+    void handleAction(const korvalund::Action& action) override;
+    void say(const Failure& failure);
+
+    // The failure heard last, until a request to show the notice makes it one told.
+    std::optional<Failure> heard;
+    // The front one shows.
+    std::deque<Failure> told;
+    // The requests to show it again that it made and has not heard back yet: they tell nothing new.
+    int ownRequestsOnTheirWay = 0;
+};
+
+} // namespace tamberly
