@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,6 +158,22 @@ TEST_F(StalledPhoneFixture, FourPhonesPollingAt30HzAreAnsweredWhileAFifthThatSto
 
 struct CrowdedSecureEndpoint : testing::Test, remoteServerTestSupport::PhonesAndServer
 {
+    // The server, with one paired phone whose keys these are.
+    void startWithPairedPhone()
+    {
+        ASSERT_TRUE(startServer(0));
+        model.addRemoteClient(juce::String(phoneKeys.getPublicKey().toHexString()), "Pixel");
+        server->updateAuthorisedKeys();
+        ASSERT_TRUE(remoteServerTestSupport::settle(*server));
+        const auto serverKey = korvalund::crypto::hexToString(server->getPublicKeyHex());
+        serverPublicKey = serverKey ? korvalund::crypto::PublicKey::fromBytes(*serverKey) : std::nullopt;
+        ASSERT_TRUE(serverPublicKey);
+        port = server->getSecurePort();
+    }
+
+    const korvalund::crypto::KeyPair phoneKeys;
+    std::optional<korvalund::crypto::PublicKey> serverPublicKey;
+    std::uint16_t port = 0;
 };
 
 // The phone's key travels in the clear (anyone near saw it go by as it paired); only the answer
@@ -167,15 +185,7 @@ struct CrowdedSecureEndpoint : testing::Test, remoteServerTestSupport::PhonesAnd
 // answers.
 TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInAtEveryTryWhileStrangersPresentItsKey300TimesASecond)
 {
-    ASSERT_TRUE(startServer(0));
-    const korvalund::crypto::KeyPair phoneKeys;
-    model.addRemoteClient(juce::String(phoneKeys.getPublicKey().toHexString()), "Pixel");
-    server->updateAuthorisedKeys();
-    ASSERT_TRUE(remoteServerTestSupport::settle(*server));
-    const auto serverKey = korvalund::crypto::hexToString(server->getPublicKeyHex());
-    const auto serverPublicKey = serverKey ? korvalund::crypto::PublicKey::fromBytes(*serverKey) : std::nullopt;
-    ASSERT_TRUE(serverPublicKey);
-    const auto port = server->getSecurePort();
+    ASSERT_NO_FATAL_FAILURE(startWithPairedPhone());
 
     aes70::testing::reconnecting_peers silent(port, aes70::testing::loopback_addresses("127.0.7.", 70), 1, {});
     // 70 against 64 places: once every place is taken, the silent peers take each other's.
@@ -208,15 +218,7 @@ TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInAtEveryTryWhileStrangersPresentI
 // and from one it never came from (a network it joined) after a few.
 TEST_F(CrowdedSecureEndpoint, APairedPhoneWhoseAnswersTakeRoundTripsGetsInWithin2sFromItsOwnAddressOrANewOne)
 {
-    ASSERT_TRUE(startServer(0));
-    const korvalund::crypto::KeyPair phoneKeys;
-    model.addRemoteClient(juce::String(phoneKeys.getPublicKey().toHexString()), "Pixel");
-    server->updateAuthorisedKeys();
-    ASSERT_TRUE(remoteServerTestSupport::settle(*server));
-    const auto serverKey = korvalund::crypto::hexToString(server->getPublicKeyHex());
-    const auto serverPublicKey = serverKey ? korvalund::crypto::PublicKey::fromBytes(*serverKey) : std::nullopt;
-    ASSERT_TRUE(serverPublicKey);
-    const auto port = server->getSecurePort();
+    ASSERT_NO_FATAL_FAILURE(startWithPairedPhone());
     using Outcome = aes70::testing::secure_phone::outcome;
     std::string lastAddress = "127.0.0.1";
     ASSERT_EQ(aes70::testing::secure_phone(port, lastAddress, phoneKeys, *serverPublicKey).try_once(), Outcome::got_in)
