@@ -436,27 +436,28 @@ bool wait_until(Condition condition)
 // addresses of their own) and never answer the challenge. Those of the last three connect again
 // the moment they are closed. The phone, trying every 50 ms from the moment every place is
 // taken, gets in within 2 s whatever they do: in the last case it runs the whole challenge with
-// its secret, 5 ms away, and then tries 20 times more at once, none of which may be closed
-// before it gets in.
+// its secret, answering each of the server's records a round trip later (the third argument, in
+// ms: 5 on a good wireless network, 20 to 50 on a busy one), and then tries 20 times more at once
+// from the address it got in from, none of which may be closed before it gets in.
 void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
 {
     const auto instance = "BM_PairedPhoneWaitAmongSeventyHostilePeers/" + std::to_string(state.range(0)) + "/"
-        + std::to_string(state.range(1));
+        + std::to_string(state.range(1)) + "/" + std::to_string(state.range(2));
     if (testsupport::failedInAnEarlierRepetition(state, instance))
         return;
     constexpr auto retry = std::chrono::milliseconds(50);
     constexpr auto limit = std::chrono::seconds(2);
     constexpr int quick_retries = 20;
-    // The phone answers each of the server's records a round trip later, as on a good wireless
-    // network: the time it needs to answer the challenge is what strangers can try to cut short.
-    constexpr auto round_trip = std::chrono::milliseconds(5);
+    // The time the phone needs to answer the challenge is what strangers can try to cut short.
+    const auto round_trip = std::chrono::milliseconds(state.range(2));
     const auto kind = state.range(0);
     const auto presenting_per_second = state.range(1);
     const bool challenged = kind == 3;
     const char* const labels[]
         = { "70 trickling", "96 reconnecting from 12 addresses", "64 presenting the phone's key from 8 addresses" };
     state.SetLabel(challenged
-            ? "70 silent, strangers presenting the phone's key " + std::to_string(presenting_per_second) + " a second"
+            ? "70 silent, strangers presenting the phone's key " + std::to_string(presenting_per_second)
+                + " a second, round trips of " + std::to_string(round_trip.count()) + " ms"
             : labels[kind]);
     const korvalund::crypto::KeyPair server_keys, phone_keys;
     const std::vector<std::string> authorised { phone_keys.getPublicKey().toHexString() };
@@ -556,12 +557,15 @@ void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PairedPhoneWaitAmongSeventyHostilePeers)
-    ->Args({ 0, 0 })
-    ->Args({ 1, 0 })
-    ->Args({ 2, 0 })
-    ->Args({ 3, 100 })
-    ->Args({ 3, 300 })
-    ->Args({ 3, 1000 })
+    ->Args({ 0, 0, 0 })
+    ->Args({ 1, 0, 0 })
+    ->Args({ 2, 0, 0 })
+    ->Args({ 3, 100, 5 })
+    ->Args({ 3, 300, 5 })
+    ->Args({ 3, 1000, 5 })
+    ->Args({ 3, 300, 50 })
+    ->Args({ 3, 1000, 20 })
+    ->Args({ 3, 1000, 50 })
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -54,7 +54,10 @@ struct socket_pair
 
     uv_loop_t loop {};
     int fds[2] {};
-    std::shared_ptr<libuv::tcp::connection_slots> slots = std::make_shared<libuv::tcp::connection_slots>(4);
+    // Every presentation stays alike, so that an input replays alike.
+    std::shared_ptr<libuv::tcp::connection_slots> slots
+        = std::make_shared<libuv::tcp::connection_slots>(4, libuv::tcp::connection_slots::default_per_address_limit,
+            libuv::tcp::connection_slots::default_patience_ms, [] { return false; });
 };
 
 // The first byte cuts the rest into reads of that many bytes (at least 1).

@@ -106,8 +106,9 @@ struct TransportFixture : testing::Test
             [&]
             {
                 server = std::make_unique<static_http::server>(loop.get(), std::move(policy), limits);
-                slots = std::make_shared<libuv::tcp::connection_slots>(
-                    connection_limit, libuv::tcp::connection_slots::default_per_address_limit, patience_ms);
+                // Every presentation stays alike, so that a test knows which goes.
+                slots = std::make_shared<libuv::tcp::connection_slots>(connection_limit,
+                    libuv::tcp::connection_slots::default_per_address_limit, patience_ms, [] { return false; });
                 port = std::make_unique<libuv::tcp::port>(
                     loop.get(),
                     [this](auto socket, auto slot)

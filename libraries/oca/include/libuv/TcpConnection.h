@@ -14,12 +14,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace libuv::tcp
 {
@@ -55,6 +57,10 @@ class connection;
 // came too soon, and pays one with each that did not. A crowd too large for the endpoint to
 // accept at once sits in the backlog for longer than the patience, so that it comes back looking
 // patient, but it asks again the moment it is answered and stays in debt; a phone pays at once.
+// The endpoint also remembers the address from which each phone last proved its key: strangers
+// elsewhere cannot connect from it (TCP needs the handshake), so its connections are the last to
+// give their place to a newcomer, and presenters of that phone's key from it the last to be kept
+// no more.
 class connection_slots
 {
 public:
@@ -66,14 +72,16 @@ public:
     static constexpr std::size_t remembered_addresses = 1024;
     // What an address owes at most: as many requests in patience make up for any haste.
     static constexpr std::uint8_t most_owed = 8;
+    // The phones whose address is remembered: the last that proved their keys.
+    static constexpr std::size_t remembered_phones = 64;
+    // How long a presentation that drew a long stay is sure to be kept.
+    static constexpr std::uint64_t long_stay_ms = 150;
+    // Whether a presentation draws a long stay, while one is to be had.
+    using lot = std::function<bool()>;
 
+    // Without a lot, one presentation in two draws a long stay, at random.
     explicit connection_slots(std::size_t limit, std::size_t per_address_limit = default_per_address_limit,
-        std::uint64_t patience_ms = default_patience_ms) noexcept
-        : limit(limit)
-        , per_address_limit(per_address_limit)
-        , patience_ms(patience_ms)
-    {
-    }
+        std::uint64_t patience_ms = default_patience_ms, lot draw = {});
     std::size_t get_open() const noexcept { return holders.size(); }
     std::size_t get_limit() const noexcept { return limit; }
     std::size_t get_unauthenticated(const std::string& address) const noexcept;
@@ -91,8 +99,9 @@ public:
     // first, and of those the ones that came too soon first; one whose request waits its
     // turn only when no such one is left, the one the user is asked about last. With one
     // connection per address the oldest would otherwise be the phones that asked first; the
-    // server's list is bounded, so a crowd cannot make every place one it holds. The address of
-    // the connection closed is turned away. False when there is none.
+    // server's list is bounded, so a crowd cannot make every place one it holds. Connections from
+    // a phone's address go only when no other is left. The address of the connection closed is
+    // turned away. False when there is none.
     bool make_room(std::uint64_t now_ms);
 
 private:
@@ -113,6 +122,9 @@ private:
         aes70::request_standing standing = aes70::request_standing::none;
         // It came, or last asked for its turn, too soon.
         bool too_soon = true;
+        // Since when it is kept for its presentation, and whether it drew a long stay.
+        std::uint64_t kept_since_ms = 0;
+        bool long_stay = false;
     };
     struct turned_away_address
     {
@@ -130,9 +142,19 @@ private:
 
     // Those that presented an authorised key and have not proven it keep at most half the places
     // that no authenticated connection holds, so that newcomers always find one to take. Over
-    // that, of the key presented most (when more than once), the one of the address that holds
-    // the most unauthenticated connections, and the oldest of those, is kept no more.
-    void bound_kept_presenters();
+    // that, of the key presented most (when more than once), one not from the address its phone
+    // last proved it from first, then one whose long stay is over or that drew none, of the
+    // address that holds the most unauthenticated connections, and the one kept longest, is kept
+    // no more.
+    void bound_kept_presenters(std::uint64_t now_ms);
+    // The places those that presented a key may keep.
+    std::size_t get_kept_bound() const noexcept;
+    // Whether a presentation now may draw a long stay: those in one hold fewer than seven
+    // eighths of the places kept.
+    bool is_long_stay_free(std::uint64_t now_ms) const noexcept;
+    // The peer of the place proved the key it presented.
+    void remember_phone(const holder& proven);
+    bool is_phone_address(std::string_view address) const noexcept;
 
     std::size_t limit;
     std::size_t per_address_limit;
@@ -145,6 +167,14 @@ private:
     // address stands in that list.
     turned_away_list turned_away;
     std::map<std::string, turned_away_list::iterator> turned_away_at;
+    struct phone_address
+    {
+        std::string key;
+        std::string address;
+    };
+    // The one that proved its key last at the end.
+    std::vector<phone_address> phone_addresses;
+    lot draw;
 };
 
 // One open connection's place among its endpoint's; released when the socket closes.
@@ -164,21 +194,27 @@ public:
     void attach(connection* owner) noexcept;
     // The peer presented an authorised key: its place is kept while it proves that it holds it.
     // The key travels in the clear, so anyone may present it, and until the challenge is
-    // answered the phone cannot be told from strangers who present its key: every presentation
-    // is kept alike, whatever its order, and takes nothing from another while they fit in half
-    // the places. Beyond that the oldest of the key presented most (of the busiest address first)
-    // is kept no more, so strangers who present a phone's key R times a second leave the phone
-    // 32 / R to answer (32 ms at 1,000 a second) and never fill the endpoint. They still count
-    // against their addresses until they authenticate.
-    void keep(std::string_view key);
+    // answered the phone cannot be told from strangers who present its key, unless it comes from
+    // the address it last proved the key from: every other presentation is kept alike, whatever
+    // its order, and takes nothing from another while they fit in half the places. Beyond that
+    // the one of the key presented most (of the busiest address first) kept longest is kept no
+    // more, so strangers who present a phone's key R times a second never fill the endpoint.
+    // Were every stay alike, each would last 32 / R (32 ms at 1,000 a second), and a phone that
+    // needs longer to answer (a round trip or two on a wireless network) would never get in. So
+    // 28 of the 32 places are long stays of 150 ms, which one presentation in two draws at
+    // random while one is free: at 300 a second one phone in two has 150 ms and the others
+    // about 60 ms, at 1,000 almost one in five has 150 ms and the others about 5 ms, and a phone
+    // needs a few tries. They still count against their addresses until they authenticate.
+    void keep(std::string_view key, std::uint64_t now_ms);
     // How far the server holds what the peer asked.
     void stand(aes70::request_standing standing) noexcept;
     // The peer asks for its turn: whether its address waited it.
     bool ask_for_turn(std::uint64_t now_ms) noexcept;
     // The server refused what the peer asked for its turn.
     void turned_away(std::uint64_t now_ms);
-    // The peer proved who it is: it no longer counts against its address.
-    void authenticated() noexcept;
+    // The peer proved who it is: it no longer counts against its address, and the address it
+    // proved a presented key from is remembered as that phone's.
+    void authenticated();
     bool is_authenticated() const noexcept { return slots && ! held->counted; }
     // The peer's address; empty without a place.
     std::string_view get_address() const noexcept
@@ -187,6 +223,8 @@ public:
     }
 
 private:
+    void stop_counting() noexcept;
+
     std::shared_ptr<connection_slots> slots;
     std::list<connection_slots::holder>::iterator held;
 };
@@ -240,10 +278,10 @@ public:
     // The milliseconds left of `limit_ms` counted from acceptance, at least 1.
     std::uint64_t remaining_since_accept(std::uint64_t limit_ms) const noexcept;
     // The peer has authenticated: it no longer counts against its address's limit.
-    void mark_authenticated() noexcept { slot.authenticated(); }
+    void mark_authenticated() { slot.authenticated(); }
     // The peer presented this authorised key: no newcomer takes its place while it proves it,
     // unless too many others have presented the same key since.
-    void mark_key_presented(std::string_view key) { slot.keep(key); }
+    void mark_key_presented(std::string_view key) { slot.keep(key, uv_now(&loop)); }
     // How far the server holds what the peer asked: a newcomer takes the places it holds last.
     void set_request_standing(aes70::request_standing standing) noexcept { slot.stand(standing); }
     // The peer asks for its turn: whether its address waited it.

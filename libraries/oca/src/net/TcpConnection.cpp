@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,34 @@ void close_handle::operator()(uv_handle_t* handle) const noexcept
     }
     if (uv_is_closing(handle) == 0)
         uv_close(handle, [](uv_handle_t* closed) { std::free(closed); });
+}
+
+connection_slots::connection_slots(
+    std::size_t limit, std::size_t per_address_limit, std::uint64_t patience_ms, lot draw)
+    : limit(limit)
+    , per_address_limit(per_address_limit)
+    , patience_ms(patience_ms)
+    , draw(std::move(draw))
+{
+    if (this->draw)
+        return;
+    // Strangers who could foresee the lot would keep only their lucky presentations.
+    this->draw = [random = std::minstd_rand(std::random_device()())]() mutable
+    { return std::bernoulli_distribution(0.5)(random); };
+}
+
+void connection_slots::remember_phone(const holder& proven)
+{
+    std::erase_if(phone_addresses, [&](const phone_address& each) { return each.key == proven.presented_key; });
+    phone_addresses.push_back({ proven.presented_key, proven.address });
+    if (phone_addresses.size() > remembered_phones)
+        phone_addresses.erase(phone_addresses.begin());
+}
+
+bool connection_slots::is_phone_address(std::string_view address) const noexcept
+{
+    return std::any_of(phone_addresses.begin(), phone_addresses.end(),
+        [&](const phone_address& each) { return each.address == address; });
 }
 
 std::size_t connection_slots::get_unauthenticated(const std::string& address) const noexcept
@@ -84,15 +114,16 @@ void connection_slots::turn_away(const std::string& address, std::uint64_t now_m
 bool connection_slots::make_room(std::uint64_t now_ms)
 {
     // Those the server holds nothing of first, of those the ones that came too soon first; those
-    // it holds only when no other is left.
+    // it holds only when no other is left; of a phone's address after every stranger's.
     using aes70::request_standing;
-    const auto rank = [](const holder& each)
+    const auto rank = [this](const holder& each)
     {
+        const int phone = is_phone_address(each.address) ? 4 : 0;
         if (each.standing == request_standing::none)
-            return each.too_soon ? 0 : 1;
-        return each.standing == request_standing::waiting ? 2 : 3;
+            return phone + (each.too_soon ? 0 : 1);
+        return phone + (each.standing == request_standing::waiting ? 2 : 3);
     };
-    for (int wanted = 0; wanted <= 3; ++wanted)
+    for (int wanted = 0; wanted <= 7; ++wanted)
     {
         const auto may_go = [&rank, wanted](const holder& each)
         { return each.owner != nullptr && ! each.kept && rank(each) == wanted; };
@@ -152,48 +183,70 @@ void connection_slot::attach(connection* owner) noexcept
         held->owner = owner;
 }
 
-void connection_slot::keep(std::string_view key)
+void connection_slot::keep(std::string_view key, std::uint64_t now_ms)
 {
     if (! slots || ! held->counted)
         return;
     held->presented_key = key;
     held->kept = true;
-    slots->bound_kept_presenters();
+    held->kept_since_ms = now_ms;
+    held->long_stay = slots->is_long_stay_free(now_ms) && slots->draw();
+    slots->bound_kept_presenters(now_ms);
 }
 
-void connection_slots::bound_kept_presenters()
+std::size_t connection_slots::get_kept_bound() const noexcept
+{
+    const auto proven = static_cast<std::size_t>(
+        std::count_if(holders.begin(), holders.end(), [](const holder& each) { return ! each.counted; }));
+    return (limit - std::min(limit, proven)) / 2;
+}
+
+bool connection_slots::is_long_stay_free(std::uint64_t now_ms) const noexcept
+{
+    const auto staying = std::count_if(holders.begin(), holders.end(),
+        [&](const holder& each)
+        { return each.counted && each.kept && each.long_stay && now_ms - each.kept_since_ms < long_stay_ms; });
+    return static_cast<std::size_t>(staying) < get_kept_bound() * 7 / 8;
+}
+
+void connection_slots::bound_kept_presenters(std::uint64_t now_ms)
 {
     const auto is_kept_presenter = [](const holder& each) { return each.counted && each.kept; };
     for (;;)
     {
-        std::size_t proven = 0;
         std::size_t kept = 0;
         std::map<std::string_view, std::size_t> per_key;
         for (const auto& each : holders)
         {
-            proven += each.counted ? 0 : 1;
             if (is_kept_presenter(each))
             {
                 ++kept;
                 ++per_key[each.presented_key];
             }
         }
-        if (per_key.empty() || kept <= (limit - std::min(limit, proven)) / 2)
+        if (per_key.empty() || kept <= get_kept_bound())
             return;
         const auto crowded = std::max_element(
             per_key.begin(), per_key.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
         // A key presented once costs no other key's phone its place.
         if (crowded->second < 2)
             return;
-        const auto of_key
-            = [&](const holder& each) { return is_kept_presenter(each) && each.presented_key == crowded->first; };
-        std::size_t most = 0;
-        for (const auto& each : holders)
-            if (of_key(each))
-                most = std::max(most, get_unauthenticated(each.address));
-        const auto oldest = std::find_if(holders.begin(), holders.end(),
-            [&](const holder& each) { return of_key(each) && get_unauthenticated(each.address) == most; });
-        oldest->kept = false;
+        const auto phone = std::find_if(phone_addresses.begin(), phone_addresses.end(),
+            [&](const phone_address& each) { return each.key == crowded->first; });
+        // Higher goes first; of equals, the one accepted first.
+        const auto order = [&](const holder& each)
+        {
+            const bool stranger = phone == phone_addresses.end() || each.address != phone->address;
+            const auto kept_for = now_ms - std::min(now_ms, each.kept_since_ms);
+            const bool staying = each.long_stay && kept_for < long_stay_ms;
+            return std::tuple(stranger, ! staying, get_unauthenticated(each.address), kept_for);
+        };
+        auto leaving = holders.end();
+        for (auto each = holders.begin(); each != holders.end(); ++each)
+            if (is_kept_presenter(*each) && each->presented_key == crowded->first
+                && (leaving == holders.end() || order(*leaving) < order(*each)))
+                leaving = each;
+        leaving->kept = false;
     }
 }
 
@@ -217,7 +270,14 @@ void connection_slot::turned_away(std::uint64_t now_ms)
         slots->turn_away(held->address, now_ms);
 }
 
-void connection_slot::authenticated() noexcept
+void connection_slot::authenticated()
+{
+    if (slots && held->counted && ! held->presented_key.empty())
+        slots->remember_phone(*held);
+    stop_counting();
+}
+
+void connection_slot::stop_counting() noexcept
 {
     if (! slots)
         return;
@@ -232,7 +292,7 @@ void connection_slot::authenticated() noexcept
 
 void connection_slot::release() noexcept
 {
-    authenticated();
+    stop_counting();
     if (slots)
         std::exchange(slots, nullptr)->holders.erase(held);
 }

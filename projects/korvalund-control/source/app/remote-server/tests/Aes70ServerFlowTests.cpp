@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,6 +158,22 @@ TEST_F(StalledPhoneFixture, FourPhonesPollingAt30HzAreAnsweredWhileAFifthThatSto
 
 struct CrowdedSecureEndpoint : testing::Test, remoteServerTestSupport::PhonesAndServer
 {
+    // The server, with one paired phone whose keys these are.
+    void startWithPairedPhone()
+    {
+        ASSERT_TRUE(startServer(0));
+        model.addRemoteClient(juce::String(phoneKeys.getPublicKey().toHexString()), "Pixel");
+        server->updateAuthorisedKeys();
+        ASSERT_TRUE(remoteServerTestSupport::settle(*server));
+        const auto serverKey = korvalund::crypto::hexToString(server->getPublicKeyHex());
+        serverPublicKey = serverKey ? korvalund::crypto::PublicKey::fromBytes(*serverKey) : std::nullopt;
+        ASSERT_TRUE(serverPublicKey);
+        port = server->getSecurePort();
+    }
+
+    const korvalund::crypto::KeyPair phoneKeys;
+    std::optional<korvalund::crypto::PublicKey> serverPublicKey;
+    std::uint16_t port = 0;
 };
 
 // The phone's key travels in the clear (anyone near saw it go by as it paired); only the answer
@@ -167,15 +185,7 @@ struct CrowdedSecureEndpoint : testing::Test, remoteServerTestSupport::PhonesAnd
 // answers.
 TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInAtEveryTryWhileStrangersPresentItsKey300TimesASecond)
 {
-    ASSERT_TRUE(startServer(0));
-    const korvalund::crypto::KeyPair phoneKeys;
-    model.addRemoteClient(juce::String(phoneKeys.getPublicKey().toHexString()), "Pixel");
-    server->updateAuthorisedKeys();
-    ASSERT_TRUE(remoteServerTestSupport::settle(*server));
-    const auto serverKey = korvalund::crypto::hexToString(server->getPublicKeyHex());
-    const auto serverPublicKey = serverKey ? korvalund::crypto::PublicKey::fromBytes(*serverKey) : std::nullopt;
-    ASSERT_TRUE(serverPublicKey);
-    const auto port = server->getSecurePort();
+    ASSERT_NO_FATAL_FAILURE(startWithPairedPhone());
 
     aes70::testing::reconnecting_peers silent(port, aes70::testing::loopback_addresses("127.0.7.", 70), 1, {});
     // 70 against 64 places: once every place is taken, the silent peers take each other's.
@@ -198,6 +208,84 @@ TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInAtEveryTryWhileStrangersPresentI
     EXPECT_EQ(closed, 0) << "of 21 tries, closed before they got in";
     EXPECT_EQ(timedOut, 0);
     EXPECT_GE(strangers.get_answered(), 75u + 21) << "the strangers kept coming while the phone tried";
+}
+
+// A phone on a wireless network takes one or two round trips of 20 to 50 ms to answer its
+// challenge, longer than strangers who present its key 1,000 times a second leave a presenter of
+// it. While one silent connection from each of 70 addresses keeps every place taken and strangers
+// present the key, the phone gets in within 2 s, trying again at once each time it is closed:
+// from the address it last got in from at its first try, since no stranger can connect from there,
+// and from one it never came from (a network it joined) after a few.
+TEST_F(CrowdedSecureEndpoint, APairedPhoneWhoseAnswersTakeRoundTripsGetsInWithin2sFromItsOwnAddressOrANewOne)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPairedPhone());
+    using Outcome = aes70::testing::secure_phone::outcome;
+    std::string lastAddress = "127.0.0.1";
+    ASSERT_EQ(aes70::testing::secure_phone(port, lastAddress, phoneKeys, *serverPublicKey).try_once(), Outcome::got_in)
+        << "the phone gets in before the crowd comes";
+
+    aes70::testing::reconnecting_peers silent(port, aes70::testing::loopback_addresses("127.0.7.", 70), 1, {});
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return silent.get_reconnections() >= 100; }));
+    struct Row
+    {
+        int presentingPerSecond;
+        int roundTripMs;
+        bool fromItsLastAddress;
+    };
+    const Row rows[] = {
+        { 300, 0, true },
+        { 300, 0, false },
+        { 300, 20, true },
+        { 300, 20, false },
+        { 300, 50, true },
+        { 300, 50, false },
+        { 1000, 0, true },
+        { 1000, 0, false },
+        { 1000, 20, true },
+        { 1000, 20, false },
+        { 1000, 50, true },
+        { 1000, 50, false },
+    };
+    constexpr auto limit = std::chrono::seconds(2);
+    std::unique_ptr<aes70::testing::arriving_peers> strangers;
+    int presentingPerSecond = 0;
+    int newAddresses = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.presentingPerSecond) + " presenting a second, round trips of "
+            + std::to_string(row.roundTripMs) + " ms, " + (row.fromItsLastAddress ? "from" : "not from")
+            + " the address it last got in from");
+        if (row.presentingPerSecond != presentingPerSecond)
+        {
+            presentingPerSecond = row.presentingPerSecond;
+            strangers.reset();
+            strangers = std::make_unique<aes70::testing::arriving_peers>(port,
+                aes70::testing::loopback_addresses("127.0.8.", 100), presentingPerSecond,
+                aes70::testing::reconnecting_peers::upgrade_to("/" + phoneKeys.getPublicKey().toHexString()));
+            // A quarter of a second's strangers have been let in.
+            ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                [&] { return strangers->get_answered() >= std::uint64_t(presentingPerSecond / 4); }));
+        }
+        const auto address = row.fromItsLastAddress ? lastAddress : "127.0.9." + std::to_string(++newAddresses);
+        const aes70::testing::secure_phone phone(
+            port, address, phoneKeys, *serverPublicKey, std::chrono::milliseconds(row.roundTripMs));
+        const auto from = Clock::now();
+        int tries = 0;
+        bool gotIn = false;
+        // Bounded above the limit, so that a failure shows how long it took.
+        while (! gotIn && Clock::now() - from < 2 * limit)
+        {
+            gotIn = phone.try_once(limit) == Outcome::got_in;
+            ++tries;
+        }
+        const auto waited = Clock::now() - from;
+        EXPECT_TRUE(gotIn) << "after " << tries << " tries";
+        EXPECT_LE(waited, limit) << tries << " tries";
+        if (row.fromItsLastAddress)
+            EXPECT_EQ(tries, 1);
+        if (gotIn)
+            lastAddress = address;
+    }
 }
 
 } // namespace
