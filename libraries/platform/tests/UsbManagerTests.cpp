@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <future>
 #include <thread>
 
 namespace usbManagerTests
@@ -147,14 +148,17 @@ TEST_F(UsbManagerTest, UnpluggingDuringInitialisationWithdrawsTheDevice)
     auto manager = makeManager();
     manager->initialise();
     auto& i = addInterface(describe(0x4C12, "U1"), true, false);
-    // The device goes away while it answers its first capability query.
+    // The device goes away while it answers its first capability query. The host may ask before
+    // attachTo has returned the device's id to this thread: the query waits for it.
+    std::promise<testsupport::ScriptedUsbBackend::DeviceId> attached;
     i.emulator->setCommandHandler(Pal::dcp::category::system, Pal::dcp::systemCommand::isCategorySupported,
-        [this, &i](const deviceemulator::Request&)
+        [this, id = attached.get_future().share()](const deviceemulator::Request&)
         {
-            bus->detach(i.id);
+            bus->detach(id.get());
             return deviceemulator::Reply { 0, { 1 } };
         });
     i.id = i.function->attachTo(i.description);
+    attached.set_value(i.id);
     ASSERT_TRUE(events.waitFor("removed"));
     bus->drain();
     manager->shutdown();
