@@ -1,6 +1,6 @@
 #include "testsupport/MessageLoop.h"
 
-#include "WindowSystem.h"
+#include "korvalund/platform/XlibConnection.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,7 +30,7 @@ void drainMessageLoop(std::chrono::milliseconds timeout)
 {
     // The window system's answers to what was done before come first: a window that took the focus
     // gives it back in an event, and a test's next move must not race it.
-    settleWindowSystem();
+    korvalund::xlibConnection::waitForTheServer();
     auto delivered = std::make_shared<std::atomic<bool>>(false);
     juce::MessageManager::callAsync([delivered] { delivered->store(true); });
     runMessageLoopUntil([&] { return delivered->load(); }, timeout);

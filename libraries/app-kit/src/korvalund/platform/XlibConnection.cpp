@@ -17,20 +17,31 @@ namespace korvalund::xlibConnection
 namespace
 {
 
-// Sends what waits in Xlib's output buffer when asked to, then hands the framework the events that
-// wait in its queue.
-void lookAtTheConnection(bool sendingFirst)
+enum class Before
 {
-    KC_ASSERT_MESSAGE_THREAD();
+    nothing,
+    sending,
+    waitingForTheServer
+};
+
+// Sends what waits in Xlib's output buffer, or waits for the server, when asked to; then hands the
+// framework the events that wait in its queue.
+void lookAtTheConnection(Before before)
+{
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
     if (display == nullptr)
         return;
+    KC_ASSERT_MESSAGE_THREAD();
     int connection = -1;
     {
         const juce::XWindowSystemUtilities::ScopedXLock lock;
-        if (sendingFirst)
+        if (before == Before::sending)
             XFlush(display);
+        // The server answers once it has done all that came before, and the events those caused
+        // are read on the way.
+        if (before == Before::waitingForTheServer)
+            XSync(display, False);
         if (QLength(display) > 0)
             connection = ConnectionNumber(display);
     }
@@ -43,12 +54,17 @@ void lookAtTheConnection(bool sendingFirst)
 
 void sendWaitingRequests()
 {
-    lookAtTheConnection(true);
+    lookAtTheConnection(Before::sending);
 }
 
 void handQueuedEventsToTheFramework()
 {
-    lookAtTheConnection(false);
+    lookAtTheConnection(Before::nothing);
+}
+
+void waitForTheServer()
+{
+    lookAtTheConnection(Before::waitingForTheServer);
 }
 
 } // namespace korvalund::xlibConnection

@@ -218,7 +218,9 @@ TEST_F(RemoteDevicesCategory, WhileTheServerIsNotRunningThePageSaysWhyAboveThePh
             EXPECT_LE(status.getBottom(), shown.getPhoneRow(0).getY()) << "above the phones, covering none";
         }
         else
+        {
             EXPECT_EQ(shown.getHeight(), runningHeight);
+        }
         if (c.screenshot != nullptr)
             EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File(c.screenshot)));
         click(shown.getRemoveButton(0));

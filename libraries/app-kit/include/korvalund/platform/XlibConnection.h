@@ -16,4 +16,9 @@ void sendWaitingRequests();
 // server or sends its buffer. Looking at the queue asks nothing of the server.
 void handQueuedEventsToTheFramework();
 
+// Sends what waits and waits until the server has done it all, then hands the framework the events
+// that brought (a window shown, the keyboard focus given to one: its exposure, the focus moving in
+// or out), as a user's pause before the next move lets them come.
+void waitForTheServer();
+
 } // namespace korvalund::xlibConnection
