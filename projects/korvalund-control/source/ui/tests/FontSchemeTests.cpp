@@ -251,6 +251,9 @@ TEST(InstalledFonts, AreReadFromDiskOnlyWhenMeasuredOrDrawn)
         tamberly::installedFonts::createTypeface("Inter", "Regular", *latinLocation, { fallback }))
                                .withPointHeight(12.0f);
     EXPECT_FALSE(outlineOf(borrowing, "Studio Live").isEmpty());
+    // No face draws a line break: a text laid out on two lines looks for it in none of them.
+    for (const auto* twoLines : { "Studio\nLive", "Studio\r\nLive" })
+        EXPECT_GT(borrowing.getStringWidthFloat(twoLines), 0.0f);
     EXPECT_FALSE(tamberly::installedFonts::isOpened(*fallback));
     EXPECT_FALSE(outlineOf(borrowing, juce::String::charToString(0x4E2D)).isEmpty());
     EXPECT_TRUE(tamberly::installedFonts::isOpened(*fallback));

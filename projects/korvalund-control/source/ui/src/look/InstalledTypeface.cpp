@@ -168,7 +168,9 @@ protected:
         if (face == nullptr)
             return false;
         auto glyph = readGlyph(character, unitScale, false);
-        if (! glyph && isDefaultIgnorable(character))
+        // A line break only ends a line: no face draws it, and looking for it in the fallbacks would
+        // read every one of them from disk for any text of two lines.
+        if (! glyph && (isDefaultIgnorable(character) || character == '\n' || character == '\r'))
             glyph = Glyph {};
         if (! glyph)
             glyph = readFromFallbacks(character);
