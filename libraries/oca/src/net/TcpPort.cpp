@@ -139,7 +139,7 @@ void port::do_accept(int status)
         slot = connection_slot::take(slots, address, now);
     if (! slot)
     {
-        if (slots->is_address_full(address) && slots->should_log_refusal(address, uv_now(&loop)))
+        if (slots->is_address_full(address) && slots->should_log_refusal(address, now))
             utils::log::warning("remote",
                 "Too many connections from " + address + " that have not authenticated: further ones are closed");
         return;
