@@ -26,7 +26,6 @@ class stream_client
 public:
     stream_client(std::uint16_t port, const aes70::secretstream::key& key, const std::string& target)
         : peer(port)
-        , key(key)
         , stream(key)
     {
         peer.send(upgrade_request(target));
@@ -68,7 +67,6 @@ public:
     }
 
     client peer;
-    aes70::secretstream::key key;
     std::string head;
     bytes server_challenge;
     std::vector<server_frame> frames;
