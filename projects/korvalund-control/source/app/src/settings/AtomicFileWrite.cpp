@@ -128,6 +128,20 @@ utils::Result<Destination> findDestination(const juce::File& target)
     return Destination { *folder, name, followed == 0 ? path : *folder / name };
 }
 
+// What the name holds, without following a link: why it may not be replaced (nothing for a
+// regular file or for nothing there), or the error of the look.
+utils::expected<std::optional<std::string>, int> whyNotReplaceable(int folder, const std::string& name)
+{
+    struct stat present
+    {
+    };
+    if (::fstatat(folder, name.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0)
+        return whyNotARegularFile(present.st_mode);
+    if (errno != ENOENT)
+        return utils::unexpected(errno);
+    return std::optional<std::string> {};
+}
+
 // The written file under the name, in one step, in place of nothing or of a regular file only.
 // A look at the name before the rename would leave a window in which a device, a FIFO or a
 // socket put in its place (a link's end moved to one) became a regular file: where the file
@@ -198,19 +212,14 @@ utils::expected<void, std::string> moveIntoPlace(
 
     // A file system that cannot swap names (some network shares): the look comes before the
     // rename, as near to it as it can be.
-    struct stat present
+    const auto present = whyNotReplaceable(folder, name);
+    if (! present)
+        return systemError(present.error());
+    if (*present)
     {
-    };
-    if (::fstatat(folder, name.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0)
-    {
-        if (const auto why = whyNotARegularFile(present.st_mode))
-        {
-            removeWritten();
-            return utils::unexpected(*why);
-        }
+        removeWritten();
+        return utils::unexpected(**present);
     }
-    else if (errno != ENOENT)
-        return systemError(errno);
     if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
         return systemError(errno);
     return {};
@@ -233,16 +242,11 @@ utils::Result<void> replaceFileAtomically(const juce::File& target, const void* 
     if (folder.value < 0)
         return utils::unexpected(atomicWriteError("could not reach the folder of", destination.shown, errno));
     // Told before anything is written: the rename looks again, where nothing can change under it.
-    struct stat present
-    {
-    };
-    if (::fstatat(folder.value, name.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0)
-    {
-        if (const auto why = whyNotARegularFile(present.st_mode))
-            return utils::unexpected(atomicWriteError("could not replace", destination.shown, *why));
-    }
-    else if (errno != ENOENT)
-        return utils::unexpected(atomicWriteError("could not write", destination.shown, errno));
+    const auto present = whyNotReplaceable(folder.value, name);
+    if (! present)
+        return utils::unexpected(atomicWriteError("could not write", destination.shown, present.error()));
+    if (*present)
+        return utils::unexpected(atomicWriteError("could not replace", destination.shown, **present));
 
     // Hidden and without the target's extension, so that nobody lists it while it is written.
     // The user is told of the file they know, never of this one.
