@@ -1,5 +1,6 @@
 #include "testsupport/WindowManager.h"
 
+#include "korvalund/platform/XlibConnection.h"
 #include "testsupport/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -7,9 +8,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-// The framework's own display connection and its reading of it.
+// The framework's own display connection.
 #undef KeyPress
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
 #include <algorithm>
@@ -90,18 +90,16 @@ bool waitForDisplayFocus(juce::Component& topLevel, std::chrono::milliseconds ti
                 return false;
             ::Window focused = 0;
             int revertTo = 0;
-            int fd = -1;
             {
                 juce::XWindowSystemUtilities::ScopedXLock lock;
                 // A round trip on the framework's connection: once it returns, every event the
                 // display sent before its answer waits in Xlib's queue, where the framework looks
                 // only when more bytes arrive.
                 XGetInputFocus(display, &focused, &revertTo);
-                fd = ConnectionNumber(display);
             }
             if (focused != *window)
                 return false;
-            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+            korvalund::xlibConnection::handQueuedEventsToTheFramework();
             return true;
         },
         timeout);

@@ -51,8 +51,6 @@ FocusOutline::~FocusOutline()
 {
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     juce::Desktop::getInstance().removeGlobalMouseListener(this);
-    focusedKeys.watch(nullptr);
-    parentKeys.watch(nullptr);
     movementWatcher.reset();
     outlined = nullptr;
 }
