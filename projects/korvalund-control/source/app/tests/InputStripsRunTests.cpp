@@ -206,7 +206,9 @@ TEST_F(VeskAutoGainStrips, ADismissedResultsKnobShowsTheRunsGainAndATurnGoesOnFr
         const auto dismissed = source(c.dismissed);
         const auto other = source(c.other);
         if (c.linked)
+        {
             ASSERT_NO_FATAL_FAILURE(link(c.dismissed, c.other));
+        }
         ASSERT_LT(gainOf(c.dismissed), runGain - 10.0) << "the run moves the gain a long way";
 
         for (const auto& name : c.started)
@@ -311,9 +313,13 @@ TEST_F(VeskAutoGainStrips, AfterOneStripsDoneTheFocusStaysWithThatStripAndNeverJ
         const auto first = source(c.done.front());
         const auto second = source(c.done.back());
         if (c.linked)
+        {
             ASSERT_NO_FATAL_FAILURE(link(c.done.front(), c.done.back()));
+        }
         if (c.byPhone)
+        {
             ASSERT_NO_FATAL_FAILURE(runAutoGainFrom(c.done.front(), { first }, true));
+        }
         for (const auto& name : c.started)
             ASSERT_NO_FATAL_FAILURE(runAutoGainFrom(name, { first, second }));
         for (const auto& name : c.done)
@@ -339,7 +345,9 @@ TEST_F(VeskAutoGainStrips, AfterOneStripsDoneTheFocusStaysWithThatStripAndNeverJ
             EXPECT_TRUE(expectedHasFocus()) << (startedHere ? "the Auto Gain button" : "the knob")
                                             << " of the strip; the focus is on " << focusedComponent();
             if (&c == &cases[1] && name == c.done.front())
+            {
                 EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("vesk-auto-gain-one-done-focus.png")));
+            }
         }
         EXPECT_FALSE(model.getAutoGainState().has_value());
     }

@@ -353,12 +353,16 @@ TEST_F(MixerContent, EveryMixPickerStopShowsTheOutlineAndRenamingByKeyboardKeeps
                                        : juce::String()));
         ASSERT_TRUE(isTab || isMenu) << "a stop that shows nothing of its own";
         if (isMenu)
+        {
             ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return owner->getMenu().getAlpha() == 1.0f; }))
                 << "the \"...\" stays hidden";
+        }
         EXPECT_TRUE(isOutlinePaintedRound(*focused));
         if (stops.size() <= 4)
+        {
             EXPECT_TRUE(testsupport::saveScreenshot(
                 parent, juce::File("mixer-mix-picker-focus-" + juce::String(stops.size()) + ".png")));
+        }
     }
     ASSERT_TRUE(isMainOutputs(juce::Component::getCurrentlyFocusedComponent()));
     EXPECT_EQ(stops.size(), 2u * static_cast<std::size_t>(mixes.size()));

@@ -222,7 +222,9 @@ TEST_F(RemoteDevicesCategory, WhileTheServerIsNotRunningThePageSaysWhyAboveThePh
             EXPECT_EQ(shown.getHeight(), runningHeight);
         }
         if (c.screenshot != nullptr)
+        {
             EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File(c.screenshot)));
+        }
         click(shown.getRemoveButton(0));
         EXPECT_EQ(recorder.names(), std::vector<std::string> { "Initiate" });
         bus.dispatch<actions::CloseModalDialog>(Modal::Dialog::removeRemoteDeviceConfirmation);

@@ -233,7 +233,9 @@ TEST(MeterBar, LooksAsItsPathFilledWithTheGradientWhereverItLies)
                     ASSERT_TRUE(close) << x << ", " << y << ": " << a.toString() << " for " << b.toString();
                     differing += a != b ? 1 : 0;
                     if (y >= roundedBottom)
+                    {
                         ASSERT_EQ(a, b) << "the rounded bottom, " << x << ", " << y;
+                    }
                 }
             EXPECT_LE(differing, height * 2) << "only the edge columns may differ";
         }

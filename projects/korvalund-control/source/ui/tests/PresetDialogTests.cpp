@@ -848,7 +848,9 @@ TEST_F(PresetDialogHost, ARenamedAnswerAndAMessageWithALongPathFitTheirDialogs)
         EXPECT_GE(confirm.getWidth(), static_cast<int>(std::ceil(confirm.getMinimumWidth())));
         EXPECT_GE(static_cast<float>(label.getWidth()), label.getMinimumWidth()) << label.getText();
         if (kind == ConfirmationKind::overwritePreset)
+        {
             EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("preset-overwrite-warning-dialog.png")));
+        }
         closeShown();
     }
 

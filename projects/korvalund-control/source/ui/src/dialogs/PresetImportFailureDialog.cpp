@@ -15,8 +15,6 @@ PresetImportFailureDialog::PresetImportFailureDialog(
     setDescription(localise(strings::importFailureDescription));
 }
 
-PresetImportFailureDialog::~PresetImportFailureDialog() = default;
-
 std::optional<PresetFailureNotice::Failure> PresetImportFailureDialog::readFailure(
     const korvalund::Action& action) const
 {

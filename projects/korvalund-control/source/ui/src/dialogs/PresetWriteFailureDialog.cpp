@@ -13,8 +13,6 @@ PresetWriteFailureDialog::PresetWriteFailureDialog(const korvalund::ActionDispat
 {
 }
 
-PresetWriteFailureDialog::~PresetWriteFailureDialog() = default;
-
 std::optional<PresetFailureNotice::Failure> PresetWriteFailureDialog::readFailure(const korvalund::Action& action) const
 {
     if (const auto* failed = action.to<actions::NotifyPresetWriteFailed>())

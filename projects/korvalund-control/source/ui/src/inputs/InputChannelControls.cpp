@@ -351,8 +351,6 @@ void InputChannelControls::updatePreampGainKnobValue()
 
 void InputChannelControls::showPreampGainUnlessAutoGainMovesIt()
 {
-    if (! isInput())
-        return;
     // While a run moves the gain the knob waits for its result, and never jumps with each step.
     const auto state = model.getAutoGainState(source());
     if (state.has_value() && ! isResolved(*state))

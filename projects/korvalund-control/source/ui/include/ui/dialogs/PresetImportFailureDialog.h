@@ -14,7 +14,6 @@ class PresetImportFailureDialog : public PresetFailureNotice
 {
 public:
     PresetImportFailureDialog(const korvalund::ActionDispatcher& dispatcher, const Model& model);
-    ~PresetImportFailureDialog() override;
 
 private:
     std::optional<Failure> readFailure(const korvalund::Action& action) const override;

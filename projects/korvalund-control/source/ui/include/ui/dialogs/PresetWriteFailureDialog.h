@@ -13,7 +13,6 @@ class PresetWriteFailureDialog : public PresetFailureNotice
 {
 public:
     explicit PresetWriteFailureDialog(const korvalund::ActionDispatcher& dispatcher);
-    ~PresetWriteFailureDialog() override;
 
 private:
     std::optional<Failure> readFailure(const korvalund::Action& action) const override;

@@ -168,7 +168,7 @@ private:
     void setUpStartAutoGainButton();
     void addControls();
     void updatePreampGainKnobValue();
-    // The model's gain, quietly, for a channel that no auto-gain run is moving now.
+    // The model's gain, quietly, for a channel that no auto-gain run is moving now; inputs only.
     void showPreampGainUnlessAutoGainMovesIt();
     // The end of this strip's own auto-gain flow: the button it started from takes the focus back.
     void focusAutoGainButtonIfStartedHere();
