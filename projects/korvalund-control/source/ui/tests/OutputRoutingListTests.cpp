@@ -5,11 +5,13 @@
 
 #include "model/actions/OutputActions.h"
 #include "model/testsupport/ActionRecorder.h"
+#include "model/testsupport/Ids.h"
 #include "model/testsupport/PageFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace outputRoutingListTests
 {
@@ -270,6 +272,88 @@ TEST_F(OutputRoutingListFixture, ChoicesAndTrimsBecomeActionsForTheLinesOutput)
     EXPECT_EQ(shown.rightRow->getDropdown().getSelectedSourceId(), vov::SourceId { 20 });
     EXPECT_EQ(shown.leftRow->getDropdown().getSelectedSourceId(), vov::SourceId { 100 });
     EXPECT_EQ(recorder.all<actions::SetOutputRouting>().size(), 1u);
+}
+
+// While the user types a level, a change from elsewhere (a phone, the device) never rewrites his
+// text: the digits he types next join his own, and the device's level shows only when he gives the
+// edit up.
+TEST_F(OutputRoutingListFixture, ALevelBeingTypedStaysTheUsersWhileItChangesElsewhere)
+{
+    enum class Finish
+    {
+        returnKey,
+        escapeKey,
+        clickAway,
+    };
+    struct Case
+    {
+        const char* typedFirst;
+        double elsewhere;
+        const char* typedThen;
+        Finish finish;
+        std::optional<double> sent;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "-2", -40.0, "0", Finish::returnKey, -20.0, "-20" },
+        { "-3", 0.0, "0", Finish::returnKey, -30.0, "-30" },
+        { "-2", -40.0, "", Finish::clickAway, -2.0, "-2" },
+        { "-2", -40.0, "0", Finish::escapeKey, std::nullopt, "-40" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.typedFirst) + " then " + juce::String(c.elsewhere) + " dB from elsewhere, then "
+            + c.typedThen + ", finished by " + juce::String(static_cast<int>(c.finish)));
+        auto state = makeAnalogueOutputs();
+        pairOf(state, 0).left.controls.level = test::decibels(-10.0);
+        pairOf(state, 0).right.controls.level = test::decibels(-10.0);
+        open(state);
+        recorder.clear();
+        auto& field = row(0).stereoRow->getTrimControl();
+        auto& slider = field.getOverlay().getInnerSlider();
+        slider.grabKeyboardFocus();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&slider] { return slider.hasKeyboardFocus(false); }));
+        const auto type = [&](const juce::String& text)
+        {
+            for (const auto character : text)
+            {
+                testsupport::pressKey(window, juce::KeyPress(static_cast<int>(character), {}, character));
+                testsupport::drainMessageLoop();
+            }
+        };
+
+        type(c.typedFirst);
+        ASSERT_TRUE(field.isEditingText());
+        model.setOutputLevel(test::destination(0), test::decibels(c.elsewhere));
+        model.setOutputLevel(test::destination(1), test::decibels(c.elsewhere));
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(field.getTextField().getText(), c.typedFirst);
+        type(c.typedThen);
+        switch (c.finish)
+        {
+            case Finish::returnKey:
+                testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::returnKey));
+                break;
+            case Finish::escapeKey:
+                testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::escapeKey));
+                break;
+            case Finish::clickAway:
+                testsupport::clickAt(window, { window.getWidth() - 4, window.getHeight() - 4 });
+                break;
+        }
+        testsupport::drainMessageLoop();
+
+        EXPECT_FALSE(field.isEditingText());
+        EXPECT_EQ(field.getTextField().getText(), c.shown);
+        const auto sent = recorder.all<actions::SetOutputLevel>();
+        ASSERT_EQ(sent.size(), c.sent.has_value() ? 1u : 0u);
+        if (c.sent.has_value())
+        {
+            EXPECT_EQ(getDestinationIds(sent.front()->outputToSet),
+                (std::vector { test::destination(0), test::destination(1) }));
+            EXPECT_NEAR(utils::Decibels(sent.front()->outputLevel).value, *c.sent, 1e-4);
+        }
+    }
 }
 
 TEST_F(OutputRoutingListFixture, AChoiceTheModelLacksAsksNothingAndTheLineKeepsTheDevicesSource)

@@ -129,7 +129,11 @@ void NumericTextField::setSuffix(const juce::String& suffix)
 
 void NumericTextField::updateTextField()
 {
-    textField.setText(toDefaultDecimalText(overlay.getValue()), juce::dontSendNotification);
+    // While the user edits, the text is his alone: a value from elsewhere rewritten into it would
+    // join the digits he types next into a level nobody typed ("-2", then -40 from elsewhere, then
+    // "0" would read "-400"). The value shows once the edit ends without a commit.
+    if (! isEditingText())
+        textField.setText(toDefaultDecimalText(overlay.getValue()), juce::dontSendNotification);
     const auto suffixWidth = static_cast<int>(std::ceil(suffixLabel.getMinimumWidth()));
     textField.setBorder({ 5, 4, 4, suffixWidth + 5 });
 }
@@ -165,9 +169,9 @@ void NumericTextField::endEditing(TextField::DeactivationCause cause)
             // guess (0, or the digits it holds) would send the device a level nobody typed.
             if (const auto typed = readTypedNumber(textField.getText()))
             {
+                takeMouseClicksOnOverlay();
                 overlay.setValue(*typed, Slider::CalloutBehaviour::noCallout);
                 updateTextField();
-                takeMouseClicksOnOverlay();
                 updateColourState();
                 notifyValueChange();
                 break;
@@ -175,8 +179,8 @@ void NumericTextField::endEditing(TextField::DeactivationCause cause)
             [[fallthrough]];
         case Cause::escapeKey:
         case Cause::disabled:
-            updateTextField();
             takeMouseClicksOnOverlay();
+            updateTextField();
             updateColourState();
             break;
     }

@@ -56,7 +56,8 @@ public:
 
     std::function<void(double)> onValueChange;
 
-    // Not reported through onValueChange.
+    // Not reported through onValueChange. While the text is edited it stays the user's: the value
+    // shows when the edit ends without a commit.
     void setValue(double value);
     double getValue() const { return overlay.getValue(); }
     void setSuffix(const juce::String& suffix);
