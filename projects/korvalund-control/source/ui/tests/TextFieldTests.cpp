@@ -199,6 +199,131 @@ TEST(TextField, DestroyedWhileBeingEditedTellsNobody)
     }
 }
 
+// The window's commands with their keys, as the application binds them: the key listener of the
+// command manager on the window hears every key that the focused component and its parents leave.
+struct Shortcuts : juce::ApplicationCommandTarget
+{
+    juce::Component& window;
+    juce::ApplicationCommandManager manager;
+    juce::StringArray performed;
+
+    explicit Shortcuts(juce::Component& windowToUse)
+        : window(windowToUse)
+    {
+        manager.registerAllCommandsForTarget(this);
+        manager.setFirstCommandTarget(this);
+        window.addKeyListener(manager.getKeyMappings());
+    }
+
+    ~Shortcuts() override
+    {
+        window.removeKeyListener(manager.getKeyMappings());
+        manager.setFirstCommandTarget(nullptr);
+    }
+
+    ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override { commands.addArray({ 1, 2, 3 }); }
+    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override
+    {
+        const auto command = juce::ModifierKeys::commandModifier;
+        const auto alt = juce::ModifierKeys::altModifier;
+        if (id == 1)
+        {
+            info.setInfo("Preferences", {}, {}, 0);
+            info.addDefaultKeypress(',', command);
+        }
+        else if (id == 2)
+        {
+            info.setInfo("First page", {}, {}, 0);
+            info.addDefaultKeypress('1', command);
+        }
+        else
+        {
+            info.setInfo("Auto Gain", {}, {}, 0);
+            info.addDefaultKeypress('a', alt);
+        }
+    }
+    bool perform(const InvocationInfo& info) override
+    {
+        performed.add(manager.getNameOfCommand(info.commandID));
+        return true;
+    }
+};
+
+// A key held with Ctrl or Alt is a shortcut wherever the keyboard is: a field holding the focus,
+// idle or being edited, never types its character (the display gives one with Ctrl+, as with
+// Alt+a), and the window's command runs. The third-level key of a layout comes with neither.
+template <typename FieldType>
+void expectShortcutsPassTheField()
+{
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    const auto alt = juce::ModifierKeys::altModifier;
+    struct Case
+    {
+        juce::KeyPress key;
+        const char* command;
+    };
+    const Case cases[] = {
+        { juce::KeyPress(',', ctrl, ','), "Preferences" },
+        { juce::KeyPress('1', ctrl, '1'), "First page" },
+        { juce::KeyPress('a', alt, 'a'), "Auto Gain" },
+        { juce::KeyPress('@', {}, '@'), nullptr },
+    };
+    for (const auto editing : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE((editing ? "being edited, " : "idle with the focus, ") + c.key.getTextDescription());
+            Window<FieldType> window;
+            Shortcuts shortcuts(window);
+            window.field.setText("old", juce::dontSendNotification);
+            // The framework's editor tells its text's value later: what it tells must come before
+            // the keys, or it would put the old text back over what they typed.
+            testsupport::drainMessageLoop();
+            if (editing)
+            {
+                window.clickField();
+                ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                    [&] { return window.field.getState() == State::editing; }));
+            }
+            else
+            {
+                // As the strip names take it: Tab lands on the name without starting an edit.
+                window.field.setKeyboardFocusActivatesEditor(false);
+                window.key(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+                ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                    [&] { return window.field.getEditor().hasKeyboardFocus(false); }));
+                ASSERT_EQ(window.field.getState(), State::idle);
+            }
+
+            window.key(c.key);
+            testsupport::drainMessageLoop();
+            if (c.command != nullptr)
+            {
+                EXPECT_EQ(shortcuts.performed.joinIntoString(" | "), c.command);
+                EXPECT_EQ(window.field.getText(), "old");
+                EXPECT_EQ(window.field.getState(), editing ? State::editing : State::idle);
+            }
+            else
+            {
+                EXPECT_TRUE(shortcuts.performed.isEmpty());
+                EXPECT_TRUE(window.field.getText().contains("@"));
+                EXPECT_EQ(window.field.getState(), State::editing);
+            }
+        }
+    }
+}
+
+TEST(TextField, KeysWithCtrlOrAltAreTheWindowsShortcutsAndNeverTyped)
+{
+    expectShortcutsPassTheField<TextField>();
+}
+
+TEST(EditableLabel, KeysWithCtrlOrAltAreTheWindowsShortcutsAndNeverTyped)
+{
+    expectShortcutsPassTheField<EditableLabel>();
+}
+
 TEST(TextField, IdleEditorReadsItsTextAndEditingEditorItsTitle)
 {
     Window<TextField> window;

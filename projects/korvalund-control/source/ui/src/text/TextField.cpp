@@ -28,6 +28,16 @@ bool isPrintable(const juce::KeyPress& key)
     return character >= ' ' && character != 0x7f;
 }
 
+// A character key held with Ctrl or Alt is a shortcut, whatever character the layout gives it
+// (Ctrl+, comes with ","): typed into a field it would never reach the window's commands. The
+// third-level key of the layouts that have one comes as neither Ctrl nor Alt on X11, so "@" or
+// "€" typed with it are still text.
+bool isShortcut(const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    return isPrintable(key) && (modifiers.isCtrlDown() || modifiers.isAltDown() || modifiers.isCommandDown());
+}
+
 } // namespace
 
 void TextField::TextEditor::setFocusOutlineBehaviour(FocusOutlineBehaviour newBehaviour)
@@ -39,6 +49,10 @@ void TextField::TextEditor::setFocusOutlineBehaviour(FocusOutlineBehaviour newBe
 
 bool TextField::TextEditor::keyPressed(const juce::KeyPress& key)
 {
+    // The editor's own commands (copy, paste, undo, a word's move) still run; a shortcut it has
+    // none for goes on to the window instead of being typed.
+    if (isShortcut(key) && ! isReadOnly())
+        return juce::TextEditorKeyMapper<juce::TextEditor>::invokeKeyFunction(*this, key);
     const auto used = Dimmable<juce::TextEditor>::keyPressed(key);
     return used && ! key.isKeyCode(juce::KeyPress::escapeKey);
 }
@@ -385,7 +399,7 @@ bool TextField::keyPressed(const juce::KeyPress& key)
     if (state == State::readOnly)
         return false;
     const auto isReturn = key == juce::KeyPress::returnKey;
-    if (! isReturn && ! isPrintable(key))
+    if (! isReturn && (! isPrintable(key) || isShortcut(key)))
         return false;
     activate();
     editor.selectAll();
