@@ -4,6 +4,11 @@
 // in the implementation, which is compiled on its own. Without a display each does nothing.
 // Message thread only.
 
+namespace juce
+{
+class Component;
+} // namespace juce
+
 namespace korvalund::xlibConnection
 {
 
@@ -20,5 +25,11 @@ void handQueuedEventsToTheFramework();
 // that brought (a window shown, the keyboard focus given to one: its exposure, the focus moving in
 // or out), as a user's pause before the next move lets them come.
 void waitForTheServer();
+
+// The pointer goes through the component's window to whatever lies under it, as through a picture
+// on the glass: the window still shows, but presses, moves and the wheel reach the window below.
+// For a window that only tells (a value's callout), which a user never means to click. Nothing for
+// a component without a window of its own; done again whenever it gets a new one.
+void letThePointerThrough(juce::Component& window);
 
 } // namespace korvalund::xlibConnection

@@ -2,11 +2,14 @@
 
 #include "korvalund/platform/ThreadCheck.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 // The framework's display connection and its reading of it. Xlib's macros (None, Bool, Status…)
 // stay inside this file: it is compiled on its own.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #undef KeyPress
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
@@ -65,6 +68,26 @@ void handQueuedEventsToTheFramework()
 void waitForTheServer()
 {
     lookAtTheConnection(Before::waitingForTheServer);
+}
+
+void letThePointerThrough(juce::Component& window)
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* peer = window.isOnDesktop() ? window.getPeer() : nullptr;
+    if (display == nullptr || peer == nullptr)
+        return;
+    KC_ASSERT_MESSAGE_THREAD();
+    const auto handle = static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (! XShapeQueryExtension(display, &eventBase, &errorBase))
+        return;
+    // An empty input region: the server finds the window under the pointer as if this one were
+    // not there, while its picture stays.
+    XShapeCombineRectangles(display, handle, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    XFlush(display);
 }
 
 } // namespace korvalund::xlibConnection

@@ -10,10 +10,13 @@
 
 #include "testsupport/MessageLoop.h"
 #include "testsupport/PopupMenus.h"
+#include "testsupport/Process.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace outputsPanelTests
 {
@@ -328,6 +331,127 @@ TEST_F(OutputsPanelFixture, AHeadphoneOutputRebindsTheKnobAndMuteAndHidesTheMain
     EXPECT_TRUE(recorder.single<actions::SetMainOutputMute>()->mute);
     EXPECT_TRUE(recorder.all<actions::SetOutputLevel>().empty());
     EXPECT_TRUE(recorder.all<actions::SetHeadphoneMute>().empty());
+}
+
+// A headphone pair split into two mono outputs has a level on each side, set apart from
+// elsewhere: the drop-down offers each side, the knob turns the side shown and shows that side's
+// level only, and a step moves it by one step. Joined again, the pair is one entry once more.
+TEST_F(OutputsPanelFixture, ASplitHeadphonePairIsTurnedSideBySide)
+{
+    const auto splittable = [](bool split)
+    {
+        auto state = makeOutputsDevice();
+        for (auto& output : state.outputGroups.getReference(0).channels)
+            if (auto* pair = std::get_if<StereoOutputChannel>(&output); pair->left.id == destination(4))
+                pair->controls.isSplitToMono = split;
+        return state;
+    };
+    struct Case
+    {
+        const char* name;
+        bool splitAtStart;
+    };
+    const Case cases[] = {
+        { "split before the panel shows", true },
+        { "split while the pair is shown", false },
+    };
+    const auto levelOf = [&](const vov::DestinationId& id)
+    { return static_cast<double>(model.getOutputLevel(id)->toDecibels()); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto& shown = open(splittable(c.splitAtStart));
+        if (! c.splitAtStart)
+        {
+            ASSERT_NO_FATAL_FAILURE(showOutput("Headphones 1"));
+            model.setSplitToMono(destination(4), true);
+            EXPECT_EQ(shown.getTitle(), "Headphones 1 L") << "the side with the pair's main output stays shown";
+        }
+        std::vector<juce::String> names;
+        for (const auto& entry : shown.getOutputDropDown().getEntries())
+            names.push_back(entry.name);
+        EXPECT_EQ(names, (std::vector<juce::String> { "Main outputs", "Headphones 1 L", "Headphones 1 R", "Headphones 2" }));
+
+        // The phone sets the sides apart.
+        model.setOutputLevel(destination(4), decibels(-20.0));
+        model.setOutputLevel(destination(5), decibels(-30.0));
+        recorder.clear();
+
+        struct Side
+        {
+            const char* entry;
+            vov::DestinationId id;
+            vov::DestinationId other;
+        };
+        for (const auto& side : { Side { "Headphones 1 L", destination(4), destination(5) },
+                 Side { "Headphones 1 R", destination(5), destination(4) } })
+        {
+            SCOPED_TRACE(side.entry);
+            auto& knob = shown.getLevelKnob();
+            // The kit's clicks reach the window's own peer, where the framework still counts the
+            // level's callout as covering what lies under it (a user's click goes through it, as
+            // the next test shows): the pick waits for it to fade.
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! knob.getCallout().isShowing(); }));
+            ASSERT_NO_FATAL_FAILURE(showOutput(side.entry));
+            EXPECT_NEAR(knob.getValue(), levelOf(side.id), 1e-4);
+            // The other side's change from elsewhere is not this side's level.
+            model.setOutputLevel(side.other, decibels(levelOf(side.other) - 1.0));
+            EXPECT_NEAR(knob.getValue(), levelOf(side.id), 1e-4);
+
+            ASSERT_TRUE(testsupport::scrollAt(window, testsupport::centreIn(window, knob.getCap()), 1.0f));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                [&] { return ! recorder.all<actions::SetOutputLevel>().empty() && ! knob.isReportTimerRunning(); }));
+            const auto sent = recorder.all<actions::SetOutputLevel>();
+            for (const auto* level : sent)
+                for (const auto& id : getDestinationIds(level->outputToSet))
+                {
+                    EXPECT_EQ(id, side.id) << "only the side shown";
+                    EXPECT_LE(std::abs(level->outputLevel.toDecibels() - levelOf(id)), 1.0f + 1e-4f)
+                        << "never more than a step from its own level";
+                }
+            EXPECT_NEAR(sent.back()->outputLevel.toDecibels(), levelOf(side.id) + 1.0, 1e-4);
+
+            // The mute is the pair's, whichever side is shown.
+            ASSERT_TRUE(click(shown.getMuteButton()));
+            const auto* mute = recorder.single<actions::SetHeadphoneMute>();
+            ASSERT_NE(mute, nullptr);
+            EXPECT_EQ(mute->channel, destination(4));
+            recorder.clear();
+        }
+
+        model.setSplitToMono(destination(4), false);
+        ASSERT_EQ(shown.getOutputDropDown().getEntries().size(), 3u);
+        EXPECT_EQ(shown.getTitle(), "Headphones 1") << "the side joined its pair";
+        ASSERT_TRUE(shown.getOutputDropDown().findSelectedEntry().has_value());
+        EXPECT_TRUE(isStereo(*shown.getOutputDropDown().findSelectedEntry()->output));
+        window.removeAllChildren();
+        panel.reset();
+    }
+}
+
+// The level's callout only tells: a click on the output drop-down it covers, sent where the
+// display sends a user's click (to the window on top at that point of the screen), opens the
+// drop-down at once rather than being lost on the callout.
+TEST_F(OutputsPanelFixture, TheFirstClickOnTheDropDownUnderTheLevelsCalloutOpensIt)
+{
+    auto& shown = open(makeOutputsDevice());
+    auto& knob = shown.getLevelKnob();
+    auto& callout = knob.getCallout();
+    ASSERT_TRUE(testsupport::scrollAt(window, testsupport::centreIn(window, knob.getCap()), 1.0f));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return callout.isOnDesktop(); }));
+    testsupport::drainMessageLoop();
+    const auto covered = shown.getOutputDropDown().getOpener().getScreenBounds().getIntersection(
+        callout.getScreenBounds());
+    ASSERT_FALSE(covered.isEmpty()) << "the callout covers the drop-down";
+    // The message loop does not run while the tool runs: the callout shows all through the click.
+    ASSERT_TRUE(callout.isOnDesktop());
+    const auto at = covered.getCentre();
+    ASSERT_EQ(testsupport::runProcess({ "xdotool", "mousemove", "--sync", std::to_string(at.x),
+                  std::to_string(at.y), "click", "1" })
+                  .exitCode,
+        0);
+    EXPECT_TRUE(testsupport::runMessageLoopUntil(
+        [] { return testsupport::numberOfOpenMenus() > 0; }, std::chrono::seconds(3)));
 }
 
 TEST_F(OutputsPanelFixture, TheMeterWatchesTheShownOutputs)

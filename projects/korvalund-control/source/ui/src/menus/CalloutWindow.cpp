@@ -1,5 +1,6 @@
 #include "ui/menus/CalloutWindow.h"
 
+#include "korvalund/platform/XlibConnection.h"
 #include "korvalund/widgets/TextLayoutCache.h"
 #include "ui/look/ColourId.h"
 #include "ui/look/ColourScheme.h"
@@ -165,6 +166,10 @@ void CalloutWindow::showOnDesktop()
     {
         captureBackdrop();
         addToDesktop(windowFlags);
+        // The bubble only tells: it may cover a control beside the one it speaks for (the outputs
+        // knob's covers the output drop-down), and a click meant for that control must reach it
+        // rather than be lost on the bubble.
+        korvalund::xlibConnection::letThePointerThrough(*this);
     }
     setVisible(true);
 }

@@ -36,8 +36,18 @@ OutputDropDown::Button::Button(bool singleEntry)
     setCornerRadius(4.0f);
     setPadding(juce::BorderSize<float>(4.0f));
     setTextJustification(juce::Justification::centredLeft);
-    if (singleEntry)
+    showChevron(! singleEntry);
+}
+
+void OutputDropDown::Button::showChevron(bool shown)
+{
+    if (shown == (getSecondaryIcon() != nullptr))
         return;
+    if (! shown)
+    {
+        clearSecondaryIcon();
+        return;
+    }
     setSecondaryIcon(std::make_unique<korvalund::Icon>(icons::chevron::down));
     setSecondaryIconBackgroundColour(ColourScheme::getStandardColourScheme().grey1.withAlpha(0.13f));
 }
@@ -62,10 +72,27 @@ OutputDropDown::OutputDropDown(std::vector<Entry> entriesToShow)
     , entries(std::move(entriesToShow))
     , singleEntry(entries.size() < 2)
 {
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        addItemWithDefaultStyle({ static_cast<int>(i) + 1, entries[i].name, true });
+    showEntries();
     if (getNumItems() > 0)
         selectItem(1, juce::dontSendNotification);
+}
+
+void OutputDropDown::replaceEntries(std::vector<Entry> newEntries, std::size_t selectedIndex)
+{
+    entries = std::move(newEntries);
+    singleEntry = entries.size() < 2;
+    clear();
+    showEntries();
+    if (auto* button = dynamic_cast<Button*>(&getOpener()))
+        button->showChevron(! singleEntry);
+    if (selectedIndex >= entries.size() || ! selectItem(static_cast<int>(selectedIndex) + 1, juce::dontSendNotification))
+        deselectAllItems();
+}
+
+void OutputDropDown::showEntries()
+{
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        addItemWithDefaultStyle({ static_cast<int>(i) + 1, entries[i].name, true });
     // A lone entry is a heading: nothing to choose, so nothing to click, tab to or announce.
     setAccessible(! singleEntry);
     setInterceptsMouseClicks(! singleEntry, ! singleEntry);

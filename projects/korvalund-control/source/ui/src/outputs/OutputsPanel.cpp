@@ -19,6 +19,7 @@
 #include "korvalund/widgets/Focus.h"
 #include "korvalund/widgets/SubtreePainter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamberly
@@ -76,14 +77,57 @@ bool isShownEntryFor(const std::optional<OutputDropDown::Entry>& entry, const vo
     return entry.has_value() && entry->output.has_value() && hasMatchingId(*entry->output, id);
 }
 
+// The outputs an entry's knob sends its level to; none for the main outputs.
+std::vector<vov::DestinationId> getLevelDestinations(const OutputDropDown::Entry& entry)
+{
+    return entry.output.has_value() ? getDestinationIds(*entry.output) : std::vector<vov::DestinationId> {};
+}
+
+bool isSameOutput(const OutputDropDown::Entry& a, const OutputDropDown::Entry& b)
+{
+    return a.name == b.name && getLevelDestinations(a) == getLevelDestinations(b);
+}
+
+// Where the panel goes when the entries change under it: the same output, or the entry that now
+// carries its main destination (the left side of a pair just split, the pair its side joined),
+// or else the main outputs.
+std::size_t findEntryTakingOver(
+    const std::vector<OutputDropDown::Entry>& entries, const std::optional<OutputDropDown::Entry>& shown)
+{
+    if (! shown.has_value() || isMainOutputs(*shown))
+        return 0;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (isSameOutput(entries[i], *shown))
+            return i;
+    const auto mainId = getMainId(*shown->output);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].output.has_value() && hasMatchingId(*entries[i].output, mainId))
+            return i;
+    return 0;
+}
+
 } // namespace
 
 std::vector<OutputDropDown::Entry> buildOutputDropDownEntries(const Model& model)
 {
     std::vector<OutputDropDown::Entry> entries { { localise(strings::mainOutputsGroupName), std::nullopt } };
     for (const auto& output : model.getOutputChannels())
-        if (getType(output) == OutputType::headphones && hasLevelControl(output))
+    {
+        if (getType(output) != OutputType::headphones || ! hasLevelControl(output))
+            continue;
+        // A pair split into two mono outputs has a level on each side, which the phone or the
+        // routing page may set apart: each side is an entry of its own, so that a step of the knob
+        // moves one side by one step and never pulls the other to it.
+        const auto* pair = std::get_if<StereoOutputChannel>(&output);
+        if (pair == nullptr || ! pair->controls.isSplitToMono.value_or(false))
+        {
             entries.push_back({ getChannelName(output), output });
+            continue;
+        }
+        for (const auto& side : { pair->left, pair->right })
+            if (hasLevelControl(side))
+                entries.push_back({ getChannelName(side), side });
+    }
     return entries;
 }
 
@@ -279,16 +323,19 @@ void OutputsPanel::updateSelectedChannel()
         const auto level = model.getOutputLevel(mainId);
         levelKnob.setVisible(level.has_value());
         if (level.has_value())
-            pointLevelKnobAt(mainId, *level,
+            pointLevelKnobAt(getLevelDestinations(*entry), *level,
                 [this, shown = *output](double decibels)
                 { dispatcher.dispatch<actions::SetOutputLevel>(shown, levelFromControlValue(decibels)); });
-        const auto muted = model.getHeadphoneMute(mainId);
+        // The mute is the pair's, a side of a split pair shown or not.
+        const auto pair = model.getStereoOutputChannel(mainId);
+        const auto muteId = pair.has_value() ? pair->left.id : mainId;
+        const auto muted = model.getHeadphoneMute(muteId);
         muteButton.setVisible(muted.has_value());
         if (muted.has_value())
         {
             muteButton.setToggleState(*muted, juce::dontSendNotification);
-            muteButton.onClick = [this, mainId]
-            { dispatcher.dispatch<actions::SetHeadphoneMute>(mainId, muteButton.getToggleState()); };
+            muteButton.onClick = [this, muteId]
+            { dispatcher.dispatch<actions::SetHeadphoneMute>(muteId, muteButton.getToggleState()); };
         }
         monitorGroupPicker.setVisible(false);
         monoButton.setVisible(false);
@@ -300,7 +347,7 @@ void OutputsPanel::updateSelectedChannel()
         const auto level = model.getMainOutputsLevel();
         levelKnob.setVisible(level.has_value());
         if (level.has_value())
-            pointLevelKnobAt(vov::DestinationId::invalid, *level,
+            pointLevelKnobAt({}, *level,
                 [this](double decibels)
                 { dispatcher.dispatch<actions::SetMainOutputLevel>(levelFromControlValue(decibels)); });
         const auto switching = model.getMonitorSwitching();
@@ -338,16 +385,16 @@ void OutputsPanel::updateSelectedChannel()
 }
 
 void OutputsPanel::pointLevelKnobAt(
-    const vov::DestinationId& output, const utils::Level& level, std::function<void(double)> sendLevel)
+    const std::vector<vov::DestinationId>& outputs, const utils::Level& level, std::function<void(double)> sendLevel)
 {
     const auto value = controlValueFromLevel(level);
     // A turn just before the pick was made for the output shown then: it goes there, and the knob
     // starts from the picked output's own level.
-    if (levelKnobOutput != output)
+    if (levelKnobOutputs != outputs)
         levelKnob.pointAtAnotherTarget(value, Slider::CalloutBehaviour::noCallout);
     else
         levelKnob.setValue(value, Slider::CalloutBehaviour::noCallout);
-    levelKnobOutput = output;
+    levelKnobOutputs = outputs;
     levelKnob.onValueChange = std::move(sendLevel);
 }
 
@@ -475,11 +522,23 @@ void OutputsPanel::onMonitorSwitchingEnabledChanged(const Model&)
     updateSelectedChannel();
 }
 
+void OutputsPanel::onModelSplitToMonoChanged(const StereoOutputChannel&)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    auto entries = buildOutputDropDownEntries(model);
+    const auto& shownEntries = outputDropDown.getEntries();
+    if (std::equal(entries.begin(), entries.end(), shownEntries.begin(), shownEntries.end(), isSameOutput))
+        return;
+    const auto index = findEntryTakingOver(entries, outputDropDown.findSelectedEntry());
+    outputDropDown.replaceEntries(std::move(entries), index);
+    updateSelectedChannel();
+}
+
 void OutputsPanel::onModelHeadphoneMuteChanged(const StereoOutputChannel& output)
 {
     KC_ASSERT_MESSAGE_THREAD();
     const auto entry = outputDropDown.findSelectedEntry();
-    if (! entry.has_value() || ! entry->output.has_value() || getMainId(*entry->output) != output.left.id)
+    if (! isShownEntryFor(entry, output.left.id) && ! isShownEntryFor(entry, output.right.id))
         return;
     muteButton.setToggleState(output.controls.isMuted.value_or(false), juce::dontSendNotification);
     takeFocusLater(muteButton);

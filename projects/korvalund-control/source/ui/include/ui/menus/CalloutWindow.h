@@ -2,7 +2,8 @@
 
 // The speech bubble that shows a control's value while it changes: a temporary desktop window
 // with an arrow pointing at the control, shown only where it fits inside the application window,
-// shown at once and faded out when hidden. Message thread only.
+// shown at once and faded out when hidden. The pointer goes through it to what it covers. Message
+// thread only.
 
 #include "korvalund/widgets/Animation.h"
 #include "korvalund/widgets/Canvas.h"

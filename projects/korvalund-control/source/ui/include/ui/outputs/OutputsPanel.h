@@ -26,11 +26,13 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tamberly
 {
 
-// Every headphone output with a level after "Main outputs", in model order.
+// Every headphone output with a level after "Main outputs", in model order; each side of a pair
+// split into two mono outputs on its own.
 std::vector<OutputDropDown::Entry> buildOutputDropDownEntries(const Model& model);
 
 class OutputsPanel : public juce::Component,
@@ -90,6 +92,7 @@ public:
     void onMonitorGroupChannelsChanged(const Model& model) override;
     void onMonitorSwitchingEnabledChanged(const Model& model) override;
     void onModelHeadphoneMuteChanged(const StereoOutputChannel& output) override;
+    void onModelSplitToMonoChanged(const StereoOutputChannel& output) override;
 
     void parentHierarchyChanged() override;
     void lookAndFeelChanged() override;
@@ -104,10 +107,10 @@ private:
     // A model change shows its control to keyboard users, unless somebody is typing in this
     // window: moving focus would submit their half-typed text.
     void takeFocusLater(juce::Component& control) const;
-    // Shows the output's level on the knob and sends the knob's moves there from now on; the
-    // invalid identifier stands for the main outputs.
-    void pointLevelKnobAt(
-        const vov::DestinationId& output, const utils::Level& level, std::function<void(double decibels)> sendLevel);
+    // Shows the output's level on the knob and sends the knob's moves there from now on; no
+    // destinations stand for the main outputs.
+    void pointLevelKnobAt(const std::vector<vov::DestinationId>& outputs, const utils::Level& level,
+        std::function<void(double decibels)> sendLevel);
 
     Model model;
     korvalund::ActionDispatcher dispatcher;
@@ -115,8 +118,9 @@ private:
     korvalund::Label title;
     OutputDropDown outputDropDown;
     Knob levelKnob;
-    // The output the knob's moves go to; none before the first is shown.
-    std::optional<vov::DestinationId> levelKnobOutput;
+    // The destinations the knob's moves go to (none for the main outputs); nothing before the
+    // first output is shown.
+    std::optional<std::vector<vov::DestinationId>> levelKnobOutputs;
     std::map<vov::MonitorGroup, std::unique_ptr<ToggleButton>> monitorGroupButtons;
     SegmentedPicker monitorGroupPicker;
     // Before the meter and its monitor, which it feeds.
