@@ -327,7 +327,7 @@ TEST_F(OutputRoutingListFixture, ALevelBeingTypedStaysTheUsersWhileItChangesElse
         model.setOutputLevel(test::destination(0), test::decibels(c.elsewhere));
         model.setOutputLevel(test::destination(1), test::decibels(c.elsewhere));
         testsupport::drainMessageLoop();
-        EXPECT_EQ(field.getTextField().getText(), c.typedFirst);
+        EXPECT_EQ(field.getTextField().getText(), juce::String(c.typedFirst));
         type(c.typedThen);
         switch (c.finish)
         {
@@ -344,7 +344,7 @@ TEST_F(OutputRoutingListFixture, ALevelBeingTypedStaysTheUsersWhileItChangesElse
         testsupport::drainMessageLoop();
 
         EXPECT_FALSE(field.isEditingText());
-        EXPECT_EQ(field.getTextField().getText(), c.shown);
+        EXPECT_EQ(field.getTextField().getText(), juce::String(c.shown));
         const auto sent = recorder.all<actions::SetOutputLevel>();
         ASSERT_EQ(sent.size(), c.sent.has_value() ? 1u : 0u);
         if (c.sent.has_value())
