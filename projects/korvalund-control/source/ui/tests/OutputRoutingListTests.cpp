@@ -274,9 +274,9 @@ TEST_F(OutputRoutingListFixture, ChoicesAndTrimsBecomeActionsForTheLinesOutput)
     EXPECT_EQ(recorder.all<actions::SetOutputRouting>().size(), 1u);
 }
 
-// While the user types a level, a change from elsewhere (a phone, the device) never rewrites his
-// text: the digits he types next join his own, and the device's level shows only when he gives the
-// edit up.
+// While the user types a level, a change from elsewhere (a phone, the device) never rewrites the
+// text: the digits typed next join the user's own, and the device's level shows only when the edit
+// is given up.
 TEST_F(OutputRoutingListFixture, ALevelBeingTypedStaysTheUsersWhileItChangesElsewhere)
 {
     enum class Finish

@@ -355,8 +355,8 @@ TEST_F(OutputsPanelFixture, ASplitHeadphonePairIsTurnedSideBySide)
         { "split before the panel shows", true },
         { "split while the pair is shown", false },
     };
-    const auto levelOf = [&](const vov::DestinationId& id)
-    { return static_cast<double>(model.getOutputLevel(id)->toDecibels()); };
+    const auto levelOf
+        = [&](const vov::DestinationId& id) { return static_cast<double>(model.getOutputLevel(id)->toDecibels()); };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -370,7 +370,8 @@ TEST_F(OutputsPanelFixture, ASplitHeadphonePairIsTurnedSideBySide)
         std::vector<juce::String> names;
         for (const auto& entry : shown.getOutputDropDown().getEntries())
             names.push_back(entry.name);
-        EXPECT_EQ(names, (std::vector<juce::String> { "Main outputs", "Headphones 1 L", "Headphones 1 R", "Headphones 2" }));
+        EXPECT_EQ(
+            names, (std::vector<juce::String> { "Main outputs", "Headphones 1 L", "Headphones 1 R", "Headphones 2" }));
 
         // The phone sets the sides apart.
         model.setOutputLevel(destination(4), decibels(-20.0));
@@ -440,18 +441,18 @@ TEST_F(OutputsPanelFixture, TheFirstClickOnTheDropDownUnderTheLevelsCalloutOpens
     ASSERT_TRUE(testsupport::scrollAt(window, testsupport::centreIn(window, knob.getCap()), 1.0f));
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return callout.isOnDesktop(); }));
     testsupport::drainMessageLoop();
-    const auto covered = shown.getOutputDropDown().getOpener().getScreenBounds().getIntersection(
-        callout.getScreenBounds());
+    const auto covered
+        = shown.getOutputDropDown().getOpener().getScreenBounds().getIntersection(callout.getScreenBounds());
     ASSERT_FALSE(covered.isEmpty()) << "the callout covers the drop-down";
     // The message loop does not run while the tool runs: the callout shows all through the click.
     ASSERT_TRUE(callout.isOnDesktop());
     const auto at = covered.getCentre();
-    ASSERT_EQ(testsupport::runProcess({ "xdotool", "mousemove", "--sync", std::to_string(at.x),
-                  std::to_string(at.y), "click", "1" })
+    ASSERT_EQ(testsupport::runProcess(
+                  { "xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "1" })
                   .exitCode,
         0);
-    EXPECT_TRUE(testsupport::runMessageLoopUntil(
-        [] { return testsupport::numberOfOpenMenus() > 0; }, std::chrono::seconds(3)));
+    EXPECT_TRUE(
+        testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; }, std::chrono::seconds(3)));
 }
 
 TEST_F(OutputsPanelFixture, TheMeterWatchesTheShownOutputs)

@@ -283,16 +283,16 @@ void expectShortcutsPassTheField()
             if (editing)
             {
                 window.clickField();
-                ASSERT_TRUE(testsupport::runMessageLoopUntil(
-                    [&] { return window.field.getState() == State::editing; }));
+                ASSERT_TRUE(
+                    testsupport::runMessageLoopUntil([&] { return window.field.getState() == State::editing; }));
             }
             else
             {
                 // As the strip names take it: Tab lands on the name without starting an edit.
                 window.field.setKeyboardFocusActivatesEditor(false);
                 window.key(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
-                ASSERT_TRUE(testsupport::runMessageLoopUntil(
-                    [&] { return window.field.getEditor().hasKeyboardFocus(false); }));
+                ASSERT_TRUE(
+                    testsupport::runMessageLoopUntil([&] { return window.field.getEditor().hasKeyboardFocus(false); }));
                 ASSERT_EQ(window.field.getState(), State::idle);
             }
 

@@ -85,7 +85,8 @@ void OutputDropDown::replaceEntries(std::vector<Entry> newEntries, std::size_t s
     showEntries();
     if (auto* button = dynamic_cast<Button*>(&getOpener()))
         button->showChevron(! singleEntry);
-    if (selectedIndex >= entries.size() || ! selectItem(static_cast<int>(selectedIndex) + 1, juce::dontSendNotification))
+    if (selectedIndex >= entries.size()
+        || ! selectItem(static_cast<int>(selectedIndex) + 1, juce::dontSendNotification))
         deselectAllItems();
 }
 

@@ -129,9 +129,9 @@ void NumericTextField::setSuffix(const juce::String& suffix)
 
 void NumericTextField::updateTextField()
 {
-    // While the user edits, the text is his alone: a value from elsewhere rewritten into it would
-    // join the digits he types next into a level nobody typed ("-2", then -40 from elsewhere, then
-    // "0" would read "-400"). The value shows once the edit ends without a commit.
+    // While the user edits, the text is theirs alone: a value from elsewhere rewritten into it would
+    // join the digits typed next into a level nobody typed ("-2", then -40 from elsewhere, then "0"
+    // would read "-400"). The value shows once the edit ends without a commit.
     if (! isEditingText())
         textField.setText(toDefaultDecimalText(overlay.getValue()), juce::dontSendNotification);
     const auto suffixWidth = static_cast<int>(std::ceil(suffixLabel.getMinimumWidth()));
