@@ -202,8 +202,8 @@ vov::Result<void> DeviceInput::setPreampGain(const utils::Level& level)
             const auto& range = *held;
             const auto decibels = utils::Decibels(level);
             gain.level = ! (decibels >= utils::Decibels(range.minimum)) ? range.minimum
-                : decibels > utils::Decibels(range.maximum)                ? range.maximum
-                                                                           : level;
+                : decibels > utils::Decibels(range.maximum)             ? range.maximum
+                                                                        : level;
         });
 }
 
@@ -214,8 +214,7 @@ vov::Result<DeviceInput::LevelWithRange> DeviceInput::getPreampGain() const
 
 vov::Result<vov::GainRange> DeviceInput::getPreampGainRange() const
 {
-    return getPreampGain().transform(
-        [this](const LevelWithRange& gain)
+    return getPreampGain().transform([this](const LevelWithRange& gain)
         { return inputMode == Mode::inst && gain.instrumentRange ? *gain.instrumentRange : gain.range; });
 }
 

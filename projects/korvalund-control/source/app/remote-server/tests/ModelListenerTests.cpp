@@ -335,8 +335,8 @@ TEST_F(Following, ThePhoneIsToldAndHeldToTheRangeTheInputHasNow)
         [&] { return model.getInputChannel(second)->controls.linked.value_or(false); }));
     bus.dispatch<actions::SetInputMode>(first, InputChannel::Mode::inst);
     const vov::GainRange instrument { utils::Decibels(7.0).toLevel(), utils::Decibels(70.0).toLevel() };
-    ASSERT_TRUE(testsupport::runMessageLoopUntil(
-        [&] { return model.getPreampGainRange(second) == instrument && model.getPreampGainRange(first) == instrument; }));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&]
+        { return model.getPreampGainRange(second) == instrument && model.getPreampGainRange(first) == instrument; }));
     ASSERT_TRUE(settle());
     for (const std::size_t input : { 0u, 1u })
         EXPECT_EQ(range(input), std::pair(7.0f, 70.0f)) << "Inputs/" << input + 1;
@@ -368,8 +368,8 @@ TEST_F(Following, ThePhoneIsToldAndHeldToTheRangeTheInputHasNow)
     }
 
     bus.dispatch<actions::SetInputMode>(first, InputChannel::Mode::line);
-    ASSERT_TRUE(testsupport::runMessageLoopUntil(
-        [&] { return model.getPreampGainRange(first) != instrument && model.getPreampGainRange(second) != instrument; }));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&]
+        { return model.getPreampGainRange(first) != instrument && model.getPreampGainRange(second) != instrument; }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(range(0), std::pair(0.0f, 70.0f));
 }
