@@ -182,6 +182,45 @@ TEST_F(AdapterFixture, GainAndUint32WithAnInitialValueStartThereClamped)
     EXPECT_EQ(call(amount->get_ono(), ids::uint32_actuator::get_setting).answer, concat({ u32(4), u32(1), u32(10) }));
 }
 
+// A range that changes under the gain (an input going to instrument) is the one GetGain answers
+// and SetGain holds to; a gain the new range leaves outside moves to its nearer end, announced,
+// and only the phone's own set reaches the device.
+TEST_F(AdapterFixture, AGainsNewRangeIsAnsweredAndHoldsTheGainAndTheNextSet)
+{
+    std::vector<double> sent;
+    auto gain = link(std::make_shared<actuators::Gain>(
+        "Gain", [&](utils::Decibels value) { sent.push_back(value.value); }, utils::Decibels(0), utils::Decibels(70),
+        utils::Decibels(3)));
+    struct Case
+    {
+        const char* name;
+        double minimum;
+        double maximum;
+        bytes answer;
+        std::vector<bytes> events;
+    };
+    const Case cases[] = {
+        { "narrowed past the gain", 7, 70, concat({ f32(7), f32(7), f32(70) }),
+            { changed(ids::gain::gain_property, f32(7)) } },
+        { "widened: the gain stays", 0, 70, concat({ f32(7), f32(0), f32(70) }), {} },
+        { "lowered past the gain", -20, 5, concat({ f32(5), f32(-20), f32(5) }),
+            { changed(ids::gain::gain_property, f32(5)) } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gain->adapter().updateRange(utils::Decibels(c.minimum), utils::Decibels(c.maximum));
+        EXPECT_EQ(takeEvents(), c.events);
+        EXPECT_EQ(call(gain->get_ono(), ids::gain::get_gain).answer, c.answer);
+    }
+    EXPECT_TRUE(sent.empty()) << "the program's own changes go nowhere";
+
+    gain->adapter().updateRange(utils::Decibels(7), utils::Decibels(70));
+    gain->update(utils::Decibels(30));
+    call(gain->get_ono(), ids::gain::set_gain, f32(2));
+    EXPECT_EQ(sent, (std::vector<double> { 7.0 }));
+}
+
 } // namespace
 
 } // namespace adapterTests

@@ -64,6 +64,9 @@ public:
     aes70::ranged<float> GetGain() const noexcept;
     float SetGain(float requested);
     void update(utils::Decibels value);
+    // The range the control has now (an input's changes with its mode): the gain is held inside
+    // it, and a gain it moves is announced.
+    void updateRange(utils::Decibels minimum, utils::Decibels maximum);
     utils::Decibels getGain() const noexcept { return utils::Decibels(gain); }
 
 private:

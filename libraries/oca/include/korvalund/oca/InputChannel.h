@@ -40,6 +40,7 @@ public:
     void updatePeak(utils::Decibels level) { peak.update(level); }
     void updateClipping(bool clipping) { this->clipping.update(clipping); }
     void updateGain(utils::Decibels value);
+    void updateGainRange(utils::Decibels minimum, utils::Decibels maximum);
     void updateAutoGainState(AutoGainState state, float ignored);
     void updateMultiChannelAutoGainSelected(bool selected) { multiChannelAutoGainSelected.update(selected); }
     void updatePhantomPower(bool on) { phantomPower.update(on); }
@@ -132,6 +133,10 @@ public:
     void updatePeak(utils::Decibels level) { adapter().updatePeak(level); }
     void updateClipping(bool clipping) { adapter().updateClipping(clipping); }
     void updateGain(utils::Decibels gain) { adapter().updateGain(gain); }
+    void updateGainRange(utils::Decibels minimum, utils::Decibels maximum)
+    {
+        adapter().updateGainRange(minimum, maximum);
+    }
     void updateAutoGainState(AutoGainState state, float ignored) { adapter().updateAutoGainState(state, ignored); }
     void updateMultiChannelAutoGainSelected(bool selected) { adapter().updateMultiChannelAutoGainSelected(selected); }
     void updatePhantomPower(bool on) { adapter().updatePhantomPower(on); }

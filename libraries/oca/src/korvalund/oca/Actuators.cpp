@@ -88,6 +88,17 @@ void OcaGainAdapter::update(utils::Decibels value)
     announce(aes70::classes::gain::gain_property, static_cast<float>(gain));
 }
 
+void OcaGainAdapter::updateRange(utils::Decibels newMinimum, utils::Decibels newMaximum)
+{
+    minimum = newMinimum.value;
+    maximum = std::max(newMinimum.value, newMaximum.value);
+    const auto clamped = clamp(gain);
+    if (clamped == gain)
+        return;
+    gain = clamped;
+    announce(aes70::classes::gain::gain_property, static_cast<float>(gain));
+}
+
 OcaMuteAdapter::OcaMuteAdapter(std::string role, Callback callback)
     : OcaAdapterBase(std::move(role))
     , callback(std::move(callback))

@@ -161,6 +161,12 @@ void OcaInputChannelBlockAdapter::updateGain(utils::Decibels value)
         gain->update(value);
 }
 
+void OcaInputChannelBlockAdapter::updateGainRange(utils::Decibels minimum, utils::Decibels maximum)
+{
+    if (gain)
+        gain->adapter().updateRange(minimum, maximum);
+}
+
 void OcaInputChannelBlockAdapter::updateAutoGainState(AutoGainState state, float)
 {
     const auto text = remoteName(state);

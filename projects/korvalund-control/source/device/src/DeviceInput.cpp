@@ -192,12 +192,30 @@ vov::Result<DeviceInput::Mode> DeviceInput::getInputMode() const
 
 vov::Result<void> DeviceInput::setPreampGain(const utils::Level& level)
 {
-    return update(preampGain, "setPreampGain", [&](LevelWithRange& gain) { gain.level = level; });
+    const auto held = getPreampGainRange();
+    return update(preampGain, "setPreampGain",
+        [&](LevelWithRange& gain)
+        {
+            // Compared in decibels (-128 dB stands for silence), and a value that is no number
+            // counts as below the range. A gain held at an end takes that end's own level, so no
+            // conversion moves it off the end.
+            const auto& range = *held;
+            const auto decibels = utils::Decibels(level);
+            gain.level = ! (decibels >= utils::Decibels(range.minimum)) ? range.minimum
+                : decibels > utils::Decibels(range.maximum)             ? range.maximum
+                                                                        : level;
+        });
 }
 
 vov::Result<DeviceInput::LevelWithRange> DeviceInput::getPreampGain() const
 {
     return read(preampGain, "getPreampGain");
+}
+
+vov::Result<vov::GainRange> DeviceInput::getPreampGainRange() const
+{
+    return getPreampGain().transform([this](const LevelWithRange& gain)
+        { return inputMode == Mode::inst && gain.instrumentRange ? *gain.instrumentRange : gain.range; });
 }
 
 vov::Result<void> DeviceInput::setAutoGainInProgress(bool value)

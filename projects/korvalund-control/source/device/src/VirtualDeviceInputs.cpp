@@ -284,7 +284,14 @@ vov::Result<bool> VirtualDevice::getPeakwardEnabledForChannel(vov::SourceId sour
 
 vov::Result<void> VirtualDevice::setPreampGainForChannel(vov::SourceId source, const utils::Level& level)
 {
-    return setPreampControl(source, &DeviceInput::setPreampGain, &Listener::onPreampGainChanged, level);
+    // Each input of a linked pair holds the level inside its own range (the partner may be on
+    // instrument), and tells the level it holds, not the one asked for.
+    return onInputAndPartner(source,
+        [&](DeviceInput& input)
+        {
+            if (input.setPreampGain(level))
+                notifyListeners(announce(&Listener::onPreampGainChanged, input.getId(), input.preampGain->level));
+        });
 }
 
 vov::Result<utils::Level> VirtualDevice::getPreampGainForChannel(vov::SourceId source) const
@@ -302,9 +309,7 @@ vov::Result<vov::GainRange> VirtualDevice::getPreampGainRangeForChannel(vov::Sou
         {
             if (! input->preampGain)
                 return notImplemented(signatures::of("getPreampGainRangeForChannel"));
-            if (input->inputMode == InputChannel::Mode::inst && input->preampGain->instrumentRange)
-                return *input->preampGain->instrumentRange;
-            return input->preampGain->range;
+            return input->getPreampGainRange();
         });
 }
 
@@ -317,15 +322,9 @@ void VirtualDevice::applyInputType(DeviceInput& input, vov::InputType type)
 
     if (const auto range = getPreampGainRangeForChannel(id))
     {
-        // Held inside the new range, compared in decibels (-128 dB stands for silence). A gain
-        // held at an end takes that end's own level, so no conversion moves it off the end.
-        const auto level = getPreampGainForChannel(id).value();
-        const auto gain = utils::Decibels(level);
-        const auto clamped = gain < utils::Decibels(range->minimum) ? range->minimum
-            : gain > utils::Decibels(range->maximum)                ? range->maximum
-                                                                    : level;
-        (void)input.setPreampGain(clamped);
-        notifyListeners(announce(&Listener::onPreampGainChanged, id, clamped));
+        // The gain stored again is held inside the new range.
+        (void)input.setPreampGain(input.preampGain->level);
+        notifyListeners(announce(&Listener::onPreampGainChanged, id, input.preampGain->level));
         notifyListeners(announce(&Listener::onPreampGainRangeChanged, id, *range));
     }
 

@@ -1,5 +1,10 @@
 #include "SimulatedDeviceFixture.h"
 
+#include "device/VirtualModel.h"
+#include "device/models/VirtualDuon4thGen.h"
+#include "device/models/VirtualVesk3rdGen.h"
+#include "device/models/VirtualVesk4thGen.h"
+
 #include <gmock/gmock.h>
 
 namespace tamberly
@@ -152,6 +157,94 @@ TEST_F(SimulatedInputs, InstrumentTypeReclampsTheGainAndOffersTheInstrumentImped
     const auto lineImpedance = device.getImpedanceForChannel(vov::SourceId { 0x80 }).get().value();
     for (const auto& option : lineImpedance.options)
         EXPECT_FALSE(bool(option.available));
+}
+
+// Whoever asks (the phone, a preset, a linked partner), an input holds its gain inside the range it
+// has now and tells the level it holds: line 0 to 70 dB, instrument 7 to 70 dB. Analogue 2 goes to
+// instrument alone, then the pair is linked, so that one request meets two ranges. The Vesk 3rd
+// Gen's inputs switch to instrument but have no gain: a gain asked for is held nowhere and told
+// to nobody.
+TEST_F(SimulatedInputs, AGainIsHeldInsideTheRangeTheInputHasNow)
+{
+    using virtualModel::decibels;
+    const vov::SourceId first { 0x80 };
+    const vov::SourceId second { 0x81 };
+    struct Step
+    {
+        const char* name;
+        std::function<vov::Result<void>(vov::Device&)> act;
+        double first;
+        double second;
+    };
+    const auto gain = [](vov::SourceId input, double value)
+    { return [=](vov::Device& d) { return d.setPreampGainForChannel(input, decibels(value)).get(); }; };
+    const auto type = [](vov::SourceId input, vov::InputType to)
+    { return [=](vov::Device& d) { return d.setInputTypeForChannel(input, to).get(); }; };
+    const auto link = [=](vov::Device& d) { return d.setLinkForChannel(first, true).get(); };
+    const Step steps[] = {
+        { "Analogue 2 to instrument lifts its 0 dB", type(second, vov::InputType::instrument), 0, 7 },
+        { "below the line range", gain(first, -5), 0, 7 },
+        { "inside the line range", gain(first, 2), 2, 7 },
+        { "below the instrument range", gain(second, 2), 2, 7 },
+        { "above the instrument range", gain(second, 80), 2, 70 },
+        { "linked", link, 2, 70 },
+        { "one request, each of the pair in its own range", gain(first, 3), 3, 7 },
+        { "Analogue 1 to instrument lifts its 3 dB", type(first, vov::InputType::instrument), 7, 7 },
+        { "back to line the gain stays", type(first, vov::InputType::line), 7, 7 },
+    };
+    struct Interface
+    {
+        const char* name;
+        VirtualDevice::Options (*options)(VirtualDevice::InitialState);
+        bool hasGain;
+    };
+    const Interface interfaces[] = {
+        { "Vesk 4th Gen", getTamberlyVesk4thGenOptions, true },
+        { "Duon", getTamberlyDuon4thGenOptions, true },
+        { "Vesk 3rd Gen", getTamberlyVesk3rdGenOptions, false },
+    };
+    const auto gainLine = [](vov::SourceId input, double value)
+    { return devicetest::describeCall("onPreampGainChanged", input, decibels(value)); };
+    for (const auto& interface : interfaces)
+    {
+        SCOPED_TRACE(interface.name);
+        auto& device = connect(interface.options(VirtualDevice::InitialState::defaults));
+        const auto connectedAt = journal.get().size();
+        // The input's last gain announcement since the connection; empty before its first.
+        const auto lastAnnounced = [&](vov::SourceId input)
+        {
+            const auto prefix = "onPreampGainChanged(" + devicetest::describe(input) + ", ";
+            const auto lines = journal.get();
+            std::string last;
+            for (auto line = lines.begin() + std::ptrdiff_t(connectedAt); line != lines.end(); ++line)
+                if (line->starts_with(prefix))
+                    last = *line;
+            return last;
+        };
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE(step.name);
+            const auto done = step.act(device);
+            const auto stored = [&](vov::SourceId input) { return device.getPreampGainForChannel(input).get(); };
+            waitForQueuedAnnouncements();
+            if (! interface.hasGain)
+            {
+                EXPECT_TRUE(isNotImplemented(stored(first)));
+                EXPECT_EQ(lastAnnounced(first) + lastAnnounced(second), "");
+                continue;
+            }
+            ASSERT_TRUE(done.has_value()) << messageOf(done);
+            EXPECT_EQ(stored(first), decibels(step.first));
+            EXPECT_EQ(stored(second), decibels(step.second));
+            // Analogue 1 has announced nothing before its first change.
+            if (const auto announced = lastAnnounced(first); ! announced.empty())
+            {
+                EXPECT_EQ(announced, gainLine(first, step.first));
+            }
+            EXPECT_EQ(lastAnnounced(second), gainLine(second, step.second));
+        }
+        registry->removeVirtualDevice(device);
+    }
 }
 
 TEST_F(SimulatedInputs, AutoGainRunsResolveSabotageAndCancel)

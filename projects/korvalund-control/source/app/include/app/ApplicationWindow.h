@@ -59,12 +59,18 @@ private:
     void customiseNativeTitleBar();
     void updateResizeLimits();
     void comeForwardWithDialog();
+    void keepPlacementOnceFramed();
     void onTamberlyDeviceConnected() override;
 
     Model model;
     Content& content;
     korvalund::ActionDispatcher dispatcher;
     OnScreenConstrainer constrainer;
+    // Where the window was placed as it opened, until the window manager has framed it. The
+    // stored position is the content's, but a window manager puts its frame, not the content, at
+    // the place first asked for: without the frame's size then, the framework cannot allow for it,
+    // and each start would open the window a title bar lower than the last.
+    std::optional<juce::Point<int>> placement;
     std::unique_ptr<LookAndFeel> standardTheme = LookAndFeel::standard();
     std::unique_ptr<LookAndFeel> specialEditionTheme = LookAndFeel::specialEdition();
     std::unique_ptr<LookAndFeel> zeqTheme = LookAndFeel::zeq();

@@ -167,6 +167,14 @@ void Aes70ModelListener::onModelPreampGainChanged(const InputChannel& channel)
         server.updateInputGain(channel.id, toDecibels(*gain));
 }
 
+void Aes70ModelListener::onModelPreampGainRangeChanged(const InputChannel& channel)
+{
+    // The tree is built with the range of its time; without this the phone would go on being
+    // offered, and would send, gains the input's new range has no room for.
+    if (const auto& range = channel.controls.preampGainRange)
+        server.updateInputGainRange(channel.id, toDecibels(range->minimum), toDecibels(range->maximum));
+}
+
 void Aes70ModelListener::onModelAutoGainStateChanged(const Model&)
 {
     updateAutoGainStateOnAllChannels();

@@ -33,6 +33,7 @@ public:
     void onModelConsoleChanged(const InputChannel& channel) override;
     void onModelPadChanged(const InputChannel& channel) override;
     void onModelPreampGainChanged(const InputChannel& channel) override;
+    void onModelPreampGainRangeChanged(const InputChannel& channel) override;
     void onModelAutoGainStateChanged(const Model& model) override;
     void onModelSplitToMonoChanged(const StereoOutputChannel& output) override;
     void onModelOutputLevelChanged(const MonoOutputChannel& output) override;

@@ -143,6 +143,12 @@ void Aes70Server::updateAutoGainState(const vov::SourceId& source, korvalund::oc
         });
 }
 
+void Aes70Server::updateInputGainRange(const vov::SourceId& source, utils::Decibels minimum, utils::Decibels maximum)
+{
+    updateInput(
+        source, [minimum, maximum](korvalund::oca::InputChannel& block) { block.updateGainRange(minimum, maximum); });
+}
+
 void Aes70Server::updateConsole(const vov::SourceId& source, bool on, std::uint32_t amount)
 {
     updateInput(source,

@@ -12,13 +12,17 @@
 #include "korvalund/oca/AuthenticationAgent.h"
 #include "model/CredentialStore.h"
 #include "model/Model.h"
+#include "model/actions/InputActions.h"
 #include "model/actions/RemoteDeviceActions.h"
 #include "testsupport/MessageLoop.h"
 #include "zeroconf/DnsSd.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -287,6 +291,87 @@ TEST_F(Following, ADeviceChangeRebuildsTheTree)
     show(zeqFixture(true));
     EXPECT_EQ(phone->memberRoles(aes70::object_numbers::root_block).size(), 7u) << "with the main outputs";
     EXPECT_LE(phone->eventRecords - flushes, 2u) << "the removal, then the whole build";
+}
+
+// The value and range of a GetGain answer, in decibels.
+std::array<float, 3> rangedGain(const bytes& answer)
+{
+    std::array<float, 3> values {};
+    if (answer.size() < 12)
+        return { std::nanf(""), std::nanf(""), std::nanf("") };
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = std::bit_cast<float>(aes70::ocp1::read_u32(&answer[4 * i]));
+    return values;
+}
+
+// A simulated Duon's linked pair, both on instrument (7 to 70 dB): the phone is told that range, not
+// the one the tree was built with, and a gain it asks for outside it ends inside it, in the model
+// and on the interface, for the input asked and for its partner. Back on line, the phone is told
+// the wider range again.
+TEST_F(Following, ThePhoneIsToldAndHeldToTheRangeTheInputHasNow)
+{
+    remoteServerTestSupport::SimulatedDeviceShown shown(model, bus);
+    auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
+    options.serialNumber = "SYVD0000000104";
+    ASSERT_TRUE(shown.connect(options));
+    ASSERT_TRUE(settle());
+    const auto first = model.getInputChannels()[0].id;
+    const auto second = model.getInputChannels()[1].id;
+    const std::array gains { phone->find({ "Inputs", "1", "Gain" }), phone->find({ "Inputs", "2", "Gain" }) };
+    ASSERT_NE(gains[0], 0u);
+    ASSERT_NE(gains[1], 0u);
+    const auto gainOf = [&](vov::SourceId input)
+    { return utils::Decibels(model.getInputChannel(input)->controls.preampGain.value_or(utils::Level {})).value; };
+    const auto near = [](double a, double b) { return std::abs(a - b) < 0.01; };
+    const auto range = [&](std::size_t input)
+    {
+        const auto answer = rangedGain(phone->answerOf(gains[input], ids::gain::get_gain));
+        return std::pair(std::round(answer[1]), std::round(answer[2]));
+    };
+    EXPECT_EQ(range(0), std::pair(0.0f, 70.0f));
+
+    bus.dispatch<actions::SetChannelLink>(first, true);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return model.getInputChannel(second)->controls.linked.value_or(false); }));
+    bus.dispatch<actions::SetInputMode>(first, InputChannel::Mode::inst);
+    const vov::GainRange instrument { utils::Decibels(7.0).toLevel(), utils::Decibels(70.0).toLevel() };
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&]
+        { return model.getPreampGainRange(second) == instrument && model.getPreampGainRange(first) == instrument; }));
+    ASSERT_TRUE(settle());
+    for (const std::size_t input : { 0u, 1u })
+        EXPECT_EQ(range(input), std::pair(7.0f, 70.0f)) << "Inputs/" << input + 1;
+
+    struct Row
+    {
+        const char* name;
+        std::size_t input;
+        float asked;
+        double held;
+    };
+    const Row rows[] = {
+        { "inside the range", 0, 20, 20 },
+        { "below it", 0, 2, 7 },
+        { "the partner, inside", 1, 30, 30 },
+        { "the partner, below", 1, 3, 7 },
+        { "above it", 0, 80, 70 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(phone->call(gains[row.input], ids::gain::set_gain, f32(row.asked)).status, 0);
+        EXPECT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return near(gainOf(first), row.held) && near(gainOf(second), row.held); }))
+            << gainOf(first) << " and " << gainOf(second);
+        ASSERT_TRUE(settle());
+        for (const std::size_t input : { 0u, 1u })
+            EXPECT_NEAR(rangedGain(phone->answerOf(gains[input], ids::gain::get_gain))[0], row.held, 0.01);
+    }
+
+    bus.dispatch<actions::SetInputMode>(first, InputChannel::Mode::line);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&]
+        { return model.getPreampGainRange(first) != instrument && model.getPreampGainRange(second) != instrument; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(range(0), std::pair(0.0f, 70.0f));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "korvalund/widgets/WindowUtilities.h"
 
+#include <utility>
+
 namespace tamberly
 {
 namespace
@@ -37,6 +39,7 @@ ApplicationWindow::ApplicationWindow(
     addToDesktop();
     updateResizeLimits();
     setBoundsConstrained(getInitialBounds(this->model, content.getDefaultSize()));
+    placement = getScreenBounds().getPosition();
     content.onSizeLimitsChanged = [this] { updateWindowBounds(std::nullopt); };
     content.onDialogOpening = [this] { comeForwardWithDialog(); };
     setContentNonOwned(&content, false);
@@ -82,6 +85,20 @@ void ApplicationWindow::comeForwardWithDialog()
     toFront(true);
 }
 
+void ApplicationWindow::keepPlacementOnceFramed()
+{
+    if (! placement)
+        return;
+    const auto frame = korvalund::getNativeFrameSize(*this);
+    if (frame.getLeftAndRight() == 0 && frame.getTopAndBottom() == 0)
+        return;
+    // Asked again now that the frame is known, the framework moves the frame so that the content
+    // lands where it was placed.
+    const auto position = *std::exchange(placement, std::nullopt);
+    if (getScreenPosition() != position)
+        setTopLeftPosition(position);
+}
+
 void ApplicationWindow::customiseNativeTitleBar()
 {
     setUsingNativeTitleBar(true);
@@ -99,6 +116,7 @@ void ApplicationWindow::resized()
     if (content.getWidth() < least.getWidth() || content.getHeight() < least.getHeight())
         content.setSize(std::max(content.getWidth(), least.getWidth()), std::max(content.getHeight(), least.getHeight()));
     repaint();
+    keepPlacementOnceFramed();
     if (! isResizable())
         return;
     const auto bounds = getScreenBounds();
@@ -109,6 +127,7 @@ void ApplicationWindow::resized()
 void ApplicationWindow::moved()
 {
     juce::DocumentWindow::moved();
+    keepPlacementOnceFramed();
     if (isDraggable())
         dispatcher.dispatch<actions::NotifyApplicationWindowMoved>(getScreenBounds().getCentre());
 }

@@ -851,6 +851,71 @@ first_run_keyboard_row() {
 }
 first_run_keyboard_row
 
+# The main window started four times in one home and never moved opens where it was, with a window
+# manager that frames it (openbox: a title bar above the content) and without one. Each run is
+# measured once its window has kept still for two seconds, past the simulated Duon's page; the
+# content's place on the screen and the stored position are the same at every start.
+settled_origin() {
+    local last="" now same=0
+    for _ in $(seq 120); do
+        now=$(xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+            /Width:/ { w = $2 } /Height:/ { h = $2 } END { if (x != "") print x "," y " " w "x" h }')
+        if [[ -n $now && $now == "$last" ]]; then
+            same=$((same + 1))
+            ((same >= 8)) && echo "$now" && return 0
+        else
+            same=0
+        fi
+        last=$now
+        sleep 0.25
+    done
+    return 1
+}
+window_kept_row() {
+    local manager=$1 own folder settings pid window run manager_pid="" places=() stored=()
+    own_home
+    folder=${own[0]#HOME=}
+    settings="$folder/.config/Korvalund/Korvalund Control 2/settings.xml"
+    if [[ $manager == openbox ]]; then
+        if ! command -v openbox >/dev/null; then
+            check "openbox is installed (make deps)" false
+            return
+        fi
+        env "${own[@]}" openbox --sm-disable >"$folder/openbox.txt" 2>&1 &
+        manager_pid=$!
+        pids+=("$manager_pid")
+        local _
+        for _ in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+            sleep 0.1
+        done
+        check "openbox manages the display" xprop -root _NET_SUPPORTING_WM_CHECK
+    fi
+    for run in 1 2 3 4; do
+        env "${own[@]}" "$app" "${args[@]}" --disable-oca-server &
+        pid=$!
+        pids+=("$pid")
+        window=$(find_window "$pid")
+        sleep 2.5
+        places+=("$(settled_origin "$window")")
+        kill -INT "$pid"
+        check "the $manager start $run ends" timeout 15 tail --pid="$pid" -f /dev/null
+        stored+=("$(grep -o 'windowPosition="[^"]*"' "$settings" 2>/dev/null)")
+    done
+    for run in 2 3 4; do
+        check "$manager: start $run opens where the window was (${places[0]} and ${places[run - 1]})" \
+            test -n "${places[0]}" -a "${places[run - 1]}" == "${places[0]}"
+        check "$manager: and keeps its stored position (${stored[0]} and ${stored[run - 1]})" \
+            test -n "${stored[0]}" -a "${stored[run - 1]}" == "${stored[0]}"
+    done
+    if [[ -n $manager_pid ]]; then
+        kill "$manager_pid"
+        wait "$manager_pid" 2>/dev/null
+    fi
+}
+window_kept_row "no window manager"
+window_kept_row openbox
+
 [[ $failures -gt 0 ]] && cat "$(log_file)" >&2
 [[ $failures -gt 0 && -e $home/phone.txt ]] && cat "$home/phone.txt" >&2
 

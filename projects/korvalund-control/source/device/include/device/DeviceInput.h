@@ -115,9 +115,13 @@ struct DeviceInput
     vov::Result<vov::InputType> getInputType() const;
     vov::Result<void> setInputMode(Mode value);
     vov::Result<Mode> getInputMode() const;
-    // Only the level changes; both ranges stay.
+    // Only the level changes; both ranges stay. The level is held inside the range the input has
+    // now, as the hardware holds it, whoever asks for it: a value from outside the range is stored
+    // as the nearer end.
     vov::Result<void> setPreampGain(const utils::Level& level);
     vov::Result<LevelWithRange> getPreampGain() const;
+    // The instrument range while the input is on instrument and has one, else `range`.
+    vov::Result<vov::GainRange> getPreampGainRange() const;
     vov::Result<void> setAutoGainInProgress(bool value);
     vov::Result<bool> getAutoGainInProgress() const;
     vov::Result<void> setAutoGainResult(vov::AutoGainResult value);

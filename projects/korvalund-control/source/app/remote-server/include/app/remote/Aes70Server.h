@@ -184,6 +184,8 @@ public:
     // The state, and with it the phantom-power control: the phone cannot switch phantom power
     // while the input's auto gain runs. The only writer of that enable during auto gain.
     void updateAutoGainState(const vov::SourceId& source, korvalund::oca::AutoGainState state);
+    // The range the input's gain has now; a gain it leaves outside moves to the nearer end.
+    void updateInputGainRange(const vov::SourceId& source, utils::Decibels minimum, utils::Decibels maximum);
     // The switch, then the amount.
     void updateConsole(const vov::SourceId& source, bool on, std::uint32_t amount);
     void updateDrive(const vov::SourceId& source, bool on, std::uint32_t amount);
