@@ -464,12 +464,9 @@ TEST_F(LevelKeysRun, OnAVesk4thGenAChangeFromAPhoneLeavesTheKeysWithTheKnobTheUs
 
 TEST_F(LevelKeysRun, OnADuonAChangeFromAPhoneLeavesTheKeysWithTheKnobTheUserTurns)
 {
+    // The Duon has no outputs panel: its main outputs are the device's own knob.
     ASSERT_TRUE(connect(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
-    ASSERT_NE(content->getOutputsPanel(), nullptr);
-    runCases({
-        { "the other input's gain", "Analogue 2", "Analogue 1" },
-        { "the main outputs", "Analogue 2", {} },
-    });
+    runCases({ { "the other input's gain", "Analogue 2", "Analogue 1" } });
 }
 
 // A wheel turn and an arrow key step the gain by a whole decibel before and after Inst narrows the

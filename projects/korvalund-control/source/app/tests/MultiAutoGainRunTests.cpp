@@ -184,14 +184,20 @@ TEST_F(MultiAutoGainRun, WhileInputsAreBeingTickedATickedInputsKnobFollowsAGainF
     ASSERT_EQ(ticked.size(), 1u);
     const auto input = *ticked.begin();
     ASSERT_EQ(model.getAutoGainState(input), AutoGainState::selected);
-    auto* strips = content->getInputsPage() != nullptr ? content->getInputsPage()->getPanel().getChannelStripGroup() : nullptr;
-    ASSERT_NE(strips, nullptr);
-    Knob* knob = nullptr;
-    for (int index = 0; index < strips->getNumStrips(); ++index)
-        if (const auto shown = strips->getStrip(index)->getChannel();
-            std::holds_alternative<InputChannel>(shown) && std::get<InputChannel>(shown).id == input)
-            knob = &strips->getStrip(index)->getControls().getKnob();
-    ASSERT_NE(knob, nullptr);
+    // The inputs page's knob of that input, behind the dialog.
+    const auto findKnob = [&]() -> Knob*
+    {
+        auto* page = content->getInputsPage();
+        auto* strips = page != nullptr ? page->getPanel().getChannelStripGroup() : nullptr;
+        for (int index = 0; strips != nullptr && index < strips->getNumStrips(); ++index)
+            if (const auto shown = strips->getStrip(index)->getChannel();
+                std::holds_alternative<InputChannel>(shown) && std::get<InputChannel>(shown).id == input)
+                return &strips->getStrip(index)->getControls().getKnob();
+        return nullptr;
+    };
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return findKnob() != nullptr; }))
+        << "page " << static_cast<int>(model.getActivePage());
+    auto* knob = findKnob();
 
     for (const auto decibels : { 33.0, 12.0 })
     {
