@@ -175,6 +175,8 @@ TEST_F(MultiAutoGainRun, SelectionCountInProgressAndResultsOfOneInput)
 // gain yet, and the knob the user comes back to shows what the device has.
 TEST_F(MultiAutoGainRun, WhileInputsAreBeingTickedATickedInputsKnobFollowsAGainFromAPhone)
 {
+    // Past the consent page, to the inputs page with its strips.
+    model.setAnalyticsConsent(korvalund::analytics::Model::Consent::denied);
     ASSERT_TRUE(connectVesk());
     openSelection();
     auto& selection = host().getSelectAutoGainChannelsDialog();
@@ -196,7 +198,7 @@ TEST_F(MultiAutoGainRun, WhileInputsAreBeingTickedATickedInputsKnobFollowsAGainF
         return nullptr;
     };
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return findKnob() != nullptr; }))
-        << "page " << static_cast<int>(model.getActivePage());
+        << "no strip for the ticked input on page " << static_cast<int>(model.getActivePage());
     auto* knob = findKnob();
 
     for (const auto decibels : { 33.0, 12.0 })
