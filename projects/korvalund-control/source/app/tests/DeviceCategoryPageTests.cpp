@@ -322,6 +322,28 @@ TEST_F(DeviceCategoryFixture, ATalkbackLevelDraggedSendsLevelsInsideTheDevicesRa
     }
 }
 
+// Backspace or Delete on the focused talkback level leaves it where it is: 0 dB, the slider's
+// unset default, is the top of the talkback's range.
+TEST_F(DeviceCategoryFixture, BackspaceOrDeleteOnTheTalkbackLevelLeavesIt)
+{
+    auto& slider = control<HorizontalSlider>(Ids::talkbackLevelSliderId);
+    reveal(slider);
+    const auto before = slider.getValue();
+    ASSERT_LT(before, -1.0);
+    ASSERT_TRUE(clickOn(slider.getThumb()));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return slider.getInnerSlider().hasKeyboardFocus(false); }));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! slider.isReportTimerRunning(); }));
+    recorder.clear();
+    for (const auto key : { juce::KeyPress::backspaceKey, juce::KeyPress::deleteKey })
+    {
+        ASSERT_TRUE(testsupport::pressKey(window, juce::KeyPress(key)));
+        testsupport::drainMessageLoop();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! slider.isReportTimerRunning(); }));
+        EXPECT_EQ(slider.getValue(), before);
+    }
+    EXPECT_TRUE(recorder.all<actions::SetTalkbackSourceLevel>().empty());
+}
+
 TEST_F(DeviceCategoryFixture, EveryControlFollowsTheModelWhenTheDeviceReports)
 {
     struct Case

@@ -1,20 +1,25 @@
 #include "RunningContent.h"
 
+#include "device/models/VirtualDuon4thGen.h"
 #include "device/models/VirtualVesk4thGen.h"
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/InputActions.h"
+#include "model/actions/OutputActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "ui/inputs/AutoGainControls.h"
 #include "ui/inputs/AutoGainProgress.h"
 #include "ui/inputs/InputChannelStripGroup.h"
 #include "ui/inputs/InputsPage.h"
 #include "ui/inputs/PreampControls.h"
+#include "ui/look/ColourId.h"
+#include "ui/outputs/OutputsPanel.h"
 
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace inputStripsRunTests
@@ -25,24 +30,76 @@ namespace
 
 using namespace tamberly;
 
-// The simulated Vesk 4th Gen's inputs page through the real mediation, at the window sizes a user
-// has: every strip's Velvane button reads a name, never a letter and an ellipsis.
-class VeskInputStrips : public testing::Test, protected test::RunningContent
+// A simulated device's inputs page and outputs panel through the real mediation, as a user meets
+// them in the window.
+class RunningStrips : public testing::Test, protected test::RunningContent
 {
 protected:
     void SetUp() override
     {
         model.setAnalyticsConsent(korvalund::analytics::Model::Consent::denied);
         start();
-        auto options = getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults);
-        options.serialNumber = "TVSK0000000138";
-        ASSERT_TRUE(connectSimulated(options, [&] { return model.getActivePage() == Page::inputsPage && group() != nullptr; }));
+    }
+
+    bool connect(const VirtualDevice::Options& options)
+    {
+        return connectSimulated(options,
+            [&] { return model.getActivePage() == Page::inputsPage && group() != nullptr && group()->getNumStrips() > 0; });
     }
 
     InputChannelStripGroup* group()
     {
         auto* page = content != nullptr ? content->getInputsPage() : nullptr;
         return page != nullptr ? page->getPanel().getChannelStripGroup() : nullptr;
+    }
+
+    InputChannelStrip& strip(const juce::String& name)
+    {
+        const auto id = model.getInputChannel(name).value_or(InputChannel {}).id;
+        auto* strips = group();
+        for (int index = 0; strips != nullptr && index < strips->getNumStrips(); ++index)
+            if (const auto shown = strips->getStrip(index)->getChannel();
+                std::holds_alternative<InputChannel>(shown) && std::get<InputChannel>(shown).id == id)
+                return *strips->getStrip(index);
+        throw std::logic_error(("no strip for " + name).toStdString());
+    }
+
+    vov::SourceId source(const juce::String& name) const { return model.getInputChannel(name).value_or(InputChannel {}).id; }
+
+    double gainOf(const juce::String& name) const
+    {
+        return toKnobDecibels(model.getPreampGain(source(name)).value_or(utils::Level {}));
+    }
+
+    bool click(juce::Component& component)
+    {
+        if (! component.isShowing())
+            return false;
+        return testsupport::clickAt(parent, testsupport::centreIn(parent, component));
+    }
+
+    // A click on the navigation bar's item, and the page it opens on show.
+    bool openPage(const juce::String& navItemId, Page page)
+    {
+        auto& nav = content->getNavBar();
+        for (int index = 0; index < nav.getNumberOfItems(); ++index)
+            if (auto* item = nav.getItem(index); item->getComponentID() == navItemId)
+                return click(*item) && testsupport::runMessageLoopUntil([&] { return model.getActivePage() == page; });
+        return false;
+    }
+};
+
+// The simulated Vesk 4th Gen's inputs page through the real mediation, at the window sizes a user
+// has: every strip's Velvane button reads a name, never a letter and an ellipsis.
+class VeskInputStrips : public RunningStrips
+{
+protected:
+    void SetUp() override
+    {
+        RunningStrips::SetUp();
+        auto options = getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults);
+        options.serialNumber = "TVSK0000000138";
+        ASSERT_TRUE(connect(options));
     }
 };
 
@@ -90,41 +147,6 @@ protected:
         content->setBounds(parent.getLocalBounds());
         bus.dispatch<actions::SetAutoGainCountIn>(AutoGainCountIn::off);
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getAutoGainCountIn() == AutoGainCountIn::off; }));
-    }
-
-    InputChannelStrip& strip(const juce::String& name)
-    {
-        const auto id = model.getInputChannel(name).value_or(InputChannel {}).id;
-        auto* strips = group();
-        for (int index = 0; strips != nullptr && index < strips->getNumStrips(); ++index)
-            if (const auto shown = strips->getStrip(index)->getChannel();
-                std::holds_alternative<InputChannel>(shown) && std::get<InputChannel>(shown).id == id)
-                return *strips->getStrip(index);
-        throw std::logic_error(("no strip for " + name).toStdString());
-    }
-
-    vov::SourceId source(const juce::String& name) const { return model.getInputChannel(name).value_or(InputChannel {}).id; }
-
-    double gainOf(const juce::String& name) const
-    {
-        return toKnobDecibels(model.getPreampGain(source(name)).value_or(utils::Level {}));
-    }
-
-    bool click(juce::Component& component)
-    {
-        if (! component.isShowing())
-            return false;
-        return testsupport::clickAt(parent, testsupport::centreIn(parent, component));
-    }
-
-    // A click on the navigation bar's item, and the page it opens on show.
-    bool openPage(const juce::String& navItemId, Page page)
-    {
-        auto& nav = content->getNavBar();
-        for (int index = 0; index < nav.getNumberOfItems(); ++index)
-            if (auto* item = nav.getItem(index); item->getComponentID() == navItemId)
-                return click(*item) && testsupport::runMessageLoopUntil([&] { return model.getActivePage() == page; });
-        return false;
     }
 
     // The main part of the split button, left of its chevron.
@@ -238,6 +260,14 @@ TEST_F(VeskAutoGainStrips, ADismissedResultsKnobShowsTheRunsGainAndATurnGoesOnFr
         ASSERT_TRUE(openPage("inputNavButton", Page::inputsPage));
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return knob.isShowing(); }));
         EXPECT_NEAR(knob.getValue(), runGain, 0.01) << "after a page switch";
+        {
+            // The other result still reads as a success: its ring in the success colour, with its tick.
+            auto& ring = strip(c.other).getAutoGainControls()->getRing();
+            const auto success = ring.findColour(autoGainSucceededFillColourId, true);
+            EXPECT_TRUE(ring.getSuccessIcon().isVisible());
+            EXPECT_EQ(ring.findColour(lumbrelFillColourId), success) << "the ring of a run going on";
+            EXPECT_EQ(ring.findColour(korvalund::iconColourId), success) << "the tick is not drawn";
+        }
 
         recorder.clear();
         const auto centre = testsupport::centreIn(parent, knob);
@@ -351,6 +381,146 @@ TEST_F(VeskAutoGainStrips, AfterOneStripsDoneTheFocusStaysWithThatStripAndNeverJ
         }
         EXPECT_FALSE(model.getAutoGainState().has_value());
     }
+}
+
+// The user turns one level with the arrow keys while a phone sets another one (the remote server
+// dispatches what the phone asks, the device answers): the change shows where it belongs, and the
+// user's next keys still go to the knob the user clicked, never to the one that changed.
+class LevelKeysRun : public RunningStrips
+{
+protected:
+    struct Case
+    {
+        const char* name;
+        juce::String turned; // the input whose gain knob the user turns; empty: the outputs knob
+        juce::String changed; // the input whose gain the phone sets; empty: the main outputs
+    };
+
+    static constexpr double phoneGain = 40.0;
+    static constexpr double phoneOutputs = -30.0;
+
+    double mainOutputs() const { return model.getMainOutputsLevel().value_or(utils::Level {}).toDecibels(); }
+
+    double levelOf(const juce::String& input) const { return input.isEmpty() ? mainOutputs() : gainOf(input); }
+
+    Knob& knobOf(const juce::String& input)
+    {
+        return input.isEmpty() ? content->getOutputsPanel()->getLevelKnob() : strip(input).getControls().getKnob();
+    }
+
+    // Sets a level as a phone does, and waits until the device has it and the window shows it.
+    bool setFromPhone(const juce::String& input, double decibels)
+    {
+        if (input.isEmpty())
+            bus.dispatch<actions::SetMainOutputLevel>(utils::Level::fromDecibels(decibels, -128.0f));
+        else
+            bus.dispatch<actions::SetPreampGain>(source(input), utils::Level::fromDecibels(decibels, -128.0f));
+        const auto shown = testsupport::runMessageLoopUntil(
+            [&] { return std::abs(levelOf(input) - decibels) < 0.5 && std::abs(knobOf(input).getValue() - decibels) < 0.5; });
+        testsupport::drainMessageLoop();
+        return shown;
+    }
+
+    void runCases(std::initializer_list<Case> cases)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            const auto start = c.turned.isEmpty() ? -40.0 : 20.0;
+            ASSERT_TRUE(setFromPhone(c.turned, start));
+            auto& knob = knobOf(c.turned);
+            ASSERT_TRUE(knob.isShowing());
+            ASSERT_TRUE(click(knob.getCap()));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return knob.getInnerSlider().hasKeyboardFocus(false); }));
+            const auto up = [&](double expected)
+            {
+                testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::upKey));
+                return testsupport::runMessageLoopUntil(
+                    [&] { return std::abs(levelOf(c.turned) - expected) < 0.5 && ! knob.isReportTimerRunning(); });
+            };
+            ASSERT_TRUE(up(start + 1.0));
+
+            const auto phone = c.changed.isEmpty() ? phoneOutputs : phoneGain;
+            ASSERT_TRUE(setFromPhone(c.changed, phone));
+            EXPECT_TRUE(knob.getInnerSlider().hasKeyboardFocus(false)) << "the keys stay with the knob the user turns";
+            for (const auto expected : { start + 2.0, start + 3.0, start + 4.0 })
+                EXPECT_TRUE(up(expected)) << "the user's knob at " << levelOf(c.turned) << " dB, not " << expected;
+            EXPECT_NEAR(levelOf(c.changed), phone, 0.5) << "the phone's level stays";
+            EXPECT_NEAR(knobOf(c.changed).getValue(), phone, 0.5);
+        }
+    }
+};
+
+TEST_F(LevelKeysRun, OnAVesk4thGenAChangeFromAPhoneLeavesTheKeysWithTheKnobTheUserTurns)
+{
+    ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
+    ASSERT_NE(content->getOutputsPanel(), nullptr);
+    runCases({
+        { "another input's gain", "Analogue 3", "Analogue 1" },
+        { "the main outputs", "Analogue 3", {} },
+        { "an input's gain while the user turns the outputs", {}, "Analogue 1" },
+    });
+}
+
+TEST_F(LevelKeysRun, OnADuonAChangeFromAPhoneLeavesTheKeysWithTheKnobTheUserTurns)
+{
+    // The Duon has no outputs panel: its main outputs are the device's own knob.
+    ASSERT_TRUE(connect(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+    runCases({ { "the other input's gain", "Analogue 2", "Analogue 1" } });
+}
+
+// A wheel turn and an arrow key step the gain by a whole decibel before and after Inst narrows the
+// input's range, and what the knob shows is what the device was sent.
+TEST_F(VeskInputStrips, TheGainKnobStepsByWholeDecibelsBeforeAndAfterInstChangesItsRange)
+{
+    const juce::String name = "Analogue 1";
+    auto& controls = strip(name).getControls();
+    auto& knob = controls.getKnob();
+    auto& inst = controls.getInstButton();
+    ASSERT_TRUE(knob.isShowing());
+    ASSERT_TRUE(inst.isShowing());
+    ASSERT_FALSE(inst.getToggleState());
+    bus.dispatch<actions::SetPreampGain>(source(name), utils::Level::fromDecibels(20.0, -128.0f));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return std::abs(gainOf(name) - 20.0) < 0.01; }));
+    const auto rangeBefore = model.getPreampGainRange(source(name));
+    ASSERT_TRUE(rangeBefore.has_value());
+    test::ActionRecorder recorder { bus };
+
+    const auto centre = testsupport::centreIn(parent, knob.getCap());
+    const auto settlesAt = [&](double decibels)
+    {
+        return testsupport::runMessageLoopUntil(
+            [&] { return std::abs(gainOf(name) - decibels) < 0.01 && ! knob.isReportTimerRunning(); });
+    };
+    ASSERT_TRUE(testsupport::scrollAt(parent, centre, 0.2f));
+    EXPECT_TRUE(settlesAt(21.0)) << "one wheel turn, at " << gainOf(name);
+
+    ASSERT_TRUE(click(inst));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return model.getPreampGainRange(source(name)) != rangeBefore && inst.getToggleState(); }))
+        << "Inst gives the input another range";
+    testsupport::drainMessageLoop();
+    const auto afterInst = gainOf(name);
+
+    for (const auto turn : { 1, 2 })
+    {
+        ASSERT_TRUE(testsupport::scrollAt(parent, centre, 0.2f));
+        EXPECT_TRUE(settlesAt(afterInst + turn)) << "wheel turn " << turn << " after Inst, at " << gainOf(name);
+    }
+    ASSERT_TRUE(click(knob.getCap()));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return knob.getInnerSlider().hasKeyboardFocus(false); }));
+    testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::upKey));
+    EXPECT_TRUE(settlesAt(afterInst + 3.0)) << "Up after Inst, at " << gainOf(name);
+
+    const auto sent = recorder.all<actions::SetPreampGain>();
+    ASSERT_FALSE(sent.empty());
+    for (const auto* each : sent)
+    {
+        const auto decibels = toKnobDecibels(each->gain);
+        EXPECT_NEAR(decibels, std::round(decibels), 0.01) << "a whole decibel, as the knob shows it";
+    }
+    EXPECT_EQ(knob.getCurrentLevelText(), juce::String(juce::roundToInt(gainOf(name))) + " dB");
+    EXPECT_NEAR(knob.getValue(), gainOf(name), 0.01) << "the knob shows the gain the device has";
 }
 
 } // namespace

@@ -248,9 +248,10 @@ TEST_F(MonitorGroupsRun, ATrimTypedInAGroupRowReachesTheDeviceAndTheRowShowsTheE
     EXPECT_EQ(recorder.all<actions::SetMonitorGroupChannelTrim>().size(), 1u);
 }
 
-// Typed, then reset with Backspace, twice over: each time the device takes the level the field
-// shows, and neither Escape nor Return, Return afterwards brings another level.
-TEST_F(MonitorGroupsRun, BackspaceAfterATypedTrimSetsTheDeviceToWhatTheFieldShows)
+// Typed, then Backspace, twice over: the trim field states no default, so Backspace keeps the typed
+// trim, the device keeps what the field shows, and neither Escape nor Return, Return afterwards
+// brings another level.
+TEST_F(MonitorGroupsRun, BackspaceAfterATypedTrimLeavesTheDeviceWithWhatTheFieldShows)
 {
     RoutingPage* page = nullptr;
     auto* row = showFirstRowOfMain(page);
@@ -275,31 +276,32 @@ TEST_F(MonitorGroupsRun, BackspaceAfterATypedTrimSetsTheDeviceToWhatTheFieldShow
         testsupport::drainMessageLoop();
     };
 
-    for (const auto* round : { "first", "second" })
+    for (const auto typed : { -10, -20 })
     {
-        SCOPED_TRACE(round);
-        ASSERT_NO_FATAL_FAILURE(typeInto(trim, "-10"));
-        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return deviceHas(-10.0); }));
+        SCOPED_TRACE(typed);
+        ASSERT_NO_FATAL_FAILURE(typeInto(trim, juce::String(typed)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return deviceHas(typed); }));
         // Away from where typing began: a second click there would count as a double-click.
         const auto field = parent.getLocalArea(&trim, trim.getLocalBounds());
         ASSERT_TRUE(testsupport::clickAt(parent, { field.getX() + 6, field.getCentreY() }));
         testsupport::drainMessageLoop();
         ASSERT_FALSE(trim.isEditingText());
         press(juce::KeyPress::backspaceKey);
-        EXPECT_EQ(trim.getTextField().getText(), "0");
-        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return deviceHas(0.0); }));
+        EXPECT_EQ(trim.getTextField().getText(), juce::String(typed));
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! trim.getOverlay().isReportTimerRunning(); }));
+        EXPECT_TRUE(deviceHas(typed));
     }
 
     press(juce::KeyPress::escapeKey);
-    EXPECT_EQ(trim.getTextField().getText(), "0");
+    EXPECT_EQ(trim.getTextField().getText(), "-20");
     press(juce::KeyPress::returnKey);
     press(juce::KeyPress::returnKey);
     testsupport::drainMessageLoop();
-    EXPECT_EQ(trim.getTextField().getText(), "0");
-    EXPECT_TRUE(deviceHas(0.0));
+    EXPECT_EQ(trim.getTextField().getText(), "-20");
+    EXPECT_TRUE(deviceHas(-20.0));
     for (const auto* action : recorder.all<actions::SetMonitorGroupChannelTrim>())
-        EXPECT_TRUE(action->trim == levelFromControlValue(0.0) || action->trim == levelFromControlValue(-10.0));
+        EXPECT_TRUE(action->trim == levelFromControlValue(-10.0) || action->trim == levelFromControlValue(-20.0))
+            << "no trim but a typed one";
 }
 
 TEST_F(MonitorGroupsRun, ASourceChosenInAGroupRowReachesTheDeviceAndTheRowShowsTheEcho)

@@ -7,10 +7,14 @@
 #include "device/models/VirtualVesk4thGen.h"
 #include "device/testsupport/MediationKit.h"
 #include "model/actions/AutoGainActions.h"
+#include "model/actions/InputActions.h"
 #include "model/actions/SimulatedDeviceActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/inputs/InputChannelControls.h"
+#include "ui/inputs/InputChannelStripGroup.h"
+#include "ui/inputs/InputsPage.h"
+#include "ui/inputs/PreampControls.h"
 
 #include "korvalund/platform/CommandLine.h"
 
@@ -18,6 +22,8 @@
 #include "testsupport/Process.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace multiAutoGainRunTests
 {
@@ -163,6 +169,48 @@ TEST_F(MultiAutoGainRun, SelectionCountInProgressAndResultsOfOneInput)
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.getAutoGainState().has_value(); }));
     EXPECT_FALSE(host().getCurrentModal().has_value());
     EXPECT_EQ(recorder.all<actions::DismissMultiAutoGainResults>().size(), 1u);
+}
+
+// While the selection shows, a ticked input's knob follows a gain a phone sets: no run moves that
+// gain yet, and the knob the user comes back to shows what the device has.
+TEST_F(MultiAutoGainRun, WhileInputsAreBeingTickedATickedInputsKnobFollowsAGainFromAPhone)
+{
+    // Past the consent page, to the inputs page with its strips.
+    model.setAnalyticsConsent(korvalund::analytics::Model::Consent::denied);
+    ASSERT_TRUE(connectVesk());
+    openSelection();
+    auto& selection = host().getSelectAutoGainChannelsDialog();
+    ASSERT_FALSE(selection.getGroup().getPairs().empty());
+    tick(selection.getGroup().getPairs()[0]->getLeftCheckbox());
+    const auto ticked = getChannels(model.getAutoGainState());
+    ASSERT_EQ(ticked.size(), 1u);
+    const auto input = *ticked.begin();
+    ASSERT_EQ(model.getAutoGainState(input), AutoGainState::selected);
+    // The inputs page's knob of that input, behind the dialog.
+    const auto findKnob = [&]() -> Knob*
+    {
+        auto* page = content->getInputsPage();
+        auto* strips = page != nullptr ? page->getPanel().getChannelStripGroup() : nullptr;
+        for (int index = 0; strips != nullptr && index < strips->getNumStrips(); ++index)
+            if (const auto shown = strips->getStrip(index)->getChannel();
+                std::holds_alternative<InputChannel>(shown) && std::get<InputChannel>(shown).id == input)
+                return &strips->getStrip(index)->getControls().getKnob();
+        return nullptr;
+    };
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return findKnob() != nullptr; }))
+        << "no strip for the ticked input on page " << static_cast<int>(model.getActivePage());
+    auto* knob = findKnob();
+
+    for (const auto decibels : { 33.0, 12.0 })
+    {
+        SCOPED_TRACE(decibels);
+        bus.dispatch<actions::SetPreampGain>(input, utils::Level::fromDecibels(decibels, -128.0f));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return std::abs(toKnobDecibels(model.getPreampGain(input).value_or(utils::Level {})) - decibels) < 0.01; }));
+        testsupport::drainMessageLoop();
+        EXPECT_NEAR(knob->getValue(), decibels, 0.01) << "the knob behind the selection shows the device's gain";
+        EXPECT_TRUE(waitForDialog(Dialog::selectAutoGainChannels)) << "the selection still shows";
+    }
 }
 
 TEST_F(MultiAutoGainRun, CtrlAltSabotagesEveryOtherTickedInputAndRetrySendsThemAll)

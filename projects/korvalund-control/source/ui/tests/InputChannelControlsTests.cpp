@@ -269,7 +269,14 @@ TEST_F(ControlsFixture, TheKnobShowsItsChannelsGainOnceItsRunEndsWhateverTheOthe
             ASSERT_TRUE(model.startSingleTriggerAutoGainSession({ source(1), source(2) }, running).has_value());
         }
         model.setPreampGain(source(1), decibels(50.0));
-        EXPECT_EQ(knob.getValue(), 0.0) << "the knob waits while its channel takes part";
+        if (running == AutoGainState::selected)
+        {
+            EXPECT_NEAR(knob.getValue(), 50.0, 1e-3) << "no run moves a channel only ticked for one";
+        }
+        else
+        {
+            EXPECT_EQ(knob.getValue(), 0.0) << "the knob waits while its channel's run goes on";
+        }
 
         for (const auto event : c.events)
             model.applyAutoGainEvent(source(1), event);

@@ -145,13 +145,19 @@ TEST(NumericTextField, TheFilterJoinsNoDigitsAndCapsTheLength)
 
 TEST(NumericTextField, KeysOnTheSliderResetEditOrPassOn)
 {
+    for (const auto stated : { std::optional<double> {}, std::optional<double> { -20.0 } })
     {
-        SCOPED_TRACE("Backspace shows 0 at once and reports it when the slider does");
+        SCOPED_TRACE(stated.has_value() ? "Backspace shows the stated default at once and reports it when the slider does"
+                                        : "Backspace leaves a field without a default of its own where it is");
         Window window;
+        if (stated.has_value())
+            window.field.getOverlay().getInnerSlider().setDoubleClickReturnValue(true, *stated);
         window.key(juce::KeyPress(juce::KeyPress::backspaceKey));
-        EXPECT_EQ(window.field.getTextField().getText(), "0");
-        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! window.reported.empty(); }));
-        EXPECT_EQ(window.reported, std::vector<double> { 0.0 });
+        EXPECT_EQ(window.field.getTextField().getText(), toDefaultDecimalText(stated.value_or(-10.0)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! window.field.getOverlay().isReportTimerRunning(); }));
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(window.reported, stated.has_value() ? std::vector<double> { *stated } : std::vector<double> {});
+        EXPECT_EQ(window.field.getValue(), stated.value_or(-10.0));
         EXPECT_FALSE(window.field.isEditingText());
     }
 
@@ -188,6 +194,8 @@ TEST(NumericTextField, KeysOnTheSliderResetEditOrPassOn)
 TEST(NumericTextField, BackspaceAfterATypedLevelReachesTheOwnerAndEscapeKeepsTheShownLevel)
 {
     Window window;
+    // An owner whose level has a default of 0 dB states it.
+    window.field.getOverlay().getInnerSlider().setDoubleClickReturnValue(true, 0.0);
     const auto text = [&] { return window.field.getTextField().getText(); };
     const auto settled = [&]
     { return testsupport::runMessageLoopUntil([&] { return ! window.field.getOverlay().isReportTimerRunning(); }); };

@@ -541,6 +541,26 @@ TEST_F(OutputsPanelFixture, ARemoteChangeMovesFocusToItsControlButNeverOutOfATex
     EXPECT_FALSE(shown.getMuteButton().hasKeyboardFocus(false));
 }
 
+// Backspace or Delete on the focused level knob leaves the output where it is: the knob states no
+// default, and the framework's unset one, 0 dB, is the top of the range.
+TEST_F(OutputsPanelFixture, BackspaceOrDeleteOnTheLevelKnobLeavesTheLevelAlone)
+{
+    auto& shown = open(makeOutputsDevice());
+    model.setMainOutputsLevel(decibels(-39.0));
+    auto& knob = shown.getLevelKnob();
+    ASSERT_TRUE(click(knob.getCap()));
+    ASSERT_TRUE(knob.getInnerSlider().hasKeyboardFocus(false));
+    recorder.clear();
+    for (const auto key : { juce::KeyPress::backspaceKey, juce::KeyPress::deleteKey })
+    {
+        ASSERT_TRUE(testsupport::pressKey(window, juce::KeyPress(key)));
+        testsupport::drainMessageLoop();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! knob.isReportTimerRunning(); }));
+        EXPECT_NEAR(knob.getValue(), -39.0, 1e-6);
+    }
+    EXPECT_TRUE(recorder.all<actions::SetMainOutputLevel>().empty());
+}
+
 // The panel as a user meets it, beside nothing: the main outputs with three speaker switches and a
 // signal on the meter, then the first headphone output.
 TEST_F(OutputsPanelFixture, Screenshots)

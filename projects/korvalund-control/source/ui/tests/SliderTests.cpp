@@ -234,6 +234,7 @@ TEST(SliderAnimations, MoveValueAndRingButLeaveADragAlone)
 TEST(SliderKeys, ArrowsStepAndBackspaceOrDeleteReturnToTheDefault)
 {
     HorizontalSlider slider(juce::NormalisableRange<double>(-50.0, 50.0, 1.0));
+    slider.getInnerSlider().setDoubleClickReturnValue(true, 0.0);
     const auto before = utils::Haptics::getNumberOfAlignmentRequests();
     // As the framework dispatches a key: the focused inner slider first, then up to the mapper.
     const auto press = [&](int key)
@@ -266,6 +267,136 @@ TEST(SliderKeys, ArrowsStepAndBackspaceOrDeleteReturnToTheDefault)
     EXPECT_FALSE(press(juce::KeyPress::pageUpKey));
     // Keys land on the ends and the default without a tick.
     EXPECT_EQ(utils::Haptics::getNumberOfAlignmentRequests(), before);
+}
+
+// Backspace and Delete on the focused control, through the window: a control that states a default
+// goes back to it; one that states none keeps its value and sends nothing, since the framework's
+// unset default, 0, is the top of an output's or the talkback's level range.
+TEST(SliderKeys, BackspaceAndDeleteReturnOnlyToADefaultTheControlStates)
+{
+    Themed window;
+    window.setBounds(0, 0, 560, 200);
+    Knob outputLevel { juce::NormalisableRange<double>(-127.0, 0.0, 1.0) };
+    HorizontalSlider talkbackLevel { juce::NormalisableRange<double>(-49.0, 0.0, 1.0) };
+    LevelSlider fader { juce::NormalisableRange<double>(-60.0, 6.0, 1.0) };
+    PanSlider pan;
+    NumericTextField field;
+    talkbackLevel.setTrackLength(100.0f);
+    fader.setTrackLength(100.0f);
+    pan.setTrackLength(100.0f);
+    field.setSuffix("dB");
+    for (juce::Component* each : std::initializer_list<juce::Component*> { &outputLevel, &talkbackLevel, &fader, &pan, &field })
+        window.addAndMakeVisible(*each);
+    outputLevel.setBounds(10, 20, 120, 120);
+    talkbackLevel.setBounds(140, 20, 108, 18);
+    fader.setBounds(260, 20, 32, 131);
+    pan.setBounds(300, 20, 108, 18);
+    field.setBounds(420, 20, 80, 32);
+    std::vector<double> sent;
+    for (Slider* slider : std::initializer_list<Slider*> { &outputLevel, &talkbackLevel, &fader, &pan })
+        slider->onValueChange = [&](double value) { sent.push_back(value); };
+    field.onValueChange = [&](double value) { sent.push_back(value); };
+    window.putOnScreen();
+    testsupport::drainMessageLoop();
+
+    struct Case
+    {
+        const char* name;
+        Slider& slider;
+        juce::Component& clicked;
+        std::function<void(double)> setFromModel;
+        double from;
+        std::optional<double> stated; // the default the control states
+    };
+    const auto setter = [](Slider& slider)
+    { return [&slider](double v) { slider.setValue(v, Slider::CalloutBehaviour::noCallout); }; };
+    const Case cases[] = {
+        { "output level knob", outputLevel, outputLevel.getCap(), setter(outputLevel), -39.0, std::nullopt },
+        { "talkback level", talkbackLevel, talkbackLevel.getThumb(), setter(talkbackLevel), -30.0, std::nullopt },
+        { "output level field", field.getOverlay(), field, [&](double v) { field.setValue(v); }, -39.0, std::nullopt },
+        { "fader, at unity by default", fader, fader.getThumb(), setter(fader), -20.0, 0.0 },
+        { "pan, centred by default", pan, pan.getThumb(), setter(pan), 40.0, 0.0 },
+    };
+    for (const auto& c : cases)
+        for (const auto key : { juce::KeyPress::backspaceKey, juce::KeyPress::deleteKey })
+        {
+            SCOPED_TRACE(juce::String(c.name) + (key == juce::KeyPress::backspaceKey ? ", Backspace" : ", Delete"));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! c.slider.isReportTimerRunning(); }));
+            // One click each: a second one soon after would be a double-click.
+            if (! c.slider.getInnerSlider().hasKeyboardFocus(false))
+            {
+                ASSERT_TRUE(window.clickOn(c.clicked));
+                testsupport::drainMessageLoop();
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! c.slider.isReportTimerRunning(); }));
+            }
+            c.setFromModel(c.from);
+            ASSERT_TRUE(c.slider.getInnerSlider().hasKeyboardFocus(false));
+            sent.clear();
+
+            ASSERT_TRUE(testsupport::pressKey(window, juce::KeyPress(key)));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! c.slider.isReportTimerRunning(); }));
+            testsupport::drainMessageLoop();
+            EXPECT_EQ(c.slider.getValue(), c.stated.value_or(c.from));
+            EXPECT_EQ(sent, c.stated.has_value() ? std::vector<double> { *c.stated } : std::vector<double> {});
+            if (&c.slider == &field.getOverlay())
+            {
+                EXPECT_EQ(field.getTextField().getText(), toDefaultDecimalText(c.from)) << "the field shows what it has";
+            }
+        }
+}
+
+// A wheel turn over a control steps it as its arrow keys do: by the interval, or, for a continuous
+// control, by the framework slider's own step of 1 % of the range, never by nothing.
+TEST(SliderWheel, AWheelTurnStepsAsTheArrowKeysDoEvenOnAContinuousControl)
+{
+    struct Case
+    {
+        const char* name;
+        juce::NormalisableRange<double> range;
+        double step;
+    };
+    const Case cases[] = {
+        { "whole decibels", { 0.0, 69.0, 1.0 }, 1.0 },
+        { "continuous", { 7.0, 70.0, 0.0 }, 0.63 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Themed window;
+        window.setBounds(0, 0, 160, 160);
+        Knob knob { c.range };
+        std::vector<double> sent;
+        knob.onValueChange = [&](double value) { sent.push_back(value); };
+        window.addAndMakeVisible(knob);
+        knob.setBounds(20, 20, 120, 120);
+        knob.setValue(21.0, Slider::CalloutBehaviour::noCallout);
+        window.putOnScreen();
+        testsupport::drainMessageLoop();
+        const auto centre = testsupport::centreIn(window, knob.getCap());
+        ASSERT_TRUE(testsupport::moveMouseTo(window, centre));
+        ASSERT_TRUE(window.clickOn(knob.getCap()));
+        testsupport::drainMessageLoop();
+        ASSERT_TRUE(knob.getInnerSlider().hasKeyboardFocus(false));
+
+        const auto settle = [&] { return testsupport::runMessageLoopUntil([&] { return ! knob.isReportTimerRunning(); }); };
+        auto expected = 21.0;
+        for (const auto turn : { 1.0f, 1.0f, -1.0f })
+        {
+            ASSERT_TRUE(testsupport::scrollAt(window, centre, turn * 0.2f));
+            ASSERT_TRUE(settle());
+            expected += turn * c.step;
+            EXPECT_NEAR(knob.getValue(), expected, 1e-9) << "a wheel turn";
+        }
+        for (const auto key : { juce::KeyPress::upKey, juce::KeyPress::downKey, juce::KeyPress::upKey })
+        {
+            ASSERT_TRUE(testsupport::pressKey(window, juce::KeyPress(key)));
+            ASSERT_TRUE(settle());
+            expected += key == juce::KeyPress::upKey ? c.step : -c.step;
+            EXPECT_NEAR(knob.getValue(), expected, 1e-9) << "an arrow key";
+        }
+        ASSERT_FALSE(sent.empty());
+        EXPECT_NEAR(sent.back(), expected, 1e-9);
+    }
 }
 
 // The value controls the pages build on, side by side in a window of the standard theme.
@@ -639,6 +770,7 @@ TEST(SliderHaptics, ADragTicksOnceOnEachEndAndOnTheDefault)
     Themed window;
     window.setBounds(0, 0, 200, 60);
     HorizontalSlider slider(juce::NormalisableRange<double>(-50.0, 50.0, 1.0));
+    slider.getInnerSlider().setDoubleClickReturnValue(true, 0.0);
     slider.setTrackLength(100.0f);
     window.addAndMakeVisible(slider);
     slider.setBounds(0, 0, 108, 18);

@@ -36,7 +36,8 @@ AutoGainRing::~AutoGainRing() = default;
 
 void AutoGainRing::updateRing(AutoGainState state, float successFill)
 {
-    if (autoGainState == state)
+    // A result is applied again when it repeats: the gain it stands at may have moved since.
+    if (autoGainState == state && ! isResolved(state))
         return;
     autoGainState = state;
     if (state != AutoGainState::selected)
@@ -54,11 +55,11 @@ void AutoGainRing::updateRing(AutoGainState state, float successFill)
             startCountdown();
             break;
         case AutoGainState::failure:
-            cancelCountdown();
+            countdown->finish();
             lumbrel.setFillAmount(1.0f);
             break;
         case AutoGainState::success:
-            cancelCountdown();
+            countdown->finish();
             lumbrel.setFillAmount(std::clamp(successFill, 0.0f, 1.0f));
             break;
         case AutoGainState::selected:
@@ -86,7 +87,6 @@ void AutoGainRing::startCountdown()
 void AutoGainRing::cancelCountdown()
 {
     countdown->finish();
-    // A later failure or success is applied again, even when it repeats.
     autoGainState.reset();
 }
 

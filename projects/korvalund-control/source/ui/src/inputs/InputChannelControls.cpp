@@ -3,6 +3,7 @@
 #include "korvalund/platform/ThreadCheck.h"
 
 #include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/FocusFromElsewhere.h"
 #include "korvalund/widgets/GrabFocusAsync.h"
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
@@ -351,9 +352,10 @@ void InputChannelControls::updatePreampGainKnobValue()
 
 void InputChannelControls::showPreampGainUnlessAutoGainMovesIt()
 {
-    // While a run moves the gain the knob waits for its result, and never jumps with each step.
+    // While a run moves the gain the knob waits for its result, and never jumps with each step. A
+    // channel only ticked for a run coming is not moved by it: it shows what the device has.
     const auto state = model.getAutoGainState(source());
-    if (state.has_value() && ! isResolved(*state))
+    if (state.has_value() && ! isResolved(*state) && *state != AutoGainState::selected)
         return;
     if (const auto gain = model.getPreampGain(source()))
         knob.setValue(toKnobDecibels(*gain), Slider::CalloutBehaviour::noCallout);
@@ -664,14 +666,21 @@ bool InputChannelControls::isTextBeingEdited() const
 
 void InputChannelControls::moveFocusTo(juce::Component& component, bool async)
 {
+    if (isTextBeingEdited() || korvalund::isAnotherControlFocused(component))
+        return;
+    if (async)
+        korvalund::grabFocusAsyncUnlessAnotherControlIsFocused(component);
+    else if (isShowingOrOnDesktop(component))
+        component.grabKeyboardFocus();
+}
+
+void InputChannelControls::returnFocusTo(juce::Component& component, bool async)
+{
     if (isTextBeingEdited())
         return;
     if (async)
-    {
         korvalund::grabFocusAsync(component);
-        return;
-    }
-    if (isShowingOrOnDesktop(component))
+    else if (isShowingOrOnDesktop(component))
         component.grabKeyboardFocus();
 }
 
@@ -1084,11 +1093,12 @@ void InputChannelControls::onModelPreampGainChanged(const InputChannel& reported
 void InputChannelControls::onModelPreampGainRangeChanged(const InputChannel& reported)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (! acceptReport(reported) || ! reported.controls.preampGainRange.has_value())
+    if (! acceptReport(reported))
         return;
-    const auto& range = *reported.controls.preampGainRange;
-    knob.setNormalisableRange(
-        juce::NormalisableRange<double>(toKnobDecibels(range.minimum), toKnobDecibels(range.maximum), 0.0, 1.0));
+    // Whole decibels, as at construction: the device reads a gain to the nearest whole decibel, and
+    // a finer step would send values that the knob shows rounded.
+    if (const auto range = getPreampGainRange(channel))
+        knob.setNormalisableRange(*range);
 }
 
 void InputChannelControls::onModelAutoGainStateChanged(const Model& changed)
@@ -1118,13 +1128,13 @@ void InputChannelControls::focusAutoGainButtonIfStartedHere()
 {
     if (! std::exchange(autoGainStartedHere, false))
         return;
-    moveFocusTo(autoGainButton, true);
+    returnFocusTo(autoGainButton, true);
 }
 
 void InputChannelControls::takeFocusFromAutoGainPanel()
 {
     KC_ASSERT_MESSAGE_THREAD();
-    moveFocusTo(knob, false);
+    returnFocusTo(knob, false);
 }
 
 void InputChannelControls::onModalDialogChanged(const std::optional<Modal::Dialog>& previous)

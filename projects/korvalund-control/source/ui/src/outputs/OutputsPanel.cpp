@@ -17,6 +17,7 @@
 
 #include "korvalund/platform/ThreadCheck.h"
 #include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/FocusFromElsewhere.h"
 #include "korvalund/widgets/SubtreePainter.h"
 
 #include <algorithm>
@@ -413,13 +414,16 @@ void OutputsPanel::updateTalkbackToggleState()
 
 void OutputsPanel::takeFocusLater(juce::Component& control) const
 {
-    if (isTextBeingEditedInWindowOf(*this))
+    // Never from another control either: the change may be a phone's, and the user's next keys
+    // belong to the control they are using.
+    if (isTextBeingEditedInWindowOf(*this) || korvalund::isAnotherControlFocused(control))
         return;
     // Checked again when it runs: the user may have started typing in between.
     juce::MessageManager::callAsync(
         [safe = juce::Component::SafePointer<juce::Component>(&control)]
         {
-            if (safe != nullptr && korvalund::isShowingOrOnDesktop(*safe) && ! isTextBeingEditedInWindowOf(*safe))
+            if (safe != nullptr && korvalund::isShowingOrOnDesktop(*safe) && ! isTextBeingEditedInWindowOf(*safe)
+                && ! korvalund::isAnotherControlFocused(*safe))
                 safe->grabKeyboardFocus();
         });
 }

@@ -40,7 +40,8 @@ HorizontalSlider::HorizontalSlider(const juce::NormalisableRange<double>& range)
 
     auto& inner = getInnerSlider();
     inner.setSliderStyle(juce::Slider::LinearHorizontal);
-    inner.setDoubleClickReturnValue(true, 0.0, juce::ModifierKeys::altModifier);
+    // No default of its own: 0 is the top of a talkback level's range and the bottom of an effect
+    // amount's. A kind whose 0 is a default states it.
     inner.setMouseDragSensitivity(static_cast<int>(trackLength));
     inner.setNumDecimalPlacesToDisplay(0);
     inner.setValue(0.0, juce::dontSendNotification);

@@ -24,6 +24,8 @@ PanSlider::PanSlider()
     : HorizontalSlider(juce::NormalisableRange<double>(-100.0, 100.0, 1.0, 1.0))
 {
     setBidirectional(true);
+    // Centre: a double-click, an Alt-click, Backspace and Delete come back to it.
+    getInnerSlider().setDoubleClickReturnValue(true, 0.0, juce::ModifierKeys::altModifier);
     getInnerSlider().setComponentID("panChildSlider");
     getInnerSlider().setTitle(localise(strings::pan));
     callout.setPlacement(CalloutWindow::Placement::above);

@@ -81,14 +81,22 @@ bool Slider::endMoveForItsTarget()
     return alive != nullptr;
 }
 
+double Slider::getStep() const
+{
+    // The framework slider's own step for its arrow keys: a continuous control has no interval to
+    // add, and its wheel would then never move it.
+    const auto interval = innerSlider.getInterval();
+    return interval > 0.0 ? interval : (innerSlider.getMaximum() - innerSlider.getMinimum()) * 0.01;
+}
+
 void Slider::increment()
 {
-    innerSlider.setValue(innerSlider.getValue() + innerSlider.getInterval(), juce::sendNotificationAsync);
+    innerSlider.setValue(innerSlider.getValue() + getStep(), juce::sendNotificationAsync);
 }
 
 void Slider::decrement()
 {
-    innerSlider.setValue(innerSlider.getValue() - innerSlider.getInterval(), juce::sendNotificationAsync);
+    innerSlider.setValue(innerSlider.getValue() - getStep(), juce::sendNotificationAsync);
 }
 
 void Slider::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
@@ -105,7 +113,9 @@ void Slider::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetai
 
 void Slider::resetValue()
 {
-    innerSlider.setValue(innerSlider.getDoubleClickReturnValue(), juce::sendNotificationAsync);
+    // Only a default the control states: the framework's unset one is 0, the top of a level's range.
+    if (innerSlider.isDoubleClickReturnEnabled())
+        innerSlider.setValue(innerSlider.getDoubleClickReturnValue(), juce::sendNotificationAsync);
 }
 
 juce::NormalisableRange<double> Slider::getNormalisableRange() const
@@ -177,7 +187,8 @@ bool Slider::shouldTriggerHapticFeedback() const
     const auto value = getValue();
     return utils::approximatelyEqual(value, innerSlider.getMinimum())
         || utils::approximatelyEqual(value, innerSlider.getMaximum())
-        || utils::approximatelyEqual(value, innerSlider.getDoubleClickReturnValue());
+        || (innerSlider.isDoubleClickReturnEnabled()
+            && utils::approximatelyEqual(value, innerSlider.getDoubleClickReturnValue()));
 }
 
 void Slider::setClock(std::shared_ptr<korvalund::analytics::Clock> newClock)

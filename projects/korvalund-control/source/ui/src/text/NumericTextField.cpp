@@ -248,8 +248,7 @@ bool NumericTextField::keyPressed(const juce::KeyPress& key, juce::Component* or
     if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
     {
         overlay.resetValue();
-        textField.setText(
-            toDefaultDecimalText(overlay.getInnerSlider().getDoubleClickReturnValue()), juce::dontSendNotification);
+        textField.setText(toDefaultDecimalText(overlay.getValue()), juce::dontSendNotification);
         return true;
     }
     if (code == juce::KeyPress::returnKey)

@@ -24,7 +24,8 @@ public:
     ~AutoGainRing() override;
 
     // A state the ring already shows changes nothing, so a model that repeats its state does not
-    // restart the countdown. `successFill` is where the new gain stands in its range (0 to 1).
+    // restart the countdown; a repeated result is applied again. `successFill` is where the new
+    // gain stands in its range (0 to 1).
     void updateRing(AutoGainState state, float successFill);
 
     std::optional<AutoGainState> getAutoGainState() const noexcept { return autoGainState; }

@@ -194,8 +194,13 @@ private:
     void describeInputMode();
 
     // A focus move that follows the model. None while the user types into a text field of this
-    // page: the field submits on focus loss, and a half-typed name would reach the device.
+    // page: the field submits on focus loss, and a half-typed name would reach the device. None
+    // either while another control has the keyboard: the change may not be the user's (a phone,
+    // MIDI), and the user's next keys belong to the control they are using.
     void moveFocusTo(juce::Component& component, bool async);
+    // The focus back where the user's own step (a dismissed result, a run they started) left it,
+    // from whatever has it; still never out of a text being typed.
+    void returnFocusTo(juce::Component& component, bool async);
     bool isTextBeingEdited() const;
     void handleNameDeactivated(TextField::DeactivationCause cause);
     void layOutIfSized();

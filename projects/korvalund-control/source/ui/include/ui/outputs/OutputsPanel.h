@@ -105,7 +105,7 @@ private:
     // The rows of Talk/Mono and Mute/Dim, in the order the product shows them.
     std::pair<juce::FlexBox, juce::FlexBox> getOutputControlFlexboxes(float buttonWidth, float buttonHeight);
     // A model change shows its control to keyboard users, unless somebody is typing in this
-    // window: moving focus would submit their half-typed text.
+    // window (moving focus would submit their half-typed text) or another control has the keyboard.
     void takeFocusLater(juce::Component& control) const;
     // Shows the output's level on the knob and sends the knob's moves there from now on; no
     // destinations stand for the main outputs.

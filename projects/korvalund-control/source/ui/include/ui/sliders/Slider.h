@@ -68,10 +68,15 @@ public:
     // the owner replaces afterwards; the rest of a press still held moves nothing; and the control
     // shows the new target's value at once, so that the next move starts from it.
     void pointAtAnotherTarget(double value, CalloutBehaviour behaviour);
-    // Asynchronous, as a user's key press: the change comes back through the report path.
+    // Asynchronous, as a user's key press: the change comes back through the report path. A step
+    // is the one the framework slider takes for an arrow key (getStep).
     void increment();
     void decrement();
+    // Back to the default the control states (its double-click value); a control that states none
+    // keeps its value.
     void resetValue();
+    // The interval, or 1 % of the range for a continuous control.
+    double getStep() const;
 
     juce::NormalisableRange<double> getNormalisableRange() const;
     void setNormalisableRange(const juce::NormalisableRange<double>& range);
