@@ -436,6 +436,14 @@ if [[ -n $prefs ]] && settled_picture "$prefs_picture"; then
     press "$prefs" Escape
     for _ in $(seq 50); do [[ $(count_visible_of "$developer") -le 1 ]] && break; sleep 0.1; done
     check "Escape closes the preferences" test "$(count_visible_of "$developer")" -eq 1
+    # Without a window manager nobody gives the keyboard on when a window goes: the main window,
+    # which the preferences were opened from, takes it back, and its keys answer with no click.
+    has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+    for _ in $(seq 30); do has_focus "$window" && break; sleep 0.1; done
+    check "and the main window has the keyboard again" has_focus "$window"
+    rm -f "$desktop/model.xml"
+    xdotool key --clearmodifiers ctrl+shift+m
+    check "whose keys answer at once, with no click" wait_for_file "$desktop/model.xml"
 else
     check "the preferences window shows" false
 fi
