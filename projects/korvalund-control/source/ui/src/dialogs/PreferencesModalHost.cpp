@@ -54,10 +54,10 @@ void PreferencesModalHost::updateDialogVisibility()
     // Hidden first, so that the keyboard its dialog holds goes back where it came from.
     if (shown == nullptr)
         setVisible(false);
-    for (const auto& [kind, dialog] : dialogs)
+    for (const auto& entry : dialogs)
     {
-        dialog->setVisible(dialog == shown);
-        dialog->setUserDismissible(dismissible);
+        entry.dialog->setVisible(entry.dialog == shown);
+        entry.dialog->setUserDismissible(dismissible);
     }
     if (shown == nullptr)
         return;

@@ -165,10 +165,10 @@ void MainModalHost::updateDialogVisibility()
     // back where it came from, not to the window's first control.
     if (shown == nullptr)
         setVisible(false);
-    for (const auto& [kind, dialog] : dialogs)
+    for (const auto& entry : dialogs)
     {
-        dialog->setVisible(dialog == shown);
-        dialog->setUserDismissible(dismissible);
+        entry.dialog->setVisible(entry.dialog == shown);
+        entry.dialog->setUserDismissible(dismissible);
     }
     if (shown == nullptr)
         return;
