@@ -4,7 +4,8 @@
 # ends, unless several instances are allowed, and a preset file it names is imported; an
 # interrupt ends the application cleanly. A second run, with the developer features on, takes
 # the developer keys: the model and component dumps, the connect dialog, removing the device; and
-# the preferences, opened by their key, from the keyboard alone.
+# the preferences, opened by their key, from the keyboard alone. A menu item picked with the mouse
+# and the preferences closed leave the keyboard to the main window, with no window manager.
 # Rows of their own, each in a home of its own, start it without a display and as a first run.
 # Usage: launch-test.sh <application> [<folder for the screenshot>]
 set -u
