@@ -1,5 +1,7 @@
 #include "RunningContent.h"
 
+#include "app/KeyboardCommandHandler.h"
+
 #include "device/models/VirtualHexor4thGen.h"
 #include "model/actions/PageActions.h"
 #include "ui/modal/MainModalHost.h"
@@ -7,6 +9,8 @@
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 namespace mixerChannelsDialogRunTests
 {
@@ -103,6 +107,30 @@ TEST_F(MixerChannelsDialogRun, TheStereoMonoButtonSplitsThePairOnTheDevice)
     ASSERT_TRUE(split.has_value());
     EXPECT_TRUE(*split);
     EXPECT_TRUE(row->isSplit) << "the device's echo leaves the row split";
+}
+
+// Opened with a click on the mixer page's Channels button and closed with Escape, the dialog gives
+// the keyboard back to the button, not to the window's first control.
+TEST_F(MixerChannelsDialogRun, EscapeGivesTheKeyboardBackToTheChannelsButton)
+{
+    KeyboardCommandHandler keys { model, bus, *content };
+    ASSERT_TRUE(connectHexor());
+    bus.dispatch<actions::SetActivePage>(Page::mixerPage);
+    auto& channels = content->getMixerHeaderControls().getChannelsButton();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return channels.isShowing(); }));
+    ASSERT_TRUE(testsupport::clickAt(parent, testsupport::centreIn(parent, channels)));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.hasCurrentModalDialog(); }));
+    auto* shown = content->getModalHost().getDialogFor(*model.getCurrentModalDialog());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return shown->isParentOf(juce::Component::getCurrentlyFocusedComponent()); }));
+
+    ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::escapeKey)));
+    testsupport::drainMessageLoop();
+    EXPECT_FALSE(shown->isVisible());
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_EQ(focused, &channels) << (focused != nullptr ? focused->getComponentID() + " " + typeid(*focused).name()
+                                                         : juce::String("nothing"));
 }
 
 } // namespace

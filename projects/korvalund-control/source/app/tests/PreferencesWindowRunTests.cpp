@@ -7,6 +7,7 @@
 
 #include "app/AboutContent.h"
 #include "app/ApplicationWindow.h"
+#include "app/KeyboardCommandHandler.h"
 #include "app/PreferencesComponent.h"
 #include "app/ToolWindow.h"
 #include "app/WindowController.h"
@@ -24,7 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace preferencesWindowRunTests
 {
@@ -35,6 +39,12 @@ namespace
 using namespace tamberly;
 using namespace std::chrono_literals;
 using Category = PreferencesComponent::Category;
+
+std::string describe(const juce::Component* focused)
+{
+    return focused == nullptr ? std::string("nothing")
+                              : typeid(*focused).name() + (" " + focused->getComponentID().toStdString());
+}
 
 // Connects a simulated device to the running content, past the mediation's delays.
 bool connectDevice(test::RunningContent& running, VirtualDevice::Options options)
@@ -214,6 +224,46 @@ protected:
         return testsupport::clickAt(*preferencesWindow, testsupport::centreIn(*preferencesWindow, component));
     }
 
+    // The Duon shown, and the preferences opened with their key from the main window: they hold
+    // the keyboard, on the first control of the device's settings.
+    void openPreferencesWithTheKeyboard()
+    {
+        commands.registerAndAddTarget(&target);
+        ASSERT_TRUE(connectDevice(*this, getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.getDeviceCategoryPage() != nullptr; }));
+        window->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        ASSERT_TRUE(testsupport::pressKey(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferencesWindow->isActiveWindow(); }));
+        testsupport::drainMessageLoop();
+        ASSERT_TRUE(preferences.isParentOf(juce::Component::getCurrentlyFocusedComponent()));
+    }
+
+    // A phone asks to pair, as the server asks: a request the user must answer, shown in the main
+    // window, which comes forward with it. Then the user goes back to the preferences, as a window
+    // manager gives a window the focus.
+    void showPairingRequestAndGoBackToThePreferences()
+    {
+        Modal request;
+        request.dialog = Modal::Dialog::connectMobileApp;
+        request.dismissal = Modal::Dismissal::nonDismissible;
+        bus.dispatch<actions::ShowModalDialog>(request);
+        auto& dialog = content->getModalHost().getConnectMobileAppDialog();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return dialog.isShowing(); }));
+        ASSERT_TRUE(preferences.getModalHost().isShowing()) << "the request covers the preferences too";
+        preferencesWindow->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+        testsupport::drainMessageLoop();
+    }
+
+    bool press(juce::Component& where, const juce::KeyPress& key)
+    {
+        const auto pressed = testsupport::pressKey(where, key);
+        testsupport::drainMessageLoop();
+        return pressed;
+    }
+
     PreferencesComponent preferences { model, bus };
     AboutContent aboutContent { model };
     std::unique_ptr<ApplicationWindow> window;
@@ -353,6 +403,163 @@ TEST_F(PreferencesOverTheMainWindow, OneEscapeClosesTheDialogInThePreferencesAnd
     EXPECT_FALSE(preferencesWindow->isVisible());
     EXPECT_TRUE(noticeDialog.isShowing());
     EXPECT_EQ(model.getCurrentModalDialog(), Modal::Dialog::settingsNotSaved);
+}
+
+// No key reaches what a dialog covers, nor a window that a dialog of the other window blocks:
+// Tab and Shift+Tab go round the dialog's own controls, and the keys a user tries on the blocked
+// window (as he would on its sample rate's list) reach none of its controls.
+TEST_F(PreferencesOverTheMainWindow, NoKeyReachesWhatADialogCoversOrBlocks)
+{
+    openPreferencesWithTheKeyboard();
+    const auto rate = model.getSampleRate();
+    const auto clock = model.getClockSource();
+    const auto tab = juce::KeyPress(juce::KeyPress::tabKey);
+    const auto backTab = juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+    std::vector<juce::KeyPress> round(8, tab);
+    round.insert(round.end(), 8, backTab);
+    const std::vector<juce::KeyPress> tried { juce::KeyPress(juce::KeyPress::spaceKey),
+        juce::KeyPress(juce::KeyPress::downKey), juce::KeyPress(juce::KeyPress::returnKey), tab, backTab,
+        juce::KeyPress(juce::KeyPress::upKey) };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> open;
+        // The window the keys are pressed in, and what must hold the keyboard there.
+        juce::Component* window;
+        juce::Component* holder;
+        std::vector<juce::KeyPress> keys;
+        std::function<void()> close;
+    };
+    auto& presetsButton = content->getPresetsButton();
+    auto* presetsDialog = content->getModalHost().getDialogFor(
+        model.getPresets().empty() ? Modal::Dialog::gettingStartedWithPresets : Modal::Dialog::loadPreset);
+    const Case cases[] = {
+        { "the factory reset's confirmation in the preferences",
+            [&] { bus.dispatch<actions::factoryReset::Initiate>(); }, preferencesWindow.get(),
+            &preferences.getModalHost().getFactoryResetDialog(), round,
+            [&] { bus.dispatch<actions::CloseModalDialog>(Modal::Dialog::factoryResetConfirmation); } },
+        { "the presets' dialog over the main window",
+            [&]
+            {
+                window->toFront(true);
+                ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+                ASSERT_TRUE(testsupport::clickAt(*window, testsupport::centreIn(*window, presetsButton)));
+            },
+            window.get(), presetsDialog, round,
+            [&] { bus.dispatch<actions::CloseModalDialog>(presetsDialog->getKind()); } },
+        { "the phone's request over the main window, the preferences blocked",
+            [&] { showPairingRequestAndGoBackToThePreferences(); }, preferencesWindow.get(),
+            &preferences.getModalHost(), tried,
+            [&] { bus.dispatch<actions::CloseModalDialog>(Modal::Dialog::connectMobileApp); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.open();
+        testsupport::drainMessageLoop();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return c.holder->isShowing(); }));
+        for (const auto& key : c.keys)
+        {
+            SCOPED_TRACE(key.getTextDescription());
+            // A key that nothing used is no failure: what must not happen is a control behind
+            // taking it.
+            press(*c.window, key);
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            EXPECT_TRUE(focused == c.holder || c.holder->isParentOf(focused))
+                << describe(focused) << " has the keyboard";
+        }
+        EXPECT_EQ(model.getSampleRate(), rate);
+        EXPECT_EQ(model.getClockSource(), clock);
+        c.close();
+        testsupport::drainMessageLoop();
+    }
+}
+
+// The phone that asked to pair goes away and the program closes its request: the keyboard stays in
+// the preferences, where the user works, and goes back to the control the covering took it from;
+// the main window takes nothing.
+TEST_F(PreferencesOverTheMainWindow, ARequestTheProgramClosesLeavesTheKeyboardWhereTheUserIs)
+{
+    openPreferencesWithTheKeyboard();
+    auto* first = juce::Component::getCurrentlyFocusedComponent();
+    showPairingRequestAndGoBackToThePreferences();
+    testsupport::WindowManagerRequests requests;
+
+    bus.dispatch<actions::CloseModalDialog>(Modal::Dialog::connectMobileApp);
+    testsupport::drainMessageLoop();
+    EXPECT_FALSE(preferences.getModalHost().isVisible());
+    EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), first);
+    EXPECT_FALSE(requests.lastAskedBy(*window, "_NET_ACTIVE_WINDOW"));
+    EXPECT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+    EXPECT_FALSE(window->hasKeyboardFocus(true));
+}
+
+// Without a window manager nothing gives the keyboard on when a window or dialog goes: each one
+// closed with Escape hands it back to the window and the control it was opened from.
+TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackWhereItCameFrom)
+{
+    KeyboardCommandHandler keys { model, bus, *content };
+    openPreferencesWithTheKeyboard();
+    const auto escape = juce::KeyPress(juce::KeyPress::escapeKey);
+    auto& connect = preferences.getRemoteDevicesCategoryPage().getConnectButton();
+
+    struct Case
+    {
+        const char* what;
+        // Opens the window or dialog and returns the window where Escape closes it.
+        std::function<juce::Component*()> open;
+        // Where the keyboard goes back to; none: what had it in the main window.
+        juce::Component* opener;
+    };
+    const auto openPreferences = [&]
+    {
+        EXPECT_TRUE(press(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
+        EXPECT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+        return preferencesWindow.get();
+    };
+    const Case cases[] = {
+        { "the preferences", openPreferences, nullptr },
+        { "the About window",
+            [&]() -> juce::Component*
+            {
+                bus.dispatch<actions::ShowAbout>();
+                EXPECT_TRUE(testsupport::waitForDisplayFocus(*aboutWindow));
+                return aboutWindow.get();
+            },
+            nullptr },
+        { "the phone's dialog, opened from the preferences",
+            [&]() -> juce::Component*
+            {
+                openPreferences();
+                EXPECT_TRUE(clickInPreferences(*preferences.getCategoryButton(Category::remoteDevices)));
+                EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return connect.isShowing(); }));
+                EXPECT_TRUE(clickInPreferences(connect));
+                EXPECT_TRUE(testsupport::waitForDisplayFocus(*window));
+                EXPECT_TRUE(content->getModalHost().getConnectMobileAppDialog().isShowing());
+                return window.get();
+            },
+            &connect },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each from the main window, as the user left it.
+        preferencesWindow->setVisible(false);
+        window->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        testsupport::drainMessageLoop();
+        auto* opener = c.opener != nullptr ? c.opener : juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE(opener, nullptr);
+        auto* closing = c.open();
+        ASSERT_NE(closing, nullptr);
+        testsupport::drainMessageLoop();
+        ASSERT_TRUE(press(*closing, escape));
+        EXPECT_TRUE(testsupport::waitForDisplayFocus(*opener->getTopLevelComponent()));
+        EXPECT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return juce::Component::getCurrentlyFocusedComponent() == opener; }))
+            << "the keyboard is on " << describe(juce::Component::getCurrentlyFocusedComponent());
+    }
 }
 
 } // namespace

@@ -52,8 +52,11 @@ protected:
         Window window, Frame frame);
 
 private:
+    void giveKeyboardBackOnClose();
+
     const Window window;
     korvalund::ActionDispatcher dispatcher;
+    juce::Component::SafePointer<juce::Component> openedFrom;
 };
 
 // Every window reports which of the application's windows is active, or that none is.

@@ -722,7 +722,7 @@ void ApplicationContent::onMixerAvailabilityChanged(const Model&)
     updateHeaderCentreComponent(model.getActivePage());
 }
 
-void ApplicationContent::onModalDialogChanged(const std::optional<Modal::Dialog>& dialog)
+void ApplicationContent::onModalDialogChanged(const std::optional<Modal::Dialog>&)
 {
     const auto others = getChildrenExcluding(*this, modalHost);
     if (model.hasCurrentModalDialog())
@@ -733,28 +733,8 @@ void ApplicationContent::onModalDialogChanged(const std::optional<Modal::Dialog>
     }
     header.setInterceptsMouseClicks(false, true);
     makeAccessible(others);
-    if (! dialog)
-        return;
-    using D = Modal::Dialog;
-    juce::Component* target = nullptr;
-    switch (*dialog)
-    {
-        case D::connectMobileApp:
-        case D::connectVirtualDevice:
-        case D::scanQrCode:
-        case D::factoryResetConfirmation:
-            target = &pageSwitcher;
-            break;
-        case D::loadPreset:
-        case D::savePreset:
-        case D::gettingStartedWithPresets:
-            target = &presetsButton;
-            break;
-        default:
-            break;
-    }
-    if (target != nullptr && isShowingOrOnDesktop(*target))
-        target->grabKeyboardFocus();
+    // No focus moves here: the host that closed the dialog gives the keyboard it held back to the
+    // control it came from, and leaves a keyboard in another window where it is.
 }
 
 void ApplicationContent::onActivePageChanged(const Page& page)

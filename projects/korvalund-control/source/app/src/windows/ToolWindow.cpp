@@ -5,6 +5,8 @@
 #include "korvalund/widgets/Focus.h"
 #include "korvalund/widgets/WindowUtilities.h"
 
+#include <utility>
+
 namespace tamberly
 {
 
@@ -81,6 +83,7 @@ void ToolWindow::closeButtonPressed()
 // window may be the one delivering that event.
 void ToolWindow::visibilityChanged()
 {
+    giveKeyboardBackOnClose();
     if (isVisible() && ! isOnDesktop())
         addToDesktop();
     else if (! isVisible() && isOnDesktop())
@@ -91,6 +94,23 @@ void ToolWindow::visibilityChanged()
                     self->removeFromDesktop();
             });
     juce::DocumentWindow::visibilityChanged();
+}
+
+// Without a window manager nobody gives the keyboard on when the window that had it goes: it fell
+// to the display's root window, and Tab and the shortcuts did nothing until a click. The window
+// the user opened this one from takes it back, with the control he left there.
+void ToolWindow::giveKeyboardBackOnClose()
+{
+    if (isVisible())
+    {
+        auto* active = juce::TopLevelWindow::getActiveTopLevelWindow();
+        openedFrom = active != this ? active : nullptr;
+        return;
+    }
+    // Still active: the framework hears that the window lost the display's focus only later.
+    auto* back = std::exchange(openedFrom, nullptr).getComponent();
+    if (back != nullptr && back->isShowing() && isActiveWindow())
+        back->toFront(true);
 }
 
 bool ToolWindow::keyPressed(const juce::KeyPress& key)

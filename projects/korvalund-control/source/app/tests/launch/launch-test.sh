@@ -4,7 +4,8 @@
 # ends, unless several instances are allowed, and a preset file it names is imported; an
 # interrupt ends the application cleanly. A second run, with the developer features on, takes
 # the developer keys: the model and component dumps, the connect dialog, removing the device; and
-# the preferences, opened by their key, from the keyboard alone.
+# the preferences, opened by their key, from the keyboard alone. A menu item picked with the mouse
+# and the preferences closed leave the keyboard to the main window, with no window manager.
 # Rows of their own, each in a home of its own, start it without a display and as a first run.
 # Usage: launch-test.sh <application> [<folder for the screenshot>]
 set -u
@@ -90,6 +91,16 @@ press() { xdotool windowfocus --sync "$1" key --clearmodifiers "$2"; }
 # press made again first moves the focus to the root window, so that the next one is a real move.
 refocus() { xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id/ { print $4 }')"; }
 desktop=$home/Desktop
+has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+# Whether the display's keyboard focus comes back to the main window, whose keys (a dump's, sent to
+# wherever the focus is) then answer with no click.
+keyboard_back_in_main_window() {
+    for _ in $(seq 30); do has_focus "$window" && break; sleep 0.1; done
+    check "$1 the main window has the keyboard" has_focus "$window"
+    rm -f "$desktop/model.xml"
+    xdotool key --clearmodifiers ctrl+shift+m
+    check "$1 its keys answer with no click" wait_for_file "$desktop/model.xml"
+}
 wait_for_file() {
     for _ in $(seq 50); do
         [[ -s $1 ]] && sleep 0.1 && return 0
@@ -352,6 +363,15 @@ press "$window" Escape
 sleep 0.5
 check "Escape closes it" model_lacks connectVirtualDevice
 
+# An item of the device menu picked with the mouse, the Duon shown: the press brought the menu's own
+# window forward with the display's focus, which fell to the root window as the menu went.
+at 43 67
+xdotool click 1
+sleep 0.5
+at 110 110
+xdotool click 1
+keyboard_back_in_main_window "after a menu item picked with the mouse"
+
 # The keys of the commands. Without a window manager, a window being minimised only asks the root
 # window for it (a client message), which xev sees.
 xev -root -event substructure >"$home/xev.txt" 2>/dev/null &
@@ -436,6 +456,9 @@ if [[ -n $prefs ]] && settled_picture "$prefs_picture"; then
     press "$prefs" Escape
     for _ in $(seq 50); do [[ $(count_visible_of "$developer") -le 1 ]] && break; sleep 0.1; done
     check "Escape closes the preferences" test "$(count_visible_of "$developer")" -eq 1
+    # Without a window manager nobody gives the keyboard on when a window goes: the main window,
+    # which the preferences were opened from, takes it back.
+    keyboard_back_in_main_window "after the preferences close"
 else
     check "the preferences window shows" false
 fi

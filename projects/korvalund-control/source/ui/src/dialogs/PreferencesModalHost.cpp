@@ -48,19 +48,22 @@ ModalDialog* PreferencesModalHost::getDialogFor(Modal::Dialog kind) const
 
 void PreferencesModalHost::updateDialogVisibility()
 {
-    setVisible(false);
     const auto& current = getCurrentModal();
     const auto dismissible = current.has_value() && current->dismissal == Modal::Dismissal::dismissible;
-    for (const auto& [kind, dialog] : dialogs)
+    auto* shown = current.has_value() ? getDialogFor(current->dialog) : nullptr;
+    // Hidden first, so that the keyboard its dialog holds goes back where it came from.
+    if (shown == nullptr)
+        setVisible(false);
+    for (const auto& entry : dialogs)
     {
-        const auto show = current.has_value() && current->dialog == kind;
-        if (show)
-            setVisible(true);
-        dialog->setVisible(show);
-        dialog->setUserDismissible(dismissible);
-        if (show && dialog->isShowing())
-            dialog->grabInitialFocus();
+        entry.dialog->setVisible(entry.dialog == shown);
+        entry.dialog->setUserDismissible(dismissible);
     }
+    if (shown == nullptr)
+        return;
+    setVisible(true);
+    if (shown->isShowing())
+        shown->grabInitialFocus();
 }
 
 void PreferencesModalHost::handleAction(const korvalund::Action& action)

@@ -35,6 +35,17 @@ juce::Rectangle<int> enlargeTargetArea(juce::Rectangle<int> area)
     return area.withY(area.getY() - 2).withHeight(juce::jmax(0, area.getHeight()) + 4);
 }
 
+// The framework brings a window that is pressed in forward with the display's focus, the menu's
+// own too: an item picked with the mouse leaves the focus to the display's root window as the
+// menu goes, and Tab and the shortcuts did nothing until a click.
+void giveKeyboardBackAfterPick(juce::Component& opener, int result)
+{
+    if (result == 0 || juce::Component::getCurrentlyFocusedComponent() != nullptr || ! opener.isShowing())
+        return;
+    opener.getTopLevelComponent()->toFront(true);
+    opener.grabKeyboardFocus();
+}
+
 } // namespace popupMenuUtils
 
 void radioTickItem(juce::PopupMenu& menu, int id, bool recursive)
@@ -95,10 +106,11 @@ void ActionPopupMenu::showMenu()
     options = options.withTargetScreenArea(popupMenuUtils::enlargeTargetArea(options.getTargetScreenArea()));
     popupOpen = true;
     menu.showMenuAsync(options,
-        [safe = juce::Component::SafePointer<ActionPopupMenu>(this)](int)
+        [safe = juce::Component::SafePointer<ActionPopupMenu>(this)](int result)
         {
             if (safe == nullptr)
                 return;
+            popupMenuUtils::giveKeyboardBackAfterPick(*safe->opener, result);
             safe->popupOpen = false;
             safe->opener->updateColourState();
             if (const auto copy = safe->onMenuClosed)

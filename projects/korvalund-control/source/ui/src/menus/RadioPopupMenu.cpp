@@ -74,6 +74,7 @@ void RadioPopupMenu::showMenu()
 
 void RadioPopupMenu::handleMenuResult(int result)
 {
+    popupMenuUtils::giveKeyboardBackAfterPick(getOpener(), result);
     updateButtonColourState();
     if (result != 0)
         selectItem(result, juce::sendNotification);

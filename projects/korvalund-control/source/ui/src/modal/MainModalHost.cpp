@@ -157,34 +157,29 @@ ModalDialog* MainModalHost::getDialogFor(Modal::Dialog kind) const
 
 void MainModalHost::updateDialogVisibility()
 {
-    setVisible(false);
     const auto& current = getCurrentModal();
     const auto dismissible = current.has_value() && current->dismissal == Modal::Dismissal::dismissible;
+    auto* shown = current.has_value() ? getDialogFor(current->dialog) : nullptr;
+    const auto opening = shown != nullptr && ! shown->isVisible();
+    // A host that ends hidden hides before its dialog does: the keyboard the dialog holds goes
+    // back where it came from, not to the window's first control.
+    if (shown == nullptr)
+        setVisible(false);
+    for (const auto& entry : dialogs)
+    {
+        entry.dialog->setVisible(entry.dialog == shown);
+        entry.dialog->setUserDismissible(dismissible);
+    }
+    if (shown == nullptr)
+        return;
+    // Shown before its window comes forward, which moves the keyboard: the host learns where the
+    // keyboard was as the dialog opened, to give it back there.
+    setVisible(true);
     // Told before the dialog takes the keyboard focus, which makes its window the active one.
-    const auto opening = current.has_value()
-        && std::any_of(dialogs.begin(), dialogs.end(),
-            [&](const auto& entry) { return entry.kind == current->dialog && ! entry.dialog->isVisible(); });
     if (opening && onDialogOpening)
         onDialogOpening();
-    for (const auto& [kind, dialog] : dialogs)
-    {
-        const auto wasVisible = dialog->isVisible();
-        const auto show = current.has_value() && current->dialog == kind;
-        if (show)
-            setVisible(true);
-        dialog->setVisible(show);
-        dialog->setUserDismissible(dismissible);
-        if (show)
-        {
-            if (dialog->isShowing())
-                dialog->grabInitialFocus();
-        }
-        else if (wasVisible)
-        {
-            if (auto* top = getTopLevelComponent(); top != nullptr && top->isShowing())
-                top->grabKeyboardFocus();
-        }
-    }
+    if (shown->isShowing())
+        shown->grabInitialFocus();
 }
 
 void MainModalHost::onModelAutoGainStateChanged(const Model& changed)

@@ -195,6 +195,10 @@ ModalDialog::ModalDialog(
     addChildComponent(scrollContainer);
     addChildComponent(footer);
 
+    // Tab and Shift+Tab go round the dialog's own controls: past its last one lie the controls
+    // its backdrop covers.
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+
     shadow.shadow.setParameters({ { juce::Colours::black.withAlpha(0.3f), 16, { 0, 4 }, 0 } });
     shadow.margin = 24;
     setSize(ceilToInt(getMinimumWidth()), ceilToInt(getMinimumHeight(getMinimumWidth())));

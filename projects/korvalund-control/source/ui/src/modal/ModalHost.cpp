@@ -246,6 +246,168 @@ void ModalHost::updateSiblingAccessibility()
     hiddenSiblings.clear();
 }
 
+void ModalHost::setVisible(bool shouldBeVisible)
+{
+    const auto wasVisible = isVisible();
+    // Before the framework hides it: a keyboard the host held would go to its parent's first control.
+    if (wasVisible && ! shouldBeVisible)
+        keyboard.hostHiding();
+    PageComponent::setVisible(shouldBeVisible);
+    if (! wasVisible && shouldBeVisible)
+        keyboard.hostShown();
+}
+
+void ModalHost::focusGained(FocusChangeType cause)
+{
+    PageComponent::focusGained(cause);
+    keyboard.passToDialog();
+}
+
+void ModalHost::focusOfChildComponentChanged(FocusChangeType cause)
+{
+    PageComponent::focusOfChildComponentChanged(cause);
+    keyboard.keepInside();
+}
+
+bool ModalHost::keyPressed(const juce::KeyPress& key)
+{
+    return keyboard.keyPressed(key) || PageComponent::keyPressed(key);
+}
+
+ModalHost::KeyboardHold::KeyboardHold(ModalHost& owner, const korvalund::ActionDispatcher& bus)
+    : host(owner)
+    , dispatcher(bus)
+{
+    // A Tab stop only while shown: it holds the keyboard of a window it covers with no dialog.
+    host.setWantsKeyboardFocus(true);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+    dispatcher.addListener(*this);
+}
+
+ModalHost::KeyboardHold::~KeyboardHold()
+{
+    dispatcher.removeListener(*this);
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+}
+
+ModalDialog* ModalHost::KeyboardHold::getShownDialog() const
+{
+    const auto& current = host.getCurrentModal();
+    auto* dialog = current.has_value() ? host.getDialogFor(current->dialog) : nullptr;
+    return dialog != nullptr && dialog->isShowing() ? dialog : nullptr;
+}
+
+bool ModalHost::KeyboardHold::holds(const juce::Component* focused) const
+{
+    return focused != nullptr && (focused == &host || host.isParentOf(focused));
+}
+
+bool ModalHost::KeyboardHold::isBehindHost(const juce::Component* focused) const
+{
+    return focused != nullptr && host.isShowing() && ! holds(focused) && isInHostWindow(*focused);
+}
+
+void ModalHost::KeyboardHold::takeFrom(juce::Component* focused)
+{
+    if (caughtFrom == nullptr)
+        caughtFrom = focused;
+    take();
+}
+
+void ModalHost::KeyboardHold::take()
+{
+    // Taking the focus moves it, which calls back here; so does giving it back.
+    if (taking)
+        return;
+    const juce::ScopedValueSetter<bool> guard(taking, true);
+    if (auto* dialog = getShownDialog())
+        dialog->grabInitialFocus();
+    else
+        host.grabKeyboardFocus();
+}
+
+void ModalHost::KeyboardHold::hostShown()
+{
+    closedByUser = false;
+    caughtFrom = nullptr;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    // An anchored dialog was opened from its anchor, whether by a click or a key.
+    const auto& current = host.getCurrentModal();
+    auto* anchor = current.has_value() && current->anchor.has_value() ? current->anchor->component.get() : nullptr;
+    openedFrom = anchor != nullptr ? anchor : (holds(focused) ? nullptr : focused);
+    // Only a keyboard that is in this window already: the host never takes it from another.
+    if (isBehindHost(focused))
+        take();
+}
+
+bool ModalHost::KeyboardHold::isInHostWindow(const juce::Component& component) const
+{
+    return component.getTopLevelComponent() == host.getTopLevelComponent();
+}
+
+void ModalHost::KeyboardHold::hostHiding()
+{
+    const auto opener = std::exchange(openedFrom, nullptr);
+    const auto caught = std::exchange(caughtFrom, nullptr);
+    const auto byUser = std::exchange(closedByUser, false);
+    if (! holds(juce::Component::getCurrentlyFocusedComponent()))
+        return;
+    // Back to the control the dialog was opened from; in another window only when the user
+    // closed it. Else to the control of this window that the host took the keyboard from.
+    juce::Component* back = nullptr;
+    if (opener != nullptr && opener->isShowing() && (byUser || isInHostWindow(*opener)))
+        back = opener;
+    else if (caught != nullptr && caught->isShowing())
+        back = caught;
+    if (back == nullptr)
+        return;
+    // The host still shows: the focus that leaves it now must not be taken back.
+    const juce::ScopedValueSetter<bool> guard(taking, true);
+    if (! isInHostWindow(*back))
+        back->getTopLevelComponent()->toFront(true);
+    back->grabKeyboardFocus();
+}
+
+void ModalHost::KeyboardHold::keepInside()
+{
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); isBehindHost(focused))
+        takeFrom(focused);
+}
+
+void ModalHost::KeyboardHold::passToDialog()
+{
+    if (taking || ! host.hasKeyboardFocus(false))
+        return;
+    if (auto* dialog = getShownDialog())
+    {
+        const juce::ScopedValueSetter<bool> guard(taking, true);
+        dialog->grabInitialFocus();
+    }
+}
+
+bool ModalHost::KeyboardHold::keyPressed(const juce::KeyPress& key) const
+{
+    // The framework moves a Tab that nobody used on from the focused component, here the host:
+    // out to the controls it covers.
+    return key.isKeyCode(juce::KeyPress::tabKey) && host.hasKeyboardFocus(false);
+}
+
+void ModalHost::KeyboardHold::globalFocusChanged(juce::Component* focused)
+{
+    // The window that gets the display's focus back gives it to the control that last had it,
+    // which may lie behind the host; so may a control that takes the focus itself.
+    if (isBehindHost(focused))
+        takeFrom(focused);
+}
+
+void ModalHost::KeyboardHold::handleAction(const korvalund::Action& action)
+{
+    // The user's own closing, heard before the host closes the dialog for it; code closes a
+    // dialog by its kind.
+    if (const auto* dismiss = action.to<actions::DismissModalDialog>())
+        closedByUser = host.shouldDismissModalDialog(dismiss->method);
+}
+
 void showScrimIfAnyNonDismissibleDialogShowing(ModalHost& host, const Modal& modal)
 {
     if (modal.dismissal == Modal::Dismissal::nonDismissible)

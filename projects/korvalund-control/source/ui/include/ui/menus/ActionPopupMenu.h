@@ -69,6 +69,9 @@ void updateCustomItemMarginsInMenu(juce::PopupMenu& menu);
 void unhoverAllCustomItemsInMenu(juce::PopupMenu& menu);
 // The target area of a menu: the opener's screen bounds with 2 px of air above and below.
 juce::Rectangle<int> enlargeTargetArea(juce::Rectangle<int> area);
+// After an item was picked (a result other than 0) and nothing has the keyboard, the opener's
+// window takes it back, on the opener.
+void giveKeyboardBackAfterPick(juce::Component& opener, int result);
 } // namespace popupMenuUtils
 
 void radioTickItem(juce::PopupMenu& menu, int id, bool recursive);

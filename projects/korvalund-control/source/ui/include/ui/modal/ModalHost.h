@@ -87,6 +87,11 @@ public:
     void resized() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+    // While the host shows it holds its window's keyboard (see KeyboardHold).
+    void setVisible(bool shouldBeVisible) override;
+    void focusGained(FocusChangeType cause) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
+    bool keyPressed(const juce::KeyPress& key) override;
 
 protected:
     Model model;
@@ -102,6 +107,47 @@ private:
     void clearAllButNotices();
     void updateSiblingAccessibility();
 
+    // The mouse is kept out by the backdrop; this keeps the keyboard out of what the host covers.
+    // While the host shows, its window's keyboard focus is on its dialog, or on the host itself
+    // when it only covers the window for a dialog shown in another: focus that lands behind it (a
+    // window given the focus back, a control that takes it after a change from elsewhere) comes
+    // back. As the host hides, a keyboard it held goes back to the control it came from; to
+    // another window only when the user closed the dialog, since a dialog the program closes must
+    // not move the keyboard between windows. A keyboard the host never held stays where it is.
+    class KeyboardHold : private juce::FocusChangeListener, private korvalund::ActionDispatcher::Listener
+    {
+    public:
+        KeyboardHold(ModalHost& host, const korvalund::ActionDispatcher& dispatcher);
+        ~KeyboardHold() override;
+
+        void hostShown();
+        void hostHiding();
+        // Puts a focus that went behind the host back into it.
+        void keepInside();
+        // The keyboard given to the host itself goes on to its dialog.
+        void passToDialog();
+        bool keyPressed(const juce::KeyPress& key) const;
+
+    private:
+        void globalFocusChanged(juce::Component* focused) override;
+        void handleAction(const korvalund::Action& action) override;
+        bool holds(const juce::Component* focused) const;
+        bool isBehindHost(const juce::Component* focused) const;
+        bool isInHostWindow(const juce::Component& component) const;
+        ModalDialog* getShownDialog() const;
+        void takeFrom(juce::Component* focused);
+        void take();
+
+        ModalHost& host;
+        const korvalund::ActionDispatcher dispatcher;
+        // What had the keyboard, or the anchor, as the host showed; and the first control of its
+        // window that it took the keyboard from later.
+        juce::Component::SafePointer<juce::Component> openedFrom;
+        juce::Component::SafePointer<juce::Component> caughtFrom;
+        bool closedByUser = false;
+        bool taking = false;
+    };
+
     std::optional<Modal> pendingModal;
     std::optional<Modal> currentModal;
     // Notices of lost work not shown yet, or covered by another dialog, in the order told.
@@ -110,6 +156,8 @@ private:
     // Each sibling's own accessibility, remembered while the host is visible so that hiding the
     // host gives back what the sibling had rather than making it accessible.
     std::vector<std::pair<juce::Component::SafePointer<juce::Component>, bool>> hiddenSiblings;
+    // Last: it hears the actions before the host does, and goes first.
+    KeyboardHold keyboard { *this, dispatcher };
 };
 
 // A non-dismissible modal covers the host's window with its backdrop, whichever host owns it.
