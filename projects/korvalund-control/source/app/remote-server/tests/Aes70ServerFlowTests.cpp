@@ -9,6 +9,7 @@
 #include "aes70/testing/LoopbackAddresses.h"
 #include "aes70/testing/ReconnectingPeers.h"
 #include "aes70/testing/SecurePhone.h"
+#include "libuv/TcpConnection.h"
 #include "crypto/Hex.h"
 #include "device/models/VirtualBrask4thGen.h"
 #include "testsupport/MessageLoop.h"
@@ -332,8 +333,9 @@ TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInWithin2sFromItsOwnAddressWhoever
     {
         aes70::testing::arriving_peers sharing(port, { "127.0.0.1" }, presentingPerSecond,
             aes70::testing::reconnecting_peers::upgrade_to("/" + phoneKeys.getPublicKey().toHexString()));
-        // The address's places are theirs.
-        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return sharing.get_answered() >= 16; }));
+        // Every place the address has is theirs.
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return sharing.get_answered() >= libuv::tcp::connection_slots::default_per_address_limit; }));
         for (const int roundTripMs : { 5, 20 })
         {
             const aes70::testing::secure_phone phone(
