@@ -587,10 +587,11 @@ BENCHMARK(BM_PairedPhoneWaitAmongSeventyHostilePeers)
     ->Unit(benchmark::kSecond);
 
 // One silent connection from each of many addresses (the argument: 70, and more than the endpoint
-// remembers), opened again the moment it is closed, so that the endpoint turns an address away
-// many thousand times a second. A phone from 127.0.0.1, closed once among them, comes back a
-// second and a half after each of its visits and stays a second: having waited, it keeps its
-// place each time among the crowd's churn, however many addresses the crowd has.
+// remembered before), opened again the moment it is closed, so that the endpoint turns an address
+// away many thousand times a second. A phone from 127.0.0.1, closed once among them, comes back a
+// second and a half after each of its visits: having waited, it keeps its place among the
+// crowd's churn for the quarter of a second it takes to ask (the crowd's own places last a few
+// milliseconds), however many addresses the crowd has.
 void BM_PatientPhoneKeepsItsPlaceAmongAnAddressCrowd(benchmark::State& state)
 {
     const auto addresses = static_cast<int>(state.range(0));
@@ -614,16 +615,15 @@ void BM_PatientPhoneKeepsItsPlaceAmongAnAddressCrowd(benchmark::State& state)
             testsupport::failBenchmark(state, instance, "the crowd did not take every place");
             return;
         }
-        // Closed within a second of its visit.
-        const auto closed_within_a_second = []
-            (int fd)
+        // Closed within that long of its visit.
+        const auto closed_within = [](int fd, int ms)
         {
             pollfd polled { fd, POLLIN, 0 };
             std::uint8_t byte = 0;
-            return fd < 0 || (::poll(&polled, 1, 1000) > 0 && ::recv(fd, &byte, 1, 0) <= 0);
+            return fd < 0 || (::poll(&polled, 1, ms) > 0 && ::recv(fd, &byte, 1, 0) <= 0);
         };
         const int first = connect_to(endpoint.port_number, "127.0.0.1");
-        const bool turned_away = closed_within_a_second(first);
+        const bool turned_away = closed_within(first, 1000);
         if (first >= 0)
             ::close(first);
         if (! turned_away)
@@ -638,7 +638,7 @@ void BM_PatientPhoneKeepsItsPlaceAmongAnAddressCrowd(benchmark::State& state)
             // The phone's own pause, not a wait for the server.
             std::this_thread::sleep_for(pause);
             const int fd = connect_to(endpoint.port_number, "127.0.0.1");
-            closed_visits += closed_within_a_second(fd) ? 1 : 0;
+            closed_visits += closed_within(fd, 250) ? 1 : 0;
             if (fd >= 0)
                 ::close(fd);
         }
