@@ -148,8 +148,8 @@ TEST_F(SettingsPersistence, EachValueComesBackInTheNextRun)
             [](Model& m, SettingsFile&)
             {
                 EXPECT_EQ(m.getRemoteClients(),
-                    (std::vector<RemoteClient> { { phoneKey.toStdString(), "Stage phone", 0, "192.168.1.23" },
-                        { "0badc0de", "Tablet", 0 } }));
+                    (std::vector<RemoteClient> {
+                        { phoneKey.toStdString(), "Stage phone", 0, "192.168.1.23" }, { "0badc0de", "Tablet", 0 } }));
                 EXPECT_FALSE(m.getPendingRemoteClient().has_value());
             } },
         { "custom names of each device by serial number",

@@ -27,7 +27,8 @@ std::string readAddress(const juce::ValueTree& node)
     constexpr std::size_t longestAddress = 45;
     auto text = readText(node, clients::lastAddress);
     const bool plausible = text.size() <= longestAddress
-        && std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0 || c == '.' || c == ':'; });
+        && std::all_of(text.begin(), text.end(),
+            [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0 || c == '.' || c == ':'; });
     return plausible ? text : std::string();
 }
 

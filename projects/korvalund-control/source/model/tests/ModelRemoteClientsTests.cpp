@@ -132,9 +132,9 @@ TEST(RemoteClientStoredForm, ReadsWhatItNeeds)
         std::optional<std::string> stored;
         std::string read;
     };
-    for (const auto& c : { Case { "IPv4", "192.168.1.23", "192.168.1.23" }, Case { "IPv6", "fe80::1c2:3ff", "fe80::1c2:3ff" },
-             Case { "an older file", std::nullopt, "" }, Case { "not an address", "10.0.0.1 <x>", "" },
-             Case { "too long", std::string(46, '1'), "" } })
+    for (const auto& c : { Case { "IPv4", "192.168.1.23", "192.168.1.23" },
+             Case { "IPv6", "fe80::1c2:3ff", "fe80::1c2:3ff" }, Case { "an older file", std::nullopt, "" },
+             Case { "not an address", "10.0.0.1 <x>", "" }, Case { "too long", std::string(46, '1'), "" } })
     {
         SCOPED_TRACE(c.name);
         auto node = RemoteClient { "aa", "Phone", 0 }.toValueTreeForDisk();

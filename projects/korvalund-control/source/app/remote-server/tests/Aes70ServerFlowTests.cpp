@@ -9,9 +9,9 @@
 #include "aes70/testing/LoopbackAddresses.h"
 #include "aes70/testing/ReconnectingPeers.h"
 #include "aes70/testing/SecurePhone.h"
-#include "libuv/TcpConnection.h"
 #include "crypto/Hex.h"
 #include "device/models/VirtualBrask4thGen.h"
+#include "libuv/TcpConnection.h"
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>

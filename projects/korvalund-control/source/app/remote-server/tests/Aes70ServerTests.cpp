@@ -780,13 +780,13 @@ TEST_F(PairingFixture, TheRequestsWaitingTheirTurnAreBounded)
 // stay silent, and a crowd (70, then 500) that asks again the moment it is answered and connects
 // again the moment it is closed, so that every place that frees is taken at once and no place of
 // theirs lives more than a few milliseconds; beside 70 of those, one silent connection from each
-// of more addresses than the endpoint remembers (1,100, then 1,500), opened again the moment it
-// is closed, so that the endpoint turns an address away many thousand times a second. The phone, as an app would, asks again and connects
-// again a second and a half after each refusal or close, and waits for the upgrade's answer before
-// it asks; the user turns down each stranger shown, one every 3 s (a second here, which only makes
-// the phone slower beside the user). The phone waited its turn each time: it keeps its place
-// among the crowd's, its request goes before theirs, and it is asked about within a minute of the
-// user's answers. The list stays within its bound throughout.
+// of many addresses (1,100, then 1,500), opened again the moment it is closed, so that the
+// endpoint turns an address away thousands of times a second. The phone, as an app would, asks
+// again and connects again a second and a half after each refusal or close, and waits for the
+// upgrade's answer before it asks; the user turns down each stranger shown, one every 3 s (a
+// second here, which only makes the phone slower beside the user). The phone waited its turn each
+// time: it keeps its place among the crowd's, its request goes before theirs, and it is asked
+// about within a minute of the user's answers. The list stays within its bound throughout.
 TEST_F(PairingFixture, StrangersOfManyAddressesDoNotKeepARealPhoneFromBeingAsked)
 {
     using namespace std::chrono_literals;
@@ -799,7 +799,8 @@ TEST_F(PairingFixture, StrangersOfManyAddressesDoNotKeepARealPhoneFromBeingAsked
         std::size_t crowdSize;
         std::size_t silentAddresses;
     };
-    for (const auto [crowdSize, silentAddresses] : { Row { 70, 0 }, Row { 500, 0 }, Row { 70, 1'100 }, Row { 70, 1'500 } })
+    for (const auto [crowdSize, silentAddresses] :
+        { Row { 70, 0 }, Row { 500, 0 }, Row { 70, 1'100 }, Row { 70, 1'500 } })
     {
         SCOPED_TRACE(std::to_string(crowdSize) + " asking again, " + std::to_string(silentAddresses)
             + " addresses with a silent connection");

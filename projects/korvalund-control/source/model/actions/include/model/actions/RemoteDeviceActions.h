@@ -77,7 +77,7 @@ struct tamberly::actions::ActionTypes<tamberly::oca::actions::UpdateRemoteConnec
         (bool, waitedItsTurn))                                                                                         \
     X(VerifyQrData, (std::string, qrData), (std::uint64_t, requester))                                                 \
     X(RemoteConnectionRequesterLeft, (std::uint64_t, requester))                                                       \
-    X(UpdateRemoteConnectionCount, (std::string, publicKey), (UpdateRemoteConnectionCount::Operation, operation)) \
+    X(UpdateRemoteConnectionCount, (std::string, publicKey), (UpdateRemoteConnectionCount::Operation, operation))      \
     X(RememberRemoteClientAddress, (std::string, publicKey), (std::string, address))
 
 namespace tamberly::actions
