@@ -437,8 +437,10 @@ bool wait_until(Condition condition)
 // the moment they are closed. The phone, trying every 50 ms from the moment every place is
 // taken, gets in within 2 s whatever they do: in the last case it runs the whole challenge with
 // its secret, answering each of the server's records a round trip later (the third argument, in
-// ms: 5 on a good wireless network, 20 to 50 on a busy one), and then tries 20 times more at once
-// from the address it got in from, none of which may be closed before it gets in.
+// ms: 5 on a good wireless network, 20 to 50 on a busy one), from an address the endpoint does
+// not know as its own, where the lot of long stays draws how many tries it needs: its wait is
+// the median of five such waits, each from an address of its own. Then it tries 20 times more at
+// once from the address it got in from last, none of which may be closed before it gets in.
 void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
 {
     const auto instance = "BM_PairedPhoneWaitAmongSeventyHostilePeers/" + std::to_string(state.range(0)) + "/"
@@ -448,6 +450,7 @@ void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
     constexpr auto retry = std::chrono::milliseconds(50);
     constexpr auto limit = std::chrono::seconds(2);
     constexpr int quick_retries = 20;
+    constexpr int drawn_waits = 5;
     // The time the phone needs to answer the challenge is what strangers can try to cut short.
     const auto round_trip = std::chrono::milliseconds(state.range(2));
     const auto kind = state.range(0);
@@ -502,13 +505,18 @@ void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
             testsupport::failBenchmark(state, instance, "the hostile peers did not take every place");
             return;
         }
-        const aes70::testing::secure_phone phone(
-            endpoint.port_number, "127.0.0.1", phone_keys, server_keys.getPublicKey(), round_trip);
+        std::optional<aes70::testing::secure_phone> phone;
+        const auto phone_from = [&](int address)
+        {
+            phone.emplace(endpoint.port_number, "127.0.9." + std::to_string(address), phone_keys,
+                server_keys.getPublicKey(), round_trip);
+        };
+        phone_from(1);
         if (challenged)
         {
             presenting = std::make_unique<aes70::testing::arriving_peers>(endpoint.port_number,
                 aes70::testing::loopback_addresses("127.0.8.", 100), static_cast<double>(presenting_per_second),
-                aes70::testing::reconnecting_peers::upgrade_to(phone.get_target()));
+                aes70::testing::reconnecting_peers::upgrade_to(phone->get_target()));
             // A quarter of a second's strangers were let in before the phone comes.
             if (! wait_until([&] { return presenting->get_answered() >= std::uint64_t(presenting_per_second / 4); }))
             {
@@ -519,29 +527,37 @@ void BM_PairedPhoneWaitAmongSeventyHostilePeers(benchmark::State& state)
         const auto gets_in = [&]
         {
             if (challenged)
-                return phone.try_once() == aes70::testing::secure_phone::outcome::got_in;
+                return phone->try_once() == aes70::testing::secure_phone::outcome::got_in;
             return websocket_client(endpoint.port_number, "127.0.0.1", "/" + paired_key).ok;
         };
-        const auto started = std::chrono::steady_clock::now();
-        std::optional<std::chrono::steady_clock::duration> waited;
-        while (! waited && std::chrono::steady_clock::now() - started < 10 * limit)
+        std::vector<double> waits;
+        for (int drawn = 0; drawn < (challenged ? drawn_waits : 1); ++drawn)
         {
-            if (gets_in())
-                waited = std::chrono::steady_clock::now() - started;
-            else
+            if (drawn > 0)
+                phone_from(drawn + 1);
+            const auto started = std::chrono::steady_clock::now();
+            std::optional<std::chrono::steady_clock::duration> waited;
+            while (! waited && std::chrono::steady_clock::now() - started < 10 * limit)
             {
-                // The phone's own pace of retrying, not a wait for the server.
-                std::this_thread::sleep_for(retry);
-                for (auto& peer : trickling)
-                    peer->trickle();
+                if (gets_in())
+                    waited = std::chrono::steady_clock::now() - started;
+                else
+                {
+                    // The phone's own pace of retrying, not a wait for the server.
+                    std::this_thread::sleep_for(retry);
+                    for (auto& peer : trickling)
+                        peer->trickle();
+                }
             }
+            if (! waited)
+            {
+                testsupport::failBenchmark(state, instance, "the paired phone got no place within 20 s");
+                return;
+            }
+            waits.push_back(std::chrono::duration<double>(*waited).count());
         }
-        if (! waited)
-        {
-            testsupport::failBenchmark(state, instance, "the paired phone got no place within 20 s");
-            return;
-        }
-        waited_s = std::chrono::duration<double>(*waited).count();
+        std::sort(waits.begin(), waits.end());
+        waited_s = waits[waits.size() / 2];
         state.SetIterationTime(waited_s);
         for (int i = 0; challenged && i < quick_retries; ++i)
             closed_retries += gets_in() ? 0 : 1;

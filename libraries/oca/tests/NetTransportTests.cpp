@@ -789,6 +789,44 @@ TEST(ConnectionSlots, ARequestWaitedItsTurnInPatienceOnceItsAddressOwesNoneAndFe
     EXPECT_EQ(ask(2, patience), 0) << "forgotten, it is new again";
 }
 
+// A crowd that connects again the moment it is closed is turned away from each of its addresses
+// again and again, sooner than the patience: 20 times a millisecond (as fast as an endpoint turns
+// addresses away), from 70 addresses up to more than a patience's worth at that pace leaves each
+// address. A phone that was turned away once, and comes back after its pause of a second and a
+// half each time, waited its turn from its second request on, whatever the number of the crowd's
+// addresses.
+TEST(ConnectionSlots, ACrowdTurnedAwayAgainAndAgainNeverWashesOutAPatientPhone)
+{
+    using slots_type = libuv::tcp::connection_slots;
+    constexpr std::uint64_t patience = 1000;
+    constexpr std::uint64_t pause = 1500;
+    constexpr std::size_t per_ms = 20;
+    for (const std::size_t crowd : { 70u, 1'100u, 1'500u, 5'000u, 15'000u })
+    {
+        SCOPED_TRACE(crowd);
+        const auto slots = std::make_shared<slots_type>(64, 8, patience);
+        auto phone = *libuv::tcp::connection_slot::take(slots, "10.0.0.2", 0);
+        std::size_t next = 0;
+        std::uint64_t now = 0;
+        const auto churn = [&](std::uint64_t until)
+        {
+            for (; now < until; ++now)
+                for (std::size_t i = 0; i < per_ms; ++i, next = (next + 1) % crowd)
+                    slots->turn_away("10.1." + std::to_string(next / 250) + "." + std::to_string(next % 250), now);
+        };
+        churn(pause);
+        phone.turned_away(now);
+        int waited = 0;
+        for (int ask = 0; ask < 4; ++ask)
+        {
+            churn(now + pause);
+            waited += phone.ask_for_turn(now) ? 1 : 0;
+            phone.turned_away(now);
+        }
+        EXPECT_EQ(waited, 3) << "paid once, then waited its turn each time";
+    }
+}
+
 // Peers that hold an endpoint's places without ever becoming a phone: trickled heads, silent
 // upgrades, one machine opening many sockets. The server's times count from acceptance, silent
 // upgraded peers are closed, and each address has at most 8 unauthenticated places.

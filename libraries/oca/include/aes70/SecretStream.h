@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace aes70::secretstream
 {
@@ -94,9 +95,9 @@ class connection : public websocket::connection
 {
 public:
     // `context` lives as long as the connection (the client's session, whose end it reports);
-    // `on_open` runs once the client has completed the challenge.
+    // `on_open` runs once the client has completed the challenge, with the address it came from.
     connection(uv_loop_t& loop, aes70::device::device& device, const key& session_key, std::shared_ptr<void> context,
-        limits limits = {}, std::function<void()> on_open = {});
+        limits limits = {}, std::function<void(std::string_view address)> on_open = {});
     ~connection() override;
 
     std::optional<aes70::buffer::allocation> allocate_append(
@@ -132,7 +133,7 @@ private:
     std::uint64_t corks = 0;
     limits settings;
     std::shared_ptr<void> context;
-    std::function<void()> on_open;
+    std::function<void(std::string_view)> on_open;
 };
 
 } // namespace aes70::secretstream

@@ -25,8 +25,9 @@ public:
         key stream_key {};
         // Held by the connection for its whole life.
         std::shared_ptr<void> context;
-        // Runs once the client has completed the challenge: only then is it connected.
-        std::function<void()> on_open;
+        // Runs once the client has completed the challenge, with the address it came from: only
+        // then is it connected.
+        std::function<void(std::string_view address)> on_open;
     };
     // The authorised keys as 64 hexadecimal digits; read on the event-loop thread only.
     using authorised_keys_function = std::function<const std::vector<std::string>&()>;

@@ -57,6 +57,11 @@ class connection;
 // came too soon, and pays one with each that did not. A crowd too large for the endpoint to
 // accept at once sits in the backlog for longer than the patience, so that it comes back looking
 // patient, but it asks again the moment it is answered and stays in debt; a phone pays at once.
+// The endpoint remembers more addresses than it turns away within a patience: a crowd that comes
+// back the moment it is closed turns the same addresses away again and again, which costs no
+// other address its place in that memory, so the crowd's churn never washes out a phone's turn.
+// A crowd with so many addresses that each comes back only after the patience is, to the
+// endpoint, a crowd of patient phones.
 // The endpoint also remembers the address from which each phone last proved its key: strangers
 // elsewhere cannot connect from it (TCP needs the handshake), so its connections are the last to
 // give their place to a newcomer, and presenters of that phone's key from it the last to be kept
@@ -67,9 +72,11 @@ public:
     static constexpr std::size_t default_per_address_limit = 8;
     static constexpr std::uint64_t default_patience_ms = 1000;
     // The addresses whose last turning away is remembered; beyond these, the longest ago is
-    // forgotten, and an address forgotten is one never turned away. An attacker must be turned
-    // away from this many addresses within a phone's patience to make the phone's turn forgotten.
-    static constexpr std::size_t remembered_addresses = 1024;
+    // forgotten, and an address forgotten is one never turned away. Nearly as many as the endpoint
+    // turns away within a patience at its fastest (some 20,000 a second; a local process has all
+    // of 127/8), at about 170 bytes each: to make a phone's turn forgotten, an attacker must be
+    // turned away from this many addresses within the phone's pause.
+    static constexpr std::size_t remembered_addresses = 16'384;
     // What an address owes at most: as many requests in patience make up for any haste.
     static constexpr std::uint8_t most_owed = 8;
     // The phones whose address is remembered: the last that proved their keys.
@@ -103,6 +110,16 @@ public:
     // a phone's address go only when no other is left. The address of the connection closed is
     // turned away. False when there is none.
     bool make_room(std::uint64_t now_ms);
+    // A newcomer from the address a phone last proved its key from, which has its fill of
+    // unauthenticated connections: others behind that address (a household behind one NAT, the
+    // same machine) may hold them all, presenting the phone's key, and would take each place the
+    // moment it frees. Closes the oldest of them that has had a long stay since it was accepted,
+    // so that the phone finds a place within a few tries however fast they come, and keeps it for
+    // a long stay once it has one. False when the address is no phone's or none has had its stay.
+    bool make_room_on_phone_address(const std::string& address, std::uint64_t now_ms);
+    // The phone with this key last proved it from this address (a run before, say): its address
+    // is that phone's from now on, until it proves the key from another.
+    void remember_phone_address(std::string_view key, std::string_view address);
 
 private:
     friend class connection_slot;
@@ -122,6 +139,7 @@ private:
         aes70::request_standing standing = aes70::request_standing::none;
         // It came, or last asked for its turn, too soon.
         bool too_soon = true;
+        std::uint64_t accepted_ms = 0;
         // Since when it is kept for its presentation, and whether it drew a long stay.
         std::uint64_t kept_since_ms = 0;
         bool long_stay = false;
@@ -152,8 +170,6 @@ private:
     // Whether a presentation now may draw a long stay: those in one hold fewer than seven
     // eighths of the places kept.
     bool is_long_stay_free(std::uint64_t now_ms) const noexcept;
-    // The peer of the place proved the key it presented.
-    void remember_phone(const holder& proven);
     bool is_phone_address(std::string_view address) const noexcept;
 
     std::size_t limit;

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace korvalund::oca
 {
@@ -11,8 +12,14 @@ namespace korvalund::oca
 std::unique_ptr<libuv::tcp::port> openPortInRange(uv_loop_t& loop, libuv::tcp::port::accept_function accept,
     PortRange range, std::string_view name, std::uint64_t patienceMs)
 {
-    const auto slots = std::make_shared<libuv::tcp::connection_slots>(libuv::tcp::port::default_connection_limit,
-        libuv::tcp::connection_slots::default_per_address_limit, patienceMs);
+    return openPortInRange(loop, std::move(accept), range, name,
+        std::make_shared<libuv::tcp::connection_slots>(libuv::tcp::port::default_connection_limit,
+            libuv::tcp::connection_slots::default_per_address_limit, patienceMs));
+}
+
+std::unique_ptr<libuv::tcp::port> openPortInRange(uv_loop_t& loop, libuv::tcp::port::accept_function accept,
+    PortRange range, std::string_view name, std::shared_ptr<libuv::tcp::connection_slots> slots)
+{
     for (std::uint32_t number = range.first; number <= range.last; ++number)
     {
         auto listener = std::make_unique<libuv::tcp::port>(loop, accept, slots);
@@ -41,13 +48,20 @@ Aes70SecureEndpoint::Aes70SecureEndpoint(uv_loop_t& loop,
     aes70::secretstream::secure_websocket_upgrade::authorised_keys_function keys,
     aes70::secretstream::secure_websocket_upgrade::open_session_function openSession, PortRange range,
     aes70::secretstream::limits limits)
-    : upgrade(std::make_shared<aes70::secretstream::secure_websocket_upgrade>(
-        device, std::move(keys), std::move(openSession), limits))
+    : slots(std::make_shared<libuv::tcp::connection_slots>(libuv::tcp::port::default_connection_limit))
+    , upgrade(std::make_shared<aes70::secretstream::secure_websocket_upgrade>(
+          device, std::move(keys), std::move(openSession), limits))
     , http(loop, upgrade)
     , listener(openPortInRange(
           loop, [this](auto socket, auto slot) { http.accept(std::move(socket), std::move(slot)); }, range,
-          "[OCA Server - Secure Endpoint]"))
+          "[OCA Server - Secure Endpoint]", slots))
 {
+}
+
+void Aes70SecureEndpoint::rememberPhoneAddress(std::string_view key, std::string_view address)
+{
+    if (! key.empty() && ! address.empty())
+        slots->remember_phone_address(key, address);
 }
 
 Aes70SecureEndpoint::~Aes70SecureEndpoint() = default;

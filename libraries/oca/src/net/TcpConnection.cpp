@@ -41,10 +41,10 @@ connection_slots::connection_slots(
     { return std::bernoulli_distribution(0.5)(random); };
 }
 
-void connection_slots::remember_phone(const holder& proven)
+void connection_slots::remember_phone_address(std::string_view key, std::string_view address)
 {
-    std::erase_if(phone_addresses, [&](const phone_address& each) { return each.key == proven.presented_key; });
-    phone_addresses.push_back({ proven.presented_key, proven.address });
+    std::erase_if(phone_addresses, [&](const phone_address& each) { return each.key == key; });
+    phone_addresses.push_back({ std::string(key), std::string(address) });
     if (phone_addresses.size() > remembered_phones)
         phone_addresses.erase(phone_addresses.begin());
 }
@@ -147,6 +147,22 @@ bool connection_slots::make_room(std::uint64_t now_ms)
     return false;
 }
 
+bool connection_slots::make_room_on_phone_address(const std::string& address, std::uint64_t now_ms)
+{
+    if (! is_phone_address(address))
+        return false;
+    const auto oldest = std::find_if(holders.begin(), holders.end(),
+        [&](const holder& each)
+        {
+            return each.owner != nullptr && each.counted && each.address == address
+                && now_ms - std::min(now_ms, each.accepted_ms) >= long_stay_ms;
+        });
+    if (oldest == holders.end())
+        return false;
+    oldest->owner->evict();
+    return true;
+}
+
 std::optional<connection_slot> connection_slot::take(
     const std::shared_ptr<connection_slots>& slots, const std::string& address, std::uint64_t now_ms)
 {
@@ -157,6 +173,7 @@ std::optional<connection_slot> connection_slot::take(
     slot.slots = slots;
     slot.held = slots->holders.insert(slots->holders.end(), connection_slots::holder { address });
     slot.held->too_soon = ! slots->is_patient(address, now_ms);
+    slot.held->accepted_ms = now_ms;
     return slot;
 }
 
@@ -273,7 +290,7 @@ void connection_slot::turned_away(std::uint64_t now_ms)
 void connection_slot::authenticated()
 {
     if (slots && held->counted && ! held->presented_key.empty())
-        slots->remember_phone(*held);
+        slots->remember_phone_address(held->presented_key, held->address);
     stop_counting();
 }
 

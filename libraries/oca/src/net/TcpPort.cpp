@@ -131,10 +131,13 @@ void port::do_accept(int status)
     if (uv_accept(reinterpret_cast<uv_stream_t*>(listener.get()), reinterpret_cast<uv_stream_t*>(socket.get())) != 0)
         return;
     // Beyond its address's limit, or the endpoint's when no connection may give its place up,
-    // the socket is closed at once (the handle's deleter).
+    // the socket is closed at once (the handle's deleter); on a phone's address one of the
+    // address's own may give its place up.
     const auto address = peer_address_of(socket.get());
     const auto now = uv_now(&loop);
     auto slot = connection_slot::take(slots, address, now);
+    if (! slot && slots->is_address_full(address) && slots->make_room_on_phone_address(address, now))
+        slot = connection_slot::take(slots, address, now);
     if (! slot && ! slots->is_address_full(address) && slots->make_room(now))
         slot = connection_slot::take(slots, address, now);
     if (! slot)

@@ -127,7 +127,7 @@ const std::uint8_t* Pull::process(const std::uint8_t* first, const std::uint8_t*
 }
 
 connection::connection(uv_loop_t& loop, aes70::device::device& device, const key& session_key,
-    std::shared_ptr<void> context, limits limits, std::function<void()> on_open)
+    std::shared_ptr<void> context, limits limits, std::function<void(std::string_view)> on_open)
     : websocket::connection(loop, device)
     , pull(session_key)
     , push(session_key)
@@ -224,7 +224,7 @@ bool connection::on_record(const std::uint8_t* first, const std::uint8_t* last)
             get_tcp().set_deadline(0);
             get_tcp().mark_authenticated();
             if (on_open)
-                on_open();
+                on_open(get_tcp().get_peer_address());
             return is_open();
         default:
             return receive(first, last);

@@ -54,7 +54,11 @@ std::shared_ptr<secretstream::secure_websocket_upgrade> make_secure_policy(aes70
             secretstream::secure_websocket_upgrade::session session;
             session.stream_key = *key;
             session.context = std::make_shared<int>(0);
-            session.on_open = on_open;
+            session.on_open = [on_open](std::string_view)
+            {
+                if (on_open)
+                    on_open();
+            };
             return session;
         },
         limits);

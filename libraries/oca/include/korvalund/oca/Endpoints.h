@@ -39,6 +39,9 @@ inline constexpr PortRange insecurePortRange { 58323, 59321 };
 std::unique_ptr<libuv::tcp::port> openPortInRange(uv_loop_t& loop, libuv::tcp::port::accept_function accept,
     PortRange range, std::string_view name,
     std::uint64_t patienceMs = libuv::tcp::connection_slots::default_patience_ms);
+// The same on places of the caller's.
+std::unique_ptr<libuv::tcp::port> openPortInRange(uv_loop_t& loop, libuv::tcp::port::accept_function accept,
+    PortRange range, std::string_view name, std::shared_ptr<libuv::tcp::connection_slots> slots);
 
 // The bound port of a listener; throws std::runtime_error "Failed to query port number." when it
 // has none.
@@ -60,9 +63,13 @@ public:
     std::uint16_t queryHttpPort() const;
     // Stops listening; open connections stay.
     void close();
+    // The phone with this key got in from this address before (in an earlier run): its
+    // connections from there keep their places as if it had got in from there in this one.
+    void rememberPhoneAddress(std::string_view key, std::string_view address);
 
 private:
     aes70::dynamic_device::device_impl device;
+    std::shared_ptr<libuv::tcp::connection_slots> slots;
     std::shared_ptr<aes70::secretstream::secure_websocket_upgrade> upgrade;
     static_http::server http;
     std::unique_ptr<libuv::tcp::port> listener;

@@ -136,19 +136,20 @@ TEST_F(SettingsPersistence, EachValueComesBackInTheNextRun)
                 ASSERT_TRUE(m.getPreReleaseUpdateStream().has_value());
                 EXPECT_EQ(m.getPreReleaseUpdateStream()->getStreamType(), PreReleaseUpdateStream::StreamType::beta);
             } },
-        { "paired phones without their connections or the pending phone",
+        { "paired phones with where each last got in from, without their connections or the pending phone",
             [](Model& m, SettingsFile&)
             {
                 m.addRemoteClient(phoneKey, "Stage phone");
                 m.addRemoteClient("0badc0de", "Tablet");
                 m.updateRemoteClientNumConnections(phoneKey, 3);
+                m.updateRemoteClientLastAddress(phoneKey, "192.168.1.23");
                 m.addPendingRemoteClient("feedface", "Stranger", Token { "pairing-token-123" });
             },
             [](Model& m, SettingsFile&)
             {
                 EXPECT_EQ(m.getRemoteClients(),
                     (std::vector<RemoteClient> {
-                        { phoneKey.toStdString(), "Stage phone", 0 }, { "0badc0de", "Tablet", 0 } }));
+                        { phoneKey.toStdString(), "Stage phone", 0, "192.168.1.23" }, { "0badc0de", "Tablet", 0 } }));
                 EXPECT_FALSE(m.getPendingRemoteClient().has_value());
             } },
         { "custom names of each device by serial number",

@@ -89,7 +89,8 @@ void Model::addRemoteClients(const std::vector<RemoteClient>& added)
             node.removeChild(i, nullptr);
     for (std::size_t i = 0; i < added.size(); ++i)
         if (lastPlace.at(added[i].publicKey) == i)
-            node.appendChild(RemoteClient { added[i].publicKey, added[i].name, 0 }.toValueTree(), nullptr);
+            node.appendChild(
+                RemoteClient { added[i].publicKey, added[i].name, 0, added[i].lastAddress }.toValueTree(), nullptr);
     callListeners(&Listener::onRemoteClientsChanged);
 }
 
@@ -124,6 +125,16 @@ void Model::updateRemoteClientNumConnections(const juce::String& publicKey, int 
     if (count < 0 || ! client.isValid())
         return;
     client.setProperty(clients::numConnections, count, nullptr);
+    callListeners(&Listener::onRemoteClientsChanged);
+}
+
+void Model::updateRemoteClientLastAddress(const juce::String& publicKey, const std::string& address)
+{
+    auto client = findByPublicKey(getRemoteClientsSubtree(), publicKey);
+    const juce::String text(address);
+    if (address.empty() || ! client.isValid() || client[clients::lastAddress].toString() == text)
+        return;
+    client.setProperty(clients::lastAddress, text, nullptr);
     callListeners(&Listener::onRemoteClientsChanged);
 }
 

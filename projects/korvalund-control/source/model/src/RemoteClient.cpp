@@ -4,6 +4,9 @@
 #include "model/TreeSchema.h"
 #include "vov/StoredNumber.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace tamberly
 {
 
@@ -18,6 +21,17 @@ std::string readText(const juce::ValueTree& node, const juce::Identifier& proper
     return node[property].toString().toStdString();
 }
 
+// The text of an IPv4 or IPv6 address, or empty: the file is the user's to edit.
+std::string readAddress(const juce::ValueTree& node)
+{
+    constexpr std::size_t longestAddress = 45;
+    auto text = readText(node, clients::lastAddress);
+    const bool plausible = text.size() <= longestAddress
+        && std::all_of(text.begin(), text.end(),
+            [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0 || c == '.' || c == ':'; });
+    return plausible ? text : std::string();
+}
+
 } // namespace
 
 juce::ValueTree RemoteClient::toValueTree() const
@@ -30,7 +44,7 @@ juce::ValueTree RemoteClient::toValueTree() const
 RemoteClient RemoteClient::fromValueTree(const juce::ValueTree& node)
 {
     return { readText(node, clients::publicKey), readText(node, clients::name),
-        vov::storedNumber::toIntOr(node.getProperty(clients::numConnections, 0), 0) };
+        vov::storedNumber::toIntOr(node.getProperty(clients::numConnections, 0), 0), readAddress(node) };
 }
 
 juce::ValueTree RemoteClient::toValueTreeForDisk() const
@@ -38,6 +52,8 @@ juce::ValueTree RemoteClient::toValueTreeForDisk() const
     juce::ValueTree node(clients::remoteClientId);
     node.setProperty(clients::publicKey, juce::String(publicKey), nullptr);
     node.setProperty(clients::name, juce::String(name), nullptr);
+    if (! lastAddress.empty())
+        node.setProperty(clients::lastAddress, juce::String(lastAddress), nullptr);
     return node;
 }
 
@@ -46,7 +62,7 @@ std::optional<RemoteClient> RemoteClient::fromValueTreeFromDisk(const juce::Valu
     if (! node.hasType(clients::remoteClientId) || ! node.hasProperty(clients::publicKey)
         || ! node.hasProperty(clients::name))
         return std::nullopt;
-    return RemoteClient { readText(node, clients::publicKey), readText(node, clients::name), 0 };
+    return RemoteClient { readText(node, clients::publicKey), readText(node, clients::name), 0, readAddress(node) };
 }
 
 juce::ValueTree PendingRemoteClient::toValueTree() const

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace tamberly
 {
 namespace modelRemoteClientsTests
@@ -63,6 +67,22 @@ TEST_F(ModelRemoteClients, OnePendingPhoneWhoseTokenGoesWithARefusal)
     EXPECT_TRUE(listener.getNames().empty());
 }
 
+// The address a phone got in from goes with its pairing: restored with it, and reported (so
+// saved) when it changes, not when the phone comes from there again.
+TEST_F(ModelRemoteClients, TheAddressAPhoneGotInFromStaysWithItsPairing)
+{
+    model.addRemoteClients({ RemoteClient { "aa", "Phone A", 0, "10.0.0.2" }, RemoteClient { "bb", "Phone B", 0 } });
+    EXPECT_EQ(model.findRemoteClient("aa")->lastAddress, "10.0.0.2");
+    listener.clear();
+    model.updateRemoteClientLastAddress("aa", "10.0.0.2");
+    model.updateRemoteClientLastAddress("bb", "");
+    model.updateRemoteClientLastAddress("zz", "10.0.0.3");
+    EXPECT_TRUE(listener.getNames().empty());
+    model.updateRemoteClientLastAddress("bb", "10.0.0.3");
+    EXPECT_EQ(listener.count("onRemoteClientsChanged"), 1u);
+    EXPECT_EQ(model.findRemoteClient("bb")->lastAddress, "10.0.0.3");
+}
+
 TEST_F(ModelRemoteClients, UpgradingAPendingPhonePairsIt)
 {
     model.addPendingRemoteClient("aa", "Phone A", Token { "secret" });
@@ -103,6 +123,28 @@ TEST(RemoteClientStoredForm, ReadsWhatItNeeds)
     const RemoteClient client { "aa", "Phone", 3 };
     EXPECT_FALSE(client.toValueTreeForDisk().hasProperty("numConnections"));
     EXPECT_EQ(RemoteClient::fromValueTreeFromDisk(client.toValueTreeForDisk()), (RemoteClient { "aa", "Phone", 0 }));
+
+    // Where the phone last got in from is kept for the next run; a file from before that was kept
+    // loads with none, and one edited to hold something other than an address gives none.
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> stored;
+        std::string read;
+    };
+    for (const auto& c : { Case { "IPv4", "192.168.1.23", "192.168.1.23" },
+             Case { "IPv6", "fe80::1c2:3ff", "fe80::1c2:3ff" }, Case { "an older file", std::nullopt, "" },
+             Case { "not an address", "10.0.0.1 <x>", "" }, Case { "too long", std::string(46, '1'), "" } })
+    {
+        SCOPED_TRACE(c.name);
+        auto node = RemoteClient { "aa", "Phone", 0 }.toValueTreeForDisk();
+        if (c.stored)
+            node.setProperty("lastAddress", juce::String(*c.stored), nullptr);
+        const auto read = RemoteClient::fromValueTreeFromDisk(node);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->lastAddress, c.read);
+        EXPECT_EQ(RemoteClient::fromValueTreeFromDisk(read->toValueTreeForDisk()), read) << "written as read";
+    }
 
     juce::ValueTree pending("RemoteClient");
     for (const auto& [stored, expected] :

@@ -140,10 +140,12 @@ public:
     ConnectedClientContext(const ConnectedClientContext&) = delete;
     ConnectedClientContext& operator=(const ConnectedClientContext&) = delete;
 
-    void onChallengeComplete()
+    void onChallengeComplete(std::string_view address)
     {
-        if (! std::exchange(connected, true))
-            count(oca::actions::UpdateRemoteConnectionCount::Operation::connectionOpened);
+        if (std::exchange(connected, true))
+            return;
+        count(oca::actions::UpdateRemoteConnectionCount::Operation::connectionOpened);
+        dispatcher.dispatch(fromPhone<oca::actions::RememberRemoteClientAddress>(clientKey, std::string(address)));
     }
 
 private:
@@ -375,7 +377,7 @@ struct Aes70Server::Network
         korvalund::oca::Aes70SecureEndpoint::Session session;
         std::copy(shared->transmitKey().begin(), shared->transmitKey().end(), session.stream_key.begin());
         auto context = std::make_shared<ConnectedClientContext>(server.dispatcher, std::string(hex));
-        session.on_open = [client = context.get()] { client->onChallengeComplete(); };
+        session.on_open = [client = context.get()](std::string_view address) { client->onChallengeComplete(address); };
         session.context = std::move(context);
         return session;
     }
@@ -497,6 +499,9 @@ Aes70Server::Aes70Server(Model& model, korvalund::ActionDispatcher& dispatcher, 
     network = std::make_unique<Network>(*this, options);
     turnTasks = std::make_unique<TurnTasks>(*network->queue);
     network->authorisedKeys = model.getRemoteClientKeys();
+    // Strangers elsewhere cannot connect from where a phone last got in, whichever run that was.
+    for (const auto& client : model.getRemoteClients())
+        network->secure->rememberPhoneAddress(client.publicKey, client.lastAddress);
     securePort = network->secure->queryHttpPort();
     insecurePort = network->insecure->queryHttpPort();
     network->start();
@@ -759,6 +764,8 @@ void Aes70Server::handleAction(const korvalund::Action& action)
     else if (const auto* count = action.to<oca::actions::UpdateRemoteConnectionCount>())
         handleUpdateRemoteConnectionCount(count->publicKey,
             count->operation == oca::actions::UpdateRemoteConnectionCount::Operation::connectionOpened);
+    else if (const auto* address = action.to<oca::actions::RememberRemoteClientAddress>())
+        model.updateRemoteClientLastAddress(juce::String(address->publicKey), address->address);
     else if (const auto* initiate = action.to<actions::removeRemoteDevice::Initiate>())
         model.setRemoteClientToRemove(juce::String(initiate->publicKey));
     else if (action.to<actions::removeRemoteDevice::Cancel>() != nullptr)

@@ -11,6 +11,7 @@
 #include "aes70/testing/SecurePhone.h"
 #include "crypto/Hex.h"
 #include "device/models/VirtualBrask4thGen.h"
+#include "libuv/TcpConnection.h"
 #include "testsupport/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -158,13 +159,35 @@ TEST_F(StalledPhoneFixture, FourPhonesPollingAt30HzAreAnsweredWhileAFifthThatSto
 
 struct CrowdedSecureEndpoint : testing::Test, remoteServerTestSupport::PhonesAndServer
 {
-    // The server, with one paired phone whose keys these are.
-    void startWithPairedPhone()
+    // The server, with one paired phone whose keys these are, and which got in from
+    // `lastAddress` in an earlier run when one is given.
+    void startWithPairedPhone(const std::string& lastAddress = {})
     {
+        // The first start makes the server's key.
         ASSERT_TRUE(startServer(0));
-        model.addRemoteClient(juce::String(phoneKeys.getPublicKey().toHexString()), "Pixel");
-        server->updateAuthorisedKeys();
+        model.addRemoteClients(
+            { tamberly::RemoteClient { phoneKeys.getPublicKey().toHexString(), "Pixel", 0, lastAddress } });
+        ASSERT_NO_FATAL_FAILURE(restart());
+    }
+
+    // A start that finds the pairings as the settings hold them.
+    void restart()
+    {
+        server.reset();
+        ASSERT_TRUE(startServer(0));
         ASSERT_TRUE(remoteServerTestSupport::settle(*server));
+        readServerKey();
+    }
+
+    // The address the pairing keeps for the next start.
+    std::string keptAddress() const
+    {
+        const auto client = model.findRemoteClient(juce::String(phoneKeys.getPublicKey().toHexString()));
+        return client ? client->lastAddress : std::string();
+    }
+
+    void readServerKey()
+    {
         const auto serverKey = korvalund::crypto::hexToString(server->getPublicKeyHex());
         serverPublicKey = serverKey ? korvalund::crypto::PublicKey::fromBytes(*serverKey) : std::nullopt;
         ASSERT_TRUE(serverPublicKey);
@@ -180,12 +203,12 @@ struct CrowdedSecureEndpoint : testing::Test, remoteServerTestSupport::PhonesAnd
 // to the challenge shows who holds its secret. While one silent connection from each of 70
 // addresses keeps every place of the secure endpoint taken, strangers from 100 addresses of their
 // own present the paired phone's key 300 times a second and never answer. The phone, each of
-// whose answers takes a round trip of 5 ms as on a wireless network, gets in at its first try and
-// at each of 20 quick retries after it: no stranger's presentation takes its place while it
-// answers.
+// whose answers takes a round trip of 5 ms as on a wireless network, comes from the address it
+// got in from in an earlier run; it gets in at its first try and at each of 20 quick retries
+// after it: no stranger's presentation takes its place while it answers.
 TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInAtEveryTryWhileStrangersPresentItsKey300TimesASecond)
 {
-    ASSERT_NO_FATAL_FAILURE(startWithPairedPhone());
+    ASSERT_NO_FATAL_FAILURE(startWithPairedPhone("127.0.0.1"));
 
     aes70::testing::reconnecting_peers silent(port, aes70::testing::loopback_addresses("127.0.7.", 70), 1, {});
     // 70 against 64 places: once every place is taken, the silent peers take each other's.
@@ -213,10 +236,12 @@ TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInAtEveryTryWhileStrangersPresentI
 // A phone on a wireless network takes one or two round trips of 20 to 50 ms to answer its
 // challenge, longer than strangers who present its key 1,000 times a second leave a presenter of
 // it. While one silent connection from each of 70 addresses keeps every place taken and strangers
-// present the key, the phone gets in within 2 s, trying again at once each time it is closed:
-// from the address it last got in from at its first try, since no stranger can connect from there,
-// and from one it never came from (a network it joined) after a few.
-TEST_F(CrowdedSecureEndpoint, APairedPhoneWhoseAnswersTakeRoundTripsGetsInWithin2sFromItsOwnAddressOrANewOne)
+// present the key, the phone, trying again at once each time it is closed, gets in within 2 s at
+// its first try from the address it last got in from, since no stranger can connect from there;
+// from one it never came from (a network it joined) it is one presenter among the strangers' and
+// gets in after a number of tries that the lot draws (how long that takes is measured by the
+// benchmarks), never kept out.
+TEST_F(CrowdedSecureEndpoint, APairedPhoneWhoseAnswersTakeRoundTripsGetsInAtOnceFromItsOwnAddressAndInTheEndFromANewOne)
 {
     ASSERT_NO_FATAL_FAILURE(startWithPairedPhone());
     using Outcome = aes70::testing::secure_phone::outcome;
@@ -247,6 +272,8 @@ TEST_F(CrowdedSecureEndpoint, APairedPhoneWhoseAnswersTakeRoundTripsGetsInWithin
         { 1000, 50, false },
     };
     constexpr auto limit = std::chrono::seconds(2);
+    // From a new address only the lot bounds the tries: a hundred times the median is never met.
+    constexpr auto newAddressLimit = std::chrono::seconds(30);
     std::unique_ptr<aes70::testing::arriving_peers> strangers;
     int presentingPerSecond = 0;
     int newAddresses = 0;
@@ -273,19 +300,96 @@ TEST_F(CrowdedSecureEndpoint, APairedPhoneWhoseAnswersTakeRoundTripsGetsInWithin
         int tries = 0;
         bool gotIn = false;
         // Bounded above the limit, so that a failure shows how long it took.
-        while (! gotIn && Clock::now() - from < 2 * limit)
+        const auto bound = row.fromItsLastAddress ? 2 * limit : newAddressLimit;
+        while (! gotIn && Clock::now() - from < bound)
         {
             gotIn = phone.try_once(limit) == Outcome::got_in;
             ++tries;
         }
         const auto waited = Clock::now() - from;
         EXPECT_TRUE(gotIn) << "after " << tries << " tries";
-        EXPECT_LE(waited, limit) << tries << " tries";
         if (row.fromItsLastAddress)
+        {
+            EXPECT_LE(waited, limit) << tries << " tries";
             EXPECT_EQ(tries, 1);
+        }
         if (gotIn)
             lastAddress = address;
     }
+}
+
+// Others behind the paired phone's own address (a household behind one router, the same machine)
+// present its key from ports of their own, 100 and then 1,000 times a second, and never answer:
+// they would hold every place that address has before it authenticates, and take each one the
+// moment it frees. The phone from there, answering after round trips of 5 or 20 ms and trying
+// again at once each time it is closed, gets in within 2 s at each of its tries.
+TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInWithin2sFromItsOwnAddressWhoeverElseSharesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPairedPhone("127.0.0.1"));
+    using Outcome = aes70::testing::secure_phone::outcome;
+    constexpr auto limit = std::chrono::seconds(2);
+    constexpr int attempts = 5;
+    for (const int presentingPerSecond : { 100, 1000 })
+    {
+        aes70::testing::arriving_peers sharing(port, { "127.0.0.1" }, presentingPerSecond,
+            aes70::testing::reconnecting_peers::upgrade_to("/" + phoneKeys.getPublicKey().toHexString()));
+        // Every place the address has is theirs.
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return sharing.get_answered() >= libuv::tcp::connection_slots::default_per_address_limit; }));
+        for (const int roundTripMs : { 5, 20 })
+        {
+            const aes70::testing::secure_phone phone(
+                port, "127.0.0.1", phoneKeys, *serverPublicKey, std::chrono::milliseconds(roundTripMs));
+            for (int attempt = 0; attempt < attempts; ++attempt)
+            {
+                SCOPED_TRACE(std::to_string(presentingPerSecond) + " presenting a second, round trips of "
+                    + std::to_string(roundTripMs) + " ms, attempt " + std::to_string(attempt + 1));
+                const auto from = Clock::now();
+                int tries = 0;
+                bool gotIn = false;
+                // Bounded above the limit, so that a failure shows how long it took.
+                while (! gotIn && Clock::now() - from < 3 * limit)
+                {
+                    gotIn = phone.try_once(limit) == Outcome::got_in;
+                    ++tries;
+                }
+                const auto waited = Clock::now() - from;
+                EXPECT_TRUE(gotIn) << "after " << tries << " tries";
+                EXPECT_LE(waited, limit) << tries << " tries";
+            }
+        }
+    }
+}
+
+// Where a phone got in from is kept with its pairing: at the next start the endpoint knows it
+// before the phone comes. Each start, one silent connection from each of 70 addresses keeps every
+// place taken and strangers present the phone's key 1,000 times a second; the phone, whose
+// answers take round trips of 50 ms (which a stranger's presentations cut short from an address
+// the endpoint does not know as the phone's), gets in at its first try from where it got in from
+// in the run before.
+TEST_F(CrowdedSecureEndpoint, TheAddressAPhoneGotInFromIsKeptWithItsPairingForTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPairedPhone());
+    using Outcome = aes70::testing::secure_phone::outcome;
+    const std::string address = "127.0.0.1";
+    ASSERT_EQ(aes70::testing::secure_phone(port, address, phoneKeys, *serverPublicKey).try_once(), Outcome::got_in);
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return keptAddress() == address; }));
+
+    constexpr int starts = 3;
+    for (int start = 0; start < starts; ++start)
+    {
+        SCOPED_TRACE("start " + std::to_string(start + 2));
+        ASSERT_NO_FATAL_FAILURE(restart());
+        aes70::testing::reconnecting_peers silent(port, aes70::testing::loopback_addresses("127.0.7.", 70), 1, {});
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return silent.get_reconnections() >= 100; }));
+        aes70::testing::arriving_peers strangers(port, aes70::testing::loopback_addresses("127.0.8.", 100), 1000,
+            aes70::testing::reconnecting_peers::upgrade_to("/" + phoneKeys.getPublicKey().toHexString()));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return strangers.get_answered() >= 250; }));
+        const aes70::testing::secure_phone phone(
+            port, address, phoneKeys, *serverPublicKey, std::chrono::milliseconds(50));
+        EXPECT_EQ(phone.try_once(), Outcome::got_in);
+    }
+    EXPECT_EQ(keptAddress(), address);
 }
 
 } // namespace

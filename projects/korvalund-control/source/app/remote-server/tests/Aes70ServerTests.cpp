@@ -779,12 +779,14 @@ TEST_F(PairingFixture, TheRequestsWaitingTheirTurnAreBounded)
 // Strangers, each from an address of its own, against a real phone: 62 that ask once and then
 // stay silent, and a crowd (70, then 500) that asks again the moment it is answered and connects
 // again the moment it is closed, so that every place that frees is taken at once and no place of
-// theirs lives more than a few milliseconds. The phone, as an app would, asks again and connects
-// again a second and a half after each refusal or close, and waits for the upgrade's answer before
-// it asks; the user turns down each stranger shown, one every 3 s (a second here, which only makes
-// the phone slower beside the user). The phone waited its turn each time: it keeps its place
-// among the crowd's, its request goes before theirs, and it is asked about within a minute of the
-// user's answers. The list stays within its bound throughout.
+// theirs lives more than a few milliseconds; beside 70 of those, one silent connection from each
+// of many addresses (1,100, then 1,500), opened again the moment it is closed, so that the
+// endpoint turns an address away thousands of times a second. The phone, as an app would, asks
+// again and connects again a second and a half after each refusal or close, and waits for the
+// upgrade's answer before it asks; the user turns down each stranger shown, one every 3 s (a
+// second here, which only makes the phone slower beside the user). The phone waited its turn each
+// time: it keeps its place among the crowd's, its request goes before theirs, and it is asked
+// about within a minute of the user's answers. The list stays within its bound throughout.
 TEST_F(PairingFixture, StrangersOfManyAddressesDoNotKeepARealPhoneFromBeingAsked)
 {
     using namespace std::chrono_literals;
@@ -792,9 +794,16 @@ TEST_F(PairingFixture, StrangersOfManyAddressesDoNotKeepARealPhoneFromBeingAsked
     constexpr auto phonePause = 1500ms;
     constexpr auto answeredWithin = 60s;
     std::chrono::duration<double> userTime {};
-    for (const std::size_t crowdSize : { 70u, 500u })
+    struct Row
     {
-        SCOPED_TRACE(crowdSize);
+        std::size_t crowdSize;
+        std::size_t silentAddresses;
+    };
+    for (const auto [crowdSize, silentAddresses] :
+        { Row { 70, 0 }, Row { 500, 0 }, Row { 70, 1'100 }, Row { 70, 1'500 } })
+    {
+        SCOPED_TRACE(std::to_string(crowdSize) + " asking again, " + std::to_string(silentAddresses)
+            + " addresses with a silent connection");
         restart({});
         const auto port = server->getInsecurePort();
         const KeyPair strangerKeys;
@@ -814,6 +823,11 @@ TEST_F(PairingFixture, StrangersOfManyAddressesDoNotKeepARealPhoneFromBeingAsked
             aes70::testing::reconnecting_peers::upgrade_to("/") + std::string(askAgain.begin(), askAgain.end()),
             std::string(askAgain.begin(), askAgain.end()));
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return crowd.get_asked_again() >= crowdSize; }));
+        std::vector<std::string> silentCrowd;
+        for (std::size_t i = 0; i < silentAddresses; ++i)
+            silentCrowd.push_back("127.1." + std::to_string(i / 250) + "." + std::to_string(2 + i % 250));
+        aes70::testing::reconnecting_peers reopening(port, silentCrowd, 1, {});
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return reopening.get_reconnections() >= silentAddresses; }));
 
         const KeyPair phoneKeys;
         const auto phoneKey = phoneKeys.getPublicKey().toHexString();

@@ -558,6 +558,8 @@ public:
     // Every phone for which `remove` holds, as one change: one report when any went.
     void removeRemoteClientsIf(const std::function<bool(const RemoteClient&)>& remove);
     void updateRemoteClientNumConnections(const juce::String& publicKey, int count);
+    // The phone got in from this address; a change is reported (and so saved).
+    void updateRemoteClientLastAddress(const juce::String& publicKey, const std::string& address);
     std::optional<juce::String> getRemoteClientToRemove() const;
     void setRemoteClientToRemove(const std::optional<juce::String>& publicKey);
     std::optional<juce::String> getRemoteConnectionKey() const;

@@ -22,7 +22,8 @@ struct RemoteClient
     static RemoteClient fromValueTree(const juce::ValueTree& node);
     // Without the connection count, which only lives as long as the connections.
     juce::ValueTree toValueTreeForDisk() const;
-    // Empty unless the node is a "RemoteClient" with a public key and a name.
+    // Empty unless the node is a "RemoteClient" with a public key and a name. A file from before
+    // addresses were kept, or with something other than an IP address there, gives none.
     static std::optional<RemoteClient> fromValueTreeFromDisk(const juce::ValueTree& node);
 
     friend bool operator==(const RemoteClient&, const RemoteClient&) = default;
@@ -31,6 +32,8 @@ struct RemoteClient
     std::string publicKey;
     std::string name;
     int numConnections = 0;
+    // The IP address, as text, from which the phone last got in; empty before it first did.
+    std::string lastAddress;
 };
 
 // The one-time pairing secret that the application shows as a QR code.

@@ -336,6 +336,7 @@ inline constexpr IdentifierConstant<"RemoteClient"> remoteClientId {};
 inline constexpr IdentifierConstant<"publicKey"> publicKey {};
 inline constexpr IdentifierConstant<"name"> name {};
 inline constexpr IdentifierConstant<"numConnections"> numConnections {};
+inline constexpr IdentifierConstant<"lastAddress"> lastAddress {};
 } // namespace remoteClientsTreeConstants
 
 // The client being paired has the node type of a paired one.

@@ -71,12 +71,14 @@ struct tamberly::actions::ActionTypes<tamberly::oca::actions::UpdateRemoteConnec
 // thread. `requestData` is the phone's sealed request: a 24-byte nonce, then the ciphertext.
 // `requester` names the connection that asked, which the phone cannot choose; its leaving ends
 // what it asked for. `waitedItsTurn`: its address was answered a while before it asked again.
+// `address`: where a paired phone got in from, kept with its pairing for the next run.
 #define TAMBERLY_REMOTE_PAIRING_ACTIONS(X)                                                                             \
     X(RequestRemoteConnection, (std::string, publicKey), (std::string, requestData), (std::uint64_t, requester),       \
         (bool, waitedItsTurn))                                                                                         \
     X(VerifyQrData, (std::string, qrData), (std::uint64_t, requester))                                                 \
     X(RemoteConnectionRequesterLeft, (std::uint64_t, requester))                                                       \
-    X(UpdateRemoteConnectionCount, (std::string, publicKey), (UpdateRemoteConnectionCount::Operation, operation))
+    X(UpdateRemoteConnectionCount, (std::string, publicKey), (UpdateRemoteConnectionCount::Operation, operation))      \
+    X(RememberRemoteClientAddress, (std::string, publicKey), (std::string, address))
 
 namespace tamberly::actions
 {
