@@ -3,13 +3,17 @@
 // window stays, and every category is saved as a picture for a Duon and a Vesk 4th Gen. Then the
 // real windows: a dialog asked for in the preferences that the main window shows.
 
+#include "NodePhone.h"
 #include "RunningContent.h"
+#include "ServerTestSupport.h"
 
 #include "app/AboutContent.h"
 #include "app/ApplicationWindow.h"
 #include "app/PreferencesComponent.h"
 #include "app/ToolWindow.h"
 #include "app/WindowController.h"
+#include "app/preferences/DeviceCategoryPage.h"
+#include "app/remote/Aes70Server.h"
 
 #include "device/models/VirtualDuon4thGen.h"
 #include "device/models/VirtualVesk4thGen.h"
@@ -18,7 +22,10 @@
 
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/FactoryResetActions.h"
+#include "model/CredentialStore.h"
+#include "model/WindowDialogs.h"
 #include "model/actions/PageActions.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/WindowManager.h"
 
 #include <gtest/gtest.h>
@@ -353,6 +360,251 @@ TEST_F(PreferencesOverTheMainWindow, OneEscapeClosesTheDialogInThePreferencesAnd
     EXPECT_FALSE(preferencesWindow->isVisible());
     EXPECT_TRUE(noticeDialog.isShowing());
     EXPECT_EQ(model.getCurrentModalDialog(), Modal::Dialog::settingsNotSaved);
+}
+
+
+// Both real windows with the real remote-control server, and the Node phone a row starts.
+class TwoWindowsWithAPhone : public PreferencesOverTheMainWindow
+{
+protected:
+    TwoWindowsWithAPhone() { server = std::make_unique<Aes70Server>(model, bus, store); }
+
+    ~TwoWindowsWithAPhone() override
+    {
+        phone.reset();
+        server.reset();
+        testsupport::drainMessageLoop();
+    }
+
+    // The reset row's button, scrolled into the window with the wheel as a user brings it up.
+    juce::Component* findResetButton()
+    {
+        auto* page = preferences.getDeviceCategoryPage();
+        if (page == nullptr)
+            return nullptr;
+        std::function<juce::Component*(juce::Component&)> find = [&](juce::Component& parent) -> juce::Component*
+        {
+            for (auto* child : parent.getChildren())
+                if (child->getComponentID() == componentIds::DeviceCategoryPageIds::factoryResetButtonId)
+                    return child;
+                else if (auto* found = find(*child))
+                    return found;
+            return nullptr;
+        };
+        auto* button = find(*page);
+        if (button == nullptr)
+            return nullptr;
+        const auto wheelAt = testsupport::centreIn(*preferencesWindow, *page);
+        for (int turn = 0; turn < 40; ++turn)
+        {
+            const auto centre = testsupport::centreIn(*preferencesWindow, *button);
+            auto* hit = preferencesWindow->getComponentAt(centre);
+            if (hit == button || button->isParentOf(hit))
+                return button;
+            testsupport::scrollAt(*preferencesWindow, wheelAt, -0.3f);
+            testsupport::drainMessageLoop();
+        }
+        return nullptr;
+    }
+
+    remoteServerTestSupport::RefusedAdvertising advertising;
+    InMemoryCredentialStore store;
+    std::unique_ptr<Aes70Server> server;
+    std::unique_ptr<remoteServerTestSupport::NodePhone> phone;
+};
+
+// Each window shows a dialog of its own and answers only for itself: the phone that asks in the
+// main window is answered by its own dialogs alone, whatever the preferences' confirmation does
+// beside them, and a notice closed in the main window stays closed when the confirmation goes.
+// Afterwards no dialog is named or shown anywhere, and the header takes clicks again.
+TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
+{
+    const auto peers = remoteServerTestSupport::NodePhone::findPeers();
+    if (! peers)
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    commands.registerAndAddTarget(&target);
+    ASSERT_TRUE(connectDevice(*this, getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+
+    enum class Step
+    {
+        openPreferences,
+        openConfirmation,
+        phoneAsks,
+        scanQrCode,
+        showNotice,
+        doneInTheMainWindow,
+        escapeInThePreferences,
+        phoneSendsTheCode,
+    };
+    using S = Step;
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        { "a phone asks while the preferences show their confirmation",
+            { S::openPreferences, S::openConfirmation, S::phoneAsks, S::scanQrCode, S::escapeInThePreferences,
+                S::phoneSendsTheCode } },
+        { "the confirmation opens and closes while the phone's code shows",
+            { S::openPreferences, S::phoneAsks, S::scanQrCode, S::openConfirmation, S::escapeInThePreferences,
+                S::phoneSendsTheCode } },
+        { "a notice of lost work in the main window beside the confirmation",
+            { S::showNotice, S::openPreferences, S::openConfirmation, S::doneInTheMainWindow,
+                S::escapeInThePreferences } },
+    };
+
+    auto& mainHost = content->getModalHost();
+    auto& preferencesHost = preferences.getModalHost();
+    auto& confirmation = preferencesHost.getFactoryResetDialog();
+    auto& connect = mainHost.getConnectMobileAppDialog();
+    auto& scan = mainHost.getScanQrCodeDialog();
+    auto& notice = mainHost.getSettingsNotSavedDialog();
+    const auto mainShows = [&] { return windowDialogs::getShown(model, Window::application); };
+    const auto preferencesShow = [&] { return windowDialogs::getShown(model, Window::preferences); };
+    const auto clickInMain = [&](juce::Component& target)
+    {
+        ASSERT_TRUE(target.isShowing());
+        ASSERT_TRUE(testsupport::clickAt(*window, testsupport::centreIn(*window, target)));
+    };
+    // Nothing but the pairing's own answers reach the phone.
+    const auto phoneWasAnswered = [&]
+    {
+        phone->waitUntil([](const auto&) { return true; });
+        const auto& lines = phone->getLines();
+        return std::any_of(lines.begin(), lines.end(),
+            [](const std::string& line)
+            { return (line.rfind("approval", 0) == 0 && line != "approval approved") || line == "qr denied"; });
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto confirmationOpen = false;
+        for (const auto step : c.steps)
+        {
+            SCOPED_TRACE(static_cast<int>(step));
+            const auto mainBefore = mainShows();
+            switch (step)
+            {
+                case S::openPreferences:
+                    window->toFront(true);
+                    ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+                    ASSERT_TRUE(
+                        testsupport::pressKey(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferencesWindow->isShowing(); }));
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                        [&] { return preferences.getSelectedCategory() == Category::device; }));
+                    break;
+                case S::openConfirmation:
+                {
+                    auto* reset = findResetButton();
+                    ASSERT_NE(reset, nullptr);
+                    ASSERT_TRUE(clickInPreferences(*reset));
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return confirmation.isShowing(); }));
+                    confirmationOpen = true;
+                    EXPECT_EQ(preferencesShow(), Modal::Dialog::factoryResetConfirmation);
+                    EXPECT_EQ(mainShows(), mainBefore) << "the main window's dialog stays";
+                    if (mainBefore == Modal::Dialog::scanQrCode)
+                    {
+                        EXPECT_TRUE(scan.isShowing());
+                    }
+                    if (mainBefore == Modal::Dialog::settingsNotSaved)
+                    {
+                        EXPECT_TRUE(notice.isShowing());
+                    }
+                    break;
+                }
+                case S::phoneAsks:
+                    phone = std::make_unique<remoteServerTestSupport::NodePhone>(*peers,
+                        std::vector<std::string> { std::to_string(server->getInsecurePort()),
+                            std::to_string(server->getSecurePort()), server->getPublicKeyHex() });
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                        [&] { return connect.isShowing() && model.getPendingRemoteClient().has_value(); },
+                        std::chrono::seconds(30)))
+                        << testing::PrintToString(phone->getLines());
+                    EXPECT_EQ(mainShows(), Modal::Dialog::connectMobileApp);
+                    if (confirmationOpen)
+                    {
+                        // The request the user may not put off covers the preferences; their
+                        // confirmation waits under it.
+                        EXPECT_EQ(preferencesShow(), Modal::Dialog::factoryResetConfirmation);
+                        EXPECT_FALSE(confirmation.isShowing());
+                        EXPECT_TRUE(preferencesHost.isShowing());
+                    }
+                    break;
+                case S::scanQrCode:
+                    clickInMain(connect.getFooter().getPrimaryButton());
+                    ASSERT_TRUE(phone->waitFor("scan")) << testing::PrintToString(phone->getLines());
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return scan.isShowing(); }));
+                    if (confirmationOpen)
+                    {
+                        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return confirmation.isShowing(); }))
+                            << "the confirmation comes back once the request is answered";
+                    }
+                    break;
+                case S::showNotice:
+                {
+                    Modal lostWork;
+                    lostWork.dialog = Modal::Dialog::settingsNotSaved;
+                    bus.dispatch<actions::ShowModalDialog>(lostWork);
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return notice.isShowing(); }));
+                    break;
+                }
+                case S::doneInTheMainWindow:
+                    clickInMain(notice.getFooter().getPrimaryButton());
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! notice.isVisible(); }));
+                    EXPECT_FALSE(mainShows().has_value());
+                    EXPECT_TRUE(confirmation.isShowing());
+                    break;
+                case S::escapeInThePreferences:
+                    preferencesWindow->toFront(true);
+                    ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+                    ASSERT_TRUE(testsupport::pressKey(*preferencesWindow, juce::KeyPress(juce::KeyPress::escapeKey)));
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! confirmation.isVisible(); }));
+                    confirmationOpen = false;
+                    testsupport::drainMessageLoop();
+                    EXPECT_FALSE(preferencesShow().has_value());
+                    EXPECT_EQ(mainShows(), mainBefore) << "the main window's dialog stays";
+                    EXPECT_EQ(scan.isShowing(), mainBefore == Modal::Dialog::scanQrCode);
+                    EXPECT_FALSE(notice.isVisible()) << "a notice closed once does not come back";
+                    EXPECT_FALSE(preferencesHost.isVisible());
+                    break;
+                case S::phoneSendsTheCode:
+                {
+                    const auto pending = model.getPendingRemoteClient();
+                    ASSERT_TRUE(pending.has_value());
+                    const auto key = pending->publicKey;
+                    phone->send(pending->token.toStdString());
+                    ASSERT_TRUE(phone->waitFor("secure")) << testing::PrintToString(phone->getLines());
+                    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! scan.isVisible(); }));
+                    EXPECT_TRUE(model.findRemoteClient(juce::String(key)).has_value());
+                    break;
+                }
+            }
+            if (phone != nullptr)
+            {
+                EXPECT_FALSE(phoneWasAnswered()) << testing::PrintToString(phone->getLines());
+            }
+        }
+
+        EXPECT_FALSE(mainShows().has_value());
+        EXPECT_FALSE(preferencesShow().has_value());
+        EXPECT_FALSE(mainHost.isVisible());
+        EXPECT_FALSE(preferencesHost.isVisible());
+        // The header's menu opens on the first click.
+        auto& opener = content->getHeader().getEllipsisMenu().getOpener();
+        clickInMain(opener);
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; }));
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; }));
+        phone.reset();
+        // The next row opens the preferences anew.
+        preferencesWindow->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+        ASSERT_TRUE(testsupport::pressKey(*preferencesWindow, juce::KeyPress(juce::KeyPress::escapeKey)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! preferencesWindow->isVisible(); }));
+    }
 }
 
 } // namespace

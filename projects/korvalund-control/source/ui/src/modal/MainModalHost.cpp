@@ -158,7 +158,7 @@ ModalDialog* MainModalHost::getDialogFor(Modal::Dialog kind) const
 void MainModalHost::updateDialogVisibility()
 {
     setVisible(false);
-    const auto& current = getCurrentModal();
+    const auto current = getShownModal();
     const auto dismissible = current.has_value() && current->dismissal == Modal::Dismissal::dismissible;
     // Told before the dialog takes the keyboard focus, which makes its window the active one.
     const auto opening = current.has_value()

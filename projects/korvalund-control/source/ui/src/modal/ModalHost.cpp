@@ -5,6 +5,8 @@
 #include "ui/look/ColourId.h"
 #include "ui/modal/ModalDialog.h"
 
+#include "model/WindowDialogs.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -40,7 +42,8 @@ ModalHost::ModalHost(const Model& modelToUse, const korvalund::ActionDispatcher&
     , dispatcher(dispatcherToUse)
 {
     backdrop.setComponentID(ChildComponentIds::backdropId);
-    backdrop.onClick = [this] { dispatcher.dispatch<actions::DismissModalDialog>(DismissalMethod::clickOutside); };
+    // A press outside the dialog is this window's, and closes no other window's dialog.
+    backdrop.onClick = [this] { dismissModal(DismissalMethod::clickOutside); };
     addAndMakeVisible(backdrop, -1);
     // The backdrop and the dialogs take the presses: where the backdrop lets one through, the
     // host lets it through too.
@@ -67,6 +70,11 @@ void ModalHost::showModal(const Modal& requested)
     KC_ASSERT_MESSAGE_THREAD();
     // A copy: the request may be the pending modal itself, which is cleared below.
     const Modal modal = requested;
+    if (getDialogFor(modal.dialog) == nullptr)
+    {
+        coverFor(modal);
+        return;
+    }
     if (Modal::tellsOfLostWork(modal.dialog))
     {
         queueNotice(modal);
@@ -91,11 +99,54 @@ void ModalHost::showModal(const Modal& requested)
 void ModalHost::present(const Modal& modal)
 {
     currentModal = modal;
-    backdrop.setAlpha(modal.backdrop == Modal::Backdrop::transparent ? 0.0f : 1.0f);
+    backdrop.setAlpha(modal.backdrop == Modal::Backdrop::transparent && ! covered ? 0.0f : 1.0f);
     updateDialogVisibility();
     showScrimIfAnyNonDismissibleDialogShowing(*this, modal);
+    if (covered)
+        setVisible(true);
     resized();
-    model.setCurrentModalDialog(modal.dialog);
+    windowDialogs::setShown(model, modal.dialog);
+}
+
+std::optional<Modal> ModalHost::getShownModal() const
+{
+    if (covered)
+        return std::nullopt;
+    return currentModal;
+}
+
+std::optional<Modal::Dialog> ModalHost::getCoveringDialog() const
+{
+    return covered ? coverRequest : std::nullopt;
+}
+
+void ModalHost::coverFor(const Modal& modal)
+{
+    if (modal.dismissal != Modal::Dismissal::nonDismissible)
+        return;
+    coverRequest = modal.dialog;
+    updateCover();
+}
+
+void ModalHost::updateCover()
+{
+    // The other window's host may keep the request pending, or hear it after this one: the model
+    // says when that window shows it.
+    const auto shows = coverRequest.has_value()
+        && windowDialogs::getShown(model, windowDialogs::getWindow(*coverRequest)) == coverRequest;
+    if (shows == covered)
+        return;
+    if (! shows)
+        coverRequest.reset();
+    covered = shows;
+    const auto transparent = currentModal.has_value() && currentModal->backdrop == Modal::Backdrop::transparent;
+    backdrop.setAlpha(transparent && ! covered ? 0.0f : 1.0f);
+    updateDialogVisibility();
+    if (covered)
+        setVisible(true);
+    else if (currentModal.has_value())
+        showScrimIfAnyNonDismissibleDialogShowing(*this, *currentModal);
+    resized();
 }
 
 void ModalHost::queueNotice(const Modal& notice)
@@ -121,7 +172,7 @@ bool ModalHost::showNextNotice()
 
 bool ModalHost::shouldDismissModalDialog(DismissalMethod) const
 {
-    return currentModal.has_value() && currentModal->dismissal == Modal::Dismissal::dismissible;
+    return ! covered && currentModal.has_value() && currentModal->dismissal == Modal::Dismissal::dismissible;
 }
 
 void ModalHost::dismissModal(DismissalMethod method)
@@ -137,6 +188,9 @@ void ModalHost::closeModal(Modal::Dialog kind)
         pendingModal.reset();
     if (currentModal.has_value() && currentModal->dialog == kind)
         closeCurrent();
+    // A request of another window's that waited for the page goes with its closing.
+    if (! covered && coverRequest == kind)
+        coverRequest.reset();
 }
 
 void ModalHost::closeCurrent()
@@ -150,8 +204,11 @@ void ModalHost::closeCurrent()
     if (showNextNotice())
         return;
     updateDialogVisibility();
+    if (covered)
+        setVisible(true);
     resized();
-    model.clearCurrentModalDialog();
+    if (closed.has_value())
+        windowDialogs::clearShown(model, closed->dialog);
 }
 
 void ModalHost::clearAllButNotices()
@@ -187,6 +244,12 @@ void ModalHost::onTamberlyDeviceDisconnected()
 {
     KC_ASSERT_MESSAGE_THREAD();
     clearAllButNotices();
+}
+
+void ModalHost::onModalDialogChanged(const std::optional<Modal::Dialog>&)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    updateCover();
 }
 
 void ModalHost::onDeviceIsRestartingChanged(const Model& changed)

@@ -1,0 +1,88 @@
+#include "model/WindowDialogs.h"
+
+#include "model/Model.h"
+#include "model/TreeSchema.h"
+
+#include "korvalund/platform/ThreadCheck.h"
+
+namespace tamberly::windowDialogs
+{
+
+namespace
+{
+
+// The preferences window's dialog, beside the main window's node of the view state.
+const juce::Identifier preferencesModalType { "PreferencesModal" };
+
+juce::ValueTree getPreferencesNode(const Model& model)
+{
+    return model.getViewSubtree().getChildWithName(preferencesModalType);
+}
+
+std::optional<Modal::Dialog> readPreferencesDialog(const Model& model)
+{
+    const auto node = getPreferencesNode(model);
+    if (! node.isValid())
+        return std::nullopt;
+    return Modal::fromString(node[modalsTreeConstants::modalDialogType].toString());
+}
+
+} // namespace
+
+Window getWindow(Modal::Dialog kind)
+{
+    switch (kind)
+    {
+        case Modal::Dialog::factoryResetConfirmation:
+        case Modal::Dialog::removeRemoteDeviceConfirmation:
+        case Modal::Dialog::deviceRestartConfirmation:
+        case Modal::Dialog::deviceRestartInProgress:
+            return Window::preferences;
+        default:
+            return Window::application;
+    }
+}
+
+std::optional<Modal::Dialog> getShown(const Model& model, Window window)
+{
+    if (window == Window::application)
+        return model.getCurrentModalDialog();
+    if (window == Window::preferences)
+        return readPreferencesDialog(model);
+    return std::nullopt;
+}
+
+void setShown(Model& model, Modal::Dialog kind)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    if (getWindow(kind) == Window::application)
+    {
+        model.setCurrentModalDialog(kind);
+        return;
+    }
+    const auto previous = readPreferencesDialog(model);
+    if (previous == kind)
+        return;
+    auto view = model.getViewSubtree();
+    view.removeChild(getPreferencesNode(model), nullptr);
+    juce::ValueTree node(preferencesModalType);
+    node.setProperty(modalsTreeConstants::modalDialogType, Modal::toString(kind), nullptr);
+    view.appendChild(node, nullptr);
+    model.callListeners(&Model::Listener::onModalDialogChanged, previous);
+}
+
+void clearShown(Model& model, Modal::Dialog kind)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    if (getShown(model, getWindow(kind)) != kind)
+        return;
+    if (getWindow(kind) == Window::application)
+    {
+        model.clearCurrentModalDialog();
+        return;
+    }
+    model.getViewSubtree().removeChild(getPreferencesNode(model), nullptr);
+    model.callListeners(&Model::Listener::onModalDialogChanged, std::optional<Modal::Dialog>(kind));
+}
+
+} // namespace tamberly::windowDialogs
