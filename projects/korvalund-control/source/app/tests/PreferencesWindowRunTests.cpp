@@ -21,6 +21,7 @@
 #include "device/models/VirtualZeqZenth.h"
 
 #include "model/actions/ApplicationActions.h"
+#include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/FactoryResetActions.h"
 #include "model/CredentialStore.h"
 #include "model/WindowDialogs.h"
@@ -414,9 +415,10 @@ protected:
 };
 
 // Each window shows a dialog of its own and answers only for itself: the phone that asks in the
-// main window is answered by its own dialogs alone, whatever the preferences' confirmation does
-// beside them, and a notice closed in the main window stays closed when the confirmation goes.
-// Afterwards no dialog is named or shown anywhere, and the header takes clicks again.
+// main window is answered by its own dialogs alone, whatever dialog the preferences show beside
+// them (the request, which the user may not put off, covers them until it is answered), and a
+// notice closed in the main window stays closed when the preferences' dialog goes. Afterwards no
+// dialog is named or shown anywhere, and the header takes clicks again.
 TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
 {
     const auto peers = remoteServerTestSupport::NodePhone::findPeers();
@@ -429,12 +431,14 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
     {
         openPreferences,
         openConfirmation,
+        // The device's clock setting changes, as a paired phone changes it, and asks to restart.
+        restartAsked,
         phoneAsks,
         scanQrCode,
+        phoneSendsTheCode,
         showNotice,
         doneInTheMainWindow,
         escapeInThePreferences,
-        phoneSendsTheCode,
     };
     using S = Step;
     struct Case
@@ -443,12 +447,12 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        { "a phone asks while the preferences show their confirmation",
-            { S::openPreferences, S::openConfirmation, S::phoneAsks, S::scanQrCode, S::escapeInThePreferences,
-                S::phoneSendsTheCode } },
-        { "the confirmation opens and closes while the phone's code shows",
-            { S::openPreferences, S::phoneAsks, S::scanQrCode, S::openConfirmation, S::escapeInThePreferences,
-                S::phoneSendsTheCode } },
+        { "a phone pairs while the preferences show their confirmation",
+            { S::openPreferences, S::openConfirmation, S::phoneAsks, S::scanQrCode, S::phoneSendsTheCode,
+                S::escapeInThePreferences } },
+        { "a restart is asked in the preferences while the phone's request shows",
+            { S::openPreferences, S::phoneAsks, S::restartAsked, S::scanQrCode, S::phoneSendsTheCode,
+                S::escapeInThePreferences } },
         { "a notice of lost work in the main window beside the confirmation",
             { S::showNotice, S::openPreferences, S::openConfirmation, S::doneInTheMainWindow,
                 S::escapeInThePreferences } },
@@ -456,14 +460,16 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
 
     auto& mainHost = content->getModalHost();
     auto& preferencesHost = preferences.getModalHost();
-    auto& confirmation = preferencesHost.getFactoryResetDialog();
     auto& connect = mainHost.getConnectMobileAppDialog();
     auto& scan = mainHost.getScanQrCodeDialog();
     auto& notice = mainHost.getSettingsNotSavedDialog();
     const auto mainShows = [&] { return windowDialogs::getShown(model, Window::application); };
     const auto preferencesShow = [&] { return windowDialogs::getShown(model, Window::preferences); };
+    // The user raises the main window, which the preferences may overlap, and clicks there.
     const auto clickInMain = [&](juce::Component& target)
     {
+        window->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
         ASSERT_TRUE(target.isShowing());
         ASSERT_TRUE(testsupport::clickAt(*window, testsupport::centreIn(*window, target)));
     };
@@ -480,7 +486,8 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        auto confirmationOpen = false;
+        // The dialog the preferences show, while they show one.
+        ModalDialog* inPreferences = nullptr;
         for (const auto step : c.steps)
         {
             SCOPED_TRACE(static_cast<int>(step));
@@ -501,20 +508,26 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
                     auto* reset = findResetButton();
                     ASSERT_NE(reset, nullptr);
                     ASSERT_TRUE(clickInPreferences(*reset));
-                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return confirmation.isShowing(); }));
-                    confirmationOpen = true;
+                    inPreferences = &preferencesHost.getFactoryResetDialog();
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return inPreferences->isShowing(); }));
                     EXPECT_EQ(preferencesShow(), Modal::Dialog::factoryResetConfirmation);
                     EXPECT_EQ(mainShows(), mainBefore) << "the main window's dialog stays";
-                    if (mainBefore == Modal::Dialog::scanQrCode)
-                    {
-                        EXPECT_TRUE(scan.isShowing());
-                    }
                     if (mainBefore == Modal::Dialog::settingsNotSaved)
                     {
                         EXPECT_TRUE(notice.isShowing());
                     }
                     break;
                 }
+                case S::restartAsked:
+                    bus.dispatch<actions::SetExternalClockFollow>(true);
+                    inPreferences = &preferencesHost.getDeviceRestartDialog();
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                        [&] { return preferencesShow() == Modal::Dialog::deviceRestartConfirmation; }));
+                    testsupport::drainMessageLoop();
+                    EXPECT_EQ(mainShows(), Modal::Dialog::connectMobileApp);
+                    EXPECT_TRUE(connect.isShowing());
+                    EXPECT_FALSE(inPreferences->isShowing()) << "it waits under the phone's request";
+                    break;
                 case S::phoneAsks:
                     phone = std::make_unique<remoteServerTestSupport::NodePhone>(*peers,
                         std::vector<std::string> { std::to_string(server->getInsecurePort()),
@@ -524,25 +537,40 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
                         std::chrono::seconds(30)))
                         << testing::PrintToString(phone->getLines());
                     EXPECT_EQ(mainShows(), Modal::Dialog::connectMobileApp);
-                    if (confirmationOpen)
+                    EXPECT_TRUE(preferencesHost.isShowing()) << "the request covers the preferences";
+                    if (inPreferences != nullptr)
                     {
-                        // The request the user may not put off covers the preferences; their
-                        // confirmation waits under it.
-                        EXPECT_EQ(preferencesShow(), Modal::Dialog::factoryResetConfirmation);
-                        EXPECT_FALSE(confirmation.isShowing());
-                        EXPECT_TRUE(preferencesHost.isShowing());
+                        EXPECT_EQ(preferencesShow(), inPreferences->getKind());
+                        EXPECT_FALSE(inPreferences->isShowing()) << "it waits under the phone's request";
                     }
                     break;
                 case S::scanQrCode:
                     clickInMain(connect.getFooter().getPrimaryButton());
                     ASSERT_TRUE(phone->waitFor("scan")) << testing::PrintToString(phone->getLines());
                     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return scan.isShowing(); }));
-                    if (confirmationOpen)
+                    EXPECT_TRUE(preferencesHost.isShowing()) << "the code covers the preferences";
+                    if (inPreferences != nullptr)
                     {
-                        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return confirmation.isShowing(); }))
-                            << "the confirmation comes back once the request is answered";
+                        EXPECT_EQ(preferencesShow(), inPreferences->getKind());
+                        EXPECT_FALSE(inPreferences->isShowing());
                     }
                     break;
+                case S::phoneSendsTheCode:
+                {
+                    const auto pending = model.getPendingRemoteClient();
+                    ASSERT_TRUE(pending.has_value());
+                    const auto key = pending->publicKey;
+                    phone->send(pending->token.toStdString());
+                    ASSERT_TRUE(phone->waitFor("secure")) << testing::PrintToString(phone->getLines());
+                    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! scan.isVisible(); }));
+                    EXPECT_TRUE(model.findRemoteClient(juce::String(key)).has_value());
+                    if (inPreferences != nullptr)
+                    {
+                        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return inPreferences->isShowing(); }))
+                            << "the preferences' dialog comes back once the phone is paired";
+                    }
+                    break;
+                }
                 case S::showNotice:
                 {
                     Modal lostWork;
@@ -555,32 +583,23 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
                     clickInMain(notice.getFooter().getPrimaryButton());
                     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! notice.isVisible(); }));
                     EXPECT_FALSE(mainShows().has_value());
-                    EXPECT_TRUE(confirmation.isShowing());
+                    ASSERT_NE(inPreferences, nullptr);
+                    EXPECT_TRUE(inPreferences->isShowing());
                     break;
                 case S::escapeInThePreferences:
+                    ASSERT_NE(inPreferences, nullptr);
                     preferencesWindow->toFront(true);
                     ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
                     ASSERT_TRUE(testsupport::pressKey(*preferencesWindow, juce::KeyPress(juce::KeyPress::escapeKey)));
-                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! confirmation.isVisible(); }));
-                    confirmationOpen = false;
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! inPreferences->isVisible(); }));
+                    inPreferences = nullptr;
                     testsupport::drainMessageLoop();
+                    EXPECT_TRUE(preferencesWindow->isVisible()) << "the Escape was the dialog's";
                     EXPECT_FALSE(preferencesShow().has_value());
                     EXPECT_EQ(mainShows(), mainBefore) << "the main window's dialog stays";
-                    EXPECT_EQ(scan.isShowing(), mainBefore == Modal::Dialog::scanQrCode);
                     EXPECT_FALSE(notice.isVisible()) << "a notice closed once does not come back";
                     EXPECT_FALSE(preferencesHost.isVisible());
                     break;
-                case S::phoneSendsTheCode:
-                {
-                    const auto pending = model.getPendingRemoteClient();
-                    ASSERT_TRUE(pending.has_value());
-                    const auto key = pending->publicKey;
-                    phone->send(pending->token.toStdString());
-                    ASSERT_TRUE(phone->waitFor("secure")) << testing::PrintToString(phone->getLines());
-                    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! scan.isVisible(); }));
-                    EXPECT_TRUE(model.findRemoteClient(juce::String(key)).has_value());
-                    break;
-                }
             }
             if (phone != nullptr)
             {
@@ -593,8 +612,7 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
         EXPECT_FALSE(mainHost.isVisible());
         EXPECT_FALSE(preferencesHost.isVisible());
         // The header's menu opens on the first click.
-        auto& opener = content->getHeader().getEllipsisMenu().getOpener();
-        clickInMain(opener);
+        clickInMain(content->getHeader().getEllipsisMenu().getOpener());
         EXPECT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; }));
         juce::PopupMenu::dismissAllActiveMenus();
         ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; }));

@@ -13,6 +13,15 @@ namespace
 
 // The preferences window's dialog, beside the main window's node of the view state.
 const juce::Identifier preferencesModalType { "PreferencesModal" };
+// On the view state, for each window: its dialog may not be closed by the user. Written before the
+// listeners hear of the dialog, so that each hears both at once.
+const juce::Identifier applicationHoldsProperty { "applicationModalHoldsTheProgram" };
+const juce::Identifier preferencesHoldsProperty { "preferencesModalHoldsTheProgram" };
+
+const juce::Identifier& getHoldsProperty(Window window)
+{
+    return window == Window::preferences ? preferencesHoldsProperty : applicationHoldsProperty;
+}
 
 juce::ValueTree getPreferencesNode(const Model& model)
 {
@@ -52,10 +61,19 @@ std::optional<Modal::Dialog> getShown(const Model& model, Window window)
     return std::nullopt;
 }
 
-void setShown(Model& model, Modal::Dialog kind)
+bool holdsTheProgram(const Model& model, Window window)
+{
+    return getShown(model, window).has_value() && static_cast<bool>(model.getViewSubtree()[getHoldsProperty(window)]);
+}
+
+void setShown(Model& model, const Modal& modal)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (getWindow(kind) == Window::application)
+    const auto kind = modal.dialog;
+    const auto window = getWindow(kind);
+    model.getViewSubtree().setProperty(
+        getHoldsProperty(window), modal.dismissal == Modal::Dismissal::nonDismissible, nullptr);
+    if (window == Window::application)
     {
         model.setCurrentModalDialog(kind);
         return;
@@ -74,9 +92,11 @@ void setShown(Model& model, Modal::Dialog kind)
 void clearShown(Model& model, Modal::Dialog kind)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (getShown(model, getWindow(kind)) != kind)
+    const auto window = getWindow(kind);
+    if (getShown(model, window) != kind)
         return;
-    if (getWindow(kind) == Window::application)
+    model.getViewSubtree().removeProperty(getHoldsProperty(window), nullptr);
+    if (window == Window::application)
     {
         model.clearCurrentModalDialog();
         return;

@@ -22,9 +22,12 @@ namespace windowDialogs
 // The window whose dialog host shows the kind.
 Window getWindow(Modal::Dialog kind);
 std::optional<Modal::Dialog> getShown(const Model& model, Window window);
-// Names the kind as its window's dialog; listeners hear onModalDialogChanged with the dialog that
-// window showed before, and nothing happens when it shows the kind already.
-void setShown(Model& model, Modal::Dialog kind);
+// Whether the window shows a dialog that the user may not close: it holds the whole program, and
+// every other window lies under its backdrop while it shows.
+bool holdsTheProgram(const Model& model, Window window);
+// Names the modal's kind as its window's dialog; listeners hear onModalDialogChanged with the
+// dialog that window showed before, and nothing happens when it shows the kind already.
+void setShown(Model& model, const Modal& modal);
 // Clears its window's dialog when that is the kind; listeners hear the kind.
 void clearShown(Model& model, Modal::Dialog kind);
 

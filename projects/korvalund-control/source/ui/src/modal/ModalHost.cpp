@@ -70,11 +70,9 @@ void ModalHost::showModal(const Modal& requested)
     KC_ASSERT_MESSAGE_THREAD();
     // A copy: the request may be the pending modal itself, which is cleared below.
     const Modal modal = requested;
+    // Another window's: that window's host shows it, and the model tells this one of it.
     if (getDialogFor(modal.dialog) == nullptr)
-    {
-        coverFor(modal);
         return;
-    }
     if (Modal::tellsOfLostWork(modal.dialog))
     {
         queueNotice(modal);
@@ -105,7 +103,7 @@ void ModalHost::present(const Modal& modal)
     if (covered)
         setVisible(true);
     resized();
-    windowDialogs::setShown(model, modal.dialog);
+    windowDialogs::setShown(model, modal);
 }
 
 std::optional<Modal> ModalHost::getShownModal() const
@@ -115,29 +113,20 @@ std::optional<Modal> ModalHost::getShownModal() const
     return currentModal;
 }
 
-std::optional<Modal::Dialog> ModalHost::getCoveringDialog() const
+bool ModalHost::isCoveredByAnotherWindow() const
 {
-    return covered ? coverRequest : std::nullopt;
-}
-
-void ModalHost::coverFor(const Modal& modal)
-{
-    if (modal.dismissal != Modal::Dismissal::nonDismissible)
-        return;
-    coverRequest = modal.dialog;
-    updateCover();
+    for (const auto window : { Window::application, Window::preferences })
+        if (const auto shown = windowDialogs::getShown(model, window);
+            shown.has_value() && getDialogFor(*shown) == nullptr && windowDialogs::holdsTheProgram(model, window))
+            return true;
+    return false;
 }
 
 void ModalHost::updateCover()
 {
-    // The other window's host may keep the request pending, or hear it after this one: the model
-    // says when that window shows it.
-    const auto shows = coverRequest.has_value()
-        && windowDialogs::getShown(model, windowDialogs::getWindow(*coverRequest)) == coverRequest;
+    const auto shows = isCoveredByAnotherWindow();
     if (shows == covered)
         return;
-    if (! shows)
-        coverRequest.reset();
     covered = shows;
     const auto transparent = currentModal.has_value() && currentModal->backdrop == Modal::Backdrop::transparent;
     backdrop.setAlpha(transparent && ! covered ? 0.0f : 1.0f);
@@ -188,9 +177,6 @@ void ModalHost::closeModal(Modal::Dialog kind)
         pendingModal.reset();
     if (currentModal.has_value() && currentModal->dialog == kind)
         closeCurrent();
-    // A request of another window's that waited for the page goes with its closing.
-    if (! covered && coverRequest == kind)
-        coverRequest.reset();
 }
 
 void ModalHost::closeCurrent()

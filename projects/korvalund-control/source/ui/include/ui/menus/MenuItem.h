@@ -91,6 +91,7 @@ public:
     void lookAndFeelChanged() override;
     void resized() override;
     void buttonStateChanged() override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
 
 private:
     float getContentWidth() const;

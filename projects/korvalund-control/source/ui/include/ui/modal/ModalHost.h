@@ -74,8 +74,6 @@ public:
     const std::optional<Modal>& getCurrentModal() const noexcept { return currentModal; }
     // The current modal, unless another window's dialog covers this window: its own then waits.
     std::optional<Modal> getShownModal() const;
-    // The kind of another window's dialog that covers this window, while it shows there.
-    std::optional<Modal::Dialog> getCoveringDialog() const;
     const std::optional<Modal>& getPendingModal() const noexcept { return pendingModal; }
     const Backdrop& getBackdrop() const noexcept { return backdrop; }
     // Where a press reaches the window below the backdrop instead of dismissing the dialog: a
@@ -103,8 +101,8 @@ protected:
 
 private:
     void present(const Modal& modal);
-    // A request of a kind another window shows: one the user may not close covers this window.
-    void coverFor(const Modal& modal);
+    // Whether another window shows a dialog that the user may not close.
+    bool isCoveredByAnotherWindow() const;
     void updateCover();
     void queueNotice(const Modal& notice);
     // Shows the first waiting notice when no dialog shows and the page lets one show.
@@ -118,9 +116,6 @@ private:
     std::optional<Modal> currentModal;
     // Notices of lost work not shown yet, or covered by another dialog, in the order told.
     std::deque<Modal> waitingNotices;
-    // The last dialog of another window asked for that the user may not close; it covers this
-    // window while that window shows it.
-    std::optional<Modal::Dialog> coverRequest;
     bool covered = false;
     Backdrop backdrop;
     // Each sibling's own accessibility, remembered while the host is visible so that hiding the
