@@ -259,6 +259,16 @@ void MenuItem::stateChanged()
     updateEllipsisMenuState();
 }
 
+void MenuItem::focusGained(FocusChangeType)
+{
+    updateEllipsisMenuState();
+}
+
+void MenuItem::focusLost(FocusChangeType)
+{
+    updateEllipsisMenuState();
+}
+
 void MenuItem::focusOfChildComponentChanged(FocusChangeType)
 {
     updateEllipsisMenuState();
