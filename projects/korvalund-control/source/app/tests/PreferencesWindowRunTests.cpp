@@ -483,7 +483,8 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
             { return (line.rfind("approval", 0) == 0 && line != "approval approved") || line == "qr denied"; });
     };
 
-    for (const auto& c : cases)
+    // A row that fails stops there, and the next starts from no dialog and no phone.
+    const auto runRow = [&](const Case& c)
     {
         SCOPED_TRACE(c.what);
         // The dialog the preferences show, while they show one.
@@ -522,8 +523,13 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
                     bus.dispatch<actions::SetExternalClockFollow>(true);
                     inPreferences = &preferencesHost.getDeviceRestartDialog();
                     ASSERT_TRUE(testsupport::runMessageLoopUntil(
-                        [&] { return preferencesShow() == Modal::Dialog::deviceRestartConfirmation; }));
+                        [&]
+                        {
+                            const auto& current = preferencesHost.getCurrentModal();
+                            return current.has_value() && current->dialog == Modal::Dialog::deviceRestartConfirmation;
+                        }));
                     testsupport::drainMessageLoop();
+                    EXPECT_EQ(preferencesShow(), Modal::Dialog::deviceRestartConfirmation);
                     EXPECT_EQ(mainShows(), Modal::Dialog::connectMobileApp);
                     EXPECT_TRUE(connect.isShowing());
                     EXPECT_FALSE(inPreferences->isShowing()) << "it waits under the phone's request";
@@ -595,6 +601,7 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
                     inPreferences = nullptr;
                     testsupport::drainMessageLoop();
                     EXPECT_TRUE(preferencesWindow->isVisible()) << "the Escape was the dialog's";
+                    EXPECT_TRUE(preferences.hasKeyboardFocus(true)) << "the keyboard stays in the preferences";
                     EXPECT_FALSE(preferencesShow().has_value());
                     EXPECT_EQ(mainShows(), mainBefore) << "the main window's dialog stays";
                     EXPECT_FALSE(notice.isVisible()) << "a notice closed once does not come back";
@@ -616,12 +623,23 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
         EXPECT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; }));
         juce::PopupMenu::dismissAllActiveMenus();
         ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; }));
+    };
+    for (const auto& c : cases)
+    {
+        runRow(c);
         phone.reset();
+        actions::closeModalDialogs(bus,
+            { Modal::Dialog::connectMobileApp, Modal::Dialog::scanQrCode, Modal::Dialog::settingsNotSaved,
+                Modal::Dialog::factoryResetConfirmation, Modal::Dialog::deviceRestartConfirmation });
+        testsupport::drainMessageLoop();
         // The next row opens the preferences anew.
-        preferencesWindow->toFront(true);
-        ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
-        ASSERT_TRUE(testsupport::pressKey(*preferencesWindow, juce::KeyPress(juce::KeyPress::escapeKey)));
-        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! preferencesWindow->isVisible(); }));
+        if (preferencesWindow->isVisible())
+        {
+            preferencesWindow->toFront(true);
+            ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+            ASSERT_TRUE(testsupport::pressKey(*preferencesWindow, juce::KeyPress(juce::KeyPress::escapeKey)));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! preferencesWindow->isVisible(); }));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
+#include "model/WindowDialogs.h"
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/PageActions.h"
@@ -724,6 +725,10 @@ void ApplicationContent::onMixerAvailabilityChanged(const Model&)
 
 void ApplicationContent::onModalDialogChanged(const std::optional<Modal::Dialog>& dialog)
 {
+    // Another window's dialog that closed leaves this window's header, pages and keyboard as they
+    // are: they follow this window's own dialog.
+    if (dialog.has_value() && windowDialogs::getWindow(*dialog) != Window::application)
+        return;
     const auto others = getChildrenExcluding(*this, modalHost);
     if (model.hasCurrentModalDialog())
     {
@@ -742,7 +747,6 @@ void ApplicationContent::onModalDialogChanged(const std::optional<Modal::Dialog>
         case D::connectMobileApp:
         case D::connectVirtualDevice:
         case D::scanQrCode:
-        case D::factoryResetConfirmation:
             target = &pageSwitcher;
             break;
         case D::loadPreset:
