@@ -214,6 +214,46 @@ TEST_F(ContentTest, TabWalksTheInputsPageWithTheFocusOutlineOnEachStop)
     EXPECT_GE(stops.size(), 6) << "the navigation, the presets button, the header's and the strips' controls";
 }
 
+// A keyboard user opens each page of a Vesk 4th Gen with Return on its navigation button: the
+// keyboard lands on a control that shows the outline, never on a page or a container that shows
+// nothing of it.
+TEST_F(ContentTest, ReturnOnANavigationButtonLeavesTheFocusWhereTheOutlineShowsIt)
+{
+    start();
+    ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
+    testsupport::drainMessageLoop();
+    const auto minimum = content->getMinimumSize();
+    parent.setSize(std::max(minimum.getWidth(), 1400), std::max(minimum.getHeight(), 860));
+    content->setBounds(parent.getLocalBounds());
+    testsupport::drainMessageLoop();
+
+    auto& navBar = content->getNavBar();
+    const auto& outline = content->getFocusOutline();
+    // From the inputs page to each other page and back, so that each page is opened from another.
+    std::vector<int> order;
+    for (int index = 1; index < navBar.getNumberOfItems(); ++index)
+        order.insert(order.end(), { index, 0 });
+    for (const auto index : order)
+    {
+        auto* item = navBar.getItem(index);
+        SCOPED_TRACE(item->getComponentID());
+        navBar.grabKeyboardFocus();
+        for (int press = 0; press < 8 && ! item->hasKeyboardFocus(false); ++press)
+            ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey)));
+        ASSERT_TRUE(item->hasKeyboardFocus(false));
+        ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::returnKey)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return item->getToggleState(); }));
+        testsupport::drainMessageLoop();
+
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE(focused, nullptr);
+        SCOPED_TRACE(juce::String(typeid(*focused).name()) + " " + focused->getComponentID());
+        EXPECT_TRUE(outline.isOutlineShowing());
+        EXPECT_EQ(outline.getOutlinedComponent(), focused);
+    }
+    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("navigation-return-focus.png")));
+}
+
 // A keyboard user walks each page of the window, the outputs panel beside it included, with Tab
 // until the focus comes round again: every knob, fader, pan and trim he lands on shows the outline
 // round it. A slider left without it takes the arrows while the user sees nothing of it. The Vesk

@@ -4,6 +4,7 @@
 
 #include "device/models/VirtualDuon4thGen.h"
 #include "device/models/VirtualVesk4thGen.h"
+#include "model/WindowDialogs.h"
 #include "model/actions/DeviceRestartActions.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/FactoryResetActions.h"
@@ -75,7 +76,8 @@ protected:
             [&]
             {
                 auto* dialog = preferencesHost().getDialogFor(kind);
-                return model.getCurrentModalDialog() == kind && dialog != nullptr && dialog->isShowing();
+                return windowDialogs::getShown(model, Window::preferences) == kind && dialog != nullptr
+                    && dialog->isShowing();
             });
     }
 

@@ -3,7 +3,9 @@
 // window stays, and every category is saved as a picture for a Duon and a Vesk 4th Gen. Then the
 // real windows: a dialog asked for in the preferences that the main window shows.
 
+#include "NodePhone.h"
 #include "RunningContent.h"
+#include "ServerTestSupport.h"
 
 #include "app/AboutContent.h"
 #include "app/ApplicationWindow.h"
@@ -11,6 +13,8 @@
 #include "app/PreferencesComponent.h"
 #include "app/ToolWindow.h"
 #include "app/WindowController.h"
+#include "app/preferences/DeviceCategoryPage.h"
+#include "app/remote/Aes70Server.h"
 
 #include "device/models/VirtualDuon4thGen.h"
 #include "device/models/VirtualVesk4thGen.h"
@@ -18,8 +22,12 @@
 #include "device/models/VirtualZeqZenth.h"
 
 #include "model/actions/ApplicationActions.h"
+#include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/FactoryResetActions.h"
+#include "model/CredentialStore.h"
+#include "model/WindowDialogs.h"
 #include "model/actions/PageActions.h"
+#include "testsupport/PopupMenus.h"
 #include "testsupport/WindowManager.h"
 
 #include <gtest/gtest.h>
@@ -559,6 +567,285 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackWh
         EXPECT_TRUE(testsupport::runMessageLoopUntil(
             [&] { return juce::Component::getCurrentlyFocusedComponent() == opener; }))
             << "the keyboard is on " << describe(juce::Component::getCurrentlyFocusedComponent());
+    }
+}
+
+// Both real windows with the real remote-control server, and the Node phone a row starts.
+class TwoWindowsWithAPhone : public PreferencesOverTheMainWindow
+{
+protected:
+    TwoWindowsWithAPhone() { server = std::make_unique<Aes70Server>(model, bus, store); }
+
+    ~TwoWindowsWithAPhone() override
+    {
+        phone.reset();
+        server.reset();
+        testsupport::drainMessageLoop();
+    }
+
+    // The reset row's button, scrolled into the window with the wheel as a user brings it up.
+    juce::Component* findResetButton()
+    {
+        auto* page = preferences.getDeviceCategoryPage();
+        if (page == nullptr)
+            return nullptr;
+        std::function<juce::Component*(juce::Component&)> find = [&](juce::Component& parent) -> juce::Component*
+        {
+            for (auto* child : parent.getChildren())
+                if (child->getComponentID() == componentIds::DeviceCategoryPageIds::factoryResetButtonId)
+                    return child;
+                else if (auto* found = find(*child))
+                    return found;
+            return nullptr;
+        };
+        auto* button = find(*page);
+        if (button == nullptr)
+            return nullptr;
+        const auto wheelAt = testsupport::centreIn(*preferencesWindow, *page);
+        for (int turn = 0; turn < 40; ++turn)
+        {
+            const auto centre = testsupport::centreIn(*preferencesWindow, *button);
+            auto* hit = preferencesWindow->getComponentAt(centre);
+            if (hit == button || button->isParentOf(hit))
+                return button;
+            testsupport::scrollAt(*preferencesWindow, wheelAt, -0.3f);
+            testsupport::drainMessageLoop();
+        }
+        return nullptr;
+    }
+
+    remoteServerTestSupport::RefusedAdvertising advertising;
+    InMemoryCredentialStore store;
+    std::unique_ptr<Aes70Server> server;
+    std::unique_ptr<remoteServerTestSupport::NodePhone> phone;
+};
+
+// Each window shows a dialog of its own and answers only for itself: the phone that asks in the
+// main window is answered by its own dialogs alone, whatever dialog the preferences show beside
+// them (the request, which the user may not put off, covers them until it is answered), and a
+// notice closed in the main window stays closed when the preferences' dialog goes. Afterwards no
+// dialog is named or shown anywhere, and the header takes clicks again.
+TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
+{
+    const auto peers = remoteServerTestSupport::NodePhone::findPeers();
+    if (! peers)
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    commands.registerAndAddTarget(&target);
+    ASSERT_TRUE(connectDevice(*this, getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+
+    enum class Step
+    {
+        openPreferences,
+        openConfirmation,
+        // The device's clock setting changes, as a paired phone changes it, and asks to restart.
+        restartAsked,
+        phoneAsks,
+        scanQrCode,
+        phoneSendsTheCode,
+        showNotice,
+        doneInTheMainWindow,
+        escapeInThePreferences,
+    };
+    using S = Step;
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        { "a phone pairs while the preferences show their confirmation",
+            { S::openPreferences, S::openConfirmation, S::phoneAsks, S::scanQrCode, S::phoneSendsTheCode,
+                S::escapeInThePreferences } },
+        { "a restart is asked in the preferences while the phone's request shows",
+            { S::openPreferences, S::phoneAsks, S::restartAsked, S::scanQrCode, S::phoneSendsTheCode,
+                S::escapeInThePreferences } },
+        { "a notice of lost work in the main window beside the confirmation",
+            { S::showNotice, S::openPreferences, S::openConfirmation, S::doneInTheMainWindow,
+                S::escapeInThePreferences } },
+    };
+
+    auto& mainHost = content->getModalHost();
+    auto& preferencesHost = preferences.getModalHost();
+    auto& connect = mainHost.getConnectMobileAppDialog();
+    auto& scan = mainHost.getScanQrCodeDialog();
+    auto& notice = mainHost.getSettingsNotSavedDialog();
+    const auto mainShows = [&] { return windowDialogs::getShown(model, Window::application); };
+    const auto preferencesShow = [&] { return windowDialogs::getShown(model, Window::preferences); };
+    // The user raises the main window, which the preferences may overlap, and clicks there.
+    const auto clickInMain = [&](juce::Component& target)
+    {
+        window->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        ASSERT_TRUE(target.isShowing());
+        ASSERT_TRUE(testsupport::clickAt(*window, testsupport::centreIn(*window, target)));
+    };
+    // Nothing but the pairing's own answers reach the phone.
+    const auto phoneWasAnswered = [&]
+    {
+        phone->waitUntil([](const auto&) { return true; });
+        const auto& lines = phone->getLines();
+        return std::any_of(lines.begin(), lines.end(),
+            [](const std::string& line)
+            { return (line.rfind("approval", 0) == 0 && line != "approval approved") || line == "qr denied"; });
+    };
+
+    // A row that fails stops there, and the next starts from no dialog and no phone.
+    const auto runRow = [&](const Case& c)
+    {
+        SCOPED_TRACE(c.what);
+        // The dialog the preferences show, while they show one.
+        ModalDialog* inPreferences = nullptr;
+        for (const auto step : c.steps)
+        {
+            SCOPED_TRACE(static_cast<int>(step));
+            const auto mainBefore = mainShows();
+            switch (step)
+            {
+                case S::openPreferences:
+                    window->toFront(true);
+                    ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+                    ASSERT_TRUE(
+                        testsupport::pressKey(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferencesWindow->isShowing(); }));
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                        [&] { return preferences.getSelectedCategory() == Category::device; }));
+                    break;
+                case S::openConfirmation:
+                {
+                    auto* reset = findResetButton();
+                    ASSERT_NE(reset, nullptr);
+                    ASSERT_TRUE(clickInPreferences(*reset));
+                    inPreferences = &preferencesHost.getFactoryResetDialog();
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return inPreferences->isShowing(); }));
+                    EXPECT_EQ(preferencesShow(), Modal::Dialog::factoryResetConfirmation);
+                    EXPECT_EQ(mainShows(), mainBefore) << "the main window's dialog stays";
+                    if (mainBefore == Modal::Dialog::settingsNotSaved)
+                    {
+                        EXPECT_TRUE(notice.isShowing());
+                    }
+                    break;
+                }
+                case S::restartAsked:
+                    bus.dispatch<actions::SetExternalClockFollow>(true);
+                    inPreferences = &preferencesHost.getDeviceRestartDialog();
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                        [&]
+                        {
+                            const auto& current = preferencesHost.getCurrentModal();
+                            return current.has_value() && current->dialog == Modal::Dialog::deviceRestartConfirmation;
+                        }));
+                    testsupport::drainMessageLoop();
+                    EXPECT_EQ(preferencesShow(), Modal::Dialog::deviceRestartConfirmation);
+                    EXPECT_EQ(mainShows(), Modal::Dialog::connectMobileApp);
+                    EXPECT_TRUE(connect.isShowing());
+                    EXPECT_FALSE(inPreferences->isShowing()) << "it waits under the phone's request";
+                    break;
+                case S::phoneAsks:
+                    phone = std::make_unique<remoteServerTestSupport::NodePhone>(*peers,
+                        std::vector<std::string> { std::to_string(server->getInsecurePort()),
+                            std::to_string(server->getSecurePort()), server->getPublicKeyHex() });
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                        [&] { return connect.isShowing() && model.getPendingRemoteClient().has_value(); },
+                        std::chrono::seconds(30)))
+                        << testing::PrintToString(phone->getLines());
+                    EXPECT_EQ(mainShows(), Modal::Dialog::connectMobileApp);
+                    EXPECT_TRUE(preferencesHost.isShowing()) << "the request covers the preferences";
+                    if (inPreferences != nullptr)
+                    {
+                        EXPECT_EQ(preferencesShow(), inPreferences->getKind());
+                        EXPECT_FALSE(inPreferences->isShowing()) << "it waits under the phone's request";
+                    }
+                    break;
+                case S::scanQrCode:
+                    clickInMain(connect.getFooter().getPrimaryButton());
+                    ASSERT_TRUE(phone->waitFor("scan")) << testing::PrintToString(phone->getLines());
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return scan.isShowing(); }));
+                    EXPECT_TRUE(preferencesHost.isShowing()) << "the code covers the preferences";
+                    if (inPreferences != nullptr)
+                    {
+                        EXPECT_EQ(preferencesShow(), inPreferences->getKind());
+                        EXPECT_FALSE(inPreferences->isShowing());
+                    }
+                    break;
+                case S::phoneSendsTheCode:
+                {
+                    const auto pending = model.getPendingRemoteClient();
+                    ASSERT_TRUE(pending.has_value());
+                    const auto key = pending->publicKey;
+                    phone->send(pending->token.toStdString());
+                    ASSERT_TRUE(phone->waitFor("secure")) << testing::PrintToString(phone->getLines());
+                    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! scan.isVisible(); }));
+                    EXPECT_TRUE(model.findRemoteClient(juce::String(key)).has_value());
+                    if (inPreferences != nullptr)
+                    {
+                        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return inPreferences->isShowing(); }))
+                            << "the preferences' dialog comes back once the phone is paired";
+                    }
+                    break;
+                }
+                case S::showNotice:
+                {
+                    Modal lostWork;
+                    lostWork.dialog = Modal::Dialog::settingsNotSaved;
+                    bus.dispatch<actions::ShowModalDialog>(lostWork);
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return notice.isShowing(); }));
+                    break;
+                }
+                case S::doneInTheMainWindow:
+                    clickInMain(notice.getFooter().getPrimaryButton());
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! notice.isVisible(); }));
+                    EXPECT_FALSE(mainShows().has_value());
+                    ASSERT_NE(inPreferences, nullptr);
+                    EXPECT_TRUE(inPreferences->isShowing());
+                    break;
+                case S::escapeInThePreferences:
+                    ASSERT_NE(inPreferences, nullptr);
+                    preferencesWindow->toFront(true);
+                    ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+                    ASSERT_TRUE(testsupport::pressKey(*preferencesWindow, juce::KeyPress(juce::KeyPress::escapeKey)));
+                    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! inPreferences->isVisible(); }));
+                    inPreferences = nullptr;
+                    testsupport::drainMessageLoop();
+                    EXPECT_TRUE(preferencesWindow->isVisible()) << "the Escape was the dialog's";
+                    EXPECT_TRUE(preferences.hasKeyboardFocus(true)) << "the keyboard stays in the preferences";
+                    EXPECT_FALSE(preferencesShow().has_value());
+                    EXPECT_EQ(mainShows(), mainBefore) << "the main window's dialog stays";
+                    EXPECT_FALSE(notice.isVisible()) << "a notice closed once does not come back";
+                    EXPECT_FALSE(preferencesHost.isVisible());
+                    break;
+            }
+            if (phone != nullptr)
+            {
+                EXPECT_FALSE(phoneWasAnswered()) << testing::PrintToString(phone->getLines());
+            }
+        }
+
+        EXPECT_FALSE(mainShows().has_value());
+        EXPECT_FALSE(preferencesShow().has_value());
+        EXPECT_FALSE(mainHost.isVisible());
+        EXPECT_FALSE(preferencesHost.isVisible());
+        // The header's menu opens on the first click.
+        clickInMain(content->getHeader().getEllipsisMenu().getOpener());
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; }));
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; }));
+    };
+    for (const auto& c : cases)
+    {
+        runRow(c);
+        phone.reset();
+        actions::closeModalDialogs(bus,
+            { Modal::Dialog::connectMobileApp, Modal::Dialog::scanQrCode, Modal::Dialog::settingsNotSaved,
+                Modal::Dialog::factoryResetConfirmation, Modal::Dialog::deviceRestartConfirmation });
+        testsupport::drainMessageLoop();
+        // The next row opens the preferences anew.
+        if (preferencesWindow->isVisible())
+        {
+            preferencesWindow->toFront(true);
+            ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+            ASSERT_TRUE(testsupport::pressKey(*preferencesWindow, juce::KeyPress(juce::KeyPress::escapeKey)));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! preferencesWindow->isVisible(); }));
+        }
     }
 }
 

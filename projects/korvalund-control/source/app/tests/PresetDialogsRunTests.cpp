@@ -455,6 +455,39 @@ TEST_F(PresetDialogsOnADuon, OneClickOnThePresetsButtonOpensTheListWhateverPrese
 // One Escape closes a dialog, as in every other: in the save and rename dialogs the first press,
 // with the keyboard in the name field being edited, once only ended the edit. The keys go through
 // the window's peer to the focused field and on to the application's own keys.
+// A keyboard user Tabs through the presets list to a row's menu button: the button shows its
+// dots under the outline, as it does under the pointer, rather than an empty box.
+TEST_F(PresetDialogsOnADuon, ARowsMenuButtonShowsItselfUnderTheKeyboard)
+{
+    ASSERT_TRUE(connectDuon());
+    saveThroughTheDialog("Live");
+    ASSERT_TRUE(testsupport::moveMouseTo(parent, { 2, parent.getHeight() - 2 }));
+    click(content->getPresetsButton());
+    auto& load = host().getLoadPresetDialog();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return load.isShowing(); }));
+    ASSERT_TRUE(testsupport::moveMouseTo(parent, { 2, parent.getHeight() - 2 }));
+    auto* row = load.findRow("Live");
+    ASSERT_NE(row, nullptr);
+    auto& menu = row->getEllipsisMenu();
+    auto& opener = menu.getOpener();
+    for (int press = 0; press < 12 && ! opener.hasKeyboardFocus(false); ++press)
+    {
+        ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey)));
+        testsupport::drainMessageLoop();
+    }
+    ASSERT_TRUE(opener.hasKeyboardFocus(false));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return menu.getAlpha() == 1.0f; }))
+        << "alpha " << menu.getAlpha();
+    const auto& outline = content->getFocusOutline();
+    EXPECT_TRUE(outline.isOutlineShowing());
+    EXPECT_EQ(outline.getOutlinedComponent(), &opener);
+    screenshot("preset-row-menu-button-focus.png");
+
+    // Away from it, it fades as it does when the pointer leaves.
+    ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey)));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return menu.getAlpha() == 0.0f; }));
+}
+
 TEST_F(PresetDialogsOnADuon, OneEscapeInTheNameFieldClosesTheSaveAndTheRenameDialog)
 {
     ASSERT_TRUE(connectDuon());

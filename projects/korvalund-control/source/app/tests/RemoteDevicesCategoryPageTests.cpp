@@ -4,6 +4,7 @@
 
 #include "app/preferences/RemoteDevicesCategoryPage.h"
 
+#include "model/WindowDialogs.h"
 #include "model/actions/PageActions.h"
 #include "model/actions/RemoteDeviceActions.h"
 #include "model/testsupport/ActionRecorder.h"
@@ -123,7 +124,7 @@ TEST_F(RemoteDevicesCategory, RemoveAsksThePreferencesHostToConfirmForThatPhoneO
     ASSERT_EQ(recorder.names(), std::vector<std::string> { "Initiate" });
     EXPECT_EQ(recorder.single<actions::removeRemoteDevice::Initiate>()->publicKey, tabletKey.toStdString());
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return host->getRemoveRemoteDeviceDialog().isShowing(); }));
-    EXPECT_EQ(model.getCurrentModalDialog(), Modal::Dialog::removeRemoteDeviceConfirmation);
+    EXPECT_EQ(windowDialogs::getShown(model, Window::preferences), Modal::Dialog::removeRemoteDeviceConfirmation);
     EXPECT_EQ(shown.getNumberOfPhoneRows(), 2) << "nothing is removed before the confirmation";
     EXPECT_TRUE(testsupport::saveScreenshot(window, juce::File("preferences-remote-devices-removal.png")));
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include <chrono>
 
 namespace startupPagesTests
@@ -104,6 +106,37 @@ TEST_F(StartupFlowTest, FirstRunShowsTheWelcomePageAndGetStartedLeadsToTheInputs
     ASSERT_TRUE(clickPart(Page::welcomePage, "welcomePageGetStartedButton"));
     ASSERT_TRUE(showsPage(Page::inputsPage));
     EXPECT_TRUE(content->getNavBar().isVisible());
+}
+
+// A keyboard user Tabs round the welcome page: every stop he lands on shows the outline, and
+// Return there gets him started.
+TEST_F(StartupFlowTest, EveryTabStopOfTheWelcomePageShowsTheOutline)
+{
+    const korvalund::ScopedCommandLine firstRun(
+        juce::StringArray { "--custom-user-preferences-location=" + juce::String(folder.path().string()) });
+    start();
+    putOnDisplay();
+    ASSERT_TRUE(connectDuon(false, Page::welcomePage));
+    ASSERT_TRUE(showsPage(Page::welcomePage));
+    auto& welcome = dynamic_cast<WelcomePage&>(pageOf(Page::welcomePage));
+    const auto& button = welcome.getGetStartedButton();
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return button.getAlpha() == 1.0f && button.getBounds() == welcome.getTargetBounds(button); }));
+
+    const auto& outline = content->getFocusOutline();
+    for (int press = 1; press <= 3; ++press)
+    {
+        ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey)));
+        testsupport::drainMessageLoop();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE(focused, nullptr);
+        SCOPED_TRACE(juce::String(typeid(*focused).name()) + " " + focused->getComponentID() + ", stop "
+            + juce::String(press));
+        EXPECT_TRUE(outline.isOutlineShowing());
+        EXPECT_EQ(outline.getOutlinedComponent(), focused);
+    }
+    ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_TRUE(showsPage(Page::inputsPage));
 }
 
 TEST_F(StartupFlowTest, DuonInLowPowerModeShowsTheLowPowerPage)

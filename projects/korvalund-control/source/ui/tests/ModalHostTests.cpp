@@ -1,6 +1,7 @@
 #include "ThemedWindow.h"
 #include "testsupport/MessageLoop.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/dialogs/PreferencesModalHost.h"
 #include "ui/modal/MainModalHost.h"
 #include "ui/pages/PageComponent.h"
 #include "ui/pages/PageSwitcher.h"
@@ -20,7 +21,8 @@ using Method = actions::DismissModalDialog::Method;
 
 using Themed = test::ThemedWindow;
 
-// The host over a window of its own, with one sibling it covers; the model shows the inputs page.
+// The host over a window of its own, with one sibling it covers, and the preferences window's host
+// beside it; the model shows the inputs page.
 class Host : public ::testing::Test
 {
 protected:
@@ -36,16 +38,21 @@ protected:
     // A new host over a new model, so nothing waits from before.
     void rebuild()
     {
+        preferencesHost.reset();
         host.reset();
         model = Model();
         model.setActivePage(Page::inputsPage);
         host = std::make_unique<MainModalHost>(model, dispatcher);
         window.addChildComponent(*host);
         host->setBounds(window.getLocalBounds());
+        preferencesHost = std::make_unique<PreferencesModalHost>(model, dispatcher);
+        preferencesWindow.addChildComponent(*preferencesHost);
+        preferencesHost->setBounds(0, 0, 640, 520);
     }
 
     ~Host() override
     {
+        preferencesHost.reset();
         host.reset();
         testsupport::drainMessageLoop();
     }
@@ -81,6 +88,8 @@ protected:
     juce::Component sibling;
     juce::Component anchor;
     std::unique_ptr<MainModalHost> host;
+    juce::Component preferencesWindow;
+    std::unique_ptr<PreferencesModalHost> preferencesHost;
 };
 
 constexpr auto served = Modal::Dialog::connectVirtualDevice;
@@ -149,7 +158,11 @@ TEST_F(Host, RulesDecideWhatIsShownAndWhatTheModelNames)
                 { K::page, {}, {}, {}, Page::inputsPage } },
             std::nullopt, false, false },
         { "another window's non-dismissible kind raises the scrim", { { K::show, otherWindowKind, nonDismissible } },
-            otherWindowKind, false, true },
+            std::nullopt, false, true },
+        { "and the scrim goes with it", { { K::show, otherWindowKind, nonDismissible }, { K::close, otherWindowKind } },
+            std::nullopt, false, false },
+        { "another window's dialog leaves this one",
+            { { K::show }, { K::show, Modal::Dialog::factoryResetConfirmation } }, served, true, true },
         { "a request on an overlay page waits", { { K::page, {}, {}, {}, Page::welcomePage }, { K::show } },
             std::nullopt, false, false },
         { "and shows when the inputs page is active",

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/PreferencesModalHost.h"
 
+#include "model/WindowDialogs.h"
 #include "model/actions/DeviceRestartActions.h"
 #include "model/actions/FactoryResetActions.h"
 #include "model/actions/RemoteDeviceActions.h"
@@ -51,7 +52,8 @@ protected:
             [&]
             {
                 auto* dialog = host.getDialogFor(kind);
-                return model.getCurrentModalDialog() == kind && dialog != nullptr && dialog->isShowing();
+                return windowDialogs::getShown(model, Window::preferences) == kind && dialog != nullptr
+                    && dialog->isShowing();
             });
     }
 
@@ -64,7 +66,8 @@ protected:
     // The actions a click sent, once the dialog has closed.
     std::vector<std::string> namesAfterClosing()
     {
-        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.hasCurrentModalDialog(); }));
+        EXPECT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return ! windowDialogs::getShown(model, Window::preferences).has_value(); }));
         testsupport::drainMessageLoop();
         auto names = recorder.names();
         recorder.clear();
@@ -175,7 +178,7 @@ TEST_F(PreferencesHost, ARestartInProgressBlocksUntilTheRestartEnds)
     model.setDeviceIsRestarting(false);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(host.isVisible());
-    EXPECT_FALSE(model.hasCurrentModalDialog());
+    EXPECT_FALSE(windowDialogs::getShown(model, Window::preferences).has_value());
 }
 
 TEST_F(PreferencesHost, RestartConfirmationScreenshot)

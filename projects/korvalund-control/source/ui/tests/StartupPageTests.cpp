@@ -326,7 +326,6 @@ TEST_F(WelcomePageTest, ReturnPressesGetStartedAsSoonAsThePageShows)
 {
     ShownPage shown(page);
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return page.hasKeyboardFocus(true); }));
-    ASSERT_FALSE(page.getGetStartedButton().hasKeyboardFocus(false));
     testsupport::pressKey(shown.window, juce::KeyPress(juce::KeyPress::returnKey));
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! recorder.names().empty(); }));
     EXPECT_EQ(recorder.names(), std::vector<std::string> { "DismissWelcomePage" });

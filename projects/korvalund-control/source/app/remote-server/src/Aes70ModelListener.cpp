@@ -2,6 +2,7 @@
 
 #include "app/remote/Aes70Server.h"
 #include "app/remote/RemoteDeviceConfiguration.h"
+#include "model/WindowDialogs.h"
 
 #include <algorithm>
 #include <array>
@@ -366,7 +367,14 @@ void Aes70ModelListener::onModelSampleRateChanged()
 
 void Aes70ModelListener::onModalDialogChanged(const std::optional<Modal::Dialog>& previous)
 {
-    if (previous == Modal::Dialog::connectMobileApp && model.getCurrentModalDialog() != Modal::Dialog::scanQrCode)
+    // Only the closing of a pairing dialog in the main window answers the phone; a dialog that
+    // comes and goes in another window leaves it showing.
+    if (! previous || windowDialogs::getWindow(*previous) != Window::application)
+        return;
+    const auto shown = windowDialogs::getShown(model, Window::application);
+    if (shown == previous)
+        return;
+    if (previous == Modal::Dialog::connectMobileApp && shown != Modal::Dialog::scanQrCode)
         server.handleModalDialogClosed(Modal::Dialog::connectMobileApp);
     else if (previous == Modal::Dialog::scanQrCode)
         server.handleModalDialogClosed(Modal::Dialog::scanQrCode);

@@ -2,6 +2,7 @@
 
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
+#include "model/WindowDialogs.h"
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/PageActions.h"
@@ -722,8 +723,12 @@ void ApplicationContent::onMixerAvailabilityChanged(const Model&)
     updateHeaderCentreComponent(model.getActivePage());
 }
 
-void ApplicationContent::onModalDialogChanged(const std::optional<Modal::Dialog>&)
+void ApplicationContent::onModalDialogChanged(const std::optional<Modal::Dialog>& dialog)
 {
+    // Another window's dialog that closed leaves this window's header, pages and keyboard as they
+    // are: they follow this window's own dialog.
+    if (dialog.has_value() && windowDialogs::getWindow(*dialog) != Window::application)
+        return;
     const auto others = getChildrenExcluding(*this, modalHost);
     if (model.hasCurrentModalDialog())
     {

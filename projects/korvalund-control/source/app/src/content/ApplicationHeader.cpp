@@ -188,11 +188,10 @@ void ApplicationHeader::focusCentreComponent() const
     if (! centreComponent)
         return;
     auto& component = centreComponent->get();
-    const auto wanted = component.getWantsKeyboardFocus();
-    component.setWantsKeyboardFocus(true);
+    // Onto its first control, which the focus outline shows: the controls' container would hold the
+    // keyboard with nothing to show for it, and the next Tab would only reach that control.
     if (component.isShowing() || component.isOnDesktop())
         component.grabKeyboardFocus();
-    component.setWantsKeyboardFocus(wanted);
 }
 
 void ApplicationHeader::setBorderVisible(bool shouldBeVisible)

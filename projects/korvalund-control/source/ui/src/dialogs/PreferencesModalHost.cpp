@@ -48,7 +48,7 @@ ModalDialog* PreferencesModalHost::getDialogFor(Modal::Dialog kind) const
 
 void PreferencesModalHost::updateDialogVisibility()
 {
-    const auto& current = getCurrentModal();
+    const auto current = getShownModal();
     const auto dismissible = current.has_value() && current->dismissal == Modal::Dismissal::dismissible;
     auto* shown = current.has_value() ? getDialogFor(current->dialog) : nullptr;
     // Hidden first, so that the keyboard its dialog holds goes back where it came from.
@@ -69,6 +69,10 @@ void PreferencesModalHost::updateDialogVisibility()
 void PreferencesModalHost::handleAction(const korvalund::Action& action)
 {
     KC_ASSERT_MESSAGE_THREAD();
+    // The user closes this window's dialog here: Escape in the window, its backdrop and its close
+    // button reach this host alone. The dismissals on the bus are the main window's.
+    if (action.to<actions::DismissModalDialog>() != nullptr)
+        return;
     ModalHost::handleAction(action);
     if (action.to<actions::factoryReset::Initiate>() != nullptr)
     {

@@ -237,7 +237,9 @@ void MenuItem::updateEllipsisMenuState()
 {
     if (! ellipsisMenu.isVisible() || ellipsisFade == nullptr)
         return;
-    if (hovered)
+    // The keyboard on the menu's button shows it as the pointer does: the focus outline round an
+    // empty place would tell nothing of what Return opens.
+    if (hovered || ellipsisMenu.hasKeyboardFocus(true))
         ellipsisFade->show();
     else
         ellipsisFade->hide();
@@ -254,6 +256,21 @@ void MenuItem::stateChanged()
     toggled = getToggleState();
     updateColourState();
     updateContentState();
+    updateEllipsisMenuState();
+}
+
+void MenuItem::focusGained(FocusChangeType)
+{
+    updateEllipsisMenuState();
+}
+
+void MenuItem::focusLost(FocusChangeType)
+{
+    updateEllipsisMenuState();
+}
+
+void MenuItem::focusOfChildComponentChanged(FocusChangeType)
+{
     updateEllipsisMenuState();
 }
 

@@ -157,7 +157,7 @@ ModalDialog* MainModalHost::getDialogFor(Modal::Dialog kind) const
 
 void MainModalHost::updateDialogVisibility()
 {
-    const auto& current = getCurrentModal();
+    const auto current = getShownModal();
     const auto dismissible = current.has_value() && current->dismissal == Modal::Dismissal::dismissible;
     auto* shown = current.has_value() ? getDialogFor(current->dialog) : nullptr;
     const auto opening = shown != nullptr && ! shown->isVisible();

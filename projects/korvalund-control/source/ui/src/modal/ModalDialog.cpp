@@ -7,6 +7,7 @@
 #include "ui/look/FontId.h"
 #include "ui/look/Icons.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/modal/ModalHost.h"
 #include "ui/text/TextField.h"
 
 #include "korvalund/widgets/Focus.h"
@@ -56,7 +57,11 @@ ModalDialog::Header::Header(
     {
         if (onClose)
             onClose();
-        dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::closeButton);
+        // Its own window's host closes it, and no dialog of the other window.
+        if (auto* host = findParentComponentOfClass<ModalHost>())
+            host->dismissModal(ModalHost::DismissalMethod::closeButton);
+        else
+            dispatcher.dispatch<actions::DismissModalDialog>(actions::DismissModalDialog::Method::closeButton);
     };
     addAndMakeVisible(closeButton);
 }

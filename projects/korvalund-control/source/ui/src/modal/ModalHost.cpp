@@ -5,6 +5,8 @@
 #include "ui/look/ColourId.h"
 #include "ui/modal/ModalDialog.h"
 
+#include "model/WindowDialogs.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -40,7 +42,8 @@ ModalHost::ModalHost(const Model& modelToUse, const korvalund::ActionDispatcher&
     , dispatcher(dispatcherToUse)
 {
     backdrop.setComponentID(ChildComponentIds::backdropId);
-    backdrop.onClick = [this] { dispatcher.dispatch<actions::DismissModalDialog>(DismissalMethod::clickOutside); };
+    // A press outside the dialog is this window's, and closes no other window's dialog.
+    backdrop.onClick = [this] { dismissModal(DismissalMethod::clickOutside); };
     addAndMakeVisible(backdrop, -1);
     // The backdrop and the dialogs take the presses: where the backdrop lets one through, the
     // host lets it through too.
@@ -67,6 +70,9 @@ void ModalHost::showModal(const Modal& requested)
     KC_ASSERT_MESSAGE_THREAD();
     // A copy: the request may be the pending modal itself, which is cleared below.
     const Modal modal = requested;
+    // Another window's: that window's host shows it, and the model tells this one of it.
+    if (getDialogFor(modal.dialog) == nullptr)
+        return;
     if (Modal::tellsOfLostWork(modal.dialog))
     {
         queueNotice(modal);
@@ -91,11 +97,45 @@ void ModalHost::showModal(const Modal& requested)
 void ModalHost::present(const Modal& modal)
 {
     currentModal = modal;
-    backdrop.setAlpha(modal.backdrop == Modal::Backdrop::transparent ? 0.0f : 1.0f);
+    backdrop.setAlpha(modal.backdrop == Modal::Backdrop::transparent && ! covered ? 0.0f : 1.0f);
     updateDialogVisibility();
     showScrimIfAnyNonDismissibleDialogShowing(*this, modal);
+    if (covered)
+        setVisible(true);
     resized();
-    model.setCurrentModalDialog(modal.dialog);
+    windowDialogs::setShown(model, modal);
+}
+
+std::optional<Modal> ModalHost::getShownModal() const
+{
+    if (covered)
+        return std::nullopt;
+    return currentModal;
+}
+
+bool ModalHost::isCoveredByAnotherWindow() const
+{
+    for (const auto window : { Window::application, Window::preferences })
+        if (const auto shown = windowDialogs::getShown(model, window);
+            shown.has_value() && getDialogFor(*shown) == nullptr && windowDialogs::holdsTheProgram(model, window))
+            return true;
+    return false;
+}
+
+void ModalHost::updateCover()
+{
+    const auto shows = isCoveredByAnotherWindow();
+    if (shows == covered)
+        return;
+    covered = shows;
+    const auto transparent = currentModal.has_value() && currentModal->backdrop == Modal::Backdrop::transparent;
+    backdrop.setAlpha(transparent && ! covered ? 0.0f : 1.0f);
+    updateDialogVisibility();
+    if (covered)
+        setVisible(true);
+    else if (currentModal.has_value())
+        showScrimIfAnyNonDismissibleDialogShowing(*this, *currentModal);
+    resized();
 }
 
 void ModalHost::queueNotice(const Modal& notice)
@@ -121,7 +161,7 @@ bool ModalHost::showNextNotice()
 
 bool ModalHost::shouldDismissModalDialog(DismissalMethod) const
 {
-    return currentModal.has_value() && currentModal->dismissal == Modal::Dismissal::dismissible;
+    return ! covered && currentModal.has_value() && currentModal->dismissal == Modal::Dismissal::dismissible;
 }
 
 void ModalHost::dismissModal(DismissalMethod method)
@@ -150,8 +190,11 @@ void ModalHost::closeCurrent()
     if (showNextNotice())
         return;
     updateDialogVisibility();
+    if (covered)
+        setVisible(true);
     resized();
-    model.clearCurrentModalDialog();
+    if (closed.has_value())
+        windowDialogs::clearShown(model, closed->dialog);
 }
 
 void ModalHost::clearAllButNotices()
@@ -187,6 +230,12 @@ void ModalHost::onTamberlyDeviceDisconnected()
 {
     KC_ASSERT_MESSAGE_THREAD();
     clearAllButNotices();
+}
+
+void ModalHost::onModalDialogChanged(const std::optional<Modal::Dialog>&)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    updateCover();
 }
 
 void ModalHost::onDeviceIsRestartingChanged(const Model& changed)

@@ -38,7 +38,8 @@ WelcomePage::WelcomePage(const Model&, const korvalund::ActionDispatcher& dispat
     , buttonAnimation(createPositionAnimation(getStartedButton))
 {
     setComponentID(page::serialise(Page::welcomePage));
-    setWantsKeyboardFocus(true);
+    // The keyboard goes to "Get started" itself, which Return presses and the focus outline shows:
+    // the page as a stop of its own would hold the keyboard with nothing to show for it.
 
     icon.setAccessible(false);
     icon.setComponentID(ChildComponentIds::iconId);

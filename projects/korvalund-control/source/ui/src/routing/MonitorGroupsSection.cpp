@@ -532,11 +532,9 @@ void MonitorGroupsSection::grabFirstListFocus() const
     if (lists.empty())
         return;
     auto& first = *lists.front();
-    const auto wanted = first.getWantsKeyboardFocus();
-    first.setWantsKeyboardFocus(true);
+    // Onto the list's first control, which the focus outline shows.
     if (first.isShowing() || first.isOnDesktop())
         first.grabKeyboardFocus();
-    first.setWantsKeyboardFocus(wanted);
 }
 
 void MonitorGroupsSection::parentHierarchyChanged()

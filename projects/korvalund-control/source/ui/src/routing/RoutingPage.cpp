@@ -231,11 +231,10 @@ void RoutingPage::grabFirstListFocus() const
         target = outputLists.front().get();
     if (target == nullptr)
         return;
-    const auto wanted = target->getWantsKeyboardFocus();
-    target->setWantsKeyboardFocus(true);
+    // Onto the list's first control, which the focus outline shows: the list itself would hold
+    // the keyboard with nothing to show for it.
     if (target->isShowing() || target->isOnDesktop())
         target->grabKeyboardFocus();
-    target->setWantsKeyboardFocus(wanted);
 }
 
 std::optional<Model::RoutingSourcesUnavailableReason> RoutingPage::getWarningToShow() const

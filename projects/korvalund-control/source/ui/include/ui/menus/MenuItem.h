@@ -91,6 +91,11 @@ public:
     void lookAndFeelChanged() override;
     void resized() override;
     void buttonStateChanged() override;
+    // The keyboard may move between the row and its menu's button, which the row's own focus
+    // callbacks hear; the child's callback hears it come in from elsewhere or leave.
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
 
 private:
     float getContentWidth() const;

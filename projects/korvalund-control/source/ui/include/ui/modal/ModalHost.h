@@ -2,9 +2,13 @@
 
 // The base of a window's dialog host: a full-size page laid over the window's content that owns a
 // backdrop and the rules that decide which dialog shows and when it closes. Dialogs are opened
-// and closed only by actions; every host hears every request, records the shown kind in the
-// model and hides its own dialogs when another host's kind is shown. The subclass owns one dialog
-// per kind and shows the current one.
+// and closed only by actions. Every host hears every request but takes only those of the kinds
+// its window shows, and names its own dialog in the model as its window's: a dialog in one
+// window neither closes nor stands for the other window's, so each window may show one at once.
+// A dialog of another window that the user may not close covers this window with the backdrop
+// while it shows; this window's own dialog waits under it, hidden, and comes back. The user
+// closes the dialog of the window he works in: its backdrop and close button reach this host
+// alone. The subclass owns one dialog per kind and shows the current one.
 //
 // Code closes a dialog by its kind, never whichever is open. A notice of lost work
 // (Modal::tellsOfLostWork) is closed by the user alone, and none is lost when two dialogs are
@@ -68,6 +72,8 @@ public:
     void closeModal(Modal::Dialog kind);
 
     const std::optional<Modal>& getCurrentModal() const noexcept { return currentModal; }
+    // The current modal, unless another window's dialog covers this window: its own then waits.
+    std::optional<Modal> getShownModal() const;
     const std::optional<Modal>& getPendingModal() const noexcept { return pendingModal; }
     const Backdrop& getBackdrop() const noexcept { return backdrop; }
     // Where a press reaches the window below the backdrop instead of dismissing the dialog: a
@@ -83,6 +89,7 @@ public:
     void onActivePageChanged(const Page& page) override;
     void onTamberlyDeviceDisconnected() override;
     void onDeviceIsRestartingChanged(const Model& model) override;
+    void onModalDialogChanged(const std::optional<Modal::Dialog>& previous) override;
 
     void resized() override;
     void visibilityChanged() override;
@@ -99,6 +106,9 @@ protected:
 
 private:
     void present(const Modal& modal);
+    // Whether another window shows a dialog that the user may not close.
+    bool isCoveredByAnotherWindow() const;
+    void updateCover();
     void queueNotice(const Modal& notice);
     // Shows the first waiting notice when no dialog shows and the page lets one show.
     bool showNextNotice();
@@ -152,6 +162,7 @@ private:
     std::optional<Modal> currentModal;
     // Notices of lost work not shown yet, or covered by another dialog, in the order told.
     std::deque<Modal> waitingNotices;
+    bool covered = false;
     Backdrop backdrop;
     // Each sibling's own accessibility, remembered while the host is visible so that hiding the
     // host gives back what the sibling had rather than making it accessible.
@@ -160,7 +171,7 @@ private:
     KeyboardHold keyboard { *this, dispatcher };
 };
 
-// A non-dismissible modal covers the host's window with its backdrop, whichever host owns it.
+// A non-dismissible modal covers the host's window with its backdrop, whichever host shows it.
 void showScrimIfAnyNonDismissibleDialogShowing(ModalHost& host, const Modal& modal);
 
 } // namespace tamberly
