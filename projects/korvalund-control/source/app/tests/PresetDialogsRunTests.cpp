@@ -6,6 +6,7 @@
 #include "RunningContent.h"
 
 #include "app/KeyboardCommandHandler.h"
+#include "app/Logging.h"
 #include "app/PresetFile.h"
 #include "app/PresetsMediator.h"
 
@@ -15,8 +16,10 @@
 #include "model/FlattenedGroups.h"
 #include "model/actions/InputActions.h"
 #include "model/testsupport/NamesInOtherScripts.h"
+#include "ui/dialogs/PresetFailureNotice.h"
 #include "ui/modal/MainModalHost.h"
 
+#include "testsupport/LogCapture.h"
 #include "testsupport/MessageLoop.h"
 #include "testsupport/PopupMenus.h"
 
@@ -379,6 +382,66 @@ TEST_F(PresetDialogsOnADuon, ASecondFailedWriteShowsOnceTheUserClosedTheFirst)
     testsupport::drainMessageLoop();
     EXPECT_FALSE(failure.isVisible());
     EXPECT_EQ(model.getCurrentModalDialog(), std::nullopt);
+}
+
+// Twenty-four downloaded presets opened at once, each handed over by a launch of its own, onto a
+// disk that takes none of their copies: the user closed sixteen notices, and the other eight
+// failures were in the log alone, with nothing on the screen to say that more had failed. The
+// last notice says how many more failed and names the log, which lists each one.
+TEST_F(PresetDialogsOnADuon, TheLastFailureNoticeSaysHowManyMoreFailedAndWhereTheyAreListed)
+{
+    ASSERT_TRUE(connectDuon());
+    const KeyboardCommandHandler keys { model, bus, *content };
+    saveThroughTheDialog("Live");
+    const auto live = presetFileOf("Live").loadFileAsString();
+    const auto downloads = juce::File(juce::String(folder.path().string())).getChildFile("Downloads");
+    std::vector<juce::File> downloaded;
+    for (int take = 1; take <= 24; ++take)
+    {
+        downloaded.push_back(downloads.getChildFile("Take " + juce::String(take) + ".kd2"));
+        ASSERT_TRUE(presetFile::writeText(downloaded.back(), live));
+    }
+
+    testsupport::LogCapture log;
+    {
+        const test::FullDisk full;
+        for (const auto& file : downloaded)
+            bus.dispatch<actions::ImportPresets>(
+                std::vector<juce::File> { file }, actions::ImportPresets::Method::secondLaunch);
+        testsupport::drainMessageLoop();
+    }
+    auto& notice = host().getPresetImportFailureDialog();
+    const auto more = localise(strings::importFailuresNotShown).replace("{number}", "8");
+    for (std::size_t shown = 0; shown < PresetFailureNotice::maximumTold; ++shown)
+    {
+        SCOPED_TRACE(shown);
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return notice.isShowing(); }));
+        const auto note = notice.getNote().getText();
+        EXPECT_TRUE(note.startsWith(downloaded[shown].getFileName() + ": its copy could not be stored")) << note;
+        if (shown + 1 < PresetFailureNotice::maximumTold)
+        {
+            EXPECT_FALSE(note.contains(more)) << note;
+            click(notice.getFooter().getPrimaryButton());
+        }
+    }
+    const auto last = notice.getNote().getText();
+    EXPECT_TRUE(last.endsWith("\n\n" + more + "\n" + getLogFileLocation().getFullPathName())) << last;
+    EXPECT_GE(static_cast<float>(notice.getHeight()),
+        std::floor(notice.getMinimumHeight(static_cast<float>(notice.getWidth()))));
+    screenshot("preset-import-failure-last-of-many.png");
+    for (const auto& file : downloaded)
+    {
+        const auto messages = log.messages("presets");
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+            [&](const std::string& message) { return juce::String(message).endsWith(file.getFullPathName()); }))
+            << file.getFileName() << " is in the log";
+    }
+
+    testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! notice.isVisible(); }));
+    testsupport::drainMessageLoop();
+    EXPECT_FALSE(model.hasCurrentModalDialog()) << "no notice after the one that says how many more failed";
+    EXPECT_EQ(model.getPresets().size(), 1u) << "none of them was imported";
 }
 
 TEST_F(PresetDialogsOnADuon, OneClickOnThePresetsButtonOpensTheListWhateverPresetsDialogShows)

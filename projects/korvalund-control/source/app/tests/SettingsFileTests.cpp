@@ -34,6 +34,7 @@
 #include <iostream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -694,6 +695,107 @@ TEST_F(SettingsFileTest, PhonesOverTheCapStayInTheFileWhileNoCopyOfItFits)
     ASSERT_TRUE(written);
     EXPECT_EQ(written->getChildWithName("RemoteClients").getNumChildren(), static_cast<int>(cap));
     EXPECT_LT(file().getSize(), originalSize - 1) << "the file without them fitted the room the copy lacked";
+}
+
+// Files kept beside the settings file named by a clock that was once ahead, a time zone moved
+// west or the autumn clock change sorted after the one just kept, which went at once while the
+// log said it was kept: 35,001 pairings, or the damaged file, gone. And a start that found the
+// file over the cap again, its copy beside it already, wanted room for a second copy and could
+// save nothing. What the log says is kept is there, holding the file as it was.
+TEST_F(SettingsFileTest, WhatTheLogSaysIsKeptBesideTheFileIsThere)
+{
+    namespace fs = std::filesystem;
+    const auto cap = SettingsFile::maximumRemoteClients;
+    juce::MemoryOutputStream xml;
+    xml << "<Settings><RemoteClients>";
+    // Twice the cap: the file written without the phones over it has room where their copy has none.
+    for (std::size_t i = 0; i < 2 * cap; ++i)
+        xml << "<RemoteClient publicKey=\"" << juce::String(static_cast<int>(i)).paddedLeft('0', 64)
+            << "\" name=\"Phone\"/>";
+    xml << "</RemoteClients></Settings>";
+    const auto overfull = xml.toString();
+    const juce::String damaged = "not XML";
+    const auto anHourAhead = (juce::Time::getCurrentTime() + juce::RelativeTime::hours(1)).formatted("%Y%m%d-%H%M%S");
+
+    struct Beside
+    {
+        juce::String name;
+        juce::String content;
+        // Else a link to the settings file.
+        bool isFile = true;
+    };
+    struct Case
+    {
+        const char* name;
+        juce::String file;
+        std::vector<Beside> beside;
+        // Room for one file, as on a disk with that much left; none for no limit.
+        std::optional<rlim_t> room;
+    };
+    const auto roomForAllButACopy = static_cast<rlim_t>(overfull.getNumBytesAsUTF8() - 1);
+    const Case cases[] = {
+        { "copies named by a clock once ahead", overfull,
+            { { "settings.xml.all-phones-20991231-235959", "<Settings/>" },
+                { "settings.xml.all-phones-20991231-235958", "<Settings/>" },
+                { "settings.xml.all-phones-20991231-235957", "<Settings/>" } } },
+        { "a copy named an hour ahead", overfull,
+            { { "settings.xml.all-phones-" + anHourAhead, "<Settings/>" },
+                { "settings.xml.all-phones-20991231-235959", "<Settings/>" },
+                { "settings.xml.all-phones-20991231-235958", "<Settings/>" } } },
+        { "a damaged file among files named by a clock once ahead", damaged,
+            { { "settings.xml.damaged-20991231-235959", "not XML 1" },
+                { "settings.xml.damaged-20991231-235958", "not XML 2" },
+                { "settings.xml.damaged-20991231-235957", "not XML 3" } } },
+        { "a second start with its copy beside and room for no other", overfull,
+            { { "settings.xml.all-phones-20200101-000000", overfull } }, roomForAllButACopy },
+        { "a link to the file among the copies", overfull,
+            { { "settings.xml.all-phones-20200101-000000", {}, false } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        emptyFolder();
+        ASSERT_TRUE(file().replaceWithText(c.file));
+        for (const auto& beside : c.beside)
+        {
+            const auto path = folder.path() / beside.name.toStdString();
+            if (beside.isFile)
+                ASSERT_TRUE(juce::File(juce::String(path.string())).replaceWithText(beside.content));
+            else
+                fs::create_symlink("settings.xml", path);
+        }
+
+        testsupport::LogCapture log;
+        test::ActionRecorder recorder(bus);
+        {
+            std::optional<test::FullDisk> full;
+            if (c.room)
+                full.emplace(*c.room);
+            Model model(SettingsFile::load());
+            SettingsFile settings(model, bus, store);
+            model.setMidiChannel(3);
+            testsupport::drainMessageLoop();
+        }
+        testsupport::drainMessageLoop();
+        EXPECT_TRUE(recorder.all<actions::NotifySettingsNotSaved>().empty());
+
+        std::string kept;
+        for (const auto& message : log.messages("settings"))
+            if (const auto at = message.find(" is kept as "); at != std::string::npos)
+                kept = message.substr(at + std::string(" is kept as ").size());
+        EXPECT_FALSE(kept.empty()) << "the log names the file kept";
+        EXPECT_EQ(fs::symlink_status(kept).type(), fs::file_type::regular) << kept;
+        // Compared, not printed: the file is a megabyte.
+        EXPECT_TRUE(juce::File(juce::String(kept)).loadFileAsString() == c.file) << kept << " holds the file as it was";
+
+        const auto written = SettingsFile::parse(file());
+        ASSERT_TRUE(written);
+        EXPECT_EQ(
+            written->getChildWithName("RemoteClients").getNumChildren(), c.file == damaged ? 0 : static_cast<int>(cap));
+        const auto prefix = c.file == damaged ? SettingsFile::damagedFilePrefix : SettingsFile::overfullFilePrefix;
+        EXPECT_LE(file().getParentDirectory().getNumberOfChildFiles(juce::File::findFiles, juce::String(prefix) + "*"),
+            SettingsFile::damagedFilesKept);
+    }
 }
 
 class PresetImportTest : public SettingsFileTest, public korvalund::ActionDispatcher::Listener

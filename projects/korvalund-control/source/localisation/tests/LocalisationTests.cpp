@@ -149,7 +149,7 @@ TEST(Localisation, EachLanguageReadsItsOwnTable)
     };
     const Case cases[] = {
         { "de_DE.UTF-8", Language::german, 335, "Abbrechen" },
-        { "en_GB.UTF-8", Language::english, 382, "Cancel" },
+        { "en_GB.UTF-8", Language::english, 384, "Cancel" },
         { "es_ES.UTF-8", Language::spanish, 335, "Cancelar" },
         { "fr_FR.UTF-8", Language::french, 335, "Annuler" },
         { "it_IT.UTF-8", Language::italian, 335, "Annulla" },
@@ -199,7 +199,7 @@ TEST(Localisation, WithoutATableEveryKeyIsEnglish)
 TEST(Localisation, KeyTableMatchesTheEnglishTable)
 {
     const auto entries = keyTable();
-    EXPECT_EQ(entries.size(), 382u);
+    EXPECT_EQ(entries.size(), 384u);
 
     std::set<juce::String> tabled;
     std::map<juce::String, juce::String> renamed;
@@ -216,7 +216,7 @@ TEST(Localisation, KeyTableMatchesTheEnglishTable)
     std::set<juce::String> english;
     for (const auto& member : strings::sources().at(Language::english).getDynamicObject()->getProperties())
         english.insert(member.name.toString());
-    EXPECT_EQ(english.size(), 382u);
+    EXPECT_EQ(english.size(), 384u);
 
     std::set<juce::String> withoutMessage, untabled;
     std::set_difference(tabled.begin(), tabled.end(), english.begin(), english.end(),

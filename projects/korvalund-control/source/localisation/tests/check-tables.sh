@@ -1,12 +1,12 @@
 #!/bin/sh
 # Checks the message tables in the folder given: there is one per language; every file parses; every entry holds a
-# "description" and a "message"; English holds 382 keys and each other table the same 335, which
+# "description" and a "message"; English holds 384 keys and each other table the same 335, which
 # are English's less the English-only ones; a message keeps English's placeholders and bold marks
 # in every language; most messages are translated; no table has the key that has no message.
 set -eu
 folder=$1
 english=$folder/en-GB.json
-englishOnly='["copyrightNotice", "intellectualPropertyNotice", "seconds", "durationInSeconds", "lineBoost", "autoGainCountIn", "autoGainTargetLevelTitle", "autoGainTargetLevelDescription", "autoGainCountInTitle", "autoGainCountInSummary", "mixColour", "colourOrange", "colourTeal", "colourDeepBlue", "colourPurple", "colourMagenta", "colourNeutral", "copyMix", "pasteMix", "loopbackModesTitle", "loopbackModesDescription", "audioCaptureModeTitle", "audioCaptureModeDescription", "videoCallModeTitle", "videoCallModeDescription", "streamModeTitle", "streamModeDescription", "externalClockFollowTitle", "midiControlTitle", "midiControlDescription", "midiControlNoDevice", "midiControlChannelTitle", "midiControlAllChannels", "midiControlSpecificChannel", "midiActivity", "enablePickup", "pickupDescription", "legacyDeviceOnboardingTitle", "legacyDeviceOnboardingContinueButton", "weNeedToUninstallKd1", "kd1UninstallDescription", "uninstallKd1", "factoryResetRequired", "importWriteFailureDescription", "presetWriteFailureTitle", "settingsNotSavedTitle", "settingsNotSavedDescription"]'
+englishOnly='["copyrightNotice", "intellectualPropertyNotice", "seconds", "durationInSeconds", "lineBoost", "autoGainCountIn", "autoGainTargetLevelTitle", "autoGainTargetLevelDescription", "autoGainCountInTitle", "autoGainCountInSummary", "mixColour", "colourOrange", "colourTeal", "colourDeepBlue", "colourPurple", "colourMagenta", "colourNeutral", "copyMix", "pasteMix", "loopbackModesTitle", "loopbackModesDescription", "audioCaptureModeTitle", "audioCaptureModeDescription", "videoCallModeTitle", "videoCallModeDescription", "streamModeTitle", "streamModeDescription", "externalClockFollowTitle", "midiControlTitle", "midiControlDescription", "midiControlNoDevice", "midiControlChannelTitle", "midiControlAllChannels", "midiControlSpecificChannel", "midiActivity", "enablePickup", "pickupDescription", "legacyDeviceOnboardingTitle", "legacyDeviceOnboardingContinueButton", "weNeedToUninstallKd1", "kd1UninstallDescription", "uninstallKd1", "factoryResetRequired", "importWriteFailureDescription", "importFailuresNotShown", "presetWriteFailureTitle", "presetWriteFailuresNotShown", "settingsNotSavedTitle", "settingsNotSavedDescription"]'
 
 fail()
 {
@@ -27,7 +27,7 @@ for table in "$folder"/*.json; do
         || fail "$table holds legacyDeviceOnboardingStep2"
 done
 
-jq -e 'length == 382' "$english" >/dev/null || fail "$english holds $(jq length "$english") keys, not 382"
+jq -e 'length == 384' "$english" >/dev/null || fail "$english holds $(jq length "$english") keys, not 384"
 
 for table in "$folder"/*.json; do
     [ "$table" = "$english" ] && continue

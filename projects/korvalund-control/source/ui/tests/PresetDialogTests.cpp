@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace presetDialogTests
 {
 
@@ -620,6 +622,8 @@ TEST_F(PresetDialogHost, EachFailureToldShowsInTurnOnceTheUserClosedTheOneBefore
         std::function<void(const juce::String&)> notify;
         std::function<PresetMessageDialog&()> dialog;
         std::function<juce::String(const PresetMessageDialog&)> told;
+        // What the last one shown says of the failures that do not show.
+        juce::String moreFailed;
     };
     const Case cases[] = {
         { "writes", Modal::Dialog::presetWriteFailure,
@@ -628,7 +632,8 @@ TEST_F(PresetDialogHost, EachFailureToldShowsInTurnOnceTheUserClosedTheOneBefore
                     Write::overwrite, what, what + " was not written.");
             },
             [&]() -> PresetMessageDialog& { return host->getPresetWriteFailureDialog(); },
-            [](const PresetMessageDialog& d) { return d.getDescription().getText(); } },
+            [](const PresetMessageDialog& d) { return d.getDescription().getText(); },
+            localise(strings::presetWriteFailuresNotShown) },
         { "imports", Modal::Dialog::presetImportFailure,
             [&](const juce::String& what)
             {
@@ -637,7 +642,8 @@ TEST_F(PresetDialogHost, EachFailureToldShowsInTurnOnceTheUserClosedTheOneBefore
                     actions::ImportPresets::Method::loadPresetDialog, what + " was not written.");
             },
             [&]() -> PresetMessageDialog& { return host->getPresetImportFailureDialog(); },
-            [](const PresetMessageDialog& d) { return d.getNote().getText(); } },
+            [](const PresetMessageDialog& d) { return d.getNote().getText(); },
+            localise(strings::importFailuresNotShown) },
     };
     for (const auto& c : cases)
     {
@@ -682,14 +688,31 @@ TEST_F(PresetDialogHost, EachFailureToldShowsInTurnOnceTheUserClosedTheOneBefore
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(shownKind(), std::nullopt);
 
-        // A flood: the notice keeps the first that fit, the first first.
+        // A flood: the notice keeps the first that fit, the first first, and the last of them says
+        // how many more failed. One told while the user reads them is one more too: none shows
+        // after the one that says so.
         for (std::size_t failure = 0; failure < PresetFailureNotice::maximumTold + 2; ++failure)
             tell("P" + juce::String(failure));
+        const auto more = c.moreFailed.replace("{number}", "3");
         for (std::size_t failure = 0; failure < PresetFailureNotice::maximumTold; ++failure)
         {
             ASSERT_TRUE(dialog.isShowing()) << failure;
-            EXPECT_EQ(c.told(dialog), "P" + juce::String(failure) + " was not written.");
+            const auto isLast = failure + 1 == PresetFailureNotice::maximumTold;
+            const juce::String expected = "P" + juce::String(failure) + " was not written.";
+            EXPECT_EQ(c.told(dialog),
+                isLast && c.kind == Modal::Dialog::presetImportFailure ? expected + "\n\n" + more : expected);
+            EXPECT_EQ(dialog.getNote().getText().endsWith(more), isLast) << failure;
+            if (isLast)
+            {
+                EXPECT_LE(dialog.getBottom(), host->getHeight());
+                EXPECT_GE(static_cast<float>(dialog.getHeight()),
+                    std::floor(dialog.getMinimumHeight(static_cast<float>(dialog.getWidth()))));
+                EXPECT_TRUE(testsupport::saveScreenshot(
+                    window, juce::File("preset-failure-last-of-a-flood-" + juce::String(c.name) + ".png")));
+            }
             closeByDone();
+            if (failure == 0)
+                tell("During");
         }
         EXPECT_FALSE(dialog.isVisible());
 

@@ -20,6 +20,8 @@ constexpr std::int64_t toBytes(std::int64_t megabytes)
 // The folder of "kd2.log": the "--custom-user-preferences-location=" folder when the command line
 // names one, else the user's settings folder.
 juce::File getLogFileParentDirectory();
+// "kd2.log" in that folder.
+juce::File getLogFileLocation();
 
 // The local time with milliseconds, such as "17 Dec 2026 05:50:34.042".
 juce::String generateTimeStamp();

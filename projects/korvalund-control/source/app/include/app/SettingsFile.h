@@ -50,7 +50,8 @@ public:
 
     // A damaged file is kept beside the new one under this name and a time; a file with more
     // paired phones than are kept is copied beside it under the other name before it is written
-    // without them. The newest few of each only.
+    // without them, unless a copy beside it holds the same already. The one just kept and the
+    // newest others of each, by the time in their names.
     static constexpr const char* damagedFilePrefix = "settings.xml.damaged-";
     static constexpr const char* overfullFilePrefix = "settings.xml.all-phones-";
     static constexpr int damagedFilesKept = 3;

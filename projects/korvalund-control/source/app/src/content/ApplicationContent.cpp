@@ -1,5 +1,7 @@
 #include "app/ApplicationContent.h"
 
+#include "app/Logging.h"
+
 #include "localisation/Localise.h"
 #include "localisation/Strings.h"
 #include "model/WindowDialogs.h"
@@ -219,6 +221,9 @@ ApplicationContent::ApplicationContent(
         [this](auto onChosen) { presetFilePicker.openForImport(std::move(onChosen)); },
         [this](const juce::String& name, auto onChosen) { presetFilePicker.openForExport(name, std::move(onChosen)); },
     });
+    // More failures than a notice keeps are told by their count: the log names each one.
+    modalHost.getPresetImportFailureDialog().setLog(getLogFileLocation());
+    modalHost.getPresetWriteFailureDialog().setLog(getLogFileLocation());
     modalHost.setComponentID(ChildComponentIds::modalHostId);
     // The presets button shows through the backdrop of the presets' own dialogs: a press on it
     // there once only closed the dialog (the list left open under the file chooser, an import's

@@ -31,6 +31,11 @@ juce::File getLogFileParentDirectory()
     return getUserPreferencesDirectory();
 }
 
+juce::File getLogFileLocation()
+{
+    return getLogFileParentDirectory().getChildFile("kd2.log");
+}
+
 juce::String generateTimeStamp()
 {
     const auto now = juce::Time::getCurrentTime();
@@ -38,7 +43,7 @@ juce::String generateTimeStamp()
 }
 
 FileLogger::FileLogger()
-    : logFile(getLogFileParentDirectory().getChildFile("kd2.log"))
+    : logFile(getLogFileLocation())
 {
     juce::FileLogger::trimFileSize(logFile, sizeLimit);
     if (! logFile.existsAsFile())

@@ -17,6 +17,8 @@
 #include "utils/Log.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,25 @@ juce::ValueTree findDeviceNamesNode(const juce::ValueTree& saved, const juce::St
     return {};
 }
 
+// A copy beside the settings file that holds what the file holds now, if one does: a start that
+// made the copy but could not write the file after it (a full disk, a crash) finds the same file
+// again, and a second copy would need room that the first may have taken. Regular files only: a
+// link among the copies may lead to the settings file itself, which the write then changes.
+std::optional<juce::File> findCopyHolding(const juce::Array<juce::File>& copies, const juce::MemoryBlock& bytes)
+{
+    namespace fs = std::filesystem;
+    for (const auto& copy : copies)
+    {
+        std::error_code error;
+        if (fs::symlink_status(copy.getFullPathName().toStdString(), error).type() != fs::file_type::regular
+            || copy.getSize() != static_cast<juce::int64>(bytes.getSize()))
+            continue;
+        if (const auto held = readUserFile(copy, SettingsFile::maximumFileSize); held && *held == bytes)
+            return copy;
+    }
+    return std::nullopt;
+}
+
 // A file kept beside the settings file takes a name that sorts by time, and only the newest few of
 // each kind stay: a file that is damaged again on every start must not fill the folder. Moved, or
 // copied byte for byte when the settings file is to stay where it is; an error that says why
@@ -177,6 +198,17 @@ juce::ValueTree findDeviceNamesNode(const juce::ValueTree& saved, const juce::St
 utils::Result<juce::File> keepBeside(const juce::File& file, const juce::String& prefix, bool move)
 {
     const auto folder = file.getParentDirectory();
+    std::optional<juce::MemoryBlock> bytes;
+    if (! move)
+    {
+        auto read = readUserFile(file, SettingsFile::maximumFileSize);
+        if (! read)
+            return utils::unexpected(utils::error(read.error().reason));
+        if (const auto kept = findCopyHolding(folder.findChildFiles(juce::File::findFiles, false, prefix + "*"), *read))
+            return *kept;
+        bytes = std::move(*read);
+    }
+
     const auto stamp = prefix + juce::Time::getCurrentTime().formatted("%Y%m%d-%H%M%S");
     // Within one second the names go on with a number that sorts after every name taken before.
     int taken = 0;
@@ -191,21 +223,20 @@ utils::Result<juce::File> keepBeside(const juce::File& file, const juce::String&
         return utils::unexpected(utils::error(kept.getFullPathName().toStdString() + " is taken"));
     if (move && ! file.moveFileTo(kept))
         return utils::unexpected(utils::error("it could not be moved to " + kept.getFullPathName().toStdString()));
-    if (! move)
-    {
-        // A copy is the user's alone, as the file is.
-        const auto bytes = readUserFile(file, SettingsFile::maximumFileSize);
-        if (! bytes)
-            return utils::unexpected(utils::error(bytes.error().reason));
+    // A copy is the user's alone, as the file is.
+    if (bytes)
         if (auto copied = replaceFileAtomically(kept, bytes->getData(), bytes->getSize()); ! copied)
             return utils::unexpected(copied.error());
-    }
 
-    // Newest first by the time in the name: a moved file keeps its own modification time.
+    // The one just kept stays whatever its name: a clock that was once ahead, a time zone moved
+    // west or the autumn clock change leave earlier names that sort after it, and deleting it
+    // would lose what was just kept while the log names it. Of the others, the newest by the time
+    // in the name: a moved file keeps its own modification time.
     auto earlier = folder.findChildFiles(juce::File::findFiles, false, prefix + "*");
+    earlier.removeFirstMatchingValue(kept);
     std::sort(earlier.begin(), earlier.end(),
         [](const juce::File& a, const juce::File& b) { return a.getFileName() > b.getFileName(); });
-    for (int index = SettingsFile::damagedFilesKept; index < earlier.size(); ++index)
+    for (int index = SettingsFile::damagedFilesKept - 1; index < earlier.size(); ++index)
         earlier.getReference(index).deleteFile();
     return kept;
 }

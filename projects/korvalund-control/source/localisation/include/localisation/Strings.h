@@ -394,7 +394,9 @@
     KEY(importFailureTitle)                                                                                            \
     KEY(importFailureDescription)                                                                                      \
     KEY(importWriteFailureDescription)                                                                                 \
+    KEY(importFailuresNotShown)                                                                                        \
     KEY(presetWriteFailureTitle)                                                                                       \
+    KEY(presetWriteFailuresNotShown)                                                                                   \
     KEY(settingsNotSavedTitle)                                                                                         \
     KEY(settingsNotSavedDescription)
 

@@ -7,9 +7,10 @@
 namespace tamberly
 {
 
-PresetFailureNotice::PresetFailureNotice(
-    Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcherToUse)
+PresetFailureNotice::PresetFailureNotice(Modal::Dialog kind, const juce::String& title,
+    const juce::String& moreFailedText, const korvalund::ActionDispatcher& dispatcherToUse)
     : PresetMessageDialog(kind, title, dispatcherToUse)
+    , moreFailed(moreFailedText)
 {
     offerOnlyDone();
     dispatcher.addListener(*this);
@@ -21,10 +22,28 @@ PresetFailureNotice::~PresetFailureNotice()
     getFooter().getPrimaryButton().onClick = nullptr;
 }
 
+void PresetFailureNotice::setLog(const juce::File& file)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    log = file;
+}
+
 void PresetFailureNotice::say(const Failure& failure)
 {
     setDescription(failure.description);
-    setNote(failure.note);
+    auto note = failure.note;
+    // Said as the last one waiting is laid out to show: the user learns that more failed than he
+    // reads, and where each is named.
+    if (told.size() == 1 && notShown > 0)
+    {
+        if (note.isNotEmpty())
+            note << "\n\n";
+        note << moreFailed.replace("{number}", juce::String(notShown));
+        if (log != juce::File())
+            note << "\n" << log.getFullPathName();
+        notShown = 0;
+    }
+    setNote(note);
 }
 
 void PresetFailureNotice::handleAction(const korvalund::Action& action)
@@ -49,8 +68,10 @@ void PresetFailureNotice::handleAction(const korvalund::Action& action)
     }
     if (! heard.has_value())
         return;
-    if (told.size() < maximumTold)
+    if (notShown == 0 && told.size() < maximumTold)
         told.push_back(std::move(*heard));
+    else
+        ++notShown;
     heard.reset();
 }
 

@@ -9,7 +9,8 @@ namespace tamberly
 
 PresetImportFailureDialog::PresetImportFailureDialog(
     const korvalund::ActionDispatcher& dispatcherToUse, const Model& modelToUse)
-    : PresetFailureNotice(Modal::Dialog::presetImportFailure, localise(strings::importFailureTitle), dispatcherToUse)
+    : PresetFailureNotice(Modal::Dialog::presetImportFailure, localise(strings::importFailureTitle),
+        localise(strings::importFailuresNotShown), dispatcherToUse)
     , model(modelToUse)
 {
     setDescription(localise(strings::importFailureDescription));

@@ -8,8 +8,8 @@ namespace tamberly
 {
 
 PresetWriteFailureDialog::PresetWriteFailureDialog(const korvalund::ActionDispatcher& dispatcherToUse)
-    : PresetFailureNotice(
-        Modal::Dialog::presetWriteFailure, localise(strings::presetWriteFailureTitle), dispatcherToUse)
+    : PresetFailureNotice(Modal::Dialog::presetWriteFailure, localise(strings::presetWriteFailureTitle),
+        localise(strings::presetWriteFailuresNotShown), dispatcherToUse)
 {
 }
 

@@ -19,11 +19,14 @@ namespace tamberly
 class PresetFailureNotice : public PresetMessageDialog, private korvalund::ActionDispatcher::Listener
 {
 public:
-    // The failures told that the user has not closed yet. One told past these is only in the log,
-    // which names every failure.
+    // The failures told that the user has not closed yet. Those told past these do not show: the
+    // last of these says how many more there were and that the log names each one.
     static constexpr std::size_t maximumTold = 16;
 
     ~PresetFailureNotice() override;
+
+    // The log that names every failure, said with the count of those that do not show.
+    void setLog(const juce::File& file);
 
     // The user closed the failure he read: the next one told shows in its place.
     void hasClosed() override;
@@ -36,7 +39,9 @@ protected:
         juce::String note;
     };
 
-    PresetFailureNotice(Modal::Dialog kind, const juce::String& title, const korvalund::ActionDispatcher& dispatcher);
+    // The words for the failures that do not show hold "{number}" for their count.
+    PresetFailureNotice(Modal::Dialog kind, const juce::String& title, const juce::String& moreFailed,
+        const korvalund::ActionDispatcher& dispatcher);
 
     // The failure the action tells of, in the notice's words; none for any other action.
     virtual std::optional<Failure> readFailure(const korvalund::Action& action) const = 0;
@@ -49,6 +54,11 @@ private:
     std::optional<Failure> heard;
     // The front one shows.
     std::deque<Failure> told;
+    // Told past the most that wait and not said yet. Once there is one, every later one joins it
+    // until the last one waiting shows and says them, so that the last stays the last.
+    std::size_t notShown = 0;
+    const juce::String moreFailed;
+    juce::File log;
     // The requests to show it again that it made and has not heard back yet: they tell nothing new.
     int ownRequestsOnTheirWay = 0;
 };
