@@ -347,6 +347,40 @@ TEST(BackdropImage, PaintsTheBackdropOnceUntilItChanges)
     EXPECT_EQ(paints, 2);
 }
 
+// A page left behind is hidden and shown again as the user goes back and forth: its backdrop is
+// not painted anew each time it comes back, and a change made while it was hidden still shows.
+TEST(BackdropImage, ABackdropOfAPageHiddenAndShownAgainKeepsItsImageAndItsChanges)
+{
+    Scene scene;
+    auto paints = 0;
+    auto colour = juce::Colours::red;
+    scene.backdrop.setPaintFunction(
+        [&](juce::Graphics& g)
+        {
+            ++paints;
+            g.fillAll(colour);
+        });
+    juce::Component page;
+    page.setBounds(scene.root.getBounds());
+    page.addAndMakeVisible(scene.root);
+    page.setVisible(true);
+    const auto paintPage
+        = [&] { return korvalund::testing::paintOver(page, juce::Colours::blue, 100, 100, page.getLocalBounds()); };
+    (void)paintPage();
+    page.setVisible(false);
+    page.setVisible(true);
+    (void)paintPage();
+    EXPECT_EQ(paints, 1);
+
+    page.setVisible(false);
+    colour = juce::Colours::green;
+    scene.backdrop.repaint();
+    page.setVisible(true);
+    EXPECT_EQ(paintPage().getPixelAt(5, 5), juce::Colours::green);
+    EXPECT_EQ(paints, 2);
+    page.removeAllChildren();
+}
+
 } // namespace
 
 } // namespace backdropImageTests
