@@ -1,11 +1,13 @@
 #include "korvalund/testsupport/PaintedWindow.h"
 #include "korvalund/widgets/BackdropImage.h"
 #include "korvalund/widgets/Canvas.h"
+#include "korvalund/widgets/ShadowComponent.h"
 
 #include "PaintedScene.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -100,36 +102,43 @@ TEST(BackdropImage, IsDrawnOnlyWhereNothingOpaqueInFrontCoversIt)
 }
 
 // A kept image is drawn where the clip needs it as the framework's own kept image is drawn
-// everywhere, at a display scale of one and of two, faded or not.
+// everywhere, at a display scale of one and of two, faded or not: a small label, and an image
+// mostly clear with a few marks scattered over it, on both sides of the places where a clear part
+// of the image may be left out.
 TEST(BackdropImage, AKeptImageLooksAsTheFrameworksDoes)
 {
-    const auto makeLabel = []
+    struct Look
     {
-        auto label = std::make_unique<korvalund::Canvas>();
-        label->setPaintFunction(
+        const char* what;
+        juce::Rectangle<int> bounds;
+        std::function<void(juce::Graphics&)> paint;
+    };
+    const Look looks[] = {
+        { "a label", { 10, 10, 40, 20 },
             [](juce::Graphics& g)
             {
                 g.setColour(juce::Colours::orange.withAlpha(0.7f));
                 g.fillEllipse(2.0f, 3.0f, 30.0f, 14.0f);
                 g.setColour(juce::Colours::white);
                 g.drawText("12", 0, 0, 40, 20, juce::Justification::centred);
-            });
-        label->setBounds(10, 10, 40, 20);
-        return label;
+            } },
+        { "scattered marks", { 3, 5, 230, 150 },
+            [](juce::Graphics& g)
+            {
+                g.setColour(juce::Colours::orange.withAlpha(0.7f));
+                g.fillEllipse(30.5f, 29.5f, 4.0f, 5.0f);
+                g.fillRect(juce::Rectangle<float>(95.3f, 0.0f, 0.6f, 150.0f));
+                g.setColour(juce::Colours::white);
+                g.drawText("-12", 150, 60, 40, 20, juce::Justification::centred);
+                g.setColour(juce::Colours::lightgreen.withAlpha(0.01f));
+                g.fillRect(juce::Rectangle<float>(0.0f, 127.8f, 230.0f, 0.4f));
+                g.fillRect(juce::Rectangle<float>(229.0f, 0.0f, 1.0f, 1.0f));
+            } },
     };
-    juce::Component kept;
-    juce::Component framework;
-    const auto keptLabel = makeLabel();
-    const auto frameworkLabel = makeLabel();
-    korvalund::keepAsImage(*keptLabel);
-    frameworkLabel->setBufferedToImage(true);
-    for (auto* root : { &kept, &framework })
-        root->setBounds(0, 0, 60, 40);
-    kept.addAndMakeVisible(*keptLabel);
-    framework.addAndMakeVisible(*frameworkLabel);
     const auto paint = [](juce::Component& root, float scale, juce::Rectangle<int> area)
     {
-        juce::Image image(juce::Image::ARGB, juce::roundToInt(60 * scale), juce::roundToInt(40 * scale), true);
+        juce::Image image(juce::Image::ARGB, juce::roundToInt(root.getWidth() * scale),
+            juce::roundToInt(root.getHeight() * scale), true);
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::scale(scale));
         g.fillAll(juce::Colours::darkblue);
@@ -137,24 +146,124 @@ TEST(BackdropImage, AKeptImageLooksAsTheFrameworksDoes)
         root.paintEntireComponent(g, true);
         return image;
     };
-    for (const auto alpha : { 1.0f, 0.6f })
+    for (const auto& look : looks)
     {
-        keptLabel->setAlpha(alpha);
-        frameworkLabel->setAlpha(alpha);
-        for (const auto scale : { 1.0f, 2.0f })
-            for (const auto& area : { juce::Rectangle<int>(0, 0, 60, 40), juce::Rectangle<int>(14, 12, 5, 3),
-                     juce::Rectangle<int>(40, 25, 15, 10) })
-            {
-                SCOPED_TRACE(area.toString() + " at " + juce::String(scale) + ", alpha " + juce::String(alpha));
-                const auto expected = paint(framework, scale, area);
-                const auto actual = paint(kept, scale, area);
-                for (int y = 0; y < expected.getHeight(); ++y)
-                    for (int x = 0; x < expected.getWidth(); ++x)
-                        ASSERT_EQ(actual.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
-            }
+        SCOPED_TRACE(look.what);
+        juce::Component kept;
+        juce::Component framework;
+        korvalund::Canvas keptLabel;
+        korvalund::Canvas frameworkLabel;
+        for (auto* label : { &keptLabel, &frameworkLabel })
+        {
+            label->setPaintFunction(look.paint);
+            label->setBounds(look.bounds);
+        }
+        korvalund::keepAsImage(keptLabel);
+        frameworkLabel.setBufferedToImage(true);
+        for (auto* root : { &kept, &framework })
+            root->setBounds(0, 0, look.bounds.getRight() + 10, look.bounds.getBottom() + 10);
+        kept.addAndMakeVisible(keptLabel);
+        framework.addAndMakeVisible(frameworkLabel);
+        for (const auto alpha : { 1.0f, 0.6f })
+        {
+            keptLabel.setAlpha(alpha);
+            frameworkLabel.setAlpha(alpha);
+            for (const auto scale : { 1.0f, 2.0f })
+                for (const auto& area : { kept.getLocalBounds(), juce::Rectangle<int>(14, 12, 5, 3),
+                         juce::Rectangle<int>(40, 25, 15, 10), juce::Rectangle<int>(20, 20, 180, 120) })
+                {
+                    SCOPED_TRACE(area.toString() + " at " + juce::String(scale) + ", alpha " + juce::String(alpha));
+                    const auto expected = paint(framework, scale, area);
+                    const auto actual = paint(kept, scale, area);
+                    for (int y = 0; y < expected.getHeight(); ++y)
+                        for (int x = 0; x < expected.getWidth(); ++x)
+                            ASSERT_EQ(actual.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
+                }
+        }
     }
-    kept.removeAllChildren();
-    framework.removeAllChildren();
+}
+
+// A page's panel behind a card with rounded corners and its shadow, both kept as images: once the
+// card's image is made, what it covers entirely is left out of the panel and the shadow below it,
+// and every frame looks as the framework's own kept images paint it, at a display scale of one and
+// of two, where a repaint reaches across the card's edge or lies inside it.
+TEST(BackdropImage, WhereAKeptImageInFrontCoversAllBelowItTheFramesLookAsTheFrameworksDo)
+{
+    struct Page
+    {
+        juce::Component root;
+        korvalund::Canvas panel;
+        juce::Component layer;
+        korvalund::Canvas card;
+        korvalund::OuterShadowComponent shadow { card };
+
+        explicit Page(bool framework)
+        {
+            root.setBounds(0, 0, 200, 150);
+            panel.setPaintFunction(
+                [](juce::Graphics& g)
+                {
+                    g.setGradientFill(juce::ColourGradient(juce::Colours::darkred, 0.0f, 0.0f,
+                        juce::Colours::navy.withAlpha(0.6f), 200.0f, 150.0f, false));
+                    g.fillRoundedRectangle(2.0f, 2.0f, 196.0f, 146.0f, 8.0f);
+                });
+            card.setPaintFunction(
+                [](juce::Graphics& g)
+                {
+                    g.setColour(juce::Colours::darkgrey);
+                    g.fillRoundedRectangle(0.0f, 0.0f, 90.0f, 110.0f, 9.0f);
+                    g.setColour(juce::Colours::white.withAlpha(0.5f));
+                    g.drawRoundedRectangle(0.5f, 0.5f, 89.0f, 109.0f, 9.0f, 1.0f);
+                });
+            for (auto* kept : { static_cast<juce::Component*>(&panel), static_cast<juce::Component*>(&card) })
+            {
+                if (framework)
+                    kept->setBufferedToImage(true);
+                else
+                    kept->setCachedComponentImage(new korvalund::BackdropImage(*kept));
+            }
+            panel.setBounds(root.getLocalBounds());
+            layer.setBounds(root.getLocalBounds());
+            card.setBounds(37, 21, 90, 110);
+            root.addAndMakeVisible(panel);
+            root.addAndMakeVisible(layer);
+            layer.addAndMakeVisible(card);
+            shadow.shadow.setParameters({ { juce::Colours::black.withAlpha(0.7f), 10, { 2, 4 }, 0 } });
+            shadow.margin = 12;
+            shadow.offset = { 2, 4 };
+            shadow.path.addRoundedRectangle(0.0f, 0.0f, 90.0f, 110.0f, 9.0f);
+            shadow.shadowChanged();
+            shadow.updateVisibility();
+        }
+    };
+    const auto paint = [](juce::Component& root, float scale, juce::Rectangle<int> area)
+    {
+        juce::Image image(juce::Image::ARGB, juce::roundToInt(root.getWidth() * scale),
+            juce::roundToInt(root.getHeight() * scale), true);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        g.fillAll(juce::Colours::lightyellow);
+        g.reduceClipRegion(area);
+        root.paintEntireComponent(g, true);
+        return image;
+    };
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        Page kept(false);
+        Page framework(true);
+        // The first frame makes the images; the later ones find the card's made.
+        for (const auto& area :
+            { kept.root.getLocalBounds(), kept.root.getLocalBounds(), juce::Rectangle<int>(30, 15, 60, 40),
+                juce::Rectangle<int>(50, 40, 50, 60), juce::Rectangle<int>(100, 100, 60, 45) })
+        {
+            SCOPED_TRACE(area.toString() + " at " + juce::String(scale));
+            const auto expected = paint(framework.root, scale, area);
+            const auto actual = paint(kept.root, scale, area);
+            for (int y = 0; y < expected.getHeight(); ++y)
+                for (int x = 0; x < expected.getWidth(); ++x)
+                    ASSERT_EQ(actual.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
+        }
+    }
 }
 
 // At a display scale of fractional pixels a component's edges fall inside physical pixels, in a way
@@ -236,6 +345,40 @@ TEST(BackdropImage, PaintsTheBackdropOnceUntilItChanges)
     scene.backdrop.repaint();
     EXPECT_EQ(scene.paint(scene.root.getLocalBounds()).getPixelAt(5, 5), juce::Colours::green);
     EXPECT_EQ(paints, 2);
+}
+
+// A page left behind is hidden and shown again as the user goes back and forth: its backdrop is
+// not painted anew each time it comes back, and a change made while it was hidden still shows.
+TEST(BackdropImage, ABackdropOfAPageHiddenAndShownAgainKeepsItsImageAndItsChanges)
+{
+    Scene scene;
+    auto paints = 0;
+    auto colour = juce::Colours::red;
+    scene.backdrop.setPaintFunction(
+        [&](juce::Graphics& g)
+        {
+            ++paints;
+            g.fillAll(colour);
+        });
+    juce::Component page;
+    page.setBounds(scene.root.getBounds());
+    page.addAndMakeVisible(scene.root);
+    page.setVisible(true);
+    const auto paintPage
+        = [&] { return korvalund::testing::paintOver(page, juce::Colours::blue, 100, 100, page.getLocalBounds()); };
+    (void)paintPage();
+    page.setVisible(false);
+    page.setVisible(true);
+    (void)paintPage();
+    EXPECT_EQ(paints, 1);
+
+    page.setVisible(false);
+    colour = juce::Colours::green;
+    scene.backdrop.repaint();
+    page.setVisible(true);
+    EXPECT_EQ(paintPage().getPixelAt(5, 5), juce::Colours::green);
+    EXPECT_EQ(paints, 2);
+    page.removeAllChildren();
 }
 
 } // namespace

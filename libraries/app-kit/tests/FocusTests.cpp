@@ -1,8 +1,11 @@
 #include "korvalund/widgets/Focus.h"
 #include "korvalund/widgets/FocusOutline.h"
 #include "testsupport/MessageLoop.h"
+#include "testsupport/WindowManager.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace focusTests
 {
@@ -25,7 +28,9 @@ struct TargetComponent : juce::Component, korvalund::FocusOutline::Target
     bool isFocusOutlineInside() const override { return inside; }
 };
 
-struct OutlineFixture : testing::Test
+// A window's content: an outlined slider, a text field that asks for no outline and a plain
+// component, under one outline.
+struct OutlinedContent
 {
     juce::Component content;
     TargetComponent slider { Behaviour::show };
@@ -33,7 +38,7 @@ struct OutlineFixture : testing::Test
     juce::Component button;
     korvalund::FocusOutline outline;
 
-    OutlineFixture()
+    OutlinedContent()
     {
         content.setBounds(0, 0, 300, 200);
         slider.setBounds(20, 30, 100, 40);
@@ -56,6 +61,10 @@ struct OutlineFixture : testing::Test
             juce::Time::getCurrentTime(), position, juce::Time::getCurrentTime(), 1, false);
         outline.mouseDown(event);
     }
+};
+
+struct OutlineFixture : testing::Test, OutlinedContent
+{
 };
 
 TEST_F(OutlineFixture, OutlinesOnlyTargetsThatAskForIt)
@@ -157,6 +166,87 @@ TEST_F(OutlineFixture, FocusThatAPointerPressBroughtStaysUnmarkedUntilAKeyIsPres
     ASSERT_TRUE(settled(first));
     EXPECT_TRUE(outline.isOutlineShowing());
     content.removeFromDesktop();
+}
+
+// An outline that the keyboard brought goes with the focus wherever the focus goes next, straight
+// from the outlined control: to a control that takes no outline, into another window, or nowhere,
+// when another program takes the keyboard.
+TEST(OutlineLeavingWithTheFocus, GoesWhenTheFocusMovesStraightOnToWhatShowsNone)
+{
+    struct Case
+    {
+        const char* where;
+        std::function<bool(OutlinedContent&, juce::Component& plain, juce::Component& otherWindowsControl)> move;
+    };
+    const Case cases[] = {
+        { "Tab to a control that takes no outline",
+            [](OutlinedContent& fixture, juce::Component& plain, juce::Component&)
+            {
+                return testsupport::pressKey(fixture.content, juce::KeyPress(juce::KeyPress::tabKey))
+                    && testsupport::runMessageLoopUntil([&]
+                        { return plain.hasKeyboardFocus(false) && fixture.outline.getOutlinedComponent() == nullptr; });
+            } },
+        { "a window opened that takes the keyboard",
+            [](OutlinedContent& fixture, juce::Component&, juce::Component& otherWindowsControl)
+            {
+                otherWindowsControl.grabKeyboardFocus();
+                return testsupport::runMessageLoopUntil(
+                    [&] {
+                        return otherWindowsControl.hasKeyboardFocus(false)
+                            && fixture.outline.getOutlinedComponent() == nullptr;
+                    });
+            } },
+        { "another program takes the keyboard",
+            [](OutlinedContent& fixture, juce::Component&, juce::Component&)
+            {
+                return testsupport::focusAnotherProgramAsWindowManager()
+                    && testsupport::runMessageLoopUntil(
+                        [&]
+                        {
+                            return juce::Component::getCurrentlyFocusedComponent() == nullptr
+                                && fixture.outline.getOutlinedComponent() == nullptr;
+                        });
+            } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        OutlinedContent fixture;
+        // Tab goes from the text field to the slider and on to the plain control.
+        juce::Component plain;
+        plain.setWantsKeyboardFocus(true);
+        plain.setBounds(100, 120, 40, 30);
+        fixture.content.addAndMakeVisible(plain);
+        fixture.outline.toFront(false);
+        fixture.textField.setExplicitFocusOrder(1);
+        fixture.slider.setExplicitFocusOrder(2);
+        plain.setExplicitFocusOrder(3);
+        juce::Component otherWindow;
+        juce::Component otherWindowsControl;
+        otherWindow.setBounds(400, 0, 200, 100);
+        otherWindowsControl.setWantsKeyboardFocus(true);
+        otherWindowsControl.setBounds(20, 20, 60, 30);
+        otherWindow.addAndMakeVisible(otherWindowsControl);
+        otherWindow.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        otherWindow.setVisible(true);
+        fixture.content.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        fixture.content.setVisible(true);
+        fixture.textField.grabKeyboardFocus();
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(fixture.content));
+
+        ASSERT_TRUE(testsupport::pressKey(fixture.content, juce::KeyPress(juce::KeyPress::tabKey)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] {
+                return fixture.slider.hasKeyboardFocus(false)
+                    && fixture.outline.getOutlinedComponent() == &fixture.slider;
+            }));
+        ASSERT_TRUE(fixture.outline.isOutlineShowing());
+
+        ASSERT_TRUE(c.move(fixture, plain, otherWindowsControl));
+        EXPECT_FALSE(fixture.outline.isOutlineShowing());
+        fixture.content.removeFromDesktop();
+        otherWindow.removeFromDesktop();
+    }
 }
 
 TEST_F(OutlineFixture, AnOutlineInsideItsTargetKeepsWithinItsBounds)

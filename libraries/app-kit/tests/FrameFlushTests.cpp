@@ -13,7 +13,9 @@
 #include "QueuedClick.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -35,7 +37,8 @@ struct Patch : juce::Component
 // A window of the kit's look and feel with a row of small patches, as a page's meter bars lie:
 // each patch a rectangle of its own in a frame's repaint. The turn that painted the window's
 // paint number n has ended once `endedTurnOfPaint` reaches n: the window posts that from its paint,
-// after whatever the frame's painting posted.
+// after whatever the frame's painting posted, and calls `atTheEndOfTheTurnOfPaint` there, before
+// the message thread reads the display connection again.
 struct Window : juce::Component
 {
     static constexpr int patchCount = 40;
@@ -69,8 +72,11 @@ struct Window : juce::Component
         juce::MessageManager::callAsync(
             [this, alive = alive, paint = ++paints]
             {
-                if (*alive)
-                    endedTurnOfPaint = paint;
+                if (! *alive)
+                    return;
+                endedTurnOfPaint = paint;
+                if (atTheEndOfTheTurnOfPaint)
+                    atTheEndOfTheTurnOfPaint(paint);
             });
     }
 
@@ -88,6 +94,7 @@ struct Window : juce::Component
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     int paints = 0;
     int endedTurnOfPaint = 0;
+    std::function<void(int paint)> atTheEndOfTheTurnOfPaint;
     int presses = 0;
     int releases = 0;
 };
@@ -228,17 +235,26 @@ TEST(FrameFlush, AFramePaintedReachesTheServerInTheTurnThatPaintedIt)
     }
 }
 
+// Asked as the turn that painted ends, the message thread held there: a new window's events (its
+// mapping, its exposure) keep coming for a while, and the framework's reading of them sends Xlib's
+// buffer too, so that a frame left there would reach the server a turn later all the same.
 TEST(FrameFlush, AWindowsFirstPaintReachesTheServerInTheTurnThatPaintedIt)
 {
     const Server server;
     ASSERT_TRUE(server);
     Window window;
     window.background = juce::Colours::darkolivegreen;
+    std::optional<bool> shown;
+    window.atTheEndOfTheTurnOfPaint = [&](int paint)
+    {
+        if (paint == 1)
+            shown = server.showsWithin5s(window.handle(), expected(window));
+    };
     window.setTopLeftPosition(100, 100);
     window.setVisible(true);
     window.addToDesktop(0);
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return window.isShowing() && window.endedTurnOfPaint > 0; }));
-    EXPECT_TRUE(server.showsWithin5s(window.handle(), expected(window)));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return shown.has_value(); }));
+    EXPECT_TRUE(*shown);
 }
 
 // Sending a frame reads what the server sent meanwhile into Xlib's queue, where the framework, which

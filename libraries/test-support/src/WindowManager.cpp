@@ -78,6 +78,16 @@ bool restoreAsWindowManager(juce::Component& topLevel)
     return setWindowManagerState(topLevel, false);
 }
 
+bool focusAnotherProgramAsWindowManager()
+{
+    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (display == nullptr)
+        return false;
+    XSetInputFocus(display.get(), DefaultRootWindow(display.get()), RevertToPointerRoot, CurrentTime);
+    XSync(display.get(), False);
+    return true;
+}
+
 bool waitForDisplayFocus(juce::Component& topLevel, std::chrono::milliseconds timeout)
 {
     return runMessageLoopUntil(

@@ -21,6 +21,11 @@ namespace testsupport
 bool minimiseAsWindowManager(juce::Component& topLevel);
 bool restoreAsWindowManager(juce::Component& topLevel);
 
+// Another program takes the keyboard, as a window manager hands it on when the user clicks outside
+// the application: the display's focus goes to the root window, through a connection of its own.
+// Returns once the display has it; false without a display.
+bool focusAnotherProgramAsWindowManager();
+
 // Runs the message loop until the display has given the window the keyboard focus (a window asks
 // for it as it comes to the front; a window manager gives it) and the framework has read every
 // event the display sent before it said so, the window's own focus event among them. Keys a test

@@ -22,7 +22,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace korvalund
 {
@@ -42,20 +45,54 @@ public:
     };
 
     explicit BackdropImage(juce::Component& owner, InFront inFront = InFront::leftOut);
+    ~BackdropImage() override;
 
     void paint(juce::Graphics& g) override;
     bool invalidateAll() override;
     bool invalidate(const juce::Rectangle<int>& area) override;
+    // The framework asks as the owner or a parent is hidden: a page left behind. The image is let
+    // go of a few seconds later unless it is drawn again meanwhile, so that a user going back and
+    // forth between pages does not have every backdrop of a page as large as the window painted
+    // anew each time. While hidden it stays current: the framework tells a cached image of every
+    // repaint of a component that is visible itself, whether its parents are or not, and of a
+    // hidden owner's showing again.
     void releaseResources() override;
 
+    // Where the image, as it is now and made at the scale, covers whatever lies below it: none
+    // while it is not current. What lies behind is left out of the drawing there (a card's
+    // inside hides the page's panel and the card's own shadow).
+    const juce::RectangleList<int>* findOpaqueArea(float scale) const;
+
+    static constexpr std::uint8_t clearTile = 0;
+    static constexpr std::uint8_t partlyPaintedTile = 1;
+    static constexpr std::uint8_t opaqueTile = 2;
+
 private:
+    class LaterRelease;
+
+    void dropImage();
+
     // Paints into the image what has changed since it was made, at a scale of whole pixels.
     void updateImage(float scale);
+    // Notes what the tiles of the image hold within the part (in the image's pixels) and gathers
+    // the owner's areas that they paint and cover.
+    void findPaintedTiles(juce::Rectangle<int> part, float scale);
+    // The area of the tiles chosen: all that they paint, or only what they cover.
+    juce::RectangleList<int> areaOfTiles(
+        const std::function<bool(std::uint8_t)>& chosen, bool covered, float scale) const;
 
     juce::Component& owner;
     const InFront inFront;
     juce::Image image;
     juce::RectangleList<int> validArea;
+    // Of an image with transparency, what each tile holds, row by row, and the owner's areas that
+    // the tiles which hold anything and those which cover all below them take. A clear pixel drawn
+    // changes nothing below it: a panel's highlight is a thin ring round an image as large as the
+    // page, and a meter's scale a column of small marks.
+    std::vector<std::uint8_t> tiles;
+    juce::RectangleList<int> paintedArea;
+    juce::RectangleList<int> opaqueArea;
+    float opaqueAreaScale = 0.0f;
 };
 
 // Keeps the component's painting in an image drawn only where the clip needs it: what
@@ -81,5 +118,10 @@ void drawImagePartAt(juce::Graphics& g, const juce::Image& image, juce::Rectangl
 // one covers only where its parents show it. Only what meets the clip region is visited.
 void excludeOpaqueChildren(
     juce::Graphics& g, const juce::Component& part, juce::Rectangle<int> area, juce::Point<int> partOrigin);
+
+// The same for the component itself and then its children: the whole area when it is opaque, else
+// where its kept image, current, covers all below it.
+void excludeOpaqueParts(
+    juce::Graphics& g, const juce::Component& component, juce::Rectangle<int> area, juce::Point<int> origin);
 
 } // namespace korvalund

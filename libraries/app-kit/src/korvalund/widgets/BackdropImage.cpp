@@ -1,6 +1,10 @@
 #include "korvalund/widgets/BackdropImage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
 
 namespace korvalund
 {
@@ -20,14 +24,85 @@ void excludeOpaqueChildren(
         if (child->isOpaque())
             g.excludeClipRegion(shown + partOrigin);
         else
-            excludeOpaqueChildren(g, *child, shown - child->getPosition(), partOrigin + child->getPosition());
+            excludeOpaqueParts(g, *child, shown - child->getPosition(), partOrigin + child->getPosition());
     }
 }
+
+void excludeOpaqueParts(
+    juce::Graphics& g, const juce::Component& component, juce::Rectangle<int> area, juce::Point<int> origin)
+{
+    if (component.isOpaque())
+    {
+        g.excludeClipRegion(area + origin);
+        return;
+    }
+    const auto* kept = dynamic_cast<const BackdropImage*>(component.getCachedComponentImage());
+    if (const auto* opaque
+        = kept != nullptr ? kept->findOpaqueArea(g.getInternalContext().getPhysicalPixelScaleFactor()) : nullptr)
+        for (const auto& rectangle : *opaque)
+            if (const auto part = rectangle.getIntersection(area); ! part.isEmpty())
+                g.excludeClipRegion(part + origin);
+    excludeOpaqueChildren(g, component, area, origin);
+}
+
+// The images that hidden owners no longer draw, each let go of once it has waited long enough.
+class BackdropImage::LaterRelease final : private juce::Timer, private juce::DeletedAtShutdown
+{
+public:
+    static void add(BackdropImage& image)
+    {
+        if (instance == nullptr)
+            instance = new LaterRelease();
+        instance->waiting.insert_or_assign(&image, juce::Time::getMillisecondCounter());
+        if (! instance->isTimerRunning())
+            instance->startTimer(holdMilliseconds);
+    }
+
+    static void forget(BackdropImage& image)
+    {
+        if (instance != nullptr)
+            instance->waiting.erase(&image);
+    }
+
+    ~LaterRelease() override
+    {
+        stopTimer();
+        instance = nullptr;
+    }
+
+private:
+    static constexpr juce::uint32 holdMilliseconds = 3000;
+
+    void timerCallback() override
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        for (auto entry = waiting.begin(); entry != waiting.end();)
+        {
+            if (now - entry->second < holdMilliseconds)
+            {
+                ++entry;
+                continue;
+            }
+            entry->first->dropImage();
+            entry = waiting.erase(entry);
+        }
+        if (waiting.empty())
+            stopTimer();
+    }
+
+    static inline LaterRelease* instance = nullptr;
+    std::map<BackdropImage*, juce::uint32> waiting;
+};
 
 BackdropImage::BackdropImage(juce::Component& ownerToCache, InFront whatIsInFront)
     : owner(ownerToCache)
     , inFront(whatIsInFront)
 {
+}
+
+BackdropImage::~BackdropImage()
+{
+    LaterRelease::forget(*this);
 }
 
 void keepAsImage(juce::Component& component)
@@ -77,32 +152,177 @@ void drawImagePartAt(juce::Graphics& g, const juce::Image& image, juce::Rectangl
     g.fillRect(target);
 }
 
+namespace
+{
+
+constexpr int tileSize = 32;
+
+int tilesAcross(const juce::Image& image)
+{
+    return (image.getWidth() + tileSize - 1) / tileSize;
+}
+
+int tilesDown(const juce::Image& image)
+{
+    return (image.getHeight() + tileSize - 1) / tileSize;
+}
+
+// What a tile of an image with transparency holds: nothing, pixels that all cover what lies below
+// them, or some of each.
+std::uint8_t tileState(const juce::Image::BitmapData& pixels, juce::Rectangle<int> tile)
+{
+    juce::uint32 any = 0;
+    juce::uint32 all = 0xff;
+    for (int y = tile.getY(); y < tile.getBottom(); ++y)
+    {
+        const auto* pixel = reinterpret_cast<const juce::PixelARGB*>(pixels.getPixelPointer(tile.getX(), y));
+        for (int x = 0; x < tile.getWidth(); ++x)
+        {
+            any |= pixel[x].getNativeARGB();
+            all &= pixel[x].getAlpha();
+        }
+    }
+    return all == 0xff ? BackdropImage::opaqueTile
+                       : (any != 0 ? BackdropImage::partlyPaintedTile : BackdropImage::clearTile);
+}
+
+} // namespace
+
 void BackdropImage::updateImage(float scale)
 {
     const auto bounds = owner.getLocalBounds();
     const auto imageBounds = bounds * scale;
+    auto cleared = false;
     if (image.isNull() || image.getBounds() != imageBounds.withZeroOrigin())
     {
         image = juce::Image(owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
             juce::jmax(1, imageBounds.getWidth()), juce::jmax(1, imageBounds.getHeight()), ! owner.isOpaque());
         validArea.clear();
+        cleared = true;
+    }
+    const auto hasTransparency = image.hasAlphaChannel();
+    if (const auto tileCount = hasTransparency ? std::size_t(tilesAcross(image) * tilesDown(image)) : 0;
+        tiles.size() != tileCount)
+    {
+        tiles.assign(tileCount, clearTile);
+        validArea.clear();
     }
     if (! validArea.containsRectangle(bounds))
     {
-        juce::Graphics imageGraphics(image);
-        auto& context = imageGraphics.getInternalContext();
-        context.addTransform(juce::AffineTransform::scale(scale));
-        for (const auto& valid : validArea)
-            context.excludeClipRectangle(valid);
-        if (! owner.isOpaque())
+        juce::RectangleList<int> repainted(bounds);
+        repainted.subtract(validArea);
         {
-            context.setFill(juce::Colours::transparentBlack);
-            context.fillRect(bounds, true);
-            context.setFill(juce::Colours::black);
+            juce::Graphics imageGraphics(image);
+            auto& context = imageGraphics.getInternalContext();
+            context.addTransform(juce::AffineTransform::scale(scale));
+            for (const auto& valid : validArea)
+                context.excludeClipRectangle(valid);
+            // A new image is made clear.
+            if (! owner.isOpaque() && ! cleared)
+            {
+                context.setFill(juce::Colours::transparentBlack);
+                context.fillRect(bounds, true);
+                context.setFill(juce::Colours::black);
+            }
+            owner.paintEntireComponent(imageGraphics, true);
         }
-        owner.paintEntireComponent(imageGraphics, true);
+        if (hasTransparency)
+            findPaintedTiles((repainted.getBounds().toFloat() * scale).getSmallestIntegerContainer(), scale);
     }
     validArea = bounds;
+}
+
+void BackdropImage::findPaintedTiles(juce::Rectangle<int> part, float scale)
+{
+    const auto across = tilesAcross(image);
+    const auto down = tilesDown(image);
+    const auto tileAt = [&](int column, int row)
+    {
+        return juce::Rectangle<int>(column * tileSize, row * tileSize, tileSize, tileSize)
+            .getIntersection(image.getBounds());
+    };
+    {
+        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+        for (auto row = juce::jmax(0, part.getY() / tileSize);
+             row < juce::jmin(down, (part.getBottom() + tileSize - 1) / tileSize); ++row)
+            for (auto column = juce::jmax(0, part.getX() / tileSize);
+                 column < juce::jmin(across, (part.getRight() + tileSize - 1) / tileSize); ++column)
+                tiles[std::size_t(row * across + column)] = tileState(pixels, tileAt(column, row));
+    }
+    paintedArea = areaOfTiles([](std::uint8_t state) { return state != clearTile; }, false, scale);
+    opaqueArea = areaOfTiles([](std::uint8_t state) { return state == opaqueTile; }, true, scale);
+    opaqueAreaScale = scale;
+}
+
+// The owner's area that the tiles chosen cover: runs of them in a row, joined with the same runs
+// of the rows below. What the image holds in a tile reaches a unit further on every side, drawn at
+// a display scale above one, where a pixel's colour may reach one beside it; what it covers is
+// only the units inside the tiles.
+juce::RectangleList<int> BackdropImage::areaOfTiles(
+    const std::function<bool(std::uint8_t)>& chosen, bool covered, float scale) const
+{
+    const auto across = tilesAcross(image);
+    const auto down = tilesDown(image);
+    const auto tileAt = [&](int column, int row)
+    {
+        return juce::Rectangle<int>(column * tileSize, row * tileSize, tileSize, tileSize)
+            .getIntersection(image.getBounds());
+    };
+    const auto inOwner = [&](juce::Rectangle<int> pixels)
+    {
+        if (! covered)
+            return (pixels.toFloat() / scale).getSmallestIntegerContainer().expanded(1);
+        const auto units = pixels.toFloat() / scale;
+        return juce::Rectangle<int>::leftTopRightBottom(int(std::ceil(units.getX())), int(std::ceil(units.getY())),
+            int(std::floor(units.getRight())), int(std::floor(units.getBottom())));
+    };
+    juce::RectangleList<int> area;
+    std::vector<juce::Rectangle<int>> open;
+    std::vector<juce::Rectangle<int>> runs;
+    for (int row = 0; row <= down; ++row)
+    {
+        runs.clear();
+        for (int column = 0; row < down && column < across;)
+        {
+            if (! chosen(tiles[std::size_t(row * across + column)]))
+            {
+                ++column;
+                continue;
+            }
+            const auto first = column;
+            while (column < across && chosen(tiles[std::size_t(row * across + column)]))
+                ++column;
+            runs.push_back(tileAt(first, row).getUnion(tileAt(column - 1, row)));
+        }
+        std::vector<juce::Rectangle<int>> stillOpen;
+        for (auto& run : runs)
+        {
+            const auto above = std::find_if(open.begin(), open.end(),
+                [&](const juce::Rectangle<int>& rectangle)
+                { return rectangle.getX() == run.getX() && rectangle.getRight() == run.getRight(); });
+            if (above != open.end())
+            {
+                stillOpen.push_back(above->withBottom(run.getBottom()));
+                open.erase(above);
+            }
+            else
+            {
+                stillOpen.push_back(run);
+            }
+        }
+        for (const auto& closed : open)
+            if (const auto rectangle = inOwner(closed); ! rectangle.isEmpty())
+                area.add(rectangle);
+        open = std::move(stillOpen);
+    }
+    return area;
+}
+
+const juce::RectangleList<int>* BackdropImage::findOpaqueArea(float scale) const
+{
+    const auto current = ! image.isNull() && image.hasAlphaChannel() && opaqueAreaScale == scale
+        && validArea.containsRectangle(owner.getLocalBounds()) && owner.getAlpha() >= 1.0f;
+    return current ? &opaqueArea : nullptr;
 }
 
 void BackdropImage::paint(juce::Graphics& g)
@@ -112,6 +332,7 @@ void BackdropImage::paint(juce::Graphics& g)
     // where it lies in the window: an image made at its own origin and stretched to its size puts
     // them a pixel row away from where the owner paints them. There it paints itself.
     const auto keepsImage = scale == std::floor(scale);
+    LaterRelease::forget(*this);
     if (keepsImage)
     {
         updateImage(scale);
@@ -119,7 +340,7 @@ void BackdropImage::paint(juce::Graphics& g)
     else
     {
         invalidateAll();
-        releaseResources();
+        dropImage();
     }
 
     // What lies in front: the owner's later siblings and everything inside them.
@@ -148,10 +369,15 @@ void BackdropImage::paint(juce::Graphics& g)
             return;
     }
 
-    if (keepsImage)
-        drawImageUnderClip(g, image, owner.getLocalBounds(), std::nullopt, owner.getAlpha());
-    else
+    if (! keepsImage)
+    {
         owner.paintEntireComponent(g, false);
+        return;
+    }
+    if (image.hasAlphaChannel() && ! paintedArea.containsRectangle(g.getClipBounds())
+        && ! g.reduceClipRegion(paintedArea))
+        return;
+    drawImageUnderClip(g, image, owner.getLocalBounds(), std::nullopt, owner.getAlpha());
 }
 
 bool BackdropImage::invalidateAll()
@@ -167,6 +393,12 @@ bool BackdropImage::invalidate(const juce::Rectangle<int>& area)
 }
 
 void BackdropImage::releaseResources()
+{
+    if (! image.isNull())
+        LaterRelease::add(*this);
+}
+
+void BackdropImage::dropImage()
 {
     image = {};
 }

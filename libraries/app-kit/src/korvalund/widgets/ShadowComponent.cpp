@@ -45,12 +45,7 @@ void OuterShadowComponent::paint(juce::Graphics& g)
     // Opaque parts of the target paint over the shadow anyway. A meter bar inside a card repaints
     // many times a second, and the card's shadow used to be drawn again under it each time.
     if (target.getAlpha() >= 1.0f)
-    {
-        if (target.isOpaque())
-            g.excludeClipRegion(getLocalArea(&target, target.getLocalBounds()));
-        else
-            excludeOpaqueChildren(g, target, target.getLocalBounds(), getLocalPoint(&target, juce::Point<int>()));
-    }
+        excludeOpaqueParts(g, target, target.getLocalBounds(), getLocalPoint(&target, juce::Point<int>()));
     if (g.isClipEmpty())
         return;
     g.setOrigin(margin, margin);

@@ -835,12 +835,21 @@ private:
     std::vector<std::uint32_t> pixels;
 };
 
-// The window as large as the screen, as a user makes it: moved to the screen's corner and sized, up
-// to 1600 x 1200 (the screen of the run's private display), the size the limits are set for.
-bool fillScreen(const Screen& screen, Window window)
+// How large a window the measure makes: as large as the screen of the run's private display, or as
+// the screen it runs on, whatever its size (a 4K screen has four times the pixels of 1920 x 1080).
+enum class WindowSize
 {
-    const auto width = std::min(screen.size().first, 1600);
-    const auto height = std::min(screen.size().second, 1200);
+    upTo1600x1200,
+    screen,
+};
+
+// The window as large as the screen, as a user makes it: moved to the screen's corner and sized, up
+// to the size asked for.
+bool fillScreen(const Screen& screen, Window window, WindowSize size = WindowSize::upTo1600x1200)
+{
+    const auto capped = size == WindowSize::upTo1600x1200;
+    const auto width = capped ? std::min(screen.size().first, 1600) : screen.size().first;
+    const auto height = capped ? std::min(screen.size().second, 1200) : screen.size().second;
     return testsupport::runProcess({ "xdotool", "windowmove", std::to_string(window), "0", "0", "windowsize",
                                        std::to_string(window), std::to_string(width), std::to_string(height) })
                .exitCode
@@ -949,12 +958,12 @@ struct PageSwitches
     const char* error = nullptr;
 };
 
-PageSwitches measurePageSwitches(const Screen& screen)
+PageSwitches measurePageSwitches(const Screen& screen, WindowSize size)
 {
     const auto shown = showVesk(screen);
     if (shown.error != nullptr)
         return { .error = shown.error };
-    if (! fillScreen(screen, shown.window))
+    if (! fillScreen(screen, shown.window, size))
         return { .error = "xdotool could not size the window" };
     std::this_thread::sleep_for(1500ms);
     ServerImage image(shown.window);
@@ -1002,9 +1011,11 @@ PageSwitches measurePageSwitches(const Screen& screen)
     return measured;
 }
 
-void pageSwitchesAtTheLargestWindowSize(benchmark::State& state)
+// At the private display's size, and at the screen's own, where the switches cost most.
+void pageSwitchesAtTheLargestWindowSize(benchmark::State& state, WindowSize size)
 {
-    const std::string instance = "pageSwitchesAtTheLargestWindowSize";
+    const std::string instance = std::string("pageSwitchesAtTheLargestWindowSize/")
+        + (size == WindowSize::screen ? "atTheScreensOwnSize" : "upTo1600x1200");
     if (testsupport::failedInAnEarlierRepetition(state, instance))
         return;
     const Screen screen;
@@ -1013,7 +1024,7 @@ void pageSwitchesAtTheLargestWindowSize(benchmark::State& state)
     PageSwitches switches;
     for (auto _ : state)
     {
-        switches = measurePageSwitches(screen);
+        switches = measurePageSwitches(screen, size);
         if (switches.error != nullptr)
             break;
     }
@@ -1025,7 +1036,12 @@ void pageSwitchesAtTheLargestWindowSize(benchmark::State& state)
     state.counters["percentOfOneCore"] = switches.share * 100.0;
     state.counters["percentOfOneCoreBudget"] = pageSwitchBudgetShareOfOneCore * 100.0;
 }
-BENCHMARK(pageSwitchesAtTheLargestWindowSize)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(pageSwitchesAtTheLargestWindowSize, upTo1600x1200, WindowSize::upTo1600x1200)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(pageSwitchesAtTheLargestWindowSize, atTheScreensOwnSize, WindowSize::screen)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // The share of one core the application takes over 10 s on the disconnected page, idle, beside
 // that of the bare window program: what the idle page costs beyond the framework's own work (its

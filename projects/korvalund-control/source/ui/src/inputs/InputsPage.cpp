@@ -257,8 +257,14 @@ void InputsPanel::lookAndFeelChanged()
 {
     if (! LookAndFeel::isValid(*this))
         return;
-    panel.setColour(korvalund::borderedPanelBackgroundColourId, findColour(inputsPanelBackgroundColourId, true));
-    panel.setColour(korvalund::borderedPanelBorderColourId, findColour(inputsPanelBorderColourId, true));
+    const std::array colours { findColour(inputsPanelBackgroundColourId, true),
+        findColour(inputsPanelBorderColourId, true), findColour(inputsPanelHighlightColourId, true),
+        findColour(inputsPanelSecondHighlightColourId, true) };
+    if (colours == paintedColours)
+        return;
+    paintedColours = colours;
+    panel.setColour(korvalund::borderedPanelBackgroundColourId, colours[0]);
+    panel.setColour(korvalund::borderedPanelBorderColourId, colours[1]);
     panel.repaint();
     highlights.repaint();
 }

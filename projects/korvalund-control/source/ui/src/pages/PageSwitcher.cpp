@@ -29,7 +29,8 @@ void PageSwitcher::switchPage(Page page)
     if (found == pages.end())
         return;
     // A page left behind is hidden as well as detached: its meters ask whether they are visible
-    // before doing any work, and hiding lets the framework drop the images it cached for it.
+    // before doing any work, and hiding lets the images cached for it go (the kit's kept images a
+    // few seconds later, so that switching back does not paint them all anew).
     const auto leaving = getChildren();
     removeAllChildren();
     for (auto* child : leaving)

@@ -15,9 +15,11 @@
 #include "korvalund/widgets/BorderedPanel.h"
 #include "korvalund/widgets/Canvas.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tamberly
 {
@@ -77,6 +79,9 @@ private:
     korvalund::ActionDispatcher dispatcher;
     korvalund::BorderedPanel panel;
     korvalund::Canvas highlights;
+    // The colours the panel and its highlights were last painted in: the panel is told of the look
+    // again each time its page is shown, and its images are as large as the page.
+    std::optional<std::array<juce::Colour, 4>> paintedColours;
     ScrollContainer scrollContainer;
     juce::Component scrollContent;
     std::unique_ptr<InputChannelStripGroup> group;
