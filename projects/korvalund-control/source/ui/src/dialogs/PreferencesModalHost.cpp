@@ -48,22 +48,10 @@ ModalDialog* PreferencesModalHost::getDialogFor(Modal::Dialog kind) const
 
 void PreferencesModalHost::updateDialogVisibility()
 {
-    const auto current = getShownModal();
-    const auto dismissible = current.has_value() && current->dismissal == Modal::Dismissal::dismissible;
-    auto* shown = current.has_value() ? getDialogFor(current->dialog) : nullptr;
-    // Hidden first, so that the keyboard its dialog holds goes back where it came from.
-    if (shown == nullptr)
-        setVisible(false);
+    std::vector<ModalDialog*> all;
     for (const auto& entry : dialogs)
-    {
-        entry.dialog->setVisible(entry.dialog == shown);
-        entry.dialog->setUserDismissible(dismissible);
-    }
-    if (shown == nullptr)
-        return;
-    setVisible(true);
-    if (shown->isShowing())
-        shown->grabInitialFocus();
+        all.push_back(entry.dialog);
+    showOnlyTheShownDialog(all);
 }
 
 void PreferencesModalHost::handleAction(const korvalund::Action& action)

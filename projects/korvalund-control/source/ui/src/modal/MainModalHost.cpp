@@ -157,29 +157,11 @@ ModalDialog* MainModalHost::getDialogFor(Modal::Dialog kind) const
 
 void MainModalHost::updateDialogVisibility()
 {
-    const auto current = getShownModal();
-    const auto dismissible = current.has_value() && current->dismissal == Modal::Dismissal::dismissible;
-    auto* shown = current.has_value() ? getDialogFor(current->dialog) : nullptr;
-    const auto opening = shown != nullptr && ! shown->isVisible();
-    // A host that ends hidden hides before its dialog does: the keyboard the dialog holds goes
-    // back where it came from, not to the window's first control.
-    if (shown == nullptr)
-        setVisible(false);
+    std::vector<ModalDialog*> all;
     for (const auto& entry : dialogs)
-    {
-        entry.dialog->setVisible(entry.dialog == shown);
-        entry.dialog->setUserDismissible(dismissible);
-    }
-    if (shown == nullptr)
-        return;
-    // Shown before its window comes forward, which moves the keyboard: the host learns where the
-    // keyboard was as the dialog opened, to give it back there.
-    setVisible(true);
+        all.push_back(entry.dialog);
     // Told before the dialog takes the keyboard focus, which makes its window the active one.
-    if (opening && onDialogOpening)
-        onDialogOpening();
-    if (shown->isShowing())
-        shown->grabInitialFocus();
+    showOnlyTheShownDialog(all, onDialogOpening);
 }
 
 void MainModalHost::onModelAutoGainStateChanged(const Model& changed)

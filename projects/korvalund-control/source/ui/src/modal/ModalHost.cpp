@@ -113,6 +113,32 @@ std::optional<Modal> ModalHost::getShownModal() const
     return currentModal;
 }
 
+void ModalHost::showOnlyTheShownDialog(const std::vector<ModalDialog*>& all, const std::function<void()>& opening)
+{
+    const auto current = getShownModal();
+    const auto dismissible = current.has_value() && current->dismissal == Modal::Dismissal::dismissible;
+    auto* shown = current.has_value() ? getDialogFor(current->dialog) : nullptr;
+    const auto opens = shown != nullptr && ! shown->isVisible();
+    // A host that ends hidden hides before its dialog does: the keyboard the dialog holds goes
+    // back where it came from, not to the window's first control.
+    if (shown == nullptr)
+        setVisible(false);
+    for (auto* dialog : all)
+    {
+        dialog->setVisible(dialog == shown);
+        dialog->setUserDismissible(dismissible);
+    }
+    if (shown == nullptr)
+        return;
+    // Shown before its window comes forward, which moves the keyboard: the host learns where the
+    // keyboard was as the dialog opened, to give it back there.
+    setVisible(true);
+    if (opens && opening)
+        opening();
+    if (shown->isShowing())
+        shown->grabInitialFocus();
+}
+
 bool ModalHost::isCoveredByAnotherWindow() const
 {
     for (const auto window : { Window::application, Window::preferences })

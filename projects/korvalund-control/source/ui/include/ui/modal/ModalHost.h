@@ -27,7 +27,9 @@
 #include "korvalund/widgets/Canvas.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace tamberly
 {
@@ -101,6 +103,11 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
 protected:
+    // Shows the dialog of the shown modal alone among the host's dialogs, or hides the host when
+    // none of them serves it. `opening` runs when that dialog was hidden, once the host shows and
+    // before the dialog takes the keyboard.
+    void showOnlyTheShownDialog(const std::vector<ModalDialog*>& all, const std::function<void()>& opening = {});
+
     Model model;
     const korvalund::ActionDispatcher dispatcher;
 
