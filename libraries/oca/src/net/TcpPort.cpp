@@ -133,9 +133,9 @@ void port::do_accept(int status)
     // Beyond its address's limit, or the endpoint's when no connection may give its place up,
     // the socket is closed at once (the handle's deleter); on a phone's address one of the
     // address's own may give its place up. Past the turn's share only a newcomer that came in
-    // patience, or from a phone's address, has another's place closed for it: the rest of the
-    // queue is closed unread and turned away, so that a crowd's reopenings never wait in the
-    // queue before a phone, nor cost the loop more than an accept and a close each.
+    // patience, or from a phone's address, has another's place closed for it; any other that
+    // finds no free place is closed unread and turned away, so that a crowd's reopenings never
+    // wait long in the queue before a phone, nor cost the loop more than an accept and a close.
     const auto address = peer_address_of(socket.get());
     const auto now = uv_now(&loop);
     const bool may_displace
@@ -147,11 +147,11 @@ void port::do_accept(int status)
         slot = connection_slot::take(slots, address, now);
     if (! slot)
     {
+        if (! may_displace)
+            slots->turn_away(address, now);
         if (slots->is_address_full(address) && slots->should_log_refusal(address, now))
             utils::log::warning("remote",
                 "Too many connections from " + address + " that have not authenticated: further ones are closed");
-        else if (! may_displace)
-            slots->turn_away(address, now);
         return;
     }
     accept(std::move(socket), std::move(*slot));
