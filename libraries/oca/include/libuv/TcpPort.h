@@ -14,9 +14,10 @@
 // net.core.somaxconn allows it; one silent connection from each of 1,500 addresses of 127/8, say,
 // that reconnect the moment they are closed) never keeps a phone's SYN out, and the phone is
 // accepted within the 16 turns that drain a full queue (under 0.1 s for the 1,500 addresses on
-// three busy cores). A crowd with more connections than the queue holds keeps it full, and a
-// phone then gets in only when one of its SYN's retransmissions finds room: that is the kernel's
-// to decide, not the endpoint's. Used on the event-loop thread only.
+// three busy cores). A crowd with more connections than the queue holds can keep it full if it
+// reopens faster than the loop drains it, and a phone then gets in only when one of its SYN's
+// retransmissions finds room: that is the kernel's to decide, not the endpoint's. Used on the
+// event-loop thread only.
 
 #include "libuv/TcpConnection.h"
 
