@@ -132,10 +132,10 @@ void port::do_accept(int status)
         return;
     // Beyond its address's limit, or the endpoint's when no connection may give its place up,
     // the socket is closed at once (the handle's deleter); on a phone's address one of the
-    // address's own may give its place up. Past the turn's share only a newcomer that came in
-    // patience, or from a phone's address, has another's place closed for it; any other that
-    // finds no free place is closed unread and turned away, so that a crowd's reopenings never
-    // wait long in the queue before a phone, nor cost the loop more than an accept and a close.
+    // address's own may give its place up. Past the turn's share a newcomer from an address
+    // turned away a moment ago that finds no free place is closed unread and turned away again,
+    // so that a crowd's reopenings never wait long in the queue before a phone, nor cost the loop
+    // more than an accept and a close.
     const auto address = peer_address_of(socket.get());
     const auto now = uv_now(&loop);
     const bool may_displace
