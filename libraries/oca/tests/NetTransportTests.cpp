@@ -971,8 +971,8 @@ int connect_within(std::uint16_t port, const std::string& local, int ms, bool bl
 TEST_F(TransportFixture, APhoneConnectsAndIsAnsweredWhileACrowdOfAddressesFillsTheListenQueue)
 {
     constexpr std::uint64_t patience_ms = 100;
-    start(std::make_shared<static_http::websocket_upgrade>(device), {},
-        libuv::tcp::port::default_connection_limit, patience_ms);
+    start(std::make_shared<static_http::websocket_upgrade>(device), {}, libuv::tcp::port::default_connection_limit,
+        patience_ms);
     constexpr int crowd_size = 300;
     std::promise<void> held, released;
     std::thread holder(
@@ -988,8 +988,8 @@ TEST_F(TransportFixture, APhoneConnectsAndIsAnsweredWhileACrowdOfAddressesFillsT
     held.get_future().wait();
     std::vector<int> crowd;
     for (int i = 0; i < crowd_size; ++i)
-        crowd.push_back(connect_within(
-            number, "127.5." + std::to_string(i / 250) + "." + std::to_string(2 + i % 250), 0, false));
+        crowd.push_back(
+            connect_within(number, "127.5." + std::to_string(i / 250) + "." + std::to_string(2 + i % 250), 0, false));
     const int phone = connect_within(number, "127.0.0.1", 2000);
     EXPECT_GE(phone, 0) << "the phone's connection found no room beside the crowd's";
     released.set_value();

@@ -138,8 +138,7 @@ void port::do_accept(int status)
     // more than an accept and a close.
     const auto address = peer_address_of(socket.get());
     const auto now = uv_now(&loop);
-    const bool may_displace
-        = accepted_this_turn <= accepts_per_turn || slots->may_displace_beyond_share(address, now);
+    const bool may_displace = accepted_this_turn <= accepts_per_turn || slots->may_displace_beyond_share(address, now);
     auto slot = connection_slot::take(slots, address, now);
     if (! slot && may_displace && slots->is_address_full(address) && slots->make_room_on_phone_address(address, now))
         slot = connection_slot::take(slots, address, now);
