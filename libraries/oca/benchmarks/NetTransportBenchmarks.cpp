@@ -586,6 +586,113 @@ BENCHMARK(BM_PairedPhoneWaitAmongSeventyHostilePeers)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+// One silent connection from each of many addresses (the argument: 70, and more than the endpoint
+// remembered before), opened again the moment it is closed, so that the endpoint turns an address
+// away many thousand times a second and the crowd's reopenings wait in the listen queue. A phone
+// from 127.0.0.1, closed once among them, comes back a second and a half after each of its
+// visits and asks (the upgrade): each visit must be answered within a second of its connect,
+// which needs a place in the listen queue, its turn to be accepted, and a place among the crowd's
+// churn until it is read, however many addresses the crowd has.
+void BM_PatientPhoneKeepsItsPlaceAmongAnAddressCrowd(benchmark::State& state)
+{
+    const auto addresses = static_cast<int>(state.range(0));
+    const auto instance = "BM_PatientPhoneKeepsItsPlaceAmongAnAddressCrowd/" + std::to_string(addresses);
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
+    using clock = std::chrono::steady_clock;
+    constexpr auto pause = std::chrono::milliseconds(1500);
+    constexpr auto patience = std::chrono::milliseconds(1000);
+    constexpr int visits = 5;
+    state.SetLabel(std::to_string(addresses) + " addresses, each with a silent connection opened again when closed");
+    int unanswered_visits = 0;
+    double longest_wait_ms = 0;
+    double turned_away_per_second = 0;
+    // A connection from the phone's address, or -1 when none was made within the patience (its
+    // SYN dropped while the listen queue is full, say).
+    const auto connect_in_patience = [&](std::uint16_t port_number)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        // Bounds a blocking connect on Linux.
+        const timeval bound { 1, 0 };
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port_number);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    // Waits until the deadline for the socket to be readable.
+    const auto readable_by = [](int fd, clock::time_point deadline)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+        pollfd polled { fd, POLLIN, 0 };
+        return left > 0 && ::poll(&polled, 1, static_cast<int>(left)) > 0;
+    };
+    for (auto _ : state)
+    {
+        server endpoint;
+        std::vector<std::string> crowd_addresses;
+        for (int i = 0; i < addresses; ++i)
+            crowd_addresses.push_back("127.1." + std::to_string(i / 250) + "." + std::to_string(2 + i % 250));
+        aes70::testing::reconnecting_peers crowd(endpoint.port_number, crowd_addresses, 1, std::string());
+        if (! wait_until([&] { return crowd.get_reconnections() >= std::uint64_t(addresses); }))
+        {
+            testsupport::failBenchmark(state, instance, "the crowd did not take every place");
+            return;
+        }
+        // A first connection that says nothing is closed for the crowd (or never gets one): the
+        // endpoint knows the phone no better than a stranger until it has been turned away once.
+        const int first = connect_in_patience(endpoint.port_number);
+        std::uint8_t byte = 0;
+        const bool turned_away
+            = first < 0 || (readable_by(first, clock::now() + patience) && ::recv(first, &byte, 1, 0) <= 0);
+        if (first >= 0)
+            ::close(first);
+        if (! turned_away)
+        {
+            testsupport::failBenchmark(state, instance, "the phone's first connection was never closed for the crowd");
+            return;
+        }
+        const auto from = clock::now();
+        const auto reconnections = crowd.get_reconnections();
+        const auto request = aes70::testing::reconnecting_peers::upgrade_to("/");
+        for (int visit = 0; visit < visits; ++visit)
+        {
+            // The phone's own pause, not a wait for the server.
+            std::this_thread::sleep_for(pause);
+            const auto asked = clock::now();
+            const int fd = connect_in_patience(endpoint.port_number);
+            const bool answered = fd >= 0
+                && ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())
+                && readable_by(fd, asked + patience) && ::recv(fd, &byte, 1, 0) == 1;
+            if (answered)
+                longest_wait_ms = std::max(
+                    longest_wait_ms, std::chrono::duration<double, std::milli>(clock::now() - asked).count());
+            unanswered_visits += answered ? 0 : 1;
+            if (fd >= 0)
+                ::close(fd);
+        }
+        turned_away_per_second = static_cast<double>(crowd.get_reconnections() - reconnections)
+            / std::chrono::duration<double>(clock::now() - from).count();
+    }
+    state.counters["turned_away_per_s"] = turned_away_per_second;
+    state.counters["longest_wait_ms"] = longest_wait_ms;
+    state.counters["unanswered_visits"] = unanswered_visits;
+    state.counters["unanswered_visitsBudget"] = 0;
+}
+BENCHMARK(BM_PatientPhoneKeepsItsPlaceAmongAnAddressCrowd)
+    ->Arg(70)
+    ->Arg(1100)
+    ->Arg(1500)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
 // Unauthenticated connections of the pairing endpoint, 8 from each of 8 addresses, that first ask
 // for a long keep-alive (which lifts the message time-out), then send commands in one endless
 // binary message as fast as the server takes them, reading every answer.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -892,17 +894,19 @@ TEST_F(TransportFixture, SilentUpgradedPairingConnectionsAreClosedButLiveOnesSta
 
 // A crowd waiting to be accepted does not hold up a connection that has its place: peers that
 // connect again the moment they are closed would otherwise keep the loop accepting, and no one
-// would be read.
+// would be read. The crowd is more than a turn accepts, and finds free places.
 TEST_F(TransportFixture, AConnectedPeerIsReadBeforeTheWholeCrowdWaitingToBeAcceptedIsLetIn)
 {
-    start_capturing();
+    constexpr std::size_t crowd_size = libuv::tcp::port::drained_per_turn + 48;
+    capture = std::make_shared<capturing_upgrade>(device);
+    start(capture, {}, 1 + crowd_size);
     client served(number);
     ASSERT_TRUE(wait_until([&] { return loop.run([this] { return accepted == 1; }); }));
     std::optional<std::size_t> accepted_when_read;
     loop.run([&] { capture->on_upgrade = [&] { accepted_when_read = accepted; }; });
 
-    // The loop is held while 48 peers from six addresses connect and then the served peer asks.
-    constexpr std::size_t crowd_size = 48;
+    // The loop is held while the crowd connects, eight from each address, and then the served
+    // peer asks.
     std::promise<void> held, released;
     std::thread holder(
         [&]
@@ -927,6 +931,95 @@ TEST_F(TransportFixture, AConnectedPeerIsReadBeforeTheWholeCrowdWaitingToBeAccep
     const auto when = loop.run([&] { return accepted_when_read; });
     ASSERT_TRUE(when);
     EXPECT_LT(*when, 1 + crowd_size) << "the served peer waited for the whole crowd";
+}
+
+namespace
+{
+
+// A connection from the given address, or -1 when the kernel has not taken it within the time
+// (its SYN dropped while the listen queue is full, say). Non-blocking when asked.
+int connect_within(std::uint16_t port, const std::string& local, int ms, bool blocking = true)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | (blocking ? 0 : SOCK_NONBLOCK), 0);
+    sockaddr_in from {};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, local.c_str(), &from.sin_addr);
+    // Bounds a blocking connect on Linux.
+    const timeval bound { ms / 1000, (ms % 1000) * 1000 };
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof(from)) != 0
+        || (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
+            && (blocking || errno != EINPROGRESS)))
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+// Silent connections from more addresses than the listen queue once held wait to be accepted
+// while the loop is busy: the phone's connection still finds room in the queue (its SYN is not
+// dropped, which would cost it a second or more each time), and once the loop is free it is
+// answered, at once or, turned away unread with the crowd beyond the turn's share, at its next
+// visit after the patience.
+TEST_F(TransportFixture, APhoneConnectsAndIsAnsweredWhileACrowdOfAddressesFillsTheListenQueue)
+{
+    constexpr std::uint64_t patience_ms = 100;
+    start(std::make_shared<static_http::websocket_upgrade>(device), {}, libuv::tcp::port::default_connection_limit,
+        patience_ms);
+    constexpr int crowd_size = 300;
+    std::promise<void> held, released;
+    std::thread holder(
+        [&]
+        {
+            loop.run(
+                [&]
+                {
+                    held.set_value();
+                    released.get_future().wait();
+                });
+        });
+    held.get_future().wait();
+    std::vector<int> crowd;
+    for (int i = 0; i < crowd_size; ++i)
+        crowd.push_back(
+            connect_within(number, "127.5." + std::to_string(i / 250) + "." + std::to_string(2 + i % 250), 0, false));
+    const int phone = connect_within(number, "127.0.0.1", 2000);
+    EXPECT_GE(phone, 0) << "the phone's connection found no room beside the crowd's";
+    released.set_value();
+    holder.join();
+
+    const auto answered = [](int fd)
+    {
+        const auto request = upgrade_request();
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+            return false;
+        pollfd polled { fd, POLLIN, 0 };
+        std::uint8_t byte = 0;
+        return ::poll(&polled, 1, client::timeout_ms) == 1 && ::recv(fd, &byte, 1, 0) == 1;
+    };
+    bool phone_answered = phone >= 0 && answered(phone);
+    if (phone >= 0)
+        ::close(phone);
+    if (! phone_answered)
+    {
+        // The phone's own pause before it comes back.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * patience_ms));
+        const int again = connect_within(number, "127.0.0.1", 2000);
+        phone_answered = again >= 0 && answered(again);
+        if (again >= 0)
+            ::close(again);
+    }
+    EXPECT_TRUE(phone_answered);
+    for (const int fd : crowd)
+        if (fd >= 0)
+            ::close(fd);
 }
 
 TEST_F(TransportFixture, OneAddressHasAtMostEightUnauthenticatedPlacesAndIsLoggedOnce)

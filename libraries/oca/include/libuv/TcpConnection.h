@@ -100,6 +100,14 @@ public:
     bool should_log_refusal(const std::string& address, std::uint64_t now_ms);
     // The address is turned away now.
     void turn_away(const std::string& address, std::uint64_t now_ms);
+    // Whether a newcomer from the address may have another's place closed for it even when the
+    // listener has given its turn's share of such places away: any but one from an address
+    // turned away within the patience, which came straight back (a phone's first try comes from
+    // an address never turned away). Such a one is turned away at once then.
+    bool may_displace_beyond_share(const std::string& address, std::uint64_t now_ms) const noexcept
+    {
+        return ! turned_away_at.contains(address) || is_patient(address, now_ms) || is_phone_address(address);
+    }
     // Frees a place by closing the oldest connection that is not kept, of the address that holds
     // the most such ones: peers that keep an endpoint full from a few machines lose their own
     // connections first. By the server's standing of their requests: those it holds nothing of

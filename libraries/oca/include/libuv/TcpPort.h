@@ -2,14 +2,29 @@
 
 // A listening TCP socket on the server's event loop. Each accepted socket takes a place among the
 // endpoint's open connections, if need be one that a connection which has shown nothing gives
-// up, and goes to the accept function; a socket beyond the limits is closed at once. A turn of the
-// loop accepts at most `accepts_per_turn` sockets: peers that connect again the moment they are
-// closed would otherwise keep it accepting without end, and no connection that has a place would
-// be read. Used on the event-loop thread only.
+// up, and goes to the accept function; a socket beyond the limits is closed at once.
+// The kernel drops the SYN of whoever connects while its listen queue is full, before the
+// endpoint can tell a phone from a stranger, so the queue is as long as the kernel allows, and
+// the loop drains it quickly: of the sockets a turn accepts, the first `accepts_per_turn` may take
+// the place of another, later ones only when their address was not turned away within the
+// patience (or is a phone's); they may all take a free place, and the rest, a crowd that came
+// straight back, are closed unread. Peers that connect again the moment they are closed would
+// otherwise hold the queue, or keep the loop accepting without end, and no connection that has
+// a place would be read; a turn accepts `drained_per_turn` at most.
+// The bound: a crowd with fewer connections waiting at once than the queue holds (4,096 where
+// net.core.somaxconn allows it; one silent connection from each of 1,500 addresses of 127/8, say,
+// that reconnect the moment they are closed) never keeps a phone's SYN out, and the phone is
+// accepted within the 16 turns that drain a full queue (under 0.1 s for the 1,500 addresses on
+// three busy cores). A crowd with more connections than the queue holds can keep it full if it
+// reopens faster than the loop drains it, and a phone then gets in only when one of its SYN's
+// retransmissions finds room: that is the kernel's to decide, not the endpoint's. Used on the
+// event-loop thread only.
 
 #include "libuv/TcpConnection.h"
 
 #include <uv.h>
+
+#include <sys/socket.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +38,16 @@ namespace libuv::tcp
 class port
 {
 public:
-    static constexpr int backlog = 128;
+    // The kernel caps it at net.core.somaxconn.
+    static constexpr int backlog = SOMAXCONN;
     static constexpr std::size_t default_connection_limit = 64;
     static constexpr std::size_t accepts_per_turn = 16;
+    // What one turn accepts at most, most of it closed unread under a crowd (some 5 us each): the
+    // turn stays short, so that connections with a place are read at least every millisecond or
+    // two, and the longest queue is drained within 16 turns. A turn that drained the whole queue
+    // at once made a phone wait most of a second among 1,500 reopening addresses, one that
+    // accepts 16 a few hundred milliseconds.
+    static constexpr std::size_t drained_per_turn = 256;
 
     using accept_function = std::function<void(socket_handle, connection_slot)>;
 

@@ -118,7 +118,7 @@ void port::do_accept(int status)
     if (status < 0 || ! listener)
         return;
     // Not accepting leaves the socket to libuv, which stops watching the listener until then.
-    if (accepted_this_turn == accepts_per_turn)
+    if (accepted_this_turn == drained_per_turn)
     {
         waiting = true;
         return;
@@ -132,16 +132,22 @@ void port::do_accept(int status)
         return;
     // Beyond its address's limit, or the endpoint's when no connection may give its place up,
     // the socket is closed at once (the handle's deleter); on a phone's address one of the
-    // address's own may give its place up.
+    // address's own may give its place up. Past the turn's share a newcomer from an address
+    // turned away a moment ago that finds no free place is closed unread and turned away again,
+    // so that a crowd's reopenings never wait long in the queue before a phone, nor cost the loop
+    // more than an accept and a close.
     const auto address = peer_address_of(socket.get());
     const auto now = uv_now(&loop);
+    const bool may_displace = accepted_this_turn <= accepts_per_turn || slots->may_displace_beyond_share(address, now);
     auto slot = connection_slot::take(slots, address, now);
-    if (! slot && slots->is_address_full(address) && slots->make_room_on_phone_address(address, now))
+    if (! slot && may_displace && slots->is_address_full(address) && slots->make_room_on_phone_address(address, now))
         slot = connection_slot::take(slots, address, now);
-    if (! slot && ! slots->is_address_full(address) && slots->make_room(now))
+    if (! slot && may_displace && ! slots->is_address_full(address) && slots->make_room(now))
         slot = connection_slot::take(slots, address, now);
     if (! slot)
     {
+        if (! may_displace)
+            slots->turn_away(address, now);
         if (slots->is_address_full(address) && slots->should_log_refusal(address, now))
             utils::log::warning("remote",
                 "Too many connections from " + address + " that have not authenticated: further ones are closed");
