@@ -194,8 +194,10 @@ void FocusOutline::globalFocusChanged(juce::Component* focused)
         [weak]
         {
             // A relayout moves the focused control without the user doing anything: the outline
-            // goes with it, or the keyboard's place would vanish from view. Only a control moved
-            // out of sight, as a scroll can move it, takes its outline away until the next key.
+            // goes with it, or the keyboard's place would vanish from view. The watcher also speaks
+            // once at the first move of any parent, the control unmoved (as when a window manager
+            // places the window anew), for it never learned where the control was. Only a control
+            // moved out of sight, as a scroll can move it, takes its outline away until the next key.
             if (auto* outline = weak.get())
             {
                 outline->updateOutlineBounds();
