@@ -85,17 +85,13 @@ TEST_F(OutlineFixture, OutlinesOnlyTargetsThatAskForIt)
     EXPECT_FALSE(outline.isOutlineShowing());
 }
 
-TEST_F(OutlineFixture, PressesInsideShowItAndMovementHidesIt)
+TEST_F(OutlineFixture, PressesInsideShowItAndARefreshRereadsTheTarget)
 {
     outline.globalFocusChanged(&slider);
     press({ 200, 100 });
     EXPECT_FALSE(outline.isOutlineShowing());
     press({ 20, 30 });
     EXPECT_TRUE(outline.isOutlineShowing());
-
-    slider.setTopLeftPosition(40, 30);
-    EXPECT_FALSE(outline.isOutlineShowing());
-    EXPECT_EQ(outline.getCanvas().getX(), 38);
 
     slider.behaviour = Behaviour::hide;
     slider.updateFocusOutline();
@@ -107,6 +103,61 @@ TEST_F(OutlineFixture, PressesInsideShowItAndMovementHidesIt)
     outline.globalFocusChanged(&textField);
     press({ 160, 40 });
     EXPECT_FALSE(outline.isOutlineShowing());
+}
+
+// The focused control moved by a layout, its own or its parent's: the outline stays, round it at
+// its new place. Moved partly out of what shows it, as a scroll moves it under a viewport's edge,
+// it takes the outline away.
+TEST(OutlineFollowingItsTarget, KeepsRoundAMovedControlUnlessItLeavesTheView)
+{
+    // A row of the content that lays its control out at its right end, as a list lays out its
+    // buttons.
+    struct Row : juce::Component
+    {
+        TargetComponent control { Behaviour::show };
+        int controlWidth = 100;
+        Row() { addAndMakeVisible(control); }
+        void resized() override { control.setBounds(getLocalBounds().removeFromRight(controlWidth)); }
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(Row&)> move;
+        bool showing;
+        // Where the canvas lies in the content, when it shows.
+        juce::Rectangle<int> canvas;
+    };
+    const Case cases[] = {
+        { "the row laid out again, wider", [](Row& row) { row.setBounds(10, 30, 260, 40); }, true,
+            { 168, 28, 104, 44 } },
+        { "the row moved", [](Row& row) { row.setTopLeftPosition(10, 90); }, true, { 108, 88, 104, 44 } },
+        { "the control laid out narrower",
+            [](Row& row)
+            {
+                row.controlWidth = 60;
+                row.resized();
+            },
+            true, { 148, 28, 64, 44 } },
+        { "the control moved partly out of its row", [](Row& row) { row.control.setTopLeftPosition(150, 0); }, false,
+            {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OutlinedContent fixture;
+        Row row;
+        row.setBounds(10, 30, 200, 40);
+        fixture.content.addAndMakeVisible(row);
+        fixture.outline.toFront(false);
+        fixture.outline.globalFocusChanged(&row.control);
+        ASSERT_TRUE(fixture.outline.isOutlineShowing());
+        ASSERT_EQ(fixture.outline.getCanvas().getBounds(), juce::Rectangle<int>(108, 28, 104, 44));
+
+        c.move(row);
+        EXPECT_EQ(fixture.outline.isOutlineShowing(), c.showing);
+        if (c.showing)
+            EXPECT_EQ(fixture.outline.getCanvas().getBounds(), c.canvas);
+    }
 }
 
 TEST_F(OutlineFixture, FollowsTheRealKeyboardFocus)

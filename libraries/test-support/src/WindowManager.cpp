@@ -78,6 +78,19 @@ bool restoreAsWindowManager(juce::Component& topLevel)
     return setWindowManagerState(topLevel, false);
 }
 
+bool moveAsWindowManager(juce::Component& topLevel, int x, int y)
+{
+    const auto window = findWindow(topLevel);
+    if (! window)
+        return false;
+    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (display == nullptr)
+        return false;
+    XMoveWindow(display.get(), *window, x, y);
+    XSync(display.get(), False);
+    return true;
+}
+
 bool focusAnotherProgramAsWindowManager()
 {
     const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);

@@ -21,6 +21,11 @@ namespace testsupport
 bool minimiseAsWindowManager(juce::Component& topLevel);
 bool restoreAsWindowManager(juce::Component& topLevel);
 
+// The window placed anew, as a window manager places a window it frames when the window asks for
+// other size limits: the top left of its window moves to the screen position given. Returns once
+// the display has it; false when the component has no window.
+bool moveAsWindowManager(juce::Component& topLevel, int x, int y);
+
 // Another program takes the keyboard, as a window manager hands it on when the user clicks outside
 // the application: the display's focus goes to the root window, through a connection of its own.
 // Returns once the display has it; false without a display.

@@ -6,8 +6,9 @@
 // band of a second colour between the component and the stroke, keeps the outline apart from a
 // fill as light as the stroke. It shows where the keyboard stands: focus that a press of the
 // pointer brought (a click on the control, or a page that a click opened focusing its first
-// control) stays unmarked until the next key press. Movement hides it until the next focus
-// change, refresh, key press or press inside the target. Message thread only.
+// control) stays unmarked until the next key press. It follows the target when a layout moves or
+// resizes it; a target moved partly out of sight (scrolled under its viewport's edge) hides it until
+// the next focus change, refresh, key press or press inside the target. Message thread only.
 
 #include "korvalund/widgets/Canvas.h"
 #include "korvalund/widgets/LookAndFeel.h"
@@ -114,6 +115,9 @@ private:
     void noteKeyPress();
     // A window's outline leaves the focus of other windows to their own outlines.
     bool covers(const juce::Component& component) const;
+    // Whether the component's outlined area lies wholly inside each of its parents, none of which
+    // clips it away.
+    bool isInView(const juce::Component& component) const;
     void paintOutline(juce::Graphics& g) const;
 
     Canvas canvas;

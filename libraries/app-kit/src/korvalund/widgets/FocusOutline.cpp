@@ -160,6 +160,20 @@ bool FocusOutline::covers(const juce::Component& component) const
     return area == nullptr || area->isParentOf(&component);
 }
 
+bool FocusOutline::isInView(const juce::Component& component) const
+{
+    // Each parent clips what it holds, up to the component the outline lies in.
+    auto area = getOutlinedArea(component) + component.getPosition();
+    for (const auto* parent = component.getParentComponent(); parent != nullptr && parent != getParentComponent();
+         parent = parent->getParentComponent())
+    {
+        if (! parent->getLocalBounds().contains(area))
+            return false;
+        area += parent->getPosition();
+    }
+    return true;
+}
+
 void FocusOutline::globalFocusChanged(juce::Component* focused)
 {
     // Wherever the focus went, even to another window: a key pressed there makes the next focus
@@ -179,10 +193,16 @@ void FocusOutline::globalFocusChanged(juce::Component* focused)
     movementWatcher = std::make_unique<MovementWatcher>(*focused,
         [weak]
         {
+            // A relayout moves the focused control without the user doing anything: the outline
+            // goes with it, or the keyboard's place would vanish from view. The watcher also speaks
+            // once at the first move of any parent, the control unmoved (as when a window manager
+            // places the window anew), for it never learned where the control was. Only a control
+            // moved out of sight, as a scroll can move it, takes its outline away until the next key.
             if (auto* outline = weak.get())
             {
                 outline->updateOutlineBounds();
-                outline->canvas.setVisible(false);
+                if (auto* moved = outline->outlined.getComponent(); moved != nullptr && ! outline->isInView(*moved))
+                    outline->canvas.setVisible(false);
             }
         });
     target->updateFocusOutline = [weak, safeTarget = juce::Component::SafePointer<juce::Component>(focused)]

@@ -370,6 +370,39 @@ TEST_F(PreferencesOverTheMainWindow, OpenedWithItsKeyThePreferencesWindowTakesTh
     EXPECT_FALSE(preferencesWindow->isVisible());
 }
 
+// A keyboard user shows each category with Return on its button, from the device's settings the
+// window opens at to each other category and back. Showing a category sets the window's size limits
+// anew, and a window manager answers by placing the window again: the button keeps the keyboard and
+// its outline all the same.
+TEST_F(PreferencesOverTheMainWindow, ReturnOnACategoryLeavesItsOutlineRoundIt)
+{
+    openPreferencesWithTheKeyboard();
+    const auto& outline = preferences.getFocusOutline();
+    const std::pair<Category, const char*> rows[] = { { Category::application, "application" },
+        { Category::remoteDevices, "remote-devices" }, { Category::device, "device" } };
+    for (const auto& [category, name] : rows)
+    {
+        SCOPED_TRACE(name);
+        auto* button = preferences.getCategoryButton(category);
+        ASSERT_NE(button, nullptr);
+        for (int tab = 0; tab < 40 && juce::Component::getCurrentlyFocusedComponent() != button; ++tab)
+            ASSERT_TRUE(press(*preferencesWindow, juce::KeyPress(juce::KeyPress::tabKey)));
+        ASSERT_EQ(juce::Component::getCurrentlyFocusedComponent(), button);
+        ASSERT_TRUE(test::isOutlinePaintedRound(outline, *preferencesWindow, *button)) << "Tab on it";
+
+        ASSERT_TRUE(press(*preferencesWindow, juce::KeyPress(juce::KeyPress::returnKey)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.getSelectedCategory() == category; }));
+        const auto placed = preferencesWindow->getScreenPosition() + juce::Point<int>(1, 20);
+        ASSERT_TRUE(testsupport::moveAsWindowManager(*preferencesWindow, placed.x, placed.y));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferencesWindow->getScreenPosition() == placed; }));
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(describe(juce::Component::getCurrentlyFocusedComponent()), describe(button));
+        EXPECT_TRUE(test::isOutlinePaintedRound(outline, *preferencesWindow, *button));
+        EXPECT_TRUE(testsupport::saveScreenshot(
+            *preferencesWindow, juce::File("preferences-return-on-" + juce::String(name) + ".png")));
+    }
+}
+
 // A dialog shown in the preferences window takes the first Escape, as every dialog does: it
 // closes, and the window stays; the second closes the window. The main window's notice that
 // settings were not saved stays through both, for only the user closes it, there.

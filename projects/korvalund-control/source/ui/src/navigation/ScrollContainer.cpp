@@ -262,8 +262,8 @@ void ScrollContainer::globalFocusChanged(juce::Component* focused)
         scrollSoComponentIsOnScreen(*container);
     else
         scrollSoComponentIsOnScreen(*focused);
-    // The scroll moved the control, which hides its focus outline as any movement does; it was
-    // scrolled to so that the user sees it, and the outline with it.
+    // A scroll that leaves the control partly out of sight, as one larger than the view stays, hides
+    // its focus outline; it was scrolled to so that the user sees it, and the outline with it.
     if (auto* target = dynamic_cast<korvalund::FocusOutline::Target*>(focused))
         if (const auto refresh = target->updateFocusOutline)
             refresh();
