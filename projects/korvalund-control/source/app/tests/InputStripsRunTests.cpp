@@ -3,6 +3,7 @@
 #include "device/models/VirtualDuon4thGen.h"
 #include "device/models/VirtualVesk4thGen.h"
 #include "model/actions/AutoGainActions.h"
+#include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/InputActions.h"
 #include "model/actions/OutputActions.h"
 #include "model/testsupport/ActionRecorder.h"
@@ -12,6 +13,11 @@
 #include "ui/inputs/InputsPage.h"
 #include "ui/inputs/PreampControls.h"
 #include "ui/look/ColourId.h"
+#include "ui/mixer/MixBusChannelStrip.h"
+#include "ui/mixer/MixBusSideBar.h"
+#include "ui/mixer/MixerChannelStrip.h"
+#include "ui/mixer/MixerChannelStripGroup.h"
+#include "ui/mixer/MixerPage.h"
 #include "ui/outputs/OutputsPanel.h"
 
 #include "testsupport/MessageLoop.h"
@@ -20,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 namespace inputStripsRunTests
@@ -467,6 +474,130 @@ TEST_F(LevelKeysRun, OnADuonAChangeFromAPhoneLeavesTheKeysWithTheKnobTheUserTurn
     // The Duon has no outputs panel: its main outputs are the device's own knob.
     ASSERT_TRUE(connect(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
     runCases({ { "the other input's gain", "Analogue 2", "Analogue 1" } });
+}
+
+// The user steps a level with the arrow keys while a phone flips a switch, starts Auto Gain or
+// links inputs (the remote server dispatches it, the device answers): the switch shows the change,
+// and the user's next keys still step the level the user clicked.
+class SwitchKeysRun : public RunningStrips
+{
+protected:
+    struct Case
+    {
+        const char* name;
+        Page page;
+        std::function<Slider&()> turned; // the level the user steps
+        std::function<juce::Component&()> changed; // the control that shows the phone's change
+        // Dispatches the change as the remote server does; gives what tells that the window shows it.
+        std::function<std::function<bool()>()> fromPhone;
+    };
+
+    Slider& knob(const juce::String& input) { return strip(input).getControls().getKnob(); }
+
+    Slider& firstMixerFader()
+    {
+        auto* page = content->getMixerPage();
+        if (page == nullptr || page->getChannelStripGroups().isEmpty()
+            || page->getChannelStripGroups().getFirst()->getNumChannelStrips() == 0)
+            throw std::logic_error("no mixer channel");
+        return page->getChannelStripGroups().getFirst()->getChannelStrip(0)->getControls().getFader();
+    }
+
+    juce::Component& mixBusSwitch()
+    {
+        auto* page = content->getMixerPage();
+        auto* bus = page != nullptr ? page->getMixBusSideBar().getChannelStrip() : nullptr;
+        if (bus == nullptr)
+            throw std::logic_error("no mix bus strip");
+        return bus->getDirectMonitorSwitch();
+    }
+
+    bool open(Page page)
+    {
+        if (model.getActivePage() != page)
+            bus.dispatch<actions::SetActivePage>(page);
+        const auto opened = testsupport::runMessageLoopUntil([&] { return model.getActivePage() == page; });
+        testsupport::drainMessageLoop();
+        return opened;
+    }
+
+    void runCases(const std::vector<Case>& cases)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(open(c.page));
+            auto& inner = c.turned().getInnerSlider();
+            ASSERT_TRUE(inner.isShowing());
+            ASSERT_TRUE(c.changed().isShowing()) << "the control that could take the keys shows";
+            ASSERT_TRUE(testsupport::clickAt(parent, testsupport::centreIn(parent, inner)));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return inner.hasKeyboardFocus(false); }));
+            // Down first, so that the Up steps below have room even at the top of the range.
+            testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::downKey));
+            testsupport::drainMessageLoop();
+
+            ASSERT_TRUE(testsupport::runMessageLoopUntil(c.fromPhone())) << "the phone's change shows";
+            testsupport::drainMessageLoop();
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            EXPECT_EQ(focused, &inner) << "the keys stay with the level the user steps, not with "
+                                       << (focused != nullptr ? focused->getTitle() : juce::String("nothing"));
+            for (int step = 0; step < 2; ++step)
+            {
+                const auto before = inner.getValue();
+                testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::upKey));
+                EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return inner.getValue() > before; }))
+                    << "Up steps the user's level";
+            }
+            testsupport::drainMessageLoop();
+        }
+    }
+};
+
+TEST_F(SwitchKeysRun, OnAVesk4thGenAnAutoGainRunFromAPhoneLeavesTheKeysWithTheLevelTheUserSteps)
+{
+    ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
+    ASSERT_NE(content->getOutputsPanel(), nullptr);
+    runCases({
+        // A run holds the other inputs' strips: the user steps the outputs meanwhile.
+        { "Auto Gain", Page::inputsPage, [&]() -> Slider& { return content->getOutputsPanel()->getLevelKnob(); },
+            [&]() -> juce::Component& { return strip("Analogue 1"); },
+            [&]
+            {
+                bus.dispatch<actions::StartAutoGain>(source("Analogue 1"));
+                return std::function<bool()>([&]
+                {
+                    auto* controls = strip("Analogue 1").getAutoGainControls();
+                    return model.getAutoGainState(source("Analogue 1")).has_value() && controls != nullptr && controls->isShowing();
+                });
+            } },
+    });
+}
+
+TEST_F(SwitchKeysRun, OnADuonAPhonesSwitchLeavesTheKeysWithTheLevelTheUserSteps)
+{
+    ASSERT_TRUE(connect(getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+    const auto phantom = [&] { return model.getInputChannel("Analogue 1").value_or(InputChannel {}).controls.phantomPower == true; };
+    const auto direct = [&] { return model.getDirectMonitorEnabled().value_or(false); };
+    const auto mixBusSwitchOn = [&] { return dynamic_cast<juce::Button&>(mixBusSwitch()).getToggleState(); };
+    runCases({
+        { "phantom power", Page::inputsPage, [&]() -> Slider& { return knob("Analogue 2"); },
+            [&]() -> juce::Component& { return group()->getGlobalPhantomPowerButton(); },
+            [&]
+            {
+                const auto wanted = ! phantom();
+                bus.dispatch<actions::SetPhantomPower>(source("Analogue 1"), wanted);
+                return std::function<bool()>([&, wanted]
+                    { return phantom() == wanted && group()->getGlobalPhantomPowerButton().getToggleState() == wanted; });
+            } },
+        { "direct monitor on the mixer page", Page::mixerPage, [&]() -> Slider& { return firstMixerFader(); },
+            [&]() -> juce::Component& { return mixBusSwitch(); },
+            [&]
+            {
+                const auto wanted = ! direct();
+                bus.dispatch<actions::SetDirectMonitorEnabled>(wanted);
+                return std::function<bool()>([&, wanted] { return direct() == wanted && mixBusSwitchOn() == wanted; });
+            } },
+    });
 }
 
 // A wheel turn and an arrow key step the gain by a whole decibel before and after Inst narrows the

@@ -12,7 +12,7 @@
 #include "ui/inputs/InputChannelControls.h"
 
 #include "korvalund/widgets/Focus.h"
-#include "korvalund/widgets/GrabFocusAsync.h"
+#include "korvalund/widgets/FocusFromElsewhere.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,9 +109,21 @@ void AutoGainControls::onModelAutoGainStateChanged(const Model& changed)
         updateCountdownText(*state);
         // Screen readers announce this channel's new state; a name being typed keeps its focus.
         // Another channel's step of the session is not news here: taking the focus for it would
-        // pull it away from the strip the user just dismissed.
-        if (state != shownBefore && ! isTextBeingEditedInWindowOf(*this))
-            korvalund::grabFocusAsync(titleLabel);
+        // pull it away from the strip the user just dismissed. A run someone else started (a
+        // phone) leaves the keys with the control the user is using on another strip.
+        // Asked again when the call runs: the user may have taken another control in between.
+        const auto keysElsewhere = [this]
+        {
+            const auto* strip = getParentComponent();
+            return korvalund::isAnotherControlFocused(strip != nullptr ? *strip : *this);
+        };
+        if (state != shownBefore && ! isTextBeingEditedInWindowOf(*this) && ! keysElsewhere())
+            juce::MessageManager::callAsync(
+                [safe = juce::Component::SafePointer<AutoGainControls>(this), keysElsewhere]
+                {
+                    if (safe != nullptr && korvalund::isShowingOrOnDesktop(safe->titleLabel) && ! keysElsewhere())
+                        safe->titleLabel.grabKeyboardFocus();
+                });
     }
     else
     {

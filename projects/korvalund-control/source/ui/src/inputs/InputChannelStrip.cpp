@@ -15,6 +15,7 @@
 #include "ui/inputs/ChannelStripLayout.h"
 
 #include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/FocusFromElsewhere.h"
 #include "korvalund/platform/FormatString.h"
 #include "vov/IdentifierValue.h"
 
@@ -203,6 +204,10 @@ void InputChannelStrip::grabFocusIfSelected()
         return;
     const auto selected = model.getSelectedInputChannel();
     if (! selected.has_value() || selected->id != in->id || isTextBeingEditedInWindowOf(*this))
+        return;
+    // The device's own select button and a phone's link reach here too: the user's next keys stay
+    // with the control they are using. The user's own selection is made on this strip.
+    if (korvalund::isAnotherControlFocused(*this))
         return;
     grabKeyboardFocus();
     if (auto* handler = getAccessibilityHandler())

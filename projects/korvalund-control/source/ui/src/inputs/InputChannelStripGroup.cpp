@@ -13,6 +13,7 @@
 #include "ui/look/LookAndFeel.h"
 
 #include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/FocusFromElsewhere.h"
 #include "korvalund/widgets/GrabFocusAsync.h"
 
 #include <cmath>
@@ -242,7 +243,8 @@ void InputChannelStripGroup::onModelPhantomPowerChanged(const InputChannel& chan
     if (! channel.controls.phantomPower.has_value())
         return;
     globalPhantomPowerButton.setToggleState(*channel.controls.phantomPower, juce::dontSendNotification);
-    if (globalPhantomPowerButton.isShowing() && ! isTextBeingEditedInWindowOf(*this))
+    if (globalPhantomPowerButton.isShowing() && ! isTextBeingEditedInWindowOf(*this)
+        && ! korvalund::isAnotherControlFocused(globalPhantomPowerButton))
         globalPhantomPowerButton.grabKeyboardFocus();
 }
 
@@ -253,8 +255,8 @@ void InputChannelStripGroup::onModelDirectMonitorEnabledChanged(bool)
     if (! enabled.has_value())
         return;
     directButton.setToggleState(*enabled, juce::dontSendNotification);
-    if (! isTextBeingEditedInWindowOf(*this))
-        korvalund::grabFocusAsync(directButton);
+    if (! isTextBeingEditedInWindowOf(*this) && ! korvalund::isAnotherControlFocused(directButton))
+        korvalund::grabFocusAsyncUnlessAnotherControlIsFocused(directButton);
 }
 
 void InputChannelStripGroup::onModelDirectMonitorModeChanged(vov::DirectMonitorMode)
@@ -264,7 +266,8 @@ void InputChannelStripGroup::onModelDirectMonitorModeChanged(vov::DirectMonitorM
     if (! mode.has_value())
         return;
     directModeButton.setToggleState(*mode == vov::DirectMonitorMode::stereo, juce::dontSendNotification);
-    if (isShowingOrOnDesktop(directModeButton) && ! isTextBeingEditedInWindowOf(*this))
+    if (isShowingOrOnDesktop(directModeButton) && ! isTextBeingEditedInWindowOf(*this)
+        && ! korvalund::isAnotherControlFocused(directModeButton))
         directModeButton.grabKeyboardFocus();
 }
 

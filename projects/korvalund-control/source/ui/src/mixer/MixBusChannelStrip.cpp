@@ -17,6 +17,7 @@
 
 #include "korvalund/platform/ThreadCheck.h"
 #include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/FocusFromElsewhere.h"
 #include "korvalund/widgets/SubtreePainter.h"
 #include "korvalund/widgets/TextLayoutCache.h"
 
@@ -456,8 +457,10 @@ void MixBusChannelStrip::onModelDirectMonitorEnabledChanged(bool enabled)
 {
     KC_ASSERT_MESSAGE_THREAD();
     directMonitorSwitch.setToggleState(enabled, juce::dontSendNotification);
-    // Never while a name is being typed: the field submits on focus loss.
-    if (korvalund::isShowingOrOnDesktop(directMonitorSwitch) && ! isTextBeingEditedInWindowOf(*this))
+    // Never while a name is being typed: the field submits on focus loss. Nor while another
+    // control has the keyboard: a phone's or a preset's switch must not take the user's next keys.
+    if (korvalund::isShowingOrOnDesktop(directMonitorSwitch) && ! isTextBeingEditedInWindowOf(*this)
+        && ! korvalund::isAnotherControlFocused(directMonitorSwitch))
         directMonitorSwitch.grabKeyboardFocus();
 }
 

@@ -83,7 +83,8 @@ private:
     bool acceptReport(const InputChannel& reported);
     void updateControlGroupVisibility();
     void updateScreenReaderTitle();
-    // Follows a selection on the device, for screen readers; never while a name is being typed.
+    // Follows a selection on the device, for screen readers; never while a name is being typed or
+    // another control has the keyboard.
     void grabFocusIfSelected();
     korvalund::ColourState getCurrentColourState() const;
     void updateShadow();
