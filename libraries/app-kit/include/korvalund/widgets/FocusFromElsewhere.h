@@ -21,6 +21,13 @@ inline bool isAnotherControlFocused(const juce::Component& component)
         && ! focused->isParentOf(&component);
 }
 
+// Whether the keyboard is with a control of another window than the component's.
+inline bool isKeyboardInAnotherWindow(const juce::Component& component)
+{
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused != nullptr && focused->getTopLevelComponent() != component.getTopLevelComponent();
+}
+
 // grabFocusAsync for such a change: asked again when the call runs, since the user may have taken
 // another control in between.
 inline void grabFocusAsyncUnlessAnotherControlIsFocused(juce::Component& component)
