@@ -490,6 +490,8 @@ protected:
         std::function<juce::Component&()> changed; // the control that shows the phone's change
         // Dispatches the change as the remote server does; gives what tells that the window shows it.
         std::function<std::function<bool()>()> fromPhone;
+        // What the user did before going to the level, if anything; false when it could not be done.
+        std::function<bool()> userFirst = {};
     };
 
     Slider& knob(const juce::String& input) { return strip(input).getControls().getKnob(); }
@@ -527,6 +529,8 @@ protected:
         {
             SCOPED_TRACE(c.name);
             ASSERT_TRUE(open(c.page));
+            if (c.userFirst)
+                ASSERT_TRUE(c.userFirst());
             auto& inner = c.turned().getInnerSlider();
             ASSERT_TRUE(inner.isShowing());
             ASSERT_TRUE(c.changed().isShowing()) << "the control that could take the keys shows";
@@ -553,13 +557,39 @@ protected:
     }
 };
 
-TEST_F(SwitchKeysRun, OnAVesk4thGenAnAutoGainRunFromAPhoneLeavesTheKeysWithTheLevelTheUserSteps)
+TEST_F(SwitchKeysRun, OnAVesk4thGenAnAutoGainRunStartedOrCancelledByAPhoneLeavesTheKeysWithTheLevelTheUserSteps)
 {
     ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
     ASSERT_NE(content->getOutputsPanel(), nullptr);
+    const auto outputs = [&]() -> Slider& { return content->getOutputsPanel()->getLevelKnob(); };
     runCases({
+        // The user's own run, left to step the outputs, is cancelled by the phone: the strip's
+        // Auto Gain button would take the keys back as it does when the user ends the run there.
+        { "Auto Gain the user started, cancelled by a phone", Page::inputsPage, outputs,
+            [&]() -> juce::Component& { return strip("Analogue 1"); },
+            [&]
+            {
+                bus.dispatch<actions::CancelAutoGain>();
+                bus.dispatch<actions::DismissSingleAutoGainResults>(source("Analogue 1"));
+                return std::function<bool()>(
+                    [&]
+                    {
+                        return ! model.getAutoGainState().has_value()
+                            && strip("Analogue 1").getControls().getAutoGainButton().isShowing();
+                    });
+            },
+            [&]
+            {
+                // The main part of the split button, left of its chevron.
+                auto& button = strip("Analogue 1").getControls().getAutoGainButton();
+                const auto area = parent.getLocalArea(&button, button.getLocalBounds());
+                return button.isShowing()
+                    && testsupport::clickAt(parent, { area.getX() + area.getWidth() / 4, area.getCentreY() })
+                    && testsupport::runMessageLoopUntil(
+                        [&] { return model.getAutoGainState(source("Analogue 1")).has_value(); });
+            } },
         // A run holds the other inputs' strips: the user steps the outputs meanwhile.
-        { "Auto Gain", Page::inputsPage, [&]() -> Slider& { return content->getOutputsPanel()->getLevelKnob(); },
+        { "Auto Gain started by a phone", Page::inputsPage, outputs,
             [&]() -> juce::Component& { return strip("Analogue 1"); },
             [&]
             {
