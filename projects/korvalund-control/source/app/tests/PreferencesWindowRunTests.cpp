@@ -536,6 +536,27 @@ TEST_F(PreferencesOverTheMainWindow, ARequestTheProgramClosesLeavesTheKeyboardWh
     EXPECT_FALSE(window->hasKeyboardFocus(true));
 }
 
+// A device plugged in while the user types in the preferences brings its pages to the main window;
+// the keyboard stays in the preferences, and the main window's first control takes nothing.
+TEST_F(PreferencesOverTheMainWindow, ADeviceThatComesLeavesTheKeyboardInThePreferences)
+{
+    commands.registerAndAddTarget(&target);
+    window->toFront(true);
+    ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+    ASSERT_TRUE(press(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
+    ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return preferences.isParentOf(juce::Component::getCurrentlyFocusedComponent()); }));
+    ASSERT_FALSE(page::isDevicePage(content->getCurrentPage()));
+
+    ASSERT_TRUE(connectDevice(*this, getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return page::isDevicePage(content->getCurrentPage()); }));
+    testsupport::drainMessageLoop();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_FALSE(window->isParentOf(focused)) << "the keyboard is with " << describe(focused);
+    EXPECT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+}
+
 // Without a window manager nothing gives the keyboard on when a window or dialog goes: each one
 // closed with Escape hands it back to the window and the control it was opened from.
 TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackWhereItCameFrom)
