@@ -21,6 +21,7 @@
 #include "ui/outputs/OutputsPanel.h"
 
 #include "testsupport/MessageLoop.h"
+#include "testsupport/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -467,6 +468,40 @@ TEST_F(LevelKeysRun, OnAVesk4thGenAChangeFromAPhoneLeavesTheKeysWithTheKnobTheUs
         { "the main outputs", "Analogue 3", {} },
         { "an input's gain while the user turns the outputs", {}, "Analogue 1" },
     });
+}
+
+// The user turned a knob, then went to another program: a phone's change keeps no claim on the
+// keyboard either, and the display's focus stays with that program.
+TEST_F(LevelKeysRun, AChangeFromAPhoneLeavesTheKeyboardWithAnotherProgram)
+{
+    ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
+    ASSERT_NE(content->getOutputsPanel(), nullptr);
+    const Case cases[] = {
+        { "another input's gain", "Analogue 3", "Analogue 1" },
+        { "the main outputs", "Analogue 3", {} },
+        { "an input's gain after the outputs knob", {}, "Analogue 1" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto& knob = knobOf(c.turned);
+        ASSERT_TRUE(click(knob.getCap()));
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(parent));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return knob.getInnerSlider().hasKeyboardFocus(false); }));
+        ASSERT_TRUE(testsupport::focusAnotherProgramAsWindowManager());
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return juce::Component::getCurrentlyFocusedComponent() == nullptr; }));
+
+        ASSERT_TRUE(setFromPhone(c.changed, c.changed.isEmpty() ? phoneOutputs : phoneGain));
+        EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), nullptr);
+        ASSERT_NE(parent.getPeer(), nullptr);
+        EXPECT_FALSE(parent.getPeer()->isFocused()) << "the display's focus came back to the application";
+        ASSERT_TRUE(setFromPhone(c.changed, c.changed.isEmpty() ? -40.0 : 20.0));
+
+        // The user comes back to the window before the next row's click, as a window manager
+        // gives it the keyboard.
+        parent.toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(parent));
+    }
 }
 
 TEST_F(LevelKeysRun, OnADuonAChangeFromAPhoneLeavesTheKeysWithTheKnobTheUserTurns)
