@@ -33,6 +33,11 @@
 #include "model/actions/PageActions.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/WindowManager.h"
+#include "ui/inputs/InputChannelStripGroup.h"
+#include "ui/inputs/InputsPage.h"
+#include "ui/mixer/MixerChannelStrip.h"
+#include "ui/mixer/MixerChannelStripGroup.h"
+#include "ui/mixer/MixerPage.h"
 #include "ui/modal/MainModalHost.h"
 #include "ui/outputs/OutputsPanel.h"
 
@@ -646,6 +651,72 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackWh
         EXPECT_TRUE(testsupport::runMessageLoopUntil(
             [&] { return juce::Component::getCurrentlyFocusedComponent() == opener; }))
             << "the keyboard is on " << describe(juce::Component::getCurrentlyFocusedComponent());
+    }
+}
+
+// A keyboard user on a channel's name presses the preferences' shortcut: the window's command
+// runs, and the name, reached with Tab and not being edited, neither changes nor starts an edit.
+TEST_F(PreferencesOverTheMainWindow, CtrlCommaOnAFocusedNameOpensThePreferencesAndTypesNothing)
+{
+    commands.registerAndAddTarget(&target);
+    ASSERT_TRUE(connectDevice(*this, getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+    struct Case
+    {
+        const char* what;
+        Page page;
+        std::function<TextField*()> name;
+    };
+    const Case cases[] = {
+        { "an input's name", Page::inputsPage,
+            [&]() -> TextField*
+            {
+                auto* page = content->getInputsPage();
+                auto* strips = page != nullptr ? page->getPanel().getChannelStripGroup() : nullptr;
+                return strips != nullptr && strips->getNumStrips() > 0
+                    ? &strips->getStrip(0)->getControls().getNameField()
+                    : nullptr;
+            } },
+        { "a mixer channel's name", Page::mixerPage,
+            [&]() -> TextField*
+            {
+                auto* page = content->getMixerPage();
+                if (page == nullptr || page->getChannelStripGroups().isEmpty()
+                    || page->getChannelStripGroups().getFirst()->getNumChannelStrips() == 0)
+                    return nullptr;
+                return &page->getChannelStripGroups().getFirst()->getChannelStrip(0)->getHeader().getNameEditor();
+            } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bus.dispatch<actions::SetActivePage>(c.page);
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getActivePage() == c.page; }));
+        window->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        testsupport::drainMessageLoop();
+        auto* name = c.name();
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(name->isShowing());
+        const auto before = name->getText();
+        for (int tab = 0; tab < 80 && ! name->hasKeyboardFocus(true); ++tab)
+            ASSERT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::tabKey)));
+        ASSERT_TRUE(name->hasKeyboardFocus(true)) << describe(juce::Component::getCurrentlyFocusedComponent());
+        ASSERT_EQ(name->getState(), TextField::State::idle);
+
+        // As the display gives the key: with its character, which a field could type.
+        ASSERT_TRUE(press(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, ',')));
+        EXPECT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow)) << "the preferences open";
+        EXPECT_TRUE(preferencesWindow->isVisible());
+        EXPECT_EQ(name->getText(), before) << "nothing is typed";
+        EXPECT_EQ(name->getState(), TextField::State::idle) << "no edit starts";
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(name->getText(), before);
+
+        if (preferencesWindow->isVisible())
+        {
+            ASSERT_TRUE(press(*preferencesWindow, juce::KeyPress(juce::KeyPress::escapeKey)));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! preferencesWindow->isVisible(); }));
+        }
     }
 }
 
