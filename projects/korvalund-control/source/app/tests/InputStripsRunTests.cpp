@@ -592,11 +592,21 @@ protected:
     }
 };
 
-TEST_F(SwitchKeysRun, OnAVesk4thGenAnAutoGainRunStartedOrCancelledByAPhoneLeavesTheKeysWithTheLevelTheUserSteps)
+TEST_F(SwitchKeysRun, OnAVesk4thGenAPhonesSwitchLinkOrAutoGainRunLeavesTheKeysWithTheLevelTheUserSteps)
 {
     ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
     ASSERT_NE(content->getOutputsPanel(), nullptr);
     const auto outputs = [&]() -> Slider& { return content->getOutputsPanel()->getLevelKnob(); };
+    const auto controlsOf
+        = [&](const juce::String& name) { return model.getInputChannel(name).value_or(InputChannel {}).controls; };
+    const auto isInst = [&] { return controlsOf("Analogue 1").mode == InputChannel::Mode::inst; };
+    const auto velvane = [&] { return controlsOf("Analogue 2").velvane == true; };
+    const auto linked
+        = [&] { return controlsOf("Analogue 1").linked == true && controlsOf("Analogue 2").linked == true; };
+    // The device's own select button has chosen the first input, as the mediation reports it (the
+    // simulated device tells no selection of its own).
+    model.setSelectedInputChannel(source("Analogue 1"));
+    testsupport::drainMessageLoop();
     runCases({
         // The user's own run, left to step the outputs, is cancelled by the phone: the strip's
         // Auto Gain button would take the keys back as it does when the user ends the run there.
@@ -622,6 +632,41 @@ TEST_F(SwitchKeysRun, OnAVesk4thGenAnAutoGainRunStartedOrCancelledByAPhoneLeaves
                     && testsupport::clickAt(parent, { area.getX() + area.getWidth() / 4, area.getCentreY() })
                     && testsupport::runMessageLoopUntil(
                         [&] { return model.getAutoGainState(source("Analogue 1")).has_value(); });
+            } },
+        { "Inst", Page::inputsPage, [&]() -> Slider& { return knob("Analogue 3"); },
+            [&]() -> juce::Component& { return strip("Analogue 1").getControls().getInstButton(); },
+            [&]
+            {
+                const auto wanted = ! isInst();
+                bus.dispatch<actions::SetInputMode>(
+                    source("Analogue 1"), wanted ? InputChannel::Mode::inst : InputChannel::Mode::line);
+                return std::function<bool()>(
+                    [&, wanted] {
+                        return isInst() == wanted
+                            && strip("Analogue 1").getControls().getInstButton().getToggleState() == wanted;
+                    });
+            } },
+        { "Velvane", Page::inputsPage, [&]() -> Slider& { return knob("Analogue 3"); },
+            [&]() -> juce::Component& { return strip("Analogue 2").getControls().getVelvaneButton(); },
+            [&]
+            {
+                const auto wanted = ! velvane();
+                bus.dispatch<actions::SetVelvane>(source("Analogue 2"), wanted);
+                return std::function<bool()>(
+                    [&, wanted] {
+                        return velvane() == wanted
+                            && strip("Analogue 2").getControls().getVelvaneButton().getToggleState() == wanted;
+                    });
+            } },
+        // The selected strip takes the keyboard when its link changes: the user steps the outputs,
+        // which select no strip.
+        { "a link of the selected input", Page::inputsPage, outputs,
+            [&]() -> juce::Component& { return strip("Analogue 1"); },
+            [&]
+            {
+                EXPECT_TRUE(model.isInputChannelSelected(source("Analogue 1")));
+                bus.dispatch<actions::SetChannelLink>(source("Analogue 1"), true);
+                return std::function<bool()>(linked);
             } },
         // A run holds the other inputs' strips: the user steps the outputs meanwhile.
         { "Auto Gain started by a phone", Page::inputsPage, outputs,
