@@ -7,6 +7,7 @@
 #include "model/testsupport/ActionRecorder.h"
 #include "model/testsupport/PageFixture.h"
 #include "testsupport/MessageLoop.h"
+#include "testsupport/WindowManager.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/inputs/AutoGainControls.h"
 #include "ui/inputs/InputsPage.h"
@@ -272,6 +273,11 @@ TEST_F(InputsPageFixture, DeviceSelectionMovesFocusToItsStripButNeverOutOfANameB
     show(test::PageFixture().input(preamp(1, "Analogue 1")).input(preamp(2, "Analogue 2")).build());
     window.addToDesktop(0);
     window.setVisible(true);
+    // The window has the display's focus (a change from elsewhere never takes it from another
+    // program) and nothing in it has the keyboard, as once the control that had it went.
+    window.toFront(true);
+    ASSERT_TRUE(testsupport::waitForDisplayFocus(window));
+    juce::Component::unfocusAllComponents();
     model.setSelectedInputChannel(vov::SourceId { 2 });
     EXPECT_TRUE(strip(1).hasKeyboardFocus(false));
     EXPECT_TRUE(strip(1).getTitle().endsWith(", selected"));

@@ -11,6 +11,7 @@
 #include "testsupport/MessageLoop.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/Process.h"
+#include "testsupport/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -522,6 +523,11 @@ TEST_F(OutputsPanelFixture, ARemoteChangeMovesFocusToItsControlButNeverOutOfATex
     TextField nameField;
     window.addAndMakeVisible(nameField);
     nameField.setBounds(shown.getRight() + 8, 20, 150, 28);
+    // The window has the display's focus (a change from elsewhere never takes it from another
+    // program) and nothing in it has the keyboard, as once the control that had it went.
+    window.toFront(true);
+    ASSERT_TRUE(testsupport::waitForDisplayFocus(window));
+    juce::Component::unfocusAllComponents();
 
     model.setMainOutputsDimmed(true);
     EXPECT_TRUE(shown.getDimButton().getToggleState());
