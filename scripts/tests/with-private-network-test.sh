@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the tests' network wrapper: where a namespace can be made, two commands hold one fixed port
-# at once, each on a loopback of its own that is up, still as the user who started them, and reach
-# a display started outside; as root this is checked for an unprivileged user too, whose namespace
-# comes with a user namespace. Where none can be made (a stand-in unshare that fails), the command
+# at once, each on a loopback of its own that is up, still as the user who started them, reach a
+# display started outside and start displays of their own side by side; as root this is checked
+# for an unprivileged user too, whose namespace comes with a user namespace. Where none can be made (a stand-in unshare that fails), the command
 # runs as it is and is not told otherwise, and a build that counted on the namespace fails.
 set -uo pipefail
 wrapper=$(cd "$(dirname "$0")/../.." && pwd)/cmake/with-private-network.sh
@@ -46,6 +46,17 @@ namespaced() {
     wait 2>/dev/null
     if command -v Xvfb >/dev/null && command -v xdpyinfo >/dev/null; then
         DISPLAY= "$@" "$display" "$wrapper" xdpyinfo >/dev/null 2>&1 || fail "$who: a display started outside is out of reach"
+        # Displays started side by side, each inside a network of its own, all answer, each on a
+        # number of its own while they all run.
+        local shown=$folder/shown-$who
+        mkdir "$shown" && chmod 0777 "$shown"
+        for i in $(seq 8); do
+            DISPLAY= "$@" "$wrapper" "$display" sh -c 'xdpyinfo >/dev/null && echo "$DISPLAY" >"$1/$2" || exit 1
+                for _ in $(seq 300); do [ "$(ls "$1" | wc -l)" -ge 8 ] && exit 0; sleep 0.1; done' sh "$shown" "$i" &
+        done
+        wait
+        [[ $(cat "$shown"/* 2>/dev/null | sort -u | wc -l) == 8 ]] ||
+            fail "$who: displays side by side did not all start on numbers of their own: $(cat "$shown"/* 2>/dev/null | tr '\n' ' ')"
     fi
 }
 
