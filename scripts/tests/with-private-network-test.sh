@@ -2,8 +2,9 @@
 # Checks the tests' network wrapper: where a namespace can be made, two commands hold one fixed port
 # at once, each on a loopback of its own that is up, still as the user who started them, reach a
 # display started outside and start displays of their own side by side; as root this is checked
-# for an unprivileged user too, whose namespace comes with a user namespace. Where none can be made (a stand-in unshare that fails), the command
-# runs as it is and is not told otherwise, and a build that counted on the namespace fails.
+# for an unprivileged user too, whose namespace comes with a user namespace. Where none can be made
+# (a stand-in unshare that fails), the command runs as it is and is not told otherwise, and a build
+# that counted on the namespace fails.
 set -uo pipefail
 wrapper=$(cd "$(dirname "$0")/../.." && pwd)/cmake/with-private-network.sh
 display=$(dirname "$wrapper")/with-display.sh
