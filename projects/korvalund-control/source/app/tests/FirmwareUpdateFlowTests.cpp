@@ -1,4 +1,4 @@
-#include "RunningContent.h"
+#include "RunningWindows.h"
 
 #include "app/AboutContent.h"
 #include "app/ApplicationWindow.h"
@@ -163,29 +163,19 @@ void PrintTo(const KeyboardCase& c, std::ostream* out)
 // The application's real windows round the running content, moved by their controller, with a
 // simulated Vesk 4th Gen offered a bundle: its update reports each step as the device layer's
 // updater does, and the time left changes with the steps.
-class FirmwareUpdateInTheWindows : public testing::TestWithParam<KeyboardCase>, protected test::RunningContent
+class FirmwareUpdateInTheWindows : public testing::TestWithParam<KeyboardCase>, protected test::RunningWindows
 {
 protected:
     FirmwareUpdateInTheWindows()
     {
-        model.setAnalyticsConsent(korvalund::analytics::Model::Consent::granted);
-        start();
-        parent.removeFromDesktop();
-        window = std::make_unique<ApplicationWindow>(model, bus, *content);
-        preferencesWindow = std::make_unique<PreferencesWindow>(bus, preferences);
-        aboutWindow = std::make_unique<ToolWindow>(bus, aboutContent, juce::String(), Window::about);
-        controller = std::make_unique<WindowController>(
-            *window, *preferencesWindow, *aboutWindow, model, bus, commands, target);
+        openWindows();
         commands.registerAndAddTarget(&target);
     }
 
     ~FirmwareUpdateInTheWindows() override
     {
         release();
-        controller.reset();
-        aboutWindow.reset();
-        preferencesWindow.reset();
-        window.reset();
+        closeWindows();
     }
 
     DeviceFirmwareUpdatePage& updatePage()
@@ -277,12 +267,6 @@ protected:
     }
 
     const bundledFirmware::ScopedFirmware carried { 0x4E1D, mediationkit::makeFirmwareBundle("0x4E1D", "9.9.9.9") };
-    PreferencesComponent preferences { model, bus };
-    AboutContent aboutContent { model };
-    std::unique_ptr<ApplicationWindow> window;
-    std::unique_ptr<PreferencesWindow> preferencesWindow;
-    std::unique_ptr<ToolWindow> aboutWindow;
-    std::unique_ptr<WindowController> controller;
     std::shared_ptr<std::promise<void>> held;
 };
 

@@ -4,7 +4,7 @@
 // real windows: a dialog asked for in the preferences that the main window shows.
 
 #include "NodePhone.h"
-#include "RunningContent.h"
+#include "RunningWindows.h"
 #include "ServerTestSupport.h"
 
 #include "app/AboutContent.h"
@@ -213,31 +213,11 @@ TEST_F(PreferencesBesideTheContent, EverySliderStopOfEachCategoryShowsTheFocusOu
     EXPECT_GT(sliderStops, 0);
 }
 
-// The application's real windows around the running content, moved by their controller: the
-// main window holds the content, the preferences window opens over it.
-class PreferencesOverTheMainWindow : public testing::Test, protected test::RunningContent
+// The application's real windows around the running content.
+class PreferencesOverTheMainWindow : public testing::Test, protected test::RunningWindows
 {
 protected:
-    PreferencesOverTheMainWindow()
-    {
-        model.setAnalyticsConsent(korvalund::analytics::Model::Consent::granted);
-        start();
-        // The main window takes the content over from the test's own parent.
-        parent.removeFromDesktop();
-        window = std::make_unique<ApplicationWindow>(model, bus, *content);
-        preferencesWindow = std::make_unique<PreferencesWindow>(bus, preferences);
-        aboutWindow = std::make_unique<ToolWindow>(bus, aboutContent, juce::String(), Window::about);
-        controller = std::make_unique<WindowController>(
-            *window, *preferencesWindow, *aboutWindow, model, bus, commands, target);
-    }
-
-    ~PreferencesOverTheMainWindow() override
-    {
-        controller.reset();
-        aboutWindow.reset();
-        preferencesWindow.reset();
-        window.reset();
-    }
+    PreferencesOverTheMainWindow() { openWindows(); }
 
     bool clickInPreferences(juce::Component& component)
     {
@@ -284,13 +264,6 @@ protected:
         testsupport::drainMessageLoop();
         return pressed;
     }
-
-    PreferencesComponent preferences { model, bus };
-    AboutContent aboutContent { model };
-    std::unique_ptr<ApplicationWindow> window;
-    std::unique_ptr<PreferencesWindow> preferencesWindow;
-    std::unique_ptr<ToolWindow> aboutWindow;
-    std::unique_ptr<WindowController> controller;
 };
 
 // The phone's dialog belongs to the main window: asked for in the preferences, it shows there, and
@@ -319,14 +292,7 @@ TEST_F(PreferencesOverTheMainWindow, ConnectingAPhoneBringsTheMainWindowWithItsD
 // goes back, Space and Return press the focused category, Escape closes the window.
 TEST_F(PreferencesOverTheMainWindow, OpenedWithItsKeyThePreferencesWindowTakesTheKeyboard)
 {
-    commands.registerAndAddTarget(&target);
-    ASSERT_TRUE(connectDevice(*this, getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.getDeviceCategoryPage() != nullptr; }));
-    window->toFront(true);
-    ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
-    ASSERT_TRUE(testsupport::pressKey(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
-    ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferencesWindow->isActiveWindow(); }));
+    ASSERT_NO_FATAL_FAILURE(openPreferencesWithTheKeyboard());
     ASSERT_EQ(preferences.getSelectedCategory(), Category::device);
 
     const auto tab = [&](int modifiers = 0)
