@@ -70,6 +70,16 @@ protected:
         return connect(options);
     }
 
+    // A window at least as large as the pages with the most controls need, so that none is cut.
+    void layOutLargeEnoughForEveryPage()
+    {
+        testsupport::drainMessageLoop();
+        const auto minimum = content->getMinimumSize();
+        parent.setSize(std::max(minimum.getWidth(), 1400), std::max(minimum.getHeight(), 860));
+        content->setBounds(parent.getLocalBounds());
+        testsupport::drainMessageLoop();
+    }
+
     bool connect(const VirtualDevice::Options& options)
     {
         return connectSimulated(options, [&] { return model.getActivePage() == Page::inputsPage; });
@@ -221,11 +231,7 @@ TEST_F(ContentTest, ReturnOnANavigationButtonLeavesTheFocusWhereTheOutlineShowsI
 {
     start();
     ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
-    testsupport::drainMessageLoop();
-    const auto minimum = content->getMinimumSize();
-    parent.setSize(std::max(minimum.getWidth(), 1400), std::max(minimum.getHeight(), 860));
-    content->setBounds(parent.getLocalBounds());
-    testsupport::drainMessageLoop();
+    layOutLargeEnoughForEveryPage();
 
     auto& navBar = content->getNavBar();
     const auto& outline = content->getFocusOutline();
@@ -266,11 +272,7 @@ TEST_P(EveryPageWalkedWithTab, EverySliderStopShowsTheFocusOutline)
 {
     start();
     ASSERT_TRUE(connect(GetParam().make(VirtualDevice::InitialState::defaults)));
-    testsupport::drainMessageLoop();
-    const auto minimum = content->getMinimumSize();
-    parent.setSize(std::max(minimum.getWidth(), 1400), std::max(minimum.getHeight(), 860));
-    content->setBounds(parent.getLocalBounds());
-    testsupport::drainMessageLoop();
+    layOutLargeEnoughForEveryPage();
 
     auto& navBar = content->getNavBar();
     auto sliderStops = 0;

@@ -16,6 +16,7 @@
 #include <typeinfo>
 
 #include <chrono>
+#include <optional>
 
 namespace startupPagesTests
 {
@@ -56,6 +57,17 @@ protected:
         return testsupport::clickAt(*part, part->getLocalBounds().getCentre());
     }
 
+    // A first run, on a fresh settings folder with no first-run bypass, at a Duon's welcome page.
+    void startFirstRunAtTheWelcomePage()
+    {
+        firstRun.emplace(
+            juce::StringArray { "--custom-user-preferences-location=" + juce::String(folder.path().string()) });
+        start();
+        putOnDisplay();
+        ASSERT_TRUE(connectDuon(false, Page::welcomePage));
+        ASSERT_TRUE(showsPage(Page::welcomePage));
+    }
+
     bool connectDuon(bool lowPower, Page shown)
     {
         auto options = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults);
@@ -63,6 +75,8 @@ protected:
         options.lowPowerMode = lowPower;
         return connectSimulated(options, [&] { return model.getActivePage() == shown; });
     }
+
+    std::optional<korvalund::ScopedCommandLine> firstRun;
 };
 
 TEST_F(StartupFlowTest, LoadingPageShowsAboutASecondThenTheDisconnectedPageUnderTheHeader)
@@ -89,13 +103,7 @@ TEST_F(StartupFlowTest, LoadingPageShowsAboutASecondThenTheDisconnectedPageUnder
 
 TEST_F(StartupFlowTest, FirstRunShowsTheWelcomePageAndGetStartedLeadsToTheInputs)
 {
-    // A fresh settings folder and no first-run bypass.
-    const korvalund::ScopedCommandLine firstRun(
-        juce::StringArray { "--custom-user-preferences-location=" + juce::String(folder.path().string()) });
-    start();
-    putOnDisplay();
-    ASSERT_TRUE(connectDuon(false, Page::welcomePage));
-    ASSERT_TRUE(showsPage(Page::welcomePage));
+    ASSERT_NO_FATAL_FAILURE(startFirstRunAtTheWelcomePage());
     EXPECT_FALSE(content->getHeader().isVisible());
     // The entrance ends with every part in place and opaque.
     auto& welcome = dynamic_cast<WelcomePage&>(pageOf(Page::welcomePage));
@@ -112,12 +120,7 @@ TEST_F(StartupFlowTest, FirstRunShowsTheWelcomePageAndGetStartedLeadsToTheInputs
 // Return there gets him started.
 TEST_F(StartupFlowTest, EveryTabStopOfTheWelcomePageShowsTheOutline)
 {
-    const korvalund::ScopedCommandLine firstRun(
-        juce::StringArray { "--custom-user-preferences-location=" + juce::String(folder.path().string()) });
-    start();
-    putOnDisplay();
-    ASSERT_TRUE(connectDuon(false, Page::welcomePage));
-    ASSERT_TRUE(showsPage(Page::welcomePage));
+    ASSERT_NO_FATAL_FAILURE(startFirstRunAtTheWelcomePage());
     auto& welcome = dynamic_cast<WelcomePage&>(pageOf(Page::welcomePage));
     const auto& button = welcome.getGetStartedButton();
     ASSERT_TRUE(testsupport::runMessageLoopUntil(
