@@ -110,6 +110,44 @@ private:
     std::vector<std::function<void()>> queue;
 };
 
+// Keeps the loop in one turn until release() or the end of its scope, so that what the test does
+// meanwhile waits in the kernel's queues, as it does behind a long turn.
+class held_turn
+{
+public:
+    explicit held_turn(loop_thread& loop)
+        : holder(
+            [this, &loop]
+            {
+                loop.run(
+                    [this]
+                    {
+                        held.set_value();
+                        released.get_future().wait();
+                    });
+            })
+    {
+        held.get_future().wait();
+    }
+
+    held_turn(const held_turn&) = delete;
+    held_turn& operator=(const held_turn&) = delete;
+
+    ~held_turn() { release(); }
+
+    void release()
+    {
+        if (! holder.joinable())
+            return;
+        released.set_value();
+        holder.join();
+    }
+
+private:
+    std::promise<void> held, released;
+    std::thread holder;
+};
+
 // Whether the condition comes to hold within the time-out; it is asked again every millisecond
 // (a condition on the server's state reads it on the loop's thread).
 template <class Condition>

@@ -907,24 +907,12 @@ TEST_F(TransportFixture, AConnectedPeerIsReadBeforeTheWholeCrowdWaitingToBeAccep
 
     // The loop is held while the crowd connects, eight from each address, and then the served
     // peer asks.
-    std::promise<void> held, released;
-    std::thread holder(
-        [&]
-        {
-            loop.run(
-                [&]
-                {
-                    held.set_value();
-                    released.get_future().wait();
-                });
-        });
-    held.get_future().wait();
+    held_turn held(loop);
     std::vector<std::unique_ptr<client>> crowd;
     for (std::size_t i = 0; i < crowd_size; ++i)
         crowd.push_back(std::make_unique<client>(number, ("127.0.4." + std::to_string(2 + i / 8)).c_str()));
     served.send(upgrade_request());
-    released.set_value();
-    holder.join();
+    held.release();
 
     EXPECT_EQ(served.read_head(), switching_protocols(rfc_accept));
     ASSERT_TRUE(wait_until([&] { return loop.run([this] { return accepted == 1 + crowd_size; }); }));
@@ -974,26 +962,14 @@ TEST_F(TransportFixture, APhoneConnectsAndIsAnsweredWhileACrowdOfAddressesFillsT
     start(std::make_shared<static_http::websocket_upgrade>(device), {}, libuv::tcp::port::default_connection_limit,
         patience_ms);
     constexpr int crowd_size = 300;
-    std::promise<void> held, released;
-    std::thread holder(
-        [&]
-        {
-            loop.run(
-                [&]
-                {
-                    held.set_value();
-                    released.get_future().wait();
-                });
-        });
-    held.get_future().wait();
+    held_turn held(loop);
     std::vector<int> crowd;
     for (int i = 0; i < crowd_size; ++i)
         crowd.push_back(
             connect_within(number, "127.5." + std::to_string(i / 250) + "." + std::to_string(2 + i % 250), 0, false));
     const int phone = connect_within(number, "127.0.0.1", 2000);
     EXPECT_GE(phone, 0) << "the phone's connection found no room beside the crowd's";
-    released.set_value();
-    holder.join();
+    held.release();
 
     const auto answered = [](int fd)
     {
