@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 
 namespace
 {
@@ -23,12 +24,25 @@ void internWindowManagerAtoms()
     XSync(display, False);
     XCloseDisplay(display);
 }
+
+// The framework opens libcurl at a test's first download and closes it among the static
+// destructors at exit, which run before the leak check. Closing unloads the TLS libraries curl
+// brought (gnutls, krb5), and the leak check, reading each thread's dynamic TLS, then follows
+// their stale entries and crashes about one run in three. Opened here first and never unloaded,
+// the framework's own open and close only count it up and down. The same names, in the same order.
+void keepLibcurlLoaded()
+{
+    for (const auto* name : { "libcurl.so", "libcurl.so.4", "libcurl.so.3" })
+        if (dlopen(name, RTLD_LAZY | RTLD_NODELETE) != nullptr)
+            return;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     internWindowManagerAtoms();
+    keepLibcurlLoaded();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
