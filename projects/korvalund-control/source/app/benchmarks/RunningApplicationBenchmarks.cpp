@@ -460,7 +460,8 @@ bool pressKeys(Window window, const std::string& keys)
         == 0;
 }
 
-// The model as the application dumps it (the developer key of the model dump).
+// The model as the application dumps it (the developer key of the model dump). The framework
+// writes the file beside its place and renames it there, so a file that is there is whole.
 std::string dumpModel(const Launch& launch, Window window)
 {
     const auto file = launch.homeFolder() / "Desktop" / "model.xml";
@@ -470,9 +471,22 @@ std::string dumpModel(const Launch& launch, Window window)
     for (const auto deadline = Clock::now() + 5s; Clock::now() < deadline; std::this_thread::sleep_for(20ms))
         if (std::filesystem::exists(file))
             break;
-    std::this_thread::sleep_for(100ms);
     std::ifstream input(file);
     return { std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>() };
+}
+
+// Dumps the model until the condition holds of it, for at most the time-out; whether it came to
+// hold.
+template <class Condition>
+bool waitForModel(const Launch& launch, Window window, Condition holds, std::chrono::milliseconds timeout)
+{
+    for (const auto deadline = Clock::now() + timeout;; std::this_thread::sleep_for(50ms))
+    {
+        if (holds(dumpModel(launch, window)))
+            return true;
+        if (Clock::now() > deadline)
+            return false;
+    }
 }
 
 bool clickAt(Window window, int x, int y)
@@ -483,29 +497,39 @@ bool clickAt(Window window, int x, int y)
         == 0;
 }
 
-std::string activePageMarker(const std::string& pageName)
+// The page the model shows as active; empty when it shows none.
+std::string activePageName(const std::string& model)
 {
-    return "<ActivePage pageName=\"" + pageName + "\"";
+    const std::string marker = "<ActivePage pageName=\"";
+    const auto start = model.find(marker);
+    if (start == std::string::npos)
+        return {};
+    const auto name = start + marker.size();
+    const auto end = model.find('"', name);
+    return end == std::string::npos ? std::string() : model.substr(name, end - name);
 }
 
 // Chooses a page as a user does, in the navigation bar at the window's left edge: its items stand
 // one under another every 65 points from (43, 130) at the default size, in the order the device's
-// pages have; each is clicked in turn until the model shows the page.
+// pages have; each is clicked in turn until the model shows the page. A click on the item of the
+// page already shown changes nothing, so the wait for a change after a click is bounded.
 bool showPage(const Launch& launch, Window window, const std::string& pageName)
 {
     constexpr int navigationX = 43;
     constexpr int firstItemY = 130;
     constexpr int itemSpacing = 65;
     constexpr int mostItems = 6;
-    for (int item = 0; item < mostItems; ++item)
+    auto shown = activePageName(dumpModel(launch, window));
+    for (int item = 0; item < mostItems && shown != pageName; ++item)
     {
-        if (dumpModel(launch, window).find(activePageMarker(pageName)) != std::string::npos)
-            return true;
         if (! clickAt(window, navigationX, firstItemY + itemSpacing * item))
             return false;
-        std::this_thread::sleep_for(500ms);
+        const auto before = shown;
+        waitForModel(
+            launch, window, [&](const std::string& model) { return (shown = activePageName(model)) != before; },
+            500ms);
     }
-    return dumpModel(launch, window).find(activePageMarker(pageName)) != std::string::npos;
+    return shown == pageName;
 }
 
 // A simulated device as the metering benchmarks show it: its name for --auto-connect, a text of its
