@@ -528,8 +528,7 @@ bool showPage(const Launch& launch, Window window, const std::string& pageName)
             return false;
         const auto before = shown;
         waitForModel(
-            launch, window, [&](const std::string& model) { return (shown = activePageName(model)) != before; },
-            500ms);
+            launch, window, [&](const std::string& model) { return (shown = activePageName(model)) != before; }, 500ms);
     }
     return shown == pageName;
 }
