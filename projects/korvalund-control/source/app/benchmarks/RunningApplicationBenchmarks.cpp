@@ -60,8 +60,6 @@ const std::vector<std::string> runArguments { "--auto-connect=Duon", "--bypass-f
 constexpr auto deviceShownAfterWindow = 2500ms;
 // Metering starts a second after the device shows.
 constexpr auto meteringStarted = 1500ms;
-// The dialog of virtual devices connects the device of the command line a second after it opens.
-constexpr auto virtualDeviceDialogConnects = 1s;
 // A simulated device's random meters are active one second in three: a span of whole three-second
 // cycles always holds the same share of activity, where five seconds held one active second or two
 // by chance, and the figures of one run differed by half a per cent of a core. On a machine busy
@@ -544,32 +542,14 @@ struct MeteredDevice
 
 // The share of one core that metering at 30 Hz adds in the running application: the same run
 // measured with the device's meters running on the given page, then with the device removed (the
-// developer key), which stops metering and leaves the application otherwise idle, then with the
-// device connected again (the developer key of virtual devices connects the device the command
-// line names) and metering on the page once more. The stopped span lies between two metering
-// spans of half its length, so that a load that rises or falls on the machine over the run weighs
-// on both sides of the difference alike: measured metering first and stopped after alone, on a
-// machine busy with builds one repetition of the Vesk's metering page read 2.25 % of a core where
-// the other four read 1.26 to 1.96. The model dump tells whether the device is there. Both
-// shares, or the reason there are none.
+// developer key), which stops metering and leaves the application otherwise idle. The model dump
+// tells whether the device is there. Both shares, or the reason there are none.
 struct MeteringShares
 {
     double metering = 0.0;
     double stopped = 0.0;
     const char* error = nullptr;
 };
-
-// The device's meters running on its page; the reason not, or none.
-const char* showMetering(const Launch& application, Window window, const MeteredDevice& device)
-{
-    std::this_thread::sleep_for(deviceShownAfterWindow);
-    if (dumpModel(application, window).find(device.nameInModel) == std::string::npos)
-        return "the device is not shown";
-    if (! showPage(application, window, device.pageName))
-        return "the page could not be chosen in the navigation";
-    std::this_thread::sleep_for(meteringStarted);
-    return nullptr;
-}
 
 MeteringShares measureMetering(const Screen& screen, const MeteredDevice& device)
 {
@@ -580,23 +560,20 @@ MeteringShares measureMetering(const Screen& screen, const MeteredDevice& device
     const auto paint = waitForFirstPaint(screen, application);
     if (! paint)
         return { 0.0, 0.0, "the window was not painted within 30 s" };
-    if (const auto* error = showMetering(application, paint->window, device))
-        return { 0.0, 0.0, error };
-    const auto halfSpan = meteringSpan / 2;
-    const auto before = shareOfOneCore(application, halfSpan);
+    std::this_thread::sleep_for(deviceShownAfterWindow);
+    if (dumpModel(application, paint->window).find(device.nameInModel) == std::string::npos)
+        return { 0.0, 0.0, "the device is not shown" };
+    if (! showPage(application, paint->window, device.pageName))
+        return { 0.0, 0.0, "the page could not be chosen in the navigation" };
+    std::this_thread::sleep_for(meteringStarted);
+    MeteringShares shares;
+    shares.metering = shareOfOneCore(application, meteringSpan);
     if (! pressKeys(paint->window, "ctrl+shift+minus"))
         return { 0.0, 0.0, "xdotool could not press the keys" };
     std::this_thread::sleep_for(1500ms);
     if (dumpModel(application, paint->window).find(device.nameInModel) != std::string::npos)
         return { 0.0, 0.0, "the device was not removed" };
-    MeteringShares shares;
     shares.stopped = shareOfOneCore(application, meteringSpan);
-    if (! pressKeys(paint->window, "ctrl+shift+plus"))
-        return { 0.0, 0.0, "xdotool could not press the keys" };
-    std::this_thread::sleep_for(virtualDeviceDialogConnects);
-    if (const auto* error = showMetering(application, paint->window, device))
-        return { 0.0, 0.0, error };
-    shares.metering = (before + shareOfOneCore(application, halfSpan)) / 2.0;
     return shares;
 }
 
