@@ -5,10 +5,32 @@ set(KC_DISPLAY_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/with-display.sh)
 set(KC_OWN_HOME_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/with-own-home.sh)
 set(KC_PRIVATE_NETWORK_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/with-private-network.sh)
 
+# Whether this machine gives every test a network namespace of its own (cmake/with-private-network.sh),
+# asked again at every configure. Where it does, a test run that cannot make one fails rather than
+# bind the machine's ports without the lock that kc_binds_fixed_ports then leaves out.
+execute_process(COMMAND ${KC_PRIVATE_NETWORK_WRAPPER} --check RESULT_VARIABLE kc_network_check OUTPUT_QUIET ERROR_QUIET)
+if(kc_network_check EQUAL 0)
+    set(KC_PRIVATE_NETWORK ON)
+    set(KC_PRIVATE_NETWORK_ARGUMENTS --required)
+else()
+    set(KC_PRIVATE_NETWORK OFF)
+    set(KC_PRIVATE_NETWORK_ARGUMENTS)
+endif()
+message(STATUS "Tests run in a network namespace of their own: ${KC_PRIVATE_NETWORK}")
+
 # kc_add_test_command(<name> <command> [<argument>...]): a ctest test whose command runs with a
-# home folder and a runtime folder of its own (cmake/with-own-home.sh), as every test here does.
+# home folder and a runtime folder of its own (cmake/with-own-home.sh), as every test here does,
+# and in a network of its own where the machine allows one.
 function(kc_add_test_command name)
-    add_test(NAME ${name} COMMAND ${KC_OWN_HOME_WRAPPER} ${ARGN})
+    add_test(NAME ${name} COMMAND ${KC_OWN_HOME_WRAPPER} ${KC_PRIVATE_NETWORK_WRAPPER} ${KC_PRIVATE_NETWORK_ARGUMENTS} ${ARGN})
+endfunction()
+
+# kc_binds_fixed_ports(<test>...): the tests bind the remote-control server's fixed port ranges. In
+# networks of their own each has all of them; sharing the machine's, they take turns.
+function(kc_binds_fixed_ports)
+    if(NOT KC_PRIVATE_NETWORK)
+        set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK oca_server_ports)
+    endif()
 endfunction()
 
 # Tests of the libraries without JUCE are built in one configuration only: `make test` builds

@@ -185,10 +185,51 @@ TEST(BackdropImage, AKeptImageLooksAsTheFrameworksDoes)
 
 // A page's panel behind a card with rounded corners and its shadow, both kept as images: once the
 // card's image is made, what it covers entirely is left out of the panel and the shadow below it,
-// and every frame looks as the framework's own kept images paint it, at a display scale of one and
-// of two, where a repaint reaches across the card's edge or lies inside it.
+// the flat parts of the card are filled with their colour, and every frame looks as the
+// framework's own kept images paint it, at a display scale of one and of two, where a repaint
+// reaches across the card's edge or lies inside it. The cards: of one flat colour; of one colour
+// but for a single pixel, scattered dots and a translucent spot; and of more flat
+// colours than are filled (the rest drawn from the image).
 TEST(BackdropImage, WhereAKeptImageInFrontCoversAllBelowItTheFramesLookAsTheFrameworksDo)
 {
+    const auto flatCard = [](juce::Graphics& g)
+    {
+        g.setColour(juce::Colours::darkgrey);
+        g.fillRoundedRectangle(0.0f, 0.0f, 90.0f, 110.0f, 9.0f);
+        g.setColour(juce::Colours::white.withAlpha(0.5f));
+        g.drawRoundedRectangle(0.5f, 0.5f, 89.0f, 109.0f, 9.0f, 1.0f);
+    };
+    struct Look
+    {
+        const char* what;
+        std::function<void(juce::Graphics&)> paint;
+    };
+    const Look cards[] = {
+        { "flat", flatCard },
+        { "flat but for a pixel, dots and a spot",
+            [flatCard](juce::Graphics& g)
+            {
+                flatCard(g);
+                // One step apart from the card's colour.
+                g.setColour(juce::Colour(0xff565555));
+                g.fillRect(45, 60, 1, 1);
+                // Dots apart from one another, at every distance from wherever a flat area ends.
+                for (int x = 16; x < 80; x += 23)
+                    for (int y = 20; y < 105; y += 27)
+                        g.fillRect(x, y, 1, 1);
+                g.setColour(juce::Colours::yellow.withAlpha(0.3f));
+                g.fillRect(33, 80, 2, 2);
+            } },
+        { "stripes of many flat colours",
+            [](juce::Graphics& g)
+            {
+                for (int stripe = 0; stripe < 6; ++stripe)
+                {
+                    g.setColour(juce::Colour::fromHSV(float(stripe) / 6.0f, 0.6f, 0.5f, 1.0f));
+                    g.fillRect(stripe * 16, 0, 16, 110);
+                }
+            } },
+    };
     struct Page
     {
         juce::Component root;
@@ -197,7 +238,7 @@ TEST(BackdropImage, WhereAKeptImageInFrontCoversAllBelowItTheFramesLookAsTheFram
         korvalund::Canvas card;
         korvalund::OuterShadowComponent shadow { card };
 
-        explicit Page(bool framework)
+        Page(bool framework, const std::function<void(juce::Graphics&)>& paintCard)
         {
             root.setBounds(0, 0, 200, 150);
             panel.setPaintFunction(
@@ -207,14 +248,7 @@ TEST(BackdropImage, WhereAKeptImageInFrontCoversAllBelowItTheFramesLookAsTheFram
                         juce::Colours::navy.withAlpha(0.6f), 200.0f, 150.0f, false));
                     g.fillRoundedRectangle(2.0f, 2.0f, 196.0f, 146.0f, 8.0f);
                 });
-            card.setPaintFunction(
-                [](juce::Graphics& g)
-                {
-                    g.setColour(juce::Colours::darkgrey);
-                    g.fillRoundedRectangle(0.0f, 0.0f, 90.0f, 110.0f, 9.0f);
-                    g.setColour(juce::Colours::white.withAlpha(0.5f));
-                    g.drawRoundedRectangle(0.5f, 0.5f, 89.0f, 109.0f, 9.0f, 1.0f);
-                });
+            card.setPaintFunction(paintCard);
             for (auto* kept : { static_cast<juce::Component*>(&panel), static_cast<juce::Component*>(&card) })
             {
                 if (framework)
@@ -247,23 +281,24 @@ TEST(BackdropImage, WhereAKeptImageInFrontCoversAllBelowItTheFramesLookAsTheFram
         root.paintEntireComponent(g, true);
         return image;
     };
-    for (const auto scale : { 1.0f, 2.0f })
-    {
-        Page kept(false);
-        Page framework(true);
-        // The first frame makes the images; the later ones find the card's made.
-        for (const auto& area :
-            { kept.root.getLocalBounds(), kept.root.getLocalBounds(), juce::Rectangle<int>(30, 15, 60, 40),
-                juce::Rectangle<int>(50, 40, 50, 60), juce::Rectangle<int>(100, 100, 60, 45) })
+    for (const auto& look : cards)
+        for (const auto scale : { 1.0f, 2.0f })
         {
-            SCOPED_TRACE(area.toString() + " at " + juce::String(scale));
-            const auto expected = paint(framework.root, scale, area);
-            const auto actual = paint(kept.root, scale, area);
-            for (int y = 0; y < expected.getHeight(); ++y)
-                for (int x = 0; x < expected.getWidth(); ++x)
-                    ASSERT_EQ(actual.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
+            Page kept(false, look.paint);
+            Page framework(true, look.paint);
+            // The first frame makes the images; the later ones find the card's made.
+            for (const auto& area :
+                { kept.root.getLocalBounds(), kept.root.getLocalBounds(), juce::Rectangle<int>(30, 15, 60, 40),
+                    juce::Rectangle<int>(50, 40, 50, 60), juce::Rectangle<int>(100, 100, 60, 45) })
+            {
+                SCOPED_TRACE(juce::String(look.what) + ", " + area.toString() + " at " + juce::String(scale));
+                const auto expected = paint(framework.root, scale, area);
+                const auto actual = paint(kept.root, scale, area);
+                for (int y = 0; y < expected.getHeight(); ++y)
+                    for (int x = 0; x < expected.getWidth(); ++x)
+                        ASSERT_EQ(actual.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
+            }
         }
-    }
 }
 
 // At a display scale of fractional pixels a component's edges fall inside physical pixels, in a way

@@ -124,6 +124,27 @@ TEST_F(ShadowFixture, FollowsItsTargetsBoundsVisibilityAndParent)
     EXPECT_EQ(shadow.getParentComponent(), nullptr);
 }
 
+// A page attached again changes its cards' ancestors, not their parents: the shadow stays where it
+// is, its parent's children unchanged.
+TEST_F(ShadowFixture, StaysPutWhenOnlyItsTargetsAncestorsChange)
+{
+    struct ChildrenWatch : juce::ComponentListener
+    {
+        int changes = 0;
+        void componentChildrenChanged(juce::Component&) override { ++changes; }
+    } watch;
+    juce::Component window;
+    window.addAndMakeVisible(parent);
+    const auto place = parent.getIndexOfChildComponent(&shadow);
+    parent.addComponentListener(&watch);
+    window.removeChildComponent(&parent);
+    window.addAndMakeVisible(parent);
+    parent.removeComponentListener(&watch);
+    EXPECT_EQ(watch.changes, 0);
+    EXPECT_EQ(shadow.getParentComponent(), &parent);
+    EXPECT_EQ(parent.getIndexOfChildComponent(&shadow), place);
+}
+
 TEST_F(ShadowFixture, NeverPaintsWhereAnOpaquePartOfItsTargetCoversIt)
 {
     target.setBounds(100, 50, 10, 10);

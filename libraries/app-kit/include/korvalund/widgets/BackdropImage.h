@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace korvalund
@@ -66,6 +67,8 @@ public:
     static constexpr std::uint8_t clearTile = 0;
     static constexpr std::uint8_t partlyPaintedTile = 1;
     static constexpr std::uint8_t opaqueTile = 2;
+    // Opaque, and every pixel of one colour.
+    static constexpr std::uint8_t solidTile = 3;
 
 private:
     class LaterRelease;
@@ -77,9 +80,13 @@ private:
     // Notes what the tiles of the image hold within the part (in the image's pixels) and gathers
     // the owner's areas that they paint and cover.
     void findPaintedTiles(juce::Rectangle<int> part, float scale);
-    // The area of the tiles chosen: all that they paint, or only what they cover.
+    // Gathers the owner's areas of solid tiles, one for each colour that fills enough of them.
+    void findSolidAreas();
+    // Fills the solid areas under the clip with their colours and leaves them out of the clip.
+    void fillSolidAreas(juce::Graphics& g) const;
+    // The area of the tiles chosen by their index: all that they paint, or only what they cover.
     juce::RectangleList<int> areaOfTiles(
-        const std::function<bool(std::uint8_t)>& chosen, bool covered, float scale) const;
+        const std::function<bool(std::size_t)>& chosen, bool covered, float scale) const;
 
     juce::Component& owner;
     const InFront inFront;
@@ -93,6 +100,13 @@ private:
     juce::RectangleList<int> paintedArea;
     juce::RectangleList<int> opaqueArea;
     float opaqueAreaScale = 0.0f;
+    // The colour of each solid tile, and where they lie, for the colours that fill the most tiles.
+    // A card or a panel is mostly one flat colour: drawn as an image each of its pixels is read
+    // from the image and blended with the window's, where a fill of the same colour, which gives
+    // the very same pixels at full opacity, only writes them. At 3840 x 2160 a page switch drew
+    // the card images and the page's panel over most of the window.
+    std::vector<juce::uint32> tileColours;
+    std::vector<std::pair<juce::uint32, juce::RectangleList<int>>> solidAreas;
 };
 
 // Keeps the component's painting in an image drawn only where the clip needs it: what

@@ -21,7 +21,8 @@ private:
     int next = 1;
 };
 
-// Keeps keyboard focus on the component while it is showing and enabled, and lets it go otherwise.
+// Keeps keyboard focus on the component while it is showing and enabled, unless another window has
+// it, and lets it go otherwise.
 class FocusMediator : private juce::ComponentListener
 {
 public:

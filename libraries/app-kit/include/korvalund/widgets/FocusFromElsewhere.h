@@ -13,12 +13,25 @@ namespace korvalund
 {
 
 // Whether the keyboard is with something other than the component, what is inside it, or what
-// holds it (its page, its window).
+// holds it (its page, its window). With nothing of the program focused, the keyboard may be with
+// another program: the framework would take the display's focus from it to give the component the
+// keyboard, so that counts as another control too.
 inline bool isAnotherControlFocused(const juce::Component& component)
 {
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    return focused != nullptr && focused != &component && ! component.isParentOf(focused)
-        && ! focused->isParentOf(&component);
+    if (focused == nullptr)
+    {
+        const auto* peer = component.getPeer();
+        return peer != nullptr && ! peer->isFocused();
+    }
+    return focused != &component && ! component.isParentOf(focused) && ! focused->isParentOf(&component);
+}
+
+// Whether the keyboard is with a control of another window than the component's.
+inline bool isKeyboardInAnotherWindow(const juce::Component& component)
+{
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused != nullptr && focused->getTopLevelComponent() != component.getTopLevelComponent();
 }
 
 // grabFocusAsync for such a change: asked again when the call runs, since the user may have taken

@@ -44,6 +44,12 @@ public:
 
     virtual void updateParent()
     {
+        // Told of every change among the target's ancestors, as a page is attached again: where
+        // the target's parent stays, so does the shadow. Taken out and put back, it made the
+        // framework walk its hierarchy twice and ask the window system whether the window is
+        // minimised, for every card of a page at each switch.
+        if (getParentComponent() == target.getParentComponent() && getParentComponent() != nullptr)
+            return;
         if (auto* parent = getParentComponent())
             parent->removeChildComponent(this);
         if (auto* parent = target.getParentComponent())

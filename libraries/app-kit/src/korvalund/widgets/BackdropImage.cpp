@@ -155,35 +155,50 @@ void drawImagePartAt(juce::Graphics& g, const juce::Image& image, juce::Rectangl
 namespace
 {
 
-constexpr int tileSize = 32;
+// Narrow: a card's or a panel's edge is a column of a few pixels down all its height, and the
+// tiles beside it are of its flat colour.
+constexpr int tileWidth = 8;
+constexpr int tileHeight = 32;
 
 int tilesAcross(const juce::Image& image)
 {
-    return (image.getWidth() + tileSize - 1) / tileSize;
+    return (image.getWidth() + tileWidth - 1) / tileWidth;
 }
 
 int tilesDown(const juce::Image& image)
 {
-    return (image.getHeight() + tileSize - 1) / tileSize;
+    return (image.getHeight() + tileHeight - 1) / tileHeight;
 }
 
 // What a tile of an image with transparency holds: nothing, pixels that all cover what lies below
-// them, or some of each.
-std::uint8_t tileState(const juce::Image::BitmapData& pixels, juce::Rectangle<int> tile)
+// them (all of one colour, given back, or not), or some of each.
+std::uint8_t tileState(const juce::Image::BitmapData& pixels, juce::Rectangle<int> tile, juce::uint32& colour)
 {
     juce::uint32 any = 0;
     juce::uint32 all = 0xff;
+    juce::uint32 differing = 0;
+    const auto first
+        = reinterpret_cast<const juce::PixelARGB*>(pixels.getPixelPointer(tile.getX(), tile.getY()))->getNativeARGB();
     for (int y = tile.getY(); y < tile.getBottom(); ++y)
     {
         const auto* pixel = reinterpret_cast<const juce::PixelARGB*>(pixels.getPixelPointer(tile.getX(), y));
         for (int x = 0; x < tile.getWidth(); ++x)
         {
-            any |= pixel[x].getNativeARGB();
+            const auto argb = pixel[x].getNativeARGB();
+            any |= argb;
             all &= pixel[x].getAlpha();
+            differing |= argb ^ first;
         }
     }
-    return all == 0xff ? BackdropImage::opaqueTile
-                       : (any != 0 ? BackdropImage::partlyPaintedTile : BackdropImage::clearTile);
+    colour = first;
+    if (all == 0xff)
+        return differing == 0 ? BackdropImage::solidTile : BackdropImage::opaqueTile;
+    return any != 0 ? BackdropImage::partlyPaintedTile : BackdropImage::clearTile;
+}
+
+bool isOpaqueTile(std::uint8_t state)
+{
+    return state == BackdropImage::opaqueTile || state == BackdropImage::solidTile;
 }
 
 } // namespace
@@ -205,6 +220,8 @@ void BackdropImage::updateImage(float scale)
         tiles.size() != tileCount)
     {
         tiles.assign(tileCount, clearTile);
+        tileColours.assign(tileCount, 0);
+        solidAreas.clear();
         validArea.clear();
     }
     if (! validArea.containsRectangle(bounds))
@@ -238,20 +255,76 @@ void BackdropImage::findPaintedTiles(juce::Rectangle<int> part, float scale)
     const auto down = tilesDown(image);
     const auto tileAt = [&](int column, int row)
     {
-        return juce::Rectangle<int>(column * tileSize, row * tileSize, tileSize, tileSize)
+        return juce::Rectangle<int>(column * tileWidth, row * tileHeight, tileWidth, tileHeight)
             .getIntersection(image.getBounds());
     };
     {
         const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-        for (auto row = juce::jmax(0, part.getY() / tileSize);
-             row < juce::jmin(down, (part.getBottom() + tileSize - 1) / tileSize); ++row)
-            for (auto column = juce::jmax(0, part.getX() / tileSize);
-                 column < juce::jmin(across, (part.getRight() + tileSize - 1) / tileSize); ++column)
-                tiles[std::size_t(row * across + column)] = tileState(pixels, tileAt(column, row));
+        for (auto row = juce::jmax(0, part.getY() / tileHeight);
+             row < juce::jmin(down, (part.getBottom() + tileHeight - 1) / tileHeight); ++row)
+            for (auto column = juce::jmax(0, part.getX() / tileWidth);
+                 column < juce::jmin(across, (part.getRight() + tileWidth - 1) / tileWidth); ++column)
+            {
+                const auto index = std::size_t(row * across + column);
+                tiles[index] = tileState(pixels, tileAt(column, row), tileColours[index]);
+            }
     }
-    paintedArea = areaOfTiles([](std::uint8_t state) { return state != clearTile; }, false, scale);
-    opaqueArea = areaOfTiles([](std::uint8_t state) { return state == opaqueTile; }, true, scale);
+    paintedArea = areaOfTiles([this](std::size_t index) { return tiles[index] != clearTile; }, false, scale);
+    opaqueArea = areaOfTiles([this](std::size_t index) { return isOpaqueTile(tiles[index]); }, true, scale);
     opaqueAreaScale = scale;
+    if (scale == 1.0f)
+        findSolidAreas();
+    else
+        solidAreas.clear();
+}
+
+void BackdropImage::findSolidAreas()
+{
+    // Each colour costs a pass over the clip; a few tiles of one are not worth it, and an image of
+    // many flat colours (a gradient in steps) is drawn as an image.
+    constexpr std::size_t mostColours = 4;
+    constexpr int leastTiles = 8;
+    std::map<juce::uint32, int> counts;
+    for (std::size_t index = 0; index < tiles.size(); ++index)
+        if (tiles[index] == solidTile)
+            ++counts[tileColours[index]];
+    std::vector<std::pair<int, juce::uint32>> common;
+    for (const auto& [colour, count] : counts)
+        if (count >= leastTiles)
+            common.emplace_back(count, colour);
+    std::sort(common.begin(), common.end(), std::greater<>());
+    common.resize(std::min(common.size(), mostColours));
+    solidAreas.clear();
+    for (const auto& entry : common)
+    {
+        const auto colour = entry.second;
+        solidAreas.emplace_back(colour,
+            areaOfTiles([this, colour](std::size_t index)
+                { return tiles[index] == solidTile && tileColours[index] == colour; },
+                true, 1.0f));
+    }
+}
+
+void BackdropImage::fillSolidAreas(juce::Graphics& g) const
+{
+    const auto clip = g.getClipBounds();
+    for (const auto& [colour, area] : solidAreas)
+    {
+        if (! area.intersectsRectangle(clip))
+            continue;
+        {
+            const juce::Graphics::ScopedSaveState state(g);
+            if (g.reduceClipRegion(area))
+            {
+                // Opaque: premultiplied or not, the same numbers.
+                g.setColour(juce::Colour(colour));
+                g.fillRect(clip);
+            }
+        }
+        for (const auto& rectangle : area)
+            if (rectangle.intersects(clip))
+                g.excludeClipRegion(rectangle);
+    }
 }
 
 // The owner's area that the tiles chosen cover: runs of them in a row, joined with the same runs
@@ -259,13 +332,13 @@ void BackdropImage::findPaintedTiles(juce::Rectangle<int> part, float scale)
 // a display scale above one, where a pixel's colour may reach one beside it; what it covers is
 // only the units inside the tiles.
 juce::RectangleList<int> BackdropImage::areaOfTiles(
-    const std::function<bool(std::uint8_t)>& chosen, bool covered, float scale) const
+    const std::function<bool(std::size_t)>& chosen, bool covered, float scale) const
 {
     const auto across = tilesAcross(image);
     const auto down = tilesDown(image);
     const auto tileAt = [&](int column, int row)
     {
-        return juce::Rectangle<int>(column * tileSize, row * tileSize, tileSize, tileSize)
+        return juce::Rectangle<int>(column * tileWidth, row * tileHeight, tileWidth, tileHeight)
             .getIntersection(image.getBounds());
     };
     const auto inOwner = [&](juce::Rectangle<int> pixels)
@@ -284,13 +357,13 @@ juce::RectangleList<int> BackdropImage::areaOfTiles(
         runs.clear();
         for (int column = 0; row < down && column < across;)
         {
-            if (! chosen(tiles[std::size_t(row * across + column)]))
+            if (! chosen(std::size_t(row * across + column)))
             {
                 ++column;
                 continue;
             }
             const auto first = column;
-            while (column < across && chosen(tiles[std::size_t(row * across + column)]))
+            while (column < across && chosen(std::size_t(row * across + column)))
                 ++column;
             runs.push_back(tileAt(first, row).getUnion(tileAt(column - 1, row)));
         }
@@ -377,6 +450,12 @@ void BackdropImage::paint(juce::Graphics& g)
     if (image.hasAlphaChannel() && ! paintedArea.containsRectangle(g.getClipBounds())
         && ! g.reduceClipRegion(paintedArea))
         return;
+    if (scale == 1.0f && owner.getAlpha() >= 1.0f && ! solidAreas.empty())
+    {
+        fillSolidAreas(g);
+        if (g.isClipEmpty())
+            return;
+    }
     drawImageUnderClip(g, image, owner.getLocalBounds(), std::nullopt, owner.getAlpha());
 }
 

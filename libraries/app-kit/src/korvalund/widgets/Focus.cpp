@@ -1,5 +1,7 @@
 #include "korvalund/widgets/Focus.h"
 
+#include "korvalund/widgets/FocusFromElsewhere.h"
+
 namespace korvalund
 {
 
@@ -30,7 +32,12 @@ FocusMediator::~FocusMediator()
 void FocusMediator::updateComponentFocus()
 {
     if (component.isShowing() && component.isEnabled())
-        component.grabKeyboardFocus();
+    {
+        // A panel may show for a change the user did not make, such as the end of a firmware
+        // update: the window the user is typing in keeps the keyboard.
+        if (! isKeyboardInAnotherWindow(component))
+            component.grabKeyboardFocus();
+    }
     else
         component.giveAwayKeyboardFocus();
 }

@@ -1066,6 +1066,91 @@ BENCHMARK_CAPTURE(pageSwitchesAtTheLargestWindowSize, atTheScreensOwnSize, Windo
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+// How fast the main window follows a resize as large as the screen: the simulated Vesk's window
+// made as large as the screen and then dragged smaller by a third and back, a step of the size
+// every 40 ms, while its meters move; the frames that reached the server a second and the
+// application's share of one core over the span. Every frame of a resize repaints all of the
+// window, so at 3840 x 2160 the application takes all of a core it can get, and what it does with
+// it is the frames it shows. The floor is what the program showed at 3840 x 2160 at commit
+// 1e7317c (a median 4.2 frames a second, 3.8 to 5.6 in five repetitions on three cores of a
+// machine at load 8); a smaller screen shows more.
+constexpr auto resizeStep = 40ms;
+constexpr int resizeSteps = 12;
+constexpr auto resizeSpan = 6s;
+constexpr double leastResizeFramesPerSecond = 4.2;
+
+void mainWindowResizesAtTheScreensOwnSize(benchmark::State& state)
+{
+    const std::string instance = "mainWindowResizesAtTheScreensOwnSize";
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
+    const Screen screen;
+    if (! hasDisplay(screen, state, instance))
+        return;
+    ServerImage::Rates rates;
+    double share = 0.0;
+    const char* error = nullptr;
+    for (auto _ : state)
+    {
+        const auto shown = showVesk(screen);
+        error = shown.error;
+        if (error != nullptr)
+            break;
+        if (! fillScreen(screen, shown.window, WindowSize::screen))
+        {
+            error = "xdotool could not size the window";
+            break;
+        }
+        std::this_thread::sleep_for(1500ms);
+        ServerImage image(shown.window);
+        if (! image)
+        {
+            error = "the server reports no damage or shares no memory";
+            break;
+        }
+        // One xdotool for each way down and back up, as a drag of the window's corner.
+        const auto [width, height] = screen.size();
+        const auto pause = fmt::format("{:.3f}", std::chrono::duration<double>(resizeStep).count());
+        std::vector<std::string> drag { "xdotool" };
+        for (int step = 1; step <= 2 * resizeSteps; ++step)
+        {
+            const auto smaller = step <= resizeSteps ? step : 2 * resizeSteps - step;
+            drag.insert(drag.end(),
+                { "windowsize", std::to_string(shown.window),
+                    std::to_string(width - width * smaller / (3 * resizeSteps)),
+                    std::to_string(height - height * smaller / (3 * resizeSteps)), "sleep", pause });
+        }
+        std::atomic<bool> spanEnded = false;
+        bool dragged = true;
+        std::thread dragger(
+            [&]
+            {
+                while (dragged && ! spanEnded)
+                    dragged = testsupport::runProcess(drag).exitCode == 0;
+            });
+        std::this_thread::sleep_for(500ms);
+        const auto cpuBefore = shown.application->cpuSeconds();
+        const auto before = Clock::now();
+        rates = image.watch(std::chrono::duration_cast<std::chrono::milliseconds>(resizeSpan), 10s);
+        share = (shown.application->cpuSeconds() - cpuBefore)
+            / std::chrono::duration<double>(Clock::now() - before).count();
+        spanEnded = true;
+        dragger.join();
+        if (! dragged)
+        {
+            error = "xdotool could not resize the window";
+            break;
+        }
+    }
+    if (error != nullptr)
+        return testsupport::failBenchmark(state, instance, error);
+    state.counters["framesPerSecond"] = rates.framesPerSecond;
+    state.counters["framesPerSecondFloor"] = leastResizeFramesPerSecond;
+    state.counters["longGapMs"] = rates.longGapMs;
+    state.counters["percentOfOneCore"] = share * 100.0;
+}
+BENCHMARK(mainWindowResizesAtTheScreensOwnSize)->Iterations(1)->Unit(benchmark::kSecond);
+
 // The share of one core the application takes over 10 s on the disconnected page, idle, beside
 // that of the bare window program: what the idle page costs beyond the framework's own work (its
 // window's repaint timer, which runs in the bare window too).

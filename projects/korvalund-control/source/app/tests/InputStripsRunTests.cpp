@@ -21,6 +21,7 @@
 #include "ui/outputs/OutputsPanel.h"
 
 #include "testsupport/MessageLoop.h"
+#include "testsupport/WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -469,6 +470,40 @@ TEST_F(LevelKeysRun, OnAVesk4thGenAChangeFromAPhoneLeavesTheKeysWithTheKnobTheUs
     });
 }
 
+// The user turned a knob, then went to another program: a phone's change keeps no claim on the
+// keyboard either, and the display's focus stays with that program.
+TEST_F(LevelKeysRun, AChangeFromAPhoneLeavesTheKeyboardWithAnotherProgram)
+{
+    ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
+    ASSERT_NE(content->getOutputsPanel(), nullptr);
+    const Case cases[] = {
+        { "another input's gain", "Analogue 3", "Analogue 1" },
+        { "the main outputs", "Analogue 3", {} },
+        { "an input's gain after the outputs knob", {}, "Analogue 1" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto& knob = knobOf(c.turned);
+        ASSERT_TRUE(click(knob.getCap()));
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(parent));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return knob.getInnerSlider().hasKeyboardFocus(false); }));
+        ASSERT_TRUE(testsupport::focusAnotherProgramAsWindowManager());
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return juce::Component::getCurrentlyFocusedComponent() == nullptr; }));
+
+        ASSERT_TRUE(setFromPhone(c.changed, c.changed.isEmpty() ? phoneOutputs : phoneGain));
+        EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), nullptr);
+        ASSERT_NE(parent.getPeer(), nullptr);
+        EXPECT_FALSE(parent.getPeer()->isFocused()) << "the display's focus came back to the application";
+        ASSERT_TRUE(setFromPhone(c.changed, c.changed.isEmpty() ? -40.0 : 20.0));
+
+        // The user comes back to the window before the next row's click, as a window manager
+        // gives it the keyboard.
+        parent.toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(parent));
+    }
+}
+
 TEST_F(LevelKeysRun, OnADuonAChangeFromAPhoneLeavesTheKeysWithTheKnobTheUserTurns)
 {
     // The Duon has no outputs panel: its main outputs are the device's own knob.
@@ -490,6 +525,8 @@ protected:
         std::function<juce::Component&()> changed; // the control that shows the phone's change
         // Dispatches the change as the remote server does; gives what tells that the window shows it.
         std::function<std::function<bool()>()> fromPhone;
+        // What the user did before going to the level, if anything; false when it could not be done.
+        std::function<bool()> userFirst = {};
     };
 
     Slider& knob(const juce::String& input) { return strip(input).getControls().getKnob(); }
@@ -527,6 +564,8 @@ protected:
         {
             SCOPED_TRACE(c.name);
             ASSERT_TRUE(open(c.page));
+            if (c.userFirst)
+                ASSERT_TRUE(c.userFirst());
             auto& inner = c.turned().getInnerSlider();
             ASSERT_TRUE(inner.isShowing());
             ASSERT_TRUE(c.changed().isShowing()) << "the control that could take the keys shows";
@@ -553,13 +592,84 @@ protected:
     }
 };
 
-TEST_F(SwitchKeysRun, OnAVesk4thGenAnAutoGainRunFromAPhoneLeavesTheKeysWithTheLevelTheUserSteps)
+TEST_F(SwitchKeysRun, OnAVesk4thGenAPhonesSwitchLinkOrAutoGainRunLeavesTheKeysWithTheLevelTheUserSteps)
 {
     ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
     ASSERT_NE(content->getOutputsPanel(), nullptr);
+    const auto outputs = [&]() -> Slider& { return content->getOutputsPanel()->getLevelKnob(); };
+    const auto controlsOf
+        = [&](const juce::String& name) { return model.getInputChannel(name).value_or(InputChannel {}).controls; };
+    const auto isInst = [&] { return controlsOf("Analogue 1").mode == InputChannel::Mode::inst; };
+    const auto velvane = [&] { return controlsOf("Analogue 2").velvane == true; };
+    const auto linked
+        = [&] { return controlsOf("Analogue 1").linked == true && controlsOf("Analogue 2").linked == true; };
+    // The device's own select button has chosen the first input, as the mediation reports it (the
+    // simulated device tells no selection of its own).
+    model.setSelectedInputChannel(source("Analogue 1"));
+    testsupport::drainMessageLoop();
     runCases({
+        // The user's own run, left to step the outputs, is cancelled by the phone: the strip's
+        // Auto Gain button would take the keys back as it does when the user ends the run there.
+        { "Auto Gain the user started, cancelled by a phone", Page::inputsPage, outputs,
+            [&]() -> juce::Component& { return strip("Analogue 1"); },
+            [&]
+            {
+                bus.dispatch<actions::CancelAutoGain>();
+                bus.dispatch<actions::DismissSingleAutoGainResults>(source("Analogue 1"));
+                return std::function<bool()>(
+                    [&]
+                    {
+                        return ! model.getAutoGainState().has_value()
+                            && strip("Analogue 1").getControls().getAutoGainButton().isShowing();
+                    });
+            },
+            [&]
+            {
+                // The main part of the split button, left of its chevron.
+                auto& button = strip("Analogue 1").getControls().getAutoGainButton();
+                const auto area = parent.getLocalArea(&button, button.getLocalBounds());
+                return button.isShowing()
+                    && testsupport::clickAt(parent, { area.getX() + area.getWidth() / 4, area.getCentreY() })
+                    && testsupport::runMessageLoopUntil(
+                        [&] { return model.getAutoGainState(source("Analogue 1")).has_value(); });
+            } },
+        { "Inst", Page::inputsPage, [&]() -> Slider& { return knob("Analogue 3"); },
+            [&]() -> juce::Component& { return strip("Analogue 1").getControls().getInstButton(); },
+            [&]
+            {
+                const auto wanted = ! isInst();
+                bus.dispatch<actions::SetInputMode>(
+                    source("Analogue 1"), wanted ? InputChannel::Mode::inst : InputChannel::Mode::line);
+                return std::function<bool()>(
+                    [&, wanted] {
+                        return isInst() == wanted
+                            && strip("Analogue 1").getControls().getInstButton().getToggleState() == wanted;
+                    });
+            } },
+        { "Velvane", Page::inputsPage, [&]() -> Slider& { return knob("Analogue 3"); },
+            [&]() -> juce::Component& { return strip("Analogue 2").getControls().getVelvaneButton(); },
+            [&]
+            {
+                const auto wanted = ! velvane();
+                bus.dispatch<actions::SetVelvane>(source("Analogue 2"), wanted);
+                return std::function<bool()>(
+                    [&, wanted] {
+                        return velvane() == wanted
+                            && strip("Analogue 2").getControls().getVelvaneButton().getToggleState() == wanted;
+                    });
+            } },
+        // The selected strip takes the keyboard when its link changes: the user steps the outputs,
+        // which select no strip.
+        { "a link of the selected input", Page::inputsPage, outputs,
+            [&]() -> juce::Component& { return strip("Analogue 1"); },
+            [&]
+            {
+                EXPECT_TRUE(model.isInputChannelSelected(source("Analogue 1")));
+                bus.dispatch<actions::SetChannelLink>(source("Analogue 1"), true);
+                return std::function<bool()>(linked);
+            } },
         // A run holds the other inputs' strips: the user steps the outputs meanwhile.
-        { "Auto Gain", Page::inputsPage, [&]() -> Slider& { return content->getOutputsPanel()->getLevelKnob(); },
+        { "Auto Gain started by a phone", Page::inputsPage, outputs,
             [&]() -> juce::Component& { return strip("Analogue 1"); },
             [&]
             {

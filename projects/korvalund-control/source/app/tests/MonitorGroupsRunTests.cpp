@@ -1,11 +1,13 @@
 #include "RunningContent.h"
 
 #include "device/models/VirtualHexor4thGen.h"
+#include "device/models/VirtualVesk3rdGen.h"
 #include "device/models/VirtualVesk4thGen.h"
 #include "model/actions/OutputActions.h"
 #include "model/actions/PageActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "ui/routing/EditMonitorGroupDialog.h"
+#include "ui/routing/OutputRoutingList.h"
 #include "ui/routing/RoutingLevels.h"
 #include "ui/routing/RoutingPage.h"
 #include "ui/routing/WarningBanner.h"
@@ -360,6 +362,89 @@ TEST_F(MonitorGroupsRun, AHexorAtAHighSampleRateShowsWhySomeSourcesAreUnavailabl
     EXPECT_EQ(banner->getY(), PageComponent::headerBandHeight);
     EXPECT_EQ(page->getSafeArea().getY(), banner->getBottom());
     EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("routing-page-hexor-192k-banner.png")));
+}
+
+// A level being typed on a simulated Vesk 3rd Gen's routing page while a phone sets that output
+// (the remote server dispatches it, the device answers) stays the user's text: the digits typed
+// next never join the phone's number into a level nobody typed, and Return sends what was typed.
+TEST_F(MonitorGroupsRun, OnAVesk3rdGenALevelBeingTypedStaysTheUsersWhileAPhoneSetsIt)
+{
+    auto options = getTamberlyVesk3rdGenOptions(VirtualDevice::InitialState::defaults);
+    options.serialNumber = "P9000000000107";
+    ASSERT_TRUE(connectSimulated(options, [&] { return model.getActivePage() == Page::inputsPage; }));
+    auto* page = showConnectedRoutingPage();
+    ASSERT_NE(page, nullptr);
+
+    // The first output whose level field the user can click.
+    OutputListRoutingRow* row = nullptr;
+    for (const auto& list : page->getOutputLists())
+        for (auto* each : list->getRows())
+        {
+            if (row != nullptr || each->stereoRow == nullptr)
+                continue;
+            auto& field = each->stereoRow->getTrimControl();
+            const auto centre = testsupport::centreIn(parent, field);
+            auto* hit = parent.getComponentAt(centre);
+            if (field.isShowing() && (hit == &field || field.isParentOf(hit)))
+                row = each;
+        }
+    ASSERT_NE(row, nullptr) << "a Vesk 3rd Gen's routing page shows a typed level";
+    const auto output = row->getOutput();
+    const auto ids = getDestinationIds(output);
+    auto& field = row->stereoRow->getTrimControl();
+    const auto shownLevel
+        = [&] { return controlValueFromLevel(model.getOutputLevel(ids.front()).value_or(utils::Level {})); };
+    const auto setFromPhone = [&](double decibels)
+    {
+        bus.dispatch<actions::SetOutputLevel>(output, levelFromControlValue(decibels));
+        return testsupport::runMessageLoopUntil([&] { return std::abs(shownLevel() - decibels) < 0.01; });
+    };
+    const auto type = [&](const juce::String& text)
+    {
+        for (const auto character : text)
+        {
+            ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(static_cast<int>(character), {}, character)));
+            testsupport::drainMessageLoop();
+        }
+    };
+
+    struct Case
+    {
+        const char* typedFirst;
+        double fromPhone;
+        const char* typedThen;
+        double sent;
+    };
+    const Case cases[] = {
+        { "-2", -40.0, "0", -20.0 },
+        { "-3", 0.0, "0", -30.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.typedFirst) + ", then " + juce::String(c.fromPhone) + " dB from the phone, then "
+            + c.typedThen);
+        ASSERT_TRUE(setFromPhone(-10.0));
+        ASSERT_TRUE(testsupport::clickAt(parent, testsupport::centreIn(parent, field)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return field.getOverlay().getInnerSlider().hasKeyboardFocus(false); }));
+        ASSERT_NO_FATAL_FAILURE(type(c.typedFirst));
+        ASSERT_TRUE(field.isEditingText());
+        ASSERT_TRUE(setFromPhone(c.fromPhone));
+        testsupport::drainMessageLoop();
+        recorder.clear();
+        EXPECT_EQ(field.getTextField().getText(), juce::String(c.typedFirst)) << "the user's text stays";
+        ASSERT_NO_FATAL_FAILURE(type(c.typedThen));
+        ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::returnKey)));
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return std::abs(shownLevel() - c.sent) < 0.01; }))
+            << "the device has " << shownLevel() << " dB";
+        const auto sent = recorder.all<actions::SetOutputLevel>();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_NEAR(controlValueFromLevel(sent.front()->outputLevel), c.sent, 0.01);
+        EXPECT_EQ(field.getTextField().getText(), juce::String(juce::roundToInt(c.sent)));
+        // The next row clicks the field anew.
+        ASSERT_TRUE(testsupport::clickAt(parent, { parent.getWidth() - 4, parent.getHeight() - 4 }));
+        testsupport::drainMessageLoop();
+    }
 }
 
 TEST_F(MonitorGroupsRun, ScreenshotsOfTheRoutingPageInOneAndTwoColumnsAndOfTheEditDialog)

@@ -21,18 +21,30 @@
 #include "device/models/VirtualVesk3rdGen.h"
 #include "device/models/VirtualZeqZenth.h"
 
+#include "localisation/Localise.h"
+#include "localisation/Strings.h"
+#include "model/CredentialStore.h"
+#include "model/PresetMetadata.h"
+#include "model/WindowDialogs.h"
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/FactoryResetActions.h"
-#include "model/CredentialStore.h"
-#include "model/WindowDialogs.h"
+#include "model/actions/OutputActions.h"
 #include "model/actions/PageActions.h"
 #include "testsupport/PopupMenus.h"
 #include "testsupport/WindowManager.h"
+#include "ui/inputs/InputChannelStripGroup.h"
+#include "ui/inputs/InputsPage.h"
+#include "ui/mixer/MixerChannelStrip.h"
+#include "ui/mixer/MixerChannelStripGroup.h"
+#include "ui/mixer/MixerPage.h"
+#include "ui/modal/MainModalHost.h"
+#include "ui/outputs/OutputsPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -232,12 +244,13 @@ protected:
         return testsupport::clickAt(*preferencesWindow, testsupport::centreIn(*preferencesWindow, component));
     }
 
-    // The Duon shown, and the preferences opened with their key from the main window: they hold
-    // the keyboard, on the first control of the device's settings.
-    void openPreferencesWithTheKeyboard()
+    // The device shown (a Duon unless named), and the preferences opened with their key from the
+    // main window: they hold the keyboard, on the first control of the device's settings.
+    void openPreferencesWithTheKeyboard(
+        VirtualDevice::Options device = getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults))
     {
         commands.registerAndAddTarget(&target);
-        ASSERT_TRUE(connectDevice(*this, getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+        ASSERT_TRUE(connectDevice(*this, std::move(device)));
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferences.getDeviceCategoryPage() != nullptr; }));
         window->toFront(true);
         ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
@@ -448,16 +461,25 @@ TEST_F(PreferencesOverTheMainWindow, OneEscapeClosesTheDialogInThePreferencesAnd
 
 // No key reaches what a dialog covers, nor a window that a dialog of the other window blocks:
 // Tab and Shift+Tab go round the dialog's own controls, and the keys a user tries on the blocked
-// window (as he would on its sample rate's list) reach none of its controls.
+// window (as he would on its sample rate's list) reach none of its controls. A Vesk 4th Gen, whose
+// outputs knob lies behind the main window's dialogs.
 TEST_F(PreferencesOverTheMainWindow, NoKeyReachesWhatADialogCoversOrBlocks)
 {
-    openPreferencesWithTheKeyboard();
+    openPreferencesWithTheKeyboard(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults));
+    bus.dispatch<actions::SetMainOutputLevel>(utils::Level::fromDecibels(-12.0, -128.0f));
+    const auto outputs = [&] { return model.getMainOutputsLevel().value_or(utils::Level {}).toDecibels(); };
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return std::abs(outputs() + 12.0) < 0.01; }));
     const auto rate = model.getSampleRate();
     const auto clock = model.getClockSource();
     const auto tab = juce::KeyPress(juce::KeyPress::tabKey);
     const auto backTab = juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
     std::vector<juce::KeyPress> round(8, tab);
     round.insert(round.end(), 8, backTab);
+    // Over the main window, Up after each step, as a user tries each stop: on the outputs knob it
+    // would raise the main outputs.
+    std::vector<juce::KeyPress> roundWithUp;
+    for (const auto& key : round)
+        roundWithUp.insert(roundWithUp.end(), { key, juce::KeyPress(juce::KeyPress::upKey) });
     const std::vector<juce::KeyPress> tried { juce::KeyPress(juce::KeyPress::spaceKey),
         juce::KeyPress(juce::KeyPress::downKey), juce::KeyPress(juce::KeyPress::returnKey), tab, backTab,
         juce::KeyPress(juce::KeyPress::upKey) };
@@ -473,22 +495,49 @@ TEST_F(PreferencesOverTheMainWindow, NoKeyReachesWhatADialogCoversOrBlocks)
         std::function<void()> close;
     };
     auto& presetsButton = content->getPresetsButton();
-    auto* presetsDialog = content->getModalHost().getDialogFor(
-        model.getPresets().empty() ? Modal::Dialog::gettingStartedWithPresets : Modal::Dialog::loadPreset);
+    auto& gettingStarted = content->getModalHost().getGettingStartedWithPresetsDialog();
+    auto& presetsList = content->getModalHost().getLoadPresetDialog();
+    auto& rename = content->getModalHost().getRenamePresetDialog();
+    const auto clickPresets = [&]
+    {
+        window->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        ASSERT_TRUE(testsupport::clickAt(*window, testsupport::centreIn(*window, presetsButton)));
+    };
+    // With a preset stored, the presets button opens their list.
+    const auto openPresetsList = [&]
+    {
+        if (! model.hasPreset("Live"))
+        {
+            PresetMetadata stored;
+            stored.name = "Live";
+            stored.version = 1;
+            model.addPreset(stored);
+        }
+        clickPresets();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return presetsList.isShowing(); }));
+    };
     const Case cases[] = {
         { "the factory reset's confirmation in the preferences",
             [&] { bus.dispatch<actions::factoryReset::Initiate>(); }, preferencesWindow.get(),
             &preferences.getModalHost().getFactoryResetDialog(), round,
             [&] { bus.dispatch<actions::CloseModalDialog>(Modal::Dialog::factoryResetConfirmation); } },
-        { "the presets' dialog over the main window",
+        { "the presets' first dialog over the main window, no preset stored yet", clickPresets, window.get(),
+            &gettingStarted, roundWithUp,
+            [&] { bus.dispatch<actions::CloseModalDialog>(Modal::Dialog::gettingStartedWithPresets); } },
+        { "the presets' list over the main window", openPresetsList, window.get(), &presetsList, roundWithUp,
+            [&] { bus.dispatch<actions::CloseModalDialog>(Modal::Dialog::loadPreset); } },
+        { "the Rename dialog over the main window, from a preset's menu in the list",
             [&]
             {
-                window->toFront(true);
-                ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
-                ASSERT_TRUE(testsupport::clickAt(*window, testsupport::centreIn(*window, presetsButton)));
+                openPresetsList();
+                auto* row = presetsList.findRow("Live");
+                ASSERT_NE(row, nullptr);
+                ASSERT_TRUE(testsupport::chooseInMenu(
+                    *window, row->getEllipsisMenu().getOpener(), { localise(strings::rename) }));
             },
-            window.get(), presetsDialog, round,
-            [&] { bus.dispatch<actions::CloseModalDialog>(presetsDialog->getKind()); } },
+            window.get(), &rename, roundWithUp,
+            [&] { bus.dispatch<actions::CloseModalDialog>(Modal::Dialog::renamePreset); } },
         { "the phone's request over the main window, the preferences blocked",
             [&] { showPairingRequestAndGoBackToThePreferences(); }, preferencesWindow.get(),
             &preferences.getModalHost(), tried,
@@ -512,6 +561,8 @@ TEST_F(PreferencesOverTheMainWindow, NoKeyReachesWhatADialogCoversOrBlocks)
         }
         EXPECT_EQ(model.getSampleRate(), rate);
         EXPECT_EQ(model.getClockSource(), clock);
+        EXPECT_NEAR(content->getOutputsPanel()->getLevelKnob().getValue(), -12.0, 0.01) << "the outputs knob behind";
+        EXPECT_NEAR(outputs(), -12.0, 0.01) << "the main outputs";
         c.close();
         testsupport::drainMessageLoop();
     }
@@ -534,6 +585,27 @@ TEST_F(PreferencesOverTheMainWindow, ARequestTheProgramClosesLeavesTheKeyboardWh
     EXPECT_FALSE(requests.lastAskedBy(*window, "_NET_ACTIVE_WINDOW"));
     EXPECT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
     EXPECT_FALSE(window->hasKeyboardFocus(true));
+}
+
+// A device plugged in while the user types in the preferences brings its pages to the main window;
+// the keyboard stays in the preferences, and the main window's first control takes nothing.
+TEST_F(PreferencesOverTheMainWindow, ADeviceThatComesLeavesTheKeyboardInThePreferences)
+{
+    commands.registerAndAddTarget(&target);
+    window->toFront(true);
+    ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+    ASSERT_TRUE(press(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
+    ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return preferences.isParentOf(juce::Component::getCurrentlyFocusedComponent()); }));
+    ASSERT_FALSE(page::isDevicePage(content->getCurrentPage()));
+
+    ASSERT_TRUE(connectDevice(*this, getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return page::isDevicePage(content->getCurrentPage()); }));
+    testsupport::drainMessageLoop();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_FALSE(window->isParentOf(focused)) << "the keyboard is with " << describe(focused);
+    EXPECT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
 }
 
 // Without a window manager nothing gives the keyboard on when a window or dialog goes: each one
@@ -600,6 +672,72 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackWh
         EXPECT_TRUE(testsupport::runMessageLoopUntil(
             [&] { return juce::Component::getCurrentlyFocusedComponent() == opener; }))
             << "the keyboard is on " << describe(juce::Component::getCurrentlyFocusedComponent());
+    }
+}
+
+// A keyboard user on a channel's name presses the preferences' shortcut: the window's command
+// runs, and the name, reached with Tab and not being edited, neither changes nor starts an edit.
+TEST_F(PreferencesOverTheMainWindow, CtrlCommaOnAFocusedNameOpensThePreferencesAndTypesNothing)
+{
+    commands.registerAndAddTarget(&target);
+    ASSERT_TRUE(connectDevice(*this, getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+    struct Case
+    {
+        const char* what;
+        Page page;
+        std::function<TextField*()> name;
+    };
+    const Case cases[] = {
+        { "an input's name", Page::inputsPage,
+            [&]() -> TextField*
+            {
+                auto* page = content->getInputsPage();
+                auto* strips = page != nullptr ? page->getPanel().getChannelStripGroup() : nullptr;
+                return strips != nullptr && strips->getNumStrips() > 0
+                    ? &strips->getStrip(0)->getControls().getNameField()
+                    : nullptr;
+            } },
+        { "a mixer channel's name", Page::mixerPage,
+            [&]() -> TextField*
+            {
+                auto* page = content->getMixerPage();
+                if (page == nullptr || page->getChannelStripGroups().isEmpty()
+                    || page->getChannelStripGroups().getFirst()->getNumChannelStrips() == 0)
+                    return nullptr;
+                return &page->getChannelStripGroups().getFirst()->getChannelStrip(0)->getHeader().getNameEditor();
+            } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bus.dispatch<actions::SetActivePage>(c.page);
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return model.getActivePage() == c.page; }));
+        window->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        testsupport::drainMessageLoop();
+        auto* name = c.name();
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(name->isShowing());
+        const auto before = name->getText();
+        for (int tab = 0; tab < 80 && ! name->hasKeyboardFocus(true); ++tab)
+            ASSERT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::tabKey)));
+        ASSERT_TRUE(name->hasKeyboardFocus(true)) << describe(juce::Component::getCurrentlyFocusedComponent());
+        ASSERT_EQ(name->getState(), TextField::State::idle);
+
+        // As the display gives the key: with its character, which a field could type.
+        ASSERT_TRUE(press(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, ',')));
+        EXPECT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow)) << "the preferences open";
+        EXPECT_TRUE(preferencesWindow->isVisible());
+        EXPECT_EQ(name->getText(), before) << "nothing is typed";
+        EXPECT_EQ(name->getState(), TextField::State::idle) << "no edit starts";
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(name->getText(), before);
+
+        if (preferencesWindow->isVisible())
+        {
+            ASSERT_TRUE(press(*preferencesWindow, juce::KeyPress(juce::KeyPress::escapeKey)));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! preferencesWindow->isVisible(); }));
+        }
     }
 }
 

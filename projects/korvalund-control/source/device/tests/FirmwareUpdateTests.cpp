@@ -5,6 +5,7 @@
 #include "device/VovMediator.h"
 #include "device/models/VirtualDuon4thGen.h"
 #include "device/models/VirtualVesk4thGen.h"
+#include "device/testsupport/FirmwareBundles.h"
 #include "device/testsupport/MediationKit.h"
 
 #include "model/DeviceState.h"
@@ -20,7 +21,6 @@
 
 #include "utils/Bytes.h"
 #include "utils/Digest.h"
-#include "utils/Zip.h"
 
 #include "testsupport/JuceLogCapture.h"
 #include "testsupport/MessageLoop.h"
@@ -28,7 +28,6 @@
 #include <korvalund/platform/CommandLine.h>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -56,27 +55,6 @@ Firmware rawImage(const char* version, std::optional<unsigned> productId = std::
     firmware.data.append("image", 5);
     firmware.version = version;
     firmware.productId = productId;
-    return firmware;
-}
-
-// A bundle of one application image for the product.
-Firmware bundleFor(const char* productId, const char* version)
-{
-    std::vector<std::byte> image(64, std::byte { 7 });
-    const nlohmann::json manifest = { { "components",
-        nlohmann::json::array({ { { "name", "App" }, { "segment", "App_Upgrade" }, { "file", "app.bin" },
-            { "size", image.size() }, { "sha256", utils::toHexString(utils::sha256(image)) },
-            { "conditions", { { "productId", productId } } } } }) } };
-    const auto text = manifest.dump();
-    utils::ZipContents files;
-    files.emplace("manifest.json",
-        std::vector<std::byte>(reinterpret_cast<const std::byte*>(text.data()),
-            reinterpret_cast<const std::byte*>(text.data() + text.size())));
-    files.emplace("app.bin", image);
-    const auto archive = utils::writeZip(files).value();
-    Firmware firmware;
-    firmware.data.append(archive.data(), archive.size());
-    firmware.version = version;
     return firmware;
 }
 
@@ -424,7 +402,7 @@ TEST_F(FirmwareUpdateFlow, ASabotagedSimulatedUpdateFailsAsItsMethodSays)
 
 TEST_F(FirmwareUpdateFlow, ASimulatedBundleUpdateReportsItsStepsAndADisconnectionOffersItAgain)
 {
-    const bundledFirmware::ScopedFirmware carried(0x4E1D, bundleFor("0x4E1D", "5.0.0.0"));
+    const bundledFirmware::ScopedFirmware carried(0x4E1D, mediationkit::makeFirmwareBundle("0x4E1D", "5.0.0.0"));
     const auto options = getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults);
     const auto serial = connectSimulated(options);
     ASSERT_EQ(model.getFirmwareUpdateHandler(), Handler::vov);
@@ -508,7 +486,7 @@ TEST_F(FirmwareUpdateFlow, AnUnreadableBundleFailsAtOnceAndKeepsListening)
 TEST_F(FirmwareUpdateFlow, ABundleOnARealDeviceRunsThroughTheUpdaterWhileTheRegistryIsNotHeard)
 {
     testsupport::JuceLogCapture log;
-    const bundledFirmware::ScopedFirmware carried(0x4E1B, bundleFor("0x4E1B", "5.0.0.0"));
+    const bundledFirmware::ScopedFirmware carried(0x4E1B, mediationkit::makeFirmwareBundle("0x4E1B", "5.0.0.0"));
     auto* device = connectScriptedHexor("4.0.2827.0");
     ASSERT_TRUE(waitForStatus(firmwareUpdate::Available {}));
 
@@ -543,7 +521,7 @@ TEST_F(FirmwareUpdateFlow, ABundleOnARealDeviceRunsThroughTheUpdaterWhileTheRegi
 
 TEST_F(FirmwareUpdateFlow, ADeviceLostDuringABundleUpdateIsOfferedItAgainWhenItComesBack)
 {
-    const bundledFirmware::ScopedFirmware carried(0x4E1B, bundleFor("0x4E1B", "5.0.0.0"));
+    const bundledFirmware::ScopedFirmware carried(0x4E1B, mediationkit::makeFirmwareBundle("0x4E1B", "5.0.0.0"));
     auto* device = connectScriptedHexor("4.0.2827.0");
     ASSERT_TRUE(waitForStatus(firmwareUpdate::Available {}));
     dispatcher.dispatch<actions::TriggerFirmwareUpdate>("HHHH0000000001");

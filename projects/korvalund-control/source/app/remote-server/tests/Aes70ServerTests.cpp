@@ -14,6 +14,7 @@
 #include "crypto/KeyPair.h"
 #include "device/models/VirtualDuon4thGen.h"
 #include "korvalund/oca/AuthenticationAgent.h"
+#include "korvalund/oca/Endpoints.h"
 #include "model/CredentialStore.h"
 #include "model/Model.h"
 #include "model/actions/ApplicationActions.h"
@@ -28,10 +29,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -194,13 +197,19 @@ TEST(PhoneName, IsPlainTextOfAtMost64Characters)
         EXPECT_EQ(tamberly::makePhoneName(row.decrypted), row.shown) << row.decrypted;
 }
 
-// The fixed ranges: other programs may hold a port, so the expectation follows what is free.
+// The fixed ranges: other programs may hold a port, so the expectation follows what is free. In a
+// network of the test's own (cmake/with-private-network.sh) none does, and they are the first ones.
 TEST_F(ServerFixture, TheEndpointsTakeTheFirstFreePortsOfTheirRanges)
 {
     start();
     const auto secure = server->getSecurePort(), insecure = server->getInsecurePort();
     EXPECT_GE(secure, 58322);
     EXPECT_GT(insecure, secure);
+    if (const auto* own = std::getenv("KC_PRIVATE_NETWORK"); own != nullptr && std::string_view(own) == "1")
+    {
+        EXPECT_EQ(secure, korvalund::oca::securePortRange.first);
+        EXPECT_EQ(insecure, korvalund::oca::insecurePortRange.first);
+    }
     server.reset();
     start();
     EXPECT_EQ(server->getSecurePort(), secure) << "the same ports again once released";

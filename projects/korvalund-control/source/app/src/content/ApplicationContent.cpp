@@ -12,6 +12,7 @@
 #include "korvalund/platform/CommandLine.h"
 #include "korvalund/platform/ThreadCheck.h"
 #include "korvalund/widgets/Focus.h"
+#include "korvalund/widgets/FocusFromElsewhere.h"
 #include "korvalund/widgets/SubtreePainter.h"
 #include "ui/look/ColourId.h"
 #include "ui/look/Icons.h"
@@ -347,7 +348,11 @@ void ApplicationContent::updatePage(Page page)
 
     // A dialog that shows keeps the keyboard: the page lies under its backdrop, and a key meant
     // for the dialog would reach a control the user cannot see.
+    // A page may also come with a device the user did not touch (plugged in, or gone): a key the
+    // user types in another window stays there.
     const auto dialogShows = model.hasCurrentModalDialog();
+    if (korvalund::isKeyboardInAnotherWindow(*this))
+        return;
     if (! dialogShows && ! page::isDevicePage(previous))
     {
         if (isShowingOrOnDesktop(deviceMenu))

@@ -939,6 +939,86 @@ window_kept_row() {
 window_kept_row "no window manager"
 window_kept_row openbox
 
+# Under openbox a phone asks to pair, and the user goes on to the preferences with their key while
+# the request covers both windows. The phone leaves and the program closes its request: the
+# preferences keep the display's focus (openbox does not swap the title bars) and the next key,
+# Escape, closes them. The server takes the test's fixed key from the settings file, as a start
+# without a keyring does, so that the phone knows it.
+closed_request_row() {
+    local own folder desktop settings pid window prefs manager_pid relay ports=() _
+    if [[ -n $missing_for_phone ]] || ! command -v openbox >/dev/null; then
+        echo "skipped: the closed request's row needs openbox and$missing_for_phone"
+        return
+    fi
+    own_home
+    folder=${own[0]#HOME=}
+    desktop=$folder/Desktop
+    settings="$folder/.config/Korvalund/Korvalund Control 2/settings.xml"
+    mkdir -p "$(dirname "$settings")"
+    printf '<Settings><Mobile remoteConnectionKey="%s"/></Settings>\n' "$server_secret" >"$settings"
+    env "${own[@]}" openbox --sm-disable >"$folder/openbox.txt" 2>&1 &
+    manager_pid=$!
+    pids+=("$manager_pid")
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+    done
+    ENABLE_MODEL_DUMP=ENABLE env "${own[@]}" "$app" "${args[@]}" &
+    pid=$!
+    pids+=("$pid")
+    window=$(find_window "$pid")
+    check "the closed request's run opens its window" test -n "$window"
+    check "with the Duon connected" dump_holds Duon
+    mapfile -t ports < <(ports_of "$pid")
+    node "$peers/phone_relay.mjs" "${ports[1]:-58323}" "${ports[0]:-58322}" "$server_public" \
+        >"$folder/phone.txt" 2>&1 &
+    relay=$!
+    pids+=("$relay")
+    # The model names the phone that asks, and what the request awaits.
+    check "a phone's request to pair shows" dump_holds 'state="awaitingApproval"'
+    press "$window" ctrl+comma
+    for _ in $(seq 50); do
+        prefs=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Preferences$" 2>/dev/null | head -n 1)
+        [[ -n $prefs ]] && has_focus "$prefs" && break
+        sleep 0.1
+    done
+    check "Ctrl+, opens the preferences with the display's focus" has_focus "${prefs:-none}"
+    # While the request covers the preferences, their picture is dimmed; it changes as it goes. It
+    # is taken once the window holds still: two shots a tenth of a second apart are alike.
+    local covered=$folder/covered.png now=$folder/uncovered.png
+    import -window "${prefs:-root}" "$now" 2>/dev/null
+    for _ in $(seq 50); do
+        sleep 0.1
+        import -window "${prefs:-root}" "$covered" 2>/dev/null
+        same_picture "$now" "$covered" && break
+        cp "$covered" "$now"
+    done
+    kill "$relay" 2>/dev/null
+    wait "$relay" 2>/dev/null
+    local uncovered=0
+    for _ in $(seq 100); do
+        import -window "${prefs:-root}" "$now" 2>/dev/null
+        ! same_picture "$covered" "$now" && uncovered=1 && break
+        sleep 0.1
+    done
+    check "the phone leaves and its request no longer covers the preferences" test "$uncovered" -eq 1
+    check "the preferences keep the display's focus (on $(xdotool getwindowfocus 2>/dev/null); the main window is $window)" \
+        has_focus "${prefs:-none}"
+    xdotool key --clearmodifiers Escape
+    local closed=0
+    for _ in $(seq 50); do
+        [[ -z $(xdotool search --all --onlyvisible --pid "$pid" --name "^Preferences$" 2>/dev/null) ]] && closed=1 && break
+        sleep 0.1
+    done
+    check "and the next key acts there: Escape closes them" test "$closed" -eq 1
+    check "the program closed the request as the phone left" model_lacks 'state="awaitingApproval"'
+    kill -INT "$pid"
+    check "the closed request's run ends" timeout 15 tail --pid="$pid" -f /dev/null
+    kill "$manager_pid"
+    wait "$manager_pid" 2>/dev/null
+}
+closed_request_row
+
 [[ $failures -gt 0 ]] && cat "$(log_file)" >&2
 [[ $failures -gt 0 && -e $home/phone.txt ]] && cat "$home/phone.txt" >&2
 

@@ -1128,6 +1128,11 @@ void InputChannelControls::focusAutoGainButtonIfStartedHere()
 {
     if (! std::exchange(autoGainStartedHere, false))
         return;
+    // The run may end from elsewhere (a phone's cancel) while the user works the outputs or
+    // another window: the keyboard comes back only from this strip's own result or from nowhere.
+    const auto* strip = getParentComponent();
+    if (korvalund::isAnotherControlFocused(strip != nullptr ? *strip : *this))
+        return;
     returnFocusTo(autoGainButton, true);
 }
 

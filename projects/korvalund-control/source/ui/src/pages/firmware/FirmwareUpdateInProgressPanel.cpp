@@ -8,6 +8,7 @@
 #include "localisation/Strings.h"
 
 #include "korvalund/platform/ThreadCheck.h"
+#include "korvalund/widgets/FocusFromElsewhere.h"
 #include "ui/look/ColourId.h"
 #include "ui/look/FontId.h"
 #include "ui/look/LookAndFeel.h"
@@ -94,7 +95,9 @@ void FirmwareUpdateInProgressPanel::onDeviceFirmwareUpdateTimeRemainingChanged(c
         return;
     timeRemaining.setText(getTimeRemainingText(*time));
     timeRemaining.setVisible(true);
-    if (korvalund::isShowingOrOnDesktop(timeRemaining))
+    // A step of the update is no move of the user's: whatever control has the keyboard, in this
+    // window or another, keeps it.
+    if (korvalund::isShowingOrOnDesktop(timeRemaining) && ! korvalund::isAnotherControlFocused(timeRemaining))
         timeRemaining.grabKeyboardFocus();
     resized();
 }
