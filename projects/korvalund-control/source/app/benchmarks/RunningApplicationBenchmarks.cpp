@@ -64,8 +64,10 @@ constexpr auto meteringStarted = 1500ms;
 // cycles always holds the same share of activity, where five seconds held one active second or two
 // by chance, and the figures of one run differed by half a per cent of a core. On a machine busy
 // with builds, two cycles' shares still moved by half a point from one repetition to the next;
-// four cycles average the scheduler's noise over twice the time.
-constexpr auto meteringSpan = 12s;
+// four cycles averaged the scheduler's noise over twice the time. The metering and the stopped
+// application are measured over one span at once: eight cycles, the time that two spans of four
+// took one after the other.
+constexpr auto meteringSpan = 24s;
 constexpr auto windowTimeout = 30s;
 
 // Without a device: the disconnected page, nothing to meter and nothing animating.
@@ -489,10 +491,21 @@ bool waitForModel(const Launch& launch, Window window, Condition holds, std::chr
     }
 }
 
+// Raised first: a click goes to the window under the pointer, which may be another application's
+// started beside this one.
 bool clickAt(Window window, int x, int y)
 {
-    return testsupport::runProcess({ "xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
-                                       std::to_string(y), "click", "1" })
+    return testsupport::runProcess({ "xdotool", "windowraise", std::to_string(window), "mousemove", "--window",
+                                       std::to_string(window), std::to_string(x), std::to_string(y), "click", "1" })
+               .exitCode
+        == 0;
+}
+
+// Raised over the other windows, with the keyboard, as the window a user works in.
+bool bringForward(Window window)
+{
+    return testsupport::runProcess(
+               { "xdotool", "windowraise", std::to_string(window), "windowfocus", "--sync", std::to_string(window) })
                .exitCode
         == 0;
 }
@@ -540,10 +553,15 @@ struct MeteredDevice
     std::string pageName;
 };
 
-// The share of one core that metering at 30 Hz adds in the running application: the same run
-// measured with the device's meters running on the given page, then with the device removed (the
-// developer key), which stops metering and leaves the application otherwise idle. The model dump
-// tells whether the device is there. Both shares, or the reason there are none.
+// The share of one core that metering at 30 Hz adds in the running application: two applications
+// started alike and brought to the device's page, the device then removed from one of them (the
+// developer key), which stops its metering and leaves it otherwise idle, and the two measured over
+// the same span, so that a load that rises or falls on the machine weighs on both sides of the
+// difference alike: measured one after the other, metering first, the Vesk's metering page read
+// 0.7 to 1.6 % of a core in the repetitions of two runs on a machine busy with builds, and once
+// 2.18 %. The one metering is then brought forward, shown whole and with the keyboard as a user
+// has it. The model dump tells whether the device is there. Both shares, or the reason there are
+// none.
 struct MeteringShares
 {
     double metering = 0.0;
@@ -551,30 +569,52 @@ struct MeteringShares
     const char* error = nullptr;
 };
 
+// The device shown in the application, on the page of its meters; the reason not, or none.
+const char* showMeteredPage(const Launch& application, Window window, const MeteredDevice& device)
+{
+    if (dumpModel(application, window).find(device.nameInModel) == std::string::npos)
+        return "the device is not shown";
+    if (! showPage(application, window, device.pageName))
+        return "the page could not be chosen in the navigation";
+    return nullptr;
+}
+
+// The second application starts once the first has painted: the windows open in the same place,
+// and one covered by another as it opens may never read as painted from the server.
 MeteringShares measureMetering(const Screen& screen, const MeteredDevice& device)
 {
     auto arguments = runArguments;
     arguments.front() = "--auto-connect=" + device.autoConnectName;
     arguments.push_back("--enable-virtual-devices");
-    const Launch application(KC_APPLICATION_PATH, arguments, { "ENABLE_MODEL_DUMP=ENABLE" });
-    const auto paint = waitForFirstPaint(screen, application);
-    if (! paint)
+    const Launch metering(KC_APPLICATION_PATH, arguments, { "ENABLE_MODEL_DUMP=ENABLE" });
+    const auto meteringPaint = waitForFirstPaint(screen, metering);
+    if (! meteringPaint)
+        return { 0.0, 0.0, "the window was not painted within 30 s" };
+    const Launch stopped(KC_APPLICATION_PATH, arguments, { "ENABLE_MODEL_DUMP=ENABLE" });
+    const auto stoppedPaint = waitForFirstPaint(screen, stopped);
+    if (! stoppedPaint)
         return { 0.0, 0.0, "the window was not painted within 30 s" };
     std::this_thread::sleep_for(deviceShownAfterWindow);
-    if (dumpModel(application, paint->window).find(device.nameInModel) == std::string::npos)
-        return { 0.0, 0.0, "the device is not shown" };
-    if (! showPage(application, paint->window, device.pageName))
-        return { 0.0, 0.0, "the page could not be chosen in the navigation" };
-    std::this_thread::sleep_for(meteringStarted);
-    MeteringShares shares;
-    shares.metering = shareOfOneCore(application, meteringSpan);
-    if (! pressKeys(paint->window, "ctrl+shift+minus"))
+    if (const auto* error = showMeteredPage(metering, meteringPaint->window, device))
+        return { 0.0, 0.0, error };
+    if (const auto* error = showMeteredPage(stopped, stoppedPaint->window, device))
+        return { 0.0, 0.0, error };
+    if (! pressKeys(stoppedPaint->window, "ctrl+shift+minus"))
         return { 0.0, 0.0, "xdotool could not press the keys" };
     std::this_thread::sleep_for(1500ms);
-    if (dumpModel(application, paint->window).find(device.nameInModel) != std::string::npos)
+    if (dumpModel(stopped, stoppedPaint->window).find(device.nameInModel) != std::string::npos)
         return { 0.0, 0.0, "the device was not removed" };
-    shares.stopped = shareOfOneCore(application, meteringSpan);
-    return shares;
+    if (! bringForward(meteringPaint->window))
+        return { 0.0, 0.0, "xdotool could not bring the window forward" };
+    std::this_thread::sleep_for(meteringStarted);
+    const auto meteringBefore = metering.cpuSeconds();
+    const auto stoppedBefore = stopped.cpuSeconds();
+    const auto before = Clock::now();
+    std::this_thread::sleep_for(meteringSpan);
+    const auto meteringAfter = metering.cpuSeconds();
+    const auto stoppedAfter = stopped.cpuSeconds();
+    const std::chrono::duration<double> wall = Clock::now() - before;
+    return { (meteringAfter - meteringBefore) / wall.count(), (stoppedAfter - stoppedBefore) / wall.count() };
 }
 
 // A budget of none reports the figures only.
