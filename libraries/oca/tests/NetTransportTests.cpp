@@ -479,56 +479,6 @@ TEST_F(TransportFixture, PresentersOfOneKeyAreKeptAlikeUpToHalfThePlaces)
         expect_open_and_quiet(*kept);
 }
 
-// A phone whose presentation drew no long stay is kept no more and closed for a newcomer; it
-// comes back a moment later, in a turn that has accepted its share of newcomers that may take
-// another's place: it still takes one, once, and presents its key again. Another try from its
-// address in that turn is closed unread, as a crowd's is.
-TEST_F(TransportFixture, APresenterKeptNoMoreTakesAPlaceAgainPastTheTurnsShareOnce)
-{
-    start(std::make_shared<listed_keys_upgrade>(device), {}, 4);
-    const auto open_places = [this] { return loop.run([this] { return slots->get_open(); }); };
-    const auto presenting = [&](const char* address)
-    {
-        auto peer = std::make_unique<client>(number, address);
-        peer->send(upgrade_request("/" + paired_key));
-        EXPECT_EQ(peer->read_head(), switching_protocols(rfc_accept)) << address;
-        return peer;
-    };
-    // Three presentations of the key in four places: the phone's, kept longest, is kept no more.
-    const auto phone = presenting("127.0.0.2");
-    const auto stranger1 = presenting("127.0.0.3");
-    const auto stranger2 = presenting("127.0.0.4");
-    const client silent1(number, "127.0.0.5");
-    ASSERT_TRUE(wait_until([&] { return open_places() == 4; }));
-    const client silent2(number, "127.0.0.6");
-    ASSERT_TRUE(phone->closed_within(5000)) << "the oldest that is not kept goes first";
-
-    // The loop is held while the turn's share of newcomers connects, then the phone twice.
-    std::promise<void> held, released;
-    std::thread holder(
-        [&]
-        {
-            loop.run(
-                [&]
-                {
-                    held.set_value();
-                    released.get_future().wait();
-                });
-        });
-    held.get_future().wait();
-    std::vector<std::unique_ptr<client>> share;
-    for (std::size_t i = 0; i < libuv::tcp::port::accepts_per_turn; ++i)
-        share.push_back(std::make_unique<client>(number, ("127.0.6." + std::to_string(2 + i / 8)).c_str()));
-    client again(number, "127.0.0.2");
-    client once_more(number, "127.0.0.2");
-    released.set_value();
-    holder.join();
-
-    again.send(upgrade_request("/" + paired_key));
-    EXPECT_EQ(again.read_head(), switching_protocols(rfc_accept));
-    EXPECT_TRUE(once_more.closed_within(5000));
-}
-
 TEST_F(TransportFixture, ListeningOnATakenPortThrowsWithLibuvsText)
 {
     start_insecure();

@@ -98,20 +98,16 @@ public:
     }
     // Whether a refusal of the address is to be logged now: at most once a minute per address.
     bool should_log_refusal(const std::string& address, std::uint64_t now_ms);
-    // The address is turned away now; `presenter` when the connection closed for a newcomer had
-    // presented an authorised key and was kept no more.
-    void turn_away(const std::string& address, std::uint64_t now_ms, bool presenter = false);
+    // The address is turned away now.
+    void turn_away(const std::string& address, std::uint64_t now_ms);
     // Whether a newcomer from the address may have another's place closed for it even when the
     // listener has given its turn's share of such places away: any but one from an address
     // turned away within the patience, which came straight back (a phone's first try comes from
-    // an address never turned away). Such a one is turned away at once then. An address last
-    // turned away as a presenter may have one place so, the next it takes: the lot of long stays
-    // took its place, not haste, and a phone that drew a short stay tries again a moment later.
-    // Closed unread past the share instead, each try turned its address away again, and on a busy
-    // machine, where a turn accepts dozens of a crowd's reopenings, a phone waited up to two
-    // seconds for a try among a turn's first few. A crowd gains no more such places than it made
-    // presentations, each of which it had to be read for.
-    bool may_displace_beyond_share(const std::string& address, std::uint64_t now_ms) const noexcept;
+    // an address never turned away). Such a one is turned away at once then.
+    bool may_displace_beyond_share(const std::string& address, std::uint64_t now_ms) const noexcept
+    {
+        return ! turned_away_at.contains(address) || is_patient(address, now_ms) || is_phone_address(address);
+    }
     // Frees a place by closing the oldest connection that is not kept, of the address that holds
     // the most such ones: peers that keep an endpoint full from a few machines lose their own
     // connections first. By the server's standing of their requests: those it holds nothing of
@@ -120,7 +116,7 @@ public:
     // connection per address the oldest would otherwise be the phones that asked first; the
     // server's list is bounded, so a crowd cannot make every place one it holds. Connections from
     // a phone's address go only when no other is left. The address of the connection closed is
-    // turned away, as a presenter's when it presented a key. False when there is none.
+    // turned away. False when there is none.
     bool make_room(std::uint64_t now_ms);
     // A newcomer from the address a phone last proved its key from, which has its fill of
     // unauthenticated connections: others behind that address (a household behind one NAT, the
@@ -162,8 +158,6 @@ private:
         std::uint64_t at_ms = 0;
         // The requests in patience it owes before one waited its turn.
         std::uint8_t owed = 1;
-        // Last turned away as a presenter kept no more, and has taken no place since.
-        bool presenter = false;
     };
     using turned_away_list = std::list<turned_away_address>;
 

@@ -7,11 +7,10 @@
 // endpoint can tell a phone from a stranger, so the queue is as long as the kernel allows, and
 // the loop drains it quickly: of the sockets a turn accepts, the first `accepts_per_turn` may take
 // the place of another, later ones only when their address was not turned away within the
-// patience (or is a phone's, or last lost a place as a presenter of a key); they may all take a
-// free place, and the rest, a crowd that came straight back, are closed unread. Peers that
-// connect again the moment they are closed would otherwise hold the queue, or keep the loop
-// accepting without end, and no connection that has a place would be read; a turn accepts
-// `drained_per_turn` at most.
+// patience (or is a phone's); they may all take a free place, and the rest, a crowd that came
+// straight back, are closed unread. Peers that connect again the moment they are closed would
+// otherwise hold the queue, or keep the loop accepting without end, and no connection that has
+// a place would be read; a turn accepts `drained_per_turn` at most.
 // The bound: a crowd with fewer connections waiting at once than the queue holds (4,096 where
 // net.core.somaxconn allows it; one silent connection from each of 1,500 addresses of 127/8, say,
 // that reconnect the moment they are closed) never keeps a phone's SYN out, and the phone is

@@ -96,23 +96,15 @@ bool connection_slots::ask_for_turn(const std::string& address, std::uint64_t no
     return false;
 }
 
-bool connection_slots::may_displace_beyond_share(const std::string& address, std::uint64_t now_ms) const noexcept
-{
-    const auto found = turned_away_at.find(address);
-    return found == turned_away_at.end() || found->second->presenter || is_patient(address, now_ms)
-        || is_phone_address(address);
-}
-
-void connection_slots::turn_away(const std::string& address, std::uint64_t now_ms, bool presenter)
+void connection_slots::turn_away(const std::string& address, std::uint64_t now_ms)
 {
     if (const auto found = turned_away_at.find(address); found != turned_away_at.end())
     {
         found->second->at_ms = now_ms;
-        found->second->presenter = presenter;
         turned_away.splice(turned_away.end(), turned_away, found->second);
         return;
     }
-    turned_away_at.emplace(address, turned_away.insert(turned_away.end(), { address, now_ms, 1, presenter }));
+    turned_away_at.emplace(address, turned_away.insert(turned_away.end(), { address, now_ms }));
     if (turned_away.size() <= remembered_addresses)
         return;
     turned_away_at.erase(turned_away.front().address);
@@ -147,7 +139,7 @@ bool connection_slots::make_room(std::uint64_t now_ms)
             })->second;
         const auto oldest = std::find_if(holders.begin(), holders.end(),
             [&](const holder& each) { return may_go(each) && candidates[each.address] == most; });
-        turn_away(oldest->address, now_ms, ! oldest->presented_key.empty());
+        turn_away(oldest->address, now_ms);
         // Closing it gives its place back at once.
         oldest->owner->evict();
         return true;
@@ -177,8 +169,6 @@ std::optional<connection_slot> connection_slot::take(
     if (slots->holders.size() >= slots->limit || slots->is_address_full(address))
         return std::nullopt;
     ++slots->unauthenticated[address];
-    if (const auto found = slots->turned_away_at.find(address); found != slots->turned_away_at.end())
-        found->second->presenter = false;
     connection_slot slot;
     slot.slots = slots;
     slot.held = slots->holders.insert(slots->holders.end(), connection_slots::holder { address });
