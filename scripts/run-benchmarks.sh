@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark of an optimised build several times and reports mean, median, standard
 # deviation and coefficient of variation of each, so that one noisy run does not decide. A
-# benchmark that reports an error (a check inside it failed) fails the run.
+# benchmark that reports an error (a check inside it failed) fails the run. With KC_BENCHMARK_RESULTS
+# naming a folder, each program's file of every run is kept there as <program>.json, for the single
+# repetitions the console does not show.
 set -euo pipefail
 build=$1 repetitions=${2:-5}
 # Some measure windows: without a display they get a private one.
@@ -40,6 +42,10 @@ for bin in "$build"/benchmarks/*; do
         printf '%s\n' "$failed" >&2
         echo "== $(basename "$bin") reported an error" >&2
         status=1
+    fi
+    if [[ -n ${KC_BENCHMARK_RESULTS:-} ]]; then
+        mkdir -p "$KC_BENCHMARK_RESULTS"
+        mv "$runs" "$KC_BENCHMARK_RESULTS/$(basename "$bin").json"
     fi
     rm -f "$runs"
 done

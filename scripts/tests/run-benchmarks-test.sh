@@ -75,4 +75,9 @@ for case in "${cases[@]}"; do
         [[ $output == "== fake_benchmarks" ]] || fail "more than the heading for $json: $output"
     fi
 done
+# Asked to, the run keeps each program's file of every repetition.
+benchmark "$(results 1.2 3.4 1.3 1.1 1.5)"
+KC_BENCHMARK_RESULTS="$project/kept" "$project/scripts/run-benchmarks.sh" "$project/build" 5 >/dev/null 2>&1 \
+    || fail "the run with its results kept failed"
+cmp -s "$project/results" "$project/kept/fake_benchmarks.json" || fail "the results were not kept"
 echo "run-benchmarks: ok"

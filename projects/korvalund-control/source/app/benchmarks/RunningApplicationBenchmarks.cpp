@@ -64,8 +64,10 @@ constexpr auto meteringStarted = 1500ms;
 // cycles always holds the same share of activity, where five seconds held one active second or two
 // by chance, and the figures of one run differed by half a per cent of a core. On a machine busy
 // with builds, two cycles' shares still moved by half a point from one repetition to the next;
-// four cycles average the scheduler's noise over twice the time.
-constexpr auto meteringSpan = 12s;
+// four cycles averaged the scheduler's noise over twice the time. The metering and the stopped
+// application are measured over one span at once: eight cycles, the time that two spans of four
+// took one after the other.
+constexpr auto meteringSpan = 24s;
 constexpr auto windowTimeout = 30s;
 
 // Without a device: the disconnected page, nothing to meter and nothing animating.
@@ -460,7 +462,8 @@ bool pressKeys(Window window, const std::string& keys)
         == 0;
 }
 
-// The model as the application dumps it (the developer key of the model dump).
+// The model as the application dumps it (the developer key of the model dump). The framework
+// writes the file beside its place and renames it there, so a file that is there is whole.
 std::string dumpModel(const Launch& launch, Window window)
 {
     const auto file = launch.homeFolder() / "Desktop" / "model.xml";
@@ -470,42 +473,75 @@ std::string dumpModel(const Launch& launch, Window window)
     for (const auto deadline = Clock::now() + 5s; Clock::now() < deadline; std::this_thread::sleep_for(20ms))
         if (std::filesystem::exists(file))
             break;
-    std::this_thread::sleep_for(100ms);
     std::ifstream input(file);
     return { std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>() };
 }
 
+// Dumps the model until the condition holds of it, for at most the time-out; whether it came to
+// hold.
+template <class Condition>
+bool waitForModel(const Launch& launch, Window window, Condition holds, std::chrono::milliseconds timeout)
+{
+    for (const auto deadline = Clock::now() + timeout;; std::this_thread::sleep_for(50ms))
+    {
+        if (holds(dumpModel(launch, window)))
+            return true;
+        if (Clock::now() > deadline)
+            return false;
+    }
+}
+
+// Raised first: a click goes to the window under the pointer, which may be another application's
+// started beside this one.
 bool clickAt(Window window, int x, int y)
 {
-    return testsupport::runProcess({ "xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
-                                       std::to_string(y), "click", "1" })
+    return testsupport::runProcess({ "xdotool", "windowraise", std::to_string(window), "mousemove", "--window",
+                                       std::to_string(window), std::to_string(x), std::to_string(y), "click", "1" })
                .exitCode
         == 0;
 }
 
-std::string activePageMarker(const std::string& pageName)
+// Raised over the other windows, with the keyboard, as the window a user works in.
+bool bringForward(Window window)
 {
-    return "<ActivePage pageName=\"" + pageName + "\"";
+    return testsupport::runProcess(
+               { "xdotool", "windowraise", std::to_string(window), "windowfocus", "--sync", std::to_string(window) })
+               .exitCode
+        == 0;
+}
+
+// The page the model shows as active; empty when it shows none.
+std::string activePageName(const std::string& model)
+{
+    const std::string marker = "<ActivePage pageName=\"";
+    const auto start = model.find(marker);
+    if (start == std::string::npos)
+        return {};
+    const auto name = start + marker.size();
+    const auto end = model.find('"', name);
+    return end == std::string::npos ? std::string() : model.substr(name, end - name);
 }
 
 // Chooses a page as a user does, in the navigation bar at the window's left edge: its items stand
 // one under another every 65 points from (43, 130) at the default size, in the order the device's
-// pages have; each is clicked in turn until the model shows the page.
+// pages have; each is clicked in turn until the model shows the page. A click on the item of the
+// page already shown changes nothing, so the wait for a change after a click is bounded.
 bool showPage(const Launch& launch, Window window, const std::string& pageName)
 {
     constexpr int navigationX = 43;
     constexpr int firstItemY = 130;
     constexpr int itemSpacing = 65;
     constexpr int mostItems = 6;
-    for (int item = 0; item < mostItems; ++item)
+    auto shown = activePageName(dumpModel(launch, window));
+    for (int item = 0; item < mostItems && shown != pageName; ++item)
     {
-        if (dumpModel(launch, window).find(activePageMarker(pageName)) != std::string::npos)
-            return true;
         if (! clickAt(window, navigationX, firstItemY + itemSpacing * item))
             return false;
-        std::this_thread::sleep_for(500ms);
+        const auto before = shown;
+        waitForModel(
+            launch, window, [&](const std::string& model) { return (shown = activePageName(model)) != before; }, 500ms);
     }
-    return dumpModel(launch, window).find(activePageMarker(pageName)) != std::string::npos;
+    return shown == pageName;
 }
 
 // A simulated device as the metering benchmarks show it: its name for --auto-connect, a text of its
@@ -517,10 +553,15 @@ struct MeteredDevice
     std::string pageName;
 };
 
-// The share of one core that metering at 30 Hz adds in the running application: the same run
-// measured with the device's meters running on the given page, then with the device removed (the
-// developer key), which stops metering and leaves the application otherwise idle. The model dump
-// tells whether the device is there. Both shares, or the reason there are none.
+// The share of one core that metering at 30 Hz adds in the running application: two applications
+// started alike and brought to the device's page, the device then removed from one of them (the
+// developer key), which stops its metering and leaves it otherwise idle, and the two measured over
+// the same span, so that a load that rises or falls on the machine weighs on both sides of the
+// difference alike: measured one after the other, metering first, the Vesk's metering page read
+// 0.7 to 1.6 % of a core in the repetitions of two runs on a machine busy with builds, and once
+// 2.18 %. The one metering is then brought forward, shown whole and with the keyboard as a user
+// has it. The model dump tells whether the device is there. Both shares, or the reason there are
+// none.
 struct MeteringShares
 {
     double metering = 0.0;
@@ -528,30 +569,52 @@ struct MeteringShares
     const char* error = nullptr;
 };
 
+// The device shown in the application, on the page of its meters; the reason not, or none.
+const char* showMeteredPage(const Launch& application, Window window, const MeteredDevice& device)
+{
+    if (dumpModel(application, window).find(device.nameInModel) == std::string::npos)
+        return "the device is not shown";
+    if (! showPage(application, window, device.pageName))
+        return "the page could not be chosen in the navigation";
+    return nullptr;
+}
+
+// The second application starts once the first has painted: the windows open in the same place,
+// and one covered by another as it opens may never read as painted from the server.
 MeteringShares measureMetering(const Screen& screen, const MeteredDevice& device)
 {
     auto arguments = runArguments;
     arguments.front() = "--auto-connect=" + device.autoConnectName;
     arguments.push_back("--enable-virtual-devices");
-    const Launch application(KC_APPLICATION_PATH, arguments, { "ENABLE_MODEL_DUMP=ENABLE" });
-    const auto paint = waitForFirstPaint(screen, application);
-    if (! paint)
+    const Launch metering(KC_APPLICATION_PATH, arguments, { "ENABLE_MODEL_DUMP=ENABLE" });
+    const auto meteringPaint = waitForFirstPaint(screen, metering);
+    if (! meteringPaint)
+        return { 0.0, 0.0, "the window was not painted within 30 s" };
+    const Launch stopped(KC_APPLICATION_PATH, arguments, { "ENABLE_MODEL_DUMP=ENABLE" });
+    const auto stoppedPaint = waitForFirstPaint(screen, stopped);
+    if (! stoppedPaint)
         return { 0.0, 0.0, "the window was not painted within 30 s" };
     std::this_thread::sleep_for(deviceShownAfterWindow);
-    if (dumpModel(application, paint->window).find(device.nameInModel) == std::string::npos)
-        return { 0.0, 0.0, "the device is not shown" };
-    if (! showPage(application, paint->window, device.pageName))
-        return { 0.0, 0.0, "the page could not be chosen in the navigation" };
-    std::this_thread::sleep_for(meteringStarted);
-    MeteringShares shares;
-    shares.metering = shareOfOneCore(application, meteringSpan);
-    if (! pressKeys(paint->window, "ctrl+shift+minus"))
+    if (const auto* error = showMeteredPage(metering, meteringPaint->window, device))
+        return { 0.0, 0.0, error };
+    if (const auto* error = showMeteredPage(stopped, stoppedPaint->window, device))
+        return { 0.0, 0.0, error };
+    if (! pressKeys(stoppedPaint->window, "ctrl+shift+minus"))
         return { 0.0, 0.0, "xdotool could not press the keys" };
     std::this_thread::sleep_for(1500ms);
-    if (dumpModel(application, paint->window).find(device.nameInModel) != std::string::npos)
+    if (dumpModel(stopped, stoppedPaint->window).find(device.nameInModel) != std::string::npos)
         return { 0.0, 0.0, "the device was not removed" };
-    shares.stopped = shareOfOneCore(application, meteringSpan);
-    return shares;
+    if (! bringForward(meteringPaint->window))
+        return { 0.0, 0.0, "xdotool could not bring the window forward" };
+    std::this_thread::sleep_for(meteringStarted);
+    const auto meteringBefore = metering.cpuSeconds();
+    const auto stoppedBefore = stopped.cpuSeconds();
+    const auto before = Clock::now();
+    std::this_thread::sleep_for(meteringSpan);
+    const auto meteringAfter = metering.cpuSeconds();
+    const auto stoppedAfter = stopped.cpuSeconds();
+    const std::chrono::duration<double> wall = Clock::now() - before;
+    return { (meteringAfter - meteringBefore) / wall.count(), (stoppedAfter - stoppedBefore) / wall.count() };
 }
 
 // A budget of none reports the figures only.
