@@ -258,6 +258,19 @@ TEST_F(ShadowFixture, NeverPaintsWhereAnOpaquePartOfItsTargetCoversIt)
     bar.setAlpha(1.0f);
     bar.setOpaque(false);
     EXPECT_TRUE(paintsWithin(underBar));
+
+    // A card beside the target covers the shadow where it is drawn after it, plainly.
+    Opaque neighbour;
+    neighbour.setBounds(target.getRight() + 4, target.getY(), 10, 10);
+    parent.addAndMakeVisible(neighbour);
+    const auto underNeighbour = shadow.getLocalArea(&parent, neighbour.getBounds().withWidth(2));
+    EXPECT_FALSE(paintsWithin(underNeighbour)) << "drawn after it";
+    neighbour.setAlpha(0.5f);
+    EXPECT_TRUE(paintsWithin(underNeighbour)) << "faded";
+    neighbour.setAlpha(1.0f);
+    neighbour.toBack();
+    EXPECT_TRUE(paintsWithin(underNeighbour)) << "drawn before it";
+    parent.removeChildComponent(&neighbour);
 }
 
 TEST_F(ShadowFixture, StaysHiddenWithoutAPathAndCanSitBehindAllSiblings)
