@@ -220,6 +220,18 @@ TEST(BackdropImage, WhereAKeptImageInFrontCoversAllBelowItTheFramesLookAsTheFram
                 g.setColour(juce::Colours::yellow.withAlpha(0.3f));
                 g.fillRect(33, 80, 2, 2);
             } },
+        { "narrow frames, as a meter's, on a flat card",
+            [flatCard](juce::Graphics& g)
+            {
+                flatCard(g);
+                for (const auto [x, width] : { std::pair { 9, 12 }, std::pair { 30, 17 }, std::pair { 55, 5 } })
+                {
+                    g.setColour(juce::Colours::black);
+                    g.fillRoundedRectangle(float(x), 6.0f, float(width), 98.0f, 2.0f);
+                    g.setColour(juce::Colours::grey.withAlpha(0.6f));
+                    g.drawRoundedRectangle(float(x) + 0.5f, 6.5f, float(width) - 1.0f, 97.0f, 2.0f, 1.0f);
+                }
+            } },
         { "stripes of many flat colours",
             [](juce::Graphics& g)
             {
