@@ -220,6 +220,18 @@ TEST(BackdropImage, WhereAKeptImageInFrontCoversAllBelowItTheFramesLookAsTheFram
                 g.setColour(juce::Colours::yellow.withAlpha(0.3f));
                 g.fillRect(33, 80, 2, 2);
             } },
+        { "narrow frames, as a meter's, on a flat card",
+            [flatCard](juce::Graphics& g)
+            {
+                flatCard(g);
+                for (const auto [x, width] : { std::pair { 9, 12 }, std::pair { 30, 17 }, std::pair { 55, 5 } })
+                {
+                    g.setColour(juce::Colours::black);
+                    g.fillRoundedRectangle(float(x), 6.0f, float(width), 98.0f, 2.0f);
+                    g.setColour(juce::Colours::grey.withAlpha(0.6f));
+                    g.drawRoundedRectangle(float(x) + 0.5f, 6.5f, float(width) - 1.0f, 97.0f, 2.0f, 1.0f);
+                }
+            } },
         { "stripes of many flat colours",
             [](juce::Graphics& g)
             {
@@ -237,6 +249,8 @@ TEST(BackdropImage, WhereAKeptImageInFrontCoversAllBelowItTheFramesLookAsTheFram
         juce::Component layer;
         korvalund::Canvas card;
         korvalund::OuterShadowComponent shadow { card };
+        // Drawn after the card, over a part of its shadow.
+        korvalund::Canvas neighbour;
 
         Page(bool framework, const std::function<void(juce::Graphics&)>& paintCard)
         {
@@ -249,7 +263,14 @@ TEST(BackdropImage, WhereAKeptImageInFrontCoversAllBelowItTheFramesLookAsTheFram
                     g.fillRoundedRectangle(2.0f, 2.0f, 196.0f, 146.0f, 8.0f);
                 });
             card.setPaintFunction(paintCard);
-            for (auto* kept : { static_cast<juce::Component*>(&panel), static_cast<juce::Component*>(&card) })
+            neighbour.setPaintFunction(
+                [](juce::Graphics& g)
+                {
+                    g.setColour(juce::Colours::darkolivegreen);
+                    g.fillRoundedRectangle(0.0f, 0.0f, 60.0f, 100.0f, 6.0f);
+                });
+            for (auto* kept : { static_cast<juce::Component*>(&panel), static_cast<juce::Component*>(&card),
+                     static_cast<juce::Component*>(&neighbour) })
             {
                 if (framework)
                     kept->setBufferedToImage(true);
@@ -259,9 +280,11 @@ TEST(BackdropImage, WhereAKeptImageInFrontCoversAllBelowItTheFramesLookAsTheFram
             panel.setBounds(root.getLocalBounds());
             layer.setBounds(root.getLocalBounds());
             card.setBounds(37, 21, 90, 110);
+            neighbour.setBounds(132, 30, 60, 100);
             root.addAndMakeVisible(panel);
             root.addAndMakeVisible(layer);
             layer.addAndMakeVisible(card);
+            layer.addAndMakeVisible(neighbour);
             shadow.shadow.setParameters({ { juce::Colours::black.withAlpha(0.7f), 10, { 2, 4 }, 0 } });
             shadow.margin = 12;
             shadow.offset = { 2, 4 };

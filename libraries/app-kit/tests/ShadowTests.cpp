@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace shadowTests
 {
 
@@ -64,6 +67,81 @@ TEST(DropShadow, FadesWithDistanceFollowsTheOffsetAndCachesItsRender)
         for (int x = 0; x < blank.getWidth(); x += 7)
             ASSERT_EQ(alphaAt(blank, x, y), 0);
     EXPECT_EQ(empty.getNumberOfRenders(), 0);
+}
+
+// The blur as three box passes along the rows and then the columns, each a window of 2r + 1 pixels
+// averaged with nothing beyond the edges, over every pixel: what a shadow's pixels must be however
+// the blur comes to them.
+juce::Image blurredPixelByPixel(const juce::Image& mask, int radius)
+{
+    auto image = mask.createCopy();
+    const auto boxRadius = juce::jmax(1, radius / 3);
+    const auto window = 2 * boxRadius + 1;
+    const auto pass = [&](bool alongRows)
+    {
+        const auto length = alongRows ? image.getWidth() : image.getHeight();
+        const auto count = alongRows ? image.getHeight() : image.getWidth();
+        for (int line = 0; line < count; ++line)
+        {
+            std::vector<int> values;
+            for (int i = 0; i < length; ++i)
+                values.push_back(alongRows ? image.getPixelAt(i, line).getAlpha() : image.getPixelAt(line, i).getAlpha());
+            for (int i = 0; i < length; ++i)
+            {
+                int sum = 0;
+                for (int j = std::max(0, i - boxRadius); j <= std::min(length - 1, i + boxRadius); ++j)
+                    sum += values[static_cast<std::size_t>(j)];
+                const auto level = juce::Colours::white.withAlpha(static_cast<juce::uint8>(sum / window));
+                alongRows ? image.setPixelAt(i, line, level) : image.setPixelAt(line, i, level);
+            }
+        }
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        pass(true);
+        pass(false);
+    }
+    return image;
+}
+
+// A card's shadow is mostly rows alike, and is blurred as such; its pixels are those of the whole
+// blur wherever the rows alike lie and however far the blur reaches.
+TEST(ShadowBlur, GivesEveryPixelOfTheWholeBlurWhereManyRowsAreAlike)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<float> card;
+        float corner;
+        int radius;
+        juce::Rectangle<int> mask;
+    };
+    const Case cases[] = {
+        { "a tall card", { 20.0f, 20.0f, 60.0f, 400.0f }, 6.0f, 14, { 0, 0, 100, 440 } },
+        { "edges inside pixels", { 20.3f, 19.6f, 60.5f, 400.2f }, 6.0f, 14, { 0, 0, 100, 440 } },
+        { "from the top edge down", { 10.0f, 0.0f, 30.0f, 300.0f }, 0.0f, 6, { 0, 0, 50, 320 } },
+        { "to the bottom edge", { 10.0f, 20.0f, 30.0f, 300.0f }, 0.0f, 6, { 0, 0, 50, 320 } },
+        { "a wide blur", { 40.0f, 40.0f, 40.0f, 300.0f }, 12.0f, 40, { 0, 0, 120, 380 } },
+        { "the least blur", { 5.0f, 5.0f, 10.0f, 200.0f }, 2.0f, 1, { 0, 0, 20, 210 } },
+        { "too short for rows alike", { 10.0f, 10.0f, 20.0f, 40.0f }, 4.0f, 14, { 0, 0, 40, 60 } },
+        { "nothing drawn", {}, 0.0f, 8, { 0, 0, 30, 200 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::Image mask(juce::Image::SingleChannel, c.mask.getWidth(), c.mask.getHeight(), true);
+        if (! c.card.isEmpty())
+        {
+            juce::Graphics g(mask);
+            g.setColour(juce::Colours::white);
+            g.fillRoundedRectangle(c.card, c.corner);
+        }
+        const auto expected = blurredPixelByPixel(mask, c.radius);
+        korvalund::blurAlphaChannel(mask, c.radius);
+        for (int y = 0; y < mask.getHeight(); ++y)
+            for (int x = 0; x < mask.getWidth(); ++x)
+                ASSERT_EQ(mask.getPixelAt(x, y).getAlpha(), expected.getPixelAt(x, y).getAlpha()) << x << ", " << y;
+    }
 }
 
 TEST(InnerShadow, DarkensInsideTheEdgeOnly)
@@ -180,6 +258,19 @@ TEST_F(ShadowFixture, NeverPaintsWhereAnOpaquePartOfItsTargetCoversIt)
     bar.setAlpha(1.0f);
     bar.setOpaque(false);
     EXPECT_TRUE(paintsWithin(underBar));
+
+    // A card beside the target covers the shadow where it is drawn after it, plainly.
+    Opaque neighbour;
+    neighbour.setBounds(target.getRight() + 4, target.getY(), 10, 10);
+    parent.addAndMakeVisible(neighbour);
+    const auto underNeighbour = shadow.getLocalArea(&parent, neighbour.getBounds().withWidth(2));
+    EXPECT_FALSE(paintsWithin(underNeighbour)) << "drawn after it";
+    neighbour.setAlpha(0.5f);
+    EXPECT_TRUE(paintsWithin(underNeighbour)) << "faded";
+    neighbour.setAlpha(1.0f);
+    neighbour.toBack();
+    EXPECT_TRUE(paintsWithin(underNeighbour)) << "drawn before it";
+    parent.removeChildComponent(&neighbour);
 }
 
 TEST_F(ShadowFixture, StaysHiddenWithoutAPathAndCanSitBehindAllSiblings)

@@ -555,6 +555,93 @@ TEST(SubtreePainter, ARepaintOfAnAreaReachesTheTopAsTheFrameworksDoes)
     }
 }
 
+// A page fills its background and a panel as large as most of it, kept as an image, covers that:
+// the page's own painting leaves out what the panel's image covers all below it, wherever the panel
+// is drawn plainly, and every frame looks as the framework's.
+TEST(SubtreePainter, APageLeavesOutOfItsOwnPaintingWhatALargeKeptImageInsideItCovers)
+{
+    struct Page : juce::Component
+    {
+        void paint(juce::Graphics& g) override
+        {
+            g.fillAll(juce::Colours::teal);
+            paintedUnderPanel = g.clipRegionIntersects({ 300, 200, 1, 1 });
+        }
+        bool paintedUnderPanel = false;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(juce::Component& layer, juce::Component& panel)> prepare;
+        bool pagePaintsUnderPanel;
+    };
+    const Case cases[] = {
+        { "drawn plainly", [](juce::Component&, juce::Component&) {}, false },
+        { "inside a faded layer", [](juce::Component& layer, juce::Component&) { layer.setAlpha(0.5f); }, true },
+        { "faded itself", [](juce::Component&, juce::Component& panel) { panel.setAlpha(0.7f); }, true },
+        { "hidden", [](juce::Component&, juce::Component& panel) { panel.setVisible(false); }, true },
+    };
+    struct Scene
+    {
+        juce::Component root;
+        Page page;
+        juce::Component layer;
+        korvalund::Canvas panel;
+
+        explicit Scene(std::optional<korvalund::SubtreePainter::Walk> walk)
+        {
+            root.setBounds(0, 0, 620, 420);
+            page.setBounds(10, 10, 600, 400);
+            layer.setBounds(page.getLocalBounds());
+            panel.setBounds(20, 20, 560, 360);
+            root.addAndMakeVisible(page);
+            page.addAndMakeVisible(layer);
+            layer.addAndMakeVisible(panel);
+            panel.setPaintFunction(
+                [](juce::Graphics& g)
+                {
+                    g.setColour(juce::Colours::darkgrey);
+                    g.fillRoundedRectangle(0.0f, 0.0f, 560.0f, 360.0f, 12.0f);
+                    g.setGradientFill(juce::ColourGradient(
+                        juce::Colours::darkred, 0.0f, 0.0f, juce::Colours::navy, 560.0f, 0.0f, false));
+                    g.fillRect(40, 100, 480, 30);
+                    g.setColour(juce::Colours::white.withAlpha(0.4f));
+                    g.fillRect(60, 250, 200, 20);
+                });
+            if (walk)
+            {
+                panel.setCachedComponentImage(new korvalund::BackdropImage(panel));
+                korvalund::SubtreePainter::install(page, *walk);
+            }
+            else
+            {
+                panel.setBufferedToImage(true);
+            }
+        }
+    };
+    for (const auto walk : { korvalund::SubtreePainter::Walk::wholeClip, korvalund::SubtreePainter::Walk::areaByArea })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.name) + (walk == korvalund::SubtreePainter::Walk::wholeClip ? "" : ", area by area"));
+            Scene framework(std::nullopt);
+            Scene walked(walk);
+            c.prepare(framework.layer, framework.panel);
+            c.prepare(walked.layer, walked.panel);
+            // The first frame makes the image; the later ones find it made.
+            for (const auto& area : { walked.root.getLocalBounds(), juce::Rectangle<int>(15, 25, 600, 60),
+                     juce::Rectangle<int>(0, 0, 400, 330), walked.root.getLocalBounds() })
+            {
+                SCOPED_TRACE(area.toString());
+                const auto expected = korvalund::testing::paintOver(framework.root, juce::Colours::black, 620, 420, area);
+                const auto actual = korvalund::testing::paintOver(walked.root, juce::Colours::black, 620, 420, area);
+                for (int y = 0; y < expected.getHeight(); ++y)
+                    for (int x = 0; x < expected.getWidth(); ++x)
+                        ASSERT_EQ(actual.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
+            }
+            EXPECT_EQ(walked.page.paintedUnderPanel, c.pagePaintsUnderPanel);
+        }
+}
+
 } // namespace
 
 } // namespace subtreePainterTests

@@ -157,7 +157,7 @@ namespace
 
 // Narrow: a card's or a panel's edge is a column of a few pixels down all its height, and the
 // tiles beside it are of its flat colour.
-constexpr int tileWidth = 8;
+constexpr int tileWidth = 4;
 constexpr int tileHeight = 32;
 
 int tilesAcross(const juce::Image& image)

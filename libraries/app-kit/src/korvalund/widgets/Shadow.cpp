@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace korvalund
 {
@@ -84,18 +85,91 @@ std::uint64_t hashOf(const juce::Path& path, const std::vector<ShadowParameters>
 
 } // namespace
 
+namespace
+{
+
+constexpr int boxPasses = 3;
+
+int boxRadiusFor(int radius)
+{
+    return juce::jmax(1, radius / 3);
+}
+
+void blurInPlace(juce::Image& image, int radius)
+{
+    juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::readWrite);
+    const auto boxRadius = boxRadiusFor(radius);
+    std::vector<int> line;
+    for (int pass = 0; pass < boxPasses; ++pass)
+    {
+        boxPass(bitmap.data, bitmap.width, bitmap.height, bitmap.lineStride, bitmap.pixelStride, boxRadius, line);
+        boxPass(bitmap.data, bitmap.height, bitmap.width, bitmap.pixelStride, bitmap.lineStride, boxRadius, line);
+    }
+}
+
+// The longest run of equal rows, as its first row and its length.
+std::pair<int, int> longestRunOfEqualRows(const juce::Image::BitmapData& bitmap)
+{
+    const auto rowBytes = static_cast<std::size_t>(bitmap.width * bitmap.pixelStride);
+    std::pair<int, int> longest { 0, bitmap.height > 0 ? 1 : 0 };
+    for (int first = 0, y = 1; y <= bitmap.height; ++y)
+    {
+        if (y < bitmap.height && std::memcmp(bitmap.getLinePointer(y), bitmap.getLinePointer(first), rowBytes) == 0)
+            continue;
+        if (y - first > longest.second)
+            longest = { first, y - first };
+        first = y;
+    }
+    return longest;
+}
+
+} // namespace
+
 void blurAlphaChannel(juce::Image& image, int radius)
 {
     if (radius <= 0 || ! image.isValid())
         return;
     jassert(image.getFormat() == juce::Image::SingleChannel);
-    juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::readWrite);
-    const auto boxRadius = juce::jmax(1, radius / 3);
-    std::vector<int> line;
-    for (int pass = 0; pass < 3; ++pass)
+    // A shadow as tall as a page's card is mostly rows of the same pixels, and a window resized
+    // makes every card's anew at each step: at 3840 x 2160 the blur was a quarter of a resize.
+    // A row blurred takes from rows no further than the passes' reach; where all within it are
+    // equal, so are the blurred rows. The run of equal rows is blurred with only as many rows as
+    // that reach needs, and its middle row, blurred, stands for all the others: the same numbers.
+    const auto reach = boxPasses * boxRadiusFor(radius);
+    const auto kept = 2 * reach + 1;
+    std::pair<int, int> run;
     {
-        boxPass(bitmap.data, bitmap.width, bitmap.height, bitmap.lineStride, bitmap.pixelStride, boxRadius, line);
-        boxPass(bitmap.data, bitmap.height, bitmap.width, bitmap.pixelStride, bitmap.lineStride, boxRadius, line);
+        const juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::readOnly);
+        run = longestRunOfEqualRows(bitmap);
+    }
+    const auto [first, length] = run;
+    if (length <= kept + reach)
+    {
+        blurInPlace(image, radius);
+        return;
+    }
+    const auto height = image.getHeight();
+    const auto left = length - kept;
+    juce::Image shortened(juce::Image::SingleChannel, image.getWidth(), height - left, false);
+    {
+        const juce::Image::BitmapData from(image, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to(shortened, juce::Image::BitmapData::writeOnly);
+        const auto rowBytes = static_cast<std::size_t>(from.width * from.pixelStride);
+        for (int y = 0; y < to.height; ++y)
+            std::memcpy(to.getLinePointer(y), from.getLinePointer(y < first + kept ? y : y + left), rowBytes);
+    }
+    blurInPlace(shortened, radius);
+    const juce::Image::BitmapData from(shortened, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to(image, juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = static_cast<std::size_t>(from.width * from.pixelStride);
+    for (int y = 0; y < height; ++y)
+    {
+        auto source = y;
+        if (y >= first + length - reach)
+            source = y - left;
+        else if (y > first + reach)
+            source = first + reach;
+        std::memcpy(to.getLinePointer(y), from.getLinePointer(source), rowBytes);
     }
 }
 
@@ -149,13 +223,23 @@ juce::Image colouredShadow(const juce::Image& mask, juce::Colour colour)
     const juce::Image::BitmapData source(mask, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData target(image, juce::Image::BitmapData::writeOnly);
     const auto pixel = colour.getPixelARGB();
+    const auto maskRowBytes = static_cast<std::size_t>(source.width * source.pixelStride);
+    const auto rowBytes = static_cast<std::size_t>(target.width * target.pixelStride);
     for (int y = 0; y < mask.getHeight(); ++y)
+    {
+        // A tall shadow's rows are mostly alike: a row as the one above is coloured alike.
+        if (y > 0 && std::memcmp(source.getLinePointer(y), source.getLinePointer(y - 1), maskRowBytes) == 0)
+        {
+            std::memcpy(target.getLinePointer(y), target.getLinePointer(y - 1), rowBytes);
+            continue;
+        }
         for (int x = 0; x < mask.getWidth(); ++x)
         {
             auto shaded = pixel;
             shaded.multiplyAlpha(*source.getPixelPointer(x, y));
             *reinterpret_cast<juce::PixelARGB*>(target.getPixelPointer(x, y)) = shaded;
         }
+    }
     return image;
 }
 

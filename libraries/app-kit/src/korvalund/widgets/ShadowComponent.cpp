@@ -46,6 +46,21 @@ void OuterShadowComponent::paint(juce::Graphics& g)
     // many times a second, and the card's shadow used to be drawn again under it each time.
     if (target.getAlpha() >= 1.0f)
         excludeOpaqueParts(g, target, target.getLocalBounds(), getLocalPoint(&target, juce::Point<int>()));
+    // So do those of the components drawn after it: a card's shadow reaches under the cards beside
+    // it, and at 3840 x 2160 every switch of pages drew each shadow's band in full under them.
+    if (auto* parent = getParentComponent(); parent != nullptr && ! g.isClipEmpty())
+    {
+        const auto clip = g.getClipBounds() + getPosition();
+        for (auto index = parent->getIndexOfChildComponent(this) + 1; index < parent->getNumChildComponents(); ++index)
+        {
+            const auto* sibling = parent->getChildComponent(index);
+            if (sibling == &target || ! sibling->isVisible() || sibling->isTransformed() || sibling->getAlpha() < 1.0f
+                || sibling->getComponentEffect() != nullptr)
+                continue;
+            if (const auto shown = clip.getIntersection(sibling->getBounds()); ! shown.isEmpty())
+                excludeOpaqueParts(g, *sibling, shown - sibling->getPosition(), sibling->getPosition() - getPosition());
+        }
+    }
     if (g.isClipEmpty())
         return;
     g.setOrigin(margin, margin);

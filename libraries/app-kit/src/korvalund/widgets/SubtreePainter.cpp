@@ -1,5 +1,7 @@
 #include "korvalund/widgets/SubtreePainter.h"
 
+#include "korvalund/widgets/BackdropImage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -155,6 +157,41 @@ void paintChildrenFrom(juce::Component& component, int first, Area clip, juce::G
     }
 }
 
+// Of a part of the clip, as much as a panel as large as a quarter of a page at 1600 x 1200: less is
+// not worth a cut of the clip.
+constexpr int leastCoverWorthCutting = 400 * 300;
+
+// Leaves out of the clip what the current kept images among the component's descendants cover, all
+// below them, where each is as large as is worth it (`area` in the component's coordinates, which
+// lie at `origin` in the clip's), each inside parents drawn plainly. What they cover, whatever the
+// component paints there comes to the same pixels: a page fills its background, and at 3840 x 2160
+// its panel, a kept image, filled most of the same window again over it at every switch.
+void excludeKeptCovers(juce::Graphics& g, const juce::Component& component, Area area, juce::Point<int> origin)
+{
+    for (auto* child : component.getChildren())
+    {
+        if (! isUntransformedAndVisible(*child) || ! isDrawnPlainly(*child))
+            continue;
+        const auto shown = area.getIntersection(child->getBounds());
+        if (shown.getWidth() * shown.getHeight() < leastCoverWorthCutting)
+            continue;
+        const auto childOrigin = origin + child->getPosition();
+        const auto inChild = shown - child->getPosition();
+        const auto* cached = child->getCachedComponentImage();
+        if (const auto* kept = dynamic_cast<const BackdropImage*>(cached))
+        {
+            if (const auto* opaque = kept->findOpaqueArea(g.getInternalContext().getPhysicalPixelScaleFactor()))
+                for (const auto& rectangle : *opaque)
+                    if (const auto part = rectangle.getIntersection(inChild); ! part.isEmpty())
+                        g.excludeClipRegion(part + childOrigin);
+        }
+        else if (cached == nullptr || SubtreePainter::isInstalledOn(*child))
+        {
+            excludeKeptCovers(g, *child, inChild, childOrigin);
+        }
+    }
+}
+
 void paintSubtree(juce::Component& component, juce::Graphics& g)
 {
     const auto clip = g.getClipBounds();
@@ -168,7 +205,10 @@ void paintSubtree(juce::Component& component, juce::Graphics& g)
     if (! liesUnderOpaqueDescendant(component, clip))
     {
         const juce::Graphics::ScopedSaveState state(g);
-        component.paint(g);
+        if (clip.getWidth() * clip.getHeight() >= leastCoverWorthCutting)
+            excludeKeptCovers(g, component, clip, {});
+        if (! g.isClipEmpty())
+            component.paint(g);
     }
     paintChildrenFrom(component, 0, clip, g);
     const juce::Graphics::ScopedSaveState state(g);

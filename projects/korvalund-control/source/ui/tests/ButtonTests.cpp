@@ -7,6 +7,7 @@
 #include "ui/buttons/IconButton.h"
 #include "ui/look/Icons.h"
 #include "ui/look/LookAndFeel.h"
+#include "ui/buttons/TextButtonStyles.h"
 #include "ui/buttons/Toggles.h"
 
 #include <gtest/gtest.h>
@@ -529,6 +530,67 @@ TEST(ButtonGallery, EveryStyleInItsStatesInTheThreeThemes)
     gallery.setSize(sheets[0].getWidth(), y);
     EXPECT_TRUE(testsupport::saveScreenshot(gallery, juce::File("button-gallery.png")));
     gallery.removeAllChildren();
+}
+
+// A page is taken out of the window and put back at every switch to another. Its buttons keep the
+// colours they took while they reach the same look and feel through the same parents, and take
+// them again where a parent of their own colours or another theme gives others.
+TEST(ButtonColours, AButtonWhosePageIsTakenOutAndPutBackKeepsItsColoursUntilItsPlaceGivesOthers)
+{
+    struct Case
+    {
+        const char* name;
+        // Done while the page is out of the window; the parent the page goes back into.
+        std::function<juce::Component&(Themed& window, juce::Component& other)> meanwhile;
+        bool takesColoursAgain;
+        std::function<juce::Colour(const SecondaryButton&)> background;
+    };
+    const Case cases[] = {
+        { "put back where it was", [](Themed& window, juce::Component&) -> juce::Component& { return window; }, false,
+            [](const SecondaryButton& button) { return button.findColour(secondaryButtonBackgroundColourId, true); } },
+        { "put into a parent of other colours",
+            [](Themed& window, juce::Component& other) -> juce::Component&
+            {
+                other.setColour(secondaryButtonBackgroundColourId, juce::Colours::red);
+                window.addAndMakeVisible(other);
+                return other;
+            },
+            true, [](const SecondaryButton&) { return juce::Colours::red; } },
+        { "put back after the theme changed",
+            [](Themed& window, juce::Component&) -> juce::Component&
+            {
+                window.theme = LookAndFeel::zeq();
+                window.setLookAndFeel(window.theme.get());
+                juce::LookAndFeel::setDefaultLookAndFeel(window.theme.get());
+                return window;
+            },
+            true, [](const SecondaryButton& button) { return button.findColour(secondaryButtonBackgroundColourId, true); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // As in the application, on the display, its theme every component's.
+        Themed window(LookAndFeel::standard());
+        juce::LookAndFeel::setDefaultLookAndFeel(window.theme.get());
+        window.setBounds(0, 0, 200, 100);
+        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        juce::Component other;
+        juce::Component page;
+        SecondaryButton button("Rename");
+        page.addAndMakeVisible(button);
+        window.addAndMakeVisible(page);
+        const auto* animation = button.getColourAnimation();
+        ASSERT_NE(animation, nullptr);
+
+        window.removeChildComponent(&page);
+        EXPECT_EQ(button.getColourAnimation(), animation) << "out of the window";
+        c.meanwhile(window, other).addAndMakeVisible(page);
+        EXPECT_EQ(button.getColourAnimation() != animation, c.takesColoursAgain);
+        EXPECT_EQ(button.findColour(korvalund::BorderedPanel::backgroundColourId, false), c.background(button));
+        page.removeAllChildren();
+        window.removeFromDesktop();
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
 }
 
 } // namespace

@@ -9,10 +9,14 @@
 #include "ui/look/ColourId.h"
 #include "ui/look/LookAndFeel.h"
 #include "ui/sliders/PanSlider.h"
+#include "ui/sliders/Thumb.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace knobTests
 {
@@ -186,6 +190,68 @@ TEST(Cap, ADisabledCapCastsNoShadowAndTheSamePicturesLoadOnce)
     cap.setStyle(knobStyle::Procedural {});
     EXPECT_EQ(cap.layouts, layoutsBefore + 2);
     EXPECT_TRUE(cap.getBody().isVisible());
+}
+
+// A page is detached and attached again at each switch to it, and its controls are given their
+// shadows again then: the shadows blurred before are drawn again as they were, not blurred anew.
+TEST(ControlShadows, AControlAttachedAgainDrawsTheSameShadowsWithoutBlurringThemAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<juce::Component>()> make;
+        std::function<std::vector<const korvalund::DropShadow*>(const juce::Component&)> shadows;
+        juce::Rectangle<int> bounds;
+    };
+    const Case cases[] = {
+        { "cap", [] { return std::make_unique<Cap>(); },
+            [](const juce::Component& control)
+            {
+                const auto& cap = dynamic_cast<const Cap&>(control);
+                return std::vector<const korvalund::DropShadow*> { &cap.getDistantShadow().shadow,
+                    &cap.getCloseShadow().shadow, &cap.getInnerShadow().shadow };
+            },
+            { 30, 30, 48, 48 } },
+        { "fader thumb", [] { return std::make_unique<Thumb>(); },
+            [](const juce::Component& control)
+            {
+                const auto& thumb = dynamic_cast<const Thumb&>(control);
+                return std::vector<const korvalund::DropShadow*> { &thumb.getDistantShadow().shadow,
+                    &thumb.getCloseShadow().shadow };
+            },
+            { 40, 30, 18, 31 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Themed window;
+        window.setBounds(0, 0, 120, 120);
+        juce::Component page;
+        page.setBounds(window.getLocalBounds());
+        window.addAndMakeVisible(page);
+        const auto control = c.make();
+        page.addAndMakeVisible(*control);
+        control->setBounds(c.bounds);
+        const auto renders = [&]
+        {
+            std::vector<int> counts;
+            for (const auto* shadow : c.shadows(*control))
+                counts.push_back(shadow->getNumberOfRenders());
+            return counts;
+        };
+        const auto before = window.createComponentSnapshot(window.getLocalBounds());
+        const auto blurred = renders();
+        ASSERT_EQ(blurred, std::vector<int>(blurred.size(), 1));
+
+        window.removeChildComponent(&page);
+        window.addAndMakeVisible(page);
+        EXPECT_EQ(renders(), blurred);
+        const auto after = window.createComponentSnapshot(window.getLocalBounds());
+        EXPECT_EQ(renders(), blurred);
+        for (int y = 0; y < before.getHeight(); ++y)
+            for (int x = 0; x < before.getWidth(); ++x)
+                ASSERT_EQ(after.getPixelAt(x, y), before.getPixelAt(x, y)) << x << ", " << y;
+    }
 }
 
 TEST(Knob, OnlyTheCapTakesThePressAndItsCalloutShowsAboveIt)

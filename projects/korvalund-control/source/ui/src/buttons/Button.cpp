@@ -140,4 +140,25 @@ juce::AccessibleState ButtonAccessibilityHandler::getCurrentState() const
     return state;
 }
 
+bool Button::coloursHoldAfterAncestorsChanged()
+{
+    const auto* lookAndFeel = &getLookAndFeel();
+    auto sameParents = true;
+    std::size_t depth = 0;
+    for (const auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent(), ++depth)
+        sameParents = sameParents && depth < coloursParents.size() && coloursParents[depth] == parent;
+    sameParents = sameParents && depth == coloursParents.size();
+    // Out of the window, a page reaches only the application's look and feel, which every window
+    // of it has too.
+    const auto outOfWindow
+        = ! getTopLevelComponent()->isOnDesktop() && lookAndFeel == &juce::LookAndFeel::getDefaultLookAndFeel();
+    if (lookAndFeel == coloursLookAndFeel && (sameParents || outOfWindow))
+        return true;
+    coloursLookAndFeel = lookAndFeel;
+    coloursParents.clear();
+    for (const auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        coloursParents.push_back(parent);
+    return false;
+}
+
 } // namespace tamberly

@@ -273,7 +273,8 @@ void IconButton::lookAndFeelChanged()
 void IconButton::parentHierarchyChanged()
 {
     Button::parentHierarchyChanged();
-    lookAndFeelChanged();
+    if (! coloursHoldAfterAncestorsChanged())
+        lookAndFeelChanged();
 }
 
 namespace

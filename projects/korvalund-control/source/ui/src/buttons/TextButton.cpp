@@ -295,7 +295,8 @@ void TextButton::lookAndFeelChanged()
 void TextButton::parentHierarchyChanged()
 {
     Button::parentHierarchyChanged();
-    lookAndFeelChanged();
+    if (! coloursHoldAfterAncestorsChanged())
+        lookAndFeelChanged();
 }
 
 } // namespace tamberly

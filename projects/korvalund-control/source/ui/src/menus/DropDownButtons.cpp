@@ -148,12 +148,6 @@ void DropDownToggleButton::lookAndFeelChanged()
     updateColourStateWithoutTransition();
 }
 
-void DropDownToggleButton::parentHierarchyChanged()
-{
-    SecondaryButton::parentHierarchyChanged();
-    lookAndFeelChanged();
-}
-
 bool DropDownToggleButton::hitTest(int x, int y)
 {
     return hitTestDropDown(*this, *radioList, x, y);
@@ -220,12 +214,6 @@ void DropDownActionButton::lookAndFeelChanged()
     SecondaryButton::lookAndFeelChanged();
     updateActionListColours();
     updateColourStateWithoutTransition();
-}
-
-void DropDownActionButton::parentHierarchyChanged()
-{
-    SecondaryButton::parentHierarchyChanged();
-    lookAndFeelChanged();
 }
 
 bool DropDownActionButton::hitTest(int x, int y)

@@ -29,7 +29,11 @@ template <typename ShadowComponent, typename Shadow>
 void assignShadowTo(ShadowComponent& component, const Shadow& shadow, const juce::Path& path)
 {
     const auto& parameters = shadow.getParameters();
-    component.shadow = shadow;
+    // The parameters only, not the whole shadow: its blurred image is kept for as long as the
+    // path, the parameters and the scale stay the same. A thumb or a knob is given its shadows
+    // again whenever its page is attached, and a new shadow blurred every one of them anew at each
+    // switch to the page.
+    component.shadow.setParameters(parameters);
     component.offset = parameters.empty() ? juce::Point<int>() : parameters.front().offset;
     component.margin = parameters.empty() ? 0 : parameters.front().radius;
     component.path = path;

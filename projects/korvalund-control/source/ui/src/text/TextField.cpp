@@ -347,10 +347,15 @@ float TextField::getMinimumHeight() const
 
 void TextField::handleGlobalMouseDown(const juce::MouseEvent& event)
 {
-    if (state == State::readOnly || ! isShowing())
+    if (state == State::readOnly)
         return;
     const auto* clicked = event.eventComponent;
     const auto inside = clicked == this || isParentOf(clicked);
+    // Every field of the window hears every press. Whether a field shows asks the window system
+    // whether the window is minimised, a round trip to the display server: only the field pressed
+    // and the one being edited ask it.
+    if ((! inside && state != State::editing) || ! isShowing())
+        return;
     if (inside)
     {
         if (! mouseClickActivatesEditor && state != State::editing)

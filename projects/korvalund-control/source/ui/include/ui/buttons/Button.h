@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace tamberly
 {
@@ -46,8 +47,20 @@ public:
     void paintButton(juce::Graphics&, bool, bool) override { }
     void buttonStateChanged() override;
 
+protected:
+    // Whether the colours the button last took from its look and feel and its parents still hold
+    // after a change among its ancestors: the same look and feel reached through the same parents,
+    // or a page taken out of the window, where the button shows nowhere until it is put back. Else
+    // it notes where it now is, for the caller to take its colours again. A page is taken out and
+    // put back at every switch to another, and at 3840 x 2160 looking up every button's colours
+    // both times was a tenth of a switch.
+    bool coloursHoldAfterAncestorsChanged();
+
 private:
     void notifyInteractionStateChanged();
+
+    const juce::LookAndFeel* coloursLookAndFeel = nullptr;
+    std::vector<const juce::Component*> coloursParents;
 
     korvalund::ButtonKeyMapper<Button> keyMapper { *this };
 };

@@ -35,7 +35,6 @@ public:
 
     void resized() override;
     void lookAndFeelChanged() override;
-    void parentHierarchyChanged() override;
     bool hitTest(int x, int y) override;
 
 private:
@@ -61,7 +60,6 @@ public:
 
     void resized() override;
     void lookAndFeelChanged() override;
-    void parentHierarchyChanged() override;
     bool hitTest(int x, int y) override;
 
 private:
