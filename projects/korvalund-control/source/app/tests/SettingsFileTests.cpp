@@ -462,13 +462,10 @@ TEST_F(SettingsFileTest, AFifoSwappedIntoTheFilesPlaceWhileItIsWrittenIsNeverRep
             while (! stop)
                 ::renameat2(AT_FDCWD, place.c_str(), AT_FDCWD, parked.c_str(), RENAME_EXCHANGE);
         });
-    int written = 0;
     for (int save = 0; save < 200; ++save)
     {
         const auto result = replaceFileAtomically(file(), "<Settings/>");
-        if (result)
-            ++written;
-        else
+        if (! result)
             EXPECT_NE(result.error().what().find("regular file"), std::string::npos) << result.error().what();
     }
     stop = true;
@@ -478,7 +475,11 @@ TEST_F(SettingsFileTest, AFifoSwappedIntoTheFilesPlaceWhileItIsWrittenIsNeverRep
     for (const auto& entry : fs::directory_iterator(folder.path()))
         fifos += entry.symlink_status().type() == fs::file_type::fifo ? 1 : 0;
     EXPECT_EQ(fifos, 1) << "the FIFO is still there";
-    EXPECT_GT(written, 0) << "a save that finds the file in its place writes it";
+    // How many saves of the race found the file in its place is the scheduler's draw (on one
+    // core, all of them can meet the FIFO): once the file is back, a save writes it.
+    if (fs::symlink_status(place).type() == fs::file_type::fifo)
+        ASSERT_EQ(::renameat2(AT_FDCWD, place.c_str(), AT_FDCWD, parked.c_str(), RENAME_EXCHANGE), 0);
+    EXPECT_TRUE(replaceFileAtomically(file(), "<Settings/>")) << "a save that finds the file in its place writes it";
 }
 
 // Each saved view once searched every entry before it: 16,000 of them (under 1 MB) took 25 s
