@@ -136,16 +136,7 @@ TEST(BackdropImage, AKeptImageLooksAsTheFrameworksDoes)
             } },
     };
     const auto paint = [](juce::Component& root, float scale, juce::Rectangle<int> area)
-    {
-        juce::Image image(juce::Image::ARGB, juce::roundToInt(root.getWidth() * scale),
-            juce::roundToInt(root.getHeight() * scale), true);
-        juce::Graphics g(image);
-        g.addTransform(juce::AffineTransform::scale(scale));
-        g.fillAll(juce::Colours::darkblue);
-        g.reduceClipRegion(area);
-        root.paintEntireComponent(g, true);
-        return image;
-    };
+    { return korvalund::testing::paintOverAtScale(root, juce::Colours::darkblue, scale, area); };
     for (const auto& look : looks)
     {
         SCOPED_TRACE(look.what);
@@ -294,16 +285,7 @@ TEST(BackdropImage, WhereAKeptImageInFrontCoversAllBelowItTheFramesLookAsTheFram
         }
     };
     const auto paint = [](juce::Component& root, float scale, juce::Rectangle<int> area)
-    {
-        juce::Image image(juce::Image::ARGB, juce::roundToInt(root.getWidth() * scale),
-            juce::roundToInt(root.getHeight() * scale), true);
-        juce::Graphics g(image);
-        g.addTransform(juce::AffineTransform::scale(scale));
-        g.fillAll(juce::Colours::lightyellow);
-        g.reduceClipRegion(area);
-        root.paintEntireComponent(g, true);
-        return image;
-    };
+    { return korvalund::testing::paintOverAtScale(root, juce::Colours::lightyellow, scale, area); };
     for (const auto& look : cards)
         for (const auto scale : { 1.0f, 2.0f })
         {
