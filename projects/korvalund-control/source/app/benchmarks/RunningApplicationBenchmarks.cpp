@@ -296,8 +296,12 @@ private:
     Atom pidAtom = 0;
 };
 
-bool hasDisplay(const Screen& screen, benchmark::State& state, const std::string& instance)
+// Whether the repetition is to measure: none after one of the instance failed, none without a
+// display.
+bool mayMeasure(const Screen& screen, benchmark::State& state, const std::string& instance)
 {
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return false;
     if (! screen)
         testsupport::failBeforeTheLoop(state, instance, "no display");
     return static_cast<bool>(screen);
@@ -362,10 +366,8 @@ bool addStartRun(const Screen& screen, StartRuns& runs)
 void startToFirstPaintedWindow(benchmark::State& state)
 {
     const std::string instance = "startToFirstPaintedWindow";
-    if (testsupport::failedInAnEarlierRepetition(state, instance))
-        return;
     const Screen screen;
-    if (! hasDisplay(screen, state, instance))
+    if (! mayMeasure(screen, state, instance))
         return;
     StartRuns runs;
     bool painted = true;
@@ -405,10 +407,8 @@ BENCHMARK(startToFirstPaintedWindow)->Iterations(1)->UseManualTime()->Unit(bench
 void measureResidentMemory(benchmark::State& state, const std::string& instance,
     const std::vector<std::string>& arguments, double budgetMegabytes)
 {
-    if (testsupport::failedInAnEarlierRepetition(state, instance))
-        return;
     const Screen screen;
-    if (! hasDisplay(screen, state, instance))
+    if (! mayMeasure(screen, state, instance))
         return;
     std::optional<double> megabytes;
     for (auto _ : state)
@@ -621,10 +621,8 @@ MeteringShares measureMetering(const Screen& screen, const MeteredDevice& device
 void measureMeteringShare(benchmark::State& state, const std::string& instance, const MeteredDevice& device,
     std::optional<double> budgetShareOfOneCore)
 {
-    if (testsupport::failedInAnEarlierRepetition(state, instance))
-        return;
     const Screen screen;
-    if (! hasDisplay(screen, state, instance))
+    if (! mayMeasure(screen, state, instance))
         return;
     MeteringShares shares;
     for (auto _ : state)
@@ -958,10 +956,8 @@ constexpr double leastImageChangesPerSecond = 25.0;
 void windowImageChangesAsTheMetersMove(benchmark::State& state)
 {
     const std::string instance = "windowImageChangesAsTheMetersMove";
-    if (testsupport::failedInAnEarlierRepetition(state, instance))
-        return;
     const Screen screen;
-    if (! hasDisplay(screen, state, instance))
+    if (! mayMeasure(screen, state, instance))
         return;
     ServerImage::Rates first;
     ServerImage::Rates large;
@@ -1079,10 +1075,8 @@ void pageSwitchesAtTheLargestWindowSize(benchmark::State& state, WindowSize size
 {
     const std::string instance = std::string("pageSwitchesAtTheLargestWindowSize/")
         + (size == WindowSize::screen ? "atTheScreensOwnSize" : "upTo1600x1200");
-    if (testsupport::failedInAnEarlierRepetition(state, instance))
-        return;
     const Screen screen;
-    if (! hasDisplay(screen, state, instance))
+    if (! mayMeasure(screen, state, instance))
         return;
     PageSwitches switches;
     for (auto _ : state)
@@ -1122,10 +1116,8 @@ constexpr double leastResizeFramesPerSecond = 4.2;
 void mainWindowResizesAtTheScreensOwnSize(benchmark::State& state)
 {
     const std::string instance = "mainWindowResizesAtTheScreensOwnSize";
-    if (testsupport::failedInAnEarlierRepetition(state, instance))
-        return;
     const Screen screen;
-    if (! hasDisplay(screen, state, instance))
+    if (! mayMeasure(screen, state, instance))
         return;
     ServerImage::Rates rates;
     double share = 0.0;
@@ -1197,10 +1189,8 @@ BENCHMARK(mainWindowResizesAtTheScreensOwnSize)->Iterations(1)->Unit(benchmark::
 void idleDisconnectedPageShareOfOneCore(benchmark::State& state)
 {
     const std::string instance = "idleDisconnectedPageShareOfOneCore";
-    if (testsupport::failedInAnEarlierRepetition(state, instance))
-        return;
     const Screen screen;
-    if (! hasDisplay(screen, state, instance))
+    if (! mayMeasure(screen, state, instance))
         return;
     std::optional<double> application;
     std::optional<double> bare;
@@ -1509,10 +1499,8 @@ PhoneSpan medianOf(std::vector<PhoneSpan> spans)
 void phonesWatchingEveryMeterOfTheVesk(benchmark::State& state)
 {
     const std::string instance = "phonesWatchingEveryMeterOfTheVesk";
-    if (testsupport::failedInAnEarlierRepetition(state, instance))
-        return;
     const Screen screen;
-    if (! hasDisplay(screen, state, instance))
+    if (! mayMeasure(screen, state, instance))
         return;
     PhoneShares shares;
     for (auto _ : state)
