@@ -1,4 +1,5 @@
 #include "FullDisk.h"
+#include "MisSetClock.h"
 #include "settings/AtomicFileWrite.h"
 
 #include "app/PresetsMediator.h"
@@ -88,6 +89,18 @@ protected:
     }
 
     juce::File file() const { return juce::File(juce::String((folder / "settings.xml").string())); }
+
+    // A settings file that holds this many paired phones, each of the name given.
+    static juce::String fileWithPhones(std::size_t count, const juce::String& name)
+    {
+        juce::MemoryOutputStream xml;
+        xml << "<Settings><RemoteClients>";
+        for (std::size_t i = 0; i < count; ++i)
+            xml << "<RemoteClient publicKey=\"" << juce::String(static_cast<int>(i)).paddedLeft('0', 64) << "\" name=\""
+                << name << "\"/>";
+        xml << "</RemoteClients></Settings>";
+        return xml.toString();
+    }
 
     // The preferences folder emptied, links, FIFOs and folders included, for the next case.
     void emptyFolder() const
@@ -700,41 +713,42 @@ TEST_F(SettingsFileTest, PhonesOverTheCapStayInTheFileWhileNoCopyOfItFits)
 
 // Files kept beside the settings file named by a clock that was once ahead, a time zone moved
 // west or the autumn clock change sorted after the one just kept, which went at once while the
-// log said it was kept: 35,001 pairings, or the damaged file, gone. And a start that found the
-// file over the cap again, its copy beside it already, wanted room for a second copy and could
-// save nothing. What the log says is kept is there, holding the file as it was.
+// log said it was kept: 35,001 pairings, or the damaged file, gone. A folder at the name the clock
+// gave a damaged file left it to be replaced by the defaults, and one at a copy's name held every
+// save back. And a start that found the file over the cap again, its copy beside it already,
+// wanted room for a second copy and could save nothing. What the log says is kept is there,
+// holding the file as it was, and what was beside it is there as it was or named as removed.
 TEST_F(SettingsFileTest, WhatTheLogSaysIsKeptBesideTheFileIsThere)
 {
     namespace fs = std::filesystem;
     const auto cap = SettingsFile::maximumRemoteClients;
-    juce::MemoryOutputStream xml;
-    xml << "<Settings><RemoteClients>";
     // Twice the cap: the file written without the phones over it has room where their copy has none.
-    for (std::size_t i = 0; i < 2 * cap; ++i)
-        xml << "<RemoteClient publicKey=\"" << juce::String(static_cast<int>(i)).paddedLeft('0', 64)
-            << "\" name=\"Phone\"/>";
-    xml << "</RemoteClients></Settings>";
-    const auto overfull = xml.toString();
+    const auto overfull = fileWithPhones(2 * cap, "Phone");
     const juce::String damaged = "not XML";
     const auto anHourAhead = (juce::Time::getCurrentTime() + juce::RelativeTime::hours(1)).formatted("%Y%m%d-%H%M%S");
 
+    enum class Kind
+    {
+        file,
+        linkToTheSettingsFile,
+        folder,
+    };
     struct Beside
     {
         juce::String name;
         juce::String content;
-        // Else a link to the settings file.
-        bool isFile = true;
+        Kind kind = Kind::file;
     };
     struct Case
     {
-        const char* name;
+        std::string name;
         juce::String file;
         std::vector<Beside> beside;
         // Room for one file, as on a disk with that much left; none for no limit.
         std::optional<rlim_t> room;
     };
     const auto roomForAllButACopy = static_cast<rlim_t>(overfull.getNumBytesAsUTF8() - 1);
-    const Case cases[] = {
+    std::vector<Case> cases = {
         { "copies named by a clock once ahead", overfull,
             { { "settings.xml.all-phones-20991231-235959", "<Settings/>" },
                 { "settings.xml.all-phones-20991231-235958", "<Settings/>" },
@@ -750,8 +764,28 @@ TEST_F(SettingsFileTest, WhatTheLogSaysIsKeptBesideTheFileIsThere)
         { "a second start with its copy beside and room for no other", overfull,
             { { "settings.xml.all-phones-20200101-000000", overfull } }, roomForAllButACopy },
         { "a link to the file among the copies", overfull,
-            { { "settings.xml.all-phones-20200101-000000", {}, false } } },
+            { { "settings.xml.all-phones-20200101-000000", {}, Kind::linkToTheSettingsFile } } },
     };
+    // What takes the names a start could give: those the clock gives in the next minute, and the
+    // first number.
+    const std::pair<const char*, Kind> takers[]
+        = { { "a folder", Kind::folder }, { "a file", Kind::file }, { "a link", Kind::linkToTheSettingsFile } };
+    for (const auto& [what, kind] : takers)
+        for (const auto& file : { overfull, damaged })
+        {
+            const juce::String prefix
+                = file == damaged ? SettingsFile::damagedFilePrefix : SettingsFile::overfullFilePrefix;
+            Case taken { std::string(what) + " at every name " + (file == damaged ? "a damaged file" : "a copy")
+                    + " could be given",
+                file, { { prefix + "1", "someone else's", kind } } };
+            const auto now = juce::Time::getCurrentTime();
+            for (int second = 0; second < 60; ++second)
+                taken.beside.push_back(
+                    { prefix + (now + juce::RelativeTime::seconds(second)).formatted("%Y%m%d-%H%M%S"), "someone else's",
+                        kind });
+            cases.push_back(std::move(taken));
+        }
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -760,8 +794,10 @@ TEST_F(SettingsFileTest, WhatTheLogSaysIsKeptBesideTheFileIsThere)
         for (const auto& beside : c.beside)
         {
             const auto path = folder.path() / beside.name.toStdString();
-            if (beside.isFile)
+            if (beside.kind == Kind::file)
                 ASSERT_TRUE(juce::File(juce::String(path.string())).replaceWithText(beside.content));
+            else if (beside.kind == Kind::folder)
+                ASSERT_TRUE(fs::create_directory(path));
             else
                 fs::create_symlink("settings.xml", path);
         }
@@ -781,9 +817,13 @@ TEST_F(SettingsFileTest, WhatTheLogSaysIsKeptBesideTheFileIsThere)
         EXPECT_TRUE(recorder.all<actions::NotifySettingsNotSaved>().empty());
 
         std::string kept;
+        std::string said;
         for (const auto& message : log.messages("settings"))
+        {
+            said += message + "\n";
             if (const auto at = message.find(" is kept as "); at != std::string::npos)
                 kept = message.substr(at + std::string(" is kept as ").size());
+        }
         EXPECT_FALSE(kept.empty()) << "the log names the file kept";
         EXPECT_EQ(fs::symlink_status(kept).type(), fs::file_type::regular) << kept;
         // Compared, not printed: the file is a megabyte.
@@ -795,6 +835,101 @@ TEST_F(SettingsFileTest, WhatTheLogSaysIsKeptBesideTheFileIsThere)
             written->getChildWithName("RemoteClients").getNumChildren(), c.file == damaged ? 0 : static_cast<int>(cap));
         const auto prefix = c.file == damaged ? SettingsFile::damagedFilePrefix : SettingsFile::overfullFilePrefix;
         EXPECT_LE(file().getParentDirectory().getNumberOfChildFiles(juce::File::findFiles, juce::String(prefix) + "*"),
+            SettingsFile::damagedFilesKept);
+        for (const auto& beside : c.beside)
+        {
+            const auto path = folder.path() / beside.name.toStdString();
+            const auto type = fs::symlink_status(path).type();
+            if (type == fs::file_type::not_found)
+            {
+                EXPECT_NE(said.find("Removed " + path.string() + ","), std::string::npos)
+                    << path << " gone without a word";
+                continue;
+            }
+            EXPECT_EQ(type,
+                beside.kind == Kind::file         ? fs::file_type::regular
+                    : beside.kind == Kind::folder ? fs::file_type::directory
+                                                  : fs::file_type::symlink)
+                << path;
+            if (beside.kind == Kind::file)
+            {
+                EXPECT_TRUE(juce::File(juce::String(path.string())).loadFileAsString() == beside.content) << path;
+            }
+        }
+    }
+}
+
+// Six starts, each with another file to keep beside the settings file, the third with the clock a
+// day ahead and the fifth a year behind: later starts removed the copies of the first, the second
+// and the fifth without a word, the fifth's at the very next start, its name sorting oldest. Each
+// start's copy stays at least through the next start, and each one removed is named in the log.
+TEST_F(SettingsFileTest, CopiesBesideTheFileLeaveInTheOrderTheyWereKeptEachWithALine)
+{
+    using namespace std::chrono_literals;
+    namespace fs = std::filesystem;
+    constexpr std::chrono::seconds day = 24h;
+    const std::chrono::seconds clocks[] = { 0s, 0s, day, 0s, -365 * day, 0s };
+    struct Kind
+    {
+        const char* name;
+        juce::String prefix;
+        std::function<juce::String(int start)> file;
+    };
+    const Kind kinds[] = {
+        { "files over the cap of paired phones", SettingsFile::overfullFilePrefix,
+            [](int start)
+            { return fileWithPhones(SettingsFile::maximumRemoteClients + 1, "Start " + juce::String(start)); } },
+        { "damaged files", SettingsFile::damagedFilePrefix,
+            [](int start) { return "not XML " + juce::String(start); } },
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        emptyFolder();
+        testsupport::LogCapture log;
+        // Each start's copy, and what it holds.
+        std::vector<std::pair<std::string, juce::String>> copies;
+        for (int start = 0; start < static_cast<int>(std::size(clocks)); ++start)
+        {
+            SCOPED_TRACE("start " + std::to_string(start + 1));
+            const auto content = kind.file(start);
+            ASSERT_TRUE(file().replaceWithText(content));
+            const auto before = log.messages("settings").size();
+            {
+                const test::MisSetClock clock(clocks[start]);
+                Model model(SettingsFile::load());
+                SettingsFile settings(model, bus, store);
+                model.setMidiChannel(3 + start);
+                testsupport::drainMessageLoop();
+            }
+            const auto messages = log.messages("settings");
+            std::string kept;
+            for (auto message = messages.begin() + static_cast<std::ptrdiff_t>(before); message != messages.end();
+                 ++message)
+                if (const auto at = message->find(" is kept as "); at != std::string::npos)
+                    kept = message->substr(at + std::string(" is kept as ").size());
+            ASSERT_FALSE(kept.empty()) << "the log names the file kept";
+            copies.emplace_back(kept, content);
+            for (const auto& [path, held] : { copies.back(), copies[copies.size() > 1 ? copies.size() - 2 : 0] })
+            {
+                const auto there = fs::symlink_status(path).type() == fs::file_type::regular;
+                EXPECT_TRUE(there) << path << " is gone";
+                if (there)
+                {
+                    EXPECT_TRUE(juce::File(juce::String(path)).loadFileAsString() == held) << path << " holds its file";
+                }
+            }
+        }
+
+        std::string said;
+        for (const auto& message : log.messages("settings"))
+            said += message + "\n";
+        for (const auto& [path, held] : copies)
+            if (! fs::exists(fs::symlink_status(path)))
+            {
+                EXPECT_NE(said.find("Removed " + path + ","), std::string::npos) << path << " gone without a word";
+            }
+        EXPECT_EQ(file().getParentDirectory().getNumberOfChildFiles(juce::File::findFiles, kind.prefix + "*"),
             SettingsFile::damagedFilesKept);
     }
 }

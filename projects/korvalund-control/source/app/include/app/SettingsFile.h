@@ -48,10 +48,11 @@ public:
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
 
-    // A damaged file is kept beside the new one under this name and a time; a file with more
-    // paired phones than are kept is copied beside it under the other name before it is written
-    // without them, unless a copy beside it holds the same already. The one just kept and the
-    // newest others of each, by the time in their names.
+    // A damaged file is kept beside the new one under this name and a number; a file with more
+    // paired phones than are kept is copied beside it under the other name and a number before it
+    // is written without them, unless a copy beside it holds the same already. Numbers count up in
+    // the order the files are kept, whatever the clock says; of each kind the one just kept and the
+    // ones kept last before it stay, and the log names each one removed.
     static constexpr const char* damagedFilePrefix = "settings.xml.damaged-";
     static constexpr const char* overfullFilePrefix = "settings.xml.all-phones-";
     static constexpr int damagedFilesKept = 3;
@@ -59,7 +60,7 @@ public:
     static juce::File getFile();
     static bool exists();
     // The file's tree, read at start: an empty tree when there is no file. A file that cannot be
-    // read (no regular file, too large, not XML) is moved aside as "settings.xml.damaged-<time>"
+    // read (no regular file, too large, not XML) is moved aside as "settings.xml.damaged-<number>"
     // before anything writes a new one, so that the user's settings are not lost to the defaults;
     // a path that leads to no file (a loop of links) is logged and left as it is.
     static juce::ValueTree load();

@@ -17,10 +17,17 @@
 #include "utils/Log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <fcntl.h>
 
 namespace tamberly
 {
@@ -191,10 +198,88 @@ std::optional<juce::File> findCopyHolding(const juce::Array<juce::File>& copies,
     return std::nullopt;
 }
 
-// A file kept beside the settings file takes a name that sorts by time, and only the newest few of
-// each kind stay: a file that is damaged again on every start must not fill the folder. Moved, or
-// copied byte for byte when the settings file is to stay where it is; an error that says why
-// when that failed.
+namespace fs = std::filesystem;
+
+// What a name beside the settings file says of a file the application kept there: its number, the
+// order it was kept in; 0 for an earlier version's name, which told the time of a clock that may
+// have been wrong; nothing for a name the application does not give.
+std::optional<std::int64_t> keptNumber(std::string_view rest)
+{
+    const auto digits = [&](std::size_t from, std::size_t count)
+    {
+        return rest.size() >= from + count
+            && std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(from),
+                rest.begin() + static_cast<std::ptrdiff_t>(from + count), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    // Far more than a folder ever holds, and never past the range of the number.
+    constexpr std::size_t longestNumber = 15;
+    if (! rest.empty() && rest.front() != '0' && rest.size() <= longestNumber && digits(0, rest.size()))
+        return std::stoll(std::string(rest));
+    // "YYYYMMDD-HHMMSS", then "-NNN" for a second one within a second.
+    const auto timed = rest.size() >= 15 && digits(0, 8) && rest[8] == '-' && digits(9, 6);
+    if (timed && (rest.size() == 15 || (rest.size() == 19 && rest[15] == '-' && digits(16, 3))))
+        return 0;
+    return std::nullopt;
+}
+
+struct KeptBeside
+{
+    std::int64_t number;
+    fs::path path;
+};
+
+// The files of one kind the application kept beside the settings file, the first kept first:
+// anything under such a name, folders and links included, so that a new name is past every one.
+std::vector<KeptBeside> findKeptBeside(const juce::File& folder, const juce::String& prefix)
+{
+    const auto start = prefix.toStdString();
+    std::vector<KeptBeside> kept;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder.getFullPathName().toStdString(), error), end; ! error && entry != end;
+         entry.increment(error))
+    {
+        const auto name = entry->path().filename().string();
+        if (name.starts_with(start))
+            if (const auto number = keptNumber(std::string_view(name).substr(start.size())))
+                kept.push_back({ *number, entry->path() });
+    }
+    std::sort(kept.begin(), kept.end(),
+        [](const KeptBeside& a, const KeptBeside& b)
+        { return a.number != b.number ? a.number < b.number : a.path.filename() < b.path.filename(); });
+    return kept;
+}
+
+// Moves the file to the name unless something is there: a name taken since it was looked at is
+// taken. An error that says why when it failed.
+utils::Result<void> moveWithoutReplacing(const juce::File& file, const juce::File& destination)
+{
+    const auto from = file.getFullPathName().toStdString();
+    const auto to = destination.getFullPathName().toStdString();
+    const auto failed = [&](int error)
+    {
+        if (error == EEXIST)
+            return utils::unexpected(utils::error(to + " is taken"));
+        return utils::unexpected(utils::error("it could not be moved to " + to + ": " + std::strerror(error)));
+    };
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL)
+        return failed(errno);
+    // A file system that cannot refuse to replace (some network shares): the look comes just
+    // before the move.
+    std::error_code error;
+    if (fs::symlink_status(to, error).type() != fs::file_type::not_found)
+        return failed(EEXIST);
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return failed(errno);
+    return {};
+}
+
+// A file kept beside the settings file takes the next number of its kind, and only the last few of
+// each kind stay: a file that is damaged again on every start must not fill the folder. The order
+// is the order they were kept in, never a clock's: a start whose clock was a year behind kept a
+// copy that the very next start took for the oldest. Moved, or copied byte for byte when the
+// settings file is to stay where it is; an error that says why when that failed.
 utils::Result<juce::File> keepBeside(const juce::File& file, const juce::String& prefix, bool move)
 {
     const auto folder = file.getParentDirectory();
@@ -209,35 +294,41 @@ utils::Result<juce::File> keepBeside(const juce::File& file, const juce::String&
         bytes = std::move(*read);
     }
 
-    const auto stamp = prefix + juce::Time::getCurrentTime().formatted("%Y%m%d-%H%M%S");
-    // Within one second the names go on with a number that sorts after every name taken before.
-    int taken = 0;
-    for (const auto& earlier : folder.findChildFiles(juce::File::findFiles, false, stamp + "*"))
+    const auto earlier = findKeptBeside(folder, prefix);
+    const auto number = earlier.empty() ? 1 : std::max<std::int64_t>(earlier.back().number, 0) + 1;
+    const auto kept = folder.getChildFile(prefix + juce::String(number));
+    if (move)
     {
-        const auto name = earlier.getFileName();
-        taken = std::max(taken, name == stamp ? 1 : name.fromLastOccurrenceOf("-", false, false).getIntValue());
+        if (auto moved = moveWithoutReplacing(file, kept); ! moved)
+            return utils::unexpected(moved.error());
     }
-    const auto kept = folder.getChildFile(taken == 0 ? stamp : stamp + "-" + juce::String(taken + 1).paddedLeft('0', 3));
-    // Moving replaces a file of the same name, which must never be one kept before.
-    if (kept.exists())
-        return utils::unexpected(utils::error(kept.getFullPathName().toStdString() + " is taken"));
-    if (move && ! file.moveFileTo(kept))
-        return utils::unexpected(utils::error("it could not be moved to " + kept.getFullPathName().toStdString()));
-    // A copy is the user's alone, as the file is.
-    if (bytes)
+    else
+    {
+        // Copying replaces a file of the same name, which must never be one kept before.
+        if (kept.exists())
+            return utils::unexpected(utils::error(kept.getFullPathName().toStdString() + " is taken"));
+        // A copy is the user's alone, as the file is.
         if (auto copied = replaceFileAtomically(kept, bytes->getData(), bytes->getSize()); ! copied)
             return utils::unexpected(copied.error());
+    }
 
-    // The one just kept stays whatever its name: a clock that was once ahead, a time zone moved
-    // west or the autumn clock change leave earlier names that sort after it, and deleting it
-    // would lose what was just kept while the log names it. Of the others, the newest by the time
-    // in the name: a moved file keeps its own modification time.
-    auto earlier = folder.findChildFiles(juce::File::findFiles, false, prefix + "*");
-    earlier.removeFirstMatchingValue(kept);
-    std::sort(earlier.begin(), earlier.end(),
-        [](const juce::File& a, const juce::File& b) { return a.getFileName() > b.getFileName(); });
-    for (int index = SettingsFile::damagedFilesKept - 1; index < earlier.size(); ++index)
-        earlier.getReference(index).deleteFile();
+    // The one just kept stays, and the ones kept last before it; each that goes is named in the
+    // log, or a file the log once said was kept would be gone without a word. A folder that was
+    // in the file's place stays: what it holds is the user's.
+    const auto staying = static_cast<std::size_t>(SettingsFile::damagedFilesKept - 1);
+    for (auto old = earlier.begin(); earlier.end() - old > static_cast<std::ptrdiff_t>(staying); ++old)
+    {
+        std::error_code error;
+        if (fs::is_directory(fs::symlink_status(old->path, error)))
+            continue;
+        if (fs::remove(old->path, error))
+            utils::log::info("settings",
+                "Removed " + old->path.string() + ", kept beside the settings file before the last "
+                    + std::to_string(SettingsFile::damagedFilesKept) + " of its kind");
+        else if (error)
+            utils::log::warning("settings",
+                "Could not remove " + old->path.string() + ", kept beside the settings file: " + error.message());
+    }
     return kept;
 }
 
