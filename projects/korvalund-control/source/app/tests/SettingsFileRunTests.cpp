@@ -1,6 +1,8 @@
-// The settings file as a user meets it in the running content: a file that cannot be written is
-// told in the window, once per run, in a dialog that closes with a click or from the keyboard.
+// The settings file as a user meets it in the running content: a file that cannot be written, or
+// must not be, is told in the window, once per run, in a dialog that closes with a click or from
+// the keyboard.
 
+#include "FailingRename.h"
 #include "RunningContent.h"
 
 #include "app/KeyboardCommandHandler.h"
@@ -17,6 +19,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 namespace settingsFileRunTests
 {
@@ -26,17 +30,36 @@ namespace
 
 using namespace tamberly;
 
-// The settings file a loop of links, as a synced folder left half set up leaves it: every save
-// fails, the first at once. The running content drives the message loop while it is built, so the
-// settings file comes after it here; in the application the loop runs only once both are built.
+// Why no save can write the settings file from the start of the run.
+enum class Cause
+{
+    // A loop of links, as a synced folder left half set up leaves it: every save fails, the first
+    // at once.
+    aLoopOfLinks,
+    // A damaged file that cannot be moved aside, on a network share that fails the move: it
+    // stays, and no save writes over it.
+    aDamagedFileThatCannotBeMovedAside,
+};
+
+// The running content drives the message loop while it is built, so the settings file comes
+// after it here; in the application the loop runs only once both are built.
 class SettingsThatCannotBeSaved : public testing::Test, protected test::RunningContent
 {
 protected:
     // The extra arguments join the command line the window is built under.
-    explicit SettingsThatCannotBeSaved(const juce::StringArray& extraArguments = {})
+    explicit SettingsThatCannotBeSaved(Cause cause = Cause::aLoopOfLinks, const juce::StringArray& extraArguments = {})
     {
-        std::filesystem::create_symlink("other.xml", folder / SettingsFile::fileName);
-        std::filesystem::create_symlink(SettingsFile::fileName, folder / "other.xml");
+        const auto path = folder / SettingsFile::fileName;
+        if (cause == Cause::aLoopOfLinks)
+        {
+            std::filesystem::create_symlink("other.xml", path);
+            std::filesystem::create_symlink(SettingsFile::fileName, folder / "other.xml");
+        }
+        else
+        {
+            std::ofstream(path) << damagedFile;
+            failingMove.emplace(SettingsFile::damagedFilePrefix, EIO);
+        }
         // Past the consent page, which holds every dialog back while it shows.
         model.setAnalyticsConsent(korvalund::analytics::Model::Consent::denied);
         auto arguments = korvalund::getCommandLineParameters();
@@ -55,19 +78,41 @@ protected:
 
     SettingsNotSavedDialog& dialog() { return content->getModalHost().getSettingsNotSavedDialog(); }
 
+    static constexpr const char* damagedFile = "<Settings><View";
+    std::optional<test::FailingRename> failingMove;
     InMemoryCredentialStore store;
     std::unique_ptr<SettingsFile> settings;
 };
 
-TEST_F(SettingsThatCannotBeSaved, TheWindowSaysWhyOnceAndAClickClosesIt)
+class SettingsThatCannotBeSavedFrom : public SettingsThatCannotBeSaved, public testing::WithParamInterface<Cause>
 {
+protected:
+    SettingsThatCannotBeSavedFrom()
+        : SettingsThatCannotBeSaved(GetParam())
+    {
+    }
+};
+
+TEST_P(SettingsThatCannotBeSavedFrom, TheWindowSaysWhyOnceAndAClickClosesIt)
+{
+    const auto path = juce::String((folder / SettingsFile::fileName).string());
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return dialog().isShowing(); }));
     EXPECT_EQ(model.getCurrentModalDialog(), Modal::Dialog::settingsNotSaved);
     EXPECT_EQ(dialog().getDescription().getText(), localise(strings::settingsNotSavedDescription));
-    EXPECT_EQ(dialog().getNote().getText(),
-        "Could not follow the links from " + juce::String((folder / SettingsFile::fileName).string()) + ": "
-            + juce::String(std::strerror(ELOOP)));
-    EXPECT_TRUE(testsupport::saveScreenshot(parent, juce::File("settings-not-saved-dialog.png")));
+    const auto note = dialog().getNote().getText();
+    if (GetParam() == Cause::aLoopOfLinks)
+    {
+        EXPECT_EQ(note, "Could not follow the links from " + path + ": " + juce::String(std::strerror(ELOOP)));
+    }
+    else
+    {
+        EXPECT_TRUE(note.startsWith("The settings file " + path + " cannot be read (")
+            && note.contains(juce::String(std::strerror(EIO))))
+            << note;
+    }
+    EXPECT_TRUE(testsupport::saveScreenshot(parent,
+        juce::File(GetParam() == Cause::aLoopOfLinks ? "settings-not-saved-dialog.png"
+                                                     : "settings-not-saved-dialog-over-a-damaged-file.png")));
 
     auto& done = dialog().getFooter().getPrimaryButton();
     ASSERT_TRUE(done.isShowing());
@@ -79,7 +124,16 @@ TEST_F(SettingsThatCannotBeSaved, TheWindowSaysWhyOnceAndAClickClosesIt)
     model.setMidiChannel(model.getMidiChannel() == 7 ? 8 : 7);
     EXPECT_FALSE(
         testsupport::runMessageLoopUntil([&] { return dialog().isVisible(); }, std::chrono::milliseconds(500)));
+    if (GetParam() == Cause::aDamagedFileThatCannotBeMovedAside)
+    {
+        EXPECT_EQ(juce::File(path).loadFileAsString(), damagedFile) << "nothing saved over it";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Causes, SettingsThatCannotBeSavedFrom,
+    testing::Values(Cause::aLoopOfLinks, Cause::aDamagedFileThatCannotBeMovedAside),
+    [](const testing::TestParamInfo<Cause>& info)
+    { return info.param == Cause::aLoopOfLinks ? "ALoopOfLinks" : "ADamagedFileThatCannotBeMovedAside"; });
 
 TEST_F(SettingsThatCannotBeSaved, TheKeyboardAloneReachesDoneAndClosesIt)
 {
@@ -103,7 +157,7 @@ class SettingsThatCannotBeSavedOnASimulatedDevice : public SettingsThatCannotBeS
 {
 protected:
     SettingsThatCannotBeSavedOnASimulatedDevice()
-        : SettingsThatCannotBeSaved({ "--auto-connect=Duon" })
+        : SettingsThatCannotBeSaved(Cause::aLoopOfLinks, { "--auto-connect=Duon" })
     {
     }
 

@@ -1,3 +1,4 @@
+#include "FailingRename.h"
 #include "FullDisk.h"
 #include "MisSetClock.h"
 #include "settings/AtomicFileWrite.h"
@@ -931,6 +932,73 @@ TEST_F(SettingsFileTest, CopiesBesideTheFileLeaveInTheOrderTheyWereKeptEachWithA
             }
         EXPECT_EQ(file().getParentDirectory().getNumberOfChildFiles(juce::File::findFiles, kind.prefix + "*"),
             SettingsFile::damagedFilesKept);
+    }
+}
+
+// A damaged settings file that could not be moved aside was logged as replaced by the defaults,
+// and the first save wrote them over it with nothing in the window. It stays as it was while it
+// cannot be moved, every save is held back and the first is told; once it can be moved, the next
+// save moves it aside first and then writes the file.
+TEST_F(SettingsFileTest, ADamagedFileThatCannotBeMovedAsideIsLeftAsItIsAndTold)
+{
+    struct Case
+    {
+        const char* name;
+        int error;
+        std::string why;
+    };
+    const Case cases[] = {
+        { "its name taken between the look and the move", EEXIST, " is taken" },
+        { "a network share that fails the move", EIO, std::strerror(EIO) },
+    };
+    const juce::String damaged = R"(<Settings><View windowPosition="7, 8">)";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        emptyFolder();
+        ASSERT_TRUE(file().replaceWithText(damaged));
+        testsupport::LogCapture log;
+        test::ActionRecorder recorder(bus);
+        const auto kept = [&]
+        {
+            return file().getParentDirectory().findChildFiles(
+                juce::File::findFiles, false, juce::String(SettingsFile::damagedFilePrefix) + "*");
+        };
+        {
+            std::optional<test::FailingRename> failing(std::in_place, SettingsFile::damagedFilePrefix, c.error);
+            Model model(SettingsFile::load());
+            SettingsFile settings(model, bus, store);
+            for (const int channel : { 3, 4 })
+            {
+                model.setMidiChannel(channel);
+                testsupport::drainMessageLoop();
+            }
+            EXPECT_TRUE(testsupport::runMessageLoopUntil(
+                [&] { return ! recorder.all<actions::NotifySettingsNotSaved>().empty(); }));
+            EXPECT_GT(failing->getFailures(), 0);
+            EXPECT_EQ(file().loadFileAsString(), damaged) << "left as it was";
+            EXPECT_TRUE(kept().isEmpty());
+            const auto told = recorder.all<actions::NotifySettingsNotSaved>();
+            const auto shown = recorder.all<actions::ShowModalDialog>();
+            EXPECT_EQ(told.size(), 1u) << "told once";
+            EXPECT_EQ(shown.size(), 1u);
+            if (told.size() == 1u && shown.size() == 1u)
+            {
+                const auto reason = told.front()->reason;
+                EXPECT_TRUE(reason.contains(file().getFullPathName() + " cannot be read")) << reason;
+                EXPECT_TRUE(reason.contains(c.why)) << reason;
+                EXPECT_EQ(shown.front()->modal.dialog, Modal::Dialog::settingsNotSaved);
+            }
+
+            failing.reset();
+            model.setMidiChannel(5);
+            testsupport::drainMessageLoop();
+        }
+        ASSERT_EQ(kept().size(), 1) << "moved aside once it could be";
+        EXPECT_EQ(kept().getFirst().loadFileAsString(), damaged);
+        const auto written = SettingsFile::parse(file());
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->getChildWithName("Midi")["midiChannel"].toString(), "5");
     }
 }
 

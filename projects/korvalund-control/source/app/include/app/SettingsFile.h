@@ -62,7 +62,8 @@ public:
     // The file's tree, read at start: an empty tree when there is no file. A file that cannot be
     // read (no regular file, too large, not XML) is moved aside as "settings.xml.damaged-<number>"
     // before anything writes a new one, so that the user's settings are not lost to the defaults;
-    // a path that leads to no file (a loop of links) is logged and left as it is.
+    // one that cannot be moved aside, and a path that leads to no file (a loop of links), are
+    // logged and left as they are, and no save writes over them.
     static juce::ValueTree load();
     // The file's tree; an empty tree when the file is absent, an error when it is no regular file,
     // too large, unreadable, not valid UTF-8 or not XML.
@@ -78,7 +79,8 @@ public:
     static juce::ValueTree createTree(const Model& model, const juce::ValueTree& feedback);
     // Writes at once, through a temporary file renamed over the old one and readable by the user
     // alone; false when it failed or was held back (a key the store has not taken, phones over
-    // the cap not yet copied aside), each told as a save that failed.
+    // the cap not yet copied aside, a file that cannot be read not yet moved aside), each told as
+    // a save that failed.
     bool save();
 
     // When the user was last asked to rate the application; kept beside the runs until the first
@@ -91,6 +93,7 @@ private:
     void scheduleSave();
     bool moveLegacySecrets();
     bool keepFileWithEveryPhone();
+    bool moveUnreadFileAside();
     // Logs why the save failed and tells the user the first time in a run; false.
     bool failSave(const std::string& reason);
     void showSaveFailure() const;
@@ -123,6 +126,9 @@ private:
     // The file holds more paired phones than the model took, and no copy of it is kept yet: a
     // write would take them from it for good.
     bool fileHoldsPhonesOverTheCap = false;
+    // Why the file found at start cannot be read, while it could not be moved aside: a write
+    // would put the defaults in place of what the user may still get back.
+    std::optional<std::string> unreadFileInPlace;
     // The key lives in a store that keeps it across runs (whether or not it answers this run);
     // the file says so, without the key.
     bool keyIsInKeyring = false;

@@ -332,20 +332,65 @@ utils::Result<juce::File> keepBeside(const juce::File& file, const juce::String&
     return kept;
 }
 
-// The damaged file goes out of the way, so that the user's settings are not lost to the defaults.
-void keepDamagedFile(const juce::File& file, const utils::Error& error)
+// The damaged file goes out of the way, so that the user's settings are not lost to the defaults:
+// the file it was kept as, or why it could not be moved aside.
+utils::Result<juce::File> keepDamagedFile(const juce::File& file, const std::string& whyUnreadable)
 {
-    const auto kept = keepBeside(file, SettingsFile::damagedFilePrefix, true);
-    if (! kept)
+    auto kept = keepBeside(file, SettingsFile::damagedFilePrefix, true);
+    if (kept)
+        utils::log::warning("settings",
+            "The settings file cannot be read (" + whyUnreadable + "); the defaults apply and the old file is kept as "
+                + kept->getFullPathName().toStdString());
+    return kept;
+}
+
+// What a start finds: the tree, and why the file cannot be read when it could not be moved aside
+// either. Such a file stays where it is, and nothing may be written over it.
+struct FoundAtStart
+{
+    juce::ValueTree tree;
+    std::optional<std::string> unreadFileInPlace;
+};
+
+FoundAtStart readAtStart()
+{
+    const auto file = SettingsFile::getFile();
+    std::optional<std::string> whyUnreadable;
+    const auto bytes = readUserFile(file, SettingsFile::maximumFileSize);
+    if (! bytes)
+    {
+        switch (bytes.error().kind)
+        {
+            case UserFileReadFailure::Kind::missing:
+                break;
+            // Moving a link aside would take the user's own layout of links with it: the file stays,
+            // and the first save says that nothing can be saved there.
+            case UserFileReadFailure::Kind::unreachable:
+                utils::log::error("settings",
+                    "The settings file cannot be read (" + bytes.error().reason
+                        + "); the defaults apply and it is left as it is: " + file.getFullPathName().toStdString());
+                break;
+            case UserFileReadFailure::Kind::unusable:
+                whyUnreadable = bytes.error().reason;
+                break;
+        }
+    }
+    else if (auto read = SettingsFile::parse(bytes->getData(), bytes->getSize()); read)
+        return { std::move(*read), std::nullopt };
+    else
+        whyUnreadable = read.error().what();
+
+    if (! whyUnreadable)
+        return {};
+    if (const auto kept = keepDamagedFile(file, *whyUnreadable); ! kept)
     {
         utils::log::error("settings",
-            "The settings file cannot be read (" + error.what() + ") and could not be moved aside ("
-                + kept.error().what() + "); it is replaced by the defaults: " + file.getFullPathName().toStdString());
-        return;
+            "The settings file cannot be read (" + *whyUnreadable + ") and could not be moved aside ("
+                + kept.error().what() + "); the defaults apply, and it is left as it is, with nothing saved over it: "
+                + file.getFullPathName().toStdString());
+        return { {}, whyUnreadable };
     }
-    utils::log::warning("settings",
-        "The settings file cannot be read (" + error.what() + "); the defaults apply and the old file is kept as "
-            + kept->getFullPathName().toStdString());
+    return {};
 }
 
 bool holdsPhonesOverTheCap(const juce::ValueTree& read)
@@ -379,7 +424,8 @@ SettingsFile::SettingsFile(
     , dispatcher(dispatcherToUse)
     , credentials(store)
 {
-    auto read = load();
+    auto [read, unreadFile] = readAtStart();
+    unreadFileInPlace = std::move(unreadFile);
     restore(read, model);
     fileHoldsPhonesOverTheCap = holdsPhonesOverTheCap(read);
 
@@ -437,32 +483,7 @@ bool SettingsFile::exists()
 
 juce::ValueTree SettingsFile::load()
 {
-    const auto file = getFile();
-    const auto bytes = readUserFile(file, maximumFileSize);
-    if (! bytes)
-    {
-        switch (bytes.error().kind)
-        {
-            case UserFileReadFailure::Kind::missing:
-                break;
-            // Moving a link aside would take the user's own layout of links with it: the file stays,
-            // and the first save says that nothing can be saved there.
-            case UserFileReadFailure::Kind::unreachable:
-                utils::log::error("settings",
-                    "The settings file cannot be read (" + bytes.error().reason
-                        + "); the defaults apply and it is left as it is: " + file.getFullPathName().toStdString());
-                break;
-            case UserFileReadFailure::Kind::unusable:
-                keepDamagedFile(file, utils::error(bytes.error().reason));
-                break;
-        }
-        return {};
-    }
-    auto read = parse(bytes->getData(), bytes->getSize());
-    if (read)
-        return std::move(*read);
-    keepDamagedFile(file, read.error());
-    return {};
+    return readAtStart().tree;
 }
 
 utils::Result<juce::ValueTree> SettingsFile::parse(const juce::File& file)
@@ -561,9 +582,25 @@ bool SettingsFile::keepFileWithEveryPhone()
     return true;
 }
 
+bool SettingsFile::moveUnreadFileAside()
+{
+    if (! unreadFileInPlace)
+        return true;
+    const auto file = getFile();
+    // A file gone meanwhile holds nothing that a write could take the place of.
+    std::error_code error;
+    if (fs::symlink_status(file.getFullPathName().toStdString(), error).type() != fs::file_type::not_found)
+        if (const auto kept = keepDamagedFile(file, *unreadFileInPlace); ! kept)
+            return failSave("the settings file " + file.getFullPathName().toStdString() + " cannot be read ("
+                + *unreadFileInPlace + "), and nothing is saved over it until it is moved aside, which failed ("
+                + kept.error().what() + ")");
+    unreadFileInPlace.reset();
+    return true;
+}
+
 bool SettingsFile::save()
 {
-    if (! moveLegacySecrets() || ! keepFileWithEveryPhone())
+    if (! moveLegacySecrets() || ! keepFileWithEveryPhone() || ! moveUnreadFileAside())
         return false;
     const auto file = getFile();
     if (const auto created = file.getParentDirectory().createDirectory(); created.failed())
