@@ -2,6 +2,7 @@
 #include "korvalund/widgets/BackdropImage.h"
 #include "korvalund/widgets/Canvas.h"
 #include "korvalund/widgets/ShadowComponent.h"
+#include "korvalund/widgets/SubtreePainter.h"
 
 #include "PaintedScene.h"
 
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace backdropImageTests
@@ -304,6 +306,100 @@ TEST(BackdropImage, WhereAKeptImageInFrontCoversAllBelowItTheFramesLookAsTheFram
                         ASSERT_EQ(actual.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
             }
         }
+}
+
+// What a kept image covers is asked before it is drawn, by the page that fills behind it and by
+// the shadow under it. Once its component has changed, all or in part, the picture it holds tells
+// nothing: what it covered is painted again until it is made anew. A panel as large as most of the
+// page and a card on it, each leaving a hole where it covered all before, look as the framework's
+// in the next frame of the window.
+TEST(BackdropImage, WhatAKeptImageCoveredIsPaintedAgainOnceItsComponentChanged)
+{
+    struct Page : juce::Component
+    {
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::teal); }
+    };
+    struct Scene
+    {
+        juce::Component root;
+        Page page;
+        korvalund::Canvas panel;
+        korvalund::Canvas card;
+        korvalund::OuterShadowComponent shadow { card };
+        std::optional<juce::Rectangle<int>> panelHole;
+        std::optional<juce::Rectangle<int>> cardHole;
+
+        explicit Scene(bool kit)
+        {
+            root.setBounds(0, 0, 620, 420);
+            page.setBounds(10, 10, 600, 400);
+            panel.setBounds(20, 20, 560, 360);
+            card.setBounds(300, 150, 200, 150);
+            const auto paintWithHole = [](juce::Colour colour, const std::optional<juce::Rectangle<int>>& hole)
+            {
+                return [colour, &hole](juce::Graphics& g)
+                {
+                    if (hole)
+                        g.excludeClipRegion(*hole);
+                    g.fillAll(colour);
+                };
+            };
+            panel.setPaintFunction(paintWithHole(juce::Colours::darkgrey, panelHole));
+            card.setPaintFunction(paintWithHole(juce::Colours::slategrey, cardHole));
+            root.addAndMakeVisible(page);
+            page.addAndMakeVisible(panel);
+            page.addAndMakeVisible(card);
+            shadow.shadow.setParameters({ { juce::Colours::black.withAlpha(0.7f), 10, { 2, 4 }, 0 } });
+            shadow.margin = 12;
+            shadow.offset = { 2, 4 };
+            shadow.path.addRectangle(card.getLocalBounds().toFloat());
+            shadow.shadowChanged();
+            shadow.updateVisibility();
+            for (auto* kept : { static_cast<juce::Component*>(&panel), static_cast<juce::Component*>(&card) })
+            {
+                if (kit)
+                    kept->setCachedComponentImage(new korvalund::BackdropImage(*kept));
+                else
+                    kept->setBufferedToImage(true);
+            }
+            if (kit)
+                korvalund::SubtreePainter::install(page);
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        bool card;
+        bool onlyTheHoleRepainted;
+    };
+    const Case cases[] = {
+        { "the panel, repainted whole", false, false },
+        { "the panel, its hole repainted", false, true },
+        { "the card, repainted whole", true, false },
+        { "the card, its hole repainted", true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene kit(true);
+        Scene framework(false);
+        const auto paint = [](Scene& scene, juce::Rectangle<int> area)
+        { return korvalund::testing::paintOver(scene.root, juce::Colours::black, 620, 420, area); };
+        // The first frame makes the images; the second finds them made.
+        for (auto* scene : { &kit, &framework })
+            for (int frame = 0; frame < 2; ++frame)
+                (void)paint(*scene, scene->root.getLocalBounds());
+        for (auto* scene : { &kit, &framework })
+        {
+            auto& changed = c.card ? static_cast<juce::Component&>(scene->card) : scene->panel;
+            const auto hole = juce::Rectangle<int>(40, 30, 110, 80);
+            (c.card ? scene->cardHole : scene->panelHole) = hole;
+            changed.repaint(c.onlyTheHoleRepainted ? hole : changed.getLocalBounds());
+        }
+        const auto difference = korvalund::testsupport::describeFirstDifference(
+            paint(kit, kit.root.getLocalBounds()), paint(framework, framework.root.getLocalBounds()));
+        EXPECT_FALSE(difference.has_value()) << *difference;
+    }
 }
 
 // At a display scale of fractional pixels a component's edges fall inside physical pixels, in a way
