@@ -402,6 +402,106 @@ TEST(BackdropImage, WhatAKeptImageCoveredIsPaintedAgainOnceItsComponentChanged)
     }
 }
 
+// Nothing tells a kept image of a child moved, resized or taken away while its page is hidden: a
+// move or a removal repaints only where something shows. The framework's kept image is let go of
+// as its page is hidden; this one, held a while, shows its children where they are now when the
+// page comes back, and covers only what it covers now (a card's shadow shows where a child left).
+TEST(BackdropImage, AKeptImageShowsWhatBecameOfItsChildrenWhileItsPageWasHidden)
+{
+    struct Scene
+    {
+        juce::Component root;
+        juce::Component page;
+        korvalund::Canvas card;
+        korvalund::OuterShadowComponent shadow { card };
+        // Opaque in colour, over tiles of the card's image that it covers whole.
+        korvalund::Canvas badge;
+        juce::Component holder;
+        korvalund::Canvas dot;
+
+        explicit Scene(bool kit)
+        {
+            root.setBounds(0, 0, 170, 130);
+            page.setBounds(root.getLocalBounds());
+            card.setBounds(20, 15, 120, 90);
+            card.setPaintFunction(
+                [](juce::Graphics& g)
+                {
+                    g.setColour(juce::Colours::slategrey.withAlpha(0.5f));
+                    g.fillRoundedRectangle(0.0f, 0.0f, 120.0f, 90.0f, 8.0f);
+                });
+            badge.setBounds(8, 0, 40, 64);
+            badge.setPaintFunction([](juce::Graphics& g) { g.fillAll(juce::Colours::orange); });
+            holder.setBounds(64, 10, 40, 40);
+            dot.setBounds(5, 5, 12, 12);
+            dot.setPaintFunction(
+                [](juce::Graphics& g)
+                {
+                    g.setColour(juce::Colours::white);
+                    g.fillEllipse(0.0f, 0.0f, 12.0f, 12.0f);
+                });
+            root.addAndMakeVisible(page);
+            page.addAndMakeVisible(card);
+            card.addAndMakeVisible(badge);
+            card.addAndMakeVisible(holder);
+            holder.addAndMakeVisible(dot);
+            shadow.shadow.setParameters({ { juce::Colours::black.withAlpha(0.8f), 8, { 2, 3 }, 0 } });
+            shadow.margin = 10;
+            shadow.offset = { 2, 3 };
+            shadow.path.addRoundedRectangle(0.0f, 0.0f, 120.0f, 90.0f, 8.0f);
+            shadow.shadowChanged();
+            shadow.updateVisibility();
+            if (kit)
+                korvalund::keepAsImage(card);
+            else
+                card.setBufferedToImage(true);
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Scene&)> change;
+    };
+    const Case cases[] = {
+        { "a child moved", [](Scene& scene) { scene.badge.setTopLeftPosition(60, 40); } },
+        { "a child resized", [](Scene& scene) { scene.badge.setSize(20, 30); } },
+        { "a child taken away", [](Scene& scene) { scene.card.removeChildComponent(&scene.badge); } },
+        { "a child's child moved", [](Scene& scene) { scene.dot.setTopLeftPosition(22, 20); } },
+        // The image is let go of a second time, the child already moved.
+        { "a child moved, then the page taken out and put back",
+            [](Scene& scene)
+            {
+                scene.badge.setTopLeftPosition(60, 40);
+                scene.root.removeChildComponent(&scene.page);
+                scene.root.addChildComponent(scene.page);
+            } },
+    };
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.name) + " at " + juce::String(scale));
+            Scene kit(true);
+            Scene framework(false);
+            const auto paint = [scale](Scene& scene)
+            {
+                return korvalund::testing::paintOverAtScale(
+                    scene.root, juce::Colours::lightyellow, scale, scene.root.getLocalBounds());
+            };
+            // Shown twice, the second time from the image made the first.
+            for (auto* scene : { &kit, &framework })
+                for (int frame = 0; frame < 2; ++frame)
+                    (void)paint(*scene);
+            for (auto* scene : { &kit, &framework })
+            {
+                scene->page.setVisible(false);
+                c.change(*scene);
+                scene->page.setVisible(true);
+            }
+            const auto difference = korvalund::testsupport::describeFirstDifference(paint(kit), paint(framework));
+            EXPECT_FALSE(difference.has_value()) << *difference;
+        }
+}
+
 // At a display scale of fractional pixels a component's edges fall inside physical pixels, in a way
 // that depends on where it lies in the window: kept as an image, backdrop or not, faded or not, it
 // must paint as it paints itself there.
