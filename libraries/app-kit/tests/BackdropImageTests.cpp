@@ -349,12 +349,9 @@ TEST(BackdropImage, WhatAKeptImageCoveredIsPaintedAgainOnceItsComponentChanged)
             root.addAndMakeVisible(page);
             page.addAndMakeVisible(panel);
             page.addAndMakeVisible(card);
-            shadow.shadow.setParameters({ { juce::Colours::black.withAlpha(0.7f), 10, { 2, 4 }, 0 } });
-            shadow.margin = 12;
-            shadow.offset = { 2, 4 };
-            shadow.path.addRectangle(card.getLocalBounds().toFloat());
-            shadow.shadowChanged();
-            shadow.updateVisibility();
+            juce::Path outline;
+            outline.addRectangle(card.getLocalBounds().toFloat());
+            korvalund::testing::castShadow(shadow, { juce::Colours::black.withAlpha(0.7f), 10, { 2, 4 }, 0 }, outline);
             for (auto* kept : { static_cast<juce::Component*>(&panel), static_cast<juce::Component*>(&card) })
             {
                 if (kit)
@@ -445,12 +442,9 @@ TEST(BackdropImage, AKeptImageShowsWhatBecameOfItsChildrenWhileItsPageWasHidden)
             card.addAndMakeVisible(badge);
             card.addAndMakeVisible(holder);
             holder.addAndMakeVisible(dot);
-            shadow.shadow.setParameters({ { juce::Colours::black.withAlpha(0.8f), 8, { 2, 3 }, 0 } });
-            shadow.margin = 10;
-            shadow.offset = { 2, 3 };
-            shadow.path.addRoundedRectangle(0.0f, 0.0f, 120.0f, 90.0f, 8.0f);
-            shadow.shadowChanged();
-            shadow.updateVisibility();
+            juce::Path outline;
+            outline.addRoundedRectangle(0.0f, 0.0f, 120.0f, 90.0f, 8.0f);
+            korvalund::testing::castShadow(shadow, { juce::Colours::black.withAlpha(0.8f), 8, { 2, 3 }, 0 }, outline);
             if (kit)
                 korvalund::keepAsImage(card);
             else

@@ -262,23 +262,18 @@ TEST(OuterShadowComponent, UnderALaterSiblingThatIsNotOpaqueItPaintsAsTheFramewo
             cap.setBounds(14, 14, 12, 12);
             cap.setPaintFunction([](juce::Graphics& g) { g.fillAll(juce::Colours::white); });
             root.addAndMakeVisible(card);
-            juce::Path path;
-            path.addRectangle(card.getLocalBounds().toFloat());
+            juce::Path outline;
+            outline.addRectangle(card.getLocalBounds().toFloat());
             if (kit)
             {
                 shadow = std::make_unique<korvalund::OuterShadowComponent>(card);
-                shadow->shadow.setParameters({ parameters });
-                shadow->offset = parameters.offset;
-                shadow->margin = parameters.radius;
-                shadow->path = path;
-                shadow->shadowChanged();
-                shadow->updateVisibility();
+                korvalund::testing::castShadow(*shadow, parameters, outline);
             }
             else
             {
                 shadowInFull.shadow.setParameters({ parameters });
                 shadowInFull.margin = parameters.radius;
-                shadowInFull.path = path;
+                shadowInFull.path = outline;
                 shadowInFull.setBounds(
                     card.getBounds().translated(parameters.offset.x, parameters.offset.y).expanded(parameters.radius));
                 root.addAndMakeVisible(shadowInFull, 0);
