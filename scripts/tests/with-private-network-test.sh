@@ -24,11 +24,12 @@ socket.create_connection(s.getsockname(), timeout=5)
 print("held", flush=True)
 time.sleep(int(sys.argv[2]))'
 
-# namespaced <who> <command prefix>...: the cases of a run in a namespace, the command started
-# through the prefix (nothing, or one that changes the user).
+# namespaced <who> <wrappers> <command prefix>...: the cases of a run in a namespace, the wrappers
+# taken from that folder and the command started through the prefix (nothing, or one that changes
+# the user).
 namespaced() {
-    local who=$1 held
-    shift
+    local who=$1 wrapper=$2/with-private-network.sh display=$2/with-display.sh held
+    shift 2
     "$@" "$wrapper" --check || fail "$who: no namespace, though a first one was made"
     [[ $("$@" "$wrapper" readlink /proc/self/ns/net) != "$outside" ]] || fail "$who: ran in the caller's network"
     [[ $("$@" "$wrapper" --required readlink /proc/self/ns/net) != "$outside" ]] ||
@@ -67,14 +68,21 @@ can_unshare() {
     if [[ $("$@" id -u) == 0 ]]; then "$@" unshare --net true; else "$@" unshare --user --map-root-user --net true; fi 2>/dev/null
 }
 if can_unshare; then
-    namespaced "$(id -un)"
+    namespaced "$(id -un)" "$(dirname "$wrapper")"
 else
     echo "skipped: no network namespace can be made here"
 fi
 if ((EUID == 0)) && command -v setpriv >/dev/null; then
     nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$folder")
-    if can_unshare "${nobody[@]}"; then
-        namespaced unprivileged "${nobody[@]}"
+    # The checkout may lie where only its owner may enter (root's home): that user runs copies of
+    # the wrappers from the test's own folder.
+    copies=$folder/wrappers
+    mkdir -m 0755 "$copies"
+    cp "$wrapper" "$display" "$copies/"
+    if ! "${nobody[@]}" test -x "$copies/with-private-network.sh" -a -x "$copies/with-display.sh"; then
+        echo "skipped: an unprivileged user cannot reach the test's folder $folder"
+    elif can_unshare "${nobody[@]}"; then
+        namespaced unprivileged "$copies" "${nobody[@]}"
     else
         echo "skipped: an unprivileged user gets no user namespace here"
     fi

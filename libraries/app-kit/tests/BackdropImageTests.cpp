@@ -2,6 +2,7 @@
 #include "korvalund/widgets/BackdropImage.h"
 #include "korvalund/widgets/Canvas.h"
 #include "korvalund/widgets/ShadowComponent.h"
+#include "korvalund/widgets/SubtreePainter.h"
 
 #include "PaintedScene.h"
 
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace backdropImageTests
@@ -303,6 +305,194 @@ TEST(BackdropImage, WhereAKeptImageInFrontCoversAllBelowItTheFramesLookAsTheFram
                     for (int x = 0; x < expected.getWidth(); ++x)
                         ASSERT_EQ(actual.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << ", " << y;
             }
+        }
+}
+
+// What a kept image covers is asked before it is drawn, by the page that fills behind it and by
+// the shadow under it. Once its component has changed, all or in part, the picture it holds tells
+// nothing: what it covered is painted again until it is made anew. A panel as large as most of the
+// page and a card on it, each leaving a hole where it covered all before, look as the framework's
+// in the next frame of the window.
+TEST(BackdropImage, WhatAKeptImageCoveredIsPaintedAgainOnceItsComponentChanged)
+{
+    struct Page : juce::Component
+    {
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::teal); }
+    };
+    struct Scene
+    {
+        juce::Component root;
+        Page page;
+        korvalund::Canvas panel;
+        korvalund::Canvas card;
+        korvalund::OuterShadowComponent shadow { card };
+        std::optional<juce::Rectangle<int>> panelHole;
+        std::optional<juce::Rectangle<int>> cardHole;
+
+        explicit Scene(bool kit)
+        {
+            root.setBounds(0, 0, 620, 420);
+            page.setBounds(10, 10, 600, 400);
+            panel.setBounds(20, 20, 560, 360);
+            card.setBounds(300, 150, 200, 150);
+            const auto paintWithHole = [](juce::Colour colour, const std::optional<juce::Rectangle<int>>& hole)
+            {
+                return [colour, &hole](juce::Graphics& g)
+                {
+                    if (hole)
+                        g.excludeClipRegion(*hole);
+                    g.fillAll(colour);
+                };
+            };
+            panel.setPaintFunction(paintWithHole(juce::Colours::darkgrey, panelHole));
+            card.setPaintFunction(paintWithHole(juce::Colours::slategrey, cardHole));
+            root.addAndMakeVisible(page);
+            page.addAndMakeVisible(panel);
+            page.addAndMakeVisible(card);
+            juce::Path outline;
+            outline.addRectangle(card.getLocalBounds().toFloat());
+            korvalund::testing::castShadow(shadow, { juce::Colours::black.withAlpha(0.7f), 10, { 2, 4 }, 0 }, outline);
+            for (auto* kept : { static_cast<juce::Component*>(&panel), static_cast<juce::Component*>(&card) })
+            {
+                if (kit)
+                    kept->setCachedComponentImage(new korvalund::BackdropImage(*kept));
+                else
+                    kept->setBufferedToImage(true);
+            }
+            if (kit)
+                korvalund::SubtreePainter::install(page);
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        bool card;
+        bool onlyTheHoleRepainted;
+    };
+    const Case cases[] = {
+        { "the panel, repainted whole", false, false },
+        { "the panel, its hole repainted", false, true },
+        { "the card, repainted whole", true, false },
+        { "the card, its hole repainted", true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene kit(true);
+        Scene framework(false);
+        const auto paint = [](Scene& scene, juce::Rectangle<int> area)
+        { return korvalund::testing::paintOver(scene.root, juce::Colours::black, 620, 420, area); };
+        // The first frame makes the images; the second finds them made.
+        for (auto* scene : { &kit, &framework })
+            for (int frame = 0; frame < 2; ++frame)
+                (void)paint(*scene, scene->root.getLocalBounds());
+        for (auto* scene : { &kit, &framework })
+        {
+            auto& changed = c.card ? static_cast<juce::Component&>(scene->card) : scene->panel;
+            const auto hole = juce::Rectangle<int>(40, 30, 110, 80);
+            (c.card ? scene->cardHole : scene->panelHole) = hole;
+            changed.repaint(c.onlyTheHoleRepainted ? hole : changed.getLocalBounds());
+        }
+        const auto difference = korvalund::testsupport::describeFirstDifference(
+            paint(kit, kit.root.getLocalBounds()), paint(framework, framework.root.getLocalBounds()));
+        EXPECT_FALSE(difference.has_value()) << *difference;
+    }
+}
+
+// Nothing tells a kept image of a child moved, resized or taken away while its page is hidden: a
+// move or a removal repaints only where something shows. The framework's kept image is let go of
+// as its page is hidden; this one, held a while, shows its children where they are now when the
+// page comes back, and covers only what it covers now (a card's shadow shows where a child left).
+TEST(BackdropImage, AKeptImageShowsWhatBecameOfItsChildrenWhileItsPageWasHidden)
+{
+    struct Scene
+    {
+        juce::Component root;
+        juce::Component page;
+        korvalund::Canvas card;
+        korvalund::OuterShadowComponent shadow { card };
+        // Opaque in colour, over tiles of the card's image that it covers whole.
+        korvalund::Canvas badge;
+        juce::Component holder;
+        korvalund::Canvas dot;
+
+        explicit Scene(bool kit)
+        {
+            root.setBounds(0, 0, 170, 130);
+            page.setBounds(root.getLocalBounds());
+            card.setBounds(20, 15, 120, 90);
+            card.setPaintFunction(
+                [](juce::Graphics& g)
+                {
+                    g.setColour(juce::Colours::slategrey.withAlpha(0.5f));
+                    g.fillRoundedRectangle(0.0f, 0.0f, 120.0f, 90.0f, 8.0f);
+                });
+            badge.setBounds(8, 0, 40, 64);
+            badge.setPaintFunction([](juce::Graphics& g) { g.fillAll(juce::Colours::orange); });
+            holder.setBounds(64, 10, 40, 40);
+            dot.setBounds(5, 5, 12, 12);
+            dot.setPaintFunction(
+                [](juce::Graphics& g)
+                {
+                    g.setColour(juce::Colours::white);
+                    g.fillEllipse(0.0f, 0.0f, 12.0f, 12.0f);
+                });
+            root.addAndMakeVisible(page);
+            page.addAndMakeVisible(card);
+            card.addAndMakeVisible(badge);
+            card.addAndMakeVisible(holder);
+            holder.addAndMakeVisible(dot);
+            juce::Path outline;
+            outline.addRoundedRectangle(0.0f, 0.0f, 120.0f, 90.0f, 8.0f);
+            korvalund::testing::castShadow(shadow, { juce::Colours::black.withAlpha(0.8f), 8, { 2, 3 }, 0 }, outline);
+            if (kit)
+                korvalund::keepAsImage(card);
+            else
+                card.setBufferedToImage(true);
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Scene&)> change;
+    };
+    const Case cases[] = {
+        { "a child moved", [](Scene& scene) { scene.badge.setTopLeftPosition(60, 40); } },
+        { "a child resized", [](Scene& scene) { scene.badge.setSize(20, 30); } },
+        { "a child taken away", [](Scene& scene) { scene.card.removeChildComponent(&scene.badge); } },
+        { "a child's child moved", [](Scene& scene) { scene.dot.setTopLeftPosition(22, 20); } },
+        // The image is let go of a second time, the child already moved.
+        { "a child moved, then the page taken out and put back",
+            [](Scene& scene)
+            {
+                scene.badge.setTopLeftPosition(60, 40);
+                scene.root.removeChildComponent(&scene.page);
+                scene.root.addChildComponent(scene.page);
+            } },
+    };
+    for (const auto scale : { 1.0f, 2.0f })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.name) + " at " + juce::String(scale));
+            Scene kit(true);
+            Scene framework(false);
+            const auto paint = [scale](Scene& scene)
+            {
+                return korvalund::testing::paintOverAtScale(
+                    scene.root, juce::Colours::lightyellow, scale, scene.root.getLocalBounds());
+            };
+            // Shown twice, the second time from the image made the first.
+            for (auto* scene : { &kit, &framework })
+                for (int frame = 0; frame < 2; ++frame)
+                    (void)paint(*scene);
+            for (auto* scene : { &kit, &framework })
+            {
+                scene->page.setVisible(false);
+                c.change(*scene);
+                scene->page.setVisible(true);
+            }
+            const auto difference = korvalund::testsupport::describeFirstDifference(paint(kit), paint(framework));
+            EXPECT_FALSE(difference.has_value()) << *difference;
         }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "korvalund/widgets/ShadowComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace korvalund::testing
@@ -26,6 +28,19 @@ juce::Image paintOverAtScale(juce::Component& root, juce::Colour under, float sc
 {
     return paintOver(root, under, juce::roundToInt(root.getWidth() * scale), juce::roundToInt(root.getHeight() * scale),
         area, scale);
+}
+
+// Gives a shadow its parameters and its target's outline as a control gives them: moved by its
+// offset, and reaching as far round its target as it blurs.
+inline void castShadow(
+    korvalund::OuterShadowComponent& shadow, const korvalund::ShadowParameters& parameters, const juce::Path& outline)
+{
+    shadow.shadow.setParameters({ parameters });
+    shadow.offset = parameters.offset;
+    shadow.margin = parameters.radius;
+    shadow.path = outline;
+    shadow.shadowChanged();
+    shadow.updateVisibility();
 }
 
 } // namespace korvalund::testing

@@ -1,9 +1,16 @@
+#include "korvalund/testsupport/PaintedWindow.h"
+#include "korvalund/widgets/BackdropImage.h"
+#include "korvalund/widgets/Canvas.h"
 #include "korvalund/widgets/KeyMapper.h"
 #include "korvalund/widgets/ShadowComponent.h"
+
+#include "PaintedScene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace shadowTests
@@ -142,6 +149,160 @@ TEST(ShadowBlur, GivesEveryPixelOfTheWholeBlurWhereManyRowsAreAlike)
             for (int x = 0; x < mask.getWidth(); ++x)
                 ASSERT_EQ(mask.getPixelAt(x, y).getAlpha(), expected.getPixelAt(x, y).getAlpha()) << x << ", " << y;
     }
+}
+
+// The shadow drawn at the display's scale into an image of the size it takes there.
+juce::Image drawnAtScale(korvalund::DropShadow& shadow, const juce::Path& path, float scale)
+{
+    juce::Image image(juce::Image::ARGB, juce::roundToInt(120 * scale), juce::roundToInt(120 * scale), true);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    shadow.render(g, path);
+    return image;
+}
+
+// A control keeps its shadow's blur while nothing about it changes; given another colour (a theme
+// changed) or drawn at another display scale (its window moved to another screen), it draws what a
+// shadow made for them draws.
+TEST(DropShadow, AKeptShadowDrawsAsANewOneOnceItsColourOrTheDisplayScaleChanged)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Colour before;
+        float scaleBefore;
+        juce::Colour after;
+        float scaleAfter;
+    };
+    const auto dark = juce::Colours::black.withAlpha(0.6f);
+    const auto glow = juce::Colours::orange.withAlpha(0.8f);
+    const Case cases[] = {
+        { "another colour", dark, 1.0f, glow, 1.0f },
+        { "another colour at twice the scale", dark, 2.0f, glow, 2.0f },
+        { "from one to twice the scale", dark, 1.0f, dark, 2.0f },
+        { "from twice to one and a half", dark, 2.0f, dark, 1.5f },
+    };
+    const auto path = square(40, 40, 30);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        korvalund::DropShadow kept({ { c.before, 8, { 1, 3 }, 0 } });
+        (void)drawnAtScale(kept, path, c.scaleBefore);
+        kept.setParameters({ { c.after, 8, { 1, 3 }, 0 } });
+        korvalund::DropShadow made({ { c.after, 8, { 1, 3 }, 0 } });
+        const auto difference = korvalund::testsupport::describeFirstDifference(
+            drawnAtScale(kept, path, c.scaleAfter), drawnAtScale(made, path, c.scaleAfter));
+        EXPECT_FALSE(difference.has_value()) << *difference;
+    }
+}
+
+// What the framework paints for a shadow: all of it, whatever is drawn after it.
+struct ShadowDrawnInFull : juce::Component
+{
+    void paint(juce::Graphics& g) override
+    {
+        g.setOrigin(margin, margin);
+        shadow.render(g, path);
+    }
+
+    korvalund::DropShadow shadow;
+    juce::Path path;
+    int margin = 0;
+};
+
+// A card's shadow reaches under a knob drawn after the card, and a knob is round: it covers the
+// shadow only where it, its kept image or an opaque part inside it does, and the shadow shows in
+// its corners as the framework paints it, the shadow drawn in full and the knob over it.
+TEST(OuterShadowComponent, UnderALaterSiblingThatIsNotOpaqueItPaintsAsTheFrameworksShadowDrawnInFull)
+{
+    struct Knob
+    {
+        const char* name;
+        std::function<void(korvalund::Canvas& knob, juce::Component& cap, bool kit)> prepare;
+    };
+    const Knob knobs[] = {
+        { "round", [](korvalund::Canvas&, juce::Component&, bool) {} },
+        { "round, kept as an image",
+            [](korvalund::Canvas& knob, juce::Component&, bool kit)
+            {
+                if (kit)
+                    korvalund::keepAsImage(knob);
+                else
+                    knob.setBufferedToImage(true);
+            } },
+        { "holding an opaque cap",
+            [](korvalund::Canvas& knob, juce::Component& cap, bool)
+            {
+                cap.setOpaque(true);
+                knob.addAndMakeVisible(cap);
+            } },
+    };
+    const korvalund::ShadowParameters parameters { juce::Colours::black.withAlpha(0.7f), 10, { 2, 4 }, 0 };
+    struct Scene
+    {
+        juce::Component root;
+        korvalund::Canvas card;
+        std::unique_ptr<korvalund::OuterShadowComponent> shadow;
+        ShadowDrawnInFull shadowInFull;
+        korvalund::Canvas knob;
+        korvalund::Canvas cap;
+
+        Scene(bool kit, const korvalund::ShadowParameters& parameters)
+        {
+            root.setBounds(0, 0, 160, 120);
+            card.setBounds(30, 30, 80, 60);
+            card.setPaintFunction([](juce::Graphics& g) { g.fillAll(juce::Colours::darkgrey); });
+            knob.setBounds(96, 40, 40, 40);
+            knob.setPaintFunction(
+                [](juce::Graphics& g)
+                {
+                    g.setColour(juce::Colours::lightgrey);
+                    g.fillEllipse(0.0f, 0.0f, 40.0f, 40.0f);
+                });
+            cap.setBounds(14, 14, 12, 12);
+            cap.setPaintFunction([](juce::Graphics& g) { g.fillAll(juce::Colours::white); });
+            root.addAndMakeVisible(card);
+            juce::Path outline;
+            outline.addRectangle(card.getLocalBounds().toFloat());
+            if (kit)
+            {
+                shadow = std::make_unique<korvalund::OuterShadowComponent>(card);
+                korvalund::testing::castShadow(*shadow, parameters, outline);
+            }
+            else
+            {
+                shadowInFull.shadow.setParameters({ parameters });
+                shadowInFull.margin = parameters.radius;
+                shadowInFull.path = outline;
+                shadowInFull.setBounds(
+                    card.getBounds().translated(parameters.offset.x, parameters.offset.y).expanded(parameters.radius));
+                root.addAndMakeVisible(shadowInFull, 0);
+            }
+            root.addAndMakeVisible(knob);
+        }
+    };
+    for (const auto& knob : knobs)
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            Scene kit(true, parameters);
+            Scene framework(false, parameters);
+            knob.prepare(kit.knob, kit.cap, true);
+            knob.prepare(framework.knob, framework.cap, false);
+            ASSERT_EQ(kit.shadow->getBounds(), framework.shadowInFull.getBounds());
+            ASSERT_LT(
+                kit.root.getIndexOfChildComponent(kit.shadow.get()), kit.root.getIndexOfChildComponent(&kit.knob));
+            // The first frame makes a kept image; the second finds it made.
+            for (const auto frame : { 1, 2 })
+            {
+                SCOPED_TRACE(juce::String(knob.name) + " at " + juce::String(scale) + ", frame " + juce::String(frame));
+                const auto difference = korvalund::testsupport::describeFirstDifference(
+                    korvalund::testing::paintOverAtScale(
+                        kit.root, juce::Colours::lightyellow, scale, kit.root.getLocalBounds()),
+                    korvalund::testing::paintOverAtScale(
+                        framework.root, juce::Colours::lightyellow, scale, framework.root.getLocalBounds()));
+                EXPECT_FALSE(difference.has_value()) << *difference;
+            }
+        }
 }
 
 TEST(InnerShadow, DarkensInsideTheEdgeOnly)

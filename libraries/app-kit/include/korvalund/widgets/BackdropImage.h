@@ -51,17 +51,21 @@ public:
     void paint(juce::Graphics& g) override;
     bool invalidateAll() override;
     bool invalidate(const juce::Rectangle<int>& area) override;
-    // The framework asks as the owner or a parent is hidden: a page left behind. The image is let
-    // go of a few seconds later unless it is drawn again meanwhile, so that a user going back and
-    // forth between pages does not have every backdrop of a page as large as the window painted
-    // anew each time. While hidden it stays current: the framework tells a cached image of every
-    // repaint of a component that is visible itself, whether its parents are or not, and of a
-    // hidden owner's showing again.
+    // The framework asks as the owner or a parent is hidden (a page left behind) or taken out of
+    // its parent. The image is let go of three to six seconds later unless it is drawn again
+    // meanwhile, so that a user going back and forth between pages does not have every backdrop of
+    // a page as large as the window painted anew each time. While hidden it stays current: the
+    // framework tells a cached image of every repaint of a component that is visible itself,
+    // whether its parents are or not, and of a hidden owner's showing again. It tells nothing of a
+    // descendant moved, resized or taken away, which repaints only where something shows: where
+    // they lay is noted here, and the image is made anew when they lie elsewhere the next time it
+    // is drawn or asked what it covers.
     void releaseResources() override;
 
     // Where the image, as it is now and made at the scale, covers whatever lies below it: none
-    // while it is not current. What lies behind is left out of the drawing there (a card's
-    // inside hides the page's panel and the card's own shadow).
+    // while it is not current, nor while the owner's descendants lie elsewhere than when it was
+    // let go of. What lies behind is left out of the drawing there (a card's inside hides the
+    // page's panel and the card's own shadow).
     const juce::RectangleList<int>* findOpaqueArea(float scale) const;
 
     static constexpr std::uint8_t clearTile = 0;
@@ -73,7 +77,17 @@ public:
 private:
     class LaterRelease;
 
+    struct Placement
+    {
+        const juce::Component* component;
+        juce::Rectangle<int> bounds;
+
+        friend bool operator==(const Placement&, const Placement&) = default;
+    };
+
     void dropImage();
+    // Whether a descendant of the owner moved, was resized or went since the image was let go of.
+    bool descendantsMovedSinceRelease() const;
 
     // Paints into the image what has changed since it was made, at a scale of whole pixels.
     void updateImage(float scale);
@@ -107,6 +121,9 @@ private:
     // the card images and the page's panel over most of the window.
     std::vector<juce::uint32> tileColours;
     std::vector<std::pair<juce::uint32, juce::RectangleList<int>>> solidAreas;
+    // Each descendant of the owner, depth first, where it lay as the image was let go of; none
+    // once the image is drawn again or dropped.
+    std::optional<std::vector<Placement>> placementsAtRelease;
 };
 
 // Keeps the component's painting in an image drawn only where the clip needs it: what

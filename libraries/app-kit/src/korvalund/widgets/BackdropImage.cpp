@@ -71,6 +71,7 @@ public:
     }
 
 private:
+    // Looked at once a hold, so that an image waits from one hold to two.
     static constexpr juce::uint32 holdMilliseconds = 3000;
 
     void timerCallback() override
@@ -104,6 +105,21 @@ BackdropImage::~BackdropImage()
 {
     LaterRelease::forget(*this);
 }
+
+namespace
+{
+
+template <typename Placement>
+void notePlacements(const juce::Component& parent, std::vector<Placement>& placements)
+{
+    for (const auto* child : parent.getChildren())
+    {
+        placements.push_back({ child, child->getBounds() });
+        notePlacements(*child, placements);
+    }
+}
+
+} // namespace
 
 void keepAsImage(juce::Component& component)
 {
@@ -394,8 +410,18 @@ juce::RectangleList<int> BackdropImage::areaOfTiles(
 const juce::RectangleList<int>* BackdropImage::findOpaqueArea(float scale) const
 {
     const auto current = ! image.isNull() && image.hasAlphaChannel() && opaqueAreaScale == scale
-        && validArea.containsRectangle(owner.getLocalBounds()) && owner.getAlpha() >= 1.0f;
+        && validArea.containsRectangle(owner.getLocalBounds()) && owner.getAlpha() >= 1.0f
+        && ! descendantsMovedSinceRelease();
     return current ? &opaqueArea : nullptr;
+}
+
+bool BackdropImage::descendantsMovedSinceRelease() const
+{
+    if (! placementsAtRelease)
+        return false;
+    std::vector<Placement> placements;
+    notePlacements(owner, placements);
+    return placements != *placementsAtRelease;
 }
 
 void BackdropImage::paint(juce::Graphics& g)
@@ -406,6 +432,9 @@ void BackdropImage::paint(juce::Graphics& g)
     // them a pixel row away from where the owner paints them. There it paints itself.
     const auto keepsImage = scale == std::floor(scale);
     LaterRelease::forget(*this);
+    if (descendantsMovedSinceRelease())
+        invalidateAll();
+    placementsAtRelease.reset();
     if (keepsImage)
     {
         updateImage(scale);
@@ -473,13 +502,19 @@ bool BackdropImage::invalidate(const juce::Rectangle<int>& area)
 
 void BackdropImage::releaseResources()
 {
-    if (! image.isNull())
-        LaterRelease::add(*this);
+    if (image.isNull())
+        return;
+    // Asked again while hidden (a hidden page taken out of its window), the first placements
+    // stand: the image shows them.
+    if (! placementsAtRelease)
+        notePlacements(owner, placementsAtRelease.emplace());
+    LaterRelease::add(*this);
 }
 
 void BackdropImage::dropImage()
 {
     image = {};
+    placementsAtRelease.reset();
 }
 
 } // namespace korvalund
