@@ -65,7 +65,8 @@ class connection;
 // The endpoint also remembers the address from which each phone last proved its key: strangers
 // elsewhere cannot connect from it (TCP needs the handshake), so its connections are the last to
 // give their place to a newcomer, and presenters of that phone's key from it the last to be kept
-// no more.
+// no more. Others behind that address can present the key as the phone does; only the phone can
+// answer the challenge, so there a newcomer takes the place only of one whose answer is overdue.
 class connection_slots
 {
 public:
@@ -83,6 +84,10 @@ public:
     static constexpr std::size_t remembered_phones = 64;
     // How long a presentation that drew a long stay is sure to be kept.
     static constexpr std::uint64_t long_stay_ms = 150;
+    // How long a connection from a phone's address has for each answer of the challenge (the
+    // first counted from acceptance) before a newcomer from there may take its place: a phone on
+    // a busy wireless network answers within a round trip of up to 300 ms, a stranger never.
+    static constexpr std::uint64_t answer_ms = 450;
     // Whether a presentation draws a long stay, while one is to be had.
     using lot = std::function<bool()>;
 
@@ -121,9 +126,10 @@ public:
     // A newcomer from the address a phone last proved its key from, which has its fill of
     // unauthenticated connections: others behind that address (a household behind one NAT, the
     // same machine) may hold them all, presenting the phone's key, and would take each place the
-    // moment it frees. Closes the oldest of them that has had a long stay since it was accepted,
-    // so that the phone finds a place within a few tries however fast they come, and keeps it for
-    // a long stay once it has one. False when the address is no phone's or none has had its stay.
+    // moment it frees. Closes the oldest of them whose answer to the challenge is overdue, so that
+    // each place frees at least every `answer_ms` whatever they do, and the phone, once it has
+    // one, keeps it while it answers in time. False when the address is no phone's or none is
+    // overdue.
     bool make_room_on_phone_address(const std::string& address, std::uint64_t now_ms);
     // The phone with this key last proved it from this address (a run before, say): its address
     // is that phone's from now on, until it proves the key from another.
@@ -147,7 +153,8 @@ private:
         aes70::request_standing standing = aes70::request_standing::none;
         // It came, or last asked for its turn, too soon.
         bool too_soon = true;
-        std::uint64_t accepted_ms = 0;
+        // When its next answer to the challenge is overdue.
+        std::uint64_t answer_due_ms = 0;
         // Since when it is kept for its presentation, and whether it drew a long stay.
         std::uint64_t kept_since_ms = 0;
         bool long_stay = false;
@@ -230,6 +237,9 @@ public:
     // about 60 ms, at 1,000 almost one in five has 150 ms and the others about 5 ms, and a phone
     // needs a few tries. They still count against their addresses until they authenticate.
     void keep(std::string_view key, std::uint64_t now_ms);
+    // The peer answered the challenge as far as it has gone: its next answer is due within
+    // `answer_ms`.
+    void answered(std::uint64_t now_ms) noexcept;
     // How far the server holds what the peer asked.
     void stand(aes70::request_standing standing) noexcept;
     // The peer asks for its turn: whether its address waited it.
@@ -306,6 +316,10 @@ public:
     // The peer presented this authorised key: no newcomer takes its place while it proves it,
     // unless too many others have presented the same key since.
     void mark_key_presented(std::string_view key) { slot.keep(key, uv_now(&loop)); }
+    // The peer answered the challenge so far, which a stranger without the key's secret cannot
+    // (one that replays what it overheard of the phone gets no further): from the phone's address
+    // no newcomer takes its place while its next answer is not overdue.
+    void mark_answered() noexcept { slot.answered(uv_now(&loop)); }
     // How far the server holds what the peer asked: a newcomer takes the places it holds last.
     void set_request_standing(aes70::request_standing standing) noexcept { slot.stand(standing); }
     // The peer asks for its turn: whether its address waited it.

@@ -153,10 +153,7 @@ bool connection_slots::make_room_on_phone_address(const std::string& address, st
         return false;
     const auto oldest = std::find_if(holders.begin(), holders.end(),
         [&](const holder& each)
-        {
-            return each.owner != nullptr && each.counted && each.address == address
-                && now_ms - std::min(now_ms, each.accepted_ms) >= long_stay_ms;
-        });
+        { return each.owner != nullptr && each.counted && each.address == address && now_ms >= each.answer_due_ms; });
     if (oldest == holders.end())
         return false;
     oldest->owner->evict();
@@ -173,7 +170,7 @@ std::optional<connection_slot> connection_slot::take(
     slot.slots = slots;
     slot.held = slots->holders.insert(slots->holders.end(), connection_slots::holder { address });
     slot.held->too_soon = ! slots->is_patient(address, now_ms);
-    slot.held->accepted_ms = now_ms;
+    slot.held->answer_due_ms = now_ms + slots->answer_ms;
     return slot;
 }
 
@@ -265,6 +262,12 @@ void connection_slots::bound_kept_presenters(std::uint64_t now_ms)
                 leaving = each;
         leaving->kept = false;
     }
+}
+
+void connection_slot::answered(std::uint64_t now_ms) noexcept
+{
+    if (slots)
+        held->answer_due_ms = now_ms + slots->answer_ms;
 }
 
 void connection_slot::stand(aes70::request_standing standing) noexcept

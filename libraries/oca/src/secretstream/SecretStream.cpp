@@ -213,6 +213,7 @@ bool connection::on_record(const std::uint8_t* first, const std::uint8_t* last)
                 return false;
             if (! plaintext.append(first, last))
                 return false;
+            get_tcp().mark_answered();
             challenge_state = awaiting_server_challenge;
             send();
             return is_open();

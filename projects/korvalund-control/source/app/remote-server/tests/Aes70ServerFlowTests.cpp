@@ -6,6 +6,7 @@
 #include "PhonesAndServer.h"
 
 #include "aes70/testing/ArrivingPeers.h"
+#include "aes70/testing/ClientFrame.h"
 #include "aes70/testing/LoopbackAddresses.h"
 #include "aes70/testing/ReconnectingPeers.h"
 #include "aes70/testing/SecurePhone.h"
@@ -26,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace aes70ServerFlowTests
@@ -318,45 +320,102 @@ TEST_F(CrowdedSecureEndpoint, APairedPhoneWhoseAnswersTakeRoundTripsGetsInAtOnce
     }
 }
 
+// What a stranger who presents a phone's key sends next, in a frame as the phone's answer comes:
+// nothing, the start of an answer that never ends, or an answer that no key opens.
+enum class StrangersAnswer
+{
+    none,
+    unfinished,
+    garbage,
+};
+
+std::string presentation(const std::string& target, StrangersAnswer answer)
+{
+    auto request = aes70::testing::reconnecting_peers::upgrade_to(target);
+    if (answer == StrangersAnswer::none)
+        return request;
+    // The stream's header, then a record as long as a challenge's, whole or only begun.
+    bytes stream(aes70::secretstream::header_bytes, 0x5A);
+    const auto record = aes70::secretstream::challenge_bytes + aes70::secretstream::record_overhead;
+    stream.push_back(static_cast<std::uint8_t>(record >> 8));
+    stream.push_back(static_cast<std::uint8_t>(record));
+    stream.resize(stream.size() + (answer == StrangersAnswer::garbage ? record : record / 2), 0xA5);
+    const auto frame = aes70::testing::frame(0x82, stream);
+    return request.append(frame.begin(), frame.end());
+}
+
 // Others behind the paired phone's own address (a household behind one router, the same machine)
-// present its key from ports of their own, 100 and then 1,000 times a second, and never answer:
-// they would hold every place that address has before it authenticates, and take each one the
-// moment it frees. The phone from there, answering after round trips of 5 or 20 ms and trying
-// again at once each time it is closed, gets in within 2 s at each of its tries.
+// present its key from ports of their own at a steady rate and cannot answer: they would hold
+// every place that address has before it authenticates, and take each one the moment it frees.
+// The phone from there, each of whose two answers takes a round trip (5 ms on a good wireless
+// network, up to 300 ms on a busy one) and which tries again at once each time it is closed,
+// gets in within 2 s at each of its tries: while it answers in time, no newcomer takes its place,
+// and no stranger's answer that never ends or does not open keeps one from the phone.
 TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInWithin2sFromItsOwnAddressWhoeverElseSharesIt)
 {
     ASSERT_NO_FATAL_FAILURE(startWithPairedPhone("127.0.0.1"));
     using Outcome = aes70::testing::secure_phone::outcome;
     constexpr auto limit = std::chrono::seconds(2);
     constexpr int attempts = 5;
-    for (const int presentingPerSecond : { 100, 1000 })
+    struct Row
     {
-        aes70::testing::arriving_peers sharing(port, { "127.0.0.1" }, presentingPerSecond,
-            aes70::testing::reconnecting_peers::upgrade_to("/" + phoneKeys.getPublicKey().toHexString()));
-        // Every place the address has is theirs.
-        ASSERT_TRUE(testsupport::runMessageLoopUntil(
-            [&] { return sharing.get_answered() >= libuv::tcp::connection_slots::default_per_address_limit; }));
-        for (const int roundTripMs : { 5, 20 })
+        int presentingPerSecond;
+        int roundTripMs;
+        StrangersAnswer strangers = StrangersAnswer::none;
+    };
+    // In order of the crowd, so that one crowd serves its rows.
+    const Row rows[] = {
+        { 1, 300 },
+        { 30, 300 },
+        { 50, 200 },
+        { 100, 5 },
+        { 100, 20 },
+        { 100, 300 },
+        { 200, 160 },
+        { 1000, 5 },
+        { 1000, 20 },
+        { 1000, 120 },
+        { 1000, 300 },
+        { 1000, 300, StrangersAnswer::unfinished },
+        { 1000, 300, StrangersAnswer::garbage },
+    };
+    std::unique_ptr<aes70::testing::arriving_peers> sharing;
+    std::optional<std::pair<int, StrangersAnswer>> crowd;
+    for (const auto& row : rows)
+    {
+        const auto presentingPerSecond = row.presentingPerSecond;
+        if (crowd != std::pair(presentingPerSecond, row.strangers))
         {
-            const aes70::testing::secure_phone phone(
-                port, "127.0.0.1", phoneKeys, *serverPublicKey, std::chrono::milliseconds(roundTripMs));
-            for (int attempt = 0; attempt < attempts; ++attempt)
+            crowd = std::pair(presentingPerSecond, row.strangers);
+            sharing.reset();
+            sharing = std::make_unique<aes70::testing::arriving_peers>(port, std::vector<std::string> { "127.0.0.1" },
+                presentingPerSecond, presentation("/" + phoneKeys.getPublicKey().toHexString(), row.strangers));
+            // Every place the address has is theirs, or a second's worth of them where fewer come;
+            // those whose answer does not open are closed as soon as it comes.
+            const auto held = std::min<std::uint64_t>(
+                libuv::tcp::connection_slots::default_per_address_limit, std::uint64_t(presentingPerSecond));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return sharing->get_answered() >= held; }));
+        }
+        const aes70::testing::secure_phone phone(
+            port, "127.0.0.1", phoneKeys, *serverPublicKey, std::chrono::milliseconds(row.roundTripMs));
+        for (int attempt = 0; attempt < attempts; ++attempt)
+        {
+            const char* const answers[] = { "", ", answering without end", ", answering what no key opens" };
+            SCOPED_TRACE(std::to_string(row.presentingPerSecond) + " presenting a second"
+                + answers[static_cast<int>(row.strangers)] + ", round trips of " + std::to_string(row.roundTripMs)
+                + " ms, attempt " + std::to_string(attempt + 1));
+            const auto from = Clock::now();
+            int tries = 0;
+            bool gotIn = false;
+            // Bounded above the limit, so that a failure shows how long it took.
+            while (! gotIn && Clock::now() - from < 3 * limit)
             {
-                SCOPED_TRACE(std::to_string(presentingPerSecond) + " presenting a second, round trips of "
-                    + std::to_string(roundTripMs) + " ms, attempt " + std::to_string(attempt + 1));
-                const auto from = Clock::now();
-                int tries = 0;
-                bool gotIn = false;
-                // Bounded above the limit, so that a failure shows how long it took.
-                while (! gotIn && Clock::now() - from < 3 * limit)
-                {
-                    gotIn = phone.try_once(limit) == Outcome::got_in;
-                    ++tries;
-                }
-                const auto waited = Clock::now() - from;
-                EXPECT_TRUE(gotIn) << "after " << tries << " tries";
-                EXPECT_LE(waited, limit) << tries << " tries";
+                gotIn = phone.try_once(limit) == Outcome::got_in;
+                ++tries;
             }
+            const auto waited = Clock::now() - from;
+            EXPECT_TRUE(gotIn) << "after " << tries << " tries";
+            EXPECT_LE(waited, limit) << tries << " tries";
         }
     }
 }
