@@ -118,7 +118,7 @@ struct TransportFixture : testing::Test
                         ++accepted;
                         server->accept(std::move(socket), std::move(slot));
                     },
-                    slots);
+                    slots, refusal_interval_ms);
                 port->listen(0, "127.0.0.1");
                 return port->get_bound_port();
             });
@@ -148,6 +148,7 @@ struct TransportFixture : testing::Test
     std::unique_ptr<libuv::tcp::port> secure_port;
     std::shared_ptr<capturing_upgrade> capture;
     std::shared_ptr<libuv::tcp::connection_slots> slots;
+    std::uint64_t refusal_interval_ms = libuv::tcp::refusal_log::default_interval_ms;
     // Sockets the port gave to the server.
     std::size_t accepted = 0;
     std::uint16_t number = 0;
@@ -1033,6 +1034,109 @@ TEST_F(TransportFixture, OneAddressHasAtMostEightUnauthenticatedPlacesAndIsLogge
         served_again = again.read(80).size() == 80;
     }
     EXPECT_TRUE(served_again);
+}
+
+// A crowd that fills the unauthenticated places of one address after another (a local program
+// has all of 127/8) would write a line for each address. In each interval only the first few
+// addresses refused have a line of their own; every other refusal is counted, and the count
+// logged once the interval is over, or as the endpoint closes: each refusal is told, by name or
+// in a count, and the log grows by a few lines an interval.
+TEST_F(TransportFixture, RefusalsFromAddressAfterAddressAreLoggedInAFewLinesAnInterval)
+{
+    using libuv::tcp::refusal_log;
+    struct Case
+    {
+        const char* name;
+        std::uint64_t interval_ms;
+        bool closes;
+    };
+    const Case cases[] = {
+        { "counted until the endpoint closes", refusal_log::default_interval_ms, true },
+        { "counted until each interval is over", 300, false },
+    };
+    constexpr int addresses = 40;
+    const std::string named_prefix = "Too many connections from 127.0.20.";
+    const std::string counted_prefix = "Too many connections from other addresses that have not authenticated: ";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        refusal_interval_ms = c.interval_ms;
+        start_insecure();
+        testsupport::LogCapture log;
+        const auto started = std::chrono::steady_clock::now();
+        for (int a = 0; a < addresses; ++a)
+        {
+            const auto address = "127.0.20." + std::to_string(2 + a);
+            std::vector<std::unique_ptr<client>> filling;
+            for (std::size_t i = 0; i < libuv::tcp::connection_slots::default_per_address_limit; ++i)
+                filling.push_back(std::make_unique<client>(number, address.c_str()));
+            ASSERT_TRUE(wait_until([&] { return loop.run([&] { return slots->is_address_full(address); }); }))
+                << address;
+            client refused(number, address.c_str());
+            ASSERT_TRUE(refused.closed_within(5000)) << address;
+        }
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        if (c.closes)
+            loop.run([this] { port->close(); });
+        std::size_t named = 0, counts = 0;
+        std::uint64_t counted = 0;
+        const auto tell = [&]
+        {
+            named = counts = counted = 0;
+            for (const auto& message : log.messages("remote"))
+            {
+                if (message.starts_with(named_prefix))
+                    ++named;
+                else if (message.starts_with(counted_prefix))
+                {
+                    ++counts;
+                    counted += std::stoull(message.substr(counted_prefix.size()));
+                }
+            }
+            return named + counted;
+        };
+        EXPECT_TRUE(wait_until([&] { return tell() == addresses; })) << named << " named, " << counted << " counted";
+        const auto intervals = static_cast<std::size_t>(elapsed / std::chrono::milliseconds(c.interval_ms)) + 1;
+        EXPECT_LE(named, refusal_log::named_per_interval * intervals);
+        EXPECT_LE(counts, intervals);
+        if (c.closes)
+        {
+            ASSERT_EQ(intervals, 1u) << "the crowd took longer than an interval";
+            EXPECT_EQ(log.messages("remote").back(),
+                counted_prefix + std::to_string(addresses - refusal_log::named_per_interval) + " more were closed");
+        }
+    }
+}
+
+// However many addresses an interval refuses, it remembers only the few it names; every refusal
+// of the others it counts, and gives the count once the interval is over. The next interval
+// names addresses again.
+TEST(RefusalLog, AnIntervalRemembersOnlyTheAddressesItNamesAndCountsTheRest)
+{
+    using libuv::tcp::refusal_log;
+    constexpr std::uint64_t interval = 1000;
+    refusal_log refusals(interval);
+    const auto address = [](int i)
+    { return "10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256); };
+    constexpr int crowd = 100'000;
+    std::size_t named = 0;
+    std::size_t most_remembered = 0;
+    for (int i = 0; i < crowd; ++i)
+    {
+        // Each address twice: a named one is not named again, nor counted.
+        const std::uint64_t now = static_cast<std::uint64_t>(i) * (interval - 1) / crowd;
+        named += refusals.refuse(address(i), now) ? 1 : 0;
+        named += refusals.refuse(address(i), now) ? 1 : 0;
+        most_remembered = std::max(most_remembered, refusals.get_remembered());
+    }
+    EXPECT_EQ(named, refusal_log::named_per_interval);
+    EXPECT_EQ(most_remembered, refusal_log::named_per_interval);
+    EXPECT_EQ(refusals.get_unnamed_due(), interval);
+    EXPECT_EQ(refusals.take_unnamed(interval - 1), std::nullopt) << "before the interval is over";
+    EXPECT_EQ(refusals.take_unnamed(interval), 2 * crowd - 2 * refusal_log::named_per_interval);
+    EXPECT_EQ(refusals.take_unnamed(interval), std::nullopt) << "counted once";
+    EXPECT_TRUE(refusals.refuse(address(crowd - 1), interval)) << "the next interval names again";
+    EXPECT_EQ(refusals.get_remembered(), 1u);
 }
 
 // A paired phone from 127.0.0.1 tries once, when hostile peers hold every place of the endpoint:

@@ -39,6 +39,9 @@ using socket_handle = std::unique_ptr<uv_tcp_t, close_handle>;
 using timer_handle = std::unique_ptr<uv_timer_t, close_handle>;
 using check_handle = std::unique_ptr<uv_check_t, close_handle>;
 
+// A timer of the loop whose callbacks find `data`; none when it cannot be had.
+timer_handle make_timer(uv_loop_t& loop, void* data);
+
 class connection;
 
 // The open connections of one endpoint, its HTTP and WebSocket connections together: a hostile
@@ -101,8 +104,6 @@ public:
     {
         return get_unauthenticated(address) >= per_address_limit;
     }
-    // Whether a refusal of the address is to be logged now: at most once a minute per address.
-    bool should_log_refusal(const std::string& address, std::uint64_t now_ms);
     // The address is turned away now.
     void turn_away(const std::string& address, std::uint64_t now_ms);
     // Whether a newcomer from the address may have another's place closed for it even when the
@@ -193,7 +194,6 @@ private:
     // In the order of acceptance.
     std::list<holder> holders;
     std::map<std::string, std::size_t> unauthenticated;
-    std::map<std::string, std::uint64_t> last_logged;
     // When each remembered address was last turned away, the longest ago first, and where each
     // address stands in that list.
     turned_away_list turned_away;

@@ -20,6 +20,7 @@
 // retransmissions finds room: that is the kernel's to decide, not the endpoint's. Used on the
 // event-loop thread only.
 
+#include "libuv/RefusalLog.h"
 #include "libuv/TcpConnection.h"
 
 #include <uv.h>
@@ -51,7 +52,10 @@ public:
 
     using accept_function = std::function<void(socket_handle, connection_slot)>;
 
-    port(uv_loop_t& loop, accept_function accept, std::shared_ptr<connection_slots> slots);
+    // Refusals for want of an address's place are logged within a bound, as `refusal_log` of that
+    // interval says.
+    port(uv_loop_t& loop, accept_function accept, std::shared_ptr<connection_slots> slots,
+        std::uint64_t refusal_interval_ms = refusal_log::default_interval_ms);
     ~port();
     port(const port&) = delete;
     port& operator=(const port&) = delete;
@@ -61,7 +65,7 @@ public:
     void listen(std::uint16_t port_number, const std::string& host = "0.0.0.0");
     // The bound port, or 0 when the socket has none.
     std::uint16_t get_bound_port() const;
-    // Stops listening; open connections are not touched.
+    // Stops listening, and logs the refusals counted so far; open connections are not touched.
     void close();
 
 private:
@@ -69,12 +73,19 @@ private:
     void do_accept(int status);
     // After the turn's reads: the next turn may accept again, first the socket left waiting.
     static void on_turn_end(uv_check_t* check);
+    void log_refusal(const std::string& address, std::uint64_t now_ms);
+    // Logs the refusals counted without a name once their interval is over, or at once when forced.
+    void log_unnamed_refusals(std::uint64_t now_ms, bool forced = false);
+    static void on_unnamed_refusals_due(uv_timer_t* timer);
 
     uv_loop_t& loop;
     accept_function accept;
     std::shared_ptr<connection_slots> slots;
     socket_handle listener;
     check_handle turn_end;
+    refusal_log refusals;
+    // Runs while refusals counted without a name wait for the end of their interval.
+    timer_handle refusals_due;
     std::size_t accepted_this_turn = 0;
     // A socket waits in libuv, which stops watching the listener until it is accepted.
     bool waiting = false;

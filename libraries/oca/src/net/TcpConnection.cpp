@@ -61,18 +61,6 @@ std::size_t connection_slots::get_unauthenticated(const std::string& address) co
     return found == unauthenticated.end() ? 0 : found->second;
 }
 
-bool connection_slots::should_log_refusal(const std::string& address, std::uint64_t now_ms)
-{
-    constexpr std::uint64_t minute_ms = 60'000;
-    const auto [entry, first] = last_logged.try_emplace(address, now_ms);
-    if (first)
-        return true;
-    if (now_ms - entry->second < minute_ms)
-        return false;
-    entry->second = now_ms;
-    return true;
-}
-
 bool connection_slots::is_patient(const std::string& address, std::uint64_t now_ms) const noexcept
 {
     const auto found = turned_away_at.find(address);
@@ -324,6 +312,8 @@ namespace
 // out of the ordinary, whose storage is not worth keeping.
 constexpr std::size_t kept_output = 64 * 1024;
 
+} // namespace
+
 timer_handle make_timer(uv_loop_t& loop, void* data)
 {
     timer_handle timer(static_cast<uv_timer_t*>(std::calloc(1, sizeof(uv_timer_t))));
@@ -333,8 +323,6 @@ timer_handle make_timer(uv_loop_t& loop, void* data)
     timer->data = data;
     return timer;
 }
-
-} // namespace
 
 // One uv_write: its bytes are either the connection's former output buffer, owned here, or
 // constant text. The strong reference keeps the connection alive until libuv is done.

@@ -2,6 +2,9 @@
 
 #include "utils/Log.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -37,10 +40,12 @@ socket_handle make_socket(uv_loop_t& loop)
 
 } // namespace
 
-port::port(uv_loop_t& loop, accept_function accept, std::shared_ptr<connection_slots> slots)
+port::port(
+    uv_loop_t& loop, accept_function accept, std::shared_ptr<connection_slots> slots, std::uint64_t refusal_interval_ms)
     : loop(loop)
     , accept(std::move(accept))
     , slots(std::move(slots))
+    , refusals(refusal_interval_ms)
 {
 }
 
@@ -90,6 +95,9 @@ std::uint16_t port::get_bound_port() const
 
 void port::close()
 {
+    if (listener)
+        log_unnamed_refusals(uv_now(&loop), true);
+    refusals_due.reset();
     listener.reset();
     turn_end.reset();
     accepted_this_turn = 0;
@@ -148,12 +156,48 @@ void port::do_accept(int status)
     {
         if (! may_displace)
             slots->turn_away(address, now);
-        if (slots->is_address_full(address) && slots->should_log_refusal(address, now))
-            utils::log::warning("remote",
-                "Too many connections from " + address + " that have not authenticated: further ones are closed");
+        if (slots->is_address_full(address))
+            log_refusal(address, now);
         return;
     }
     accept(std::move(socket), std::move(*slot));
+}
+
+void port::log_refusal(const std::string& address, std::uint64_t now_ms)
+{
+    // The interval before is given first, so that each count is its own interval's.
+    log_unnamed_refusals(now_ms);
+    if (refusals.refuse(address, now_ms))
+    {
+        utils::log::warning(
+            "remote", "Too many connections from " + address + " that have not authenticated: further ones are closed");
+        return;
+    }
+    const auto due = refusals.get_unnamed_due();
+    if (! due || refusals_due)
+        return;
+    // Without a timer the count waits for the next refusal, or the end.
+    refusals_due = make_timer(loop, this);
+    if (refusals_due)
+        uv_timer_start(refusals_due.get(), &port::on_unnamed_refusals_due, *due - std::min(*due, now_ms), 0);
+}
+
+void port::log_unnamed_refusals(std::uint64_t now_ms, bool forced)
+{
+    const auto count = refusals.take_unnamed(now_ms, forced);
+    if (! count)
+        return;
+    refusals_due.reset();
+    utils::log::warning("remote",
+        fmt::format(
+            "Too many connections from other addresses that have not authenticated: {} more were closed", *count));
+}
+
+void port::on_unnamed_refusals_due(uv_timer_t* timer)
+{
+    // It runs only until the interval of the count is over.
+    if (auto* const listening = static_cast<port*>(timer->data))
+        listening->log_unnamed_refusals(uv_now(&listening->loop), true);
 }
 
 } // namespace libuv::tcp
