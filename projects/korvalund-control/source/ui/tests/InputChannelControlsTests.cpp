@@ -626,17 +626,42 @@ TEST_F(ControlsFixture, ANameIsSentOnlyWhenItChangesWhatTheChannelIsCalled)
         EXPECT_EQ(name->customName, *c.sent);
     }
 
-    // Escape and disabling put the shown name back and send nothing.
+    // A name typed and ended by Escape or by a disabling puts the shown name back and sends
+    // nothing; ended by Return, it is sent.
+    window.addToDesktop(0);
+    window.setVisible(true);
     auto& field = controls->getNameField();
-    for (const auto cause : { TextField::DeactivationCause::escapeKey, TextField::DeactivationCause::disabled })
+    struct Ending
     {
-        field.setText("Half typed", juce::dontSendNotification);
-        field.onDeactivated(cause);
-        EXPECT_EQ(field.getText(), "Vox");
+        const char* name;
+        std::function<void()> end;
+        const char* shown;
+        std::size_t sent;
+    };
+    const Ending endings[] = {
+        { "Escape", [&] { testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::escapeKey)); }, "Vox", 0 },
+        { "a disabling",
+            [&]
+            {
+                field.setEnabled(false);
+                field.setEnabled(true);
+            },
+            "Vox", 0 },
+        { "Return", [&] { testsupport::pressKey(window, juce::KeyPress(juce::KeyPress::returnKey)); }, "Lead", 1 },
+    };
+    for (const auto& ending : endings)
+    {
+        SCOPED_TRACE(ending.name);
+        field.beginEditing();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return field.getEditor().hasKeyboardFocus(false); }));
+        field.selectAll();
+        for (const auto character : juce::String("Lead"))
+            testsupport::pressKey(window, juce::KeyPress(static_cast<int>(character), {}, character));
+        ending.end();
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(field.getText(), ending.shown);
+        EXPECT_EQ(recorder.take().size(), ending.sent);
     }
-    field.setText("Lead vocal", juce::dontSendNotification);
-    field.onDeactivated(TextField::DeactivationCause::returnKey);
-    EXPECT_EQ(recorder.take().size(), 1u);
 
     model.setMonoCustomName(source(101), "");
     EXPECT_FALSE(controls->getDefaultNameLabel().isVisible());

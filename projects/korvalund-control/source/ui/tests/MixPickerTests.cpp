@@ -160,7 +160,13 @@ TEST_F(ShownMixPicker, RenamingAndColouringDispatchOnlyRealChanges)
             auto& field = f.tab(0).getNameEditor();
             field.beginEditing();
             testsupport::drainMessageLoop();
-            field.getEditor().setText(text);
+            // Typed over the whole name, as the user types a new one; an empty one is erased.
+            field.selectAll();
+            const juce::String typed(text);
+            if (typed.isEmpty())
+                testsupport::pressKey(f.window, juce::KeyPress(juce::KeyPress::backspaceKey));
+            for (const auto character : typed)
+                testsupport::pressKey(f.window, juce::KeyPress(static_cast<int>(character), {}, character));
             testsupport::pressKey(f.window, juce::KeyPress(key));
             testsupport::drainMessageLoop();
         };

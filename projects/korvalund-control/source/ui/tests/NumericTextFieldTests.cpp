@@ -98,8 +98,8 @@ TEST(NumericTextField, TypedNumbersCommitClampedAndEscapeReverts)
                 ASSERT_TRUE(w.other.hasKeyboardFocus(false));
             },
             "-64", { -64.0 } },
-        // Disabling ends the edit as a focus loss first, which commits what was typed.
-        { "-64", [](Window& w) { w.field.setEnabled(false); }, "-64", { -64.0 } },
+        // Disabling ends the edit without sending what was typed to a level that can no longer be set.
+        { "-64", [](Window& w) { w.field.setEnabled(false); }, "-10", {} },
     };
     for (const auto& c : cases)
     {
@@ -108,6 +108,49 @@ TEST(NumericTextField, TypedNumbersCommitClampedAndEscapeReverts)
         window.type(c.typed);
         EXPECT_TRUE(window.field.isEditingText());
         c.finish(window);
+        EXPECT_FALSE(window.field.isEditingText());
+        EXPECT_EQ(window.field.getTextField().getText(), c.shown);
+        EXPECT_EQ(window.reported, c.reported);
+    }
+}
+
+// The field opened with its level selected, and the level changed from elsewhere meanwhile: an
+// edit the user ends with nothing typed sends nothing and shows the new level, however it ends;
+// one he typed in sends what he typed, even the level it opened with.
+TEST(NumericTextField, AnEditWithNothingTypedSendsNothingAndShowsTheLevelSetMeanwhile)
+{
+    struct Case
+    {
+        const char* ending;
+        const char* typed;
+        std::function<void(Window&)> end;
+        const char* shown;
+        std::vector<double> reported;
+    };
+    const auto returnKey = [](Window& w) { w.key(juce::KeyPress(juce::KeyPress::returnKey)); };
+    const auto clickOutside = [](Window& w)
+    {
+        testsupport::clickAt(w, { 195, 45 });
+        testsupport::drainMessageLoop();
+    };
+    const auto tab = [](Window& w) { w.key(juce::KeyPress(juce::KeyPress::tabKey)); };
+    const Case cases[] = {
+        { "Return", "", returnKey, "-40", {} },
+        { "a click outside", "", clickOutside, "-40", {} },
+        { "Tab", "", tab, "-40", {} },
+        { "Return", "-10", returnKey, "-10", { -10.0 } },
+        { "a click outside", "-10", clickOutside, "-10", { -10.0 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.ending) + " after typing \"" + c.typed + "\"");
+        Window window;
+        window.key(juce::KeyPress(juce::KeyPress::returnKey));
+        ASSERT_TRUE(window.field.isEditingText());
+        ASSERT_EQ(window.field.getTextField().getText(), "-10");
+        window.type(c.typed);
+        window.field.setValue(-40.0);
+        c.end(window);
         EXPECT_FALSE(window.field.isEditingText());
         EXPECT_EQ(window.field.getTextField().getText(), c.shown);
         EXPECT_EQ(window.reported, c.reported);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace textFieldTests
 {
 
@@ -25,6 +27,8 @@ struct Window : juce::Component
     FieldType field;
     juce::TextButton other { "Other" };
     juce::StringArray calls;
+    // Whether the last edit's end commits its text.
+    std::optional<bool> commits;
 
     Window()
     {
@@ -35,7 +39,11 @@ struct Window : juce::Component
         field.setBounds(10, 10, 150, 32);
         other.setBounds(200, 10, 80, 32);
         field.onActivated = [this] { calls.add("activated " + stateName()); };
-        field.onDeactivated = [this](Cause cause) { calls.add("deactivated " + causeName(cause) + " " + stateName()); };
+        field.onDeactivated = [this](Cause cause)
+        {
+            calls.add("deactivated " + causeName(cause) + " " + stateName());
+            commits = field.commitsOnEnd(cause);
+        };
         addToDesktop(0);
         setVisible(true);
         // The window must hold the system's focus before its components can take the keyboard focus.
@@ -66,7 +74,7 @@ struct Window : juce::Component
 
     static juce::String causeName(Cause cause)
     {
-        const char* names[] = { "returnKey", "escapeKey", "focusLost", "clickOutside", "disabled" };
+        const char* names[] = { "returnKey", "escapeKey", "focusLost", "clickOutside", "disabled", "focusTaken" };
         return names[static_cast<int>(cause)];
     }
 
@@ -80,6 +88,25 @@ struct Step
     const char* name;
     std::function<void(Window<TextField>&)> run;
 };
+
+std::string namesOf(const std::vector<Step>& steps)
+{
+    juce::StringArray names;
+    for (const auto& step : steps)
+        names.add(step.name);
+    return names.joinIntoString(", ").toStdString();
+}
+
+// The steps one after another, the field holding "old" before them.
+void runSteps(Window<TextField>& window, const std::vector<Step>& steps)
+{
+    window.field.setText("old", juce::dontSendNotification);
+    for (const auto& step : steps)
+    {
+        step.run(window);
+        testsupport::drainMessageLoop();
+    }
+}
 
 TEST(TextField, EditingStartsAndEndsByMouseFocusKeysEnablementAndText)
 {
@@ -135,23 +162,64 @@ TEST(TextField, EditingStartsAndEndsByMouseFocusKeysEnablementAndText)
 
     for (const auto& c : cases)
     {
-        juce::StringArray names;
-        for (const auto& step : c.steps)
-            names.add(step.name);
-        SCOPED_TRACE(names.joinIntoString(", ").toStdString());
+        SCOPED_TRACE(namesOf(c.steps));
         Window<TextField> window;
-        window.field.setText("old", juce::dontSendNotification);
-        for (const auto& step : c.steps)
-        {
-            step.run(window);
-            testsupport::drainMessageLoop();
-        }
+        runSteps(window, c.steps);
         EXPECT_EQ(window.field.getState(), c.state);
         EXPECT_EQ(window.calls.joinIntoString(" | "), c.calls.joinIntoString(" | "));
         if (c.text != nullptr)
         {
             EXPECT_EQ(window.field.getText(), c.text);
         }
+    }
+}
+
+// An edit hands its text over only when the user ended it himself after typing in it: an edit
+// the program ended (a dialog that showed by itself took the keyboard) or one with nothing typed
+// ends as Escape does, whether the text was the one the field opened with or not.
+TEST(TextField, OnlyAnEditTheUserTypedInAndEndedHimselfCommits)
+{
+    const Step clickInside { "click inside", [](auto& w) { w.clickField(); } };
+    const Step typeX { "type x", [](auto& w) { w.key(juce::KeyPress('x', {}, 'x')); } };
+    const Step backspace { "Backspace", [](auto& w) { w.key(juce::KeyPress(juce::KeyPress::backspaceKey)); } };
+    const Step returnKey { "Return", [](auto& w) { w.key(juce::KeyPress(juce::KeyPress::returnKey)); } };
+    const Step escapeKey { "Escape", [](auto& w) { w.key(juce::KeyPress(juce::KeyPress::escapeKey)); } };
+    const Step clickOutside { "click outside", [](auto& w) { w.clickOutside(); } };
+    const Step tab { "Tab", [](auto& w) { w.key(juce::KeyPress(juce::KeyPress::tabKey)); } };
+    const Step programFocus { "the program focuses the button", [](auto& w) { w.other.grabKeyboardFocus(); } };
+    const Step hide { "the field hidden", [](auto& w) { w.field.setVisible(false); } };
+    const Step disable { "disable", [](auto& w) { w.field.setEnabled(false); } };
+
+    struct Case
+    {
+        std::vector<Step> steps;
+        const char* ended;
+        bool commits;
+    };
+    const Case cases[] = {
+        { { clickInside, typeX, returnKey }, "returnKey", true },
+        { { clickInside, typeX, clickOutside }, "clickOutside", true },
+        { { clickInside, typeX, tab }, "focusLost", true },
+        { { clickInside, backspace, returnKey }, "returnKey", true },
+        { { clickInside, returnKey }, "returnKey", false },
+        { { clickInside, clickOutside }, "clickOutside", false },
+        { { clickInside, tab }, "focusLost", false },
+        { { clickInside, typeX, escapeKey }, "escapeKey", false },
+        { { clickInside, typeX, disable }, "disabled", false },
+        { { clickInside, typeX, programFocus }, "focusTaken", false },
+        { { clickInside, typeX, hide }, "focusTaken", false },
+        // What was typed in one edit is not the next one's.
+        { { clickInside, typeX, escapeKey, clickInside, returnKey }, "returnKey", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(namesOf(c.steps));
+        Window<TextField> window;
+        runSteps(window, c.steps);
+        ASSERT_FALSE(window.calls.isEmpty());
+        EXPECT_TRUE(window.calls[window.calls.size() - 1].startsWith(juce::String("deactivated ") + c.ended))
+            << window.calls.joinIntoString(" | ");
+        EXPECT_EQ(window.commits, c.commits);
     }
 }
 

@@ -228,8 +228,7 @@ void InputChannelControls::submitName(const juce::String& text)
 
 void InputChannelControls::handleNameDeactivated(TextField::DeactivationCause cause)
 {
-    using Cause = TextField::DeactivationCause;
-    if (cause == Cause::returnKey || cause == Cause::focusLost || cause == Cause::clickOutside)
+    if (nameField.commitsOnEnd(cause))
         submitName(nameField.getText());
     else
         nameField.setText(getDisplayName(channel, model), juce::dontSendNotification);
@@ -1306,6 +1305,9 @@ void InputChannelControls::onCustomInputNameChanged(const Model& changed, const 
     KC_ASSERT_MESSAGE_THREAD();
     const auto* in = input();
     if (! (changed == model) || in == nullptr || ! customChannelName::isEntryFor(getCustomNameKey(*in), entry))
+        return;
+    // A name being edited is the user's: the end of the edit shows the new one, unless it sends his.
+    if (nameField.getState() == TextField::State::editing)
         return;
     nameField.setText(getDisplayName(channel, model), juce::dontSendNotification);
     defaultNameLabel.setVisible(hasCustomName(channel, model));

@@ -84,7 +84,7 @@ MixPickerTabButton::MixPickerTabButton(
     {
         editing = false;
         using Cause = TextField::DeactivationCause;
-        if (cause == Cause::returnKey || cause == Cause::focusLost || cause == Cause::clickOutside)
+        if (nameEditor.commitsOnEnd(cause))
             submitCustomName();
         else
             setEditorText(getDisplayedName());

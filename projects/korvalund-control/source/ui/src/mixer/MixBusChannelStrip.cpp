@@ -158,7 +158,7 @@ void MixBusChannelStrip::Header::showStaticName(const juce::String& name)
 void MixBusChannelStrip::Header::handleEditEnded(TextField::DeactivationCause cause)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (isSubmittingEndOfEdit(cause))
+    if (nameEditor.commitsOnEnd(cause))
         submitCustomName();
     else
         nameEditor.setText(getShownName(), juce::dontSendNotification);

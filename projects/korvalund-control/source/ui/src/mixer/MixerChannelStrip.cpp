@@ -77,12 +77,6 @@ std::optional<juce::String> getCustomName(const MixerChannel& channel, const Mod
     return name;
 }
 
-bool isSubmittingEndOfEdit(TextField::DeactivationCause cause)
-{
-    using Cause = TextField::DeactivationCause;
-    return cause == Cause::returnKey || cause == Cause::focusLost || cause == Cause::clickOutside;
-}
-
 std::optional<juce::String> getCustomNameToSubmit(
     const juce::String& typed, const juce::String& shownName, const juce::String& defaultName)
 {
@@ -194,7 +188,7 @@ void MixerChannelStrip::Header::submitCustomName()
 void MixerChannelStrip::Header::handleEditEnded(TextField::DeactivationCause cause)
 {
     KC_ASSERT_MESSAGE_THREAD();
-    if (isSubmittingEndOfEdit(cause))
+    if (nameEditor.commitsOnEnd(cause))
         submitCustomName();
     else
         nameEditor.setText(getShownName(), juce::dontSendNotification);

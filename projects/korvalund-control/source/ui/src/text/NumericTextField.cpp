@@ -159,31 +159,19 @@ void NumericTextField::switchToSlider()
 
 void NumericTextField::endEditing(TextField::DeactivationCause cause)
 {
-    using Cause = TextField::DeactivationCause;
-    switch (cause)
+    takeMouseClicksOnOverlay();
+    // Text that reads as no number is refused as Escape would refuse it: committing a guess (0, or
+    // the digits it holds) would send the device a level nobody typed.
+    if (const auto typed = textField.commitsOnEnd(cause) ? readTypedNumber(textField.getText()) : std::nullopt)
     {
-        case Cause::returnKey:
-        case Cause::focusLost:
-        case Cause::clickOutside:
-            // Text that reads as no number is refused as Escape would refuse it: committing a
-            // guess (0, or the digits it holds) would send the device a level nobody typed.
-            if (const auto typed = readTypedNumber(textField.getText()))
-            {
-                takeMouseClicksOnOverlay();
-                overlay.setValue(*typed, Slider::CalloutBehaviour::noCallout);
-                updateTextField();
-                updateColourState();
-                notifyValueChange();
-                break;
-            }
-            [[fallthrough]];
-        case Cause::escapeKey:
-        case Cause::disabled:
-            takeMouseClicksOnOverlay();
-            updateTextField();
-            updateColourState();
-            break;
+        overlay.setValue(*typed, Slider::CalloutBehaviour::noCallout);
+        updateTextField();
+        updateColourState();
+        notifyValueChange();
+        return;
     }
+    updateTextField();
+    updateColourState();
 }
 
 korvalund::ColourState NumericTextField::getCurrentColourState() const
@@ -269,7 +257,7 @@ bool NumericTextField::keyPressed(const juce::KeyPress& key, juce::Component* or
         return false;
     textField.clearText();
     switchToTextField();
-    textField.setText(juce::String::charToString(character), juce::dontSendNotification);
+    textField.typeText(juce::String::charToString(character));
     return true;
 }
 
@@ -283,7 +271,8 @@ void NumericTextField::resized()
 
 void NumericTextField::enablementChanged()
 {
-    // An edit in progress ends as a focus loss and is committed before the field turns disabled.
+    // A disabled field keeps no keyboard; an edit in progress ends without sending what was typed
+    // to a level that can no longer be set.
     textField.getEditor().giveAwayKeyboardFocus();
     updateColourState();
 }

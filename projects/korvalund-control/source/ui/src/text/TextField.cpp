@@ -49,12 +49,27 @@ void TextField::TextEditor::setFocusOutlineBehaviour(FocusOutlineBehaviour newBe
 
 bool TextField::TextEditor::keyPressed(const juce::KeyPress& key)
 {
-    // The editor's own commands (copy, paste, undo, a word's move) still run; a shortcut it has
-    // none for goes on to the window instead of being typed.
-    if (isShortcut(key) && ! isReadOnly())
-        return juce::TextEditorKeyMapper<juce::TextEditor>::invokeKeyFunction(*this, key);
-    const auto used = Dimmable<juce::TextEditor>::keyPressed(key);
-    return used && ! key.isKeyCode(juce::KeyPress::escapeKey);
+    // A deletion, a cut or an undo changes the text without inserting any.
+    const auto before = getText();
+    const auto used = [&]
+    {
+        // The editor's own commands (copy, paste, undo, a word's move) still run; a shortcut it
+        // has none for goes on to the window instead of being typed.
+        if (isShortcut(key) && ! isReadOnly())
+            return juce::TextEditorKeyMapper<juce::TextEditor>::invokeKeyFunction(*this, key);
+        return Dimmable<juce::TextEditor>::keyPressed(key) && ! key.isKeyCode(juce::KeyPress::escapeKey);
+    }();
+    if (getText() != before)
+        if (const auto typed = onTyped)
+            typed();
+    return used;
+}
+
+void TextField::TextEditor::insertTextAtCaret(const juce::String& text)
+{
+    Dimmable<juce::TextEditor>::insertTextAtCaret(text);
+    if (const auto typed = onTyped)
+        typed();
 }
 
 korvalund::ColourState TextField::makePanelColours(juce::Colour fill, juce::Colour border)
@@ -90,6 +105,7 @@ TextField::TextField()
     editor.setIndents(0, 0);
     editor.setMultiLine(false);
     editor.addListener(this);
+    editor.onTyped = [this] { typedInEdit = true; };
     editor.onEscapeKey = [this]
     {
         notifyDeactivated(DeactivationCause::escapeKey);
@@ -130,6 +146,7 @@ TextField::~TextField()
     beingDestroyed = true;
     onActivated = nullptr;
     onDeactivated = nullptr;
+    editor.onTyped = nullptr;
     editor.onEscapeKey = nullptr;
     editor.onReturnKey = nullptr;
     juce::Desktop::getInstance().removeGlobalMouseListener(&globalMouseWatcher);
@@ -158,6 +175,8 @@ void TextField::activate()
 {
     if (state == State::readOnly)
         return;
+    if (state != State::editing)
+        typedInEdit = false;
     state = State::editing;
     refreshMouseInteraction();
     refreshEditorTitle();
@@ -192,6 +211,13 @@ void TextField::beginEditing()
     }
 }
 
+bool TextField::commitsOnEnd(DeactivationCause cause) const
+{
+    const auto endedByUser = cause == DeactivationCause::returnKey || cause == DeactivationCause::focusLost
+        || cause == DeactivationCause::clickOutside;
+    return endedByUser && typedInEdit;
+}
+
 void TextField::setText(const juce::String& text, juce::NotificationType notification)
 {
     const auto notifies = notification != juce::dontSendNotification;
@@ -213,9 +239,16 @@ void TextField::setText(const juce::String& text, juce::NotificationType notific
     editor.setText(filtered, true);
     if (notifies)
     {
+        typedInEdit = true;
         deactivate();
         notifyDeactivated(DeactivationCause::returnKey);
     }
+}
+
+void TextField::typeText(const juce::String& text)
+{
+    setText(text, juce::dontSendNotification);
+    typedInEdit = true;
 }
 
 void TextField::setPlaceholderText(const juce::String& text)
@@ -393,10 +426,13 @@ void TextField::focusOfChildComponentChanged(FocusChangeType cause)
     }
     // Only an edit in progress ends here. After Return, Escape or a disabling the editor keeps the
     // focus while idle: an owner told of that focus leaving would commit the same value again.
+    // The user moves the keyboard with Tab, a click or another program; the framework says that
+    // everything else came directly, from the program: a dialog that showed by itself, the field
+    // hidden or disabled.
     const auto wasEditing = state == State::editing;
     deactivate();
     if (wasEditing)
-        notifyDeactivated(DeactivationCause::focusLost);
+        notifyDeactivated(cause == focusChangedDirectly ? DeactivationCause::focusTaken : DeactivationCause::focusLost);
 }
 
 bool TextField::keyPressed(const juce::KeyPress& key)

@@ -33,11 +33,9 @@ MixerMeterLevelMonitorMap buildMeterLevelMonitorMap(
 // The user's name for the channel, or none when it has no name of its own.
 std::optional<juce::String> getCustomName(const MixerChannel& channel, const Model& model);
 
-// The rename rule of the mixer's name headers. An edit ended by Return, focus loss or a press
-// elsewhere submits; Escape and disabling revert.
-bool isSubmittingEndOfEdit(TextField::DeactivationCause cause);
-// What a submitted name sends: nothing when it is the name shown now; the removal of the custom
-// name (an empty text) for an empty field or the default name; else the typed name.
+// What a name submitted in a mixer's name header sends: nothing when it is the name shown now;
+// the removal of the custom name (an empty text) for an empty field or the default name; else the
+// typed name.
 std::optional<juce::String> getCustomNameToSubmit(
     const juce::String& typed, const juce::String& shownName, const juce::String& defaultName);
 

@@ -3,7 +3,8 @@
 // The kit's one-line text entry: a bordered panel around a text editor, with an error icon at its
 // right end. Its editing state is its own, apart from keyboard focus: the field is idle (text
 // shown, not editable), editing, or read-only, and it tells its owner when editing starts and why
-// it ended, so that the owner decides whether to commit or revert. Message thread only.
+// it ended; the field says whether that ending commits what was typed, and the owner commits or
+// reverts. Message thread only.
 
 #include "ui/ComponentIds.h"
 
@@ -34,14 +35,18 @@ public:
         readOnly = 2,
     };
 
-    // Why editing ended; each owner decides what it means.
+    // Why editing ended.
     enum class DeactivationCause
     {
         returnKey = 0,
         escapeKey = 1,
+        // The user took the keyboard elsewhere: Tab, a click, another program.
         focusLost = 2,
         clickOutside = 3,
         disabled = 4,
+        // The program took the keyboard: a dialog that showed by itself, the field hidden with
+        // its page or rebuilt.
+        focusTaken = 5,
     };
 
     class TextEditor : public korvalund::Dimmable<juce::TextEditor>, public korvalund::FocusOutline::Target
@@ -52,6 +57,10 @@ public:
         // Escape ends the edit and goes on to the field's parents: the dialog or window that holds
         // the field answers it as it answers any Escape, so that one press closes a dialog.
         bool keyPressed(const juce::KeyPress& key) override;
+        void insertTextAtCaret(const juce::String& text) override;
+
+        // Each change of the text by the user's keys, a paste or the kit's typing on his behalf.
+        std::function<void()> onTyped;
 
     private:
         FocusOutlineBehaviour behaviour = FocusOutlineBehaviour::hide;
@@ -70,9 +79,18 @@ public:
     // Starts editing an enabled idle field, as a click would.
     void beginEditing();
 
-    // With a notification the field reports an edit that starts and ends with Return; without one
-    // its state stays as it is. The text passes the input filter first.
+    // Whether the edit that ended for the cause commits its text: the user ended it himself
+    // (Return, a click elsewhere, the keyboard taken to another control or program) after typing
+    // in it. An edit the program ended, or one in which nothing was typed, ends as Escape ends it:
+    // the text it opened with would undo a change made meanwhile from elsewhere, and a half-typed
+    // one is not what the user meant. Valid while the owner hears of the end.
+    bool commitsOnEnd(DeactivationCause cause) const;
+
+    // With a notification the field reports an edit in which the text was typed and that ends with
+    // Return; without one its state stays as it is. The text passes the input filter first.
     void setText(const juce::String& text, juce::NotificationType notification);
+    // The text replaced as the user's typing replaces it: the edit counts as typed in.
+    void typeText(const juce::String& text);
     juce::String getText() const { return editor.getText(); }
     void clearText() { editor.clear(); }
     void selectAll() { editor.selectAll(); }
@@ -153,6 +171,7 @@ private:
     bool showFocusOutline = true;
     juce::String editorTitle;
     bool activatedByPressFocus = false;
+    bool typedInEdit = false;
     bool beingDestroyed = false;
     GlobalMouseWatcher globalMouseWatcher { *this };
 };
@@ -186,8 +205,8 @@ private:
 };
 
 // Whether the user is typing into a text editor of the component's window. Views hold back
-// focus moves that follow the model meanwhile: the field commits on focus loss, and a half-typed
-// text would reach the device.
+// focus moves that follow the model meanwhile: a move ends the edit, and what the user was typing
+// would be lost.
 bool isTextBeingEditedInWindowOf(const juce::Component& component);
 
 } // namespace tamberly
