@@ -47,6 +47,7 @@ protected:
         model.setActivePage(Page::inputsPage);
         server = std::make_unique<Aes70Server>(model, bus, store);
         host = test::showDialogHost(window, model, bus);
+        host->setClock(clock);
     }
 
     ~PairingThroughTheDialogs() override
@@ -56,7 +57,13 @@ protected:
         testsupport::drainMessageLoop();
     }
 
-    void click(juce::Component& target) { ASSERT_TRUE(window.clickOnShown(target)); }
+    // The user reads the phone's request before he answers it: the request came by itself, and
+    // takes his input once it has paused.
+    void click(juce::Component& target)
+    {
+        clock->advance(ModalHost::pauseBeforeAnswers);
+        ASSERT_TRUE(window.clickOnShown(target));
+    }
 
     RecordingLogger log;
     remoteServerTestSupport::RefusedAdvertising advertising;
@@ -65,6 +72,7 @@ protected:
     InMemoryCredentialStore store;
     std::unique_ptr<Aes70Server> server;
     test::ThemedWindow window;
+    std::shared_ptr<korvalund::analytics::ManualClock> clock = std::make_shared<korvalund::analytics::ManualClock>();
     std::unique_ptr<MainModalHost> host;
 };
 

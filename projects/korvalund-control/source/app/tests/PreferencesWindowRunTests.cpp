@@ -711,7 +711,11 @@ TEST_F(PreferencesOverTheMainWindow, CtrlCommaOnAFocusedNameOpensThePreferencesA
 class TwoWindowsWithAPhone : public PreferencesOverTheMainWindow
 {
 protected:
-    TwoWindowsWithAPhone() { server = std::make_unique<Aes70Server>(model, bus, store); }
+    TwoWindowsWithAPhone()
+    {
+        server = std::make_unique<Aes70Server>(model, bus, store);
+        content->getModalHost().setClock(clock);
+    }
 
     ~TwoWindowsWithAPhone() override
     {
@@ -753,6 +757,7 @@ protected:
 
     remoteServerTestSupport::RefusedAdvertising advertising;
     InMemoryCredentialStore store;
+    std::shared_ptr<korvalund::analytics::ManualClock> clock = std::make_shared<korvalund::analytics::ManualClock>();
     std::unique_ptr<Aes70Server> server;
     std::unique_ptr<remoteServerTestSupport::NodePhone> phone;
 };
@@ -808,9 +813,11 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
     auto& notice = mainHost.getSettingsNotSavedDialog();
     const auto mainShows = [&] { return windowDialogs::getShown(model, Window::application); };
     const auto preferencesShow = [&] { return windowDialogs::getShown(model, Window::preferences); };
-    // The user raises the main window, which the preferences may overlap, and clicks there.
+    // The user raises the main window, which the preferences may overlap, reads what it shows (a
+    // phone's request takes his input once he paused) and clicks there.
     const auto clickInMain = [&](juce::Component& target)
     {
+        clock->advance(ModalHost::pauseBeforeAnswers);
         window->toFront(true);
         ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
         ASSERT_TRUE(target.isShowing());

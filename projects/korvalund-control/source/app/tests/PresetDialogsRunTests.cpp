@@ -69,6 +69,7 @@ protected:
         presets = std::make_unique<PresetsMediator>(model, bus);
         start();
         putOnDisplay();
+        host().setClock(clock);
     }
 
     ~PresetDialogsOnADuon() override
@@ -87,8 +88,17 @@ protected:
         return connected;
     }
 
+    // The user sees what shows before he answers it: a failure told by itself takes his input by
+    // then.
+    void lookAtTheWindow()
+    {
+        clock->advance(ModalHost::pauseBeforeAnswers);
+        testsupport::drainMessageLoop();
+    }
+
     void click(juce::Component& target)
     {
+        lookAtTheWindow();
         ASSERT_TRUE(target.isShowing()) << target.getComponentID();
         const auto centre = parent.getLocalArea(&target, target.getLocalBounds()).getCentre();
         ASSERT_TRUE(testsupport::clickAt(parent, centre));
@@ -139,6 +149,7 @@ protected:
     std::optional<utils::Level> gainOf(vov::SourceId id) const { return test::preampGainOf(model, id); }
 
     std::unique_ptr<PresetsMediator> presets;
+    std::shared_ptr<korvalund::analytics::ManualClock> clock = std::make_shared<korvalund::analytics::ManualClock>();
 };
 
 TEST_F(PresetDialogsOnADuon, SaveLoadRenameDeleteAndAForeignImportThroughTheDialogs)
@@ -437,6 +448,7 @@ TEST_F(PresetDialogsOnADuon, TheLastFailureNoticeSaysHowManyMoreFailedAndWhereTh
             << file.getFileName() << " is in the log";
     }
 
+    lookAtTheWindow();
     testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! notice.isVisible(); }));
     testsupport::drainMessageLoop();

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -140,6 +141,15 @@ protected:
         for (const auto* show : recorder.all<actions::ShowModalDialog>())
             shown.push_back(show->modal.dialog);
         return shown;
+    }
+
+    // Whether each dialog the mediator asked to show comes by itself, as a failure told does: no
+    // key on its way to a field answers it.
+    bool shownByThemselves() const
+    {
+        const auto shown = recorder.all<actions::ShowModalDialog>();
+        return std::all_of(shown.begin(), shown.end(),
+            [](const auto* show) { return show->modal.arrival == Modal::Arrival::byItself; });
     }
 
     // A preset of the shown Duon in a folder of the user's, its first preamp at the given gain.
@@ -504,6 +514,7 @@ TEST_F(PresetsOnASimulatedDuon, AnImportWhoseStoredNameCannotNameAFileFailsForTh
         EXPECT_EQ(everyFileUnder("Presets"), files);
         EXPECT_EQ(model.getPresets(), listed);
         EXPECT_EQ(dialogsShown(), std::vector<Modal::Dialog> { Modal::Dialog::presetImportFailure });
+        EXPECT_TRUE(shownByThemselves());
     }
 }
 
@@ -557,6 +568,7 @@ TEST_F(PresetsOnASimulatedDuon, EveryFailedWriteIsAnsweredWithWhatAndWhyAndChang
         EXPECT_TRUE(writesDone().empty()) << "nothing is counted as written";
         EXPECT_EQ(dialogsShown(), std::vector<Modal::Dialog> { Modal::Dialog::presetWriteFailure })
             << "no name dialog waits: the failure dialog says it";
+        EXPECT_TRUE(shownByThemselves());
         EXPECT_EQ(everyFileUnder(""), files);
         EXPECT_EQ(presetFileOf("Live").loadFileAsString(), live);
         EXPECT_FALSE(chosen.exists());

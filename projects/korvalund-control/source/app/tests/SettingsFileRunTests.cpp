@@ -116,6 +116,8 @@ TEST_P(SettingsThatCannotBeSavedFrom, TheWindowSaysWhyOnceAndAClickClosesIt)
 
     auto& done = dialog().getFooter().getPrimaryButton();
     ASSERT_TRUE(done.isShowing());
+    // Read before it is closed: the notice came by itself, and takes the user's input once it paused.
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return dialog().hasKeyboardFocus(true); }));
     ASSERT_TRUE(testsupport::clickAt(parent, testsupport::centreIn(parent, done)));
     EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! dialog().isVisible(); }));
     EXPECT_FALSE(model.getCurrentModalDialog().has_value());
@@ -139,7 +141,7 @@ TEST_F(SettingsThatCannotBeSaved, TheKeyboardAloneReachesDoneAndClosesIt)
 {
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return dialog().isShowing(); }));
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return dialog().hasKeyboardFocus(true); }))
-        << "the dialog takes the keyboard as it opens";
+        << "the dialog takes the keyboard once the user's input has paused";
     auto& done = dialog().getFooter().getPrimaryButton();
     for (int presses = 0; presses < 4 && ! done.hasKeyboardFocus(false); ++presses)
         ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey)));

@@ -47,6 +47,7 @@ protected:
         model.setActivePage(Page::inputsPage);
         model.addPresets({ presetNamed("Live", 10), presetNamed("Studio", 5) });
         host = test::showDialogHost(window, model, dispatcher);
+        host->setClock(clock);
     }
 
     ~PresetDialogHost() override
@@ -86,6 +87,7 @@ protected:
     korvalund::ActionDispatcher dispatcher;
     test::ActionRecorder recorder { dispatcher };
     test::ThemedWindow window;
+    std::shared_ptr<korvalund::analytics::ManualClock> clock = std::make_shared<korvalund::analytics::ManualClock>();
     std::unique_ptr<MainModalHost> host;
 };
 
@@ -656,6 +658,9 @@ TEST_F(PresetDialogHost, EachFailureToldShowsInTurnOnceTheUserClosedTheOneBefore
         };
         const auto closeByDone = [&]
         {
+            // Read before it is closed: a notice that follows the closing of the one before takes
+            // no press in the moment it shows.
+            clock->advance(ModalHost::pauseBeforeAnswers);
             click(dialog.getFooter().getPrimaryButton());
             testsupport::drainMessageLoop();
         };
@@ -681,6 +686,11 @@ TEST_F(PresetDialogHost, EachFailureToldShowsInTurnOnceTheUserClosedTheOneBefore
             closeByDone();
             ASSERT_TRUE(dialog.isShowing()) << next;
             EXPECT_EQ(shownKind(), c.kind);
+            EXPECT_EQ(c.told(dialog), next);
+            // A press in the moment it shows, the second of a double click on Done, was meant for
+            // the one before: it stays.
+            click(dialog.getFooter().getPrimaryButton());
+            testsupport::drainMessageLoop();
             EXPECT_EQ(c.told(dialog), next);
             EXPECT_LE(dialog.getBottom(), host->getHeight());
         }

@@ -1068,6 +1068,8 @@ void Aes70Server::show(Modal::Dialog dialog)
     Modal modal;
     modal.dialog = dialog;
     modal.dismissal = Modal::Dismissal::nonDismissible;
+    // A phone asks whenever it likes, and the user may be typing then.
+    modal.arrival = Modal::Arrival::byItself;
     dispatcher.dispatch<actions::ShowModalDialog>(modal);
 }
 

@@ -64,6 +64,8 @@ struct Recorder : korvalund::ActionDispatcher::Listener
         names.push_back(typeid(action).name());
         if (const auto* close = action.to<tamberly::actions::CloseModalDialog>())
             closedDialogs.push_back(close->dialog);
+        if (const auto* show = action.to<tamberly::actions::ShowModalDialog>())
+            shownDialogs.push_back(show->modal);
     }
     template <class T>
     bool saw() const
@@ -72,6 +74,7 @@ struct Recorder : korvalund::ActionDispatcher::Listener
     }
     std::vector<std::string> names;
     std::vector<tamberly::Modal::Dialog> closedDialogs;
+    std::vector<tamberly::Modal> shownDialogs;
 };
 
 std::string hexOf(const std::array<std::uint8_t, 32>& bytes)
@@ -436,6 +439,9 @@ TEST_F(PairingFixture, RefusalsLeaveNoPendingPhone)
         Phone asking(server->getInsecurePort());
         ask(asking, phone, "Pixel", 1);
         EXPECT_TRUE(recorder.saw<tamberly::actions::ShowModalDialog>());
+        // Asked whenever the phone likes: no key on its way to a field answers it.
+        ASSERT_FALSE(recorder.shownDialogs.empty());
+        EXPECT_EQ(recorder.shownDialogs.back().arrival, tamberly::Modal::Arrival::byItself);
         Phone second(server->getInsecurePort());
         second.call(7, ids::request_approval,
             ocp1TestSupport::concat({ blob(std::string(32, '\x09')), blob(std::string(40, '\x01')) }));

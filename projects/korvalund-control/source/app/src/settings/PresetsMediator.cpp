@@ -228,6 +228,7 @@ void PresetsMediator::tell(Modal::Dialog failure) const
     // import's result takes its place; any other dialog keeps its own, and the failure waits for it.
     Modal modal;
     modal.dialog = failure;
+    modal.arrival = Modal::Arrival::byItself;
     std::vector<std::unique_ptr<korvalund::Action>> telling;
     telling.push_back(std::make_unique<actions::CloseModalDialog>(Modal::Dialog::loadPreset));
     telling.push_back(std::make_unique<actions::ShowModalDialog>(modal));

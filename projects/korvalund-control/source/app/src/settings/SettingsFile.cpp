@@ -646,6 +646,7 @@ void SettingsFile::showSaveFailure() const
     dispatcher.dispatch<actions::NotifySettingsNotSaved>(juce::String(saveFailure));
     Modal modal;
     modal.dialog = Modal::Dialog::settingsNotSaved;
+    modal.arrival = Modal::Arrival::byItself;
     dispatcher.dispatch<actions::ShowModalDialog>(modal);
 }
 

@@ -80,6 +80,14 @@ struct Modal
         nonDismissible = 1,
     };
 
+    enum class Arrival : std::int32_t
+    {
+        // The user's click or key asked for it.
+        asked = 0,
+        // It comes by itself: a phone's request, a failure told, a step of something under way.
+        byItself = 1,
+    };
+
     // Where the dialog hangs from: its top-left corner at the component's bottom-left corner,
     // moved by the offset.
     struct Anchor
@@ -95,6 +103,9 @@ struct Modal
     // Empty: the dialog is centred in its host.
     std::optional<Anchor> anchor;
     Dismissal dismissal = Dismissal::dismissible;
+    // The keys and presses on their way to the control the user was using as a dialog comes by
+    // itself are not its answer.
+    Arrival arrival = Arrival::asked;
 
     // Whether the kind tells of work that was lost (settings or a preset not written, preset files
     // not imported): only the user closes it. Nothing the program does takes it away: another

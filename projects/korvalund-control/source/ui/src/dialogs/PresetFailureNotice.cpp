@@ -87,6 +87,8 @@ void PresetFailureNotice::hasClosed()
     // Asked for through the bus, as the mediator asks, so that every host hears it.
     Modal next;
     next.dialog = getKind();
+    // It follows the closing of the last one, maybe by a key that is still held.
+    next.arrival = Modal::Arrival::byItself;
     ++ownRequestsOnTheirWay;
     dispatcher.dispatch<actions::ShowModalDialog>(next);
 }

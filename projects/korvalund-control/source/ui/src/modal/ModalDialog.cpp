@@ -266,6 +266,8 @@ float ModalDialog::getMinimumHeight(float) const
 
 void ModalDialog::grabInitialFocus()
 {
+    if (auto* host = findParentComponentOfClass<ModalHost>(); host != nullptr && host->holdsKeyboardForInputOnItsWay())
+        return;
     auto* field = korvalund::findChildWithTypeRecursively<TextField>(content);
     if (field == nullptr || ! field->isShowing() || ! field->isEnabled() || field->getReadOnly())
     {

@@ -45,11 +45,28 @@ ModalHost::ModalHost(const Model& modelToUse, const korvalund::ActionDispatcher&
     // A press outside the dialog is this window's, and closes no other window's dialog.
     backdrop.onClick = [this] { dismissModal(DismissalMethod::clickOutside); };
     addAndMakeVisible(backdrop, -1);
+    // Above the dialogs the subclass adds.
+    inputOnItsWay.setAlwaysOnTop(true);
+    addChildComponent(inputOnItsWay);
     // The backdrop and the dialogs take the presses: where the backdrop lets one through, the
     // host lets it through too.
     setInterceptsMouseClicks(false, true);
     dispatcher.addListener(*this);
     model.addListener(*this, true);
+}
+
+void ModalHost::setClock(std::shared_ptr<korvalund::analytics::Clock> clock)
+{
+    inputOnItsWay.setClock(std::move(clock));
+}
+
+bool ModalHost::holdsKeyboardForInputOnItsWay()
+{
+    if (! inputOnItsWay.isHoldingBack())
+        return false;
+    if (isShowing() && ! hasKeyboardFocus(false))
+        grabKeyboardFocus();
+    return true;
 }
 
 void ModalHost::letPressesThroughAt(std::function<bool(juce::Point<int>)> letsThrough)
@@ -97,6 +114,11 @@ void ModalHost::showModal(const Modal& requested)
 void ModalHost::present(const Modal& modal)
 {
     currentModal = modal;
+    // Before the dialog shows and takes the keyboard.
+    if (modal.arrival == Modal::Arrival::byItself)
+        inputOnItsWay.holdBack();
+    else
+        inputOnItsWay.letThrough();
     backdrop.setAlpha(modal.backdrop == Modal::Backdrop::transparent && ! covered ? 0.0f : 1.0f);
     updateDialogVisibility();
     showScrimIfAnyNonDismissibleDialogShowing(*this, modal);
@@ -211,6 +233,7 @@ void ModalHost::closeCurrent()
     if (currentModal.has_value() && ! Modal::tellsOfLostWork(currentModal->dialog))
         pendingModal.reset();
     const auto closed = std::exchange(currentModal, std::nullopt);
+    inputOnItsWay.letThrough();
     if (auto* dialog = closed.has_value() ? getDialogFor(closed->dialog) : nullptr)
         dialog->hasClosed();
     if (showNextNotice())
@@ -275,6 +298,7 @@ void ModalHost::resized()
 {
     PageComponent::resized();
     backdrop.setBounds(getLocalBounds());
+    inputOnItsWay.setBounds(getLocalBounds());
 }
 
 void ModalHost::visibilityChanged()
@@ -346,7 +370,54 @@ void ModalHost::focusOfChildComponentChanged(FocusChangeType cause)
 
 bool ModalHost::keyPressed(const juce::KeyPress& key)
 {
+    if (inputOnItsWay.isHoldingBack())
+    {
+        inputOnItsWay.startPause();
+        return true;
+    }
     return keyboard.keyPressed(key) || PageComponent::keyPressed(key);
+}
+
+ModalHost::InputOnItsWay::InputOnItsWay(ModalHost& owner)
+    : host(owner)
+{
+    setWantsKeyboardFocus(false);
+    setMouseClickGrabsKeyboardFocus(false);
+    setAccessible(false);
+}
+
+void ModalHost::InputOnItsWay::setClock(std::shared_ptr<korvalund::analytics::Clock> newClock)
+{
+    clock = std::move(newClock);
+    if (holding)
+        startPause();
+}
+
+void ModalHost::InputOnItsWay::holdBack()
+{
+    holding = true;
+    setVisible(true);
+    startPause();
+}
+
+void ModalHost::InputOnItsWay::letThrough()
+{
+    if (! holding)
+        return;
+    holding = false;
+    pauseEnd.reset();
+    setVisible(false);
+    host.keyboard.passToDialog();
+}
+
+void ModalHost::InputOnItsWay::startPause()
+{
+    pauseEnd = clock->callAfter(pauseBeforeAnswers, [this] { letThrough(); });
+}
+
+void ModalHost::InputOnItsWay::mouseDown(const juce::MouseEvent&)
+{
+    startPause();
 }
 
 ModalHost::KeyboardHold::KeyboardHold(ModalHost& owner, const korvalund::ActionDispatcher& bus)

@@ -15,7 +15,13 @@
 // asked for at once: the notices form a queue under the one other dialog, which a new request
 // replaces as before. The first notice shows while no other dialog does; one that shows gives
 // way to another dialog asked for meanwhile and comes back, first in the queue, when that one
-// closes. Message thread only.
+// closes.
+//
+// A dialog that comes by itself (Modal::Arrival::byItself) may show while the user is typing or
+// pointing at what lay there before: the keys and presses that reach it in the moment it shows,
+// and those that follow them without a pause, were on their way to that control, and answer
+// nothing. The host holds the keyboard and takes the presses until input has paused, then gives
+// the keyboard to the dialog. Message thread only.
 
 #include "ui/ComponentIds.h"
 #include "ui/pages/PageComponent.h"
@@ -24,10 +30,13 @@
 #include "model/actions/PageActions.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/analytics/AnalyticsClock.h"
 #include "korvalund/widgets/Canvas.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -60,8 +69,19 @@ public:
         korvalund::Canvas canvas;
     };
 
+    // The pause in the user's input after which a dialog that came by itself takes it. Longer
+    // than the usual delay before a held key repeats (660 ms on X11): a key pressed just before the
+    // dialog showed and still held repeats within it.
+    static constexpr std::chrono::milliseconds pauseBeforeAnswers { 750 };
+
     ModalHost(const Model& model, const korvalund::ActionDispatcher& dispatcher);
     ~ModalHost() override;
+
+    // Where the pause is timed; tests move the time by hand.
+    void setClock(std::shared_ptr<korvalund::analytics::Clock> clock);
+    // While input on its way is held back, the host keeps the keyboard, and true; a dialog that
+    // would take the keyboard as it opens leaves it there.
+    bool holdsKeyboardForInputOnItsWay();
 
     // Shows the modal, or keeps it pending while an overlay page is active (a notice of lost work
     // waits in the queue instead).
@@ -165,12 +185,36 @@ private:
         bool taking = false;
     };
 
+    // Lies over the host while input on its way is held back and takes every press; the host
+    // itself holds the keyboard and takes every key. Each of them starts the pause again; at its
+    // end the keyboard goes to the dialog.
+    class InputOnItsWay : public juce::Component
+    {
+    public:
+        explicit InputOnItsWay(ModalHost& host);
+
+        void setClock(std::shared_ptr<korvalund::analytics::Clock> clock);
+        void holdBack();
+        void letThrough();
+        bool isHoldingBack() const noexcept { return holding; }
+        void startPause();
+
+        void mouseDown(const juce::MouseEvent& event) override;
+
+    private:
+        ModalHost& host;
+        std::shared_ptr<korvalund::analytics::Clock> clock = korvalund::analytics::Clock::system();
+        std::unique_ptr<korvalund::analytics::Clock::Call> pauseEnd;
+        bool holding = false;
+    };
+
     std::optional<Modal> pendingModal;
     std::optional<Modal> currentModal;
     // Notices of lost work not shown yet, or covered by another dialog, in the order told.
     std::deque<Modal> waitingNotices;
     bool covered = false;
     Backdrop backdrop;
+    InputOnItsWay inputOnItsWay { *this };
     // Each sibling's own accessibility, remembered while the host is visible so that hiding the
     // host gives back what the sibling had rather than making it accessible.
     std::vector<std::pair<juce::Component::SafePointer<juce::Component>, bool>> hiddenSiblings;
