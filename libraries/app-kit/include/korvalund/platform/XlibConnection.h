@@ -32,4 +32,30 @@ void waitForTheServer();
 // a component without a window of its own; done again whenever it gets a new one.
 void letThePointerThrough(juce::Component& window);
 
+// Two mends of the framework's reading of the display's events, while one of these lives (the main
+// window holds one for the program's life).
+//
+// The framework counts a modifier key as held from its press to its release as they reach the
+// program. A release that another client takes never does: a window manager that closes the window
+// on Alt+F4 holds the keyboard until the keys are up, and every later key counted Alt as held, so
+// that no letter was typed and no shortcut matched until Alt was pressed alone or the pointer
+// clicked (a click tells the framework what is held). Each key event the framework reads sets the
+// held modifiers from what the event says was held as it came, as a click's does, before the
+// framework reads the key.
+//
+// When the display's focus comes into a window, the framework gives the keyboard to the control it
+// saw with it as the window last lost that focus, whatever control of the window has it by then:
+// a window that the keyboard had left for another of the program's windows first remembered a
+// control of long ago, and the control a closed window gave the keyboard back to, or one clicked in
+// a window that had not the focus, lost it again at once. A control of the window that has the
+// keyboard as the focus comes in keeps it.
+class EventReading
+{
+public:
+    EventReading();
+    ~EventReading();
+    EventReading(const EventReading&) = delete;
+    EventReading& operator=(const EventReading&) = delete;
+};
+
 } // namespace korvalund::xlibConnection

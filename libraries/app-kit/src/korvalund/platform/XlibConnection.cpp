@@ -4,14 +4,40 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+#include <utility>
+
 // The framework's display connection and its reading of it. Xlib's macros (None, Bool, Status…)
 // stay inside this file: it is compiled on its own.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+// What the framework's table of Xlib's functions names, as its own header brings them in.
+#if JUCE_USE_XRANDR
+#include <X11/extensions/Xrandr.h>
+#endif
+#if JUCE_USE_XINERAMA
+#include <X11/extensions/Xinerama.h>
+#endif
+#if JUCE_USE_XSHM
+#include <X11/extensions/XShm.h>
+#endif
+#if JUCE_USE_XRENDER
+#include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xrender.h>
+#endif
+#if JUCE_USE_XCURSOR
+#include <X11/Xcursor/Xcursor.h>
+#endif
+// Xlib's name of a key press, which the framework's headers take back.
+constexpr int keyPressEvent = KeyPress;
 #undef KeyPress
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <juce_gui_basics/native/x11/juce_linux_X11_Symbols.h>
 #include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
 namespace korvalund::xlibConnection
@@ -53,6 +79,101 @@ void lookAtTheConnection(Before before)
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(connection);
 }
 
+// The framework's own reading of events, while instances of EventReading live.
+struct FrameworkReading
+{
+    juce::X11Symbols::XNextEvent nextEvent = nullptr;
+    juce::X11Symbols::XPending pending = nullptr;
+    int instances = 0;
+    // The modifier bit that Alt sets in an event's state, as the framework finds it; found again
+    // after the keyboard's mapping changes.
+    std::optional<unsigned int> altMask;
+    // The control that had the keyboard in the window whose focus event the framework handles now;
+    // it asks whether more events wait once it has handled one.
+    juce::Component::SafePointer<juce::Component> keptAsTheFocusCameIn;
+};
+
+FrameworkReading& frameworkReading()
+{
+    static FrameworkReading reading;
+    return reading;
+}
+
+unsigned int findAltMask(::Display* display)
+{
+    unsigned int mask = 0;
+    const auto alt = XKeysymToKeycode(display, XK_Alt_L);
+    if (auto* mapping = XGetModifierMapping(display))
+    {
+        for (int modifier = 0; modifier < 8; ++modifier)
+            for (int key = 0; key < mapping->max_keypermod; ++key)
+                if (mapping->modifiermap[modifier * mapping->max_keypermod + key] == alt)
+                    mask = 1u << modifier;
+        XFreeModifiermap(mapping);
+    }
+    return mask;
+}
+
+void takeModifiersFrom(::Display* display, const XKeyEvent& key)
+{
+    auto& reading = frameworkReading();
+    if (! reading.altMask.has_value())
+        reading.altMask = findAltMask(display);
+    auto held = 0;
+    if ((key.state & ShiftMask) != 0)
+        held |= juce::ModifierKeys::shiftModifier;
+    if ((key.state & ControlMask) != 0)
+        held |= juce::ModifierKeys::ctrlModifier;
+    if ((key.state & *reading.altMask) != 0)
+        held |= juce::ModifierKeys::altModifier;
+    juce::ModifierKeys::currentModifiers
+        = juce::ModifierKeys::currentModifiers.withoutFlags(juce::ModifierKeys::allKeyboardModifiers).withFlags(held);
+}
+
+juce::Component* findControlWithTheKeyboardIn(::Window window)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* peer = focused != nullptr ? focused->getPeer() : nullptr;
+    return peer != nullptr
+            && static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle())) == window
+        ? focused
+        : nullptr;
+}
+
+// After the framework has handled the focus coming in, and before it reads the next event. Within
+// the framework's lock on the display, which it takes again as it needs (the lock nests).
+void keepTheKeyboardWhereItWas()
+{
+    auto& reading = frameworkReading();
+    auto* kept = std::exchange(reading.keptAsTheFocusCameIn, nullptr).getComponent();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (kept == nullptr || focused == kept || ! kept->isShowing() || focused == nullptr
+        || focused->getTopLevelComponent() != kept->getTopLevelComponent())
+        return;
+    kept->grabKeyboardFocus();
+}
+
+// Both are called with the framework's lock on the display held, as its own reading is.
+int readNextEvent(::Display* display, XEvent* event)
+{
+    auto& reading = frameworkReading();
+    keepTheKeyboardWhereItWas();
+    const auto result = reading.nextEvent(display, event);
+    if (event->type == MappingNotify)
+        reading.altMask.reset();
+    else if (event->type == keyPressEvent || event->type == KeyRelease)
+        takeModifiersFrom(display, event->xkey);
+    else if (event->type == FocusIn)
+        reading.keptAsTheFocusCameIn = findControlWithTheKeyboardIn(event->xfocus.window);
+    return result;
+}
+
+int countPendingEvents(::Display* display)
+{
+    keepTheKeyboardWhereItWas();
+    return frameworkReading().pending(display);
+}
+
 } // namespace
 
 void sendWaitingRequests()
@@ -88,6 +209,37 @@ void letThePointerThrough(juce::Component& window)
     // not there, while its picture stays.
     XShapeCombineRectangles(display, handle, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
     XFlush(display);
+}
+
+EventReading::EventReading()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    auto& reading = frameworkReading();
+    if (reading.instances++ > 0)
+        return;
+    if (auto* symbols = juce::X11Symbols::getInstanceWithoutCreating())
+    {
+        reading.nextEvent = std::exchange(symbols->xNextEvent, &readNextEvent);
+        reading.pending = std::exchange(symbols->xPending, &countPendingEvents);
+    }
+}
+
+EventReading::~EventReading()
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    auto& reading = frameworkReading();
+    if (--reading.instances > 0)
+        return;
+    auto* symbols = juce::X11Symbols::getInstanceWithoutCreating();
+    const auto nextEvent = std::exchange(reading.nextEvent, nullptr);
+    const auto pending = std::exchange(reading.pending, nullptr);
+    if (symbols != nullptr && nextEvent != nullptr)
+    {
+        symbols->xNextEvent = nextEvent;
+        symbols->xPending = pending;
+    }
+    reading.altMask.reset();
+    reading.keptAsTheFocusCameIn = nullptr;
 }
 
 } // namespace korvalund::xlibConnection

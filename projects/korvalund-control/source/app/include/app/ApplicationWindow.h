@@ -12,6 +12,7 @@
 #include "korvalund/actions/ActionDispatcher.h"
 #include "korvalund/platform/QueuedWindowEvents.h"
 #include "korvalund/platform/WindowMinimisationWatcher.h"
+#include "korvalund/platform/XlibConnection.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -78,6 +79,8 @@ private:
     korvalund::WindowMinimisationWatcher minimisation { *this };
     // Key presses and clicks that Xlib read while the window's image was written.
     korvalund::QueuedWindowEvents queuedEvents { *this };
+    // For every window of the program, from the main window's start to its end.
+    korvalund::xlibConnection::EventReading eventReading;
 };
 
 } // namespace tamberly
