@@ -2,6 +2,7 @@
 
 #include "korvalund/platform/XlibConnection.h"
 #include "testsupport/MessageLoop.h"
+#include "testsupport/Process.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -99,6 +100,66 @@ bool focusAnotherProgramAsWindowManager()
     XSetInputFocus(display.get(), DefaultRootWindow(display.get()), RevertToPointerRoot, CurrentTime);
     XSync(display.get(), False);
     return true;
+}
+
+bool focusAsWindowManager(juce::Component& topLevel)
+{
+    const auto window = findWindow(topLevel);
+    if (! window)
+        return false;
+    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (display == nullptr)
+        return false;
+    XSetInputFocus(display.get(), *window, RevertToPointerRoot, CurrentTime);
+    XSync(display.get(), False);
+    return true;
+}
+
+bool closeAsWindowManager(juce::Component& topLevel)
+{
+    const auto window = findWindow(topLevel);
+    if (! window)
+        return false;
+    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (display == nullptr)
+        return false;
+    auto* x = display.get();
+    XEvent close {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = *window;
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    const auto sent = XSendEvent(x, *window, False, NoEventMask, &close) != 0;
+    XSync(x, False);
+    return sent;
+}
+
+bool closeWithAltF4AsWindowManager(juce::Component& topLevel)
+{
+    if (! findWindow(topLevel))
+        return false;
+    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (display == nullptr || runProcess({ "xdotool", "keydown", "Alt_L" }).exitCode != 0)
+        return false;
+    auto* x = display.get();
+    const auto grabbed
+        = XGrabKeyboard(x, DefaultRootWindow(x), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    XSync(x, False);
+    const auto closed
+        = grabbed && runProcess({ "xdotool", "key", "F4" }).exitCode == 0 && closeAsWindowManager(topLevel);
+    const auto released = runProcess({ "xdotool", "keyup", "Alt_L" }).exitCode == 0;
+    XUngrabKeyboard(x, CurrentTime);
+    XSync(x, False);
+    return closed && released;
+}
+
+bool pressKeysOnTheDisplay(const std::vector<std::string>& keys)
+{
+    std::vector<std::string> arguments { "xdotool", "key" };
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    return runProcess(arguments).exitCode == 0;
 }
 
 bool waitForDisplayFocus(juce::Component& topLevel, std::chrono::milliseconds timeout)

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace juce
 {
@@ -30,6 +32,26 @@ bool moveAsWindowManager(juce::Component& topLevel, int x, int y);
 // the application: the display's focus goes to the root window, through a connection of its own.
 // Returns once the display has it; false without a display.
 bool focusAnotherProgramAsWindowManager();
+// The user comes back to the window from another program, as a window manager gives a window the
+// keyboard when he clicks its frame: the display's focus goes to it, through a connection of its
+// own. Returns once the display has it; false when the component has no window.
+bool focusAsWindowManager(juce::Component& topLevel);
+
+// The window closed as a window manager closes it when the user presses its close button: it is
+// asked to close (WM_DELETE_WINDOW). Returns once the display has it.
+bool closeAsWindowManager(juce::Component& topLevel);
+// The window closed with Alt+F4 as a window manager closes the window that has the keyboard: Alt
+// goes down on the display's keyboard and reaches that window; the window manager takes the
+// keyboard for itself at F4 (a passive grab of the keys it binds), asks the window to close, and
+// holds the keyboard until the keys are up, so that the window's program never hears Alt go up.
+// Returns once the display has it all.
+bool closeWithAltF4AsWindowManager(juce::Component& topLevel);
+
+// Keys pressed on the display's keyboard, as a hand presses them (xdotool's names: "Up", "k",
+// "ctrl+comma"), each down and up in turn: they go to the window with the display's focus, and the
+// program reads them from the display with what the display says is held. Returns once the
+// display has them; false when they could not be pressed.
+bool pressKeysOnTheDisplay(const std::vector<std::string>& keys);
 
 // Runs the message loop until the display has given the window the keyboard focus (a window asks
 // for it as it comes to the front; a window manager gives it) and the framework has read every

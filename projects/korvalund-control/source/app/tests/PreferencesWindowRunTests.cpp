@@ -574,70 +574,274 @@ TEST_F(PreferencesOverTheMainWindow, ADeviceThatComesLeavesTheKeyboardInThePrefe
     EXPECT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
 }
 
-// Without a window manager nothing gives the keyboard on when a window or dialog goes: each one
-// closed with Escape hands it back to the window and the control it was opened from.
-TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackWhereItCameFrom)
+// Without a window manager nothing gives the keyboard on when a window or dialog goes, and with one
+// the window that gets it hands it to its first control. The user reaches a control with Tab,
+// opens a window from there (the preferences with their key, About from the "..." menu) and closes
+// it again with Escape, a close button or Alt+F4: the control he left has the keyboard, outlined,
+// and the next keys he presses on the display's keyboard act on it. After Alt+F4 the window
+// manager held the keyboard until Alt was up, and the program never heard Alt go.
+TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackToTheControlItCameFrom)
 {
+    // Escape closes the main window's dialogs through the application's keys.
     KeyboardCommandHandler keys { model, bus, *content };
-    openPreferencesWithTheKeyboard();
+    openPreferencesWithTheKeyboard(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults));
+    ASSERT_NE(content->getOutputsPanel(), nullptr);
     const auto escape = juce::KeyPress(juce::KeyPress::escapeKey);
     auto& connect = preferences.getRemoteDevicesCategoryPage().getConnectButton();
+    auto* inputs = content->getInputsPage();
+    ASSERT_NE(inputs, nullptr);
+    auto* strips = inputs->getPanel().getChannelStripGroup();
+    ASSERT_TRUE(strips != nullptr && strips->getNumStrips() > 0);
+    auto& analogue1 = strips->getStrip(0)->getControls();
+    auto& gain = analogue1.getKnob();
+    auto& name = analogue1.getNameField();
+    auto& outputs = content->getOutputsPanel()->getOutputDropDown().getOpener();
+    auto& ellipsis = content->getHeader().getEllipsisMenu().getOpener();
 
-    struct Case
-    {
-        const char* what;
-        // Opens the window or dialog and returns the window where Escape closes it.
-        std::function<juce::Component*()> open;
-        // Where the keyboard goes back to; none: what had it in the main window.
-        juce::Component* opener;
-    };
-    const auto openPreferences = [&]
+    const auto openPreferences = [&]() -> juce::Component*
     {
         EXPECT_TRUE(press(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
         EXPECT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
         return preferencesWindow.get();
     };
+    // From the "..." button that has the keyboard: Space opens its menu on About, Return picks it.
+    const auto openAbout = [&]() -> juce::Component*
+    {
+        EXPECT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::spaceKey)));
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; }));
+        const auto [menu, about] = testsupport::findMenuRow(localise(strings::aboutTitle), *window);
+        EXPECT_NE(menu, nullptr);
+        if (menu != nullptr)
+            menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        EXPECT_TRUE(testsupport::waitForDisplayFocus(*aboutWindow));
+        return aboutWindow.get();
+    };
+    const auto closeWithEscape = [&](juce::Component& closing) { EXPECT_TRUE(press(closing, escape)); };
+    // The pointer of a user at the keyboard rests away from the windows: none of them hears it come
+    // in as the closed one goes, which would tell the program that Alt is up.
+    const auto closeWithAltF4 = [&](juce::Component& closing)
+    {
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+        const auto aside = screen.getBottomRight() - juce::Point<int>(1, 1);
+        ASSERT_FALSE(window->getScreenBounds().contains(aside) || closing.getScreenBounds().contains(aside));
+        juce::Desktop::setMousePosition(aside);
+        EXPECT_TRUE(testsupport::closeWithAltF4AsWindowManager(closing));
+    };
+    const auto closeWithAboutsButton = [&](juce::Component&)
+    {
+        auto* close = aboutWindow->getCloseButton();
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(testsupport::clickAt(*aboutWindow, testsupport::centreIn(*aboutWindow, *close)));
+    };
+    const auto closeWithTheWindowManagersButton
+        = [&](juce::Component& closing) { EXPECT_TRUE(testsupport::closeAsWindowManager(closing)); };
+
+    const auto gainNow = [&] { return gain.getValue(); };
+    double gainBefore = 0.0;
+    const auto menuOpens = [&]
+    {
+        const auto opened = testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; });
+        juce::PopupMenu::dismissAllActiveMenus();
+        testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; });
+        testsupport::drainMessageLoop();
+        return opened;
+    };
+    struct Case
+    {
+        const char* what;
+        // The control the user reaches with Tab before opening the window, and its window.
+        juce::Component* opener;
+        juce::Component* from;
+        // Opens the window or dialog and returns the window that closes.
+        std::function<juce::Component*()> open;
+        std::function<void(juce::Component&)> close;
+        // What the user presses next on the display's keyboard, and what that does.
+        std::vector<std::string> keys;
+        std::function<bool()> answered;
+        // Closed with the pointer, after which the outline shows only at the next key.
+        bool byPointer = false;
+    };
     const Case cases[] = {
-        { "the preferences", openPreferences, nullptr },
-        { "the About window",
+        { "the preferences, Escape, from Analogue 1's gain", &gain, window.get(), openPreferences, closeWithEscape,
+            { "Up" }, [&] { return testsupport::runMessageLoopUntil([&] { return gainNow() > gainBefore + 0.5; }); } },
+        { "the preferences, the window manager's close button, from the outputs drop-down", &outputs, window.get(),
+            openPreferences, closeWithTheWindowManagersButton, { "space" }, menuOpens },
+        { "the preferences, Alt+F4, from Analogue 1's gain", &gain, window.get(), openPreferences, closeWithAltF4,
+            { "Up" }, [&] { return testsupport::runMessageLoopUntil([&] { return gainNow() > gainBefore + 0.5; }); } },
+        { "the preferences, Alt+F4, from Analogue 1's name: letters type", &name, window.get(), openPreferences,
+            closeWithAltF4, { "K", "i", "c", "k", "Return" },
+            [&] { return testsupport::runMessageLoopUntil([&] { return name.getText() == "Kick"; }); } },
+        { "the preferences, Alt+F4, from the outputs drop-down: their key opens them again", &outputs, window.get(),
+            openPreferences, closeWithAltF4, { "ctrl+comma" },
+            [&] { return testsupport::runMessageLoopUntil([&] { return preferencesWindow->isActiveWindow(); }); } },
+        { "About, Escape, from the \"...\" button", &ellipsis, window.get(), openAbout, closeWithEscape, { "space" },
+            menuOpens },
+        { "About, its close button, from the \"...\" button", &ellipsis, window.get(), openAbout, closeWithAboutsButton,
+            { "space" }, menuOpens, true },
+        { "the phone's dialog, opened from the preferences' button", &connect, preferencesWindow.get(),
             [&]() -> juce::Component*
             {
-                bus.dispatch<actions::ShowAbout>();
-                EXPECT_TRUE(testsupport::waitForDisplayFocus(*aboutWindow));
-                return aboutWindow.get();
-            },
-            nullptr },
-        { "the phone's dialog, opened from the preferences",
-            [&]() -> juce::Component*
-            {
-                openPreferences();
-                EXPECT_TRUE(clickInPreferences(*preferences.getCategoryButton(Category::remoteDevices)));
-                EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return connect.isShowing(); }));
-                EXPECT_TRUE(clickInPreferences(connect));
+                EXPECT_TRUE(press(*preferencesWindow, juce::KeyPress(juce::KeyPress::spaceKey)));
                 EXPECT_TRUE(testsupport::waitForDisplayFocus(*window));
-                EXPECT_TRUE(content->getModalHost().getConnectMobileAppDialog().isShowing());
+                EXPECT_TRUE(testsupport::runMessageLoopUntil(
+                    [&] { return content->getModalHost().getConnectMobileAppDialog().isShowing(); }));
                 return window.get();
             },
-            &connect },
+            closeWithEscape, {}, {} },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        // Each from the main window, as the user left it.
-        preferencesWindow->setVisible(false);
-        window->toFront(true);
-        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        // Each from the window the opener is in, as the user left it.
+        auto* from = c.from;
+        for (auto* other : std::initializer_list<juce::Component*> { preferencesWindow.get(), aboutWindow.get() })
+            if (other != from)
+                other->setVisible(false);
+        if (from == preferencesWindow.get())
+        {
+            ASSERT_NE(openPreferences(), nullptr);
+            ASSERT_TRUE(clickInPreferences(*preferences.getCategoryButton(Category::remoteDevices)));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connect.isShowing(); }));
+        }
+        from->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*from));
         testsupport::drainMessageLoop();
-        auto* opener = c.opener != nullptr ? c.opener : juce::Component::getCurrentlyFocusedComponent();
-        ASSERT_NE(opener, nullptr);
+        for (int tab = 0; tab < 300 && ! c.opener->hasKeyboardFocus(true); ++tab)
+            ASSERT_TRUE(press(*from, juce::KeyPress(juce::KeyPress::tabKey)));
+        ASSERT_TRUE(c.opener->hasKeyboardFocus(true)) << describe(juce::Component::getCurrentlyFocusedComponent());
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        gainBefore = gainNow();
+
         auto* closing = c.open();
         ASSERT_NE(closing, nullptr);
         testsupport::drainMessageLoop();
-        ASSERT_TRUE(press(*closing, escape));
-        EXPECT_TRUE(testsupport::waitForDisplayFocus(*opener->getTopLevelComponent()));
-        EXPECT_TRUE(testsupport::runMessageLoopUntil(
-            [&] { return juce::Component::getCurrentlyFocusedComponent() == opener; }))
+        ASSERT_FALSE(c.opener->hasKeyboardFocus(true)) << "the window took the keyboard";
+
+        c.close(*closing);
+        testsupport::drainMessageLoop();
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*from));
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), focused)
             << "the keyboard is on " << describe(juce::Component::getCurrentlyFocusedComponent());
+        if (from == window.get() && ! c.byPointer)
+        {
+            EXPECT_TRUE(testsupport::runMessageLoopUntil(
+                [&] { return test::isOutlinePaintedRound(content->getFocusOutline(), *window, *focused); }))
+                << "the outline is round " << describe(content->getFocusOutline().getOutlinedComponent());
+        }
+        if (! c.keys.empty())
+        {
+            ASSERT_TRUE(testsupport::pressKeysOnTheDisplay(c.keys));
+            EXPECT_TRUE(c.answered()) << "the keys reached "
+                                      << describe(juce::Component::getCurrentlyFocusedComponent());
+        }
+        testsupport::drainMessageLoop();
+    }
+}
+
+// The preferences become the active window again with the control the user had in them: coming
+// back from another program, or from the main window's notice that the settings were not saved,
+// which the user closed and which gives the keyboard back where it came from. Only a window that had
+// no control with the keyboard gives it to its first.
+TEST_F(PreferencesOverTheMainWindow, ThePreferencesActiveAgainKeepTheControlTheUserHad)
+{
+    // Escape closes the main window's dialogs through the application's keys.
+    KeyboardCommandHandler keys { model, bus, *content };
+    openPreferencesWithTheKeyboard();
+    auto& notice = content->getModalHost().getSettingsNotSavedDialog();
+    auto& clipReset = preferences.getApplicationCategoryPage().getPeakAutoResetMenu().getOpener();
+    auto* remoteDevices = preferences.getCategoryButton(Category::remoteDevices);
+    ASSERT_NE(remoteDevices, nullptr);
+    const auto tabTo = [&](juce::Component& control)
+    {
+        for (int tab = 0; tab < 60 && ! control.hasKeyboardFocus(true); ++tab)
+            ASSERT_TRUE(press(*preferencesWindow, juce::KeyPress(juce::KeyPress::tabKey)));
+        ASSERT_TRUE(control.hasKeyboardFocus(true)) << describe(juce::Component::getCurrentlyFocusedComponent());
+    };
+    const auto menuOpens = [&]
+    {
+        const auto opened = testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; });
+        juce::PopupMenu::dismissAllActiveMenus();
+        testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; });
+        testsupport::drainMessageLoop();
+        return opened;
+    };
+    struct Case
+    {
+        const char* what;
+        // The category shown, the control the user goes to, and what he does there first.
+        Category category;
+        juce::Component* control;
+        std::function<void()> use;
+        // The user goes elsewhere, and comes back.
+        std::function<void()> leave;
+        std::function<void()> comeBack;
+        // What the next key on the display's keyboard does there.
+        std::vector<std::string> keys;
+        std::function<bool()> answered;
+    };
+    const Case cases[] = {
+        { "another program, then the window manager's focus back, on the remote devices' category", Category::device,
+            remoteDevices, [] {}, [] { ASSERT_TRUE(testsupport::focusAnotherProgramAsWindowManager()); },
+            [&] { ASSERT_TRUE(testsupport::focusAsWindowManager(*preferencesWindow)); }, { "space" },
+            [&]
+            {
+                return testsupport::runMessageLoopUntil(
+                    [&] { return preferences.getSelectedCategory() == Category::remoteDevices; });
+            } },
+        { "the settings notice, closed with Escape, after a clip reset chosen with the keyboard", Category::application,
+            &clipReset,
+            [&]
+            {
+                ASSERT_TRUE(press(*preferencesWindow, juce::KeyPress(juce::KeyPress::spaceKey)));
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; }));
+                // Down to the next time and Return, in the menu's own window.
+                const auto [menu, row]
+                    = testsupport::findMenuRow(localise(strings::peakAutoResetOff), *preferencesWindow);
+                ASSERT_NE(menu, nullptr);
+                menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+                menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; }));
+                testsupport::drainMessageLoop();
+            },
+            [&]
+            {
+                Modal lostWork;
+                lostWork.dialog = Modal::Dialog::settingsNotSaved;
+                bus.dispatch<actions::ShowModalDialog>(lostWork);
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return notice.isShowing(); }));
+                ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+            },
+            [&]
+            {
+                ASSERT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::escapeKey)));
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! notice.isVisible(); }));
+            },
+            { "space" }, menuOpens },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        preferencesWindow->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+        ASSERT_TRUE(clickInPreferences(*preferences.getCategoryButton(c.category)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return c.control->isShowing(); }));
+        ASSERT_NO_FATAL_FAILURE(tabTo(*c.control));
+        ASSERT_NO_FATAL_FAILURE(c.use());
+        ASSERT_TRUE(c.control->hasKeyboardFocus(true));
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+        ASSERT_NO_FATAL_FAILURE(c.leave());
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! preferencesWindow->isActiveWindow(); }));
+        testsupport::drainMessageLoop();
+        ASSERT_NO_FATAL_FAILURE(c.comeBack());
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferencesWindow->isActiveWindow(); }));
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), focused)
+            << "the keyboard is on " << describe(juce::Component::getCurrentlyFocusedComponent());
+        ASSERT_TRUE(testsupport::pressKeysOnTheDisplay(c.keys));
+        EXPECT_TRUE(c.answered()) << "the keys reached " << describe(juce::Component::getCurrentlyFocusedComponent());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "model/Page.h"
 
 #include "korvalund/actions/ActionDispatcher.h"
+#include "korvalund/widgets/KeyboardReturn.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,8 +36,8 @@ public:
     void visibilityChanged() override;
     // Escape closes a tool window, as its close button does.
     bool keyPressed(const juce::KeyPress& key) override;
-    // The keyboard given to the window itself goes on to the first control of its content.
-    void focusGained(FocusChangeType cause) override;
+    // The keyboard given to the window goes to the first control of its content.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
 protected:
     // The window's own title bar with a close button, or the window manager's frame (which the
@@ -56,7 +57,7 @@ private:
 
     const Window window;
     korvalund::ActionDispatcher dispatcher;
-    juce::Component::SafePointer<juce::Component> openedFrom;
+    korvalund::KeyboardReturn openedFrom;
 };
 
 // Every window reports which of the application's windows is active, or that none is.

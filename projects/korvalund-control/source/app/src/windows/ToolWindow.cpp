@@ -5,8 +5,6 @@
 #include "korvalund/widgets/Focus.h"
 #include "korvalund/widgets/WindowUtilities.h"
 
-#include <utility>
-
 namespace tamberly
 {
 
@@ -46,6 +44,8 @@ ToolWindow::ToolWindow(
     // builds the native window of a window already on the desktop again whenever its title bar or
     // resizability changes, brings it to the front and so maps it even while hidden.
     setComponentID(tamberly::window::serialise(window));
+    // Given the keyboard, the window hands it to its first control (see ToolWindowTraverser).
+    setWantsKeyboardFocus(false);
 }
 
 ToolWindow::ToolWindow(const korvalund::ActionDispatcher& actionDispatcher, juce::Component& content,
@@ -96,21 +96,20 @@ void ToolWindow::visibilityChanged()
     juce::DocumentWindow::visibilityChanged();
 }
 
-// Without a window manager nobody gives the keyboard on when the window that had it goes: it fell
-// to the display's root window, and Tab and the shortcuts did nothing until a click. The window
-// the user opened this one from takes it back, with the control he left there.
+// The keyboard goes back to the control the user opened this window from, in its own window,
+// when the window closes with the keyboard.
 void ToolWindow::giveKeyboardBackOnClose()
 {
     if (isVisible())
     {
-        auto* active = juce::TopLevelWindow::getActiveTopLevelWindow();
-        openedFrom = active != this ? active : nullptr;
+        openedFrom.remember(this);
         return;
     }
     // Still active: the framework hears that the window lost the display's focus only later.
-    auto* back = std::exchange(openedFrom, nullptr).getComponent();
-    if (back != nullptr && back->isShowing() && isActiveWindow())
-        back->toFront(true);
+    if (isActiveWindow())
+        openedFrom.giveBack();
+    else
+        openedFrom.forget();
 }
 
 bool ToolWindow::keyPressed(const juce::KeyPress& key)
@@ -121,24 +120,49 @@ bool ToolWindow::keyPressed(const juce::KeyPress& key)
     return true;
 }
 
-// The framework gives the keyboard to the window itself whenever the display hands the window the
-// focus and nothing inside it held the keyboard before. At a first showing without a window
-// manager, or with one that activates the window late, the display's focus comes after the window
-// became active and gave its first control the keyboard, and took it back: a window is no Tab stop,
-// so Tab, the arrows, Return and Space reached nothing until a click inside. The first control
-// takes it instead.
-void ToolWindow::focusGained(FocusChangeType cause)
+namespace
 {
-    juce::DocumentWindow::focusGained(cause);
-    if (hasKeyboardFocus(false))
-        korvalund::focusFirstAccessibleChildComponent(getContentComponent());
+
+// The framework gives the keyboard to a window's default control whenever the display hands the
+// window the focus and nothing inside it has the keyboard, and as the window comes to the front
+// with it: that is the first control of the window's content. A window that took the keyboard
+// itself (and so from a control inside that had it) is no Tab stop: Tab, the arrows, Return and
+// Space reached nothing until a click inside.
+class ToolWindowTraverser : public juce::KeyboardFocusTraverser
+{
+public:
+    explicit ToolWindowTraverser(ToolWindow& owner)
+        : window(owner)
+    {
+    }
+
+    juce::Component* getDefaultComponent(juce::Component* parent) override
+    {
+        if (parent == &window)
+            if (auto* first = korvalund::getFirstAccessibleChildComponent(window.getContentComponent()))
+                return first;
+        return juce::KeyboardFocusTraverser::getDefaultComponent(parent);
+    }
+
+private:
+    ToolWindow& window;
+};
+
+} // namespace
+
+std::unique_ptr<juce::ComponentTraverser> ToolWindow::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ToolWindowTraverser>(*this);
 }
 
+// Only a window that nothing in has the keyboard gives it to its first control as it becomes
+// active: the control the user had in it, given back or left as he went to another program, keeps
+// it.
 void ToolWindow::activeWindowStatusChanged()
 {
     juce::DocumentWindow::activeWindowStatusChanged();
     reportActiveWindow(*this, window, dispatcher);
-    if (isVisible() && isOnDesktop() && isActiveWindow())
+    if (isVisible() && isOnDesktop() && isActiveWindow() && ! hasKeyboardFocus(true))
         korvalund::focusFirstAccessibleChildComponent(getContentComponent());
 }
 
