@@ -5,6 +5,7 @@
 #include "model/actions/AutoGainActions.h"
 #include "model/actions/DeviceSettingsActions.h"
 #include "model/actions/InputActions.h"
+#include "model/actions/MixerActions.h"
 #include "model/actions/OutputActions.h"
 #include "model/testsupport/ActionRecorder.h"
 #include "ui/inputs/AutoGainControls.h"
@@ -708,6 +709,110 @@ TEST_F(SwitchKeysRun, OnADuonAPhonesSwitchLeavesTheKeysWithTheLevelTheUserSteps)
                 return std::function<bool()>([&, wanted] { return direct() == wanted && mixBusSwitchOn() == wanted; });
             } },
     });
+}
+
+// The user steps a mixer channel's level with the arrow keys while a phone splits a pair into two
+// channels or links them again (the remote server dispatches it, the device answers): the page
+// builds its strips anew, and the keyboard goes with the user's channel, to the same control of its
+// new strip: the left side of a split pair, the pair a side of which is linked again, the same
+// channel where another one changed.
+class MixerKeysRun : public RunningStrips
+{
+protected:
+    MixerChannelStrip* findStrip(const juce::String& name)
+    {
+        auto* page = content->getMixerPage();
+        if (page == nullptr)
+            return nullptr;
+        for (auto* group : page->getChannelStripGroups())
+            for (int index = 0; index < group->getNumChannelStrips(); ++index)
+                if (auto* strip = group->getChannelStrip(index); mixerChannel::getName(strip->getChannel()) == name)
+                    return strip;
+        return nullptr;
+    }
+
+    // Splits or links the pair as a phone does, and waits until the page shows it.
+    bool splitFromPhone(const juce::String& pair, bool split)
+    {
+        // The pair's strip, or its left side's.
+        auto* strip = findStrip(pair);
+        if (strip == nullptr)
+            strip = findStrip(pair.upToFirstOccurrenceOf(" - ", false, false));
+        if (strip == nullptr)
+            return false;
+        bus.dispatch<actions::SetMixerSplitToMono>(mixerChannel::getMainId(strip->getChannel()), split);
+        const auto shown = testsupport::runMessageLoopUntil([&] { return (findStrip(pair) == nullptr) == split; });
+        testsupport::drainMessageLoop();
+        return shown;
+    }
+};
+
+TEST_F(MixerKeysRun, OnAVesk4thGenAPhoneSplittingOrLinkingAPairLeavesTheKeysWithTheChannelTheUserSteps)
+{
+    ASSERT_TRUE(connect(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults)));
+    ASSERT_TRUE(openPage("mixerNavButton", Page::mixerPage));
+    testsupport::drainMessageLoop();
+    using Control = juce::Component& (*)(MixerChannelStrip&);
+    const Control fader = [](MixerChannelStrip& strip) -> juce::Component& { return strip.getControls().getFader(); };
+    const Control mute
+        = [](MixerChannelStrip& strip) -> juce::Component& { return strip.getControls().getMuteButton(); };
+    struct Case
+    {
+        const char* what;
+        // The strip and control the user has the keyboard on.
+        juce::String channel;
+        Control control;
+        // The pair the phone splits (true) or links again (false).
+        juce::String pair;
+        bool split;
+        // The strip that has the keyboard afterwards, on the same control.
+        juce::String after;
+    };
+    const Case cases[] = {
+        { "the user's pair split", "Playback 1 - 2", fader, "Playback 1 - 2", true, "Playback 1" },
+        { "the user's channel linked again with its left side", "Playback 2", fader, "Playback 1 - 2", false,
+            "Playback 1 - 2" },
+        { "another pair split, the user on a mute", "Playback 1 - 2", mute, "Playback 3 - 4", true, "Playback 1 - 2" },
+        { "another pair linked again, the user on a fader", "Playback 1 - 2", fader, "Playback 3 - 4", false,
+            "Playback 1 - 2" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* strip = findStrip(c.channel);
+        ASSERT_NE(strip, nullptr);
+        // Tab brings the user to the control, the page scrolling it into view.
+        auto& control = c.control(*strip);
+        for (int tab = 0; tab < 300 && ! control.hasKeyboardFocus(true); ++tab)
+            ASSERT_TRUE(testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::tabKey)));
+        ASSERT_TRUE(control.hasKeyboardFocus(true));
+
+        ASSERT_TRUE(splitFromPhone(c.pair, c.split));
+        auto* after = findStrip(c.after);
+        ASSERT_NE(after, nullptr);
+        EXPECT_NE(after, strip) << "the strips were built anew";
+        auto& now = c.control(*after);
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_TRUE(now.hasKeyboardFocus(true))
+            << "the keyboard is on " << (focused != nullptr ? focused->getTitle() : juce::String("nothing"));
+        if (c.control == fader)
+        {
+            auto& newLevel = after->getControls().getFader().getInnerSlider();
+            const auto before = newLevel.getValue();
+            testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::upKey));
+            EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return newLevel.getValue() > before; }))
+                << "Up steps the channel's level";
+        }
+        else
+        {
+            auto& button = dynamic_cast<juce::Button&>(now);
+            const auto before = button.getToggleState();
+            testsupport::pressKey(parent, juce::KeyPress(juce::KeyPress::spaceKey));
+            EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return button.getToggleState() != before; }))
+                << "Space turns the channel's mute";
+        }
+        testsupport::drainMessageLoop();
+    }
 }
 
 // A wheel turn and an arrow key step the gain by a whole decibel before and after Inst narrows the

@@ -16,6 +16,7 @@
 #include "korvalund/platform/ThreadCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tamberly
@@ -68,6 +69,19 @@ std::unique_ptr<MixerChannelStrip> buildMixerChannelStrip(const vov::MixId& mixI
     strip->setComponentID(componentIds::MixerPageIds::channelStripPrefix
         + mixerChannel::getName(channel).removeCharacters("/"));
     return strip;
+}
+
+// The controls of a strip that take the keyboard, in the order a rebuilt strip is searched.
+std::array<juce::Component*, 5> getKeyboardControls(MixerChannelStrip& strip)
+{
+    auto& controls = strip.getControls();
+    return { &controls.getFader(), &controls.getPanSlider(), &controls.getMuteButton(), &controls.getSoloButton(),
+        &strip.getHeader().getNameEditor() };
+}
+
+bool holdsSource(const MixerChannel& channel, const vov::SourceId& id)
+{
+    return mixerChannel::getMainId(channel) == id || mixerChannel::getLinkedId(channel) == id;
 }
 
 } // namespace
@@ -301,12 +315,43 @@ void MixerPage::updateChannelStripGroups()
         buildMixerChannelStripGroups(*mix);
 }
 
+std::optional<MixerPage::StripKeyboard> MixerPage::findStripKeyboard() const
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* strip = focused != nullptr ? focused->findParentComponentOfClass<MixerChannelStrip>() : nullptr;
+    if (strip == nullptr || ! scrollContent.isParentOf(strip))
+        return std::nullopt;
+    const auto stops = getKeyboardControls(*strip);
+    const auto stop = std::find_if(stops.begin(), stops.end(),
+        [focused](const juce::Component* control) { return control == focused || control->isParentOf(focused); });
+    // Anything else of the strip counts as its fader.
+    const auto control = stop == stops.end() ? 0 : std::distance(stops.begin(), stop);
+    return StripKeyboard { mixerChannel::getMainId(strip->getChannel()), static_cast<std::size_t>(control) };
+}
+
+// The strips are built anew: the keyboard goes to the same control of the strip that shows the
+// same channel (the left side of a pair split, the pair a side of which is linked again) before
+// the old strip goes, which would give it to the page's first control.
+void MixerPage::giveStripKeyboardBack(const StripKeyboard& keyboard)
+{
+    for (auto* group : groups)
+        for (int index = 0; index < group->getNumChannelStrips(); ++index)
+            if (auto* strip = group->getChannelStrip(index); holdsSource(strip->getChannel(), keyboard.source))
+            {
+                auto* control = getKeyboardControls(*strip)[keyboard.control];
+                if (! control->isShowing())
+                    control = &strip->getControls().getFader();
+                control->grabKeyboardFocus();
+                return;
+            }
+}
+
 void MixerPage::buildMixerChannelStripGroups(const Mix& mix)
 {
     const auto viewPosition = scrollContainer.getViewPosition();
-    for (auto* group : groups)
-        scrollContent.removeChildComponent(group);
-    groups.clear();
+    const auto keyboard = findStripKeyboard();
+    juce::OwnedArray<MixerChannelStripGroup> previous;
+    previous.swapWith(groups);
     shownGroups.clear();
 
     const auto visibleGroups = getVisibleGroups(mix);
@@ -348,6 +393,11 @@ void MixerPage::buildMixerChannelStripGroups(const Mix& mix)
 
     if (! getLocalBounds().isEmpty())
         performLayout(RelayoutScrollContent::yes);
+    if (keyboard.has_value())
+        giveStripKeyboardBack(*keyboard);
+    for (auto* group : previous)
+        scrollContent.removeChildComponent(group);
+    previous.clear();
     scrollContainer.setViewPosition(viewPosition);
     scrollContainer.updateScrollBars();
 }

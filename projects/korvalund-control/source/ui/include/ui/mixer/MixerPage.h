@@ -110,8 +110,17 @@ private:
         yes,
     };
 
+    // Which channel's strip had the keyboard, and on which of its controls.
+    struct StripKeyboard
+    {
+        vov::SourceId source;
+        std::size_t control = 0;
+    };
+
     void updateChannelStripGroups();
     void buildMixerChannelStripGroups(const Mix& mix);
+    std::optional<StripKeyboard> findStripKeyboard() const;
+    void giveStripKeyboardBack(const StripKeyboard& keyboard);
     void performLayout(RelayoutScrollContent relayout);
     void layOutChannelStripGroupsInBounds(juce::Rectangle<int> bounds);
     void updateSideShadows();
