@@ -3,6 +3,7 @@
 #include "device/models/VirtualVesk4thGen.h"
 #include "model/actions/OutputActions.h"
 #include "model/testsupport/ActionRecorder.h"
+#include "ui/menus/MenuItem.h"
 #include "ui/routing/OutputRoutingList.h"
 
 #include "testsupport/MessageLoop.h"
@@ -140,6 +141,71 @@ TEST_F(RoutingRowsRun, ASourceChosenInARowReachesTheDevicesRoutingAndTheRowFollo
     EXPECT_TRUE(routed(pair.right.id, output.right.id));
     EXPECT_EQ(line.getDropdown().getOpener().getButtonText(), pair.name);
     EXPECT_EQ(line.getMeters().getSource(), RoutingSource(pair));
+}
+
+// The user has an output's source menu open on the group that feeds it, and a phone routes the
+// output to another source of that group (the device answers): the button shows the new source, and
+// the open menu ticks it in place of the old one.
+TEST_F(RoutingRowsRun, AnOpenSourceMenuTicksTheSourceAPhoneRoutesTheOutputTo)
+{
+    ASSERT_TRUE(connectVesk());
+    showOutputList();
+    auto* row = findRoutableRow();
+    ASSERT_NE(row, nullptr);
+    auto& line = *row->stereoRow;
+    auto& dropdown = line.getDropdown();
+    const auto current = dropdown.getSelectedSource();
+    ASSERT_TRUE(current.has_value()) << "the output is fed";
+    const auto* fed = std::get_if<StereoRoutingSource>(&*current);
+    ASSERT_NE(fed, nullptr);
+    // The group that holds the source, and another pair in it.
+    juce::String groupName;
+    std::optional<StereoRoutingSource> other;
+    for (const auto& group : model.getRoutingSourceGroups())
+        for (const auto& source : group.sources)
+            if (const auto* pair = std::get_if<StereoRoutingSource>(&source);
+                pair != nullptr && pair->left.id == fed->left.id)
+                for (const auto& candidate : group.sources)
+                    if (const auto* next = std::get_if<StereoRoutingSource>(&candidate);
+                        next != nullptr && next->isAvailable && next->left.id != fed->left.id && ! other.has_value())
+                    {
+                        groupName = group.name;
+                        other = *next;
+                    }
+    ASSERT_TRUE(other.has_value()) << "another source beside " << fed->name;
+
+    // The menu opens, and the pointer rests on the group, which opens its rows.
+    auto& opener = dropdown.getOpener();
+    ASSERT_TRUE(testsupport::clickAt(parent, testsupport::centreIn(parent, opener)));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; }));
+    std::pair<juce::Component*, juce::Component*> group;
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&]
+        {
+            group = testsupport::findMenuRow(groupName, parent);
+            return group.first != nullptr;
+        }));
+    const auto rowOf = [&](const juce::String& name)
+    { return dynamic_cast<MenuItem*>(testsupport::findMenuRow(name, parent).second); };
+    ASSERT_TRUE(testsupport::runMessageLoopUntil(
+        [&]
+        {
+            testsupport::moveMouseTo(
+                *group.first, group.first->getLocalArea(group.second, group.second->getLocalBounds()).getCentre());
+            return rowOf(fed->name) != nullptr && rowOf(other->name) != nullptr;
+        }));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return rowOf(fed->name)->isToggled(); }))
+        << "the open menu ticks the source that feeds the output";
+
+    bus.dispatch<actions::SetOutputRouting>(line.getOutput(), RoutingSource(*other));
+    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return opener.getButtonText() == other->name; }));
+    ASSERT_GT(testsupport::numberOfOpenMenus(), 0) << "the menu stays open";
+    EXPECT_TRUE(testsupport::runMessageLoopUntil(
+        [&] { return rowOf(other->name)->isToggled() && ! rowOf(fed->name)->isToggled(); }))
+        << "the open menu ticks " << (rowOf(other->name)->isToggled() ? "both" : fed->name.toRawUTF8());
+    auto* menuWindow = testsupport::findMenuRow(other->name, parent).first;
+    ASSERT_NE(menuWindow, nullptr);
+    EXPECT_TRUE(testsupport::saveScreenshot(*menuWindow, juce::File("routing-open-menu-after-a-phone.png")));
 }
 
 } // namespace

@@ -25,6 +25,23 @@ void addSubmenuChevron(MenuItem& item)
     item.setSecondaryIcon(std::make_unique<korvalund::Icon>(icons::chevron::right));
 }
 
+// A menu that shows holds copies of the items it opened with, and its rows paint their ticks from
+// those: a tick that changes meanwhile (an output routed elsewhere from a phone) reaches them here.
+void showTicksInTheOpenMenu(juce::PopupMenu& menu)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+    {
+        const auto& item = it.getItem();
+        auto* row = item.customComponent.get();
+        const auto* shown = row != nullptr ? row->getItem() : nullptr;
+        if (shown == nullptr || shown == &item || shown->isTicked == item.isTicked)
+            continue;
+        // The copy is the open menu's own item, which it gives its row to read.
+        const_cast<juce::PopupMenu::Item*>(shown)->isTicked = item.isTicked;
+        row->repaint();
+    }
+}
+
 } // namespace
 
 MenuItem::Style RadioPopupMenu::defaultStyle()
@@ -182,6 +199,7 @@ bool RadioPopupMenu::tickMenuItem(int id)
         radioTickItem(menu, id, true);
     else if (auto* group = findMenuContainingItem(menu, id))
         radioTickItem(*group, id, false);
+    showTicksInTheOpenMenu(menu);
     return true;
 }
 
@@ -190,6 +208,7 @@ void RadioPopupMenu::deselectAllItems()
     for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
         if (it.getItem().subMenu == nullptr)
             it.getItem().setTicked(false);
+    showTicksInTheOpenMenu(menu);
     updateMenuButton();
 }
 
