@@ -845,6 +845,136 @@ TEST_F(PreferencesOverTheMainWindow, ThePreferencesActiveAgainKeepTheControlTheU
     }
 }
 
+// Without a window manager the display's focus fell to its root window as a preset file chooser
+// closed, and no key reached the program until a click. The user opens the chooser from the
+// presets' dialog with the keyboard and closes it again: the control he opened it from has the
+// keyboard, and the next key on the display's keyboard, Escape, closes that dialog.
+TEST_F(PreferencesOverTheMainWindow, AClosedPresetFileChooserGivesTheKeyboardBackToTheControlItCameFrom)
+{
+    // Escape closes the main window's dialogs through the application's keys.
+    KeyboardCommandHandler keys { model, bus, *content };
+    commands.registerAndAddTarget(&target);
+    ASSERT_TRUE(connectDevice(*this, getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults)));
+    auto& gettingStarted = content->getModalHost().getGettingStartedWithPresetsDialog();
+    auto& list = content->getModalHost().getLoadPresetDialog();
+    const auto findChooser = []() -> juce::FileChooserDialogBox*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int index = 0; index < desktop.getNumComponents(); ++index)
+            if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(index));
+                box != nullptr && box->isShowing())
+                return box;
+        return nullptr;
+    };
+    const auto findButton = [](juce::Component& parent, const juce::String& text) -> juce::Button*
+    {
+        std::function<juce::Button*(juce::Component&)> find = [&](juce::Component& in) -> juce::Button*
+        {
+            for (auto* child : in.getChildren())
+                if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->getButtonText() == text)
+                    return button;
+                else if (auto* found = find(*child))
+                    return found;
+            return nullptr;
+        };
+        return find(parent);
+    };
+    const auto tabTo = [&](juce::Component& control)
+    {
+        for (int tab = 0; tab < 20 && ! control.hasKeyboardFocus(true); ++tab)
+            ASSERT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::tabKey)));
+        ASSERT_TRUE(control.hasKeyboardFocus(true)) << describe(juce::Component::getCurrentlyFocusedComponent());
+    };
+
+    // With Tab and Space on the presets button.
+    const auto openThePresets = [&]
+    {
+        auto& presets = content->getPresetsButton();
+        for (int tab = 0; tab < 20 && ! presets.hasKeyboardFocus(true); ++tab)
+            EXPECT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::tabKey)));
+        EXPECT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::spaceKey)));
+    };
+    struct Case
+    {
+        const char* what;
+        // Opens the presets' dialog and returns the control the chooser opens from.
+        std::function<juce::Component*()> openDialog;
+        // Opens the chooser from that control, which has the keyboard.
+        std::function<void(juce::Component&)> openChooser;
+        std::function<void(juce::FileChooserDialogBox&)> close;
+    };
+    const auto space = [&](juce::Component&) { ASSERT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::spaceKey))); };
+    const Case cases[] = {
+        { "the import's, from the first presets dialog, closed with Escape",
+            [&]() -> juce::Component*
+            {
+                openThePresets();
+                EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return gettingStarted.isShowing(); }));
+                return &gettingStarted.getFooter().getSecondaryButton();
+            },
+            space,
+            [&](juce::FileChooserDialogBox&) { ASSERT_TRUE(testsupport::pressKeysOnTheDisplay({ "Escape" })); } },
+        { "the export's, from a preset's menu in the list, closed with its Cancel button",
+            [&]() -> juce::Component*
+            {
+                PresetMetadata stored;
+                stored.name = "Live";
+                stored.version = 1;
+                model.addPreset(stored);
+                openThePresets();
+                EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return list.isShowing(); }));
+                auto* row = list.findRow("Live");
+                return row != nullptr ? &row->getEllipsisMenu().getOpener() : nullptr;
+            },
+            [&](juce::Component&)
+            {
+                ASSERT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::spaceKey)));
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; }));
+                const auto [menu, item] = testsupport::findMenuRow(localise(strings::_export), *window);
+                ASSERT_NE(menu, nullptr);
+                ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                    [&]
+                    {
+                        testsupport::moveMouseTo(*menu, menu->getLocalArea(item, item->getLocalBounds()).getCentre());
+                        return testsupport::isMenuRowLit(*item);
+                    }));
+                menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+            },
+            [&](juce::FileChooserDialogBox& chooser)
+            {
+                auto* cancel = findButton(chooser, "Cancel");
+                ASSERT_NE(cancel, nullptr);
+                ASSERT_TRUE(testsupport::clickAt(chooser, testsupport::centreIn(chooser, *cancel)));
+            } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        window->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        auto* opener = c.openDialog();
+        ASSERT_NE(opener, nullptr);
+        ASSERT_NO_FATAL_FAILURE(tabTo(*opener));
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NO_FATAL_FAILURE(c.openChooser(*opener));
+        juce::FileChooserDialogBox* chooser = nullptr;
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return (chooser = findChooser()) != nullptr; }));
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*chooser));
+
+        ASSERT_NO_FATAL_FAILURE(c.close(*chooser));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return findChooser() == nullptr; }));
+        testsupport::drainMessageLoop();
+        EXPECT_TRUE(testsupport::waitForDisplayFocus(*window));
+        EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), focused)
+            << "the keyboard is on " << describe(juce::Component::getCurrentlyFocusedComponent());
+        ASSERT_TRUE(testsupport::pressKeysOnTheDisplay({ "Escape" }));
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.getCurrentModalDialog().has_value(); }))
+            << "Escape closes the presets' dialog";
+        actions::closeModalDialogs(bus, { Modal::Dialog::gettingStartedWithPresets, Modal::Dialog::loadPreset });
+        testsupport::drainMessageLoop();
+    }
+}
+
 // A keyboard user on a channel's name presses the preferences' shortcut: the window's command
 // runs, and the name, reached with Tab and not being edited, neither changes nor starts an edit.
 TEST_F(PreferencesOverTheMainWindow, CtrlCommaOnAFocusedNameOpensThePreferencesAndTypesNothing)

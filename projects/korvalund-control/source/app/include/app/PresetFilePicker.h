@@ -2,6 +2,8 @@
 
 // The file chooser for importing and exporting presets. Message thread only.
 
+#include "korvalund/widgets/KeyboardReturn.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -32,7 +34,11 @@ public:
     void openForExport(const juce::String& name, std::function<void(juce::File)> onChosen);
 
 private:
+    // The chooser's window goes with the keyboard it holds.
+    void giveKeyboardBack();
+
     std::unique_ptr<juce::FileChooser> chooser;
+    korvalund::KeyboardReturn openedFrom;
 };
 
 } // namespace tamberly
