@@ -894,6 +894,18 @@ settled_origin() {
     done
     return 1
 }
+# Starts openbox on the display, for a row with a home of its own (own, folder), and waits until it
+# manages the display; sets manager_pid.
+start_openbox() {
+    local _
+    env "${own[@]}" openbox --sm-disable >"$folder/openbox.txt" 2>&1 &
+    manager_pid=$!
+    pids+=("$manager_pid")
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+    done
+}
 window_kept_row() {
     local manager=$1 own folder settings pid window run manager_pid="" places=() stored=()
     own_home
@@ -904,14 +916,7 @@ window_kept_row() {
             check "openbox is installed (make deps)" false
             return
         fi
-        env "${own[@]}" openbox --sm-disable >"$folder/openbox.txt" 2>&1 &
-        manager_pid=$!
-        pids+=("$manager_pid")
-        local _
-        for _ in $(seq 100); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-            sleep 0.1
-        done
+        start_openbox
         check "openbox manages the display" xprop -root _NET_SUPPORTING_WM_CHECK
     fi
     for run in 1 2 3 4; do
@@ -939,6 +944,27 @@ window_kept_row() {
 window_kept_row "no window manager"
 window_kept_row openbox
 
+# The preferences of the row's program (its pid, window) opened with their key; sets prefs to their
+# window once it has the display's focus.
+open_preferences() {
+    local _
+    press "$window" ctrl+comma
+    prefs=""
+    for _ in $(seq 50); do
+        prefs=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Preferences$" 2>/dev/null | head -n 1)
+        [[ -n $prefs ]] && has_focus "$prefs" && break
+        sleep 0.1
+    done
+}
+# Whether the preferences of the row's program (its pid) are gone from the screen.
+preferences_closed() {
+    local _
+    for _ in $(seq 50); do
+        [[ -z $(xdotool search --all --onlyvisible --pid "$pid" --name "^Preferences$" 2>/dev/null) ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 # Under openbox a phone asks to pair, and the user goes on to the preferences with their key while
 # the request covers both windows. The phone leaves and the program closes its request: the
 # preferences keep the display's focus (openbox does not swap the title bars) and the next key,
@@ -956,13 +982,7 @@ closed_request_row() {
     settings="$folder/.config/Korvalund/Korvalund Control 2/settings.xml"
     mkdir -p "$(dirname "$settings")"
     printf '<Settings><Mobile remoteConnectionKey="%s"/></Settings>\n' "$server_secret" >"$settings"
-    env "${own[@]}" openbox --sm-disable >"$folder/openbox.txt" 2>&1 &
-    manager_pid=$!
-    pids+=("$manager_pid")
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.1
-    done
+    start_openbox
     ENABLE_MODEL_DUMP=ENABLE env "${own[@]}" "$app" "${args[@]}" &
     pid=$!
     pids+=("$pid")
@@ -976,12 +996,7 @@ closed_request_row() {
     pids+=("$relay")
     # The model names the phone that asks, and what the request awaits.
     check "a phone's request to pair shows" dump_holds 'state="awaitingApproval"'
-    press "$window" ctrl+comma
-    for _ in $(seq 50); do
-        prefs=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Preferences$" 2>/dev/null | head -n 1)
-        [[ -n $prefs ]] && has_focus "$prefs" && break
-        sleep 0.1
-    done
+    open_preferences
     check "Ctrl+, opens the preferences with the display's focus" has_focus "${prefs:-none}"
     # While the request covers the preferences, their picture is dimmed; it changes as it goes. It
     # is taken once the window holds still: two shots a tenth of a second apart are alike.
@@ -1005,12 +1020,7 @@ closed_request_row() {
     check "the preferences keep the display's focus (on $(xdotool getwindowfocus 2>/dev/null); the main window is $window)" \
         has_focus "${prefs:-none}"
     xdotool key --clearmodifiers Escape
-    local closed=0
-    for _ in $(seq 50); do
-        [[ -z $(xdotool search --all --onlyvisible --pid "$pid" --name "^Preferences$" 2>/dev/null) ]] && closed=1 && break
-        sleep 0.1
-    done
-    check "and the next key acts there: Escape closes them" test "$closed" -eq 1
+    check "and the next key acts there: Escape closes them" preferences_closed
     check "the program closed the request as the phone left" model_lacks 'state="awaitingApproval"'
     kill -INT "$pid"
     check "the closed request's run ends" timeout 15 tail --pid="$pid" -f /dev/null
@@ -1018,6 +1028,55 @@ closed_request_row() {
     wait "$manager_pid" 2>/dev/null
 }
 closed_request_row
+
+# Under openbox the user clicks the first input's gain knob, opens the preferences with their key
+# and closes them, with Escape and then with Alt+F4: the knob has the keyboard again, Up raises the
+# gain, and the model dump's shortcut answers. After Alt+F4 openbox held the keyboard until Alt was
+# up, and the program counted Alt as held: no shortcut answered until Alt was pressed alone.
+keyboard_back_row() {
+    local own folder desktop pid window prefs manager_pid close before after _
+    if ! command -v openbox >/dev/null; then
+        check "openbox is installed (make deps)" false
+        return
+    fi
+    own_home
+    folder=${own[0]#HOME=}
+    desktop=$folder/Desktop
+    start_openbox
+    ENABLE_MODEL_DUMP=ENABLE env "${own[@]}" "$app" "${args[@]}" --disable-oca-server &
+    pid=$!
+    pids+=("$pid")
+    window=$(find_window "$pid")
+    check "the keyboard's run opens its window" test -n "$window"
+    check "with the Duon connected" dump_holds Duon
+    # The first input's gain, from a model dump: none when the dump's shortcut does not answer.
+    first_gain() { dump "$window" ctrl+shift+m model.xml && controls | sed -n 's/.*preampGain="\([-0-9.]*\)".*/\1/p'; }
+    raised_by_one() {
+        after=$(first_gain)
+        awk -v a="${after:-0}" -v b="${before:-0}" 'BEGIN { d = a - b - 1; exit !(d < 0.01 && d > -0.01) }'
+    }
+    # The first strip's gain knob, where the Duon's inputs page puts it at the default size.
+    xdotool windowfocus --sync "$window" mousemove --window "$window" 343 187 click 1
+    sleep 0.5
+    for close in Escape alt+F4; do
+        before=$(first_gain)
+        open_preferences
+        check "Ctrl+, opens the preferences with the display's focus ($close)" has_focus "${prefs:-none}"
+        xdotool key --clearmodifiers "$close"
+        check "$close closes the preferences" preferences_closed
+        for _ in $(seq 30); do has_focus "$window" && break; sleep 0.1; done
+        check "after $close the main window has the display's focus" has_focus "$window"
+        xdotool key Up
+        for _ in $(seq 20); do raised_by_one && break; sleep 0.2; done
+        check "after $close Up raises the gain of the knob the user left (${before:-none} to ${after:-none} dB)" \
+            raised_by_one
+    done
+    kill -INT "$pid"
+    check "the keyboard's run ends" timeout 15 tail --pid="$pid" -f /dev/null
+    kill "$manager_pid"
+    wait "$manager_pid" 2>/dev/null
+}
+keyboard_back_row
 
 [[ $failures -gt 0 ]] && cat "$(log_file)" >&2
 [[ $failures -gt 0 && -e $home/phone.txt ]] && cat "$home/phone.txt" >&2
