@@ -32,6 +32,18 @@ std::optional<::Window> findWindow(const juce::Component& topLevel)
     return static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
 }
 
+// The display's focus given to the window, the root window when there is none, as a window manager
+// gives it.
+bool giveTheDisplaysFocus(std::optional<::Window> window)
+{
+    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (display == nullptr)
+        return false;
+    XSetInputFocus(display.get(), window.value_or(DefaultRootWindow(display.get())), RevertToPointerRoot, CurrentTime);
+    XSync(display.get(), False);
+    return true;
+}
+
 bool setWindowManagerState(juce::Component& topLevel, bool minimised)
 {
     const auto found = findWindow(topLevel);
@@ -94,25 +106,13 @@ bool moveAsWindowManager(juce::Component& topLevel, int x, int y)
 
 bool focusAnotherProgramAsWindowManager()
 {
-    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
-    if (display == nullptr)
-        return false;
-    XSetInputFocus(display.get(), DefaultRootWindow(display.get()), RevertToPointerRoot, CurrentTime);
-    XSync(display.get(), False);
-    return true;
+    return giveTheDisplaysFocus(std::nullopt);
 }
 
 bool focusAsWindowManager(juce::Component& topLevel)
 {
     const auto window = findWindow(topLevel);
-    if (! window)
-        return false;
-    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
-    if (display == nullptr)
-        return false;
-    XSetInputFocus(display.get(), *window, RevertToPointerRoot, CurrentTime);
-    XSync(display.get(), False);
-    return true;
+    return window && giveTheDisplaysFocus(window);
 }
 
 bool closeAsWindowManager(juce::Component& topLevel)

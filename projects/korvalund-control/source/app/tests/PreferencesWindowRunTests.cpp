@@ -264,6 +264,24 @@ protected:
         testsupport::drainMessageLoop();
         return pressed;
     }
+
+    // Tab in the window until the control has the keyboard, as a user reaches it.
+    void tabTo(juce::Component& where, juce::Component& control)
+    {
+        for (int tab = 0; tab < 300 && ! control.hasKeyboardFocus(true); ++tab)
+            ASSERT_TRUE(press(where, juce::KeyPress(juce::KeyPress::tabKey)));
+        ASSERT_TRUE(control.hasKeyboardFocus(true)) << describe(juce::Component::getCurrentlyFocusedComponent());
+    }
+
+    // Whether the key just pressed opened a menu, which is closed again.
+    static bool aMenuOpened()
+    {
+        const auto opened = testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; });
+        juce::PopupMenu::dismissAllActiveMenus();
+        testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; });
+        testsupport::drainMessageLoop();
+        return opened;
+    }
 };
 
 // The phone's dialog belongs to the main window: asked for in the preferences, it shows there, and
@@ -638,14 +656,6 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackTo
 
     const auto gainNow = [&] { return gain.getValue(); };
     double gainBefore = 0.0;
-    const auto menuOpens = [&]
-    {
-        const auto opened = testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; });
-        juce::PopupMenu::dismissAllActiveMenus();
-        testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; });
-        testsupport::drainMessageLoop();
-        return opened;
-    };
     struct Case
     {
         const char* what;
@@ -665,7 +675,7 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackTo
         { "the preferences, Escape, from Analogue 1's gain", &gain, window.get(), openPreferences, closeWithEscape,
             { "Up" }, [&] { return testsupport::runMessageLoopUntil([&] { return gainNow() > gainBefore + 0.5; }); } },
         { "the preferences, the window manager's close button, from the outputs drop-down", &outputs, window.get(),
-            openPreferences, closeWithTheWindowManagersButton, { "space" }, menuOpens },
+            openPreferences, closeWithTheWindowManagersButton, { "space" }, aMenuOpened },
         { "the preferences, Alt+F4, from Analogue 1's gain", &gain, window.get(), openPreferences, closeWithAltF4,
             { "Up" }, [&] { return testsupport::runMessageLoopUntil([&] { return gainNow() > gainBefore + 0.5; }); } },
         { "the preferences, Alt+F4, from Analogue 1's name: letters type", &name, window.get(), openPreferences,
@@ -675,9 +685,9 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackTo
             openPreferences, closeWithAltF4, { "ctrl+comma" },
             [&] { return testsupport::runMessageLoopUntil([&] { return preferencesWindow->isActiveWindow(); }); } },
         { "About, Escape, from the \"...\" button", &ellipsis, window.get(), openAbout, closeWithEscape, { "space" },
-            menuOpens },
+            aMenuOpened },
         { "About, its close button, from the \"...\" button", &ellipsis, window.get(), openAbout, closeWithAboutsButton,
-            { "space" }, menuOpens, true },
+            { "space" }, aMenuOpened, true },
         { "the phone's dialog, opened from the preferences' button", &connect, preferencesWindow.get(),
             [&]() -> juce::Component*
             {
@@ -706,9 +716,7 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackTo
         from->toFront(true);
         ASSERT_TRUE(testsupport::waitForDisplayFocus(*from));
         testsupport::drainMessageLoop();
-        for (int tab = 0; tab < 300 && ! c.opener->hasKeyboardFocus(true); ++tab)
-            ASSERT_TRUE(press(*from, juce::KeyPress(juce::KeyPress::tabKey)));
-        ASSERT_TRUE(c.opener->hasKeyboardFocus(true)) << describe(juce::Component::getCurrentlyFocusedComponent());
+        ASSERT_NO_FATAL_FAILURE(tabTo(*from, *c.opener));
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         gainBefore = gainNow();
 
@@ -752,20 +760,6 @@ TEST_F(PreferencesOverTheMainWindow, ThePreferencesActiveAgainKeepTheControlTheU
     auto& clipReset = preferences.getApplicationCategoryPage().getPeakAutoResetMenu().getOpener();
     auto* remoteDevices = preferences.getCategoryButton(Category::remoteDevices);
     ASSERT_NE(remoteDevices, nullptr);
-    const auto tabTo = [&](juce::Component& control)
-    {
-        for (int tab = 0; tab < 60 && ! control.hasKeyboardFocus(true); ++tab)
-            ASSERT_TRUE(press(*preferencesWindow, juce::KeyPress(juce::KeyPress::tabKey)));
-        ASSERT_TRUE(control.hasKeyboardFocus(true)) << describe(juce::Component::getCurrentlyFocusedComponent());
-    };
-    const auto menuOpens = [&]
-    {
-        const auto opened = testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() > 0; });
-        juce::PopupMenu::dismissAllActiveMenus();
-        testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; });
-        testsupport::drainMessageLoop();
-        return opened;
-    };
     struct Case
     {
         const char* what;
@@ -817,7 +811,7 @@ TEST_F(PreferencesOverTheMainWindow, ThePreferencesActiveAgainKeepTheControlTheU
                 ASSERT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::escapeKey)));
                 ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! notice.isVisible(); }));
             },
-            { "space" }, menuOpens },
+            { "space" }, aMenuOpened },
     };
     for (const auto& c : cases)
     {
@@ -826,7 +820,7 @@ TEST_F(PreferencesOverTheMainWindow, ThePreferencesActiveAgainKeepTheControlTheU
         ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
         ASSERT_TRUE(clickInPreferences(*preferences.getCategoryButton(c.category)));
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return c.control->isShowing(); }));
-        ASSERT_NO_FATAL_FAILURE(tabTo(*c.control));
+        ASSERT_NO_FATAL_FAILURE(tabTo(*preferencesWindow, *c.control));
         ASSERT_NO_FATAL_FAILURE(c.use());
         ASSERT_TRUE(c.control->hasKeyboardFocus(true));
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
@@ -879,20 +873,12 @@ TEST_F(PreferencesOverTheMainWindow, AClosedPresetFileChooserGivesTheKeyboardBac
         };
         return find(parent);
     };
-    const auto tabTo = [&](juce::Component& control)
-    {
-        for (int tab = 0; tab < 20 && ! control.hasKeyboardFocus(true); ++tab)
-            ASSERT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::tabKey)));
-        ASSERT_TRUE(control.hasKeyboardFocus(true)) << describe(juce::Component::getCurrentlyFocusedComponent());
-    };
 
     // With Tab and Space on the presets button.
     const auto openThePresets = [&]
     {
-        auto& presets = content->getPresetsButton();
-        for (int tab = 0; tab < 20 && ! presets.hasKeyboardFocus(true); ++tab)
-            EXPECT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::tabKey)));
-        EXPECT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::spaceKey)));
+        ASSERT_NO_FATAL_FAILURE(tabTo(*window, content->getPresetsButton()));
+        ASSERT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::spaceKey)));
     };
     struct Case
     {
@@ -954,7 +940,7 @@ TEST_F(PreferencesOverTheMainWindow, AClosedPresetFileChooserGivesTheKeyboardBac
         ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
         auto* opener = c.openDialog();
         ASSERT_NE(opener, nullptr);
-        ASSERT_NO_FATAL_FAILURE(tabTo(*opener));
+        ASSERT_NO_FATAL_FAILURE(tabTo(*window, *opener));
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         ASSERT_NO_FATAL_FAILURE(c.openChooser(*opener));
         juce::FileChooserDialogBox* chooser = nullptr;
