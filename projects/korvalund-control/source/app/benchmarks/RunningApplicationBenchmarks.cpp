@@ -680,9 +680,15 @@ void meteringShareOfOneCoreOnTheVeskRoutingPage(benchmark::State& state)
 BENCHMARK(meteringShareOfOneCoreOnTheVeskRoutingPage)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The window's image as the X server shows it, as a person sees it: the server's reports of damage
-// to the window, grouped into the frames that reach it (rectangles that come less than 3 ms apart),
-// and after each frame the window's pixels read back through the server's shared memory, so that a
-// frame that changes nothing visible is not counted as a change. A connection of its own.
+// to the window, grouped into the frames that reach it by the server's own time of each report
+// (rectangles less than 3 ms apart), and after each frame the damaged part of the window read back
+// through the server's shared memory, so that a frame that changes nothing visible is not counted
+// as a change. A person's eye costs the program and the server nothing, and the watch is held to
+// costing them little: grouped by when the reports reached this process, the frames that came while
+// it read the last one back ran together, and reading the whole window back after every frame (at
+// 3840 x 2160, 33 MB, and a new segment of shared memory at every step of a resize) took the
+// processors of the run from the program it watched, which then showed a frame or two a second
+// fewer. A connection of its own.
 class ServerImage
 {
 public:
@@ -697,6 +703,14 @@ public:
         double pausedSeconds = 0.0;
     };
 
+    // Whether each frame's pixels are read back to tell the frames that change what shows; without
+    // it every frame counts as a change, as each of a resize does (the window has a new size).
+    enum class Readback
+    {
+        changedPixels,
+        none,
+    };
+
     explicit ServerImage(Window watched)
         : display(XOpenDisplay(nullptr))
         , window(watched)
@@ -709,13 +723,14 @@ public:
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         XSelectInput(display, window, StructureNotifyMask);
         damage = XDamageCreate(display, window, XDamageReportRawRectangles);
-        readWhole();
+        if (attachSegment())
+            readWhole();
     }
     ~ServerImage()
     {
         if (display == nullptr)
             return;
-        dropImage();
+        detachSegment();
         if (damage != 0)
             XDamageDestroy(display, damage);
         XCloseDisplay(display);
@@ -723,18 +738,29 @@ public:
     ServerImage(const ServerImage&) = delete;
     ServerImage& operator=(const ServerImage&) = delete;
 
-    explicit operator bool() const { return damage != 0 && image != nullptr; }
+    explicit operator bool() const { return damage != 0 && segmentBytes != 0 && ! pixels.empty(); }
 
     // Watches for the span. A gap longer than `pause` between two changes is left out of the rates:
     // the simulated meters rest now and then, and a person sees a still image then. A change of the
     // window's size counts as a change.
-    Rates watch(std::chrono::milliseconds span, std::chrono::milliseconds pause = 250ms)
+    Rates watch(std::chrono::milliseconds span, std::chrono::milliseconds pause = 250ms,
+        Readback readback = Readback::changedPixels)
     {
         std::vector<Clock::time_point> changes;
         int frames = 0;
         std::vector<XRectangle> frame;
         bool resized = false;
+        Time lastDamageTime = 0;
         Clock::time_point lastDamage;
+        const auto endFrame = [&]
+        {
+            ++frames;
+            XDamageSubtract(display, damage, None, None);
+            if (readback == Readback::none || (resized ? readWhole() : readChanged(frame)))
+                changes.push_back(Clock::now());
+            resized = false;
+            frame.clear();
+        };
         XSync(display, False);
         const auto started = Clock::now();
         const auto deadline = started + span;
@@ -757,21 +783,21 @@ public:
                 XNextEvent(display, &event);
                 if (event.type == damageEvent + XDamageNotify)
                 {
-                    frame.push_back(reinterpret_cast<XDamageNotifyEvent&>(event).area);
+                    const auto& notify = reinterpret_cast<XDamageNotifyEvent&>(event);
+                    // Reports that waited while this process read the last frame back still carry
+                    // the server's time: a later frame among them starts a frame of its own.
+                    if (! frame.empty() && notify.timestamp - lastDamageTime >= frameGapMs)
+                        endFrame();
+                    frame.push_back(notify.area);
+                    lastDamageTime = notify.timestamp;
                     lastDamage = Clock::now();
                 }
                 else if (event.type == ConfigureNotify
                     && (event.xconfigure.width != width || event.xconfigure.height != height))
                     resized = true;
             }
-            if (frame.empty() || Clock::now() - lastDamage < frameGap)
-                continue;
-            ++frames;
-            XDamageSubtract(display, damage, None, None);
-            if (resized ? readWhole() : readChanged(frame))
-                changes.push_back(Clock::now());
-            resized = false;
-            frame.clear();
+            if (! frame.empty() && Clock::now() - lastDamage >= std::chrono::milliseconds(frameGapMs))
+                endFrame();
         }
         const auto seconds = std::chrono::duration<double>(Clock::now() - started).count();
         Rates rates;
@@ -797,60 +823,124 @@ public:
     }
 
 private:
-    static constexpr auto frameGap = 3ms;
+    static constexpr Time frameGapMs = 3;
+
+    // One segment as large as the screen, made once: any part of the window up to the screen's
+    // size is read through it.
+    bool attachSegment()
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes(display, window, &attributes) == 0)
+            return false;
+        visual = attributes.visual;
+        depth = unsigned(attributes.depth);
+        const auto* screen = attributes.screen;
+        auto* probe = XShmCreateImage(
+            display, visual, depth, ZPixmap, nullptr, &segment, unsigned(screen->width), unsigned(screen->height));
+        if (probe == nullptr)
+            return false;
+        const auto bytes = std::size_t(probe->bytes_per_line) * std::size_t(screen->height);
+        const auto wholePixels = probe->bits_per_pixel == 32;
+        XDestroyImage(probe);
+        if (! wholePixels)
+            return false;
+        segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (segment.shmid < 0)
+            return false;
+        segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+        segment.readOnly = False;
+        // Gone once both sides have let go.
+        const auto attached = segment.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &segment);
+        XSync(display, False);
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        if (! attached)
+        {
+            if (segment.shmaddr != reinterpret_cast<char*>(-1))
+                shmdt(segment.shmaddr);
+            segment = {};
+            return false;
+        }
+        segmentBytes = bytes;
+        return true;
+    }
+
+    void detachSegment()
+    {
+        if (segmentBytes == 0)
+            return;
+        XShmDetach(display, &segment);
+        XSync(display, False);
+        shmdt(segment.shmaddr);
+        segment = {};
+        segmentBytes = 0;
+    }
+
+    // The window's pixels in the box, read into the segment, rows packed one after another; false
+    // when the server could not give them (the window changed size under the request).
+    bool readBox(int left, int top, int boxWidth, int boxHeight)
+    {
+        if (segmentBytes == 0 || std::size_t(boxWidth) * std::size_t(boxHeight) * 4 > segmentBytes)
+            return false;
+        auto* image = XShmCreateImage(
+            display, visual, depth, ZPixmap, segment.shmaddr, &segment, unsigned(boxWidth), unsigned(boxHeight));
+        if (image == nullptr)
+            return false;
+        const auto read = image->bytes_per_line == boxWidth * 4
+            && XShmGetImage(display, window, image, left, top, AllPlanes) != 0;
+        image->data = nullptr;
+        XDestroyImage(image);
+        return read;
+    }
+
+    const std::uint32_t* segmentRow(int y, int boxWidth) const
+    {
+        return reinterpret_cast<const std::uint32_t*>(segment.shmaddr) + std::size_t(y) * std::size_t(boxWidth);
+    }
 
     // Reads the whole window anew, at its size now; true when it could.
     bool readWhole()
     {
         XWindowAttributes attributes {};
-        if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.width <= 0)
+        if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.width <= 0
+            || ! readBox(0, 0, attributes.width, attributes.height))
             return false;
-        if (image == nullptr || attributes.width != width || attributes.height != height)
-        {
-            dropImage();
-            width = attributes.width;
-            height = attributes.height;
-            image = XShmCreateImage(display, attributes.visual, unsigned(attributes.depth), ZPixmap, nullptr, &segment,
-                unsigned(width), unsigned(height));
-            if (image == nullptr || image->bits_per_pixel != 32)
-                return dropImage();
-            segment.shmid
-                = shmget(IPC_PRIVATE, std::size_t(image->bytes_per_line) * std::size_t(height), IPC_CREAT | 0600);
-            segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-            segment.readOnly = False;
-            // Gone once both sides have let go.
-            const auto attached = segment.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &segment);
-            XSync(display, False);
-            shmctl(segment.shmid, IPC_RMID, nullptr);
-            if (! attached)
-                return dropImage();
-        }
-        if (! XShmGetImage(display, window, image, 0, 0, AllPlanes))
-            return false;
-        pixels.assign(std::size_t(width) * std::size_t(height), 0);
+        width = attributes.width;
+        height = attributes.height;
+        pixels.resize(std::size_t(width) * std::size_t(height));
         for (int y = 0; y < height; ++y)
-            std::memcpy(&pixels[std::size_t(y) * std::size_t(width)], row(y), std::size_t(width) * 4);
+            std::memcpy(&pixels[std::size_t(y) * std::size_t(width)], segmentRow(y, width), std::size_t(width) * 4);
         return true;
     }
 
-    // Reads the window back; true when any pixel of the damaged rectangles changed.
+    // Reads the part of the window the rectangles damaged back; true when any pixel of them changed.
     bool readChanged(const std::vector<XRectangle>& rectangles)
     {
-        if (image == nullptr || ! XShmGetImage(display, window, image, 0, 0, AllPlanes))
+        int left = width;
+        int top = height;
+        int right = 0;
+        int bottom = 0;
+        for (const auto& rectangle : rectangles)
+        {
+            left = std::min<int>(left, std::max<int>(0, rectangle.x));
+            top = std::min<int>(top, std::max<int>(0, rectangle.y));
+            right = std::max<int>(right, std::min<int>(width, rectangle.x + rectangle.width));
+            bottom = std::max<int>(bottom, std::min<int>(height, rectangle.y + rectangle.height));
+        }
+        if (right <= left || bottom <= top || ! readBox(left, top, right - left, bottom - top))
             return false;
         bool changed = false;
         for (const auto& rectangle : rectangles)
         {
-            const int left = std::max<int>(0, rectangle.x);
-            const int top = std::max<int>(0, rectangle.y);
-            const int right = std::min<int>(width, rectangle.x + rectangle.width);
-            if (right <= left)
+            const int from = std::max<int>(left, rectangle.x);
+            const int to = std::min<int>(right, rectangle.x + rectangle.width);
+            if (to <= from)
                 continue;
-            const auto bytes = std::size_t(right - left) * 4;
-            for (int y = top; y < std::min<int>(height, rectangle.y + rectangle.height); ++y)
+            const auto bytes = std::size_t(to - from) * 4;
+            for (int y = std::max<int>(top, rectangle.y); y < std::min<int>(bottom, rectangle.y + rectangle.height);
+                 ++y)
             {
-                auto* kept = &pixels[std::size_t(y) * std::size_t(width) + std::size_t(left)];
-                const auto* shown = row(y) + left;
+                auto* kept = &pixels[std::size_t(y) * std::size_t(width) + std::size_t(from)];
+                const auto* shown = segmentRow(y - top, right - left) + (from - left);
                 if (std::memcmp(kept, shown, bytes) != 0)
                 {
                     changed = true;
@@ -861,36 +951,14 @@ private:
         return changed;
     }
 
-    const std::uint32_t* row(int y) const
-    {
-        return reinterpret_cast<const std::uint32_t*>(
-            image->data + std::size_t(y) * std::size_t(image->bytes_per_line));
-    }
-
-    bool dropImage()
-    {
-        if (image != nullptr)
-        {
-            if (segment.shmaddr != nullptr && segment.shmaddr != reinterpret_cast<char*>(-1))
-            {
-                XShmDetach(display, &segment);
-                XSync(display, False);
-                shmdt(segment.shmaddr);
-            }
-            image->data = nullptr;
-            XDestroyImage(image);
-        }
-        image = nullptr;
-        segment = {};
-        return false;
-    }
-
     Display* display;
     Window window;
     int damageEvent = 0;
     Damage damage = 0;
+    Visual* visual = nullptr;
+    unsigned int depth = 0;
     XShmSegmentInfo segment {};
-    XImage* image = nullptr;
+    std::size_t segmentBytes = 0;
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
@@ -903,6 +971,25 @@ enum class WindowSize
     upTo1600x1200,
     screen,
 };
+
+// The screens for which the limits of the rows at the screen's own size are set: the private
+// display's 1600 x 1200, a 3840 x 2160 screen, and any of no more pixels. What a frame of the
+// whole window costs grows with its pixels, so on a larger screen such a row reports its figures
+// and judges none, and says so.
+constexpr long mostPixelsJudged = 3840L * 2160L;
+
+bool limitsHoldOn(const Screen& screen)
+{
+    const auto [width, height] = screen.size();
+    return long(width) * long(height) <= mostPixelsJudged;
+}
+
+void sayNoLimitsOn(benchmark::State& state, const Screen& screen)
+{
+    state.SetLabel(fmt::format(
+        "figures only: no limit on a screen of {} x {}, larger than 3840 x 2160", screen.size().first,
+        screen.size().second));
+}
 
 // The window as large as the screen, as a user makes it: moved to the screen's corner and sized, up
 // to the size asked for.
@@ -1091,7 +1178,10 @@ void pageSwitchesAtTheLargestWindowSize(benchmark::State& state, WindowSize size
     state.counters["changesPerSecond"] = switches.rates.changesPerSecond;
     state.counters["longGapMs"] = switches.rates.longGapMs;
     state.counters["percentOfOneCore"] = switches.share * 100.0;
-    state.counters["percentOfOneCoreBudget"] = pageSwitchBudgetShareOfOneCore * 100.0;
+    if (size == WindowSize::upTo1600x1200 || limitsHoldOn(screen))
+        state.counters["percentOfOneCoreBudget"] = pageSwitchBudgetShareOfOneCore * 100.0;
+    else
+        sayNoLimitsOn(state, screen);
 }
 BENCHMARK_CAPTURE(pageSwitchesAtTheLargestWindowSize, upTo1600x1200, WindowSize::upTo1600x1200)
     ->Iterations(1)
@@ -1104,10 +1194,14 @@ BENCHMARK_CAPTURE(pageSwitchesAtTheLargestWindowSize, atTheScreensOwnSize, Windo
 // made as large as the screen and then dragged smaller by a third and back, a step of the size
 // every 40 ms, while its meters move; the frames that reached the server a second and the
 // application's share of one core over the span. Every frame of a resize repaints all of the
-// window, so at 3840 x 2160 the application takes all of a core it can get, and what it does with
-// it is the frames it shows. The floor is what the program showed at 3840 x 2160 at commit
-// 1e7317c (a median 4.2 frames a second, 3.8 to 5.6 in five repetitions on three cores of a
-// machine at load 8); a smaller screen shows more.
+// window at a new size, so each is a change and none is read back: read back whole at every
+// step, the window at 3840 x 2160 showed 6.8 to 7.3 frames a second where, unwatched but for the
+// server's reports, it showed 7.7 to 10.3. At that size the application takes all of a core it
+// can get, and what it does with it is the frames it shows. The floor is what the program showed
+// at 3840 x 2160 at commit 1e7317c (a median 4.2 frames a second); it now shows 9.8 to 11 on
+// three cores of a busy machine, and 5.2 to 7.5 with the rest of the machine's load crowded onto
+// those three (busy loops on all the others), where the application got half a core. A smaller
+// screen shows more: 30 to 32 frames a second at 1600 x 1200, 7.8 to 12 so crowded.
 constexpr auto resizeStep = 40ms;
 constexpr int resizeSteps = 12;
 constexpr auto resizeSpan = 6s;
@@ -1163,7 +1257,8 @@ void mainWindowResizesAtTheScreensOwnSize(benchmark::State& state)
         std::this_thread::sleep_for(500ms);
         const auto cpuBefore = shown.application->cpuSeconds();
         const auto before = Clock::now();
-        rates = image.watch(std::chrono::duration_cast<std::chrono::milliseconds>(resizeSpan), 10s);
+        rates = image.watch(
+            std::chrono::duration_cast<std::chrono::milliseconds>(resizeSpan), 10s, ServerImage::Readback::none);
         share = (shown.application->cpuSeconds() - cpuBefore)
             / std::chrono::duration<double>(Clock::now() - before).count();
         spanEnded = true;
@@ -1177,9 +1272,12 @@ void mainWindowResizesAtTheScreensOwnSize(benchmark::State& state)
     if (error != nullptr)
         return testsupport::failBenchmark(state, instance, error);
     state.counters["framesPerSecond"] = rates.framesPerSecond;
-    state.counters["framesPerSecondFloor"] = leastResizeFramesPerSecond;
     state.counters["longGapMs"] = rates.longGapMs;
     state.counters["percentOfOneCore"] = share * 100.0;
+    if (limitsHoldOn(screen))
+        state.counters["framesPerSecondFloor"] = leastResizeFramesPerSecond;
+    else
+        sayNoLimitsOn(state, screen);
 }
 BENCHMARK(mainWindowResizesAtTheScreensOwnSize)->Iterations(1)->Unit(benchmark::kSecond);
 
