@@ -545,139 +545,14 @@ bool showPage(const Launch& launch, Window window, const std::string& pageName)
 }
 
 // A simulated device as the metering benchmarks show it: its name for --auto-connect, a text of its
-// name in the model dump, and the page whose meters are measured.
+// name in the model dump, the page whose meters are measured, and whether any of them moves there.
 struct MeteredDevice
 {
     std::string autoConnectName;
     std::string nameInModel;
     std::string pageName;
+    bool metersMove = true;
 };
-
-// The share of one core that metering at 30 Hz adds in the running application: two applications
-// started alike and brought to the device's page, the device then removed from one of them (the
-// developer key), which stops its metering and leaves it otherwise idle, and the two measured over
-// the same span, so that a load that rises or falls on the machine weighs on both sides of the
-// difference alike: measured one after the other, metering first, the Vesk's metering page read
-// 0.7 to 1.6 % of a core in the repetitions of two runs on a machine busy with builds, and once
-// 2.18 %. The one metering is then brought forward, shown whole and with the keyboard as a user
-// has it. The model dump tells whether the device is there. Both shares, or the reason there are
-// none.
-struct MeteringShares
-{
-    double metering = 0.0;
-    double stopped = 0.0;
-    const char* error = nullptr;
-};
-
-// The device shown in the application, on the page of its meters; the reason not, or none.
-const char* showMeteredPage(const Launch& application, Window window, const MeteredDevice& device)
-{
-    if (dumpModel(application, window).find(device.nameInModel) == std::string::npos)
-        return "the device is not shown";
-    if (! showPage(application, window, device.pageName))
-        return "the page could not be chosen in the navigation";
-    return nullptr;
-}
-
-// The second application starts once the first has painted: the windows open in the same place,
-// and one covered by another as it opens may never read as painted from the server.
-MeteringShares measureMetering(const Screen& screen, const MeteredDevice& device)
-{
-    auto arguments = runArguments;
-    arguments.front() = "--auto-connect=" + device.autoConnectName;
-    arguments.push_back("--enable-virtual-devices");
-    const Launch metering(KC_APPLICATION_PATH, arguments, { "ENABLE_MODEL_DUMP=ENABLE" });
-    const auto meteringPaint = waitForFirstPaint(screen, metering);
-    if (! meteringPaint)
-        return { 0.0, 0.0, "the window was not painted within 30 s" };
-    const Launch stopped(KC_APPLICATION_PATH, arguments, { "ENABLE_MODEL_DUMP=ENABLE" });
-    const auto stoppedPaint = waitForFirstPaint(screen, stopped);
-    if (! stoppedPaint)
-        return { 0.0, 0.0, "the window was not painted within 30 s" };
-    std::this_thread::sleep_for(deviceShownAfterWindow);
-    if (const auto* error = showMeteredPage(metering, meteringPaint->window, device))
-        return { 0.0, 0.0, error };
-    if (const auto* error = showMeteredPage(stopped, stoppedPaint->window, device))
-        return { 0.0, 0.0, error };
-    if (! pressKeys(stoppedPaint->window, "ctrl+shift+minus"))
-        return { 0.0, 0.0, "xdotool could not press the keys" };
-    std::this_thread::sleep_for(1500ms);
-    if (dumpModel(stopped, stoppedPaint->window).find(device.nameInModel) != std::string::npos)
-        return { 0.0, 0.0, "the device was not removed" };
-    if (! bringForward(meteringPaint->window))
-        return { 0.0, 0.0, "xdotool could not bring the window forward" };
-    std::this_thread::sleep_for(meteringStarted);
-    const auto meteringBefore = metering.cpuSeconds();
-    const auto stoppedBefore = stopped.cpuSeconds();
-    const auto before = Clock::now();
-    std::this_thread::sleep_for(meteringSpan);
-    const auto meteringAfter = metering.cpuSeconds();
-    const auto stoppedAfter = stopped.cpuSeconds();
-    const std::chrono::duration<double> wall = Clock::now() - before;
-    return { (meteringAfter - meteringBefore) / wall.count(), (stoppedAfter - stoppedBefore) / wall.count() };
-}
-
-// A budget of none reports the figures only.
-void measureMeteringShare(benchmark::State& state, const std::string& instance, const MeteredDevice& device,
-    std::optional<double> budgetShareOfOneCore)
-{
-    const Screen screen;
-    if (! mayMeasure(screen, state, instance))
-        return;
-    MeteringShares shares;
-    for (auto _ : state)
-    {
-        shares = measureMetering(screen, device);
-        if (shares.error != nullptr)
-        {
-            testsupport::failBenchmark(state, instance, shares.error);
-            break;
-        }
-    }
-    if (shares.error != nullptr)
-        return;
-    state.counters["meteringPercentOfOneCore"] = shares.metering * 100.0;
-    state.counters["stoppedPercentOfOneCore"] = shares.stopped * 100.0;
-    state.counters["addedPercentOfOneCore"] = (shares.metering - shares.stopped) * 100.0;
-    // Judged on the median of the repetitions (scripts/run-benchmarks.sh), not repetition by
-    // repetition: on a machine busy with builds, a repetition now and then measured one or two
-    // points of a core more than the others, its running span alone disturbed for seconds on end.
-    // The repetitions lie minutes apart, among the other benchmarks.
-    if (budgetShareOfOneCore)
-        state.counters["addedPercentOfOneCoreBudget"] = *budgetShareOfOneCore * 100.0;
-}
-
-// The simulated Duon's inputs page, where the application starts.
-void meteringShareOfOneCore(benchmark::State& state)
-{
-    measureMeteringShare(
-        state, "meteringShareOfOneCore", { "Duon", "Duon", "inputsPage" }, meteringBudgetShareOfOneCore);
-}
-BENCHMARK(meteringShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
-
-// The simulated Vesk 4th Gen's pages of a larger interface, with the outputs panel beside each:
-// the metering page shows every input and output meter, the mixer page a strip per channel of
-// the mix, the routing page a pair of mini meters per output. Each keeps the same budget.
-void meteringShareOfOneCoreOnTheVeskMeteringPage(benchmark::State& state)
-{
-    measureMeteringShare(state, "meteringShareOfOneCoreOnTheVeskMeteringPage", { "Vesk", "Vesk", "meteringPage" },
-        meteringBudgetShareOfOneCore);
-}
-BENCHMARK(meteringShareOfOneCoreOnTheVeskMeteringPage)->Iterations(1)->Unit(benchmark::kSecond);
-
-void meteringShareOfOneCoreOnTheVeskMixerPage(benchmark::State& state)
-{
-    measureMeteringShare(state, "meteringShareOfOneCoreOnTheVeskMixerPage", { "Vesk", "Vesk", "mixerPage" },
-        meteringBudgetShareOfOneCore);
-}
-BENCHMARK(meteringShareOfOneCoreOnTheVeskMixerPage)->Iterations(1)->Unit(benchmark::kSecond);
-
-void meteringShareOfOneCoreOnTheVeskRoutingPage(benchmark::State& state)
-{
-    measureMeteringShare(state, "meteringShareOfOneCoreOnTheVeskRoutingPage", { "Vesk", "Vesk", "routingPage" },
-        meteringBudgetShareOfOneCore);
-}
-BENCHMARK(meteringShareOfOneCoreOnTheVeskRoutingPage)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The window's image as the X server shows it, as a person sees it: the server's reports of damage
 // to the window, grouped into the frames that reach it by the server's own time of each report
@@ -972,6 +847,147 @@ enum class WindowSize
     screen,
 };
 
+// The meters' readings come about 30 times a second; a window whose image changes less often while
+// they move shows them late, or leaves some out.
+constexpr double leastImageChangesPerSecond = 25.0;
+
+// The share of one core that metering at 30 Hz adds in the running application: two applications
+// started alike and brought to the device's page, the device then removed from one of them (the
+// developer key), which stops its metering and leaves it otherwise idle, and the two measured over
+// the same span, so that a load that rises or falls on the machine weighs on both sides of the
+// difference alike: measured one after the other, metering first, the Vesk's metering page read
+// 0.7 to 1.6 % of a core in the repetitions of two runs on a machine busy with builds, and once
+// 2.18 %. The one metering is then brought forward, shown whole and with the keyboard as a user
+// has it, and its window's image is watched over the span: the cost is that of the meters a person
+// sees move, and a program that showed them less often would cost less. The model dump tells
+// whether the device is there. Both shares and the metering window's rates, or the reason there
+// are none.
+struct MeteringShares
+{
+    double metering = 0.0;
+    double stopped = 0.0;
+    ServerImage::Rates shown;
+    const char* error = nullptr;
+};
+
+// The device shown in the application, on the page of its meters; the reason not, or none.
+const char* showMeteredPage(const Launch& application, Window window, const MeteredDevice& device)
+{
+    if (dumpModel(application, window).find(device.nameInModel) == std::string::npos)
+        return "the device is not shown";
+    if (! showPage(application, window, device.pageName))
+        return "the page could not be chosen in the navigation";
+    return nullptr;
+}
+
+// The second application starts once the first has painted: the windows open in the same place,
+// and one covered by another as it opens may never read as painted from the server.
+MeteringShares measureMetering(const Screen& screen, const MeteredDevice& device)
+{
+    auto arguments = runArguments;
+    arguments.front() = "--auto-connect=" + device.autoConnectName;
+    arguments.push_back("--enable-virtual-devices");
+    const Launch metering(KC_APPLICATION_PATH, arguments, { "ENABLE_MODEL_DUMP=ENABLE" });
+    const auto meteringPaint = waitForFirstPaint(screen, metering);
+    if (! meteringPaint)
+        return { .error = "the window was not painted within 30 s" };
+    const Launch stopped(KC_APPLICATION_PATH, arguments, { "ENABLE_MODEL_DUMP=ENABLE" });
+    const auto stoppedPaint = waitForFirstPaint(screen, stopped);
+    if (! stoppedPaint)
+        return { .error = "the window was not painted within 30 s" };
+    std::this_thread::sleep_for(deviceShownAfterWindow);
+    if (const auto* error = showMeteredPage(metering, meteringPaint->window, device))
+        return { .error = error };
+    if (const auto* error = showMeteredPage(stopped, stoppedPaint->window, device))
+        return { .error = error };
+    if (! pressKeys(stoppedPaint->window, "ctrl+shift+minus"))
+        return { .error = "xdotool could not press the keys" };
+    std::this_thread::sleep_for(1500ms);
+    if (dumpModel(stopped, stoppedPaint->window).find(device.nameInModel) != std::string::npos)
+        return { .error = "the device was not removed" };
+    if (! bringForward(meteringPaint->window))
+        return { .error = "xdotool could not bring the window forward" };
+    ServerImage image(meteringPaint->window);
+    if (! image)
+        return { .error = "the server reports no damage or shares no memory" };
+    std::this_thread::sleep_for(meteringStarted);
+    const auto meteringBefore = metering.cpuSeconds();
+    const auto stoppedBefore = stopped.cpuSeconds();
+    const auto before = Clock::now();
+    const auto shown = image.watch(std::chrono::duration_cast<std::chrono::milliseconds>(meteringSpan));
+    const auto meteringAfter = metering.cpuSeconds();
+    const auto stoppedAfter = stopped.cpuSeconds();
+    const std::chrono::duration<double> wall = Clock::now() - before;
+    return { (meteringAfter - meteringBefore) / wall.count(), (stoppedAfter - stoppedBefore) / wall.count(), shown };
+}
+
+// A budget of none reports the figures only.
+void measureMeteringShare(benchmark::State& state, const std::string& instance, const MeteredDevice& device,
+    std::optional<double> budgetShareOfOneCore)
+{
+    const Screen screen;
+    if (! mayMeasure(screen, state, instance))
+        return;
+    MeteringShares shares;
+    for (auto _ : state)
+    {
+        shares = measureMetering(screen, device);
+        if (shares.error != nullptr)
+        {
+            testsupport::failBenchmark(state, instance, shares.error);
+            break;
+        }
+    }
+    if (shares.error != nullptr)
+        return;
+    state.counters["meteringPercentOfOneCore"] = shares.metering * 100.0;
+    state.counters["stoppedPercentOfOneCore"] = shares.stopped * 100.0;
+    state.counters["addedPercentOfOneCore"] = (shares.metering - shares.stopped) * 100.0;
+    state.counters["changesPerSecond"] = shares.shown.changesPerSecond;
+    if (device.metersMove)
+        state.counters["changesPerSecondFloor"] = leastImageChangesPerSecond;
+    // Judged on the median of the repetitions (scripts/run-benchmarks.sh), not repetition by
+    // repetition: on a machine busy with builds, a repetition now and then measured one or two
+    // points of a core more than the others, its running span alone disturbed for seconds on end.
+    // The repetitions lie minutes apart, among the other benchmarks.
+    if (budgetShareOfOneCore)
+        state.counters["addedPercentOfOneCoreBudget"] = *budgetShareOfOneCore * 100.0;
+}
+
+// The simulated Duon's inputs page, where the application starts.
+void meteringShareOfOneCore(benchmark::State& state)
+{
+    measureMeteringShare(
+        state, "meteringShareOfOneCore", { "Duon", "Duon", "inputsPage" }, meteringBudgetShareOfOneCore);
+}
+BENCHMARK(meteringShareOfOneCore)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The simulated Vesk 4th Gen's pages of a larger interface, with the outputs panel beside each:
+// the metering page shows every input and output meter, the mixer page a strip per channel of
+// the mix, the routing page a pair of mini meters per output. Each keeps the same budget. The
+// mixes are fed by no input while their faders are down, as they start, so nothing on the mixer
+// page moves: its cost is that of meters a person sees still.
+void meteringShareOfOneCoreOnTheVeskMeteringPage(benchmark::State& state)
+{
+    measureMeteringShare(state, "meteringShareOfOneCoreOnTheVeskMeteringPage", { "Vesk", "Vesk", "meteringPage" },
+        meteringBudgetShareOfOneCore);
+}
+BENCHMARK(meteringShareOfOneCoreOnTheVeskMeteringPage)->Iterations(1)->Unit(benchmark::kSecond);
+
+void meteringShareOfOneCoreOnTheVeskMixerPage(benchmark::State& state)
+{
+    measureMeteringShare(state, "meteringShareOfOneCoreOnTheVeskMixerPage",
+        { "Vesk", "Vesk", "mixerPage", false }, meteringBudgetShareOfOneCore);
+}
+BENCHMARK(meteringShareOfOneCoreOnTheVeskMixerPage)->Iterations(1)->Unit(benchmark::kSecond);
+
+void meteringShareOfOneCoreOnTheVeskRoutingPage(benchmark::State& state)
+{
+    measureMeteringShare(state, "meteringShareOfOneCoreOnTheVeskRoutingPage", { "Vesk", "Vesk", "routingPage" },
+        meteringBudgetShareOfOneCore);
+}
+BENCHMARK(meteringShareOfOneCoreOnTheVeskRoutingPage)->Iterations(1)->Unit(benchmark::kSecond);
+
 // The screens for which the limits of the rows at the screen's own size are set: the private
 // display's 1600 x 1200, a 3840 x 2160 screen, and any of no more pixels. What a frame of the
 // whole window costs grows with its pixels, so on a larger screen such a row reports its figures
@@ -1038,7 +1054,6 @@ ShownVesk showVesk(const Screen& screen)
 // until the framework next read the connection, the frames reached the server ten times a second.
 // Judged on the median of the repetitions, as the costs are.
 constexpr auto meterImageSpan = 9s;
-constexpr double leastImageChangesPerSecond = 25.0;
 
 void windowImageChangesAsTheMetersMove(benchmark::State& state)
 {
