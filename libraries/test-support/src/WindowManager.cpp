@@ -79,7 +79,53 @@ bool setWindowManagerState(juce::Component& topLevel, bool minimised)
     return true;
 }
 
+// The child of the root window that holds the window: the window itself, or its frame.
+std::optional<::Window> findStackedWindow(Display* display, ::Window window)
+{
+    for (;;)
+    {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return std::nullopt;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return window;
+        window = parent;
+    }
+}
+
 } // namespace
+
+bool isInFrontOf(const juce::Component& topLevel, const juce::Component& other)
+{
+    const auto window = findWindow(topLevel);
+    const auto behind = findWindow(other);
+    if (! window || ! behind)
+        return false;
+    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (display == nullptr)
+        return false;
+    auto* x = display.get();
+    const auto stacked = findStackedWindow(x, *window);
+    const auto stackedBehind = findStackedWindow(x, *behind);
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (! stacked || ! stackedBehind || XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0)
+        return false;
+    // From the bottom of the stack to its top.
+    const std::vector<::Window> order(children, children + count);
+    if (children != nullptr)
+        XFree(children);
+    const auto at = std::find(order.begin(), order.end(), *stacked);
+    const auto atBehind = std::find(order.begin(), order.end(), *stackedBehind);
+    return at != order.end() && atBehind != order.end() && at > atBehind;
+}
 
 bool minimiseAsWindowManager(juce::Component& topLevel)
 {

@@ -60,6 +60,11 @@ bool pressKeysOnTheDisplay(const std::vector<std::string>& keys);
 // event came. False when the window does not get the focus in time.
 bool waitForDisplayFocus(juce::Component& topLevel, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// Whether the display shows the component's window above the other's, as a user sees the two
+// where they overlap: the window manager's frames, where it frames them, are what is stacked.
+// False when either has no window.
+bool isInFrontOf(const juce::Component& topLevel, const juce::Component& other);
+
 // What windows ask of a window manager, as one receives it: the client messages sent to the root
 // window from construction on, such as _NET_ACTIVE_WINDOW, by which a window asks to be raised and
 // made active (on a display without a window manager nobody acts on them). Message thread.

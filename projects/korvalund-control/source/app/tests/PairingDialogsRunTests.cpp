@@ -1,6 +1,7 @@
 // Pairing a phone through the main dialog host as a user does: the real remote-control server,
 // the independent Node phone, and the QR code read back from the window by the system's reader.
 
+#include "ManualClock.h"
 #include "NodePhone.h"
 #include "ServerTestSupport.h"
 
@@ -45,7 +46,13 @@ protected:
     PairingThroughTheDialogs()
     {
         model.setActivePage(Page::inputsPage);
-        server = std::make_unique<Aes70Server>(model, bus, store);
+        Aes70Server::Options options;
+        options.countdowns = serverClock.makeCountdown();
+        server = std::make_unique<Aes70Server>(model, bus, store, options);
+        // What the window shows behind its dialogs: a click there reaches it once none holds it.
+        behind.onClick = [this] { ++clicksBehind; };
+        window.addAndMakeVisible(behind);
+        behind.setBounds(20, 20, 120, 32);
         host = test::showDialogHost(window, model, bus);
         host->setClock(clock);
     }
@@ -67,12 +74,16 @@ protected:
 
     RecordingLogger log;
     remoteServerTestSupport::RefusedAdvertising advertising;
+    // The server's time limits.
+    remoteServerTestSupport::ManualClock serverClock;
     Model model;
     korvalund::ActionDispatcher bus;
     InMemoryCredentialStore store;
     std::unique_ptr<Aes70Server> server;
     test::ThemedWindow window;
     std::shared_ptr<korvalund::analytics::ManualClock> clock = std::make_shared<korvalund::analytics::ManualClock>();
+    juce::TextButton behind { "Mixer" };
+    int clicksBehind = 0;
     std::unique_ptr<MainModalHost> host;
 };
 
@@ -137,6 +148,98 @@ TEST_F(PairingThroughTheDialogs, TheDialogOfAPhoneThatLeftClosesAndTheNextPhoneI
     ASSERT_TRUE(testsupport::runMessageLoopUntil(asked, std::chrono::seconds(30)))
         << testing::PrintToString(next.getLines());
     EXPECT_NE(model.getPendingRemoteClient()->publicKey, leavingKey);
+}
+
+// However the request the user is asked about ends, and in whichever order the server hears of
+// it, the phone that waited its turn is asked next: its dialog names it and offers its buttons, the
+// user may not put it off, and the phone hears only the user's answer. Once no phone waits, no
+// dialog holds the window, which takes clicks again.
+TEST_F(PairingThroughTheDialogs, TheNextWaitingPhoneIsAskedWhateverEndedTheRequestShown)
+{
+    const auto peers = remoteServerTestSupport::NodePhone::findPeers();
+    if (! peers)
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    using namespace std::chrono_literals;
+    const std::vector<std::string> arguments { std::to_string(server->getInsecurePort()),
+        std::to_string(server->getSecurePort()), server->getPublicKeyHex() };
+    const auto limit = std::chrono::duration<double>(Aes70Server::pairingStepTimeLimit);
+    auto& connect = host->getConnectMobileAppDialog();
+    auto& scan = host->getScanQrCodeDialog();
+    auto& cancel = connect.getFooter().getSecondaryButton();
+    const auto pendingKey = [&] { return model.getPendingRemoteClient().value_or(PendingRemoteClient {}).publicKey; };
+    // The phone named in the dialog the user sees, and he can answer it.
+    const auto asks = [&]
+    {
+        return connect.isShowing() && ! pendingKey().empty() && cancel.isShowing()
+            && model.getPendingRemoteClient()->state == PendingRemoteClient::State::awaitingApproval;
+    };
+    auto now = std::chrono::duration<double>(0);
+    auto firstAskedAt = now;
+
+    struct Case
+    {
+        const char* what;
+        // What the first phone hears.
+        const char* firstHears;
+        std::function<void(std::unique_ptr<remoteServerTestSupport::NodePhone>&)> end;
+    };
+    const Case cases[] = {
+        { "the phone asked about leaves", "nothing yet", [](auto& first) { first.reset(); } },
+        { "its time limit runs out", "rejected",
+            [&](auto&)
+            {
+                now = firstAskedAt + limit;
+                serverClock.advanceTo(now);
+            } },
+        { "the user cancels", "rejected", [&](auto&) { click(cancel); } },
+        { "the user scans the code and the phone pairs", "approved",
+            [&](auto& first)
+            {
+                click(connect.getFooter().getPrimaryButton());
+                ASSERT_TRUE(first->waitFor("scan")) << testing::PrintToString(first->getLines());
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return scan.isShowing(); }));
+                first->send(model.getPendingRemoteClient()->token.toStdString());
+                ASSERT_TRUE(first->waitFor("secure")) << testing::PrintToString(first->getLines());
+            } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto first = std::make_unique<remoteServerTestSupport::NodePhone>(*peers, arguments);
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(asks, 30s)) << testing::PrintToString(first->getLines());
+        const auto firstKey = pendingKey();
+        firstAskedAt = now;
+        // The second asks a moment later, so that its own wait ends after the first's.
+        now += 10s;
+        serverClock.advanceTo(now);
+        remoteServerTestSupport::NodePhone second(*peers, arguments);
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return server->getWaitingRequestCount() == 1; }, 30s))
+            << testing::PrintToString(second.getLines());
+
+        c.end(first);
+        if (first != nullptr)
+        {
+            EXPECT_EQ(first->waitForAnswer(), c.firstHears);
+        }
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return asks() && pendingKey() != firstKey; }))
+            << "shown: " << connect.isShowing() << ", asking about " << pendingKey();
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(second.getAnswerHeard(), "nothing yet");
+        ASSERT_TRUE(host->getCurrentModal().has_value());
+        EXPECT_EQ(host->getCurrentModal()->dismissal, Modal::Dismissal::nonDismissible);
+        EXPECT_FALSE(connect.getHeader().getCloseButton().isVisible());
+
+        // The user turns the second down: that is what it hears, and nothing holds the window.
+        click(cancel);
+        EXPECT_EQ(second.waitForAnswer(), "rejected");
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host->isVisible(); }));
+        EXPECT_FALSE(model.getPendingRemoteClient().has_value());
+        EXPECT_FALSE(model.getCurrentModalDialog().has_value());
+        const auto clicked = clicksBehind;
+        EXPECT_TRUE(window.clickOnShown(behind));
+        EXPECT_EQ(clicksBehind, clicked + 1) << "the window takes clicks again";
+        testsupport::drainMessageLoop();
+    }
 }
 
 // As the application does, the server goes once it has said that its network thread ended; what

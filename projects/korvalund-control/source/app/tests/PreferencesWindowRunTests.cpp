@@ -15,6 +15,7 @@
 #include "app/WindowController.h"
 #include "app/preferences/DeviceCategoryPage.h"
 #include "app/remote/Aes70Server.h"
+#include "crypto/KeyPair.h"
 
 #include "device/models/VirtualDuon4thGen.h"
 #include "device/models/VirtualVesk4thGen.h"
@@ -46,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -1075,12 +1077,181 @@ protected:
         return nullptr;
     }
 
+    // A phone of the checkout's Node peers that asks to pair; none without node or its packages.
+    std::unique_ptr<remoteServerTestSupport::NodePhone> askToPair() const
+    {
+        return remoteServerTestSupport::NodePhone::start(*server, {});
+    }
+
+    // The main window shows a phone's request the user can answer.
+    bool asks()
+    {
+        auto& connect = content->getModalHost().getConnectMobileAppDialog();
+        const auto pending = model.getPendingRemoteClient();
+        return connect.isShowing() && connect.getFooter().getSecondaryButton().isShowing() && pending.has_value()
+            && pending->state == PendingRemoteClient::State::awaitingApproval;
+    }
+
+    std::string pendingKey() const
+    {
+        return model.getPendingRemoteClient().value_or(PendingRemoteClient {}).publicKey;
+    }
+
+    // The user raises the main window, which the preferences may overlap, and clicks there.
+    void clickInMain(juce::Component& target)
+    {
+        window->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        clickInFront(target);
+    }
+
+    // A click in the main window as it stands, in front, once the user has read what it shows: a
+    // phone's request takes his input once he paused.
+    void clickInFront(juce::Component& target)
+    {
+        clock->advance(ModalHost::pauseBeforeAnswers);
+        ASSERT_TRUE(target.isShowing());
+        ASSERT_TRUE(testsupport::clickAt(*window, testsupport::centreIn(*window, target)));
+        testsupport::drainMessageLoop();
+    }
+
+    // Scan QR code in the phone's request, and the phone sends the code it reads: it is paired.
+    void scanAndPair(remoteServerTestSupport::NodePhone& asking)
+    {
+        auto& host = content->getModalHost();
+        clickInFront(host.getConnectMobileAppDialog().getFooter().getPrimaryButton());
+        ASSERT_TRUE(asking.waitFor("scan")) << testing::PrintToString(asking.getLines());
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return host.getScanQrCodeDialog().isShowing(); }));
+        asking.send(model.getPendingRemoteClient()->token.toStdString());
+        ASSERT_TRUE(asking.waitFor("secure")) << testing::PrintToString(asking.getLines());
+    }
+
+    // The preferences shown in front with the keyboard: opened anew with their key from the main
+    // window, as a window shown comes above the others on any display.
+    void bringUpThePreferences()
+    {
+        if (preferencesWindow->isVisible())
+        {
+            preferencesWindow->toFront(true);
+            ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+            ASSERT_TRUE(press(*preferencesWindow, juce::KeyPress(juce::KeyPress::escapeKey)));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! preferencesWindow->isVisible(); }));
+        }
+        window->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        ASSERT_TRUE(press(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferencesWindow->isActiveWindow(); }));
+        ASSERT_TRUE(testsupport::isInFrontOf(*preferencesWindow, *window));
+    }
+
     remoteServerTestSupport::RefusedAdvertising advertising;
     InMemoryCredentialStore store;
     std::shared_ptr<korvalund::analytics::ManualClock> clock = std::make_shared<korvalund::analytics::ManualClock>();
     std::unique_ptr<Aes70Server> server;
     std::unique_ptr<remoteServerTestSupport::NodePhone> phone;
 };
+
+// A phone's request that the program takes off the screen (the device leaving, the end of a
+// restart) or that another dialog takes the place of (the developer dialog, opened with its key)
+// is no refusal: the phone waits for the user, whose dialog shows it again at once, or once the
+// other has closed. The phone that waits its turn behind it is not asked meanwhile.
+TEST_F(TwoWindowsWithAPhone, ARequestThatTheProgramTakesAwayComesBackAndWaitsForTheUser)
+{
+    if (! remoteServerTestSupport::NodePhone::findPeers())
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    auto parameters = korvalund::getCommandLineParameters();
+    parameters.add("--enable-virtual-devices");
+    const korvalund::ScopedCommandLine developer(parameters);
+    KeyboardCommandHandler keys { model, bus, *content };
+    commands.registerAndAddTarget(&target);
+    auto& host = content->getModalHost();
+    auto& cancel = host.getConnectMobileAppDialog().getFooter().getSecondaryButton();
+    const auto commandAndShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
+    const auto device = [] { return getTamberlyDuon4thGenOptions(VirtualDevice::InitialState::defaults); };
+
+    struct Case
+    {
+        const char* what;
+        // What the user did before the phones asked.
+        std::function<void()> before;
+        std::function<void()> takeAway;
+    };
+    const Case cases[] = {
+        { "the device removed with its developer key", [] {},
+            [&]
+            {
+                // The user has read the request: his keys reach the window again.
+                clock->advance(ModalHost::pauseBeforeAnswers);
+                ASSERT_TRUE(press(*window, juce::KeyPress('-', commandAndShift, 0)));
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.hasDevice(); }));
+            } },
+        { "a restart the user confirmed in the preferences ends",
+            [&]
+            {
+                ASSERT_NO_FATAL_FAILURE(bringUpThePreferences());
+                // The device's clock setting changes, as a paired phone changes it, and asks to restart.
+                bus.dispatch<actions::SetExternalClockFollow>(true);
+                auto& restart = preferences.getModalHost().getDeviceRestartDialog();
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return restart.isShowing(); }));
+                ASSERT_TRUE(clickInPreferences(restart.getConfirmButton()));
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! restart.isVisible(); }));
+            },
+            [&]
+            {
+                ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                    [&]
+                    {
+                        delays->fire(0ms);
+                        return model.getDeviceIsRestarting();
+                    }));
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! model.getDeviceIsRestarting(); }));
+            } },
+        { "the developer dialog opened over it with its key, then closed", [] {},
+            [&]
+            {
+                auto& developer = host.getConnectVirtualDeviceDialog();
+                clock->advance(ModalHost::pauseBeforeAnswers);
+                ASSERT_TRUE(press(*window, juce::KeyPress('=', commandAndShift, 0)));
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return developer.isShowing(); }));
+                ASSERT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::escapeKey)));
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! developer.isVisible(); }));
+            } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (! model.hasDevice())
+        {
+            ASSERT_TRUE(connectDevice(*this, device()));
+        }
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        auto first = askToPair();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return asks(); }, 30s))
+            << testing::PrintToString(first->getLines());
+        const auto firstKey = pendingKey();
+        auto second = askToPair();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return server->getWaitingRequestCount() == 1; }, 30s))
+            << testing::PrintToString(second->getLines());
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+
+        c.takeAway();
+        EXPECT_EQ(first->waitForAnswer(), "nothing yet");
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return asks() && pendingKey() == firstKey; }))
+            << "the request shows again";
+        EXPECT_TRUE(windowDialogs::holdsTheProgram(model, Window::application));
+        EXPECT_EQ(server->getWaitingRequestCount(), 1u) << "the second waits its turn";
+        EXPECT_EQ(second->getAnswerHeard(), "nothing yet");
+
+        // The user's answers, one phone after the other.
+        clickInMain(cancel);
+        EXPECT_EQ(first->waitForAnswer(), "rejected");
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return asks() && pendingKey() != firstKey; }));
+        clickInFront(cancel);
+        EXPECT_EQ(second->waitForAnswer(), "rejected");
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host.isVisible(); }));
+    }
+}
 
 // Each window shows a dialog of its own and answers only for itself: the phone that asks in the
 // main window is answered by its own dialogs alone, whatever dialog the preferences show beside
@@ -1133,16 +1304,6 @@ TEST_F(TwoWindowsWithAPhone, EachWindowsDialogAnswersOnlyForItself)
     auto& notice = mainHost.getSettingsNotSavedDialog();
     const auto mainShows = [&] { return windowDialogs::getShown(model, Window::application); };
     const auto preferencesShow = [&] { return windowDialogs::getShown(model, Window::preferences); };
-    // The user raises the main window, which the preferences may overlap, reads what it shows (a
-    // phone's request takes his input once he paused) and clicks there.
-    const auto clickInMain = [&](juce::Component& target)
-    {
-        clock->advance(ModalHost::pauseBeforeAnswers);
-        window->toFront(true);
-        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
-        ASSERT_TRUE(target.isShowing());
-        ASSERT_TRUE(testsupport::clickAt(*window, testsupport::centreIn(*window, target)));
-    };
     // Nothing but the pairing's own answers reach the phone.
     const auto phoneWasAnswered = [&]
     {

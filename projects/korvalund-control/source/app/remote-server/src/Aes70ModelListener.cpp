@@ -367,17 +367,10 @@ void Aes70ModelListener::onModelSampleRateChanged()
 
 void Aes70ModelListener::onModalDialogChanged(const std::optional<Modal::Dialog>& previous)
 {
-    // Only the closing of a pairing dialog in the main window answers the phone; a dialog that
-    // comes and goes in another window leaves it showing.
-    if (! previous || windowDialogs::getWindow(*previous) != Window::application)
+    // A dialog that comes and goes in another window leaves the main window's as it is.
+    if (previous && windowDialogs::getWindow(*previous) != Window::application)
         return;
-    const auto shown = windowDialogs::getShown(model, Window::application);
-    if (shown == previous)
-        return;
-    if (previous == Modal::Dialog::connectMobileApp && shown != Modal::Dialog::scanQrCode)
-        server.handleModalDialogClosed(Modal::Dialog::connectMobileApp);
-    else if (previous == Modal::Dialog::scanQrCode)
-        server.handleModalDialogClosed(Modal::Dialog::scanQrCode);
+    server.followMainWindowDialog();
 }
 
 void Aes70ModelListener::onModelDirectMonitorEnabledChanged(bool enabled)

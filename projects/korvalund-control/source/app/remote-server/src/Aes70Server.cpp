@@ -21,6 +21,7 @@
 #include "libuv/WorkQueue.h"
 #include "model/CredentialStore.h"
 #include "model/Model.h"
+#include "model/WindowDialogs.h"
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/InputActions.h"
 #include "model/actions/PageActions.h"
@@ -237,8 +238,8 @@ private:
     std::vector<std::function<void()>> tasks;
 };
 
-// Asks about the next waiting request once what ended the last pairing (its dialog's dismissal
-// among it) has reached the message thread: a dialog shown at once would be closed by it.
+// Asks about the next waiting request once the pairing that ended has been answered: its answer
+// goes to its own requester, which the next request replaces.
 class Aes70Server::NextRequest : private juce::AsyncUpdater
 {
 public:
@@ -914,25 +915,40 @@ void Aes70Server::handleRemoteConnectionRequestResponse(const juce::String& publ
     respondToRemoteConnectionRequest(pairingRequester, Decision::deny);
 }
 
-void Aes70Server::handleModalDialogClosed(Modal::Dialog dialog)
+std::optional<Modal::Dialog> Aes70Server::getPairingStep() const
 {
-    if (onboardingAttempt == nullptr)
-        return;
-    const juce::String key(onboardingAttempt->getPublicKey().toHexString());
-    if (dialog == Modal::Dialog::connectMobileApp)
-        handleRemoteConnectionRequestResponse(key, false);
-    else if (dialog == Modal::Dialog::scanQrCode)
-        handleScanningCancelled();
+    const auto pending = onboardingAttempt != nullptr ? model.getPendingRemoteClient() : std::nullopt;
+    if (! pending)
+        return std::nullopt;
+    if (pending->state == PendingRemoteClient::State::awaitingApproval)
+        return Modal::Dialog::connectMobileApp;
+    if (pending->state == PendingRemoteClient::State::awaitingConnection)
+        return Modal::Dialog::scanQrCode;
+    return std::nullopt;
 }
 
-void Aes70Server::handleScanningCancelled()
+void Aes70Server::followMainWindowDialog()
 {
-    const auto pending = model.getPendingRemoteClient();
-    if (! pending || pending->state != PendingRemoteClient::State::awaitingConnection)
+    const auto step = getPairingStep();
+    const auto shown = windowDialogs::getShown(model, Window::application);
+    const auto holds = windowDialogs::holdsTheProgram(model, Window::application);
+    const auto isPairingDialog = shown == Modal::Dialog::connectMobileApp || shown == Modal::Dialog::scanQrCode;
+    if (! step)
+    {
+        // A pairing dialog the user may not close with no phone waiting for his answer would hold
+        // the window for nothing.
+        if (holds && isPairingDialog)
+            closePairingDialogs(dispatcher);
         return;
-    model.updatePendingRemoteClientState(
-        juce::String(pending->publicKey), PendingRemoteClient::State::connectionFailed);
-    endPairing();
+    }
+    if (shown == step && holds)
+        return;
+    // Another dialog took the step's place (the user's, or one the program shows): the step comes
+    // back once that one closes. Closed by the program, or shown as the user's own connect dialog,
+    // it shows again at once.
+    if (shown.has_value() && ! isPairingDialog)
+        return;
+    show(*step);
 }
 
 void Aes70Server::handleQrDataVerification(const std::string& answer, std::uint64_t requester)
@@ -956,7 +972,6 @@ void Aes70Server::handleQrDataVerification(const std::string& answer, std::uint6
     else
         model.updatePendingRemoteClientState(key, PendingRemoteClient::State::connectionFailed);
     endPairing();
-    closePairingDialogs(dispatcher);
     respondToQrDataVerification(requester, passed ? Decision::approve : Decision::deny);
 }
 
@@ -992,8 +1007,6 @@ void Aes70Server::abandonPairing()
             respondToRemoteConnectionRequest(pairingRequester, Decision::deny);
     }
     endPairing();
-    // Through the bus as given: the server may be going, and what its own copy posted goes with it.
-    closePairingDialogs(givenBus);
 }
 
 void Aes70Server::endPairing()
@@ -1006,6 +1019,8 @@ void Aes70Server::endPairing()
     updateOnboardingState(OnboardingState::ready);
     if (! waitingRequests.empty())
         nextRequest->trigger();
+    // Through the bus as given: the server may be going, and what its own copy posted goes with it.
+    closePairingDialogs(givenBus);
 }
 
 void Aes70Server::handleUpdateRemoteConnectionCount(const std::string& publicKey, bool opened)

@@ -17,6 +17,7 @@
 #include "korvalund/oca/Endpoints.h"
 #include "model/CredentialStore.h"
 #include "model/Model.h"
+#include "model/WindowDialogs.h"
 #include "model/actions/ApplicationActions.h"
 #include "model/actions/PageActions.h"
 #include "model/actions/RemoteDeviceActions.h"
@@ -461,15 +462,34 @@ TEST_F(PairingFixture, RefusalsLeaveNoPendingPhone)
         EXPECT_FALSE(model.getPendingRemoteClient());
     }
     {
-        // Closing the connect dialog rejects; closing the QR dialog answers nothing.
+        // A dialog the program closes answers nothing: the phone waits for the user, whose
+        // dialog is asked for again, at each step.
         Phone asking(server->getInsecurePort());
         ask(asking, phone, "Pixel", 1);
-        server->handleModalDialogClosed(tamberly::Modal::Dialog::connectMobileApp);
-        EXPECT_EQ(asking.answer(1), "rejected");
-        ask(asking, phone, "Pixel", 2);
-        decide(phone, true);
-        EXPECT_EQ(asking.answer(2), "approved");
-        server->handleModalDialogClosed(tamberly::Modal::Dialog::scanQrCode);
+        for (const auto step : { tamberly::Modal::Dialog::connectMobileApp, tamberly::Modal::Dialog::scanQrCode })
+        {
+            SCOPED_TRACE(tamberly::Modal::toString(step));
+            tamberly::Modal shown;
+            shown.dialog = step;
+            shown.dismissal = tamberly::Modal::Dismissal::nonDismissible;
+            tamberly::windowDialogs::setShown(model, shown);
+            recorder.shownDialogs.clear();
+            tamberly::windowDialogs::clearShown(model, step);
+            ASSERT_TRUE(settle());
+            EXPECT_FALSE(asking.peer.readable_now()) << "the phone hears " << asking.answer(1);
+            EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! recorder.shownDialogs.empty(); }));
+            ASSERT_EQ(recorder.shownDialogs.size(), 1u);
+            EXPECT_EQ(recorder.shownDialogs.front().dialog, step);
+            ASSERT_TRUE(model.getPendingRemoteClient());
+            if (step == tamberly::Modal::Dialog::connectMobileApp)
+            {
+                decide(phone, true);
+                EXPECT_EQ(asking.answer(1), "approved");
+            }
+        }
+        EXPECT_EQ(model.getPendingRemoteClient()->state, State::awaitingConnection);
+        asking.call(2, ids::send_qr_data, blob(std::string(40, '\x02')));
+        EXPECT_EQ(asking.answer(2), "rejected");
         EXPECT_FALSE(model.getPendingRemoteClient());
     }
     {
@@ -502,7 +522,8 @@ TEST_F(PairingFixture, TheOnboardingStateReadsBackAtEachStep)
     decide(phone, true);
     EXPECT_EQ(asking.answer(1), "approved");
     EXPECT_EQ(state(), "scanning");
-    server->handleModalDialogClosed(tamberly::Modal::Dialog::scanQrCode);
+    asking.call(2, ids::send_qr_data, blob(std::string(40, '\x02')));
+    EXPECT_EQ(asking.answer(2), "rejected");
     EXPECT_EQ(state(), "ready");
 }
 
@@ -539,6 +560,7 @@ TEST_F(PairingFixture, ARequestEndsWithItsConnectionAndTheNextPhoneIsAsked)
     {
         SCOPED_TRACE(accepted ? "while the QR code is shown" : "while the user decides");
         recorder.names.clear();
+        recorder.closedDialogs.clear();
         auto leaving = std::make_optional<Phone>(server->getInsecurePort());
         ask(*leaving, stranger, "Stranger", ++handle);
         if (accepted)
@@ -670,7 +692,8 @@ TEST_F(PairingFixture, ACrowdOfOneConnectionPerAddressPushesOutNeitherTheAskedNo
     decide(phone, true);
     EXPECT_EQ(asking.answer(1), "approved");
 
-    server->handleModalDialogClosed(tamberly::Modal::Dialog::scanQrCode);
+    asking.call(2, ids::send_qr_data, blob(std::string(40, '\x02')));
+    EXPECT_EQ(asking.answer(2), "rejected");
     ASSERT_TRUE(testsupport::runMessageLoopUntil(
         [&]
         {
@@ -784,7 +807,7 @@ TEST_F(PairingFixture, TheRequestsWaitingTheirTurnAreBounded)
         EXPECT_FALSE(waiting[i]->peer.readable_now());
     }
     // It is the next the user is asked about.
-    server->handleModalDialogClosed(tamberly::Modal::Dialog::connectMobileApp);
+    decide(keys, false);
     EXPECT_EQ(shown.answer(1), "rejected");
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return server->getWaitingRequestCount() == limit - 1; }));
     ASSERT_TRUE(model.getPendingRemoteClient());

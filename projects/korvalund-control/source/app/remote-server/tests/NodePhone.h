@@ -104,6 +104,26 @@ public:
         return key;
     }
 
+    // What the phone has heard of its request to pair so far: "approved", "rejected", or
+    // "nothing yet".
+    std::string getAnswerHeard()
+    {
+        readAvailable();
+        for (const auto& line : lines)
+            if (line.rfind("approval ", 0) == 0)
+                return line.substr(std::string("approval ").size());
+        return "nothing yet";
+    }
+
+    // Drives the message thread until the phone hears the answer to its request, for a second at
+    // most, and tells what it heard.
+    std::string waitForAnswer()
+    {
+        testsupport::runMessageLoopUntil(
+            [&] { return getAnswerHeard() != "nothing yet"; }, std::chrono::seconds(1));
+        return getAnswerHeard();
+    }
+
     void send(const std::string& line) { process.writeLine(line); }
 
     // The exit code, with every line printed until then.

@@ -22,18 +22,24 @@ ConnectMobileAppDialog::ConnectMobileAppDialog(
     , model(modelToUse)
     , appAddress(std::move(appAddressToUse))
 {
-    auto& scan = getFooter().getPrimaryButton();
-    scan.setText(localise(strings::scanQrCode));
-    scan.onClick = [this]
+    // The user's answers. The server shows the code once he accepts; his refusal reaches it before
+    // the dialog closes, which alone answers nothing.
+    const auto answer = [this](actions::SendPendingRemoteConnectionResponse::Response response)
     {
         if (const auto pending = model.getPendingRemoteClient();
             pending && pending->state == PendingRemoteClient::State::awaitingApproval)
-            dispatcher.dispatch<actions::SendPendingRemoteConnectionResponse>(
-                pending->publicKey, actions::SendPendingRemoteConnectionResponse::Response::accept);
+            dispatcher.dispatch<actions::SendPendingRemoteConnectionResponse>(pending->publicKey, response);
     };
+    auto& scan = getFooter().getPrimaryButton();
+    scan.setText(localise(strings::scanQrCode));
+    scan.onClick = [answer] { answer(actions::SendPendingRemoteConnectionResponse::Response::accept); };
     auto& cancel = getFooter().getSecondaryButton();
     cancel.setText(localise(strings::cancel));
-    cancel.onClick = [this] { close(); };
+    cancel.onClick = [this, answer]
+    {
+        answer(actions::SendPendingRemoteConnectionResponse::Response::decline);
+        close();
+    };
     update();
     model.addListener(*this, true);
 }
@@ -70,7 +76,9 @@ void ConnectMobileAppDialog::update()
 
 void ConnectMobileAppDialog::onModalDialogChanged(const std::optional<Modal::Dialog>&)
 {
-    // The server records the asking phone before it asks for this dialog.
+    // The server records the asking phone before it asks for this dialog, which it may do while
+    // the dialog shows already, opened by the user: then the dialog is asked for again as one he
+    // may not close.
     if (model.getCurrentModalDialog() == Modal::Dialog::connectMobileApp)
         update();
 }

@@ -2,9 +2,11 @@
 
 // The phone app's dialog: the code that downloads the app and what it does. A build that names no
 // download address has no code to show, and the dialog then neither shows one nor asks the user
-// to scan one. While a phone asks to pair it names the phone, and "Scan QR code" approves the
-// request; the remote-control server then asks for the scan-QR dialog. Closing it otherwise
-// declines, which the server hears through the model. Message thread only.
+// to scan one. While a phone asks to pair it names the phone, "Scan QR code" approves the request
+// and "Cancel" declines it and closes the dialog; the remote-control server asks for the scan-QR
+// dialog once the user approves. Only these answers reach the phone: the dialog closed any other
+// way answers nothing.
+// Message thread only.
 
 #include "ui/dialogs/QrCodeMessageDialog.h"
 

@@ -130,9 +130,11 @@ public:
     Aes70Server& operator=(const Aes70Server&) = delete;
 
     void handleAction(const korvalund::Action& action) override;
-    // A modal dialog of the model closed: the connect dialog rejects the pending phone, the QR
-    // code dialog cancels its scan.
-    void handleModalDialogClosed(Modal::Dialog dialog);
+    // Message thread: the main window's dialog changed. Only the user's answer, the phone or the
+    // step's time limit ends a pairing, never a dialog the program closed: the pairing's step shows
+    // again in the main window as soon as no other dialog does, and as one the user may not close.
+    // Without a phone waiting, no pairing dialog holds the window.
+    void followMainWindowDialog();
     // Message thread: queues the replacement of the authorised keys by the model's paired phones.
     void updateAuthorisedKeys();
     // Message thread: queues the work for the network thread; false, and it never runs, once the
@@ -265,7 +267,9 @@ private:
     // Tells the network thread whether the list is full, when that changed.
     void followListFullness();
     void handleRemoteConnectionRequestResponse(const juce::String& publicKey, bool accepted);
-    void handleScanningCancelled();
+    // The dialog of the pairing's step the user is to see now: its request, then its code; none
+    // while no pairing is in progress.
+    std::optional<Modal::Dialog> getPairingStep() const;
     void handleQrDataVerification(const std::string& answer, std::uint64_t requester);
     void handleRequesterLeft(std::uint64_t requester);
     void handleUpdateRemoteConnectionCount(const std::string& publicKey, bool opened);
@@ -274,6 +278,7 @@ private:
     // The pairing in progress ends unfinished: the pending phone goes and the dialog closes; a
     // requester still waiting for the user's decision is refused.
     void abandonPairing();
+    // Its dialogs close, and the next waiting request is asked about.
     void endPairing();
     // Queues the task for the pairing endpoint's connection of the requester, if it is still open.
     void addPairingConnectionTask(std::uint64_t requester, std::function<void(aes70::io_connection_interface&)> task);
