@@ -26,6 +26,11 @@ void handQueuedEventsToTheFramework();
 // or out), as a user's pause before the next move lets them come.
 void waitForTheServer();
 
+// Puts the component's window above the others on the display. A window manager hears of it as
+// a request, which it may answer as it answers a request to be made active; without one, a
+// window asking to be made active stays where it is. Nothing for a component without a window.
+void raise(juce::Component& window);
+
 // The pointer goes through the component's window to whatever lies under it, as through a picture
 // on the glass: the window still shows, but presses, moves and the wheel reach the window below.
 // For a window that only tells (a value's callout), which a user never means to click. Nothing for

@@ -16,6 +16,11 @@ void setUsingIntegratedTitleBar(juce::DocumentWindow& window);
 // without a window manager that draws one.
 juce::BorderSize<int> getNativeFrameSize(const juce::Component& component);
 
+// Brings the top-level window to the front with the keyboard, on a display with a window manager
+// (which acts on the window's request) or without one (where nobody does, and the window raises
+// itself): a window that takes the keyboard behind another would take keys typed unseen.
+void bringToFront(juce::Component& window);
+
 namespace messageManager
 {
 

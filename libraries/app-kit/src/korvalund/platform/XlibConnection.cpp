@@ -174,6 +174,22 @@ int countPendingEvents(::Display* display)
     return frameworkReading().pending(display);
 }
 
+// Runs the function on the framework's connection, under its lock, with the component's own
+// window; not at all without a display or a window of its own.
+template <class Function>
+void withWindowOf(juce::Component& window, Function function)
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* peer = window.isOnDesktop() ? window.getPeer() : nullptr;
+    if (display == nullptr || peer == nullptr)
+        return;
+    KC_ASSERT_MESSAGE_THREAD();
+    const auto handle = static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    function(display, handle);
+}
+
 } // namespace
 
 void sendWaitingRequests()
@@ -191,24 +207,30 @@ void waitForTheServer()
     lookAtTheConnection(Before::waitingForTheServer);
 }
 
+void raise(juce::Component& window)
+{
+    withWindowOf(window,
+        [](Display* display, ::Window handle)
+        {
+            XRaiseWindow(display, handle);
+            XFlush(display);
+        });
+}
+
 void letThePointerThrough(juce::Component& window)
 {
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-    auto* peer = window.isOnDesktop() ? window.getPeer() : nullptr;
-    if (display == nullptr || peer == nullptr)
-        return;
-    KC_ASSERT_MESSAGE_THREAD();
-    const auto handle = static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
-    int eventBase = 0;
-    int errorBase = 0;
-    if (! XShapeQueryExtension(display, &eventBase, &errorBase))
-        return;
-    // An empty input region: the server finds the window under the pointer as if this one were
-    // not there, while its picture stays.
-    XShapeCombineRectangles(display, handle, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-    XFlush(display);
+    withWindowOf(window,
+        [](Display* display, ::Window handle)
+        {
+            int eventBase = 0;
+            int errorBase = 0;
+            if (! XShapeQueryExtension(display, &eventBase, &errorBase))
+                return;
+            // An empty input region: the server finds the window under the pointer as if this one
+            // were not there, while its picture stays.
+            XShapeCombineRectangles(display, handle, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+            XFlush(display);
+        });
 }
 
 EventReading::EventReading()

@@ -1,5 +1,7 @@
 #include "korvalund/widgets/WindowUtilities.h"
 
+#include "korvalund/platform/XlibConnection.h"
+
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -20,6 +22,12 @@ juce::BorderSize<int> getNativeFrameSize(const juce::Component& component)
         if (const auto frame = peer->getFrameSizeIfPresent())
             return *frame;
     return {};
+}
+
+void bringToFront(juce::Component& window)
+{
+    window.toFront(true);
+    xlibConnection::raise(window);
 }
 
 namespace messageManager

@@ -286,26 +286,6 @@ protected:
     }
 };
 
-// The phone's dialog belongs to the main window: asked for in the preferences, it shows there, and
-// the main window asks to come to the front with it (its window manager raises it) instead of
-// leaving it unseen behind the preferences, which stay open.
-TEST_F(PreferencesOverTheMainWindow, ConnectingAPhoneBringsTheMainWindowWithItsDialogToTheFront)
-{
-    bus.dispatch<actions::ShowPreferences>();
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return preferencesWindow->isActiveWindow(); }));
-    ASSERT_TRUE(clickInPreferences(*preferences.getCategoryButton(Category::remoteDevices)));
-    auto& connect = preferences.getRemoteDevicesCategoryPage().getConnectButton();
-    ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connect.isShowing(); }));
-
-    testsupport::WindowManagerRequests requests;
-    ASSERT_TRUE(clickInPreferences(connect));
-    auto& dialog = content->getModalHost().getConnectMobileAppDialog();
-    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return dialog.isShowing(); }));
-    EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return requests.lastAskedBy(*window, "_NET_ACTIVE_WINDOW"); }));
-    EXPECT_TRUE(preferencesWindow->isVisible());
-    EXPECT_TRUE(testsupport::saveScreenshot(*window, juce::File("connect-phone-from-preferences.png")));
-}
-
 // Opened with its key and no pointer, the preferences window has the keyboard: it gives it to its
 // first control as it shows, whether the display's focus comes before the window's activation or
 // after it. Each Tab stop gets the window's own outline and the main window outlines none, Shift+Tab
@@ -1151,6 +1131,264 @@ protected:
     std::unique_ptr<Aes70Server> server;
     std::unique_ptr<remoteServerTestSupport::NodePhone> phone;
 };
+
+// The main window's dialogs asked for while the user is in the preferences (the phone app's
+// dialog from their button, a phone's request) show in the main window, which comes to the front
+// with them and the keyboard, on a display without a window manager too (whom it asks to raise
+// it, as a window manager would): the preferences stay open behind. Once the user closes the
+// dialog he opened from the preferences, the keyboard goes back to its button with the preferences
+// in front; a request he answers leaves him in the main window.
+TEST_F(TwoWindowsWithAPhone, TheMainWindowComesToTheFrontWithItsDialogAskedForFromThePreferences)
+{
+    KeyboardCommandHandler keys { model, bus, *content };
+    openPreferencesWithTheKeyboard();
+    auto& connectButton = preferences.getRemoteDevicesCategoryPage().getConnectButton();
+    auto& connect = content->getModalHost().getConnectMobileAppDialog();
+    struct Case
+    {
+        const char* what;
+        const char* screenshot;
+        std::function<void()> open;
+        std::function<void()> close;
+        // Where the keyboard is once the dialog has closed; none: in the main window.
+        juce::Component* keyboardBack;
+        bool needsPhone = false;
+    };
+    const Case cases[] = {
+        { "the phone app's dialog, from the preferences' button", "connect-phone-from-preferences.png",
+            [&]
+            {
+                ASSERT_TRUE(clickInPreferences(*preferences.getCategoryButton(Category::remoteDevices)));
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connectButton.isShowing(); }));
+                ASSERT_TRUE(clickInPreferences(connectButton));
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connect.isShowing(); }));
+            },
+            [&] { ASSERT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::escapeKey))); }, &connectButton },
+        { "a phone's request to pair", "phone-request-over-the-preferences.png",
+            [&]
+            {
+                phone = askToPair();
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return asks(); }, std::chrono::seconds(30)))
+                    << testing::PrintToString(phone->getLines());
+            },
+            [&]
+            {
+                clickInFront(connect.getFooter().getSecondaryButton());
+                EXPECT_EQ(phone->waitForAnswer(), "rejected");
+            },
+            nullptr, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.needsPhone && ! remoteServerTestSupport::NodePhone::findPeers())
+        {
+            std::cout << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)\n";
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(bringUpThePreferences());
+        testsupport::WindowManagerRequests requests;
+        c.open();
+        ASSERT_TRUE(connect.isShowing());
+        EXPECT_TRUE(testsupport::isInFrontOf(*window, *preferencesWindow)) << "the dialog is seen";
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return requests.lastAskedBy(*window, "_NET_ACTIVE_WINDOW"); }));
+        EXPECT_TRUE(testsupport::waitForDisplayFocus(*window));
+        // A request that came by itself takes the keyboard once the user pauses.
+        clock->advance(ModalHost::pauseBeforeAnswers);
+        EXPECT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return connect.isParentOf(juce::Component::getCurrentlyFocusedComponent()); }))
+            << describe(juce::Component::getCurrentlyFocusedComponent()) << " has the keyboard";
+        EXPECT_TRUE(preferencesWindow->isVisible());
+        EXPECT_TRUE(testsupport::saveScreenshot(*window, juce::File(c.screenshot)));
+
+        c.close();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! content->getModalHost().isVisible(); }));
+        testsupport::drainMessageLoop();
+        auto* back = c.keyboardBack;
+        juce::Component& inFront = back != nullptr ? static_cast<juce::Component&>(*preferencesWindow) : *window;
+        juce::Component& behind = back != nullptr ? static_cast<juce::Component&>(*window) : *preferencesWindow;
+        EXPECT_TRUE(testsupport::waitForDisplayFocus(inFront));
+        EXPECT_TRUE(testsupport::isInFrontOf(inFront, behind)) << "the window with the keyboard is seen";
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (back != nullptr)
+        {
+            EXPECT_EQ(focused, back) << describe(focused);
+        }
+        else
+        {
+            EXPECT_TRUE(window->isParentOf(focused)) << describe(focused);
+        }
+        phone.reset();
+    }
+}
+
+// "Connect your remote device" is how a user pairs: opened from the preferences it shows in the
+// main window, and a phone that asks meanwhile is asked about there as any request is: named, with
+// its buttons, over both windows, as one the user may not put off. Only his answer reaches the
+// phone.
+TEST_F(TwoWindowsWithAPhone, APhoneThatAsksWhileTheConnectDialogShowsIsAskedAboutThere)
+{
+    if (! remoteServerTestSupport::NodePhone::findPeers())
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    KeyboardCommandHandler keys { model, bus, *content };
+    openPreferencesWithTheKeyboard();
+    auto& connectButton = preferences.getRemoteDevicesCategoryPage().getConnectButton();
+    auto& host = content->getModalHost();
+    auto& connect = host.getConnectMobileAppDialog();
+    struct Case
+    {
+        const char* what;
+        // Whether he goes back to the preferences before the phone asks.
+        bool backToThePreferences;
+        std::function<void()> answer;
+        const char* heard;
+    };
+    const Case cases[] = {
+        { "Escape at the dialog, then Cancel", false,
+            [&]
+            {
+                // Once the user has read the request: his keys reach it.
+                clock->advance(ModalHost::pauseBeforeAnswers);
+                press(*window, juce::KeyPress(juce::KeyPress::escapeKey));
+                EXPECT_TRUE(asks()) << "Escape puts the request off";
+                EXPECT_EQ(phone->waitForAnswer(), "nothing yet");
+                clickInFront(connect.getFooter().getSecondaryButton());
+            },
+            "rejected" },
+        { "back in the preferences as the phone asks; Scan QR code, and the phone pairs", true,
+            [&] { scanAndPair(*phone); }, "approved" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(bringUpThePreferences());
+        ASSERT_TRUE(clickInPreferences(*preferences.getCategoryButton(Category::remoteDevices)));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connectButton.isShowing(); }));
+        ASSERT_TRUE(clickInPreferences(connectButton));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connect.isShowing(); }));
+        EXPECT_FALSE(windowDialogs::holdsTheProgram(model, Window::application)) << "the user may close his own";
+        if (c.backToThePreferences)
+        {
+            ASSERT_NO_FATAL_FAILURE(bringUpThePreferences());
+        }
+        else
+        {
+            ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        }
+
+        phone = askToPair();
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return asks(); }, std::chrono::seconds(30)))
+            << "the dialog still shows only how to connect";
+        EXPECT_TRUE(connect.getHeading().getText().contains("Pixel")) << connect.getHeading().getText();
+        EXPECT_TRUE(windowDialogs::holdsTheProgram(model, Window::application));
+        EXPECT_FALSE(connect.getHeader().getCloseButton().isVisible());
+        EXPECT_TRUE(preferences.getModalHost().isShowing()) << "the request covers the preferences";
+        EXPECT_TRUE(testsupport::isInFrontOf(*window, *preferencesWindow));
+        EXPECT_TRUE(testsupport::waitForDisplayFocus(*window));
+        // A request that came by itself takes the keyboard once the user pauses.
+        clock->advance(ModalHost::pauseBeforeAnswers);
+        EXPECT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return connect.isParentOf(juce::Component::getCurrentlyFocusedComponent()); }))
+            << describe(juce::Component::getCurrentlyFocusedComponent()) << " has the keyboard";
+        EXPECT_TRUE(testsupport::saveScreenshot(*window, juce::File("connect-dialog-asks-about-a-phone.png")));
+
+        c.answer();
+        EXPECT_EQ(phone->waitForAnswer(), c.heard);
+        EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host.isVisible(); }));
+        EXPECT_FALSE(model.getPendingRemoteClient().has_value());
+        EXPECT_FALSE(preferences.getModalHost().isVisible());
+        phone.reset();
+    }
+}
+
+// The user answers a phone's request in the main window, which came to the front with it over
+// the preferences and the confirmation they show: the keyboard stays in the main window, where he
+// is, and what he types there next never reaches the confirmation behind, which waits as it was.
+TEST_F(TwoWindowsWithAPhone, KeysTypedAfterARequestNeverReachTheConfirmationBehind)
+{
+    if (! remoteServerTestSupport::NodePhone::findPeers())
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    openPreferencesWithTheKeyboard();
+    const korvalund::crypto::KeyPair paired;
+    const juce::String pairedKey(paired.getPublicKey().toHexString());
+    model.addRemoteClient(pairedKey, "Old phone");
+    auto& host = content->getModalHost();
+    auto& preferencesHost = preferences.getModalHost();
+    auto& remove = preferencesHost.getRemoveRemoteDeviceDialog();
+    auto& reset = preferencesHost.getFactoryResetDialog();
+
+    const auto openRemoval = [&]
+    {
+        ASSERT_TRUE(clickInPreferences(*preferences.getCategoryButton(Category::remoteDevices)));
+        auto& page = preferences.getRemoteDevicesCategoryPage();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return page.getNumberOfPhoneRows() > 0; }));
+        ASSERT_TRUE(clickInPreferences(page.getRemoveButton(0)));
+    };
+    const auto openReset = [&]
+    {
+        ASSERT_TRUE(clickInPreferences(*preferences.getCategoryButton(Category::device)));
+        auto* button = findResetButton();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(clickInPreferences(*button));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> open;
+        ModalDialog* confirmation;
+        bool pairs;
+    };
+    const Case cases[] = {
+        { "the removal's confirmation; the user turns the phone down", openRemoval, &remove, false },
+        { "the removal's confirmation; the phone pairs", openRemoval, &remove, true },
+        { "the factory reset's confirmation; the user turns the phone down", openReset, &reset, false },
+        { "the factory reset's confirmation; the phone pairs", openReset, &reset, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (! model.findRemoteClient(pairedKey))
+            model.addRemoteClient(pairedKey, "Old phone");
+        ASSERT_NO_FATAL_FAILURE(bringUpThePreferences());
+        c.open();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return c.confirmation->isShowing(); }));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [&] { return c.confirmation->isParentOf(juce::Component::getCurrentlyFocusedComponent()); }));
+
+        phone = askToPair();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return asks(); }, std::chrono::seconds(30)))
+            << testing::PrintToString(phone->getLines());
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window)) << "the request comes with the keyboard";
+        if (c.pairs)
+        {
+            ASSERT_NO_FATAL_FAILURE(scanAndPair(*phone));
+        }
+        else
+        {
+            clickInFront(host.getConnectMobileAppDialog().getFooter().getSecondaryButton());
+        }
+        EXPECT_EQ(phone->waitForAnswer(), c.pairs ? "approved" : "rejected");
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host.isVisible() && c.confirmation->isShowing(); }))
+            << "the confirmation comes back";
+        testsupport::drainMessageLoop();
+
+        for (const auto key : { juce::KeyPress::tabKey, juce::KeyPress::tabKey, juce::KeyPress::spaceKey })
+            press(*window, juce::KeyPress(key));
+        EXPECT_TRUE(model.findRemoteClient(pairedKey).has_value()) << "the paired phone was removed";
+        EXPECT_FALSE(model.getFactoryResetState().has_value()) << "the device is being reset";
+        EXPECT_TRUE(c.confirmation->isShowing()) << "the confirmation was answered";
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_FALSE(preferencesWindow->isParentOf(focused)) << describe(focused) << " has the keyboard";
+        EXPECT_TRUE(window->getPeer()->isFocused()) << "the display's focus left the main window";
+        EXPECT_TRUE(testsupport::isInFrontOf(*window, *preferencesWindow));
+
+        // The next row starts from no dialog, whatever the keys did.
+        actions::closeModalDialogs(bus,
+            { c.confirmation->getKind(), Modal::Dialog::loadPreset, Modal::Dialog::gettingStartedWithPresets });
+        testsupport::drainMessageLoop();
+        phone.reset();
+    }
+}
 
 // A phone's request that the program takes off the screen (the device leaving, the end of a
 // restart) or that another dialog takes the place of (the developer dialog, opened with its key)

@@ -71,16 +71,23 @@ void setShown(Model& model, const Modal& modal)
     KC_ASSERT_MESSAGE_THREAD();
     const auto kind = modal.dialog;
     const auto window = getWindow(kind);
+    const auto previous = getShown(model, window);
+    const auto held = holdsTheProgram(model, window);
     model.getViewSubtree().setProperty(
         getHoldsProperty(window), modal.dismissal == Modal::Dismissal::nonDismissible, nullptr);
+    // The same dialog asked for again, now as one the user may close or not: the other windows
+    // cover themselves or uncover as for a new one.
+    if (previous == kind)
+    {
+        if (held != holdsTheProgram(model, window))
+            model.callListeners(&Model::Listener::onModalDialogChanged, previous);
+        return;
+    }
     if (window == Window::application)
     {
         model.setCurrentModalDialog(kind);
         return;
     }
-    const auto previous = readPreferencesDialog(model);
-    if (previous == kind)
-        return;
     auto view = model.getViewSubtree();
     view.removeChild(getPreferencesNode(model), nullptr);
     juce::ValueTree node(preferencesModalType);

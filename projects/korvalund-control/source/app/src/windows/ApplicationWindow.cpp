@@ -82,7 +82,7 @@ void ApplicationWindow::comeForwardWithDialog()
     if (active == nullptr || active == this)
         return;
     setMinimised(false);
-    toFront(true);
+    korvalund::bringToFront(*this);
 }
 
 void ApplicationWindow::keepPlacementOnceFramed()

@@ -26,7 +26,8 @@ std::optional<Modal::Dialog> getShown(const Model& model, Window window);
 // every other window lies under its backdrop while it shows.
 bool holdsTheProgram(const Model& model, Window window);
 // Names the modal's kind as its window's dialog; listeners hear onModalDialogChanged with the
-// dialog that window showed before, and nothing happens when it shows the kind already.
+// dialog that window showed before. When it shows the kind already they hear of it, with that
+// kind, only if the user may now close the dialog where he could not, or the other way round.
 void setShown(Model& model, const Modal& modal);
 // Clears its window's dialog when that is the kind; listeners hear the kind.
 void clearShown(Model& model, Modal::Dialog kind);

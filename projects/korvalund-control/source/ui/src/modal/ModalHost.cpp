@@ -1,6 +1,7 @@
 #include "ui/modal/ModalHost.h"
 
 #include "korvalund/platform/ThreadCheck.h"
+#include "korvalund/widgets/WindowUtilities.h"
 
 #include "ui/look/ColourId.h"
 #include "ui/modal/ModalDialog.h"
@@ -101,7 +102,20 @@ void ModalHost::showModal(const Modal& requested)
         return;
     }
     if (currentModal.has_value() && currentModal->dialog == modal.dialog)
+    {
+        // The dialog the user opened, asked for again as one he must answer (a phone asking while
+        // he reads how to connect one): it shows as any such dialog opens, with its window in
+        // front and the keyboard.
+        if (currentModal->dismissal != modal.dismissal)
+        {
+            // Named first: the dialog shows what it is asked for now before it takes the keyboard.
+            currentModal = modal;
+            windowDialogs::setShown(model, modal);
+            const juce::ScopedValueSetter<bool> again(askedAgain, true);
+            present(modal);
+        }
         return;
+    }
 
     pendingModal.reset();
     if (currentModal.has_value() && Modal::tellsOfLostWork(currentModal->dialog))
@@ -113,6 +127,8 @@ void ModalHost::showModal(const Modal& requested)
 
 void ModalHost::present(const Modal& modal)
 {
+    if (! askedAgain)
+        currentSeen = false;
     currentModal = modal;
     // Before the dialog shows and takes the keyboard.
     if (modal.arrival == Modal::Arrival::byItself)
@@ -140,7 +156,9 @@ void ModalHost::showOnlyTheShownDialog(const std::vector<ModalDialog*>& all, con
     const auto current = getShownModal();
     const auto dismissible = current.has_value() && current->dismissal == Modal::Dismissal::dismissible;
     auto* shown = current.has_value() ? getDialogFor(current->dialog) : nullptr;
-    const auto opens = shown != nullptr && ! shown->isVisible();
+    // Back from under another window's dialog as the user saw it before, or shown at last.
+    const auto returns = shown != nullptr && uncovering && currentSeen;
+    const auto opens = shown != nullptr && (! shown->isVisible() || askedAgain) && ! returns;
     // A host that ends hidden hides before its dialog does: the keyboard the dialog holds goes
     // back where it came from, not to the window's first control.
     if (shown == nullptr)
@@ -152,13 +170,22 @@ void ModalHost::showOnlyTheShownDialog(const std::vector<ModalDialog*>& all, con
     }
     if (shown == nullptr)
         return;
+    currentSeen = true;
     // Shown before its window comes forward, which moves the keyboard: the host learns where the
     // keyboard was as the dialog opened, to give it back there.
     setVisible(true);
     if (opens && opening)
         opening();
-    if (shown->isShowing())
+    // A dialog that comes back takes the keyboard only where the user is: in a window behind the
+    // one he sees, keys he types would act unseen.
+    if (shown->isShowing() && (opens || (returns && isInFocusedWindow())))
         shown->grabInitialFocus();
+}
+
+bool ModalHost::isInFocusedWindow() const
+{
+    const auto* peer = getPeer();
+    return peer != nullptr && peer->isFocused();
 }
 
 bool ModalHost::isCoveredByAnotherWindow() const
@@ -178,7 +205,10 @@ void ModalHost::updateCover()
     covered = shows;
     const auto transparent = currentModal.has_value() && currentModal->backdrop == Modal::Backdrop::transparent;
     backdrop.setAlpha(transparent && ! covered ? 0.0f : 1.0f);
-    updateDialogVisibility();
+    {
+        const juce::ScopedValueSetter<bool> returning(uncovering, ! covered);
+        updateDialogVisibility();
+    }
     if (covered)
         setVisible(true);
     else if (currentModal.has_value())
@@ -510,7 +540,7 @@ void ModalHost::KeyboardHold::hostHiding()
     // The host still shows: the focus that leaves it now must not be taken back.
     const juce::ScopedValueSetter<bool> guard(taking, true);
     if (! isInHostWindow(*back))
-        back->getTopLevelComponent()->toFront(true);
+        korvalund::bringToFront(*back->getTopLevelComponent());
     back->grabKeyboardFocus();
 }
 

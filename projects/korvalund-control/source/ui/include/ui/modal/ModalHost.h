@@ -6,7 +6,9 @@
 // its window shows, and names its own dialog in the model as its window's: a dialog in one
 // window neither closes nor stands for the other window's, so each window may show one at once.
 // A dialog of another window that the user may not close covers this window with the backdrop
-// while it shows; this window's own dialog waits under it, hidden, and comes back. The user
+// while it shows; this window's own dialog waits under it, hidden, and comes back, taking the
+// keyboard only if this window has the display's focus by then (one asked for meanwhile opens as
+// any dialog does). The user
 // closes the dialog of the window he works in: its backdrop and close button reach this host
 // alone. The subclass owns one dialog per kind and shows the current one.
 //
@@ -84,7 +86,8 @@ public:
     bool holdsKeyboardForInputOnItsWay();
 
     // Shows the modal, or keeps it pending while an overlay page is active (a notice of lost work
-    // waits in the queue instead).
+    // waits in the queue instead). The kind shown already stays, shown as now asked when the user
+    // may close it where he could not before, or the other way round.
     void showModal(const Modal& modal);
     // The user's dismissal of the dialog he sees.
     void dismissModal(DismissalMethod method);
@@ -143,6 +146,8 @@ private:
     // What a disconnection or the end of a restart closes: everything but a notice of lost work.
     void clearAllButNotices();
     void updateSiblingAccessibility();
+    // Whether the host's window has the display's keyboard focus.
+    bool isInFocusedWindow() const;
 
     // The mouse is kept out by the backdrop; this keeps the keyboard out of what the host covers.
     // While the host shows, its window's keyboard focus is on its dialog, or on the host itself
@@ -210,6 +215,11 @@ private:
 
     std::optional<Modal> pendingModal;
     std::optional<Modal> currentModal;
+    // While the current dialog shows again, asked for anew; while the cover lifts.
+    bool askedAgain = false;
+    bool uncovering = false;
+    // Whether the current dialog has shown, before another window's covered it.
+    bool currentSeen = false;
     // Notices of lost work not shown yet, or covered by another dialog, in the order told.
     std::deque<Modal> waitingNotices;
     bool covered = false;
