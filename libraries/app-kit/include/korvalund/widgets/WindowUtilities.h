@@ -20,6 +20,9 @@ juce::BorderSize<int> getNativeFrameSize(const juce::Component& component);
 // (which acts on the window's request) or without one (where nobody does, and the window raises
 // itself): a window that takes the keyboard behind another would take keys typed unseen.
 void bringToFront(juce::Component& window);
+// The control takes the keyboard, and its window comes to the front with it as bringToFront brings
+// one: the control first, since a window given the keyboard as a whole hands it to its first control.
+void giveKeyboardTo(juce::Component& control);
 
 namespace messageManager
 {

@@ -1,6 +1,7 @@
 #include "korvalund/widgets/KeyboardReturn.h"
 
 #include "korvalund/platform/ThreadCheck.h"
+#include "korvalund/widgets/WindowUtilities.h"
 
 #include <utility>
 
@@ -27,10 +28,10 @@ void KeyboardReturn::giveBack()
     auto* left = std::exchange(control, nullptr).getComponent();
     if (back == nullptr || ! back->isShowing())
         return;
-    // The control first: given to the window, the keyboard would go to its first control.
     if (left != nullptr && left->isShowing())
-        left->grabKeyboardFocus();
-    back->toFront(true);
+        giveKeyboardTo(*left);
+    else
+        bringToFront(*back);
 }
 
 void KeyboardReturn::forget()

@@ -30,6 +30,13 @@ void bringToFront(juce::Component& window)
     xlibConnection::raise(window);
 }
 
+void giveKeyboardTo(juce::Component& control)
+{
+    control.grabKeyboardFocus();
+    if (auto* window = control.getTopLevelComponent())
+        bringToFront(*window);
+}
+
 namespace messageManager
 {
 

@@ -576,18 +576,25 @@ TEST_F(PreferencesOverTheMainWindow, ADeviceThatComesLeavesTheKeyboardInThePrefe
 
 // Without a window manager nothing gives the keyboard on when a window or dialog goes, and with one
 // the window that gets it hands it to its first control. The user reaches a control with Tab,
-// opens a window from there (the preferences with their key, About from the "..." menu) and closes
-// it again with Escape, a close button or Alt+F4: the control he left has the keyboard, outlined,
-// and the next keys he presses on the display's keyboard act on it. After Alt+F4 the window
+// opens a window from there (the preferences with their key, About from the "..." menu), or a
+// notice of the main window comes by itself, and closes it again however he closes it: Escape, a
+// close button, Alt+F4, the notice's own Done or a click beside it. The control he left has the
+// keyboard, outlined, its window in front of the others on a display without a window manager
+// too, and the next keys he presses on the display's keyboard act on it. After Alt+F4 the window
 // manager held the keyboard until Alt was up, and the program never heard Alt go.
 TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackToTheControlItCameFrom)
 {
     // Escape closes the main window's dialogs through the application's keys.
     KeyboardCommandHandler keys { model, bus, *content };
+    const auto clock = std::make_shared<korvalund::analytics::ManualClock>();
+    content->getModalHost().setClock(clock);
     openPreferencesWithTheKeyboard(getTamberlyVesk4thGenOptions(VirtualDevice::InitialState::defaults));
     ASSERT_NE(content->getOutputsPanel(), nullptr);
     const auto escape = juce::KeyPress(juce::KeyPress::escapeKey);
     auto& connect = preferences.getRemoteDevicesCategoryPage().getConnectButton();
+    auto& clipReset = preferences.getApplicationCategoryPage().getPeakAutoResetMenu().getOpener();
+    auto& settingsNotice = content->getModalHost().getSettingsNotSavedDialog();
+    auto& writeFailure = content->getModalHost().getPresetWriteFailureDialog();
     auto* inputs = content->getInputsPage();
     ASSERT_NE(inputs, nullptr);
     auto* strips = inputs->getPanel().getChannelStripGroup();
@@ -635,6 +642,36 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackTo
     };
     const auto closeWithTheWindowManagersButton
         = [&](juce::Component& closing) { EXPECT_TRUE(testsupport::closeAsWindowManager(closing)); };
+    // A notice of the main window that comes by itself, as the program tells one, over the
+    // preferences the user works in; he reads it before he answers.
+    const auto tell = [&](ModalDialog& notice)
+    {
+        return [&, told = &notice]() -> juce::Component*
+        {
+            Modal modal;
+            modal.dialog = told->getKind();
+            modal.arrival = Modal::Arrival::byItself;
+            bus.dispatch<actions::ShowModalDialog>(modal);
+            EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return told->isShowing(); }));
+            EXPECT_TRUE(testsupport::waitForDisplayFocus(*window));
+            clock->advance(ModalHost::pauseBeforeAnswers);
+            testsupport::drainMessageLoop();
+            return window.get();
+        };
+    };
+    const auto clickIn = [&](std::function<juce::Component&()> target)
+    {
+        return [&, target](juce::Component& closing)
+        { EXPECT_TRUE(testsupport::clickAt(closing, testsupport::centreIn(closing, target()))); };
+    };
+    const auto clickDone = [&](ModalDialog& notice)
+    { return clickIn([told = &notice]() -> juce::Component& { return told->getFooter().getPrimaryButton(); }); };
+    const auto clickBeside = [&](juce::Component& closing)
+    {
+        const juce::Point<int> corner(8, closing.getHeight() - 8);
+        ASSERT_FALSE(settingsNotice.getScreenBounds().contains(closing.localPointToGlobal(corner)));
+        EXPECT_TRUE(testsupport::clickAt(closing, corner));
+    };
 
     const auto gainNow = [&] { return gain.getValue(); };
     double gainBefore = 0.0;
@@ -652,6 +689,10 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackTo
         std::function<bool()> answered;
         // Closed with the pointer, after which the outline shows only at the next key.
         bool byPointer = false;
+        // The preferences' category the opener is in, and a window the user left open in front of
+        // the opener's before he went on.
+        Category category = Category::remoteDevices;
+        juce::Component* inFront = nullptr;
     };
     const Case cases[] = {
         { "the preferences, Escape, from Analogue 1's gain", &gain, window.get(), openPreferences, closeWithEscape,
@@ -670,6 +711,22 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackTo
             aMenuOpened },
         { "About, its close button, from the \"...\" button", &ellipsis, window.get(), openAbout, closeWithAboutsButton,
             { "space" }, aMenuOpened, true },
+        { "About, its close button, from the \"...\" button, the preferences standing over the main window",
+            &ellipsis, window.get(), openAbout, closeWithAboutsButton, { "space" }, aMenuOpened, true,
+            Category::remoteDevices, preferencesWindow.get() },
+        { "the settings notice, Done, from the preferences' clip reset", &clipReset, preferencesWindow.get(),
+            tell(settingsNotice), clickDone(settingsNotice), { "space" }, aMenuOpened, true, Category::application },
+        { "the settings notice, Escape, from the preferences' clip reset", &clipReset, preferencesWindow.get(),
+            tell(settingsNotice), closeWithEscape, { "space" }, aMenuOpened, false, Category::application },
+        { "the settings notice, its close button, from the preferences' clip reset", &clipReset,
+            preferencesWindow.get(), tell(settingsNotice),
+            clickIn([&]() -> juce::Component& { return settingsNotice.getHeader().getCloseButton(); }), { "space" },
+            aMenuOpened, true, Category::application },
+        { "the settings notice, a click beside it, from the preferences' clip reset", &clipReset,
+            preferencesWindow.get(), tell(settingsNotice), clickBeside, { "space" }, aMenuOpened, true,
+            Category::application },
+        { "a preset's write failure, Done, from the preferences' clip reset", &clipReset, preferencesWindow.get(),
+            tell(writeFailure), clickDone(writeFailure), { "space" }, aMenuOpened, true, Category::application },
         { "the phone's dialog, opened from the preferences' button", &connect, preferencesWindow.get(),
             [&]() -> juce::Component*
             {
@@ -689,15 +746,22 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackTo
         for (auto* other : std::initializer_list<juce::Component*> { preferencesWindow.get(), aboutWindow.get() })
             if (other != from)
                 other->setVisible(false);
-        if (from == preferencesWindow.get())
+        if (from == preferencesWindow.get() || c.inFront == preferencesWindow.get())
         {
             ASSERT_NE(openPreferences(), nullptr);
-            ASSERT_TRUE(clickInPreferences(*preferences.getCategoryButton(Category::remoteDevices)));
-            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connect.isShowing(); }));
+            ASSERT_TRUE(clickInPreferences(*preferences.getCategoryButton(c.category)));
+            ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                [&] { return from != preferencesWindow.get() || c.opener->isShowing(); }));
         }
+        // Without a window manager the window the user goes to takes the keyboard and stays where
+        // it is in the display's stacking order.
         from->toFront(true);
         ASSERT_TRUE(testsupport::waitForDisplayFocus(*from));
         testsupport::drainMessageLoop();
+        if (c.inFront != nullptr)
+        {
+            ASSERT_TRUE(testsupport::isInFrontOf(*c.inFront, *from));
+        }
         ASSERT_NO_FATAL_FAILURE(tabTo(*from, *c.opener));
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         gainBefore = gainNow();
@@ -709,10 +773,13 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackTo
 
         c.close(*closing);
         testsupport::drainMessageLoop();
-        ASSERT_TRUE(testsupport::waitForDisplayFocus(*from));
+        EXPECT_TRUE(testsupport::waitForDisplayFocus(*from));
         testsupport::drainMessageLoop();
         EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), focused)
             << "the keyboard is on " << describe(juce::Component::getCurrentlyFocusedComponent());
+        for (auto* other : { closing, c.inFront })
+            if (other != nullptr && other != from && other->isVisible())
+                EXPECT_TRUE(testsupport::isInFrontOf(*from, *other)) << "the window with the keyboard is behind";
         if (from == window.get() && ! c.byPointer)
         {
             EXPECT_TRUE(testsupport::runMessageLoopUntil(
@@ -1136,8 +1203,8 @@ protected:
 // dialog from their button, a phone's request) show in the main window, which comes to the front
 // with them and the keyboard, on a display without a window manager too (whom it asks to raise
 // it, as a window manager would): the preferences stay open behind. Once the user closes the
-// dialog he opened from the preferences, the keyboard goes back to its button with the preferences
-// in front; a request he answers leaves him in the main window.
+// dialog he opened from the preferences, or answers the request that came while he was there, the
+// keyboard goes back to the control he left, with the preferences in front.
 TEST_F(TwoWindowsWithAPhone, TheMainWindowComesToTheFrontWithItsDialogAskedForFromThePreferences)
 {
     KeyboardCommandHandler keys { model, bus, *content };
@@ -1150,7 +1217,8 @@ TEST_F(TwoWindowsWithAPhone, TheMainWindowComesToTheFrontWithItsDialogAskedForFr
         const char* screenshot;
         std::function<void()> open;
         std::function<void()> close;
-        // Where the keyboard is once the dialog has closed; none: in the main window.
+        // The control in the preferences that has the keyboard once the dialog has closed; none:
+        // the one that had it as the dialog came.
         juce::Component* keyboardBack;
         bool needsPhone = false;
     };
@@ -1187,6 +1255,8 @@ TEST_F(TwoWindowsWithAPhone, TheMainWindowComesToTheFrontWithItsDialogAskedForFr
             continue;
         }
         ASSERT_NO_FATAL_FAILURE(bringUpThePreferences());
+        auto* had = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_TRUE(preferences.isParentOf(had)) << describe(had);
         testsupport::WindowManagerRequests requests;
         c.open();
         ASSERT_TRUE(connect.isShowing());
@@ -1204,20 +1274,10 @@ TEST_F(TwoWindowsWithAPhone, TheMainWindowComesToTheFrontWithItsDialogAskedForFr
         c.close();
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! content->getModalHost().isVisible(); }));
         testsupport::drainMessageLoop();
-        auto* back = c.keyboardBack;
-        juce::Component& inFront = back != nullptr ? static_cast<juce::Component&>(*preferencesWindow) : *window;
-        juce::Component& behind = back != nullptr ? static_cast<juce::Component&>(*window) : *preferencesWindow;
-        EXPECT_TRUE(testsupport::waitForDisplayFocus(inFront));
-        EXPECT_TRUE(testsupport::isInFrontOf(inFront, behind)) << "the window with the keyboard is seen";
+        EXPECT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+        EXPECT_TRUE(testsupport::isInFrontOf(*preferencesWindow, *window)) << "the window with the keyboard is seen";
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        if (back != nullptr)
-        {
-            EXPECT_EQ(focused, back) << describe(focused);
-        }
-        else
-        {
-            EXPECT_TRUE(window->isParentOf(focused)) << describe(focused);
-        }
+        EXPECT_EQ(focused, c.keyboardBack != nullptr ? c.keyboardBack : had) << describe(focused);
         phone.reset();
     }
 }

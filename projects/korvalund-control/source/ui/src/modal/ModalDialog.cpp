@@ -281,6 +281,8 @@ void ModalDialog::grabInitialFocus()
 
 void ModalDialog::close() const
 {
+    if (auto* host = findParentComponentOfClass<ModalHost>())
+        host->answeredByTheUser(kind);
     bus.dispatch<actions::CloseModalDialog>(kind);
 }
 

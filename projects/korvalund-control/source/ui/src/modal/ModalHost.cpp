@@ -130,6 +130,7 @@ void ModalHost::present(const Modal& modal)
     if (! askedAgain)
         currentSeen = false;
     currentModal = modal;
+    keyboard.closing(false);
     // Before the dialog shows and takes the keyboard.
     if (modal.arrival == Modal::Arrival::byItself)
         inputOnItsWay.holdBack();
@@ -245,24 +246,36 @@ bool ModalHost::shouldDismissModalDialog(DismissalMethod) const
 void ModalHost::dismissModal(DismissalMethod method)
 {
     if (shouldDismissModalDialog(method))
-        closeCurrent();
+        closeCurrent(true);
+}
+
+void ModalHost::answeredByTheUser(Modal::Dialog kind)
+{
+    KC_ASSERT_MESSAGE_THREAD();
+    if (currentModal.has_value() && currentModal->dialog == kind)
+        answered = kind;
 }
 
 void ModalHost::closeModal(Modal::Dialog kind)
 {
     KC_ASSERT_MESSAGE_THREAD();
+    const auto byUser = answered == kind;
+    if (byUser)
+        answered.reset();
     if (pendingModal.has_value() && pendingModal->dialog == kind)
         pendingModal.reset();
     if (currentModal.has_value() && currentModal->dialog == kind)
-        closeCurrent();
+        closeCurrent(byUser);
 }
 
-void ModalHost::closeCurrent()
+void ModalHost::closeCurrent(bool byUser)
 {
     // A closed notice takes no request with it.
     if (currentModal.has_value() && ! Modal::tellsOfLostWork(currentModal->dialog))
         pendingModal.reset();
     const auto closed = std::exchange(currentModal, std::nullopt);
+    answered.reset();
+    keyboard.closing(byUser);
     inputOnItsWay.letThrough();
     if (auto* dialog = closed.has_value() ? getDialogFor(closed->dialog) : nullptr)
         dialog->hasClosed();
@@ -283,7 +296,7 @@ void ModalHost::clearAllButNotices()
     if (Modal::tellsOfLostWork(currentModal->dialog))
         pendingModal.reset();
     else
-        closeCurrent();
+        closeCurrent(false);
 }
 
 void ModalHost::handleAction(const korvalund::Action& action)
@@ -450,19 +463,16 @@ void ModalHost::InputOnItsWay::mouseDown(const juce::MouseEvent&)
     startPause();
 }
 
-ModalHost::KeyboardHold::KeyboardHold(ModalHost& owner, const korvalund::ActionDispatcher& bus)
+ModalHost::KeyboardHold::KeyboardHold(ModalHost& owner)
     : host(owner)
-    , dispatcher(bus)
 {
     // A Tab stop only while shown: it holds the keyboard of a window it covers with no dialog.
     host.setWantsKeyboardFocus(true);
     juce::Desktop::getInstance().addFocusChangeListener(this);
-    dispatcher.addListener(*this);
 }
 
 ModalHost::KeyboardHold::~KeyboardHold()
 {
-    dispatcher.removeListener(*this);
     juce::Desktop::getInstance().removeFocusChangeListener(this);
 }
 
@@ -516,6 +526,11 @@ void ModalHost::KeyboardHold::hostShown()
         take();
 }
 
+void ModalHost::KeyboardHold::closing(bool byUser)
+{
+    closedByUser = byUser;
+}
+
 bool ModalHost::KeyboardHold::isInHostWindow(const juce::Component& component) const
 {
     return component.getTopLevelComponent() == host.getTopLevelComponent();
@@ -539,9 +554,10 @@ void ModalHost::KeyboardHold::hostHiding()
         return;
     // The host still shows: the focus that leaves it now must not be taken back.
     const juce::ScopedValueSetter<bool> guard(taking, true);
-    if (! isInHostWindow(*back))
-        korvalund::bringToFront(*back->getTopLevelComponent());
-    back->grabKeyboardFocus();
+    if (isInHostWindow(*back))
+        back->grabKeyboardFocus();
+    else
+        korvalund::giveKeyboardTo(*back);
 }
 
 void ModalHost::KeyboardHold::keepInside()
@@ -574,14 +590,6 @@ void ModalHost::KeyboardHold::globalFocusChanged(juce::Component* focused)
     // which may lie behind the host; so may a control that takes the focus itself.
     if (isBehindHost(focused))
         takeFrom(focused);
-}
-
-void ModalHost::KeyboardHold::handleAction(const korvalund::Action& action)
-{
-    // The user's own closing, heard before the host closes the dialog for it; code closes a
-    // dialog by its kind.
-    if (const auto* dismiss = action.to<actions::DismissModalDialog>())
-        closedByUser = host.shouldDismissModalDialog(dismiss->method);
 }
 
 void showScrimIfAnyNonDismissibleDialogShowing(ModalHost& host, const Modal& modal)

@@ -133,7 +133,8 @@ public:
 protected:
     // The header's and, when shown, the footer's heights.
     float getFrameHeight() const;
-    // Closes this dialog and no other, as its own buttons do.
+    // Closes this dialog and no other, as its own buttons do: the user's answer, or the end of
+    // what his answer began (a preset written, a phone paired), and so his closing.
     void close() const;
 
 private:

@@ -95,6 +95,9 @@ public:
     // Closes the dialog of the kind when it shows, and drops a pending request for it; a notice
     // that waits in the queue stays, since only the user closes one, and he has not seen it yet.
     void closeModal(Modal::Dialog kind);
+    // The user answered the dialog of the kind with one of its own buttons, which closes it by its
+    // kind next: that closing is his, as Escape is, and the keyboard goes back where it came from.
+    void answeredByTheUser(Modal::Dialog kind);
 
     const std::optional<Modal>& getCurrentModal() const noexcept { return currentModal; }
     // The current modal, unless another window's dialog covers this window: its own then waits.
@@ -142,7 +145,9 @@ private:
     void queueNotice(const Modal& notice);
     // Shows the first waiting notice when no dialog shows and the page lets one show.
     bool showNextNotice();
-    void closeCurrent();
+    // Whether the user closes it (his answer, Escape, a click outside, the close button) or the
+    // program does.
+    void closeCurrent(bool byUser);
     // What a disconnection or the end of a restart closes: everything but a notice of lost work.
     void clearAllButNotices();
     void updateSiblingAccessibility();
@@ -154,15 +159,18 @@ private:
     // when it only covers the window for a dialog shown in another: focus that lands behind it (a
     // window given the focus back, a control that takes it after a change from elsewhere) comes
     // back. As the host hides, a keyboard it held goes back to the control it came from; to
-    // another window only when the user closed the dialog, since a dialog the program closes must
-    // not move the keyboard between windows. A keyboard the host never held stays where it is.
-    class KeyboardHold : private juce::FocusChangeListener, private korvalund::ActionDispatcher::Listener
+    // another window, brought to the front with it, only when the user closed the dialog, however
+    // he closed it, since a dialog the program closes must not move the keyboard between windows.
+    // A keyboard the host never held stays where it is.
+    class KeyboardHold : private juce::FocusChangeListener
     {
     public:
-        KeyboardHold(ModalHost& host, const korvalund::ActionDispatcher& dispatcher);
+        explicit KeyboardHold(ModalHost& host);
         ~KeyboardHold() override;
 
         void hostShown();
+        // Who closes the dialog that shows: the host may hide next.
+        void closing(bool byUser);
         void hostHiding();
         // Puts a focus that went behind the host back into it.
         void keepInside();
@@ -172,7 +180,6 @@ private:
 
     private:
         void globalFocusChanged(juce::Component* focused) override;
-        void handleAction(const korvalund::Action& action) override;
         bool holds(const juce::Component* focused) const;
         bool isBehindHost(const juce::Component* focused) const;
         bool isInHostWindow(const juce::Component& component) const;
@@ -181,7 +188,6 @@ private:
         void take();
 
         ModalHost& host;
-        const korvalund::ActionDispatcher dispatcher;
         // What had the keyboard, or the anchor, as the host showed; and the first control of its
         // window that it took the keyboard from later.
         juce::Component::SafePointer<juce::Component> openedFrom;
@@ -228,8 +234,9 @@ private:
     // Each sibling's own accessibility, remembered while the host is visible so that hiding the
     // host gives back what the sibling had rather than making it accessible.
     std::vector<std::pair<juce::Component::SafePointer<juce::Component>, bool>> hiddenSiblings;
-    // Last: it hears the actions before the host does, and goes first.
-    KeyboardHold keyboard { *this, dispatcher };
+    // The kind whose own button the user pressed, until its closing arrives.
+    std::optional<Modal::Dialog> answered;
+    KeyboardHold keyboard { *this };
 };
 
 // A non-dismissible modal covers the host's window with its backdrop, whichever host shows it.
