@@ -4,7 +4,10 @@
 // failure. Reads the QR code's data (hexadecimal) from standard input when it prints "scan".
 // Usage: node phone_relay.mjs <insecure port> <secure port> <server public key hex> [check...]
 // With PHONE_SECRET_KEY (hexadecimal) the phone is one the server has paired already: it takes that
-// key and goes straight to the secure endpoint.
+// key and goes straight to the secure endpoint. With PHONE_ADDRESS it connects from that local
+// address. With PHONE_ASK_AGAIN=<n> it is a stranger that never pairs, with n connections at once:
+// each asks again on a new connection the moment it is answered or closed, printing
+// "approval <answer>" ("closed" for a close) each time, until the stranger is ended.
 // Checks, run in order on the controller: "version" prints "ocaVersion <n>"; "roles" prints
 // "roles <role>,<role>..." for the root block's members; "rolemap" runs the controller's own
 // discovery of the whole tree (its commands sent without waiting for answers) and prints
@@ -74,13 +77,32 @@ function ask(ws, handle, method, parameters) {
   });
 }
 
-async function pair() {
-  const insecure = new WebSocket(`ws://127.0.0.1:${insecurePort}/`);
-  await new Promise((resolve) => { insecure.on('open', resolve); insecure.on('error', () => fail('insecure endpoint')); });
+const connectInsecure = () => new WebSocket(`ws://127.0.0.1:${insecurePort}/`,
+  process.env.PHONE_ADDRESS ? { localAddress: process.env.PHONE_ADDRESS } : {});
+function askApproval(insecure) {
   const nameNonce = sodium.randombytes_buf(24);
   const boxedName = sodium.crypto_box_easy(sodium.from_string('Pixel'), nameNonce, serverKey, phoneSecret);
-  const approval = await ask(insecure, 1, [3, 1],
+  return ask(insecure, 1, [3, 1],
     Buffer.concat([blob(phoneKey), blob(Buffer.concat([Buffer.from(nameNonce), Buffer.from(boxedName)]))]));
+}
+
+async function askAgainAndAgain() {
+  for (;;) {
+    const insecure = connectInsecure();
+    const closed = new Promise((resolve) => { insecure.on('close', () => resolve('closed')); insecure.on('error', () => {}); });
+    const opened = await Promise.race([new Promise((resolve) => insecure.on('open', () => resolve(true))), closed]);
+    console.log(`approval ${opened === true ? await Promise.race([askApproval(insecure), closed]) : 'closed'}`);
+    insecure.terminate();
+  }
+}
+if (process.env.PHONE_ASK_AGAIN) {
+  await Promise.all(Array.from({ length: Number(process.env.PHONE_ASK_AGAIN) }, askAgainAndAgain));
+}
+
+async function pair() {
+  const insecure = connectInsecure();
+  await new Promise((resolve) => { insecure.on('open', resolve); insecure.on('error', () => fail('insecure endpoint')); });
+  const approval = await askApproval(insecure);
   console.log(`approval ${approval}`);
   if (approval !== 'approved') process.exit(1);
   console.log('scan');

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <stdexcept>
@@ -240,6 +241,105 @@ TEST_F(PairingThroughTheDialogs, TheNextWaitingPhoneIsAskedWhateverEndedTheReque
         EXPECT_EQ(clicksBehind, clicked + 1) << "the window takes clicks again";
         testsupport::drainMessageLoop();
     }
+}
+
+// Strangers from three addresses, four connections each, ask to be paired and ask again the moment
+// they are answered, while nobody answers: the list of waiting requests is full, each request
+// beyond it is refused at once and asks again, and the dialog asks about one of them. Then they
+// all go at once, as one is shown and the others come and go, or once every request's time limit
+// has run out and another is shown. No dialog that the user may not close stays without a phone
+// that waits for his answer, the window takes clicks again, and a real phone that asks then is
+// shown by name with its buttons and hears only the user's answer. Each row is tried three
+// times: which of the strangers' leavings the server hears first varies.
+TEST_F(PairingThroughTheDialogs, StrangersWhoAskAgainAndAllGoAtOnceLeaveTheWindowToTheNextPhone)
+{
+    const auto peers = remoteServerTestSupport::NodePhone::findPeers();
+    if (! peers)
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    using namespace std::chrono_literals;
+    const std::vector<std::string> arguments { std::to_string(server->getInsecurePort()),
+        std::to_string(server->getSecurePort()), server->getPublicKeyHex() };
+    const auto limit = std::chrono::duration<double>(Aes70Server::pairingStepTimeLimit);
+    auto now = std::chrono::duration<double>(0);
+    auto& connect = host->getConnectMobileAppDialog();
+    auto& cancel = connect.getFooter().getSecondaryButton();
+    const auto asks = [&]
+    {
+        const auto pending = model.getPendingRemoteClient();
+        return connect.isShowing() && cancel.isShowing() && pending.has_value()
+            && pending->state == PendingRemoteClient::State::awaitingApproval;
+    };
+    using Strangers = std::vector<std::unique_ptr<remoteServerTestSupport::NodePhone>>;
+    // The answers the strangers have heard so far, refusals and closes.
+    const auto answersHeard = [](Strangers& strangers)
+    {
+        std::ptrdiff_t heard = 0;
+        for (auto& stranger : strangers)
+        {
+            stranger->waitUntil([](const auto&) { return true; });
+            heard += std::count_if(stranger->getLines().begin(), stranger->getLines().end(),
+                [](const std::string& line) { return line.rfind("approval ", 0) == 0; });
+        }
+        return heard;
+    };
+    const auto churned = [&](Strangers& strangers, std::ptrdiff_t answers)
+    {
+        return testsupport::runMessageLoopUntil(
+            [&] { return asks() && answersHeard(strangers) >= answers; }, 30s);
+    };
+
+    struct Case
+    {
+        const char* what;
+        // Whether the shown stranger's time limit runs out before they go.
+        bool shownRunsOut;
+    };
+    const Case cases[] = {
+        { "they go as one is shown and the others come and go", false },
+        { "they go once the shown one's time limit has run out and another is shown", true },
+    };
+    for (const auto& c : cases)
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            SCOPED_TRACE(std::string(c.what) + ", try " + std::to_string(attempt + 1));
+            Strangers strangers;
+            for (const auto* address : { "127.0.0.2", "127.0.0.3", "127.0.0.4" })
+                strangers.push_back(std::make_unique<remoteServerTestSupport::NodePhone>(*peers, arguments,
+                    std::vector<std::string> { std::string("PHONE_ADDRESS=") + address, "PHONE_ASK_AGAIN=4" }));
+            ASSERT_TRUE(churned(strangers, 30)) << "shown: " << connect.isShowing() << ", answers heard "
+                                                << answersHeard(strangers);
+            EXPECT_LE(server->getWaitingRequestCount(), Aes70Server::waitingRequestLimit);
+            if (c.shownRunsOut)
+            {
+                // Every request's time limit runs out, and the one that asks first again is shown.
+                now += limit;
+                serverClock.advanceTo(now);
+                EXPECT_TRUE(churned(strangers, answersHeard(strangers) + 10)) << "no stranger is shown";
+            }
+            strangers.clear();
+
+            EXPECT_TRUE(testsupport::runMessageLoopUntil(
+                [&] { return ! host->isVisible() && server->getWaitingRequestCount() == 0; }))
+                << "shown: " << connect.isShowing() << ", its buttons: " << cancel.isShowing() << ", waiting "
+                << server->getWaitingRequestCount();
+            testsupport::drainMessageLoop();
+            EXPECT_FALSE(model.getPendingRemoteClient().has_value());
+            EXPECT_FALSE(model.getCurrentModalDialog().has_value());
+            const auto clicked = clicksBehind;
+            EXPECT_TRUE(window.clickOnShown(behind));
+            EXPECT_EQ(clicksBehind, clicked + 1) << "the window takes clicks again";
+
+            remoteServerTestSupport::NodePhone phone(*peers, arguments);
+            ASSERT_TRUE(testsupport::runMessageLoopUntil(asks, 30s)) << testing::PrintToString(phone.getLines());
+            EXPECT_TRUE(connect.getHeading().getText().contains("Pixel")) << connect.getHeading().getText();
+            EXPECT_EQ(phone.getAnswerHeard(), "nothing yet");
+            click(cancel);
+            EXPECT_EQ(phone.waitForAnswer(), "rejected");
+            EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host->isVisible(); }));
+            EXPECT_TRUE(window.clickOnShown(behind));
+            EXPECT_EQ(clicksBehind, clicked + 2) << "the window takes clicks again";
+            testsupport::drainMessageLoop();
+        }
 }
 
 // As the application does, the server goes once it has said that its network thread ended; what

@@ -39,8 +39,11 @@ public:
         return folder;
     }
 
-    NodePhone(const std::string& folder, std::vector<std::string> arguments)
-        : process(withScript(folder, std::move(arguments)), {}, {}, testsupport::BackgroundProcess::Input::keptOpen)
+    // Each "NAME=value" of the environment goes to the phone's (see the script: PHONE_ADDRESS,
+    // PHONE_ASK_AGAIN).
+    NodePhone(const std::string& folder, std::vector<std::string> arguments, const std::vector<std::string>& environment = {})
+        : process(withScript(folder, std::move(arguments)), {}, environment,
+            testsupport::BackgroundProcess::Input::keptOpen)
     {
     }
 
