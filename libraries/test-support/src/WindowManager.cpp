@@ -24,6 +24,14 @@ namespace testsupport
 namespace
 {
 
+// A display connection of its own, as a window manager is another client; closed as it goes.
+using OwnConnection = std::unique_ptr<Display, int (*)(Display*)>;
+
+OwnConnection openOwnConnection()
+{
+    return { XOpenDisplay(nullptr), XCloseDisplay };
+}
+
 std::optional<::Window> findWindow(const juce::Component& topLevel)
 {
     auto* peer = topLevel.getPeer();
@@ -36,7 +44,7 @@ std::optional<::Window> findWindow(const juce::Component& topLevel)
 // gives it.
 bool giveTheDisplaysFocus(std::optional<::Window> window)
 {
-    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    const auto display = openOwnConnection();
     if (display == nullptr)
         return false;
     XSetInputFocus(display.get(), window.value_or(DefaultRootWindow(display.get())), RevertToPointerRoot, CurrentTime);
@@ -50,7 +58,7 @@ bool setWindowManagerState(juce::Component& topLevel, bool minimised)
     if (! found)
         return false;
     const auto window = *found;
-    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    const auto display = openOwnConnection();
     if (display == nullptr)
         return false;
     auto* x = display.get();
@@ -106,7 +114,7 @@ bool isInFrontOf(const juce::Component& topLevel, const juce::Component& other)
     const auto behind = findWindow(other);
     if (! window || ! behind)
         return false;
-    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    const auto display = openOwnConnection();
     if (display == nullptr)
         return false;
     auto* x = display.get();
@@ -142,7 +150,7 @@ bool moveAsWindowManager(juce::Component& topLevel, int x, int y)
     const auto window = findWindow(topLevel);
     if (! window)
         return false;
-    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    const auto display = openOwnConnection();
     if (display == nullptr)
         return false;
     XMoveWindow(display.get(), *window, x, y);
@@ -166,7 +174,7 @@ bool closeAsWindowManager(juce::Component& topLevel)
     const auto window = findWindow(topLevel);
     if (! window)
         return false;
-    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    const auto display = openOwnConnection();
     if (display == nullptr)
         return false;
     auto* x = display.get();
@@ -186,7 +194,7 @@ bool closeWithAltF4AsWindowManager(juce::Component& topLevel)
 {
     if (! findWindow(topLevel))
         return false;
-    const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    const auto display = openOwnConnection();
     if (display == nullptr || runProcess({ "xdotool", "keydown", "Alt_L" }).exitCode != 0)
         return false;
     auto* x = display.get();
@@ -243,7 +251,7 @@ struct WindowManagerRequests::Connection
         ::Window window;
     };
 
-    std::unique_ptr<Display, int (*)(Display*)> display { XOpenDisplay(nullptr), XCloseDisplay };
+    OwnConnection display = openOwnConnection();
     std::vector<Request> received;
 };
 

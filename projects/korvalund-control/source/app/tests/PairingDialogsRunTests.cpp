@@ -73,6 +73,30 @@ protected:
         ASSERT_TRUE(window.clickOnShown(target));
     }
 
+    // What a Node phone of this server is started with.
+    std::vector<std::string> phoneArguments() const
+    {
+        return { std::to_string(server->getInsecurePort()), std::to_string(server->getSecurePort()),
+            server->getPublicKeyHex() };
+    }
+
+    // The phone named in the dialog the user sees, and he can answer it.
+    bool asks()
+    {
+        auto& connect = host->getConnectMobileAppDialog();
+        const auto pending = model.getPendingRemoteClient();
+        return connect.isShowing() && connect.getFooter().getSecondaryButton().isShowing() && pending.has_value()
+            && ! pending->publicKey.empty() && pending->state == PendingRemoteClient::State::awaitingApproval;
+    }
+
+    // No dialog holds the window: a click reaches what it shows.
+    void expectTheWindowTakesClicks()
+    {
+        const auto clicked = clicksBehind;
+        EXPECT_TRUE(window.clickOnShown(behind));
+        EXPECT_EQ(clicksBehind, clicked + 1) << "the window takes clicks again";
+    }
+
     RecordingLogger log;
     remoteServerTestSupport::RefusedAdvertising advertising;
     // The server's time limits.
@@ -132,8 +156,7 @@ TEST_F(PairingThroughTheDialogs, TheDialogOfAPhoneThatLeftClosesAndTheNextPhoneI
     const auto peers = remoteServerTestSupport::NodePhone::findPeers();
     if (! peers)
         GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
-    const std::vector<std::string> arguments { std::to_string(server->getInsecurePort()),
-        std::to_string(server->getSecurePort()), server->getPublicKeyHex() };
+    const auto arguments = phoneArguments();
     auto& connect = host->getConnectMobileAppDialog();
     const auto asked = [&] { return connect.isShowing() && model.getPendingRemoteClient().has_value(); };
 
@@ -161,19 +184,12 @@ TEST_F(PairingThroughTheDialogs, TheNextWaitingPhoneIsAskedWhateverEndedTheReque
     if (! peers)
         GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
     using namespace std::chrono_literals;
-    const std::vector<std::string> arguments { std::to_string(server->getInsecurePort()),
-        std::to_string(server->getSecurePort()), server->getPublicKeyHex() };
+    const auto arguments = phoneArguments();
     const auto limit = std::chrono::duration<double>(Aes70Server::pairingStepTimeLimit);
     auto& connect = host->getConnectMobileAppDialog();
     auto& scan = host->getScanQrCodeDialog();
     auto& cancel = connect.getFooter().getSecondaryButton();
     const auto pendingKey = [&] { return model.getPendingRemoteClient().value_or(PendingRemoteClient {}).publicKey; };
-    // The phone named in the dialog the user sees, and he can answer it.
-    const auto asks = [&]
-    {
-        return connect.isShowing() && ! pendingKey().empty() && cancel.isShowing()
-            && model.getPendingRemoteClient()->state == PendingRemoteClient::State::awaitingApproval;
-    };
     auto now = std::chrono::duration<double>(0);
     auto firstAskedAt = now;
 
@@ -207,7 +223,8 @@ TEST_F(PairingThroughTheDialogs, TheNextWaitingPhoneIsAskedWhateverEndedTheReque
     {
         SCOPED_TRACE(c.what);
         auto first = std::make_unique<remoteServerTestSupport::NodePhone>(*peers, arguments);
-        ASSERT_TRUE(testsupport::runMessageLoopUntil(asks, 30s)) << testing::PrintToString(first->getLines());
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return asks(); }, 30s))
+            << testing::PrintToString(first->getLines());
         const auto firstKey = pendingKey();
         firstAskedAt = now;
         // The second asks a moment later, so that its own wait ends after the first's.
@@ -236,9 +253,7 @@ TEST_F(PairingThroughTheDialogs, TheNextWaitingPhoneIsAskedWhateverEndedTheReque
         EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host->isVisible(); }));
         EXPECT_FALSE(model.getPendingRemoteClient().has_value());
         EXPECT_FALSE(model.getCurrentModalDialog().has_value());
-        const auto clicked = clicksBehind;
-        EXPECT_TRUE(window.clickOnShown(behind));
-        EXPECT_EQ(clicksBehind, clicked + 1) << "the window takes clicks again";
+        expectTheWindowTakesClicks();
         testsupport::drainMessageLoop();
     }
 }
@@ -257,18 +272,11 @@ TEST_F(PairingThroughTheDialogs, StrangersWhoAskAgainAndAllGoAtOnceLeaveTheWindo
     if (! peers)
         GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
     using namespace std::chrono_literals;
-    const std::vector<std::string> arguments { std::to_string(server->getInsecurePort()),
-        std::to_string(server->getSecurePort()), server->getPublicKeyHex() };
+    const auto arguments = phoneArguments();
     const auto limit = std::chrono::duration<double>(Aes70Server::pairingStepTimeLimit);
     auto now = std::chrono::duration<double>(0);
     auto& connect = host->getConnectMobileAppDialog();
     auto& cancel = connect.getFooter().getSecondaryButton();
-    const auto asks = [&]
-    {
-        const auto pending = model.getPendingRemoteClient();
-        return connect.isShowing() && cancel.isShowing() && pending.has_value()
-            && pending->state == PendingRemoteClient::State::awaitingApproval;
-    };
     using Strangers = std::vector<std::unique_ptr<remoteServerTestSupport::NodePhone>>;
     // The answers the strangers have heard so far, refusals and closes.
     const auto answersHeard = [](Strangers& strangers)
@@ -283,10 +291,7 @@ TEST_F(PairingThroughTheDialogs, StrangersWhoAskAgainAndAllGoAtOnceLeaveTheWindo
         return heard;
     };
     const auto churned = [&](Strangers& strangers, std::ptrdiff_t answers)
-    {
-        return testsupport::runMessageLoopUntil(
-            [&] { return asks() && answersHeard(strangers) >= answers; }, 30s);
-    };
+    { return testsupport::runMessageLoopUntil([&] { return asks() && answersHeard(strangers) >= answers; }, 30s); };
 
     struct Case
     {
@@ -306,8 +311,8 @@ TEST_F(PairingThroughTheDialogs, StrangersWhoAskAgainAndAllGoAtOnceLeaveTheWindo
             for (const auto* address : { "127.0.0.2", "127.0.0.3", "127.0.0.4" })
                 strangers.push_back(std::make_unique<remoteServerTestSupport::NodePhone>(*peers, arguments,
                     std::vector<std::string> { std::string("PHONE_ADDRESS=") + address, "PHONE_ASK_AGAIN=4" }));
-            ASSERT_TRUE(churned(strangers, 30)) << "shown: " << connect.isShowing() << ", answers heard "
-                                                << answersHeard(strangers);
+            ASSERT_TRUE(churned(strangers, 30))
+                << "shown: " << connect.isShowing() << ", answers heard " << answersHeard(strangers);
             EXPECT_LE(server->getWaitingRequestCount(), Aes70Server::waitingRequestLimit);
             if (c.shownRunsOut)
             {
@@ -325,19 +330,17 @@ TEST_F(PairingThroughTheDialogs, StrangersWhoAskAgainAndAllGoAtOnceLeaveTheWindo
             testsupport::drainMessageLoop();
             EXPECT_FALSE(model.getPendingRemoteClient().has_value());
             EXPECT_FALSE(model.getCurrentModalDialog().has_value());
-            const auto clicked = clicksBehind;
-            EXPECT_TRUE(window.clickOnShown(behind));
-            EXPECT_EQ(clicksBehind, clicked + 1) << "the window takes clicks again";
+            expectTheWindowTakesClicks();
 
             remoteServerTestSupport::NodePhone phone(*peers, arguments);
-            ASSERT_TRUE(testsupport::runMessageLoopUntil(asks, 30s)) << testing::PrintToString(phone.getLines());
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return asks(); }, 30s))
+                << testing::PrintToString(phone.getLines());
             EXPECT_TRUE(connect.getHeading().getText().contains("Pixel")) << connect.getHeading().getText();
             EXPECT_EQ(phone.getAnswerHeard(), "nothing yet");
             click(cancel);
             EXPECT_EQ(phone.waitForAnswer(), "rejected");
             EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host->isVisible(); }));
-            EXPECT_TRUE(window.clickOnShown(behind));
-            EXPECT_EQ(clicksBehind, clicked + 2) << "the window takes clicks again";
+            expectTheWindowTakesClicks();
             testsupport::drainMessageLoop();
         }
 }

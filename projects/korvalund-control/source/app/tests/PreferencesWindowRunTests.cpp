@@ -260,6 +260,17 @@ protected:
         testsupport::drainMessageLoop();
     }
 
+    // A preset of the name among the stored ones, once.
+    void storePreset(const juce::String& name)
+    {
+        if (model.hasPreset(name))
+            return;
+        PresetMetadata stored;
+        stored.name = name;
+        stored.version = 1;
+        model.addPreset(stored);
+    }
+
     bool press(juce::Component& where, const juce::KeyPress& key)
     {
         const auto pressed = testsupport::pressKey(where, key);
@@ -473,13 +484,7 @@ TEST_F(PreferencesOverTheMainWindow, NoKeyReachesWhatADialogCoversOrBlocks)
     // With a preset stored, the presets button opens their list.
     const auto openPresetsList = [&]
     {
-        if (! model.hasPreset("Live"))
-        {
-            PresetMetadata stored;
-            stored.name = "Live";
-            stored.version = 1;
-            model.addPreset(stored);
-        }
+        storePreset("Live");
         clickPresets();
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return presetsList.isShowing(); }));
     };
@@ -665,7 +670,9 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackTo
         { EXPECT_TRUE(testsupport::clickAt(closing, testsupport::centreIn(closing, target()))); };
     };
     const auto clickDone = [&](ModalDialog& notice)
-    { return clickIn([told = &notice]() -> juce::Component& { return told->getFooter().getPrimaryButton(); }); };
+    {
+        return clickIn([told = &notice]() -> juce::Component& { return told->getFooter().getPrimaryButton(); });
+    };
     const auto clickBeside = [&](juce::Component& closing)
     {
         const juce::Point<int> corner(8, closing.getHeight() - 8);
@@ -711,9 +718,9 @@ TEST_F(PreferencesOverTheMainWindow, AClosedWindowOrDialogGivesTheKeyboardBackTo
             aMenuOpened },
         { "About, its close button, from the \"...\" button", &ellipsis, window.get(), openAbout, closeWithAboutsButton,
             { "space" }, aMenuOpened, true },
-        { "About, its close button, from the \"...\" button, the preferences standing over the main window",
-            &ellipsis, window.get(), openAbout, closeWithAboutsButton, { "space" }, aMenuOpened, true,
-            Category::remoteDevices, preferencesWindow.get() },
+        { "About, its close button, from the \"...\" button, the preferences standing over the main window", &ellipsis,
+            window.get(), openAbout, closeWithAboutsButton, { "space" }, aMenuOpened, true, Category::remoteDevices,
+            preferencesWindow.get() },
         { "the settings notice, Done, from the preferences' clip reset", &clipReset, preferencesWindow.get(),
             tell(settingsNotice), clickDone(settingsNotice), { "space" }, aMenuOpened, true, Category::application },
         { "the settings notice, Escape, from the preferences' clip reset", &clipReset, preferencesWindow.get(),
@@ -952,10 +959,7 @@ TEST_F(PreferencesOverTheMainWindow, AClosedPresetFileChooserGivesTheKeyboardBac
         { "the export's, from a preset's menu in the list, closed with its Cancel button",
             [&]() -> juce::Component*
             {
-                PresetMetadata stored;
-                stored.name = "Live";
-                stored.version = 1;
-                model.addPreset(stored);
+                storePreset("Live");
                 openThePresets();
                 EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return list.isShowing(); }));
                 auto* row = list.findRow("Live");

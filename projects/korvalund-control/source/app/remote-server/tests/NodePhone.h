@@ -41,9 +41,10 @@ public:
 
     // Each "NAME=value" of the environment goes to the phone's (see the script: PHONE_ADDRESS,
     // PHONE_ASK_AGAIN).
-    NodePhone(const std::string& folder, std::vector<std::string> arguments, const std::vector<std::string>& environment = {})
-        : process(withScript(folder, std::move(arguments)), {}, environment,
-            testsupport::BackgroundProcess::Input::keptOpen)
+    NodePhone(
+        const std::string& folder, std::vector<std::string> arguments, const std::vector<std::string>& environment = {})
+        : process(
+            withScript(folder, std::move(arguments)), {}, environment, testsupport::BackgroundProcess::Input::keptOpen)
     {
     }
 
