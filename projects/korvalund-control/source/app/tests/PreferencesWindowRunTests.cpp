@@ -1206,25 +1206,44 @@ protected:
 // The main window's dialogs asked for while the user is in the preferences (the phone app's
 // dialog from their button, a phone's request) show in the main window, which comes to the front
 // with them and the keyboard, on a display without a window manager too (whom it asks to raise
-// it, as a window manager would): the preferences stay open behind. Once the user closes the
-// dialog he opened from the preferences, or answers the request that came while he was there, the
-// keyboard goes back to the control he left, with the preferences in front.
+// it, as a window manager would): the preferences stay open behind. So does a dialog that comes by
+// itself (a phone's request, a notice) once the user clicked the main window beside the
+// preferences, which without a window manager gives it the keyboard and raises nothing. Once the
+// user closes the dialog he opened from the preferences, answers the request that came while he
+// was there, or the phone leaves and the program closes its request or the code to scan, the
+// keyboard goes back to the control he left, with its window in front.
 TEST_F(TwoWindowsWithAPhone, TheMainWindowComesToTheFrontWithItsDialogAskedForFromThePreferences)
 {
     KeyboardCommandHandler keys { model, bus, *content };
     openPreferencesWithTheKeyboard();
     auto& connectButton = preferences.getRemoteDevicesCategoryPage().getConnectButton();
-    auto& connect = content->getModalHost().getConnectMobileAppDialog();
+    auto& host = content->getModalHost();
+    auto& connect = host.getConnectMobileAppDialog();
+    auto& notice = host.getSettingsNotSavedDialog();
+    const auto phoneAsks = [&]
+    {
+        phone = askToPair();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return asks(); }, std::chrono::seconds(30)))
+            << testing::PrintToString(phone->getLines());
+    };
+    const auto phoneLeaves = [&]
+    {
+        phone.reset();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host.isVisible(); }, std::chrono::seconds(30)));
+    };
     struct Case
     {
         const char* what;
         const char* screenshot;
         std::function<void()> open;
+        ModalDialog* dialog;
         std::function<void()> close;
         // The control in the preferences that has the keyboard once the dialog has closed; none:
         // the one that had it as the dialog came.
         juce::Component* keyboardBack;
         bool needsPhone = false;
+        // The user clicked the main window beside the preferences before the dialog came.
+        bool besideThePreferences = false;
     };
     const Case cases[] = {
         { "the phone app's dialog, from the preferences' button", "connect-phone-from-preferences.png",
@@ -1235,20 +1254,43 @@ TEST_F(TwoWindowsWithAPhone, TheMainWindowComesToTheFrontWithItsDialogAskedForFr
                 ASSERT_TRUE(clickInPreferences(connectButton));
                 ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connect.isShowing(); }));
             },
-            [&] { ASSERT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::escapeKey))); }, &connectButton },
-        { "a phone's request to pair", "phone-request-over-the-preferences.png",
-            [&]
-            {
-                phone = askToPair();
-                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return asks(); }, std::chrono::seconds(30)))
-                    << testing::PrintToString(phone->getLines());
-            },
+            &connect, [&] { ASSERT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::escapeKey))); }, &connectButton },
+        { "a phone's request to pair, answered with Cancel", "phone-request-over-the-preferences.png", phoneAsks,
+            &connect,
             [&]
             {
                 clickInFront(connect.getFooter().getSecondaryButton());
                 EXPECT_EQ(phone->waitForAnswer(), "rejected");
             },
             nullptr, true },
+        { "a phone's request to pair; the phone leaves", nullptr, phoneAsks, &connect, phoneLeaves, nullptr, true },
+        { "a phone's request to pair, Scan QR code; the phone leaves", nullptr, phoneAsks, &connect,
+            [&]
+            {
+                clickInFront(connect.getFooter().getPrimaryButton());
+                ASSERT_TRUE(phone->waitFor("scan")) << testing::PrintToString(phone->getLines());
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return host.getScanQrCodeDialog().isShowing(); }));
+                phoneLeaves();
+            },
+            nullptr, true },
+        { "a phone's request to pair after a click beside the preferences, answered with Cancel",
+            "phone-request-after-a-click-beside-the-preferences.png", phoneAsks, &connect,
+            [&]
+            {
+                clickInFront(connect.getFooter().getSecondaryButton());
+                EXPECT_EQ(phone->waitForAnswer(), "rejected");
+            },
+            nullptr, true, true },
+        { "the settings notice after a click beside the preferences, Done", nullptr,
+            [&]
+            {
+                Modal told;
+                told.dialog = Modal::Dialog::settingsNotSaved;
+                told.arrival = Modal::Arrival::byItself;
+                bus.dispatch<actions::ShowModalDialog>(told);
+                ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return notice.isShowing(); }));
+            },
+            &notice, [&] { clickInFront(notice.getFooter().getPrimaryButton()); }, nullptr, false, true },
     };
     for (const auto& c : cases)
     {
@@ -1259,27 +1301,44 @@ TEST_F(TwoWindowsWithAPhone, TheMainWindowComesToTheFrontWithItsDialogAskedForFr
             continue;
         }
         ASSERT_NO_FATAL_FAILURE(bringUpThePreferences());
+        if (c.besideThePreferences)
+        {
+            // A spot of the main window to the right of the preferences centred over it.
+            const auto spot = juce::Point<int>(
+                (window->getScreenBounds().getRight() + preferencesWindow->getScreenBounds().getRight()) / 2,
+                window->getScreenBounds().getCentreY());
+            ASSERT_FALSE(preferencesWindow->getScreenBounds().contains(spot));
+            ASSERT_TRUE(testsupport::clickAt(*window, window->getLocalPoint(nullptr, spot)));
+            ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+            testsupport::drainMessageLoop();
+            ASSERT_TRUE(testsupport::isInFrontOf(*preferencesWindow, *window)) << "nothing raised the main window";
+        }
+        auto& userIn = c.besideThePreferences ? *window : static_cast<juce::Component&>(*preferencesWindow);
+        auto& other = c.besideThePreferences ? static_cast<juce::Component&>(*preferencesWindow) : *window;
         auto* had = juce::Component::getCurrentlyFocusedComponent();
-        ASSERT_TRUE(preferences.isParentOf(had)) << describe(had);
+        ASSERT_TRUE(userIn.isParentOf(had)) << describe(had);
         testsupport::WindowManagerRequests requests;
         c.open();
-        ASSERT_TRUE(connect.isShowing());
+        ASSERT_TRUE(c.dialog->isShowing());
         EXPECT_TRUE(testsupport::isInFrontOf(*window, *preferencesWindow)) << "the dialog is seen";
         EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return requests.lastAskedBy(*window, "_NET_ACTIVE_WINDOW"); }));
         EXPECT_TRUE(testsupport::waitForDisplayFocus(*window));
-        // A request that came by itself takes the keyboard once the user pauses.
+        // A dialog that came by itself takes the keyboard once the user pauses.
         clock->advance(ModalHost::pauseBeforeAnswers);
         EXPECT_TRUE(testsupport::runMessageLoopUntil(
-            [&] { return connect.isParentOf(juce::Component::getCurrentlyFocusedComponent()); }))
+            [&] { return c.dialog->isParentOf(juce::Component::getCurrentlyFocusedComponent()); }))
             << describe(juce::Component::getCurrentlyFocusedComponent()) << " has the keyboard";
         EXPECT_TRUE(preferencesWindow->isVisible());
-        EXPECT_TRUE(testsupport::saveScreenshot(*window, juce::File(c.screenshot)));
+        if (c.screenshot != nullptr)
+        {
+            EXPECT_TRUE(testsupport::saveScreenshot(*window, juce::File(c.screenshot)));
+        }
 
         c.close();
-        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! content->getModalHost().isVisible(); }));
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host.isVisible(); }));
         testsupport::drainMessageLoop();
-        EXPECT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
-        EXPECT_TRUE(testsupport::isInFrontOf(*preferencesWindow, *window)) << "the window with the keyboard is seen";
+        EXPECT_TRUE(testsupport::waitForDisplayFocus(userIn));
+        EXPECT_TRUE(testsupport::isInFrontOf(userIn, other)) << "the window with the keyboard is seen";
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         EXPECT_EQ(focused, c.keyboardBack != nullptr ? c.keyboardBack : had) << describe(focused);
         phone.reset();
@@ -1289,7 +1348,8 @@ TEST_F(TwoWindowsWithAPhone, TheMainWindowComesToTheFrontWithItsDialogAskedForFr
 // "Connect your remote device" is how a user pairs: opened from the preferences it shows in the
 // main window, and a phone that asks meanwhile is asked about there as any request is: named, with
 // its buttons, over both windows, as one the user may not put off. Only his answer reaches the
-// phone.
+// phone. A phone that leaves unanswered leaves the dialog as the user opened it, with the keyboard,
+// and his Escape gives the keyboard back to the preferences' button.
 TEST_F(TwoWindowsWithAPhone, APhoneThatAsksWhileTheConnectDialogShowsIsAskedAboutThere)
 {
     if (! remoteServerTestSupport::NodePhone::findPeers())
@@ -1305,6 +1365,7 @@ TEST_F(TwoWindowsWithAPhone, APhoneThatAsksWhileTheConnectDialogShowsIsAskedAbou
         // Whether he goes back to the preferences before the phone asks.
         bool backToThePreferences;
         std::function<void()> answer;
+        // None: the phone left.
         const char* heard;
     };
     const Case cases[] = {
@@ -1321,6 +1382,7 @@ TEST_F(TwoWindowsWithAPhone, APhoneThatAsksWhileTheConnectDialogShowsIsAskedAbou
             "rejected" },
         { "back in the preferences as the phone asks; Scan QR code, and the phone pairs", true,
             [&] { scanAndPair(*phone); }, "approved" },
+        { "the phone leaves unanswered", false, [&] { phone.reset(); }, nullptr },
     };
     for (const auto& c : cases)
     {
@@ -1357,7 +1419,26 @@ TEST_F(TwoWindowsWithAPhone, APhoneThatAsksWhileTheConnectDialogShowsIsAskedAbou
         EXPECT_TRUE(testsupport::saveScreenshot(*window, juce::File("connect-dialog-asks-about-a-phone.png")));
 
         c.answer();
-        EXPECT_EQ(phone->waitForAnswer(), c.heard);
+        if (c.heard == nullptr)
+        {
+            EXPECT_TRUE(testsupport::runMessageLoopUntil(
+                [&] { return ! windowDialogs::holdsTheProgram(model, Window::application); }, 30s));
+            testsupport::drainMessageLoop();
+            EXPECT_TRUE(connect.isShowing()) << "the user's own dialog closed with the request";
+            EXPECT_TRUE(connect.getHeader().getCloseButton().isVisible());
+            EXPECT_FALSE(connect.getFooter().getSecondaryButton().isShowing());
+            EXPECT_TRUE(connect.isParentOf(juce::Component::getCurrentlyFocusedComponent()))
+                << describe(juce::Component::getCurrentlyFocusedComponent()) << " has the keyboard";
+            EXPECT_TRUE(press(*window, juce::KeyPress(juce::KeyPress::escapeKey)));
+            EXPECT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+            EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), &connectButton)
+                << describe(juce::Component::getCurrentlyFocusedComponent());
+            EXPECT_TRUE(testsupport::isInFrontOf(*preferencesWindow, *window));
+        }
+        else
+        {
+            EXPECT_EQ(phone->waitForAnswer(), c.heard);
+        }
         EXPECT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host.isVisible(); }));
         EXPECT_FALSE(model.getPendingRemoteClient().has_value());
         EXPECT_FALSE(preferences.getModalHost().isVisible());
@@ -1366,8 +1447,11 @@ TEST_F(TwoWindowsWithAPhone, APhoneThatAsksWhileTheConnectDialogShowsIsAskedAbou
 }
 
 // The user answers a phone's request in the main window, which came to the front with it over
-// the preferences and the confirmation they show: the keyboard stays in the main window, where he
-// is, and what he types there next never reaches the confirmation behind, which waits as it was.
+// the preferences and the confirmation they show, or the phone leaves once he chose to scan the
+// code: the keyboard stays in the main window, where he is, on the control he last had there, and
+// what he types there next never reaches the confirmation behind, which waits as it was. Their key
+// brings the preferences, open behind, to the front with the keyboard, on a display without a
+// window manager too.
 TEST_F(TwoWindowsWithAPhone, KeysTypedAfterARequestNeverReachTheConfirmationBehind)
 {
     if (! remoteServerTestSupport::NodePhone::findPeers())
@@ -1400,20 +1484,31 @@ TEST_F(TwoWindowsWithAPhone, KeysTypedAfterARequestNeverReachTheConfirmationBehi
         const char* what;
         std::function<void()> open;
         ModalDialog* confirmation;
-        bool pairs;
+        // Scan QR code, or Cancel; and the phone leaves before it sends the code.
+        bool scans;
+        bool leaves = false;
     };
     const Case cases[] = {
         { "the removal's confirmation; the user turns the phone down", openRemoval, &remove, false },
         { "the removal's confirmation; the phone pairs", openRemoval, &remove, true },
+        { "the removal's confirmation; Scan QR code, and the phone leaves", openRemoval, &remove, true, true },
         { "the factory reset's confirmation; the user turns the phone down", openReset, &reset, false },
         { "the factory reset's confirmation; the phone pairs", openReset, &reset, true },
     };
+    auto& ellipsis = content->getHeader().getEllipsisMenu().getOpener();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         if (! model.findRemoteClient(pairedKey))
             model.addRemoteClient(pairedKey, "Old phone");
         ASSERT_NO_FATAL_FAILURE(bringUpThePreferences());
+        // The control the user had in the main window before he went on in the preferences, which
+        // stand in front of it.
+        window->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        ASSERT_NO_FATAL_FAILURE(tabTo(*window, ellipsis));
+        preferencesWindow->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
         c.open();
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return c.confirmation->isShowing(); }));
         ASSERT_TRUE(testsupport::runMessageLoopUntil(
@@ -1423,7 +1518,14 @@ TEST_F(TwoWindowsWithAPhone, KeysTypedAfterARequestNeverReachTheConfirmationBehi
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return asks(); }, std::chrono::seconds(30)))
             << testing::PrintToString(phone->getLines());
         ASSERT_TRUE(testsupport::waitForDisplayFocus(*window)) << "the request comes with the keyboard";
-        if (c.pairs)
+        if (c.leaves)
+        {
+            clickInFront(host.getConnectMobileAppDialog().getFooter().getPrimaryButton());
+            ASSERT_TRUE(phone->waitFor("scan")) << testing::PrintToString(phone->getLines());
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return host.getScanQrCodeDialog().isShowing(); }));
+            phone.reset();
+        }
+        else if (c.scans)
         {
             ASSERT_NO_FATAL_FAILURE(scanAndPair(*phone));
         }
@@ -1431,10 +1533,16 @@ TEST_F(TwoWindowsWithAPhone, KeysTypedAfterARequestNeverReachTheConfirmationBehi
         {
             clickInFront(host.getConnectMobileAppDialog().getFooter().getSecondaryButton());
         }
-        EXPECT_EQ(phone->waitForAnswer(), c.pairs ? "approved" : "rejected");
-        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host.isVisible() && c.confirmation->isShowing(); }))
+        if (! c.leaves)
+        {
+            EXPECT_EQ(phone->waitForAnswer(), c.scans ? "approved" : "rejected");
+        }
+        ASSERT_TRUE(
+            testsupport::runMessageLoopUntil([&] { return ! host.isVisible() && c.confirmation->isShowing(); }, 30s))
             << "the confirmation comes back";
         testsupport::drainMessageLoop();
+        EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), &ellipsis)
+            << describe(juce::Component::getCurrentlyFocusedComponent()) << " has the keyboard";
 
         for (const auto key : { juce::KeyPress::tabKey, juce::KeyPress::tabKey, juce::KeyPress::spaceKey })
             press(*window, juce::KeyPress(key));
@@ -1446,9 +1554,19 @@ TEST_F(TwoWindowsWithAPhone, KeysTypedAfterARequestNeverReachTheConfirmationBehi
         EXPECT_TRUE(window->getPeer()->isFocused()) << "the display's focus left the main window";
         EXPECT_TRUE(testsupport::isInFrontOf(*window, *preferencesWindow));
 
-        // The next row starts from no dialog, whatever the keys did.
-        actions::closeModalDialogs(bus,
-            { c.confirmation->getKind(), Modal::Dialog::loadPreset, Modal::Dialog::gettingStartedWithPresets });
+        ASSERT_TRUE(press(*window, juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
+        EXPECT_TRUE(testsupport::waitForDisplayFocus(*preferencesWindow));
+        testsupport::drainMessageLoop();
+        EXPECT_TRUE(testsupport::isInFrontOf(*preferencesWindow, *window)) << "the keyboard went to them unseen";
+        EXPECT_TRUE(c.confirmation->isParentOf(juce::Component::getCurrentlyFocusedComponent()))
+            << describe(juce::Component::getCurrentlyFocusedComponent()) << " has the keyboard";
+
+        // The next row starts from no dialog and no menu, whatever the keys did.
+        bus.dispatch<actions::CloseModalDialog>(c.confirmation->getKind());
+        if (const auto opened = windowDialogs::getShown(model, Window::application))
+            bus.dispatch<actions::CloseModalDialog>(*opened);
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([] { return testsupport::numberOfOpenMenus() == 0; }));
         testsupport::drainMessageLoop();
         phone.reset();
     }

@@ -76,10 +76,11 @@ void ApplicationWindow::updateWindowBounds(const std::optional<juce::Rectangle<i
 void ApplicationWindow::comeForwardWithDialog()
 {
     // A dialog asked for in another window of the application (the preferences' phone pairing)
-    // shows here, and would open unseen behind that window. While another program is in front,
-    // nothing of this application is active, and the window stays where it is.
-    auto* active = juce::TopLevelWindow::getActiveTopLevelWindow();
-    if (active == nullptr || active == this)
+    // shows here, and would open unseen behind that window; so would one that comes by itself
+    // while this window has the keyboard behind another, as a click gives it without a window
+    // manager, which raises nothing. While another program is in front, nothing of this
+    // application is active, and the window stays where it is.
+    if (juce::TopLevelWindow::getActiveTopLevelWindow() == nullptr)
         return;
     setMinimised(false);
     korvalund::bringToFront(*this);

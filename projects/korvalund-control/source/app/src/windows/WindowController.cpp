@@ -2,6 +2,8 @@
 
 #include "model/actions/ApplicationActions.h"
 
+#include "korvalund/widgets/WindowUtilities.h"
+
 namespace tamberly
 {
 
@@ -59,7 +61,9 @@ void WindowController::showCentredOnApplicationWindow(juce::ResizableWindow& win
 {
     placeCentreAt(window, getMonitorAreaCentre(applicationWindow));
     window.setVisible(true);
-    window.toFront(true);
+    // Shown already, the window may stand behind another: without a window manager only a raise of
+    // its own brings it forward, and the keyboard it takes would act in it unseen.
+    korvalund::bringToFront(window);
     commandManager.commandStatusChanged();
 }
 

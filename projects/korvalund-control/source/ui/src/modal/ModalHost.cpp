@@ -108,6 +108,11 @@ void ModalHost::showModal(const Modal& requested)
         // front and the keyboard.
         if (currentModal->dismissal != modal.dismissal)
         {
+            // The user's own comes back as he left it should the request end without his answer.
+            if (currentModal->dismissal == Modal::Dismissal::dismissible)
+                ownUnderRequest = currentModal;
+            else
+                ownUnderRequest.reset();
             // Named first: the dialog shows what it is asked for now before it takes the keyboard.
             currentModal = modal;
             windowDialogs::setShown(model, modal);
@@ -118,6 +123,7 @@ void ModalHost::showModal(const Modal& requested)
     }
 
     pendingModal.reset();
+    ownUnderRequest.reset();
     if (currentModal.has_value() && Modal::tellsOfLostWork(currentModal->dialog))
         waitingNotices.push_front(*currentModal);
     else if (auto* replaced = currentModal.has_value() ? getDialogFor(currentModal->dialog) : nullptr)
@@ -127,10 +133,9 @@ void ModalHost::showModal(const Modal& requested)
 
 void ModalHost::present(const Modal& modal)
 {
-    if (! askedAgain)
+    if (! askedAgain && ! givenBack)
         currentSeen = false;
     currentModal = modal;
-    keyboard.closing(false);
     // Before the dialog shows and takes the keyboard.
     if (modal.arrival == Modal::Arrival::byItself)
         inputOnItsWay.holdBack();
@@ -157,8 +162,9 @@ void ModalHost::showOnlyTheShownDialog(const std::vector<ModalDialog*>& all, con
     const auto current = getShownModal();
     const auto dismissible = current.has_value() && current->dismissal == Modal::Dismissal::dismissible;
     auto* shown = current.has_value() ? getDialogFor(current->dialog) : nullptr;
-    // Back from under another window's dialog as the user saw it before, or shown at last.
-    const auto returns = shown != nullptr && uncovering && currentSeen;
+    // Back from under another window's dialog, or from under a request, as the user saw it
+    // before; or shown at last.
+    const auto returns = shown != nullptr && (uncovering || givenBack) && currentSeen;
     const auto opens = shown != nullptr && (! shown->isVisible() || askedAgain) && ! returns;
     // A host that ends hidden hides before its dialog does: the keyboard the dialog holds goes
     // back where it came from, not to the window's first control.
@@ -270,12 +276,22 @@ void ModalHost::closeModal(Modal::Dialog kind)
 
 void ModalHost::closeCurrent(bool byUser)
 {
+    // The request that the program ends (its phone gone, its time up) leaves the user's own
+    // dialog it was asked in, which he closes himself; his answer closes both.
+    if (auto own = std::exchange(ownUnderRequest, std::nullopt);
+        own.has_value() && ! byUser && currentModal.has_value() && currentModal->dialog == own->dialog)
+    {
+        currentModal = own;
+        windowDialogs::setShown(model, *own);
+        const juce::ScopedValueSetter<bool> back(givenBack, true);
+        present(*own);
+        return;
+    }
     // A closed notice takes no request with it.
     if (currentModal.has_value() && ! Modal::tellsOfLostWork(currentModal->dialog))
         pendingModal.reset();
     const auto closed = std::exchange(currentModal, std::nullopt);
     answered.reset();
-    keyboard.closing(byUser);
     inputOnItsWay.letThrough();
     if (auto* dialog = closed.has_value() ? getDialogFor(closed->dialog) : nullptr)
         dialog->hasClosed();
@@ -293,6 +309,7 @@ void ModalHost::clearAllButNotices()
 {
     if (! currentModal.has_value())
         return;
+    ownUnderRequest.reset();
     if (Modal::tellsOfLostWork(currentModal->dialog))
         pendingModal.reset();
     else
@@ -514,9 +531,10 @@ void ModalHost::KeyboardHold::take()
 
 void ModalHost::KeyboardHold::hostShown()
 {
-    closedByUser = false;
-    caughtFrom = nullptr;
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    // From another window, the window coming forward gives the keyboard to its first control,
+    // which the host then takes: the control the user last had here is the one to give it back to.
+    caughtFrom = focused != nullptr && ! isInHostWindow(*focused) ? leftInWindow : nullptr;
     // An anchored dialog was opened from its anchor, whether by a click or a key.
     const auto& current = host.getCurrentModal();
     auto* anchor = current.has_value() && current->anchor.has_value() ? current->anchor->component.get() : nullptr;
@@ -524,11 +542,6 @@ void ModalHost::KeyboardHold::hostShown()
     // Only a keyboard that is in this window already: the host never takes it from another.
     if (isBehindHost(focused))
         take();
-}
-
-void ModalHost::KeyboardHold::closing(bool byUser)
-{
-    closedByUser = byUser;
 }
 
 bool ModalHost::KeyboardHold::isInHostWindow(const juce::Component& component) const
@@ -540,13 +553,12 @@ void ModalHost::KeyboardHold::hostHiding()
 {
     const auto opener = std::exchange(openedFrom, nullptr);
     const auto caught = std::exchange(caughtFrom, nullptr);
-    const auto byUser = std::exchange(closedByUser, false);
     if (! holds(juce::Component::getCurrentlyFocusedComponent()))
         return;
-    // Back to the control the dialog was opened from; in another window only when the user
-    // closed it. Else to the control of this window that the host took the keyboard from.
+    // Back to the control the dialog was opened from, whoever closed it. Else to the control of
+    // this window that the host took the keyboard from.
     juce::Component* back = nullptr;
-    if (opener != nullptr && opener->isShowing() && (byUser || isInHostWindow(*opener)))
+    if (opener != nullptr && opener->isShowing())
         back = opener;
     else if (caught != nullptr && caught->isShowing())
         back = caught;
@@ -586,6 +598,8 @@ bool ModalHost::KeyboardHold::keyPressed(const juce::KeyPress& key) const
 
 void ModalHost::KeyboardHold::globalFocusChanged(juce::Component* focused)
 {
+    if (! host.isVisible() && focused != nullptr && isInHostWindow(*focused))
+        leftInWindow = focused;
     // The window that gets the display's focus back gives it to the control that last had it,
     // which may lie behind the host; so may a control that takes the focus itself.
     if (isBehindHost(focused))

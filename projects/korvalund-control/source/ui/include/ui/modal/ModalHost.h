@@ -96,7 +96,8 @@ public:
     // that waits in the queue stays, since only the user closes one, and he has not seen it yet.
     void closeModal(Modal::Dialog kind);
     // The user answered the dialog of the kind with one of its own buttons, which closes it by its
-    // kind next: that closing is his, as Escape is, and the keyboard goes back where it came from.
+    // kind next: that closing is his, as Escape is, and takes with it the dialog he had opened
+    // that the answered one was asked in.
     void answeredByTheUser(Modal::Dialog kind);
 
     const std::optional<Modal>& getCurrentModal() const noexcept { return currentModal; }
@@ -158,10 +159,10 @@ private:
     // While the host shows, its window's keyboard focus is on its dialog, or on the host itself
     // when it only covers the window for a dialog shown in another: focus that lands behind it (a
     // window given the focus back, a control that takes it after a change from elsewhere) comes
-    // back. As the host hides, a keyboard it held goes back to the control it came from; to
-    // another window, brought to the front with it, only when the user closed the dialog, however
-    // he closed it, since a dialog the program closes must not move the keyboard between windows.
-    // A keyboard the host never held stays where it is.
+    // back. As the host hides, a keyboard it held goes back to the control it came from, in
+    // another window brought to the front with it, whether the user closed the dialog (however he
+    // closed it) or the program did; else to the control of its own window it last had. A
+    // keyboard the host never held stays where it is.
     class KeyboardHold : private juce::FocusChangeListener
     {
     public:
@@ -169,8 +170,6 @@ private:
         ~KeyboardHold() override;
 
         void hostShown();
-        // Who closes the dialog that shows: the host may hide next.
-        void closing(bool byUser);
         void hostHiding();
         // Puts a focus that went behind the host back into it.
         void keepInside();
@@ -189,10 +188,11 @@ private:
 
         ModalHost& host;
         // What had the keyboard, or the anchor, as the host showed; and the first control of its
-        // window that it took the keyboard from later.
+        // window that it took the keyboard from later, or the one the window last had before the
+        // host showed over it while the user was in another window.
         juce::Component::SafePointer<juce::Component> openedFrom;
         juce::Component::SafePointer<juce::Component> caughtFrom;
-        bool closedByUser = false;
+        juce::Component::SafePointer<juce::Component> leftInWindow;
         bool taking = false;
     };
 
@@ -221,9 +221,14 @@ private:
 
     std::optional<Modal> pendingModal;
     std::optional<Modal> currentModal;
-    // While the current dialog shows again, asked for anew; while the cover lifts.
+    // While the current dialog shows again, asked for anew; while the cover lifts; while the
+    // user's own dialog comes back from under a request.
     bool askedAgain = false;
     bool uncovering = false;
+    bool givenBack = false;
+    // The dialog the user opened, and may close, that a request was asked in since (a phone
+    // asking while he reads how to connect one).
+    std::optional<Modal> ownUnderRequest;
     // Whether the current dialog has shown, before another window's covered it.
     bool currentSeen = false;
     // Notices of lost work not shown yet, or covered by another dialog, in the order told.
