@@ -70,6 +70,12 @@ class connection;
 // give their place to a newcomer, and presenters of that phone's key from it the last to be kept
 // no more. Others behind that address can present the key as the phone does; only the phone can
 // answer the challenge, so there a newcomer takes the place only of one whose answer is overdue.
+// Such places free only as fast as answers fall due: strangers there who come faster than the
+// address's own places free would fill them, and the phone would find none on arrival, however
+// it retries. So the addresses of the remembered phones share places of their own beyond the
+// endpoint's, for their newcomers that find no place free among the endpoint's: enough that
+// strangers holding each one until its answer is overdue do not fill them at the rates the
+// endpoint promises to hold, and so few that what they cost stays small (`phone_places`).
 class connection_slots
 {
 public:
@@ -91,14 +97,25 @@ public:
     // first counted from acceptance) before a newcomer from there may take its place: a phone on
     // a busy wireless network answers within a round trip of up to 300 ms, a stranger never.
     static constexpr std::uint64_t answer_ms = 450;
+    // The places the phones' addresses share beyond the endpoint's. A stranger who never answers
+    // holds one for `answer_ms`, one that replays what it overheard of the phone's first answer
+    // for twice that: strangers presenting a phone's key 1,000 times a second from its address
+    // hold some 450 of them, or 900 when they replay, and the phone always finds one free or
+    // overdue. Each costs a descriptor and some 10 KiB while it waits for its answer; the
+    // endpoint's owner must allow the process the descriptors (`get_most_open`).
+    static constexpr std::size_t phone_places = 1024;
     // Whether a presentation draws a long stay, while one is to be had.
     using lot = std::function<bool()>;
 
     // Without a lot, one presentation in two draws a long stay, at random.
     explicit connection_slots(std::size_t limit, std::size_t per_address_limit = default_per_address_limit,
         std::uint64_t patience_ms = default_patience_ms, lot draw = {});
+    // The endpoint's places taken, and of those the phones' addresses share.
     std::size_t get_open() const noexcept { return holders.size(); }
+    std::size_t get_open_phone_places() const noexcept { return phone_held.size(); }
     std::size_t get_limit() const noexcept { return limit; }
+    // The connections open at most: the endpoint's places and the phones' addresses' together.
+    std::size_t get_most_open() const noexcept { return limit + phone_places; }
     std::size_t get_unauthenticated(const std::string& address) const noexcept;
     bool is_address_full(const std::string& address) const noexcept
     {
@@ -124,13 +141,13 @@ public:
     // a phone's address go only when no other is left. The address of the connection closed is
     // turned away. False when there is none.
     bool make_room(std::uint64_t now_ms);
-    // A newcomer from the address a phone last proved its key from, which has its fill of
-    // unauthenticated connections: others behind that address (a household behind one NAT, the
-    // same machine) may hold them all, presenting the phone's key, and would take each place the
-    // moment it frees. Closes the oldest of them whose answer to the challenge is overdue, so that
-    // each place frees at least every `answer_ms` whatever they do, and the phone, once it has
-    // one, keeps it while it answers in time. False when the address is no phone's or none is
-    // overdue.
+    // A newcomer from the address a phone last proved its key from that found no place: others
+    // behind that address (a household behind one NAT, the same machine) may hold all the places
+    // the phones' addresses have, presenting the phone's key, and would take each the moment it
+    // frees. Closes the oldest connection of the phones' shared places, or of the address's own,
+    // whose answer to the challenge is overdue, so that each place frees at least every
+    // `answer_ms` whatever they do, and the phone, once it has one, keeps it while it answers in
+    // time. False when the address is no phone's or none is overdue.
     bool make_room_on_phone_address(const std::string& address, std::uint64_t now_ms);
     // The phone with this key last proved it from this address (a run before, say): its address
     // is that phone's from now on, until it proves the key from another.
@@ -147,6 +164,9 @@ private:
         connection* owner = nullptr;
         // Counted against its address until it authenticates.
         bool counted = true;
+        // On one of the places the phones' addresses share, which counts against neither the
+        // endpoint's limit nor its address's.
+        bool phone_place = false;
         // Authenticated, or one of the connections that presented an authorised key and are
         // kept while they prove it: never closed for a newcomer.
         bool kept = false;
@@ -191,8 +211,10 @@ private:
     std::size_t limit;
     std::size_t per_address_limit;
     std::uint64_t patience_ms;
-    // In the order of acceptance.
+    // In the order of acceptance: on the endpoint's places, and on those the phones' addresses
+    // share.
     std::list<holder> holders;
+    std::list<holder> phone_held;
     std::map<std::string, std::size_t> unauthenticated;
     // When each remembered address was last turned away, the longest ago first, and where each
     // address stands in that list.
@@ -214,7 +236,8 @@ class connection_slot
 public:
     connection_slot() = default;
     // None when the endpoint has no free place, or the address has its fill of unauthenticated
-    // connections.
+    // connections, and the address is no phone's or the places the phones' addresses share are
+    // taken.
     static std::optional<connection_slot> take(
         const std::shared_ptr<connection_slots>& slots, const std::string& address, std::uint64_t now_ms);
     connection_slot(connection_slot&& other) noexcept;

@@ -2,12 +2,41 @@
 
 #include <fmt/format.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
 namespace korvalund::oca
 {
+
+namespace
+{
+
+// What the process holds besides the secure endpoint's connections (the display, fonts, devices,
+// the log, the pairing endpoint's places, a test's own peers) stays well under this many.
+constexpr rlim_t otherDescriptors = 2048;
+
+// The process may hold as many connections as the endpoint lets in, besides all else: many
+// systems allow 1,024 descriptors unless a program asks for more, up to the hard limit. Nothing
+// in the process waits with select() on a descriptor past 1,023, where its sets end: libcurl
+// leaves such descriptors out of the sets it fills for JUCE's downloads, which then look again
+// every 100 ms instead of waiting on them.
+void allowDescriptorsFor(std::size_t connections)
+{
+    rlimit limits {};
+    if (::getrlimit(RLIMIT_NOFILE, &limits) != 0)
+        return;
+    const auto wanted = std::min<rlim_t>(limits.rlim_max, otherDescriptors + connections);
+    if (limits.rlim_cur >= wanted)
+        return;
+    limits.rlim_cur = wanted;
+    ::setrlimit(RLIMIT_NOFILE, &limits);
+}
+
+} // namespace
 
 std::unique_ptr<libuv::tcp::port> openPortInRange(uv_loop_t& loop, libuv::tcp::port::accept_function accept,
     PortRange range, std::string_view name, std::uint64_t patienceMs)
@@ -56,6 +85,7 @@ Aes70SecureEndpoint::Aes70SecureEndpoint(uv_loop_t& loop,
           loop, [this](auto socket, auto slot) { http.accept(std::move(socket), std::move(slot)); }, range,
           "[OCA Server - Secure Endpoint]", slots))
 {
+    allowDescriptorsFor(slots->get_most_open());
 }
 
 void Aes70SecureEndpoint::rememberPhoneAddress(std::string_view key, std::string_view address)

@@ -139,11 +139,16 @@ bool connection_slots::make_room_on_phone_address(const std::string& address, st
 {
     if (! is_phone_address(address))
         return false;
-    const auto oldest = std::find_if(holders.begin(), holders.end(),
-        [&](const holder& each)
-        { return each.owner != nullptr && each.counted && each.address == address && now_ms >= each.answer_due_ms; });
-    if (oldest == holders.end())
-        return false;
+    const auto overdue = [&](const holder& each)
+    { return each.owner != nullptr && each.counted && now_ms >= each.answer_due_ms; };
+    auto oldest = std::find_if(phone_held.begin(), phone_held.end(), overdue);
+    if (oldest == phone_held.end())
+    {
+        oldest = std::find_if(holders.begin(), holders.end(),
+            [&](const holder& each) { return each.address == address && overdue(each); });
+        if (oldest == holders.end())
+            return false;
+    }
     oldest->owner->evict();
     return true;
 }
@@ -151,12 +156,17 @@ bool connection_slots::make_room_on_phone_address(const std::string& address, st
 std::optional<connection_slot> connection_slot::take(
     const std::shared_ptr<connection_slots>& slots, const std::string& address, std::uint64_t now_ms)
 {
-    if (slots->holders.size() >= slots->limit || slots->is_address_full(address))
+    const bool own = slots->holders.size() < slots->limit && ! slots->is_address_full(address);
+    if (! own
+        && (slots->phone_held.size() >= connection_slots::phone_places || ! slots->is_phone_address(address)))
         return std::nullopt;
-    ++slots->unauthenticated[address];
+    auto& held = own ? slots->holders : slots->phone_held;
+    if (own)
+        ++slots->unauthenticated[address];
     connection_slot slot;
     slot.slots = slots;
-    slot.held = slots->holders.insert(slots->holders.end(), connection_slots::holder { address });
+    slot.held = held.insert(held.end(), connection_slots::holder { address });
+    slot.held->phone_place = ! own;
     slot.held->too_soon = ! slots->is_patient(address, now_ms);
     slot.held->answer_due_ms = now_ms + slots->answer_ms;
     return slot;
@@ -190,6 +200,9 @@ void connection_slot::keep(std::string_view key, std::uint64_t now_ms)
     if (! slots || ! held->counted)
         return;
     held->presented_key = key;
+    // No newcomer takes a place of the phones' addresses but for an overdue answer.
+    if (held->phone_place)
+        return;
     held->kept = true;
     held->kept_since_ms = now_ms;
     held->long_stay = slots->is_long_stay_free(now_ms) && slots->draw();
@@ -293,6 +306,8 @@ void connection_slot::stop_counting() noexcept
     if (! std::exchange(held->counted, false))
         return;
     held->presented_key.clear();
+    if (held->phone_place)
+        return;
     const auto entry = slots->unauthenticated.find(held->address);
     if (entry != slots->unauthenticated.end() && --entry->second == 0)
         slots->unauthenticated.erase(entry);
@@ -301,8 +316,10 @@ void connection_slot::stop_counting() noexcept
 void connection_slot::release() noexcept
 {
     stop_counting();
-    if (slots)
-        std::exchange(slots, nullptr)->holders.erase(held);
+    if (! slots)
+        return;
+    const auto from = std::exchange(slots, nullptr);
+    (held->phone_place ? from->phone_held : from->holders).erase(held);
 }
 
 namespace

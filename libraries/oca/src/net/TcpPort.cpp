@@ -139,8 +139,9 @@ void port::do_accept(int status)
     if (uv_accept(reinterpret_cast<uv_stream_t*>(listener.get()), reinterpret_cast<uv_stream_t*>(socket.get())) != 0)
         return;
     // Beyond its address's limit, or the endpoint's when no connection may give its place up,
-    // the socket is closed at once (the handle's deleter); on a phone's address one of the
-    // address's own may give its place up. Past the turn's share a newcomer from an address
+    // the socket is closed at once (the handle's deleter); on a phone's address one of the places
+    // the phones' addresses share is taken first, and one whose answer is overdue may give its
+    // place up. Past the turn's share a newcomer from an address
     // turned away a moment ago that finds no free place is closed unread and turned away again,
     // so that a crowd's reopenings never wait long in the queue before a phone, nor cost the loop
     // more than an accept and a close.
@@ -148,7 +149,7 @@ void port::do_accept(int status)
     const auto now = uv_now(&loop);
     const bool may_displace = accepted_this_turn <= accepts_per_turn || slots->may_displace_beyond_share(address, now);
     auto slot = connection_slot::take(slots, address, now);
-    if (! slot && may_displace && slots->is_address_full(address) && slots->make_room_on_phone_address(address, now))
+    if (! slot && may_displace && slots->make_room_on_phone_address(address, now))
         slot = connection_slot::take(slots, address, now);
     if (! slot && may_displace && ! slots->is_address_full(address) && slots->make_room(now))
         slot = connection_slot::take(slots, address, now);

@@ -348,9 +348,11 @@ std::string presentation(const std::string& target, StrangersAnswer answer)
 // present its key from ports of their own at a steady rate and cannot answer: they would hold
 // every place that address has before it authenticates, and take each one the moment it frees.
 // The phone from there, each of whose two answers takes a round trip (5 ms on a good wireless
-// network, up to 300 ms on a busy one) and which tries again at once each time it is closed,
-// gets in within 2 s at each of its tries: while it answers in time, no newcomer takes its place,
-// and no stranger's answer that never ends or does not open keeps one from the phone.
+// network, up to 300 ms on a busy one), gets in within 2 s at each of its tries, whether it
+// tries again at once each time it is closed, 20 ms later or after half a second: strangers
+// who hold their places until their answers are overdue never take every place its address
+// has, while it answers in time no newcomer takes its place, and no stranger's answer that never
+// ends or does not open keeps one from the phone.
 TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInWithin2sFromItsOwnAddressWhoeverElseSharesIt)
 {
     ASSERT_NO_FATAL_FAILURE(startWithPairedPhone("127.0.0.1"));
@@ -361,6 +363,8 @@ TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInWithin2sFromItsOwnAddressWhoever
     {
         int presentingPerSecond;
         int roundTripMs;
+        // How long the phone waits after a try that did not get in.
+        int pauseMs = 0;
         StrangersAnswer strangers = StrangersAnswer::none;
     };
     // In order of the crowd, so that one crowd serves its rows.
@@ -371,13 +375,23 @@ TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInWithin2sFromItsOwnAddressWhoever
         { 100, 5 },
         { 100, 20 },
         { 100, 300 },
+        { 100, 300, 500 },
         { 200, 160 },
+        { 500, 300 },
+        { 500, 300, 20 },
+        { 500, 300, 500 },
         { 1000, 5 },
         { 1000, 20 },
         { 1000, 120 },
         { 1000, 300 },
-        { 1000, 300, StrangersAnswer::unfinished },
-        { 1000, 300, StrangersAnswer::garbage },
+        { 1000, 100, 20 },
+        { 1000, 150, 20 },
+        { 1000, 300, 20 },
+        { 1000, 5, 500 },
+        { 1000, 300, 500 },
+        { 1000, 300, 0, StrangersAnswer::unfinished },
+        { 1000, 300, 20, StrangersAnswer::unfinished },
+        { 1000, 300, 0, StrangersAnswer::garbage },
     };
     std::unique_ptr<aes70::testing::arriving_peers> sharing;
     std::optional<std::pair<int, StrangersAnswer>> crowd;
@@ -388,13 +402,20 @@ TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInWithin2sFromItsOwnAddressWhoever
         {
             crowd = std::pair(presentingPerSecond, row.strangers);
             sharing.reset();
+            // As many open at once as the endpoint lets them have, so that each comes on time.
             sharing = std::make_unique<aes70::testing::arriving_peers>(port, std::vector<std::string> { "127.0.0.1" },
-                presentingPerSecond, presentation("/" + phoneKeys.getPublicKey().toHexString(), row.strangers));
+                presentingPerSecond, presentation("/" + phoneKeys.getPublicKey().toHexString(), row.strangers),
+                2 * libuv::tcp::connection_slots::phone_places);
             // Every place the address has is theirs, or a second's worth of them where fewer come;
-            // those whose answer does not open are closed as soon as it comes.
+            // those whose answer does not open are closed as soon as it comes. They have come for
+            // as long as two answers take to fall due, so that they hold as many places as they
+            // ever do.
             const auto held = std::min<std::uint64_t>(
                 libuv::tcp::connection_slots::default_per_address_limit, std::uint64_t(presentingPerSecond));
-            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return sharing->get_answered() >= held; }));
+            const auto arrived
+                = held + std::uint64_t(presentingPerSecond) * 2 * libuv::tcp::connection_slots::answer_ms / 1000;
+            ASSERT_TRUE(testsupport::runMessageLoopUntil(
+                [&] { return sharing->get_answered() >= held && sharing->get_arrived() >= arrived; }));
         }
         const aes70::testing::secure_phone phone(
             port, "127.0.0.1", phoneKeys, *serverPublicKey, std::chrono::milliseconds(row.roundTripMs));
@@ -403,13 +424,16 @@ TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInWithin2sFromItsOwnAddressWhoever
             const char* const answers[] = { "", ", answering without end", ", answering what no key opens" };
             SCOPED_TRACE(std::to_string(row.presentingPerSecond) + " presenting a second"
                 + answers[static_cast<int>(row.strangers)] + ", round trips of " + std::to_string(row.roundTripMs)
-                + " ms, attempt " + std::to_string(attempt + 1));
+                + " ms, trying again " + (row.pauseMs == 0 ? "at once" : std::to_string(row.pauseMs) + " ms later")
+                + ", attempt " + std::to_string(attempt + 1));
             const auto from = Clock::now();
             int tries = 0;
             bool gotIn = false;
             // Bounded above the limit, so that a failure shows how long it took.
             while (! gotIn && Clock::now() - from < 3 * limit)
             {
+                if (tries > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(row.pauseMs));
                 gotIn = phone.try_once(limit) == Outcome::got_in;
                 ++tries;
             }
