@@ -104,6 +104,26 @@ public:
         return post([this] { return first.slots->get_open() == first.slots->get_limit(); });
     }
 
+    // The processor time the loop's thread has taken so far, in seconds.
+    double loop_seconds()
+    {
+        return post(
+            []
+            {
+                timespec now {};
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+                return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+            });
+    }
+
+    // The connections open on the first endpoint's places and on those its phones' addresses share.
+    std::size_t get_open()
+    {
+        return post([this] { return first.slots->get_open() + first.slots->get_open_phone_places(); });
+    }
+
+    const std::shared_ptr<libuv::tcp::connection_slots>& get_slots() const noexcept { return first.slots; }
+
     std::uint16_t port_number = 0;
     std::uint16_t second_port_number = 0;
 
@@ -901,5 +921,100 @@ BENCHMARK(BM_PairedPhoneReadsWhileSixtyFourUnauthenticatedPeersStreamCommands)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Strangers behind a paired phone's own address (the same machine) present its key at a steady
+// rate (the argument, a second) and never answer the challenge, each holding its place until its
+// answer is overdue and a newcomer takes it. What they cost: the places they hold, the process's
+// resident memory per place, and the share of a core the loop's thread spends on them. The phone,
+// each of whose answers takes a round trip of 300 ms, comes from its address five times, each
+// after a stranger took the place it left, and must get in within 2 s each time.
+void BM_StrangersPresentAPhonesKeyFromItsOwnAddress(benchmark::State& state)
+{
+    const auto presenting_per_second = state.range(0);
+    const auto instance = "BM_StrangersPresentAPhonesKeyFromItsOwnAddress/" + std::to_string(presenting_per_second);
+    if (testsupport::failedInAnEarlierRepetition(state, instance))
+        return;
+    using clock = std::chrono::steady_clock;
+    constexpr auto limit = std::chrono::seconds(2);
+    constexpr int visits = 5;
+    state.SetLabel(std::to_string(presenting_per_second) + " a second from the phone's address, never answering");
+    const korvalund::crypto::KeyPair server_keys, phone_keys;
+    const std::vector<std::string> authorised { phone_keys.getPublicKey().toHexString() };
+    const auto make_policy = [&](aes70::device::device& device)
+    {
+        return aes70::testing::make_secure_policy(
+            device, server_keys, [&]() -> const std::vector<std::string>& { return authorised; });
+    };
+    double longest_wait_s = 0, held_kib_per_place = 0, loop_share = 0;
+    std::size_t most_open = 0;
+    for (auto _ : state)
+    {
+        server endpoint(make_policy);
+        endpoint.post(
+            [&]
+            {
+                endpoint.get_slots()->remember_phone_address(authorised.front(), "127.0.0.1");
+                return 0;
+            });
+        const aes70::testing::secure_phone phone(
+            endpoint.port_number, "127.0.0.1", phone_keys, server_keys.getPublicKey(), std::chrono::milliseconds(300));
+        const auto before = resident_bytes();
+        std::size_t peak = before;
+        aes70::testing::arriving_peers strangers(endpoint.port_number, { "127.0.0.1" },
+            static_cast<double>(presenting_per_second),
+            aes70::testing::reconnecting_peers::upgrade_to(phone.get_target()),
+            2 * endpoint.get_slots()->get_most_open());
+        // As long as two answers take to fall due: they hold as many places as they ever do.
+        const auto arrived = std::uint64_t(presenting_per_second) * 2 * libuv::tcp::connection_slots::answer_ms / 1000;
+        if (! wait_until([&] { return strangers.get_arrived() >= arrived; }))
+        {
+            testsupport::failBenchmark(state, instance, "the strangers did not come");
+            return;
+        }
+        const auto loop_before = endpoint.loop_seconds();
+        const auto from = clock::now();
+        for (int visit = 0; visit < visits; ++visit)
+        {
+            const auto asked = clock::now();
+            if (phone.try_once(limit) != aes70::testing::secure_phone::outcome::got_in)
+            {
+                testsupport::failBenchmark(state, instance, "the phone did not get in within 2 s");
+                return;
+            }
+            longest_wait_s = std::max(longest_wait_s, std::chrono::duration<double>(clock::now() - asked).count());
+            most_open = std::max(most_open, endpoint.get_open());
+            peak = std::max(peak, resident_bytes());
+            const auto answered = strangers.get_answered();
+            if (! wait_until([&] { return strangers.get_answered() > answered; }))
+            {
+                testsupport::failBenchmark(state, instance, "the strangers were no longer let in");
+                return;
+            }
+        }
+        loop_share
+            = (endpoint.loop_seconds() - loop_before) / std::chrono::duration<double>(clock::now() - from).count();
+        held_kib_per_place
+            = static_cast<double>(peak - before) / 1024 / static_cast<double>(std::max<std::size_t>(most_open, 1));
+        state.SetIterationTime(longest_wait_s);
+    }
+    state.counters["longest_wait_s"] = longest_wait_s;
+    state.counters["most_open"] = static_cast<double>(most_open);
+    state.counters["KiB_per_place"] = held_kib_per_place;
+    state.counters["loop_core_share"] = loop_share;
+    const auto figures = fmt::format(": longest wait {:.2f} s, {} open, {:.1f} KiB a place, {:.0f} % of a core",
+        longest_wait_s, most_open, held_kib_per_place, loop_share * 100);
+    if (longest_wait_s > std::chrono::duration<double>(limit).count())
+        testsupport::failBenchmark(state, instance, "the phone waited longer than 2 s" + figures);
+    else if (held_kib_per_place > 32)
+        testsupport::failBenchmark(state, instance, "a stranger's place cost too much memory" + figures);
+    else if (loop_share > 0.5)
+        testsupport::failBenchmark(state, instance, "the strangers took the loop's thread" + figures);
+}
+BENCHMARK(BM_StrangersPresentAPhonesKeyFromItsOwnAddress)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace

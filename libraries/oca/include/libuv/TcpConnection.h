@@ -101,8 +101,9 @@ public:
     // holds one for `answer_ms`, one that replays what it overheard of the phone's first answer
     // for twice that: strangers presenting a phone's key 1,000 times a second from its address
     // hold some 450 of them, or 900 when they replay, and the phone always finds one free or
-    // overdue. Each costs a descriptor and some 10 KiB while it waits for its answer; the
-    // endpoint's owner must allow the process the descriptors (`get_most_open`).
+    // overdue. Each costs a descriptor and some 13 KiB while it waits for its answer, and the
+    // loop an eighth of a core at 1,000 a second (the benchmarks measure both); the endpoint's
+    // owner must allow the process the descriptors (`get_most_open`).
     static constexpr std::size_t phone_places = 1024;
     // Whether a presentation draws a long stay, while one is to be had.
     using lot = std::function<bool()>;

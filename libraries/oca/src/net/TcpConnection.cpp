@@ -139,8 +139,8 @@ bool connection_slots::make_room_on_phone_address(const std::string& address, st
 {
     if (! is_phone_address(address))
         return false;
-    const auto overdue = [&](const holder& each)
-    { return each.owner != nullptr && each.counted && now_ms >= each.answer_due_ms; };
+    const auto overdue
+        = [&](const holder& each) { return each.owner != nullptr && each.counted && now_ms >= each.answer_due_ms; };
     auto oldest = std::find_if(phone_held.begin(), phone_held.end(), overdue);
     if (oldest == phone_held.end())
     {
@@ -157,8 +157,7 @@ std::optional<connection_slot> connection_slot::take(
     const std::shared_ptr<connection_slots>& slots, const std::string& address, std::uint64_t now_ms)
 {
     const bool own = slots->holders.size() < slots->limit && ! slots->is_address_full(address);
-    if (! own
-        && (slots->phone_held.size() >= connection_slots::phone_places || ! slots->is_phone_address(address)))
+    if (! own && (slots->phone_held.size() >= connection_slots::phone_places || ! slots->is_phone_address(address)))
         return std::nullopt;
     auto& held = own ? slots->holders : slots->phone_held;
     if (own)

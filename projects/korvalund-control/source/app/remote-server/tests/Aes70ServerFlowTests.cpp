@@ -440,6 +440,10 @@ TEST_F(CrowdedSecureEndpoint, APairedPhoneGetsInWithin2sFromItsOwnAddressWhoever
             const auto waited = Clock::now() - from;
             EXPECT_TRUE(gotIn) << "after " << tries << " tries";
             EXPECT_LE(waited, limit) << tries << " tries";
+            // The place the phone leaves goes to a stranger before it comes again, as it does
+            // when the phone comes back later.
+            const auto answered = sharing->get_answered();
+            ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return sharing->get_answered() > answered; }));
         }
     }
 }
