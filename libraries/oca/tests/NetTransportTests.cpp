@@ -830,6 +830,41 @@ TEST(ConnectionSlots, ACrowdTurnedAwayAgainAndAgainNeverWashesOutAPatientPhone)
     }
 }
 
+// The addresses of the remembered phones share places beyond the endpoint's, for their newcomers
+// that find none there: a bounded number, past which one is refused at once. They take nothing
+// from the endpoint's places or any other address's, and an address that is no phone's has none.
+TEST(ConnectionSlots, ThePhonesAddressesShareABoundedNumberOfPlacesBeyondTheEndpoints)
+{
+    using slots_type = libuv::tcp::connection_slots;
+    const auto slots = std::make_shared<slots_type>(4, 2);
+    slots->remember_phone_address("phone", "10.0.0.1");
+    slots->remember_phone_address("other phone", "10.0.0.2");
+    std::vector<libuv::tcp::connection_slot> held;
+    const auto take = [&](const std::string& address)
+    {
+        auto slot = libuv::tcp::connection_slot::take(slots, address, 0);
+        if (slot)
+            held.push_back(std::move(*slot));
+        return slot.has_value();
+    };
+    for (const auto* const address : { "10.0.0.1", "10.0.0.1", "10.0.0.3", "10.0.0.3" })
+        ASSERT_TRUE(take(address));
+    EXPECT_FALSE(take("10.0.0.3")) << "another address has its own limit only";
+    EXPECT_FALSE(take("10.0.0.4")) << "nor the full endpoint more";
+    EXPECT_EQ(slots->get_open(), 4u);
+    for (std::size_t i = 0; i < slots_type::phone_places; ++i)
+        ASSERT_TRUE(take(i % 2 == 0 ? "10.0.0.1" : "10.0.0.2")) << i;
+    EXPECT_EQ(slots->get_open_phone_places(), slots_type::phone_places);
+    EXPECT_FALSE(take("10.0.0.1")) << "past the bound";
+    EXPECT_FALSE(take("10.0.0.2"));
+    EXPECT_EQ(slots->get_open(), 4u) << "the endpoint's places are as they were";
+
+    held.pop_back();
+    EXPECT_TRUE(take("10.0.0.2")) << "a place given back is taken again";
+    held.erase(held.begin());
+    EXPECT_TRUE(take("10.0.0.4")) << "the endpoint's place goes to any address";
+}
+
 // Peers that hold an endpoint's places without ever becoming a phone: trickled heads, silent
 // upgrades, one machine opening many sockets. The server's times count from acceptance, silent
 // upgraded peers are closed, and each address has at most 8 unauthenticated places.
