@@ -163,6 +163,18 @@ bool focusAnotherProgramAsWindowManager()
     return giveTheDisplaysFocus(std::nullopt);
 }
 
+bool moveThePointerOffTheWindows()
+{
+    const auto display = openOwnConnection();
+    if (display == nullptr)
+        return false;
+    auto* x = display.get();
+    const auto screen = DefaultScreen(x);
+    XWarpPointer(x, None, DefaultRootWindow(x), 0, 0, 0, 0, DisplayWidth(x, screen) - 1, DisplayHeight(x, screen) - 1);
+    XSync(x, False);
+    return true;
+}
+
 bool focusAsWindowManager(juce::Component& topLevel)
 {
     const auto window = findWindow(topLevel);

@@ -32,6 +32,10 @@ bool moveAsWindowManager(juce::Component& topLevel, int x, int y);
 // the application: the display's focus goes to the root window, through a connection of its own.
 // Returns once the display has it; false without a display.
 bool focusAnotherProgramAsWindowManager();
+// The pointer to the screen's bottom right corner, beside the test's windows: with the display's
+// focus on the root window, as focusAnotherProgramAsWindowManager leaves it, keys go to the window
+// under the pointer, which is then another program's. Returns once the display has it.
+bool moveThePointerOffTheWindows();
 // The user comes back to the window from another program, as a window manager gives a window the
 // keyboard when he clicks its frame: the display's focus goes to it, through a connection of its
 // own. Returns once the display has it; false when the component has no window.

@@ -1572,6 +1572,70 @@ TEST_F(TwoWindowsWithAPhone, KeysTypedAfterARequestNeverReachTheConfirmationBehi
     }
 }
 
+// A phone asks while another program has the keyboard: its request waits in the main window, which
+// takes neither the display's focus nor the keys typed for that program, and the phone hears
+// nothing. The user comes back to the window, where the request has the keyboard; once he turns
+// the phone down, the control he last had there has it again.
+TEST_F(TwoWindowsWithAPhone, ARequestWhileAnotherProgramHasTheKeyboardWaitsForTheUser)
+{
+    if (! remoteServerTestSupport::NodePhone::findPeers())
+        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    auto& host = content->getModalHost();
+    auto& connect = host.getConnectMobileAppDialog();
+    auto& ellipsis = content->getHeader().getEllipsisMenu().getOpener();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> comeBack;
+    };
+    const Case cases[] = {
+        { "the window manager gives the window the keyboard",
+            [&] { ASSERT_TRUE(testsupport::focusAsWindowManager(*window)); } },
+        { "a click on the request",
+            [&] { ASSERT_TRUE(testsupport::clickAt(*window, testsupport::centreIn(*window, connect.getHeader()))); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        window->toFront(true);
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        ASSERT_NO_FATAL_FAILURE(tabTo(*window, ellipsis));
+        ASSERT_TRUE(testsupport::focusAnotherProgramAsWindowManager());
+        ASSERT_TRUE(testsupport::runMessageLoopUntil(
+            [] { return juce::TopLevelWindow::getActiveTopLevelWindow() == nullptr; }));
+        // Keys that program's window takes, never one of this application's under the pointer.
+        ASSERT_TRUE(testsupport::moveThePointerOffTheWindows());
+
+        phone = askToPair();
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return asks(); }, std::chrono::seconds(30)))
+            << testing::PrintToString(phone->getLines());
+        testsupport::drainMessageLoop();
+        clock->advance(ModalHost::pauseBeforeAnswers);
+        ASSERT_TRUE(testsupport::pressKeysOnTheDisplay({ "Tab", "Tab", "space", "Tab", "space", "Return" }));
+        testsupport::drainMessageLoop();
+        EXPECT_FALSE(window->getPeer()->isFocused()) << "the request took the display's focus";
+        EXPECT_TRUE(asks()) << "the keys typed for the other program answered the request";
+        EXPECT_EQ(phone->getAnswerHeard(), "nothing yet");
+
+        ASSERT_NO_FATAL_FAILURE(c.comeBack());
+        ASSERT_TRUE(testsupport::waitForDisplayFocus(*window));
+        testsupport::drainMessageLoop();
+        EXPECT_TRUE(connect.isParentOf(juce::Component::getCurrentlyFocusedComponent()))
+            << describe(juce::Component::getCurrentlyFocusedComponent()) << " has the keyboard";
+
+        clickInFront(connect.getFooter().getSecondaryButton());
+        EXPECT_EQ(phone->waitForAnswer(), "rejected");
+        ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return ! host.isVisible(); }));
+        testsupport::drainMessageLoop();
+        EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), &ellipsis)
+            << describe(juce::Component::getCurrentlyFocusedComponent()) << " has the keyboard";
+        ASSERT_TRUE(testsupport::pressKeysOnTheDisplay({ "space" }));
+        EXPECT_TRUE(aMenuOpened()) << "the keys reached " << describe(juce::Component::getCurrentlyFocusedComponent());
+        phone.reset();
+        testsupport::drainMessageLoop();
+    }
+}
+
 // A phone's request that the program takes off the screen (the device leaving, the end of a
 // restart) or that another dialog takes the place of (the developer dialog, opened with its key)
 // is no refusal: the phone waits for the user, whose dialog shows it again at once, or once the

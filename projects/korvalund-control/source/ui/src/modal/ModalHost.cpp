@@ -183,9 +183,13 @@ void ModalHost::showOnlyTheShownDialog(const std::vector<ModalDialog*>& all, con
     setVisible(true);
     if (opens && opening)
         opening();
-    // A dialog that comes back takes the keyboard only where the user is: in a window behind the
-    // one he sees, keys he types would act unseen.
-    if (shown->isShowing() && (opens || (returns && isInFocusedWindow())))
+    // A dialog takes the keyboard only where the user is: one that comes back, in a window behind
+    // the one he sees, would take keys that act unseen; one that opens after the user left this
+    // window for another program would take that program's keys into a window it covers. It waits
+    // there, and takes the keyboard as the user comes back and his window hands it to a control
+    // the host covers. A window that shows with its dialog takes the keyboard with it.
+    const auto leftForAnotherProgram = keyboard.wasInWindow() && ! isInActiveApplication();
+    if (shown->isShowing() && ((opens && ! leftForAnotherProgram) || (returns && isInFocusedWindow())))
         shown->grabInitialFocus();
 }
 
@@ -193,6 +197,16 @@ bool ModalHost::isInFocusedWindow() const
 {
     const auto* peer = getPeer();
     return peer != nullptr && peer->isFocused();
+}
+
+bool ModalHost::isInActiveApplication()
+{
+    // Asked of the display, which knows at once: the framework learns which window is active a
+    // moment after the focus moved.
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (const auto* peer = juce::ComponentPeer::getPeer(i); peer != nullptr && peer->isFocused())
+            return true;
+    return false;
 }
 
 bool ModalHost::isCoveredByAnotherWindow() const
@@ -542,6 +556,11 @@ void ModalHost::KeyboardHold::hostShown()
     // Only a keyboard that is in this window already: the host never takes it from another.
     if (isBehindHost(focused))
         take();
+}
+
+bool ModalHost::KeyboardHold::wasInWindow() const
+{
+    return leftInWindow != nullptr;
 }
 
 bool ModalHost::KeyboardHold::isInHostWindow(const juce::Component& component) const

@@ -154,6 +154,9 @@ private:
     void updateSiblingAccessibility();
     // Whether the host's window has the display's keyboard focus.
     bool isInFocusedWindow() const;
+    // Whether one of the application's windows has the display's keyboard focus: none has while
+    // another program is in front.
+    static bool isInActiveApplication();
 
     // The mouse is kept out by the backdrop; this keeps the keyboard out of what the host covers.
     // While the host shows, its window's keyboard focus is on its dialog, or on the host itself
@@ -176,6 +179,8 @@ private:
         // The keyboard given to the host itself goes on to its dialog.
         void passToDialog();
         bool keyPressed(const juce::KeyPress& key) const;
+        // Whether the keyboard has been on a control of the host's window.
+        bool wasInWindow() const;
 
     private:
         void globalFocusChanged(juce::Component* focused) override;
