@@ -58,6 +58,13 @@ protected:
         host->setClock(clock);
     }
 
+    // Every test here starts Node phones.
+    void SetUp() override
+    {
+        if (! peers)
+            GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
+    }
+
     ~PairingThroughTheDialogs() override
     {
         host.reset();
@@ -97,6 +104,9 @@ protected:
         EXPECT_EQ(clicksBehind, clicked + 1) << "the window takes clicks again";
     }
 
+    const std::optional<std::string> peers = remoteServerTestSupport::NodePhone::findPeers();
+    // How long the server waits for each step of a pairing.
+    const std::chrono::duration<double> limit { Aes70Server::pairingStepTimeLimit };
     RecordingLogger log;
     remoteServerTestSupport::RefusedAdvertising advertising;
     // The server's time limits.
@@ -114,11 +124,7 @@ protected:
 
 TEST_F(PairingThroughTheDialogs, TheScannedCodePairsThePhoneAndTheDialogCloses)
 {
-    const auto peers = remoteServerTestSupport::NodePhone::findPeers();
-    if (! peers)
-        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
-    remoteServerTestSupport::NodePhone phone(*peers,
-        { std::to_string(server->getInsecurePort()), std::to_string(server->getSecurePort()), server->getPublicKeyHex() });
+    remoteServerTestSupport::NodePhone phone(*peers, phoneArguments());
 
     auto& connect = host->getConnectMobileAppDialog();
     ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connect.isShowing(); }, std::chrono::seconds(30)))
@@ -153,9 +159,6 @@ TEST_F(PairingThroughTheDialogs, TheScannedCodePairsThePhoneAndTheDialogCloses)
 // next phone that asks is shown.
 TEST_F(PairingThroughTheDialogs, TheDialogOfAPhoneThatLeftClosesAndTheNextPhoneIsAsked)
 {
-    const auto peers = remoteServerTestSupport::NodePhone::findPeers();
-    if (! peers)
-        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
     const auto arguments = phoneArguments();
     auto& connect = host->getConnectMobileAppDialog();
     const auto asked = [&] { return connect.isShowing() && model.getPendingRemoteClient().has_value(); };
@@ -180,12 +183,8 @@ TEST_F(PairingThroughTheDialogs, TheDialogOfAPhoneThatLeftClosesAndTheNextPhoneI
 // dialog holds the window, which takes clicks again.
 TEST_F(PairingThroughTheDialogs, TheNextWaitingPhoneIsAskedWhateverEndedTheRequestShown)
 {
-    const auto peers = remoteServerTestSupport::NodePhone::findPeers();
-    if (! peers)
-        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
     using namespace std::chrono_literals;
     const auto arguments = phoneArguments();
-    const auto limit = std::chrono::duration<double>(Aes70Server::pairingStepTimeLimit);
     auto& connect = host->getConnectMobileAppDialog();
     auto& scan = host->getScanQrCodeDialog();
     auto& cancel = connect.getFooter().getSecondaryButton();
@@ -268,12 +267,8 @@ TEST_F(PairingThroughTheDialogs, TheNextWaitingPhoneIsAskedWhateverEndedTheReque
 // times: which of the strangers' leavings the server hears first varies.
 TEST_F(PairingThroughTheDialogs, StrangersWhoAskAgainAndAllGoAtOnceLeaveTheWindowToTheNextPhone)
 {
-    const auto peers = remoteServerTestSupport::NodePhone::findPeers();
-    if (! peers)
-        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
     using namespace std::chrono_literals;
     const auto arguments = phoneArguments();
-    const auto limit = std::chrono::duration<double>(Aes70Server::pairingStepTimeLimit);
     auto now = std::chrono::duration<double>(0);
     auto& connect = host->getConnectMobileAppDialog();
     auto& cancel = connect.getFooter().getSecondaryButton();
@@ -365,9 +360,6 @@ struct ServerGoesWhenItsThreadEnds : korvalund::ActionDispatcher::Listener
 // dialog closes with it, and the remote devices page says that the server is not running and why.
 TEST_F(PairingThroughTheDialogs, APairingsDialogClosesWithTheServer)
 {
-    const auto peers = remoteServerTestSupport::NodePhone::findPeers();
-    if (! peers)
-        GTEST_SKIP() << "skipped: node or its packages are missing (npm ci in libraries/oca/tests/node)";
     test::ThemedWindow preferences;
     preferences.setBounds(920, 0, 420, 360);
     RemoteDevicesCategoryPage page(model, bus);
@@ -400,9 +392,7 @@ TEST_F(PairingThroughTheDialogs, APairingsDialogClosesWithTheServer)
         // After the server, as the application registers after starting it.
         ServerGoesWhenItsThreadEnds owner(server);
         bus.addListener(owner);
-        remoteServerTestSupport::NodePhone phone(*peers,
-            { std::to_string(server->getInsecurePort()), std::to_string(server->getSecurePort()),
-                server->getPublicKeyHex() });
+        remoteServerTestSupport::NodePhone phone(*peers, phoneArguments());
         auto& connect = host->getConnectMobileAppDialog();
         ASSERT_TRUE(testsupport::runMessageLoopUntil([&] { return connect.isShowing(); }, std::chrono::seconds(30)))
             << testing::PrintToString(phone.getLines());
